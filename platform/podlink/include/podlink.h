@@ -1,0 +1,317 @@
+/*
+ * podlink.h: C interface of the adapter library.
+ *
+ * Conventions
+ *  - A device is named by its signed 32-bit handle. Handles whose bits under
+ *    the mask 0xFF000001 are 0x55000000 or 0x56000000 are network adapters,
+ *    all others USB adapters.
+ *  - Device functions (DEV_*, NET_*) report success by a nonzero low byte of
+ *    their result and failure by 0, unless their comment says otherwise.
+ *  - Bus functions (CAN_*, CANFD_*, LIN_EX_*, ...) take the handle and the
+ *    0-based channel first and return 0 or a record count on success and a
+ *    negative PODLINK_ERR_* code on failure.
+ *  - Every call that reads into a caller's buffer writes at most the
+ *    capacity it is given, or the fixed maximum documented beside it.
+ *  - CAN time stamps count microseconds from the channel's start time (40
+ *    bits: TimeStamp + TimeStampHigh); LIN time stamps count milliseconds.
+ *    *_ReadStartTime returns that start time in ms since 1970-01-01 UTC.
+ *  - All functions may be called from any thread at any time; unknown
+ *    handles, unplugged devices and bad arguments give a failure result.
+ *  - Each channel keeps its received frames in a bounded queue (32768 records
+ *    unless the scenario says otherwise); when it is full the oldest frames
+ *    are dropped and counted. A CAN channel queues frames only between
+ *    *_StartReceive and *_StopReceive after its init; a LIN channel from
+ *    LIN_EX_Init on. Received frames carry the receiving channel's index
+ *    (CAN: Flags bits 5-6, LIN: ChannelKind bits 0-3); the sending channel
+ *    receives its own frames back with the sent bit (Flags bit 7).
+ *  - A CAN FD frame reaching a channel initialised by CAN_InitChannel is
+ *    dropped and counted, or, when the channel asked for error frames
+ *    (ModeFlags bit 6), replaced by an error frame (ID 0xFFFFFFFF, code 2 in
+ *    bits 4-6 of data byte 0). CAN_GetMsgWithSize gives at most 8 data bytes
+ *    of a CAN FD frame.
+ *  - No call ever touches a real network: network adapters and gateways are
+ *    simulated.
+ */
+#ifndef PODLINK_H
+#define PODLINK_H
+
+#include "podlink_types.h"
+
+#if defined(_WIN32)
+#  define PODLINK_API __declspec(dllexport)
+#else
+#  define PODLINK_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of the bus functions. */
+#define PODLINK_OK               0
+#define PODLINK_ERR_HANDLE      (-1) /* unknown handle, device unplugged or not open */
+#define PODLINK_ERR_PARAM       (-2) /* channel out of range, null pointer or bad argument */
+#define PODLINK_ERR_IO          (-3) /* transfer with the adapter failed (read error) */
+#define PODLINK_ERR_REFUSED     (-4) /* the adapter refused the settings; repeating the call cannot help */
+#define PODLINK_ERR_STATE       (-5) /* channel not initialised or in the wrong mode */
+#define PODLINK_ERR_UNSUPPORTED (-6) /* the device has no such function */
+
+/* Fixed limits of calls that take no capacity. */
+#define PODLINK_MAX_SCAN_HANDLES   60   /* DEV_ScanUsb / NET_ScanDevice write at most this many handles, whatever the capacity */
+#define PODLINK_FUNC_TEXT_MAX      64   /* DEV_GetDeviceInfo function text: at most 63 chars + NUL */
+#define PODLINK_LIN_GETDATA_MAX    256  /* LIN_EX_SlaveGetData writes at most this many records */
+#define PODLINK_LIN_IDMODE_MAX     64   /* LIN_EX_SlaveReadIDMode writes at most this many records */
+#define PODLINK_LIN_SCH_MAX        256  /* records per LIN_EX_MasterStartSch */
+#define PODLINK_PARAM_BLOCK_MAX    1024 /* DEV_ReadParam copies at most this many bytes */
+#define PODLINK_CAN_SCH_TABLES     8    /* tables per CAN_SetSch / CANFD_SetSch */
+#define PODLINK_USER_DATA_MAX_IO   65536 /* bytes per DEV_WriteUserData / DEV_ReadUserData call */
+
+/* User flash: the default area and the per-channel areas (erased bytes read 0xFF).
+ * Default area: addresses 0 .. 0x1FFFF, erased by DEV_EraseDefaultUserData.
+ * Channel areas: 0x080A0000 .. 0x080FFFFF, 64 KiB per channel (CAN channel c at
+ * 0x080A0000 + 0x10000 * c, LIN channel c at 0x080C0000 + 0x10000 * c). They
+ * erase in units of 128 KiB (0x080A0000, 0x080C0000, 0x080E0000), so erasing one
+ * channel's area also erases its partner's. Writing programs bits from 1 to 0
+ * only, as flash does: write to erased areas. */
+#define PODLINK_USER_DATA_DEFAULT_SIZE 0x20000u
+#define PODLINK_USER_DATA_AREA_BASE    0x080A0000u
+#define PODLINK_USER_DATA_AREA_END     0x08100000u
+#define PODLINK_USER_DATA_ERASE_UNIT   0x20000u
+
+/* ---------------------------------------------------------------- devices */
+
+/* handles: room for `capacity` handles (never more than 60 are written). Result: number of present USB adapters written. */
+PODLINK_API int DEV_ScanUsb(int *handles, int capacity);
+/* gateway: address text of a simulated gateway; handles: room for `capacity` handles (never more than 60 written);
+ * timeoutMs: longest wait (an address nobody answers at waits it out, at most 5 s).
+ * Result: number of network adapters behind that gateway. */
+PODLINK_API int NET_ScanDevice(const char *gateway, int *handles, int timeoutMs, int capacity);
+/* Opens (or re-opens) a present adapter. Result: nonzero = open. */
+PODLINK_API int DEV_OpenUsb(int handle);
+/* Connects (or re-connects) a present network adapter. Result: nonzero = connected. */
+PODLINK_API int NET_ConnectDevice(int handle);
+/* Result: 1 when the network adapter is connected, 0 otherwise. */
+PODLINK_API int NET_GetConnectState(int handle);
+/* Closes the adapter; its channels stop. Result: nonzero = closed. */
+PODLINK_API int DEV_CloseUsb(int handle);
+/* Disconnects the network adapter; its channels stop. Result: nonzero = disconnected. */
+PODLINK_API int NET_DisconnectDevice(int handle);
+/* Re-opens an adapter that was lost (USB and network alike). Result: nonzero = the adapter answers again. */
+PODLINK_API int DEV_ReconnectUsb(int handle);
+/* info: 88-byte record to fill; functionText: NULL or room for 64 bytes (at most 63 chars + NUL written). Result: nonzero = filled. */
+PODLINK_API int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText);
+/* Restarts the adapter's time base. Result: nonzero = done. */
+PODLINK_API int DEV_ResetTimestamp(int handle);
+/* Corrects the adapter's clock drift against the host (called periodically). Result: nonzero = done. */
+PODLINK_API int DEV_CorrectTimestamp(int handle);
+/* mode: working mode code (recorded). Result: nonzero = accepted. */
+PODLINK_API int DEV_SetDeviceMode(int handle, uint8_t mode);
+/* config: receives the adapter's IP settings. Result: nonzero = read (network adapters only). */
+PODLINK_API int DEV_ReadIpConfig(int handle, DEV_IP_CONFIG *config);
+/* config: new IP settings (StaticIP 0 or 1). Result: nonzero = stored. */
+PODLINK_API int DEV_WriteIpConfig(int handle, const DEV_IP_CONFIG *config);
+
+/* Erases the default user area. Result: nonzero = erased. */
+PODLINK_API int DEV_EraseDefaultUserData(int handle);
+/* address: any address inside a channel area; its 128 KiB erase unit is erased. Result: nonzero = erased. */
+PODLINK_API int DEV_EraseUserData(int handle, uint32_t address);
+/* address: offset in the default area or address in the channel areas; data, length: bytes to program (≤ 65536). Result: nonzero = written. */
+PODLINK_API int DEV_WriteUserData(int handle, uint32_t address, const uint8_t *data, uint32_t length);
+/* address as above; buffer, length: room to fill (≤ 65536). Result: nonzero = filled. */
+PODLINK_API int DEV_ReadUserData(int handle, uint32_t address, uint8_t *buffer, uint32_t length);
+
+/* Opens the parameter store. Result: 0 = usable now; nonzero = unavailable. */
+PODLINK_API int DEV_OpenParamStore(int handle);
+/* key: block key; buffer: room for PODLINK_PARAM_BLOCK_MAX bytes or the largest block of the key. Result: bytes copied (0 = no block), negative = failure. */
+PODLINK_API int DEV_ReadParam(int handle, uint32_t key, uint8_t *buffer);
+/* key: block key; data, length: block to store (0 ≤ length ≤ PODLINK_PARAM_BLOCK_MAX). Result: 0 = stored, negative = failure. */
+PODLINK_API int DEV_WriteParam(int handle, uint32_t key, const uint8_t *data, uint32_t length);
+/* key: block key to remove. Result: 0 = erased (also when absent), negative = failure. */
+PODLINK_API int DEV_EraseParam(int handle, uint32_t key);
+
+/* pinMask: digital pins to enable (bit 0 = pin 0). Result: 0 = done, negative = failure. */
+PODLINK_API int DIO_Init(int handle, uint32_t pinMask);
+/* pinMask: output pins to set high. Result: 0 = done, negative = failure. */
+PODLINK_API int DIO_SetPins(int handle, uint32_t pinMask);
+/* pinMask: output pins to set low. Result: 0 = done, negative = failure. */
+PODLINK_API int DIO_ResetPins(int handle, uint32_t pinMask);
+/* pinMask: input pins to read. Result: input levels of the enabled pins under the mask (bit 0 = pin 0), negative = failure. */
+PODLINK_API int DIO_ReadPins(int handle, uint32_t pinMask);
+
+/* Takes the channel for a run of calls of this thread (waits up to 1 s while another thread holds it; nests). Result: nonzero = taken. */
+PODLINK_API int DEV_LockChannel(int handle, uint8_t channel);
+/* Releases one DEV_LockChannel of this thread. Result: nonzero = released. */
+PODLINK_API int DEV_UnlockChannel(int handle, uint8_t channel);
+/* Waits ms milliseconds (on the simulated clock when it is virtual). */
+PODLINK_API void DEV_DelayMs(uint32_t ms);
+
+/* ------------------------------------------------------------ CAN and CAN FD */
+
+/* config: zero-filled record to fill with the adapter's timing for bitrate (bit/s). Result: 0 = filled, negative = no timing possible. */
+PODLINK_API int CAN_CalcBaudRate(int handle, CAN_INIT_CONFIG *config, uint32_t bitrate);
+/* config: record to fill for nominal and data bit rates (bit/s). Result: 0 = filled, negative = no timing possible. */
+PODLINK_API int CANFD_CalcBaudRate(int handle, CANFD_INIT_CONFIG *config, uint32_t nominalBitrate, uint32_t dataBitrate);
+/* config: classic channel settings (BRP != 0). Records the channel's start time. Result: 0, PODLINK_ERR_REFUSED for an impossible timing, other negative codes. */
+PODLINK_API int CAN_InitChannel(int handle, uint8_t channel, const CAN_INIT_CONFIG *config);
+/* config: CAN FD channel settings (BRPs != 0). Records the channel's start time. Result: 0, PODLINK_ERR_REFUSED for an impossible timing, other negative codes. */
+PODLINK_API int CANFD_InitChannel(int handle, uint8_t channel, const CANFD_INIT_CONFIG *config);
+/* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
+PODLINK_API int64_t CAN_ReadStartTime(int handle, uint8_t channel);
+/* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
+PODLINK_API int64_t CANFD_ReadStartTime(int handle, uint8_t channel);
+/* Starts queuing received frames on an initialised channel. Result: 0 or negative. */
+PODLINK_API int CAN_StartReceive(int handle, uint8_t channel);
+/* Starts queuing received frames on an initialised channel. Result: 0 or negative. */
+PODLINK_API int CANFD_StartReceive(int handle, uint8_t channel);
+/* Stops queuing received frames (queued frames stay readable). Result: 0 or negative. */
+PODLINK_API int CAN_StopReceive(int handle, uint8_t channel);
+/* Stops queuing received frames (queued frames stay readable). Result: 0 or negative. */
+PODLINK_API int CANFD_StopReceive(int handle, uint8_t channel);
+/* Stops the channel: reception, schedules and timed sends end, the queue is emptied. Result: 0 or negative. */
+PODLINK_API int CAN_StopChannel(int handle, uint8_t channel);
+/* Stops the channel: reception, schedules and timed sends end, the queue is emptied. Result: 0 or negative. */
+PODLINK_API int CANFD_StopChannel(int handle, uint8_t channel);
+/* msgs, capacity: room for records. Result: records written (≤ capacity, oldest first), negative = read failure. */
+PODLINK_API int CAN_GetMsgWithSize(int handle, uint8_t channel, CAN_MSG *msgs, int capacity);
+/* msgs, capacity: room for records. Result: records written (≤ capacity, oldest first), negative = read failure. */
+PODLINK_API int CANFD_GetMsg(int handle, uint8_t channel, CANFD_MSG *msgs, int capacity);
+/* msgs, count: frames to send back to back. Result: frames accepted (0..count), negative = failure. */
+PODLINK_API int CAN_SendMsg(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
+/* As CAN_SendMsg (newer firmware's send call). */
+PODLINK_API int CAN_SendMsgEx(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
+/* msgs, count: frames to send back to back. Result: frames accepted (0..count), negative = failure. */
+PODLINK_API int CANFD_SendMsg(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);
+/* msgs, count: frames whose 40-bit time value is the pause in µs after each; the adapter spaces them itself. Result: frames accepted, negative = failure. */
+PODLINK_API int CAN_SendMsgWithTime(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
+/* As CAN_SendMsgWithTime for CAN FD records. */
+PODLINK_API int CANFD_SendMsgWithTime(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);
+
+/* Loads schedule tables: msgs holds the tables' frames back to back, msgCount[i] frames of table i
+ * (each frame: TimeStamp = period in ms, send count in TimeStampHigh), repeatCount[i] passes
+ * (0xFFFF endless), tableCount tables (1..8). Result: 0 = loaded. */
+PODLINK_API int CAN_SetSch(int handle, uint8_t channel, const CAN_MSG *msgs, const uint8_t *msgCount, const uint16_t *repeatCount, uint8_t tableCount);
+/* As CAN_SetSch; CAN FD send count: Reserved = high byte, TimeStampHigh = low byte. */
+PODLINK_API int CANFD_SetSch(int handle, uint8_t channel, const CANFD_MSG *msgs, const uint8_t *msgCount, const uint16_t *repeatCount, uint8_t tableCount);
+/* Starts tableCount tables from firstTable; sequential 1 = frames one after another, 0 = every frame on its own period. Result: 0 = started. */
+PODLINK_API int CAN_StartSch(int handle, uint8_t channel, uint8_t firstTable, uint8_t tableCount, uint8_t sequential);
+/* As CAN_StartSch. */
+PODLINK_API int CANFD_StartSch(int handle, uint8_t channel, uint8_t firstTable, uint8_t tableCount, uint8_t sequential);
+/* Stops the channel's schedule. Result: 0 or negative. */
+PODLINK_API int CAN_StopSch(int handle, uint8_t channel);
+/* Stops the channel's schedule. Result: 0 or negative. */
+PODLINK_API int CANFD_StopSch(int handle, uint8_t channel);
+/* Replaces identifier, flags, length and data of count frames of table from firstMsg on, also while it runs. Result: 0 or negative. */
+PODLINK_API int CAN_UpdateSchMsg(int handle, uint8_t channel, uint8_t table, uint8_t firstMsg, const CAN_MSG *msgs, uint8_t count);
+/* As CAN_UpdateSchMsg for CAN FD records. */
+PODLINK_API int CANFD_UpdateSchMsg(int handle, uint8_t channel, uint8_t table, uint8_t firstMsg, const CANFD_MSG *msgs, uint8_t count);
+
+/* ------------------------------------------------------------------- LIN */
+
+/* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time. Result: 0 or negative. */
+PODLINK_API int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode);
+/* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
+PODLINK_API int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel);
+/* startTimeMs: new origin of the channel's time stamps (ms since the epoch). Result: 0 or negative. */
+PODLINK_API int LIN_EX_SetStartTime(int handle, uint8_t channel, int64_t startTimeMs);
+/* Sets the origin to now; channel 255 = every LIN channel. Result: 0 or negative. */
+PODLINK_API int LIN_EX_ClearStartTime(int handle, uint8_t channel);
+/* output: VBAT output index; value: 0 external, 1 12 V, 2 5 V. Result: 0 or negative. */
+PODLINK_API int LIN_EX_SetVbatOut(int handle, uint8_t output, uint8_t value);
+/* Sends a break (13 bits) on the master channel. Result: 0 or negative. */
+PODLINK_API int LIN_EX_SendBreak(int handle, uint8_t channel);
+/* msgs, count (0..256): schedule entries (PID = bare ID, MsgType 1 write / 2 read, Timestamp = delay after the
+ * frame in ms, TimestampHigh = break bits); replaces a running schedule; count 0 stops. Result: 0 or negative. */
+PODLINK_API int LIN_EX_MasterStartSch(int handle, uint8_t channel, const LIN_EX_MSG *msgs, uint32_t count);
+/* runTimes: passes of the next schedules (-1 = until stopped). Result: 0 or negative. */
+PODLINK_API int LIN_EX_MasterSetSchRunTimes(int handle, uint8_t channel, int runTimes);
+/* Stops the master schedule. Result: 0 or negative. */
+PODLINK_API int LIN_EX_MasterStopSch(int handle, uint8_t channel);
+/* request: count entries as for the schedule; response: room for count records, each the frame as seen on the bus. Result: records written, negative = failure. */
+PODLINK_API int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request, LIN_EX_MSG *response, uint32_t count);
+/* id: 0..63 header to send; data: room for 8 bytes. Result: data bytes a slave answered (0 = none), negative = failure. */
+PODLINK_API int LIN_EX_MasterRead(int handle, uint8_t channel, uint8_t id, uint8_t *data);
+/* msgs, count (1..64): per-ID slave behaviour (PID = bare ID; MsgType 3 respond, 4 listen, 0x83 respond once). Result: 0 or negative. */
+PODLINK_API int LIN_EX_SlaveSetIDMode(int handle, uint8_t channel, const LIN_EX_MSG *msgs, uint32_t count);
+/* msgs: room for 64 records of the current table. Result: records written, 0 when none, negative = failure. */
+PODLINK_API int LIN_EX_SlaveReadIDMode(int handle, uint8_t channel, LIN_EX_MSG *msgs);
+/* A response sequence: successive headers of id are answered with successive respLength-byte parts of data (length bytes),
+ * checkType 0 classic / 1 enhanced; times -1 cyclic, n = n passes. Result: 0 or negative. */
+PODLINK_API int LIN_EX_SetSlaveRespData(int handle, uint8_t channel, uint8_t id, uint8_t respLength, const uint8_t *data, uint8_t length, uint8_t checkType, int times);
+/* msgs: room for PODLINK_LIN_GETDATA_MAX (256) records. Result: records written (frames seen since the last read), negative = failure. */
+PODLINK_API int LIN_EX_SlaveGetData(int handle, uint8_t channel, LIN_EX_MSG *msgs);
+/* msgs, capacity: room for records. Result: records written (≤ capacity), negative = failure. */
+PODLINK_API int LIN_EX_SlaveGetDataEx(int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity);
+/* Same as LIN_EX_SlaveGetDataEx. */
+PODLINK_API int LIN_EX_SlaveGetDataWithSize(int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity);
+
+/* ------------------------------------------------ other LIN-port and CAN-port protocols
+ * These store their settings per channel and record the channel's start time; they carry no traffic. */
+
+/* config: SENT settings of a LIN-port channel. Result: 0 or negative. */
+PODLINK_API int SENT_InitChannel(int handle, uint8_t channel, const SENT_CONFIG *config);
+/* selector: interface voltage. Result: 0 or negative. */
+PODLINK_API int SENT_SetIoVoltage(int handle, uint8_t channel, uint8_t selector);
+/* tickUs: tick time in µs (> 0). Result: 0 or negative. */
+PODLINK_API int SENT_SetTickTime(int handle, uint8_t channel, double tickUs);
+/* enable: 1 on, 0 off for the whole SENT module. Result: 0 or negative. */
+PODLINK_API int SENT_EnableModule(int handle, uint8_t enable);
+/* Start time of the SENT channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t SENT_ReadStartTime(int handle, uint8_t channel);
+/* Stops the SENT channel. Result: 0 or negative. */
+PODLINK_API int SENT_StopChannel(int handle, uint8_t channel);
+/* config: SIF settings of a LIN-port channel. Result: 0 or negative. */
+PODLINK_API int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config);
+/* Start time of the SIF channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t SIF_ReadStartTime(int handle, uint8_t channel);
+/* Stops the SIF channel. Result: 0 or negative. */
+PODLINK_API int SIF_StopChannel(int handle, uint8_t channel);
+/* bitrate: bit/s; vbatOut: supply output value. Result: 0 or negative. */
+PODLINK_API int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatOut);
+/* ELINS on a CAN-port channel: bitrate, masterMode, resEnable (termination), version. Result: 0 or negative. */
+PODLINK_API int ELINS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable, uint8_t version);
+/* timeoutUs: response time-out. Result: 0 or negative. */
+PODLINK_API int ELINS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs);
+/* Start time of the ELINS channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t ELINS_ReadStartTime(int handle, uint8_t channel);
+/* Stops the ELINS channel. Result: 0 or negative. */
+PODLINK_API int ELINS_StopChannel(int handle, uint8_t channel);
+/* MeLiBu version 1 on a CAN-port channel: bitrate, masterMode, resEnable. Result: 0 or negative. */
+PODLINK_API int MELIBU_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable);
+/* MeLiBu version 2 on a CAN-port channel: bitrate, masterMode, resEnable. Result: 0 or negative. */
+PODLINK_API int MELIBU_InitChannelEx(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable);
+/* timeoutUs: response time-out. Result: 0 or negative. */
+PODLINK_API int MELIBU_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs);
+/* Start time of the MeLiBu channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t MELIBU_ReadStartTime(int handle, uint8_t channel);
+/* Stops the MeLiBu channel. Result: 0 or negative. */
+PODLINK_API int MELIBU_StopChannel(int handle, uint8_t channel);
+/* LUMIBUS on a CAN-port channel: bitrate, masterMode, resEnable. Result: 0 or negative. */
+PODLINK_API int LUMIBUS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable);
+/* timeoutUs: response time-out. Result: 0 or negative. */
+PODLINK_API int LUMIBUS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs);
+/* Start time of the LUMIBUS channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t LUMIBUS_ReadStartTime(int handle, uint8_t channel);
+/* Stops the LUMIBUS channel. Result: 0 or negative. */
+PODLINK_API int LUMIBUS_StopChannel(int handle, uint8_t channel);
+/* config: UART-CAN / EUCAN settings of a CAN-port channel. Result: 0 or negative. */
+PODLINK_API int UCAN_InitChannel(int handle, uint8_t channel, const UCAN_CONFIG *config);
+/* Start time of the UART-CAN channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t UCAN_ReadStartTime(int handle, uint8_t channel);
+/* Stops the channel; channel 255 = every CAN-port channel. Result: 0 or negative. */
+PODLINK_API int UCAN_StopChannel(int handle, uint8_t channel);
+/* config: NCAN settings of a CAN-port channel. Result: 0 or negative. */
+PODLINK_API int NCAN_InitChannel(int handle, uint8_t channel, const NCAN_CONFIG *config);
+/* Start time of the NCAN channel (ms since the epoch), 0 on failure. */
+PODLINK_API int64_t NCAN_ReadStartTime(int handle, uint8_t channel);
+/* Stops the channel; channel 255 = every CAN-port channel. Result: 0 or negative. */
+PODLINK_API int NCAN_StopChannel(int handle, uint8_t channel);
+/* Stops PWM output of a LIN-port channel. Result: 0 or negative. */
+PODLINK_API int PWM_StopChannel(int handle, uint8_t channel);
+/* Stops PWM capture of a LIN-port channel. Result: 0 or negative. */
+PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PODLINK_H */

@@ -1,0 +1,253 @@
+// podlink_sim.h: control interface of the simulated adapter library (C++).
+//
+// Tests and headless runs use it to set up devices, wiring and scripted nodes,
+// to inject frames and faults, to read the log of every C call and to step a
+// virtual clock. Everything here is thread-safe.
+#ifndef PODLINK_SIM_H
+#define PODLINK_SIM_H
+
+#include "podlink.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#  define PODLINK_SIM_API __declspec(dllexport)
+#else
+#  define PODLINK_SIM_API __attribute__((visibility("default")))
+#endif
+
+namespace podsim {
+
+// ------------------------------------------------------------- scenarios
+//
+// A scenario is a JSON file that names devices, gateways, wiring and nodes
+// (see scenarios/README.md). On the first call of the library it loads the
+// file named by the environment variable PODLINK_SCENARIO (an absolute path,
+// or a name in the scenarios folder, ".json" optional), else "default.json".
+// A scenario that cannot be read or is malformed is reported on stderr with
+// the file name and the problem, and the default is loaded instead.
+
+// Empties the registry: no devices, buses, nodes, faults or log entries; the
+// real clock; send limits cleared.
+PODLINK_SIM_API void reset();
+// Replaces everything with the scenario in path (a name in the scenarios
+// folder works too). False when it cannot be read or is malformed: error
+// receives the message (also on stderr) and the default scenario is loaded.
+PODLINK_SIM_API bool loadScenarioFile(const std::string &path, std::string *error = nullptr);
+// Same for scenario text; name is used in messages.
+PODLINK_SIM_API bool loadScenarioJson(const std::string &json, std::string *error = nullptr,
+                                      const std::string &name = "<text>");
+// Runs the start-up choice again: PODLINK_SCENARIO or the default, falling
+// back to the default with a message on stderr. Returns the file loaded.
+PODLINK_SIM_API std::string loadStartupScenario();
+// The last problem reported while loading a scenario (empty when none).
+PODLINK_SIM_API std::string lastScenarioError();
+// The scenarios folder in use (beside the library, else the source folder).
+PODLINK_SIM_API std::string scenarioDirectory();
+
+// --------------------------------------------------------------- devices
+
+struct DeviceSpec
+{
+    uint32_t handle = 0;            // must not lie in 0xFFFFFF00..0xFFFFFFFF
+    std::string product = "PODLCANF"; // 8-character product text in SerialNumber
+    uint32_t firmware = 0x01080001; // major.minor.patch as 8.8.16 bits
+    uint32_t hardware = 0x01000000;
+    uint32_t functions = 0;         // DEV_INFO.Functions (bit 0 = boot firmware)
+    uint32_t serial = 0;            // SerialNumber[2]; 0 = derived from the handle
+    std::string firmwareName;       // empty = derived from the model
+    std::string buildDate = "Mar 18 2024";
+    std::string functionText;       // empty = derived from the channels
+    int canChannels = -1;           // -1 = by the model table (top byte and product)
+    int linChannels = -1;
+    int pwmChannels = -1;
+    int sentChannels = -1;
+    int sifChannels = -1;
+    int canfd = -1;                 // -1 by model, 0 classic, 1 CAN FD
+    uint32_t canClockHz = 0;        // 0 = by model
+    std::string gateway;            // network adapters: the gateway address text that finds them
+    bool present = true;
+    bool paramStore = true;         // DEV_OpenParamStore succeeds
+    uint32_t digitalInputs = 0;
+    int rxQueue = 32768;            // receive queue capacity per channel (records)
+    std::string ip = "192.0.2.20";  // network adapters: IP settings
+    std::string netmask = "255.255.255.0";
+    std::string gatewayIp = "192.0.2.1";
+    int staticIp = 1;
+    bool wirePairs = true;          // CAN1-CAN2, CAN3-CAN4, LIN1-LIN2, ... on one bus each
+};
+
+// Adds a device; false when the handle is taken, reserved or 0.
+PODLINK_SIM_API bool createDevice(const DeviceSpec &spec, std::string *error = nullptr);
+// Removes a device and its wiring.
+PODLINK_SIM_API bool removeDevice(uint32_t handle);
+// Handles of all devices in creation order.
+PODLINK_SIM_API std::vector<uint32_t> deviceHandles();
+// The model the library assigns (e.g. "KQV0503"), empty for unknown handles.
+PODLINK_SIM_API std::string modelName(uint32_t handle);
+
+// Adds a gateway that network scans can reach; latencyMs is the time a scan
+// takes before it answers (a scan waits at most its own time-out).
+PODLINK_SIM_API void addGateway(const std::string &address, int latencyMs = 0);
+// Time DEV_ScanUsb takes.
+PODLINK_SIM_API void setUsbScanLatency(int ms);
+
+// ----------------------------------------------------------------- wiring
+
+enum class BusKind { Can, Lin };
+
+// Puts the second channel on the bus of the first (it leaves its own bus).
+PODLINK_SIM_API bool connect(BusKind kind, uint32_t handleA, int channelA, uint32_t handleB, int channelB);
+// Gives the channel a bus of its own.
+PODLINK_SIM_API bool isolate(BusKind kind, uint32_t handle, int channel);
+// True when both channels are on one bus.
+PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint32_t handleB, int channelB);
+
+// ------------------------------------------------------------------ nodes
+//
+// "demoEcu": periodic CAN and CAN FD frames of examples/demo.dbc;
+// "linSlave": answers the slave frames of examples/demo.ldf at 19200 bit/s;
+// "linMaster": runs the schedule table of examples/demo.ldf while no adapter
+// channel on its bus is LIN master.
+
+// Attaches a node to the bus of a channel. Returns its name (given or made
+// up), empty on failure.
+PODLINK_SIM_API std::string addNode(const std::string &type, uint32_t handle, int channel,
+                                    const std::string &name = std::string());
+PODLINK_SIM_API bool setNodeEnabled(const std::string &name, bool enabled);
+// Switches every node on or off.
+PODLINK_SIM_API void setNodesEnabled(bool enabled);
+PODLINK_SIM_API std::vector<std::string> nodeNames();
+
+// -------------------------------------------------------------- injection
+//
+// Injected frames go straight into the channel's receive queue, stamped with
+// the current time from the channel's start time and the channel's bits;
+// keepTime keeps the records' own time stamps. Results: records queued, -1 for
+// an unknown device or channel.
+
+PODLINK_SIM_API int injectCan(uint32_t handle, int channel, const CAN_MSG *msgs, int count, bool keepTime = false);
+PODLINK_SIM_API int injectCanFd(uint32_t handle, int channel, const CANFD_MSG *msgs, int count, bool keepTime = false);
+PODLINK_SIM_API int injectLin(uint32_t handle, int channel, const LIN_EX_MSG *msgs, int count, bool keepTime = false);
+// Queues an error frame: CAN_MSG ID 0xFFFFFFFF with the code (0..7) in bits
+// 4-6 of data byte 0; CANFD_MSG ID 0xFFFFFFFF with errorWord in data bytes 6-7.
+PODLINK_SIM_API int injectCanError(uint32_t handle, int channel, uint8_t code, uint16_t errorWord = 0);
+// A foreign node on the channel's bus sends the frame: every receiving
+// channel on that bus gets it (the named channel too), no echo.
+PODLINK_SIM_API int transmitOnBus(uint32_t handle, int channel, const CANFD_MSG &msg);
+
+// ------------------------------------------------------------------ faults
+//
+// A rule makes calls of the named C function fail with the given result
+// instead of doing their work. It matches calls on the handle and channel
+// given (-1 = any); counting matching calls from 1, calls nth .. nth+count-1
+// fail (count -1 = every call from nth on). For the read calls a negative
+// result is a read error.
+
+PODLINK_SIM_API void failCall(const std::string &function, long long result, int nth = 1, int count = 1,
+                              long long handle = -1, int channel = -1);
+// The next k calls of function fail with result.
+PODLINK_SIM_API void failNext(const std::string &function, int k, long long result,
+                              long long handle = -1, int channel = -1);
+PODLINK_SIM_API void clearFaults();
+// Sends on the channel accept at most maxPerCall frames per call (0 refuses
+// every frame, -1 removes the limit).
+PODLINK_SIM_API void setSendAccept(uint32_t handle, int channel, int maxPerCall);
+// Unplugs the device: every call on it fails, reads return negative, its
+// channels lose their settings. replugAfterMs >= 0 plugs it in again after
+// that time.
+PODLINK_SIM_API bool unplug(uint32_t handle, int replugAfterMs = -1);
+// Plugs the device in again (closed; DEV_ReconnectUsb or opening brings it back).
+PODLINK_SIM_API bool replug(uint32_t handle);
+// DEV_ReconnectUsb fails n times before it succeeds (on a present device).
+PODLINK_SIM_API bool setReconnectAfterPolls(uint32_t handle, int n);
+// Result of DEV_ResetTimestamp from now on (default 1).
+PODLINK_SIM_API bool setResetTimestampResult(uint32_t handle, int result);
+PODLINK_SIM_API bool setDigitalInputs(uint32_t handle, uint32_t levels);
+PODLINK_SIM_API uint32_t digitalOutputs(uint32_t handle);
+
+// ---------------------------------------------------------------- call log
+
+struct CallRecord
+{
+    std::string function;       // C name, e.g. "CANFD_InitChannel"
+    long long handle = -1;      // -1 when the call takes none
+    int channel = -1;           // -1 when the call takes none
+    std::string args;           // further arguments as text, e.g. "500000, 1"
+    std::vector<uint8_t> bytes; // records passed or returned (settings, first frames)
+    long long result = 0;
+    long long timeUs = 0;       // clock at the call, µs since the epoch
+    bool injected = false;      // the result came from a fault rule
+};
+
+// Every C call in order (the newest 200000 are kept).
+PODLINK_SIM_API std::vector<CallRecord> callLog();
+// The calls of one function.
+PODLINK_SIM_API std::vector<CallRecord> callLog(const std::string &function);
+PODLINK_SIM_API int callCount(const std::string &function);
+PODLINK_SIM_API void clearCallLog();
+// Read calls that return no records are not logged while this is off (default on).
+PODLINK_SIM_API void setLogEmptyReads(bool on);
+
+// ------------------------------------------------------------ observation
+
+struct ChannelState
+{
+    bool exists = false;
+    bool initialised = false;
+    bool receiving = false;
+    bool canfd = false;         // CAN: initialised by CANFD_InitChannel
+    bool master = false;        // LIN
+    uint32_t bitrate = 0;       // CAN nominal / LIN bit rate
+    uint32_t dataBitrate = 0;   // CAN FD data bit rate
+    int64_t startTimeMs = 0;
+    size_t queued = 0;          // records waiting in the receive queue
+    size_t queueCapacity = 0;
+    uint64_t dropped = 0;       // records lost because the queue was full
+    uint64_t fdDropped = 0;     // CAN FD frames a classic channel could not take
+    uint64_t sent = 0;          // frames this channel put on its bus
+    bool scheduleRunning = false;
+};
+
+PODLINK_SIM_API ChannelState channelState(BusKind kind, uint32_t handle, int channel);
+PODLINK_SIM_API bool deviceOpen(uint32_t handle);
+PODLINK_SIM_API int correctTimestampCount(uint32_t handle);
+PODLINK_SIM_API int deviceMode(uint32_t handle);
+
+// ------------------------------------------------------------------- clock
+//
+// With the virtual clock on, time stamps, start times, schedules, periodic
+// nodes, timed sends, scan latencies and DEV_DelayMs follow a clock that only
+// advance() moves; due events run in time order inside advance(), in the
+// calling thread. It starts at the real time of the switch, in whole ms.
+
+PODLINK_SIM_API void useVirtualClock(bool on);
+PODLINK_SIM_API bool virtualClock();
+PODLINK_SIM_API void advanceUs(int64_t us);
+PODLINK_SIM_API void advanceMs(int64_t ms);
+// The library's clock, µs since the epoch.
+PODLINK_SIM_API int64_t nowUs();
+
+// What DEV_DelayMs (and a scan's latency) does on the virtual clock:
+// AdvanceClock moves the clock forward itself (default); WaitForClock blocks
+// until another thread's advance() has moved it far enough (at most 10 s of
+// real time, then it gives up and says so on stderr).
+enum class DelayMode { AdvanceClock, WaitForClock };
+PODLINK_SIM_API void setDelayMode(DelayMode mode);
+
+// ------------------------------------------------------------------ helpers
+
+// LIN protected identifier of id (0..63).
+PODLINK_SIM_API uint8_t linPid(uint8_t id);
+// LIN checksum: classic over data, enhanced over pid and data.
+PODLINK_SIM_API uint8_t linChecksum(uint8_t pid, const uint8_t *data, int length, bool enhanced);
+// Bus time of a CAN or CAN FD frame in µs (without stuff bits).
+PODLINK_SIM_API int64_t canFrameTimeUs(const CANFD_MSG &msg, uint32_t bitrate, uint32_t dataBitrate);
+// Bus time of a LIN frame in µs: break, delimiter, sync, PID, data and checksum.
+PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int breakBits = 13);
+
+} // namespace podsim
+
+#endif // PODLINK_SIM_H

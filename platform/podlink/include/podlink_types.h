@@ -1,0 +1,218 @@
+/*
+ * Packed records exchanged with the adapter library. Their layouts are a
+ * binary interface: adapters, the library and the program's record files all
+ * depend on them, so every size and offset is pinned by static_assert.
+ * All multi-byte fields are little-endian.
+ */
+#ifndef PODLINK_TYPES_H
+#define PODLINK_TYPES_H
+
+#include <stdint.h>
+#include <stddef.h>
+
+#ifdef __cplusplus
+#define PODLINK_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define PODLINK_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+#pragma pack(push, 1)
+
+/* Classic CAN frame, 20 bytes. Time stamps in µs from the channel's start time. */
+typedef struct _CAN_MSG {
+    uint32_t ID;            /* 11/29-bit identifier; 0xFFFFFFFF = error frame */
+    uint32_t TimeStamp;     /* time stamp bits 0..31, µs */
+    uint8_t  Flags;         /* bit0 remote, bits5-6 channel, bit7 sent by the adapter */
+    uint8_t  Extended;      /* bit0 29-bit identifier */
+    uint8_t  DataLen;       /* 0..8 */
+    uint8_t  Data[8];
+    uint8_t  TimeStampHigh; /* time stamp bits 32..39 */
+} CAN_MSG;
+
+/* CAN FD frame, 76 bytes. */
+typedef struct _CANFD_MSG {
+    uint32_t ID;            /* bits0-28 identifier, bit30 remote, bit31 extended; 0xFFFFFFFF = error frame */
+    uint8_t  DLC;           /* byte count 0..64 */
+    uint8_t  Flags;         /* bit0 BRS, bit1 ESI, bit2 FD frame, bits5-6 channel, bit7 sent */
+    uint8_t  Reserved;
+    uint8_t  TimeStampHigh; /* time stamp bits 32..39 */
+    uint32_t TimeStamp;     /* time stamp bits 0..31, µs */
+    uint8_t  Data[64];
+} CANFD_MSG;
+
+/* LIN frame, 20 bytes. Time stamps in ms from the channel's start time. */
+typedef struct _LIN_EX_MSG {
+    uint32_t Timestamp;     /* received: frame time bits 0..31 (ms); sent: delay after the frame (ms) */
+    uint8_t  MsgType;       /* 0 error, 1 master write, 2 master read, 3 slave write, 4 slave read, 5 break, >=7 undirected */
+    uint8_t  CheckType;     /* 0 classic, 1 enhanced, 2 user, 3 none, 4 checksum error */
+    uint8_t  DataLen;       /* 0..8 */
+    uint8_t  Reserved;
+    uint8_t  PID;           /* protected identifier; ID = PID & 0x3F */
+    uint8_t  Data[8];
+    uint8_t  Check;         /* checksum as seen on the bus */
+    uint8_t  TimestampHigh; /* received: frame time bits 32..39; sent: break length in bits */
+    uint8_t  ChannelKind;   /* bits0-3 channel, bits4-7 frame kind */
+} LIN_EX_MSG;
+
+/* Device information, 88 bytes. */
+typedef struct _DEV_INFO {
+    char     FirmwareName[32];
+    char     BuildDate[32];
+    uint32_t HardwareVersion;
+    uint32_t FirmwareVersion;  /* bits31-24 major, 23-16 minor, 15-0 patch */
+    uint32_t SerialNumber[3];  /* words 0 and 1 spell the product text, MSB first */
+    uint32_t Functions;        /* bit0 = boot firmware running */
+} DEV_INFO;
+
+/* IP settings of a network adapter; the first 13 bytes are fixed. */
+typedef struct _DEV_IP_CONFIG {
+    uint8_t IPAddr[4];
+    uint8_t NetMask[4];
+    uint8_t GWAddr[4];
+    uint8_t StaticIP;          /* 0 automatic, 1 fixed */
+    uint8_t Reserved[3];
+} DEV_IP_CONFIG;
+
+/* Classic CAN channel configuration, 12 bytes. */
+typedef struct _CAN_INIT_CONFIG {
+    uint32_t NBT_BRP;
+    uint8_t  NBT_SJW;
+    uint8_t  NBT_SEG1;
+    uint8_t  NBT_SEG2;
+    uint8_t  ModeFlags;  /* bits0-5 mode, bit6 receive error frames, bit7 termination */
+    uint8_t  Reserved1;
+    uint8_t  NART;       /* 1 = no automatic retransmission */
+    uint16_t Reserved2;
+} CAN_INIT_CONFIG;
+
+/* CAN FD channel configuration, 20 bytes. */
+typedef struct _CANFD_INIT_CONFIG {
+    uint8_t Mode;         /* 0 normal, 1 loopback, 2 listen-only */
+    uint8_t ISOCRCEnable;
+    uint8_t RetrySend;
+    uint8_t ResEnable;
+    uint8_t NBT_BRP;
+    uint8_t NBT_SEG1;
+    uint8_t NBT_SEG2;
+    uint8_t NBT_SJW;
+    uint8_t DBT_BRP;
+    uint8_t DBT_SEG1;
+    uint8_t DBT_SEG2;
+    uint8_t DBT_SJW;
+    uint8_t TDC;
+    uint8_t ErrorType;    /* 1 = receive error frames */
+    uint8_t Reserved[6];
+} CANFD_INIT_CONFIG;
+
+/* SENT channel configuration, 10 bytes. */
+typedef struct _SENT_CONFIG {
+    uint8_t TicksTime;
+    uint8_t MasterMode;
+    uint8_t LowTicks;
+    uint8_t PausePulse;
+    uint8_t NibbleNum;
+    uint8_t IdleLevel;
+    uint8_t DataFormat;
+    uint8_t SensorType;
+    uint8_t CheckType;
+    uint8_t CheckWithStatus;
+} SENT_CONFIG;
+
+/* SIF channel configuration, 18 bytes; times in µs. */
+typedef struct _SIF_CONFIG {
+    uint16_t SyncLowTimeUs;
+    uint16_t SyncHighTimeUs;
+    uint16_t Data0HighTimeUs;
+    uint16_t Data0LowTimeUs;
+    uint16_t Data1HighTimeUs;
+    uint16_t Data1LowTimeUs;
+    uint8_t  MasterMode;
+    uint8_t  IdleLevel;
+    uint8_t  VbatOut;
+    uint8_t  MaxDLC;
+    uint8_t  MsbFirst;
+    uint8_t  CheckType;
+} SIF_CONFIG;
+
+/* UART-CAN / EUCAN channel configuration, 20 bytes. */
+typedef struct _UCAN_CONFIG {
+    uint32_t BaudRate;
+    uint32_t RxTimeOutUs;
+    uint8_t  WordLength;
+    uint8_t  StopBits;
+    uint8_t  Parity;
+    uint8_t  MsbFirst;
+    uint8_t  ResEnable;
+    uint8_t  MasterMode;
+    uint8_t  BreakBits;
+    uint8_t  VbatOut;
+    uint8_t  BusProtocol;
+    uint8_t  Padding[3];
+} UCAN_CONFIG;
+
+/* NCAN channel configuration, 12 bytes. */
+typedef struct _NCAN_CONFIG {
+    uint32_t BaudRate;
+    uint32_t RxTimeOutUs;
+    uint8_t  ResEnable;
+    uint8_t  MasterMode;
+    uint8_t  BreakBits;
+    uint8_t  VbatOut;
+} NCAN_CONFIG;
+
+#pragma pack(pop)
+
+PODLINK_STATIC_ASSERT(sizeof(CAN_MSG) == 20, "CAN_MSG is 20 bytes");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, TimeStamp) == 4, "CAN_MSG.TimeStamp");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, Flags) == 8, "CAN_MSG.Flags");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, Extended) == 9, "CAN_MSG.Extended");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, DataLen) == 10, "CAN_MSG.DataLen");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, Data) == 11, "CAN_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, TimeStampHigh) == 19, "CAN_MSG.TimeStampHigh");
+
+PODLINK_STATIC_ASSERT(sizeof(CANFD_MSG) == 76, "CANFD_MSG is 76 bytes");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_MSG, DLC) == 4, "CANFD_MSG.DLC");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_MSG, Flags) == 5, "CANFD_MSG.Flags");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_MSG, TimeStampHigh) == 7, "CANFD_MSG.TimeStampHigh");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_MSG, TimeStamp) == 8, "CANFD_MSG.TimeStamp");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_MSG, Data) == 12, "CANFD_MSG.Data");
+
+PODLINK_STATIC_ASSERT(sizeof(LIN_EX_MSG) == 20, "LIN_EX_MSG is 20 bytes");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, MsgType) == 4, "LIN_EX_MSG.MsgType");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, PID) == 8, "LIN_EX_MSG.PID");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, Data) == 9, "LIN_EX_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, Check) == 17, "LIN_EX_MSG.Check");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, TimestampHigh) == 18, "LIN_EX_MSG.TimestampHigh");
+PODLINK_STATIC_ASSERT(offsetof(LIN_EX_MSG, ChannelKind) == 19, "LIN_EX_MSG.ChannelKind");
+
+PODLINK_STATIC_ASSERT(sizeof(DEV_INFO) == 88, "DEV_INFO is 88 bytes");
+PODLINK_STATIC_ASSERT(offsetof(DEV_INFO, HardwareVersion) == 64, "DEV_INFO.HardwareVersion");
+PODLINK_STATIC_ASSERT(offsetof(DEV_INFO, FirmwareVersion) == 68, "DEV_INFO.FirmwareVersion");
+PODLINK_STATIC_ASSERT(offsetof(DEV_INFO, SerialNumber) == 72, "DEV_INFO.SerialNumber");
+PODLINK_STATIC_ASSERT(offsetof(DEV_INFO, Functions) == 84, "DEV_INFO.Functions");
+
+PODLINK_STATIC_ASSERT(offsetof(DEV_IP_CONFIG, StaticIP) == 12, "DEV_IP_CONFIG.StaticIP");
+
+PODLINK_STATIC_ASSERT(sizeof(CAN_INIT_CONFIG) == 12, "CAN_INIT_CONFIG is 12 bytes");
+PODLINK_STATIC_ASSERT(offsetof(CAN_INIT_CONFIG, NBT_SJW) == 4, "CAN_INIT_CONFIG.NBT_SJW");
+PODLINK_STATIC_ASSERT(offsetof(CAN_INIT_CONFIG, ModeFlags) == 7, "CAN_INIT_CONFIG.ModeFlags");
+PODLINK_STATIC_ASSERT(offsetof(CAN_INIT_CONFIG, NART) == 9, "CAN_INIT_CONFIG.NART");
+PODLINK_STATIC_ASSERT(offsetof(CAN_INIT_CONFIG, Reserved2) == 10, "CAN_INIT_CONFIG.Reserved2");
+
+PODLINK_STATIC_ASSERT(sizeof(CANFD_INIT_CONFIG) == 20, "CANFD_INIT_CONFIG is 20 bytes");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, NBT_BRP) == 4, "CANFD_INIT_CONFIG.NBT_BRP");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, DBT_BRP) == 8, "CANFD_INIT_CONFIG.DBT_BRP");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, TDC) == 12, "CANFD_INIT_CONFIG.TDC");
+PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, ErrorType) == 13, "CANFD_INIT_CONFIG.ErrorType");
+
+PODLINK_STATIC_ASSERT(sizeof(SENT_CONFIG) == 10, "SENT_CONFIG is 10 bytes");
+PODLINK_STATIC_ASSERT(sizeof(SIF_CONFIG) == 18, "SIF_CONFIG is 18 bytes");
+PODLINK_STATIC_ASSERT(offsetof(SIF_CONFIG, MasterMode) == 12, "SIF_CONFIG.MasterMode");
+PODLINK_STATIC_ASSERT(offsetof(SIF_CONFIG, CheckType) == 17, "SIF_CONFIG.CheckType");
+PODLINK_STATIC_ASSERT(sizeof(UCAN_CONFIG) == 20, "UCAN_CONFIG is 20 bytes");
+PODLINK_STATIC_ASSERT(offsetof(UCAN_CONFIG, WordLength) == 8, "UCAN_CONFIG.WordLength");
+PODLINK_STATIC_ASSERT(offsetof(UCAN_CONFIG, BusProtocol) == 16, "UCAN_CONFIG.BusProtocol");
+PODLINK_STATIC_ASSERT(sizeof(NCAN_CONFIG) == 12, "NCAN_CONFIG is 12 bytes");
+PODLINK_STATIC_ASSERT(offsetof(NCAN_CONFIG, ResEnable) == 8, "NCAN_CONFIG.ResEnable");
+
+#endif /* PODLINK_TYPES_H */

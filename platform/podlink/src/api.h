@@ -1,0 +1,106 @@
+// Shared plumbing of the C entry points: fault rules, the call log and device
+// lookup.
+#ifndef PODLINK_API_INTERNAL_H
+#define PODLINK_API_INTERNAL_H
+
+#include "core.h"
+
+#include <cstdio>
+#include <string>
+
+namespace podsim {
+namespace detail {
+
+// One C call: checks the fault rules on entry and logs the call with its
+// result on the way out.
+class Call
+{
+public:
+    Call(const char *function, long long handle, int channel)
+        : m_function(function)
+        , m_handle(handle)
+        , m_channel(channel)
+        , m_sim(simReady())
+    {
+        m_faulted = m_sim.faults.check(function, handle, channel, &m_faultResult);
+    }
+
+    bool faulted() const { return m_faulted; }
+    long long faultResult() const { return m_faultResult; }
+    Sim &sim() { return m_sim; }
+
+    void args(const std::string &text) { m_args = text; }
+    void bytes(const void *p, size_t n)
+    {
+        if (p && n)
+            m_bytes.assign(static_cast<const uint8_t *>(p), static_cast<const uint8_t *>(p) + n);
+    }
+    void skipLog() { m_log = false; }
+
+    template <class R>
+    R ret(R result)
+    {
+        log((long long)result);
+        return result;
+    }
+    // The injected result, converted to the function's result type.
+    template <class R>
+    R injected()
+    {
+        return ret(R(m_faultResult));
+    }
+
+private:
+    void log(long long result)
+    {
+        if (!m_log)
+            return;
+        CallRecord r;
+        r.function = m_function;
+        r.handle = m_handle;
+        r.channel = m_channel;
+        r.args = std::move(m_args);
+        r.bytes = std::move(m_bytes);
+        r.result = result;
+        r.timeUs = m_sim.clock.nowUs();
+        r.injected = m_faulted;
+        m_sim.log.add(std::move(r));
+    }
+
+    const char *m_function;
+    long long m_handle;
+    int m_channel;
+    Sim &m_sim;
+    bool m_faulted = false;
+    long long m_faultResult = 0;
+    bool m_log = true;
+    std::string m_args;
+    std::vector<uint8_t> m_bytes;
+};
+
+inline long long hKey(int handle) { return (long long)(uint32_t)handle; }
+
+// The device when it exists, is plugged in and (needOpen) open.
+inline std::shared_ptr<Device> usable(Sim &s, int handle, bool needOpen = true)
+{
+    auto d = s.device(uint32_t(handle));
+    if (!d || !d->present.load())
+        return nullptr;
+    if (needOpen && !d->open.load())
+        return nullptr;
+    return d;
+}
+
+inline std::string fmt(const char *f, long long a)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, f, a);
+    return b;
+}
+
+std::string joinArgs(std::initializer_list<long long> values);
+
+} // namespace detail
+} // namespace podsim
+
+#endif

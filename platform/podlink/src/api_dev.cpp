@@ -1,0 +1,521 @@
+// Device calls: scan, open and close, information, time base, IP settings,
+// user flash, parameter store, digital I/O, channel locks and delays.
+#include "api.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+using namespace podsim;
+using namespace podsim::detail;
+
+namespace podsim {
+namespace detail {
+
+std::string joinArgs(std::initializer_list<long long> values)
+{
+    std::string s;
+    for (long long v : values) {
+        if (!s.empty())
+            s += ", ";
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+} // namespace detail
+} // namespace podsim
+
+namespace {
+
+const uint32_t kDefaultSize = PODLINK_USER_DATA_DEFAULT_SIZE;
+const uint32_t kAreaBase = PODLINK_USER_DATA_AREA_BASE;
+const uint32_t kAreaEnd = PODLINK_USER_DATA_AREA_END;
+const uint32_t kEraseUnit = PODLINK_USER_DATA_ERASE_UNIT;
+
+// The flash bytes at address for length bytes, or nullptr when the range
+// leaves the default area or the channel areas. Holds d.m.
+uint8_t *flashAt(Device &d, uint32_t address, uint32_t length)
+{
+    if (uint64_t(address) + length <= kDefaultSize) {
+        if (d.defaultFlash.empty())
+            d.defaultFlash.assign(kDefaultSize, 0xFF);
+        return d.defaultFlash.data() + address;
+    }
+    if (address >= kAreaBase && uint64_t(address) + length <= kAreaEnd) {
+        if (d.areaFlash.empty())
+            d.areaFlash.assign(kAreaEnd - kAreaBase, 0xFF);
+        return d.areaFlash.data() + (address - kAreaBase);
+    }
+    return nullptr;
+}
+
+std::string ipText(const uint8_t a[4])
+{
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
+}
+
+int scanInto(Sim &s, int *handles, int capacity, bool network, const std::string &gateway)
+{
+    int n = 0;
+    const int room = std::min(capacity, int(PODLINK_MAX_SCAN_HANDLES));
+    std::shared_lock<std::shared_mutex> g(s.regMutex);
+    for (uint32_t h : s.order) {
+        if (n >= room)
+            break;
+        auto it = s.devices.find(h);
+        if (it == s.devices.end())
+            continue;
+        const Device &d = *it->second;
+        if (!d.present.load() || d.network != network)
+            continue;
+        if (network && d.spec.gateway != gateway)
+            continue;
+        handles[n++] = int(h);
+    }
+    return n;
+}
+
+} // namespace
+
+extern "C" {
+
+int DEV_ScanUsb(int *handles, int capacity)
+{
+    Call c("DEV_ScanUsb", -1, -1);
+    c.args(std::to_string(capacity));
+    if (c.faulted())
+        return c.injected<int>();
+    if (!handles || capacity <= 0)
+        return c.ret(0);
+    int latency;
+    {
+        std::shared_lock<std::shared_mutex> g(c.sim().regMutex);
+        latency = c.sim().usbScanLatencyMs;
+    }
+    c.sim().delayMs(latency);
+    int n = scanInto(c.sim(), handles, capacity, false, std::string());
+    c.bytes(handles, size_t(n) * sizeof(int));
+    return c.ret(n);
+}
+
+int NET_ScanDevice(const char *gateway, int *handles, int timeoutMs, int capacity)
+{
+    Call c("NET_ScanDevice", -1, -1);
+    const std::string address = gateway ? gateway : "";
+    c.args("\"" + address + "\", " + std::to_string(timeoutMs) + ", " + std::to_string(capacity));
+    if (c.faulted())
+        return c.injected<int>();
+    if (!handles || capacity <= 0 || address.empty())
+        return c.ret(0);
+    int latency = -1;
+    {
+        std::shared_lock<std::shared_mutex> g(c.sim().regMutex);
+        for (const auto &gw : c.sim().gateways)
+            if (gw.address == address)
+                latency = gw.latencyMs;
+    }
+    const int limit = std::max(0, timeoutMs);
+    if (latency < 0 || latency > limit) {
+        // Nobody answers in time: the scan waits out its time-out.
+        c.sim().delayMs(std::min(limit, 5000));
+        return c.ret(0);
+    }
+    c.sim().delayMs(latency);
+    int n = scanInto(c.sim(), handles, capacity, true, address);
+    c.bytes(handles, size_t(n) * sizeof(int));
+    return c.ret(n);
+}
+
+static int openDevice(const char *name, int handle)
+{
+    Call c(name, hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle, false);
+    if (!d)
+        return c.ret(0);
+    d->open.store(true);
+    return c.ret(1);
+}
+
+int DEV_OpenUsb(int handle) { return openDevice("DEV_OpenUsb", handle); }
+int NET_ConnectDevice(int handle) { return openDevice("NET_ConnectDevice", handle); }
+
+int NET_GetConnectState(int handle)
+{
+    Call c("NET_GetConnectState", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle, true);
+    return c.ret(d ? 1 : 0);
+}
+
+static int closeDevice(const char *name, int handle)
+{
+    Call c(name, hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = c.sim().device(uint32_t(handle));
+    if (!d)
+        return c.ret(0);
+    d->open.store(false);
+    d->stopAllChannels();
+    return c.ret(1);
+}
+
+int DEV_CloseUsb(int handle) { return closeDevice("DEV_CloseUsb", handle); }
+int NET_DisconnectDevice(int handle) { return closeDevice("NET_DisconnectDevice", handle); }
+
+int DEV_ReconnectUsb(int handle)
+{
+    Call c("DEV_ReconnectUsb", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle, false);
+    if (!d)
+        return c.ret(0);
+    {
+        std::lock_guard<std::mutex> g(d->m);
+        if (d->reconnectPolls > 0) {
+            --d->reconnectPolls;
+            return c.ret(0);
+        }
+    }
+    d->open.store(true);
+    return c.ret(1);
+}
+
+int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText)
+{
+    Call c("DEV_GetDeviceInfo", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || !info)
+        return c.ret(0);
+    DEV_INFO v;
+    std::memset(&v, 0, sizeof v);
+    const DeviceSpec &s = d->spec;
+    std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
+    std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
+    v.HardwareVersion = s.hardware;
+    v.FirmwareVersion = s.firmware;
+    char product[8];
+    std::memset(product, ' ', sizeof product);
+    std::memcpy(product, s.product.data(), std::min<size_t>(8, s.product.size()));
+    for (int w = 0; w < 2; ++w)
+        v.SerialNumber[w] = (uint32_t(uint8_t(product[4 * w])) << 24) | (uint32_t(uint8_t(product[4 * w + 1])) << 16) |
+                            (uint32_t(uint8_t(product[4 * w + 2])) << 8) | uint32_t(uint8_t(product[4 * w + 3]));
+    v.SerialNumber[2] = s.serial;
+    v.Functions = s.functions;
+    std::memcpy(info, &v, sizeof v);
+    if (functionText) {
+        size_t n = std::min<size_t>(s.functionText.size(), PODLINK_FUNC_TEXT_MAX - 1);
+        std::memcpy(functionText, s.functionText.data(), n);
+        functionText[n] = '\0';
+    }
+    c.bytes(&v, sizeof v);
+    return c.ret(1);
+}
+
+int DEV_ResetTimestamp(int handle)
+{
+    Call c("DEV_ResetTimestamp", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    d->timeBaseMs = c.sim().clock.nowMs();
+    return c.ret(d->resetTimestampResult);
+}
+
+int DEV_CorrectTimestamp(int handle)
+{
+    Call c("DEV_CorrectTimestamp", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    ++d->correctCount;
+    return c.ret(1);
+}
+
+int DEV_SetDeviceMode(int handle, uint8_t mode)
+{
+    Call c("DEV_SetDeviceMode", hKey(handle), -1);
+    c.args(std::to_string(mode));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    d->deviceMode = mode;
+    return c.ret(1);
+}
+
+int DEV_ReadIpConfig(int handle, DEV_IP_CONFIG *config)
+{
+    Call c("DEV_ReadIpConfig", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || !config || !d->network)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    std::memcpy(config, &d->ip, sizeof d->ip);
+    c.bytes(&d->ip, sizeof d->ip);
+    c.args(ipText(d->ip.IPAddr) + ", " + ipText(d->ip.NetMask) + ", " + ipText(d->ip.GWAddr) + ", " +
+           std::to_string(d->ip.StaticIP));
+    return c.ret(1);
+}
+
+int DEV_WriteIpConfig(int handle, const DEV_IP_CONFIG *config)
+{
+    Call c("DEV_WriteIpConfig", hKey(handle), -1);
+    if (config) {
+        c.bytes(config, sizeof *config);
+        c.args(ipText(config->IPAddr) + ", " + ipText(config->NetMask) + ", " + ipText(config->GWAddr) + ", " +
+               std::to_string(config->StaticIP));
+    }
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || !config || !d->network || config->StaticIP > 1)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    std::memcpy(&d->ip, config, sizeof d->ip);
+    return c.ret(1);
+}
+
+int DEV_EraseDefaultUserData(int handle)
+{
+    Call c("DEV_EraseDefaultUserData", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    d->defaultFlash.assign(kDefaultSize, 0xFF);
+    return c.ret(1);
+}
+
+int DEV_EraseUserData(int handle, uint32_t address)
+{
+    Call c("DEV_EraseUserData", hKey(handle), -1);
+    c.args(hex32(address));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || address < kAreaBase || address >= kAreaEnd)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    uint32_t unit = kAreaBase + ((address - kAreaBase) / kEraseUnit) * kEraseUnit;
+    uint8_t *p = flashAt(*d, unit, kEraseUnit);
+    std::memset(p, 0xFF, kEraseUnit);
+    return c.ret(1);
+}
+
+int DEV_WriteUserData(int handle, uint32_t address, const uint8_t *data, uint32_t length)
+{
+    Call c("DEV_WriteUserData", hKey(handle), -1);
+    c.args(hex32(address) + ", " + std::to_string(length));
+    if (data && length)
+        c.bytes(data, std::min<uint32_t>(length, 256));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || (!data && length) || length > PODLINK_USER_DATA_MAX_IO)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    uint8_t *p = flashAt(*d, address, length);
+    if (!p)
+        return c.ret(0);
+    for (uint32_t i = 0; i < length; ++i)
+        p[i] &= data[i]; // programming clears bits only
+    return c.ret(1);
+}
+
+int DEV_ReadUserData(int handle, uint32_t address, uint8_t *buffer, uint32_t length)
+{
+    Call c("DEV_ReadUserData", hKey(handle), -1);
+    c.args(hex32(address) + ", " + std::to_string(length));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d || (!buffer && length) || length > PODLINK_USER_DATA_MAX_IO)
+        return c.ret(0);
+    std::lock_guard<std::mutex> g(d->m);
+    uint8_t *p = flashAt(*d, address, length);
+    if (!p)
+        return c.ret(0);
+    std::memcpy(buffer, p, length);
+    return c.ret(1);
+}
+
+int DEV_OpenParamStore(int handle)
+{
+    Call c("DEV_OpenParamStore", hKey(handle), -1);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    std::lock_guard<std::mutex> g(d->m);
+    if (!d->spec.paramStore)
+        return c.ret(PODLINK_ERR_UNSUPPORTED);
+    d->paramOpen = true;
+    return c.ret(PODLINK_OK);
+}
+
+int DEV_ReadParam(int handle, uint32_t key, uint8_t *buffer)
+{
+    Call c("DEV_ReadParam", hKey(handle), -1);
+    c.args(hex32(key));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    if (!buffer)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(d->m);
+    if (!d->paramOpen)
+        return c.ret(PODLINK_ERR_STATE);
+    auto it = d->params.find(key);
+    if (it == d->params.end())
+        return c.ret(0);
+    if (!it->second.empty())
+        std::memcpy(buffer, it->second.data(), it->second.size());
+    c.bytes(it->second.data(), it->second.size());
+    return c.ret(int(it->second.size()));
+}
+
+int DEV_WriteParam(int handle, uint32_t key, const uint8_t *data, uint32_t length)
+{
+    Call c("DEV_WriteParam", hKey(handle), -1);
+    c.args(hex32(key) + ", " + std::to_string(length));
+    if (data && length)
+        c.bytes(data, std::min<uint32_t>(length, PODLINK_PARAM_BLOCK_MAX));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    if ((!data && length) || length > PODLINK_PARAM_BLOCK_MAX)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(d->m);
+    if (!d->paramOpen)
+        return c.ret(PODLINK_ERR_STATE);
+    auto &block = d->params[key];
+    block.clear();
+    if (length)
+        block.assign(data, data + length);
+    return c.ret(PODLINK_OK);
+}
+
+int DEV_EraseParam(int handle, uint32_t key)
+{
+    Call c("DEV_EraseParam", hKey(handle), -1);
+    c.args(hex32(key));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    std::lock_guard<std::mutex> g(d->m);
+    if (!d->paramOpen)
+        return c.ret(PODLINK_ERR_STATE);
+    d->params.erase(key);
+    return c.ret(PODLINK_OK);
+}
+
+static int dio(const char *name, int handle, uint32_t mask, int op)
+{
+    Call c(name, hKey(handle), -1);
+    c.args(hex32(mask));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    std::lock_guard<std::mutex> g(d->m);
+    switch (op) {
+    case 0:
+        d->dioEnabled |= mask;
+        return c.ret(PODLINK_OK);
+    case 1:
+        d->dioOut |= mask & d->dioEnabled;
+        return c.ret(PODLINK_OK);
+    case 2:
+        d->dioOut &= ~(mask & d->dioEnabled);
+        return c.ret(PODLINK_OK);
+    default:
+        return c.ret(int(d->dioIn & mask & d->dioEnabled & 0x7FFFFFFFu));
+    }
+}
+
+int DIO_Init(int handle, uint32_t pinMask) { return dio("DIO_Init", handle, pinMask, 0); }
+int DIO_SetPins(int handle, uint32_t pinMask) { return dio("DIO_SetPins", handle, pinMask, 1); }
+int DIO_ResetPins(int handle, uint32_t pinMask) { return dio("DIO_ResetPins", handle, pinMask, 2); }
+int DIO_ReadPins(int handle, uint32_t pinMask) { return dio("DIO_ReadPins", handle, pinMask, 3); }
+
+int DEV_LockChannel(int handle, uint8_t channel)
+{
+    Call c("DEV_LockChannel", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(0);
+    const auto me = std::this_thread::get_id();
+    std::unique_lock<std::mutex> lk(d->lockM);
+    bool ok = d->lockCv.wait_for(lk, std::chrono::seconds(1), [&] {
+        auto it = d->locks.find(channel);
+        return it == d->locks.end() || it->second.depth == 0 || it->second.owner == me;
+    });
+    if (!ok)
+        return c.ret(0);
+    ChannelLock &l = d->locks[channel];
+    l.owner = me;
+    ++l.depth;
+    return c.ret(1);
+}
+
+int DEV_UnlockChannel(int handle, uint8_t channel)
+{
+    Call c("DEV_UnlockChannel", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = c.sim().device(uint32_t(handle));
+    if (!d)
+        return c.ret(0);
+    {
+        std::lock_guard<std::mutex> g(d->lockM);
+        auto it = d->locks.find(channel);
+        if (it == d->locks.end() || it->second.depth == 0 || it->second.owner != std::this_thread::get_id())
+            return c.ret(0);
+        if (--it->second.depth == 0)
+            d->locks.erase(it);
+    }
+    d->lockCv.notify_all();
+    return c.ret(1);
+}
+
+void DEV_DelayMs(uint32_t ms)
+{
+    Call c("DEV_DelayMs", -1, -1);
+    c.args(std::to_string(ms));
+    c.ret(0);
+    if (c.faulted())
+        return;
+    c.sim().delayMs(ms);
+}
+
+} // extern "C"

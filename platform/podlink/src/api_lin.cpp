@@ -1,0 +1,405 @@
+// LIN calls.
+#include "api.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace podsim;
+using namespace podsim::detail;
+
+namespace {
+
+int linChannel(Call &c, int handle, uint8_t channel, std::shared_ptr<Device> *d, std::shared_ptr<LinChannel> *ch)
+{
+    *d = usable(c.sim(), handle);
+    if (!*d)
+        return PODLINK_ERR_HANDLE;
+    *ch = (*d)->linAt(channel);
+    if (!*ch)
+        return PODLINK_ERR_PARAM;
+    return PODLINK_OK;
+}
+
+// A LIN-port protocol other than LIN leaves the channel when LIN takes it.
+void dropOtherProtocols(Device &d, int channel)
+{
+    std::lock_guard<std::mutex> g(d.m);
+    for (auto it = d.proto.begin(); it != d.proto.end();) {
+        if (it->first.first < 100 && it->first.second == channel)
+            it = d.proto.erase(it);
+        else
+            ++it;
+    }
+}
+
+LinHeader headerOf(const LIN_EX_MSG &e)
+{
+    LinHeader h;
+    h.id = e.PID & 0x3F;
+    h.msgType = e.MsgType == 1 ? 1 : 2;
+    h.checkType = e.CheckType;
+    h.length = e.DataLen > 8 ? 8 : e.DataLen;
+    std::memcpy(h.data, e.Data, h.length);
+    h.userCheck = e.Check;
+    h.breakBits = e.TimestampHigh ? e.TimestampHigh : 13;
+    return h;
+}
+
+// Runs frames now as master; fills out (may be null). Result: count or negative.
+int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers, const uint32_t *delaysMs, uint32_t n,
+                 LIN_EX_MSG *out)
+{
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return r;
+    uint32_t baud;
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        if (!ch->initialised || !ch->master)
+            return PODLINK_ERR_STATE;
+        baud = ch->baud;
+    }
+    auto bus = busOf(*ch);
+    if (!bus)
+        return PODLINK_ERR_STATE;
+    int64_t at = c.sim().clock.nowUs();
+    for (uint32_t i = 0; i < n; ++i) {
+        int64_t end = at;
+        LIN_EX_MSG rec = bus->runFrame(ch.get(), headers[i], at, baud, &end);
+        if (out)
+            out[i] = rec;
+        at = end + int64_t(delaysMs ? delaysMs[i] : 0) * 1000;
+    }
+    return int(n);
+}
+
+int readLin(const char *name, int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity)
+{
+    Call c(name, hKey(handle), channel);
+    c.args(std::to_string(capacity));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (capacity < 0 || (!msgs && capacity > 0))
+        return c.ret(PODLINK_ERR_PARAM);
+    size_t n;
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        n = ch->rx.take(size_t(capacity), [&](const LIN_EX_MSG *run, size_t count, size_t at) {
+            std::memcpy(msgs + at, run, count * sizeof *run);
+        });
+    }
+    if (n == 0 && !c.sim().log.logEmptyReads.load())
+        c.skipLog();
+    return c.ret(int(n));
+}
+
+} // namespace
+
+extern "C" {
+
+int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode)
+{
+    Call c("LIN_EX_Init", hKey(handle), channel);
+    c.args(joinArgs({bitrate, masterMode}));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (bitrate < 1000 || bitrate > 200000 || masterMode > 1)
+        return c.ret(PODLINK_ERR_PARAM);
+    dropOtherProtocols(*d, channel);
+    std::lock_guard<std::mutex> g(ch->m);
+    ch->stopLocked();
+    ch->initialised = true;
+    ch->master = masterMode == 1;
+    ch->baud = bitrate;
+    ch->startMs = c.sim().clock.nowMs();
+    return c.ret(PODLINK_OK);
+}
+
+int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel)
+{
+    Call c("LIN_EX_ReadStartTime", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int64_t>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    if (linChannel(c, handle, channel, &d, &ch) != PODLINK_OK)
+        return c.ret(int64_t(0));
+    std::lock_guard<std::mutex> g(ch->m);
+    return c.ret(ch->startMs);
+}
+
+int LIN_EX_SetStartTime(int handle, uint8_t channel, int64_t startTimeMs)
+{
+    Call c("LIN_EX_SetStartTime", hKey(handle), channel);
+    c.args(std::to_string(startTimeMs));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    std::lock_guard<std::mutex> g(ch->m);
+    ch->startMs = startTimeMs;
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_ClearStartTime(int handle, uint8_t channel)
+{
+    Call c("LIN_EX_ClearStartTime", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    if (channel != 255 && !d->linAt(channel))
+        return c.ret(PODLINK_ERR_PARAM);
+    const int64_t now = c.sim().clock.nowMs();
+    for (auto &ch : d->lin) {
+        if (channel != 255 && ch->index != channel)
+            continue;
+        std::lock_guard<std::mutex> g(ch->m);
+        ch->startMs = now;
+    }
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_SetVbatOut(int handle, uint8_t output, uint8_t value)
+{
+    Call c("LIN_EX_SetVbatOut", hKey(handle), output);
+    c.args(std::to_string(value));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    const int outputs = std::max(d->linCount, d->canCount);
+    if (output >= outputs || output >= 16 || value > 2)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(d->m);
+    d->vbat[output] = value;
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_SendBreak(int handle, uint8_t channel)
+{
+    Call c("LIN_EX_SendBreak", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    uint32_t baud;
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        if (!ch->initialised || !ch->master)
+            return c.ret(PODLINK_ERR_STATE);
+        baud = ch->baud;
+    }
+    if (auto bus = busOf(*ch))
+        bus->sendBreak(ch.get(), c.sim().clock.nowUs(), baud);
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_MasterStartSch(int handle, uint8_t channel, const LIN_EX_MSG *msgs, uint32_t count)
+{
+    Call c("LIN_EX_MasterStartSch", hKey(handle), channel);
+    c.args(std::to_string(count));
+    if (msgs && count)
+        c.bytes(msgs, std::min<uint32_t>(count, 64) * sizeof(LIN_EX_MSG));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (count > PODLINK_LIN_SCH_MAX || (!msgs && count))
+        return c.ret(PODLINK_ERR_PARAM);
+    std::vector<LIN_EX_MSG> entries(msgs, msgs + count);
+    return c.ret(startLinSchedule(ch, std::move(entries), c.sim().clock.nowUs()));
+}
+
+int LIN_EX_MasterSetSchRunTimes(int handle, uint8_t channel, int runTimes)
+{
+    Call c("LIN_EX_MasterSetSchRunTimes", hKey(handle), channel);
+    c.args(std::to_string(runTimes));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (runTimes == 0 || runTimes < -1)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(ch->m);
+    ch->runTimes = runTimes;
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_MasterStopSch(int handle, uint8_t channel)
+{
+    Call c("LIN_EX_MasterStopSch", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    std::lock_guard<std::mutex> g(ch->m);
+    ++ch->schGen;
+    ch->schRunning = false;
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request, LIN_EX_MSG *response, uint32_t count)
+{
+    Call c("LIN_EX_MasterTransfer", hKey(handle), channel);
+    c.args(std::to_string(count));
+    if (request && count)
+        c.bytes(request, std::min<uint32_t>(count, 64) * sizeof(LIN_EX_MSG));
+    if (c.faulted())
+        return c.injected<int>();
+    if (!request || !response || count > PODLINK_LIN_SCH_MAX)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::vector<LinHeader> headers(count);
+    std::vector<uint32_t> delays(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        headers[i] = headerOf(request[i]);
+        delays[i] = request[i].Timestamp;
+    }
+    return c.ret(masterFrames(c, handle, channel, headers.data(), delays.data(), count, response));
+}
+
+int LIN_EX_MasterRead(int handle, uint8_t channel, uint8_t id, uint8_t *data)
+{
+    Call c("LIN_EX_MasterRead", hKey(handle), channel);
+    c.args(fmt("0x%02llX", id));
+    if (c.faulted())
+        return c.injected<int>();
+    if (id > 63)
+        return c.ret(PODLINK_ERR_PARAM);
+    LinHeader h;
+    h.id = id;
+    h.msgType = 2;
+    LIN_EX_MSG rec;
+    int r = masterFrames(c, handle, channel, &h, nullptr, 1, &rec);
+    if (r < 0)
+        return c.ret(r);
+    if (data && rec.DataLen)
+        std::memcpy(data, rec.Data, rec.DataLen);
+    c.bytes(rec.Data, rec.DataLen);
+    return c.ret(int(rec.DataLen));
+}
+
+int LIN_EX_SlaveSetIDMode(int handle, uint8_t channel, const LIN_EX_MSG *msgs, uint32_t count)
+{
+    Call c("LIN_EX_SlaveSetIDMode", hKey(handle), channel);
+    c.args(std::to_string(count));
+    if (msgs && count)
+        c.bytes(msgs, std::min<uint32_t>(count, 64) * sizeof(LIN_EX_MSG));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (!msgs || count == 0 || count > PODLINK_LIN_IDMODE_MAX)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(ch->m);
+    if (!ch->initialised)
+        return c.ret(PODLINK_ERR_STATE);
+    for (uint32_t i = 0; i < count; ++i) {
+        LinIdEntry &e = ch->ids[msgs[i].PID & 0x3F];
+        e.valid = true;
+        e.msg = msgs[i];
+        e.msg.PID &= 0x3F;
+        if (e.msg.DataLen > 8)
+            e.msg.DataLen = 8;
+    }
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_SlaveReadIDMode(int handle, uint8_t channel, LIN_EX_MSG *msgs)
+{
+    Call c("LIN_EX_SlaveReadIDMode", hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (!msgs)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(ch->m);
+    int n = 0;
+    for (const auto &e : ch->ids)
+        if (e.valid && n < PODLINK_LIN_IDMODE_MAX)
+            msgs[n++] = e.msg;
+    return c.ret(n);
+}
+
+int LIN_EX_SetSlaveRespData(int handle, uint8_t channel, uint8_t id, uint8_t respLength, const uint8_t *data,
+                            uint8_t length, uint8_t checkType, int times)
+{
+    Call c("LIN_EX_SetSlaveRespData", hKey(handle), channel);
+    c.args(joinArgs({id, respLength, length, checkType, times}));
+    if (data && length)
+        c.bytes(data, length);
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (id > 63 || respLength == 0 || respLength > 8 || !data || length < respLength || checkType > 1 ||
+        times == 0 || times < -1)
+        return c.ret(PODLINK_ERR_PARAM);
+    std::lock_guard<std::mutex> g(ch->m);
+    if (!ch->initialised)
+        return c.ret(PODLINK_ERR_STATE);
+    LinRespSeq &s = ch->seqs[id];
+    s.active = true;
+    s.data.assign(data, data + length);
+    s.partLength = respLength;
+    s.checkType = checkType;
+    s.times = times;
+    s.pos = 0;
+    return c.ret(PODLINK_OK);
+}
+
+int LIN_EX_SlaveGetData(int handle, uint8_t channel, LIN_EX_MSG *msgs)
+{
+    return readLin("LIN_EX_SlaveGetData", handle, channel, msgs, PODLINK_LIN_GETDATA_MAX);
+}
+
+int LIN_EX_SlaveGetDataEx(int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity)
+{
+    return readLin("LIN_EX_SlaveGetDataEx", handle, channel, msgs, capacity);
+}
+
+int LIN_EX_SlaveGetDataWithSize(int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity)
+{
+    return readLin("LIN_EX_SlaveGetDataWithSize", handle, channel, msgs, capacity);
+}
+
+} // extern "C"

@@ -1,0 +1,471 @@
+// Internal model of the simulated adapter library: clock and event scheduler,
+// device registry, channels, buses, nodes, fault rules and the call log.
+//
+// Locking (always taken in this order, never the other way round):
+//   Sim::regMutex (shared for lookups) -> Bus::m -> Channel::m
+//   Device::m, Node state, Faults::m, CallLog::m and Scheduler::m are leaves.
+// Events run without the scheduler's lock. No lock is held while a C call
+// waits (DEV_DelayMs, scan latency, channel lock).
+#ifndef PODLINK_CORE_H
+#define PODLINK_CORE_H
+
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "ring.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace podsim {
+namespace detail {
+
+// ------------------------------------------------------------------ clock
+
+int64_t realNowUs(); // monotonic, µs since the epoch
+
+class Clock
+{
+public:
+    int64_t nowUs() const;
+    int64_t nowMs() const { return nowUs() / 1000; }
+    bool isVirtual() const { return m_virtual.load(std::memory_order_acquire); }
+    // Switches mode keeping time continuous (never moving backwards).
+    void setVirtual(bool on);
+    void setVirtualNow(int64_t us) { m_virtUs.store(us, std::memory_order_release); }
+    int64_t virtualNow() const { return m_virtUs.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> m_virtual{false};
+    std::atomic<int64_t> m_virtUs{0};
+    std::atomic<int64_t> m_realOffsetUs{0};
+};
+
+// ------------------------------------------------------------- scheduler
+
+// Timed events of schedules, nodes and timed sends. With the real clock a
+// thread of its own runs them when due; with the virtual clock advance()
+// runs them in the caller's thread, in time order.
+class Scheduler
+{
+public:
+    using Fn = std::function<void(int64_t dueUs)>;
+
+    explicit Scheduler(Clock &clock);
+    ~Scheduler();
+
+    void post(int64_t dueUs, Fn fn);
+    void clear();
+    // Virtual clock: runs every event due up to target, then sets the clock.
+    void advanceTo(int64_t targetUs);
+    // The clock changed mode or moved: wake the thread and delay waiters.
+    void wake();
+    // Blocks until the virtual clock reaches target (real timeout in ms). False on time-out.
+    bool waitVirtual(int64_t targetUs, int realTimeoutMs);
+    void shutdown();
+
+private:
+    struct Event
+    {
+        int64_t due;
+        uint64_t seq;
+        Fn fn;
+    };
+    struct Later
+    {
+        bool operator()(const Event &a, const Event &b) const
+        {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    void run();
+
+    Clock &m_clock;
+    std::mutex m_m;
+    std::condition_variable m_cv;      // the thread
+    std::condition_variable m_waitCv;  // virtual-clock waiters
+    std::priority_queue<Event, std::vector<Event>, Later> m_queue;
+    uint64_t m_seq = 0;
+    bool m_stop = false;
+    std::mutex m_advance; // one advance at a time
+    std::mutex m_exec;    // events never run at the same time
+    std::thread m_thread;
+};
+
+// -------------------------------------------------------------- channels
+
+struct CanBus;
+struct LinBus;
+
+struct CanChannel
+{
+    CanChannel(uint32_t handle, int index, bool fdCapable, int rxCapacity);
+
+    const uint32_t handle;
+    const int index;
+    const bool fdCapable;
+
+    std::mutex m;
+    bool initialised = false;
+    bool receiving = false;
+    bool fdMode = false;
+    int mode = 0;           // 0 normal, 1 loopback, 2 listen-only
+    bool errorFrames = false;
+    uint32_t nbr = 0, dbr = 0;
+    int64_t startMs = 0;
+    Ring<CANFD_MSG> rx;
+    uint64_t dropped = 0, fdDropped = 0, sent = 0;
+    int sendAccept = -1;
+    std::weak_ptr<CanBus> bus;
+    std::vector<uint8_t> lastConfig;
+
+    // hardware schedule
+    std::vector<std::vector<CANFD_MSG>> tables;
+    std::vector<uint16_t> repeats;
+    uint64_t schGen = 0;
+    int schStreams = 0; // streams still running
+
+    // timed sends
+    std::deque<std::pair<int64_t, CANFD_MSG>> timed; // launch time, frame
+    uint64_t timedGen = 0;
+    int64_t timedNextUs = 0;
+    bool timedEventPosted = false;
+
+    // Stops reception, schedules and timed sends; empties the queue. Holds m.
+    void stopLocked();
+    // Queues stamped copies of frames (ends = end time of each frame). Holds m.
+    void queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, size_t n, bool echo);
+};
+
+struct LinIdEntry
+{
+    bool valid = false;
+    LIN_EX_MSG msg{};
+};
+
+struct LinRespSeq
+{
+    bool active = false;
+    std::vector<uint8_t> data;
+    uint8_t partLength = 0;
+    uint8_t checkType = 0;
+    int times = 0;  // -1 cyclic, else passes left
+    size_t pos = 0;
+};
+
+struct LinChannel
+{
+    LinChannel(uint32_t handle, int index, int rxCapacity, int defaultRunTimes);
+
+    const uint32_t handle;
+    const int index;
+
+    std::mutex m;
+    bool initialised = false;
+    bool master = false;
+    uint32_t baud = 0;
+    int64_t startMs = 0;
+    Ring<LIN_EX_MSG> rx;
+    uint64_t dropped = 0, sent = 0;
+    std::weak_ptr<LinBus> bus;
+    LinIdEntry ids[64];
+    LinRespSeq seqs[64];
+    int runTimes; // -1 endless
+    uint64_t schGen = 0;
+    bool schRunning = false;
+
+    void stopLocked();
+    void queueLocked(const LIN_EX_MSG &rec, int64_t endUs);
+};
+
+// -------------------------------------------------------------------- buses
+
+struct CanBus
+{
+    std::mutex m;
+    std::vector<std::shared_ptr<CanChannel>> members;
+    int64_t busyUntilUs = 0;
+
+    // Puts frames on the bus from sender (nullptr: a node). Returns the end
+    // time of the last frame. nbr/dbr: sender's bit rates (0 = any).
+    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr);
+};
+
+class LinNode;
+
+struct LinHeader
+{
+    uint8_t id = 0;
+    uint8_t msgType = 2;   // 1 master write, 2 master read
+    uint8_t checkType = 1; // 0 classic, 1 enhanced, 2 user, 3 none
+    uint8_t length = 0;
+    uint8_t data[8] = {};
+    uint8_t userCheck = 0;
+    uint8_t breakBits = 13;
+};
+
+struct LinBus
+{
+    std::mutex m;
+    std::vector<std::shared_ptr<LinChannel>> members;
+    std::vector<std::shared_ptr<LinNode>> nodes;
+    int64_t busyUntilUs = 0;
+
+    // Runs one frame from master (nullptr: a node), starting no earlier than
+    // atUs. Returns the frame as the master saw it; *endUs its end time.
+    LIN_EX_MSG runFrame(LinChannel *master, const LinHeader &h, int64_t atUs, uint32_t baud, int64_t *endUs);
+    // A break on the bus.
+    void sendBreak(LinChannel *master, int64_t atUs, uint32_t baud);
+    bool hasMasterChannel();
+};
+
+inline std::shared_ptr<CanBus> busOf(CanChannel &c)
+{
+    std::lock_guard<std::mutex> g(c.m);
+    return c.bus.lock();
+}
+
+inline std::shared_ptr<LinBus> busOf(LinChannel &c)
+{
+    std::lock_guard<std::mutex> g(c.m);
+    return c.bus.lock();
+}
+
+// ------------------------------------------------------------------- nodes
+
+class Node
+{
+public:
+    virtual ~Node() = default;
+    std::string name;
+    std::string type;
+    uint32_t anchorHandle = 0; // the channel the node hangs on (it follows that channel's bus)
+    int anchorChannel = 0;
+    std::atomic<bool> enabled{true};
+    std::atomic<uint64_t> gen{0};
+    virtual void start(int64_t nowUs) = 0;
+};
+
+class LinNode : public Node
+{
+public:
+    // A header for id: fill the response and return true when this node answers.
+    virtual bool respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs) = 0;
+    // Every complete frame on the bus.
+    virtual void onFrame(uint8_t id, const uint8_t *data, uint8_t length) = 0;
+    uint32_t baud = 19200;
+};
+
+std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
+std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
+std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
+
+// ------------------------------------------------------------------ devices
+
+struct ProtoChannel
+{
+    std::vector<uint8_t> config;
+    int64_t startMs = 0;
+    bool running = false;
+};
+
+struct ChannelLock
+{
+    std::thread::id owner;
+    int depth = 0;
+};
+
+struct Device
+{
+    uint32_t handle = 0;
+    DeviceSpec spec;      // resolved: counts, model, texts filled in
+    std::string model;
+    bool network = false;
+    bool canfd = false;
+    uint32_t canClockHz = 0;
+    int canCount = 0, linCount = 0, pwmCount = 0, sentCount = 0, sifCount = 0;
+
+    std::atomic<bool> present{true};
+    std::atomic<bool> open{false};
+
+    std::mutex m;
+    int reconnectPolls = 0;
+    int resetTimestampResult = 1;
+    int correctCount = 0;
+    int deviceMode = -1;
+    int64_t timeBaseMs = 0;
+    DEV_IP_CONFIG ip{};
+    std::vector<uint8_t> defaultFlash;
+    std::vector<uint8_t> areaFlash;
+    bool paramOpen = false;
+    std::map<uint32_t, std::vector<uint8_t>> params;
+    uint32_t dioEnabled = 0, dioOut = 0, dioIn = 0;
+    uint8_t vbat[16] = {};
+    bool sentModule = false;
+    std::map<std::pair<int, int>, ProtoChannel> proto;
+
+    std::mutex lockM;
+    std::condition_variable lockCv;
+    std::map<int, ChannelLock> locks;
+
+    std::vector<std::shared_ptr<CanChannel>> can;
+    std::vector<std::shared_ptr<LinChannel>> lin;
+
+    std::shared_ptr<CanChannel> canAt(int ch) const
+    {
+        return ch >= 0 && ch < int(can.size()) ? can[size_t(ch)] : nullptr;
+    }
+    std::shared_ptr<LinChannel> linAt(int ch) const
+    {
+        return ch >= 0 && ch < int(lin.size()) ? lin[size_t(ch)] : nullptr;
+    }
+    // Channels lose their settings (unplug, close).
+    void stopAllChannels();
+};
+
+// ------------------------------------------------------- faults and call log
+
+struct FaultRule
+{
+    std::string function;
+    long long result = 0;
+    int nth = 1;
+    int count = 1;
+    long long handle = -1;
+    int channel = -1;
+    int seen = 0;
+};
+
+class Faults
+{
+public:
+    bool check(const char *function, long long handle, int channel, long long *result);
+    void add(const FaultRule &rule);
+    void clear();
+
+private:
+    std::atomic<int> m_count{0};
+    std::mutex m_m;
+    std::vector<FaultRule> m_rules;
+};
+
+class CallLog
+{
+public:
+    void add(CallRecord &&rec);
+    std::vector<CallRecord> all(const std::string *function);
+    int count(const std::string &function);
+    void clear();
+    std::atomic<bool> logEmptyReads{true};
+
+private:
+    std::mutex m_m;
+    std::deque<CallRecord> m_log;
+};
+
+// --------------------------------------------------------------------- Sim
+
+struct Gateway
+{
+    std::string address;
+    int latencyMs = 0;
+};
+
+class Sim
+{
+public:
+    Sim();
+
+    Clock clock;
+    Scheduler sched;
+    Faults faults;
+    CallLog log;
+
+    std::shared_mutex regMutex;
+    std::unordered_map<uint32_t, std::shared_ptr<Device>> devices;
+    std::vector<uint32_t> order;
+    std::vector<Gateway> gateways;
+    int usbScanLatencyMs = 0;
+    std::vector<std::shared_ptr<Node>> nodes;
+    std::vector<std::shared_ptr<CanBus>> canBuses;
+    std::vector<std::shared_ptr<LinBus>> linBuses;
+
+    std::atomic<int> delayMode{0};
+    std::mutex infoM;
+    std::string lastScenarioError;
+
+    std::shared_ptr<Device> device(uint32_t handle);
+    // Empties everything (holds regMutex exclusively inside).
+    void clearAll();
+    // Waits ms on the library clock (virtual: per the delay mode).
+    void delayMs(int64_t ms);
+
+    // Registry changes; the caller holds regMutex exclusively.
+    bool addDeviceLocked(const DeviceSpec &spec, std::string *error);
+    void removeDeviceLocked(uint32_t handle);
+    bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
+    bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);
+    std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
+                              bool enabled, std::string *error);
+};
+
+Sim &sim();      // the instance (no scenario loaded yet)
+Sim &simReady(); // the instance after the start-up scenario was loaded
+
+// Scenario loading (scenario.cpp). The caller holds nothing.
+bool loadScenario(const std::string &json, const std::string &name, std::string *error);
+std::string scenarioDir();
+std::string startupScenario();
+
+// Model identification (same table as the scan's).
+struct ModelInfo
+{
+    std::string name;
+    bool canfd = false;
+    int can = 0, lin = 0, pwm = 0, sent = 0, sif = 0;
+    uint32_t canClockHz = 0;
+};
+ModelInfo identifyModel(const std::string &product, uint32_t handle, uint32_t firmware);
+
+// Bit timing (bittiming.cpp).
+bool calcCanTiming(uint32_t clockHz, const std::string &model, uint32_t bitrate, CAN_INIT_CONFIG *cfg);
+bool calcCanFdTiming(uint32_t clockHz, uint32_t nominal, uint32_t data, CANFD_INIT_CONFIG *cfg);
+
+// Frames (frames.cpp).
+bool isNetworkHandle(uint32_t handle);
+bool toWire(const CAN_MSG &in, CANFD_MSG *out);
+bool toWire(const CANFD_MSG &in, bool fdAllowed, CANFD_MSG *out);
+CAN_MSG toClassic(const CANFD_MSG &in);
+int64_t frameTimeUs(const CANFD_MSG &f, uint32_t nbr, uint32_t dbr);
+uint64_t timeValue(const CANFD_MSG &f);
+uint64_t timeValue(const CAN_MSG &f);
+void setTime(CANFD_MSG &f, uint64_t v);
+void setTime(CAN_MSG &f, uint64_t v);
+void setTime(LIN_EX_MSG &f, uint64_t v);
+uint8_t pidOf(uint8_t id);
+uint8_t linChecksumOf(uint8_t pid, const uint8_t *data, int len, bool enhanced);
+int64_t linFrameUs(int len, uint32_t baud, int breakBits);
+bool ratesMatch(uint32_t a, uint32_t b, double tolerance);
+
+// Schedules (schedules.cpp).
+int startCanSchedule(const std::shared_ptr<CanChannel> &ch, int first, int count, bool sequential, int64_t nowUs);
+void postTimedSend(const std::shared_ptr<CanChannel> &ch);
+int startLinSchedule(const std::shared_ptr<LinChannel> &ch, std::vector<LIN_EX_MSG> entries, int64_t nowUs);
+
+std::string hex32(uint32_t v);
+
+} // namespace detail
+} // namespace podsim
+
+#endif

@@ -1,0 +1,506 @@
+// JSON scenarios: devices, gateways, wiring and nodes the library starts with.
+#include "core.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#ifndef PODLINK_SOURCE_SCENARIO_DIR
+#define PODLINK_SOURCE_SCENARIO_DIR ""
+#endif
+
+namespace podsim {
+namespace detail {
+
+namespace {
+
+struct Problem
+{
+    std::string text;
+};
+
+[[noreturn]] void fail(const QString &where, const QString &what)
+{
+    throw Problem{(where.isEmpty() ? what : where + ": " + what).toStdString()};
+}
+
+void checkKeys(const QJsonObject &o, const QString &where, std::initializer_list<const char *> allowed)
+{
+    QSet<QString> ok;
+    for (const char *k : allowed)
+        ok.insert(QString::fromLatin1(k));
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!ok.contains(it.key()))
+            fail(where, QStringLiteral("unknown field \"%1\"").arg(it.key()));
+}
+
+// A number given as JSON number, decimal text or "0x" hexadecimal text.
+uint32_t readU32(const QJsonValue &v, const QString &where)
+{
+    if (v.isDouble()) {
+        double d = v.toDouble();
+        if (d < 0 || d > 4294967295.0 || d != double(uint64_t(d)))
+            fail(where, QStringLiteral("expected an unsigned 32-bit number"));
+        return uint32_t(d);
+    }
+    if (v.isString()) {
+        bool ok = false;
+        QString s = v.toString().trimmed();
+        qulonglong n = s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? s.mid(2).toULongLong(&ok, 16)
+                                                                              : s.toULongLong(&ok, 10);
+        if (ok && n <= 0xFFFFFFFFull)
+            return uint32_t(n);
+    }
+    fail(where, QStringLiteral("expected a number or hexadecimal text such as \"0x53000101\""));
+}
+
+int readInt(const QJsonValue &v, const QString &where, int lo, int hi)
+{
+    if (!v.isDouble() || v.toDouble() != double(int64_t(v.toDouble())))
+        fail(where, QStringLiteral("expected a whole number"));
+    double d = v.toDouble();
+    if (d < lo || d > hi)
+        fail(where, QStringLiteral("must lie between %1 and %2").arg(lo).arg(hi));
+    return int(d);
+}
+
+bool readBool(const QJsonValue &v, const QString &where)
+{
+    if (!v.isBool())
+        fail(where, QStringLiteral("expected true or false"));
+    return v.toBool();
+}
+
+std::string readText(const QJsonValue &v, const QString &where)
+{
+    if (!v.isString())
+        fail(where, QStringLiteral("expected text"));
+    return v.toString().toStdString();
+}
+
+// "1.8.1" is major.minor.patch; numbers and hexadecimal text are taken as is.
+uint32_t readVersion(const QJsonValue &v, const QString &where)
+{
+    if (v.isString()) {
+        const QStringList parts = v.toString().split(QLatin1Char('.'));
+        if (parts.size() == 3) {
+            bool a, b, c;
+            uint maj = parts[0].toUInt(&a), min = parts[1].toUInt(&b), pat = parts[2].toUInt(&c);
+            if (!a || !b || !c || maj > 255 || min > 255 || pat > 65535)
+                fail(where, QStringLiteral("version \"%1\" is not major.minor.patch (255.255.65535 at most)").arg(v.toString()));
+            return (maj << 24) | (min << 16) | pat;
+        }
+    }
+    return readU32(v, where);
+}
+
+struct NodeSpec
+{
+    std::string type, name;
+    uint32_t handle = 0;
+    int channel = 0;
+    bool enabled = true;
+};
+
+struct BusSpec
+{
+    BusKind kind = BusKind::Can;
+    std::vector<std::pair<uint32_t, int>> members;
+};
+
+struct Staged
+{
+    std::vector<DeviceSpec> devices;
+    std::vector<int> reconnectPolls;
+    std::vector<Gateway> gateways;
+    int usbLatency = 0;
+    std::vector<BusSpec> buses;
+    std::vector<NodeSpec> nodes;
+    bool virtualClock = false;
+};
+
+Staged parse(const QJsonObject &root)
+{
+    Staged st;
+    checkKeys(root, QString(), {"description", "devices", "gateways", "buses", "nodes", "usbScanLatencyMs", "virtualClock"});
+    if (root.contains("usbScanLatencyMs"))
+        st.usbLatency = readInt(root.value("usbScanLatencyMs"), "usbScanLatencyMs", 0, 60000);
+    if (root.contains("virtualClock"))
+        st.virtualClock = readBool(root.value("virtualClock"), "virtualClock");
+    if (root.contains("description") && !root.value("description").isString())
+        fail("description", "expected text");
+
+    const QJsonValue devs = root.value("devices");
+    if (!devs.isUndefined() && !devs.isArray())
+        fail("devices", "expected a list");
+    const QJsonArray devArray = devs.toArray();
+    for (int i = 0; i < devArray.size(); ++i) {
+        const QString where = QStringLiteral("devices[%1]").arg(i);
+        if (!devArray[i].isObject())
+            fail(where, "expected an object");
+        const QJsonObject o = devArray[i].toObject();
+        checkKeys(o, where,
+                  {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
+                   "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
+                   "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
+                   "reconnectAfterPolls", "wiring", "comment"});
+        DeviceSpec d;
+        if (!o.contains("handle"))
+            fail(where, "the field \"handle\" is missing");
+        d.handle = readU32(o.value("handle"), where + ".handle");
+        auto f = [&](const char *k) { return where + "." + k; };
+        if (o.contains("product"))
+            d.product = readText(o.value("product"), f("product"));
+        if (o.contains("firmware"))
+            d.firmware = readVersion(o.value("firmware"), f("firmware"));
+        if (o.contains("hardware"))
+            d.hardware = readVersion(o.value("hardware"), f("hardware"));
+        if (o.contains("functions"))
+            d.functions = readU32(o.value("functions"), f("functions"));
+        if (o.contains("serial"))
+            d.serial = readU32(o.value("serial"), f("serial"));
+        if (o.contains("firmwareName"))
+            d.firmwareName = readText(o.value("firmwareName"), f("firmwareName"));
+        if (o.contains("buildDate"))
+            d.buildDate = readText(o.value("buildDate"), f("buildDate"));
+        if (o.contains("functionText"))
+            d.functionText = readText(o.value("functionText"), f("functionText"));
+        if (o.contains("canChannels"))
+            d.canChannels = readInt(o.value("canChannels"), f("canChannels"), 0, 4);
+        if (o.contains("linChannels"))
+            d.linChannels = readInt(o.value("linChannels"), f("linChannels"), 0, 16);
+        if (o.contains("pwmChannels"))
+            d.pwmChannels = readInt(o.value("pwmChannels"), f("pwmChannels"), 0, 16);
+        if (o.contains("sentChannels"))
+            d.sentChannels = readInt(o.value("sentChannels"), f("sentChannels"), 0, 16);
+        if (o.contains("sifChannels"))
+            d.sifChannels = readInt(o.value("sifChannels"), f("sifChannels"), 0, 16);
+        if (o.contains("canfd"))
+            d.canfd = readBool(o.value("canfd"), f("canfd")) ? 1 : 0;
+        if (o.contains("canClockHz"))
+            d.canClockHz = readU32(o.value("canClockHz"), f("canClockHz"));
+        if (o.contains("gateway"))
+            d.gateway = readText(o.value("gateway"), f("gateway"));
+        if (o.contains("present"))
+            d.present = readBool(o.value("present"), f("present"));
+        if (o.contains("paramStore"))
+            d.paramStore = readBool(o.value("paramStore"), f("paramStore"));
+        if (o.contains("digitalInputs"))
+            d.digitalInputs = readU32(o.value("digitalInputs"), f("digitalInputs"));
+        if (o.contains("rxQueue"))
+            d.rxQueue = readInt(o.value("rxQueue"), f("rxQueue"), 16, 4 * 1024 * 1024);
+        if (o.contains("wiring")) {
+            std::string w = readText(o.value("wiring"), f("wiring"));
+            if (w != "pairs" && w != "separate")
+                fail(f("wiring"), "expected \"pairs\" or \"separate\"");
+            d.wirePairs = w == "pairs";
+        }
+        if (o.contains("ip")) {
+            const QString w = f("ip");
+            if (!o.value("ip").isObject())
+                fail(w, "expected an object");
+            const QJsonObject ip = o.value("ip").toObject();
+            checkKeys(ip, w, {"address", "netmask", "gateway", "static"});
+            if (ip.contains("address"))
+                d.ip = readText(ip.value("address"), w + ".address");
+            if (ip.contains("netmask"))
+                d.netmask = readText(ip.value("netmask"), w + ".netmask");
+            if (ip.contains("gateway"))
+                d.gatewayIp = readText(ip.value("gateway"), w + ".gateway");
+            if (ip.contains("static"))
+                d.staticIp = readInt(ip.value("static"), w + ".static", 0, 255);
+        }
+        int polls = 0;
+        if (o.contains("reconnectAfterPolls"))
+            polls = readInt(o.value("reconnectAfterPolls"), f("reconnectAfterPolls"), 0, 1000000);
+        st.devices.push_back(d);
+        st.reconnectPolls.push_back(polls);
+    }
+
+    const QJsonValue gws = root.value("gateways");
+    if (!gws.isUndefined() && !gws.isArray())
+        fail("gateways", "expected a list");
+    const QJsonArray gwArray = gws.toArray();
+    for (int i = 0; i < gwArray.size(); ++i) {
+        const QString where = QStringLiteral("gateways[%1]").arg(i);
+        if (!gwArray[i].isObject())
+            fail(where, "expected an object");
+        const QJsonObject o = gwArray[i].toObject();
+        checkKeys(o, where, {"address", "latencyMs"});
+        Gateway g;
+        g.address = readText(o.value("address"), where + ".address");
+        if (g.address.empty())
+            fail(where + ".address", "must not be empty");
+        if (o.contains("latencyMs"))
+            g.latencyMs = readInt(o.value("latencyMs"), where + ".latencyMs", 0, 60000);
+        st.gateways.push_back(g);
+    }
+
+    auto readRef = [](const QJsonObject &o, const QString &where, uint32_t *h, int *ch) {
+        if (!o.contains("device"))
+            fail(where, "the field \"device\" is missing");
+        *h = readU32(o.value("device"), where + ".device");
+        *ch = o.contains("channel") ? readInt(o.value("channel"), where + ".channel", 0, 15) : 0;
+    };
+
+    const QJsonValue buses = root.value("buses");
+    if (!buses.isUndefined() && !buses.isArray())
+        fail("buses", "expected a list");
+    const QJsonArray busArray = buses.toArray();
+    for (int i = 0; i < busArray.size(); ++i) {
+        const QString where = QStringLiteral("buses[%1]").arg(i);
+        if (!busArray[i].isObject())
+            fail(where, "expected an object");
+        const QJsonObject o = busArray[i].toObject();
+        checkKeys(o, where, {"kind", "channels"});
+        BusSpec b;
+        std::string kind = readText(o.value("kind"), where + ".kind");
+        if (kind != "can" && kind != "lin")
+            fail(where + ".kind", "expected \"can\" or \"lin\"");
+        b.kind = kind == "can" ? BusKind::Can : BusKind::Lin;
+        if (!o.value("channels").isArray() || o.value("channels").toArray().size() < 1)
+            fail(where + ".channels", "expected a list of {\"device\", \"channel\"}");
+        const QJsonArray chs = o.value("channels").toArray();
+        for (int k = 0; k < chs.size(); ++k) {
+            const QString w = where + QStringLiteral(".channels[%1]").arg(k);
+            if (!chs[k].isObject())
+                fail(w, "expected an object");
+            checkKeys(chs[k].toObject(), w, {"device", "channel"});
+            uint32_t h;
+            int ch;
+            readRef(chs[k].toObject(), w, &h, &ch);
+            b.members.emplace_back(h, ch);
+        }
+        st.buses.push_back(b);
+    }
+
+    const QJsonValue nodes = root.value("nodes");
+    if (!nodes.isUndefined() && !nodes.isArray())
+        fail("nodes", "expected a list");
+    const QJsonArray nodeArray = nodes.toArray();
+    for (int i = 0; i < nodeArray.size(); ++i) {
+        const QString where = QStringLiteral("nodes[%1]").arg(i);
+        if (!nodeArray[i].isObject())
+            fail(where, "expected an object");
+        const QJsonObject o = nodeArray[i].toObject();
+        checkKeys(o, where, {"type", "device", "channel", "name", "enabled"});
+        NodeSpec n;
+        n.type = readText(o.value("type"), where + ".type");
+        readRef(o, where, &n.handle, &n.channel);
+        if (o.contains("name"))
+            n.name = readText(o.value("name"), where + ".name");
+        if (o.contains("enabled"))
+            n.enabled = readBool(o.value("enabled"), where + ".enabled");
+        st.nodes.push_back(n);
+    }
+    return st;
+}
+
+void apply(const Staged &st)
+{
+    Sim &s = sim();
+    s.clearAll();
+    std::unique_lock<std::shared_mutex> g(s.regMutex);
+    for (size_t i = 0; i < st.devices.size(); ++i) {
+        std::string err;
+        if (!s.addDeviceLocked(st.devices[i], &err))
+            fail(QStringLiteral("devices[%1]").arg(i), QString::fromStdString(err));
+        s.devices[st.devices[i].handle]->reconnectPolls = st.reconnectPolls[i];
+    }
+    s.gateways = st.gateways;
+    s.usbScanLatencyMs = st.usbLatency;
+    for (size_t i = 0; i < st.buses.size(); ++i) {
+        const BusSpec &b = st.buses[i];
+        const QString where = QStringLiteral("buses[%1]").arg(i);
+        std::shared_ptr<Device> first;
+        int firstCh = 0;
+        for (size_t k = 0; k < b.members.size(); ++k) {
+            auto it = s.devices.find(b.members[k].first);
+            if (it == s.devices.end())
+                fail(where, QStringLiteral("no device %1").arg(QString::fromStdString(hex32(b.members[k].first))));
+            auto d = it->second;
+            int ch = b.members[k].second;
+            bool exists = b.kind == BusKind::Can ? bool(d->canAt(ch)) : bool(d->linAt(ch));
+            if (!exists)
+                fail(where, QStringLiteral("device %1 has no %2 channel %3")
+                                .arg(QString::fromStdString(hex32(d->handle)))
+                                .arg(b.kind == BusKind::Can ? "CAN" : "LIN")
+                                .arg(ch));
+            if (k == 0) {
+                s.isolateLocked(b.kind, d, ch);
+                first = d;
+                firstCh = ch;
+            } else {
+                s.connectLocked(b.kind, first, firstCh, d, ch);
+            }
+        }
+    }
+    for (size_t i = 0; i < st.nodes.size(); ++i) {
+        const NodeSpec &n = st.nodes[i];
+        std::string err;
+        if (s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err).empty())
+            fail(QStringLiteral("nodes[%1]").arg(i), QString::fromStdString(err));
+    }
+    g.unlock();
+    if (st.virtualClock) {
+        s.clock.setVirtual(true);
+        s.sched.wake();
+    }
+}
+
+bool loadText(const QByteArray &json, const std::string &name, std::string *error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    try {
+        if (pe.error != QJsonParseError::NoError) {
+            int line = 1, col = 1;
+            for (int i = 0; i < pe.offset && i < json.size(); ++i) {
+                if (json[i] == '\n') {
+                    ++line;
+                    col = 1;
+                } else {
+                    ++col;
+                }
+            }
+            fail(QString(), QStringLiteral("%1 at line %2, column %3 (offset %4)")
+                                .arg(pe.errorString())
+                                .arg(line)
+                                .arg(col)
+                                .arg(pe.offset));
+        }
+        if (!doc.isObject())
+            fail(QString(), "the top level must be an object");
+        apply(parse(doc.object()));
+        return true;
+    } catch (const Problem &p) {
+        if (error)
+            *error = "scenario " + name + ": " + p.text;
+        return false;
+    }
+}
+
+std::string defaultPath()
+{
+    return scenarioDir() + "/default.json";
+}
+
+// The default scenario from the scenarios folder, else the copy built into
+// the library.
+bool loadDefault(std::string *error)
+{
+    QFile f(QString::fromStdString(defaultPath()));
+    if (f.open(QIODevice::ReadOnly))
+        return loadText(f.readAll(), defaultPath(), error);
+    QFile builtin(QStringLiteral(":/podlink/default.json"));
+    if (builtin.open(QIODevice::ReadOnly))
+        return loadText(builtin.readAll(), "default.json (built in)", error);
+    if (error)
+        *error = "no default scenario found (" + defaultPath() + ")";
+    return false;
+}
+
+void report(const std::string &msg)
+{
+    {
+        std::lock_guard<std::mutex> g(sim().infoM);
+        sim().lastScenarioError = msg;
+    }
+    std::cerr << "podlink: " << msg << std::endl;
+}
+
+} // namespace
+
+std::string scenarioDir()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&scenarioDir), &info) && info.dli_fname) {
+        QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
+        QString dir = lib.absolutePath() + QStringLiteral("/scenarios");
+        if (QFileInfo(dir + QStringLiteral("/default.json")).isFile())
+            return dir.toStdString();
+    }
+    return PODLINK_SOURCE_SCENARIO_DIR;
+}
+
+bool loadScenario(const std::string &json, const std::string &name, std::string *error)
+{
+    std::string err;
+    if (loadText(QByteArray::fromStdString(json), name, &err)) {
+        std::lock_guard<std::mutex> g(sim().infoM);
+        sim().lastScenarioError.clear();
+        return true;
+    }
+    report(err + "; using the default scenario");
+    if (error)
+        *error = err;
+    std::string derr;
+    if (!loadDefault(&derr)) {
+        sim().clearAll();
+        report(derr + "; starting without devices");
+    }
+    return false;
+}
+
+bool loadScenarioPath(const std::string &path, std::string *error)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::string err = "scenario " + path + ": cannot be read (" + f.errorString().toStdString() + ")";
+        report(err + "; using the default scenario");
+        if (error)
+            *error = err;
+        std::string derr;
+        if (!loadDefault(&derr)) {
+            sim().clearAll();
+            report(derr + "; starting without devices");
+        }
+        return false;
+    }
+    return loadScenario(f.readAll().toStdString(), path, error);
+}
+
+std::string resolveScenario(const std::string &name)
+{
+    QString n = QString::fromStdString(name);
+    QFileInfo fi(n);
+    if (fi.isAbsolute() || n.contains(QLatin1Char('/')))
+        return fi.absoluteFilePath().toStdString();
+    QString dir = QString::fromStdString(scenarioDir());
+    QString p = dir + QLatin1Char('/') + n;
+    if (!QFileInfo(p).isFile() && !n.endsWith(QLatin1String(".json")))
+        p += QStringLiteral(".json");
+    return p.toStdString();
+}
+
+std::string startupScenario()
+{
+    const char *env = std::getenv("PODLINK_SCENARIO");
+    if (env && *env) {
+        std::string path = resolveScenario(env);
+        if (loadScenarioPath(path, nullptr))
+            return path;
+        return defaultPath();
+    }
+    std::string err;
+    if (!loadDefault(&err)) {
+        report(err + "; starting without devices");
+        sim().clearAll();
+        return std::string();
+    }
+    std::lock_guard<std::mutex> g(sim().infoM);
+    sim().lastScenarioError.clear();
+    return defaultPath();
+}
+
+} // namespace detail
+} // namespace podsim

@@ -1,0 +1,265 @@
+#include "startup.h"
+
+#include "appsettings.h"
+#include "flatsubwindowstyle.h"
+#include "logfile.h"
+#include "mainwindow.h"
+#include "prompter.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QOperatingSystemVersion>
+#include <QProcess>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QTranslator>
+
+#include <memory>
+
+namespace Startup {
+
+namespace {
+
+// A bool the way the settings store writes one; anything else is malformed.
+bool readBool(QSettings &settings, const QString &key, bool fallback, QStringList &problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.type() == QVariant::Bool)
+        return v.toBool();
+    if (v.type() == QVariant::String) {
+        const QString text = v.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+    }
+    problems << QStringLiteral("%1 = \"%2\" is not a boolean, using %3")
+                    .arg(key, v.toStringList().join(QLatin1Char(',')),
+                         fallback ? QStringLiteral("true") : QStringLiteral("false"));
+    return fallback;
+}
+
+QString readString(QSettings &settings, const QString &key, const QString &fallback, bool allowEmpty,
+                   QStringList &problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.type() == QVariant::String) {
+        const QString text = v.toString();
+        if (allowEmpty || !text.trimmed().isEmpty())
+            return text;
+    }
+    problems << QStringLiteral("%1 = \"%2\" is not usable, using \"%3\"")
+                    .arg(key, v.toStringList().join(QLatin1Char(',')), fallback);
+    return fallback;
+}
+
+int readPositiveInt(QSettings &settings, const QString &key, int fallback, QStringList &problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return fallback;
+    bool ok = false;
+    const int value = v.type() == QVariant::String ? v.toString().trimmed().toInt(&ok) : v.toInt(&ok);
+    if (ok && value > 0)
+        return value;
+    problems << QStringLiteral("%1 = \"%2\" is not a positive number, using %3")
+                    .arg(key, v.toStringList().join(QLatin1Char(',')))
+                    .arg(fallback);
+    return fallback;
+}
+
+} // namespace
+
+bool prepareConfigFolder()
+{
+    initConfigDir();
+    const QFileInfo folder(configDir);
+    return folder.isDir() && folder.isWritable();
+}
+
+StartupOptions readStartupOptions(QSettings &settings)
+{
+    StartupOptions o;
+    QStringList problems;
+    o.autoScale = readBool(settings, QStringLiteral("Ferrolyzer/AutoScale"), true, problems);
+    o.logToFile = readBool(settings, QStringLiteral("Ferrolyzer/LogToFileFlag"), true, problems);
+    o.fontFamily = readString(settings, QStringLiteral("Ferrolyzer/Font/Family"), QStringLiteral("SimSun"),
+                              false, problems);
+    o.fontSize = readPositiveInt(settings, QStringLiteral("Ferrolyzer/Font/Size"), 9, problems);
+    o.fontStyleName = readString(settings, QStringLiteral("Ferrolyzer/Font/StyleName"), QString(), true,
+                                 problems);
+    o.language = readString(settings, QStringLiteral("language"), QStringLiteral("Chinese"), true, problems);
+    o.problems = problems;
+    return o;
+}
+
+void applyHighDpiAttributes(bool autoScale)
+{
+    // On Windows the scaling follows the setting only from Windows 10 on;
+    // the other systems always honour it.
+#ifdef Q_OS_WIN
+    const bool systemScales = QOperatingSystemVersion::current() >= QOperatingSystemVersion::Windows10;
+#else
+    const bool systemScales = true;
+#endif
+    if (systemScales && autoScale)
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+void applyStyle()
+{
+    QApplication::setStyle(new FlatSubWindowStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+}
+
+void applyFont(const StartupOptions &options)
+{
+    QFont font = QApplication::font();
+    font.setFamily(options.fontFamily);
+    font.setPointSize(options.fontSize);
+    font.setStyleName(options.fontStyleName);
+    QApplication::setFont(font);
+}
+
+QString prepareTempFolder()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/quellan/ferrolyzer");
+    if (!QFileInfo::exists(dir))
+        makePath(dir);
+    return dir;
+}
+
+void prepareLogging(bool logToFileFlag)
+{
+    logToFile = logToFileFlag;
+    if (logToFile)
+        startLogFile();
+}
+
+QString translationFileName(const QString &language)
+{
+    return language == QLatin1String("English") ? QStringLiteral("lang_English.qm")
+                                                : QStringLiteral("lang_Chinses.qm");
+}
+
+bool loadAndInstallTranslator(QTranslator &translator, const QString &language)
+{
+    const QString file = translationFileName(language);
+    const bool loaded = translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + file);
+    qDebug().noquote() << QStringLiteral("load ") + file << loaded;
+    const bool installed = QCoreApplication::installTranslator(&translator);
+    qDebug() << "installTranslator" << installed;
+    return loaded;
+}
+
+void warnConfigFolderUnusable(const QString &folder)
+{
+    qWarning() << "cannot create the configuration folder" << folder;
+    Prompter::warning(nullptr, QCoreApplication::translate("Startup", "提示"),
+                      QCoreApplication::translate("Startup", "无法创建配置文件夹：\n%1")
+                          .arg(QDir::toNativeSeparators(folder)));
+}
+
+QString projectFileArgument(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return QString();
+    const QString path = arguments.first();
+    if (!path.endsWith(QLatin1String(".frzprj"), Qt::CaseInsensitive))
+        return QString();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+void scheduleProjectLoad(MainWindow *window, const QString &path)
+{
+    QTimer::singleShot(500, window, [window, path] { window->loadProjectFromFile(path, false); });
+}
+
+bool startDetachedRelauncher(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+int finishExitCode(int exitCode, const Relauncher &relaunch)
+{
+    if (exitCode != kRestartExitCode)
+        return exitCode;
+    if (relaunch)
+        relaunch(QCoreApplication::applicationFilePath(), QStringList());
+    return 0;
+}
+
+} // namespace Startup
+
+int qMain(int argc, char **argv)
+{
+    using namespace Startup;
+
+    // 1-2: the configuration folder and configDir.
+    const bool configUsable = prepareConfigFolder();
+    // 3-4: the main settings file, read before the application object exists.
+    StartupOptions options;
+    {
+        const std::unique_ptr<QSettings> settings = openSettings();
+        options = readStartupOptions(*settings);
+    }
+    // 5
+    applyHighDpiAttributes(options.autoScale);
+    // 6
+    QApplication app(argc, argv);
+    // Test runs of the real program end themselves after FERRO_QUIT_AFTER_MS,
+    // also while a message box of the start-up is open.
+    bool quitRequested = false;
+    bool quitOk = false;
+    const int quitAfterMs = qEnvironmentVariableIntValue("FERRO_QUIT_AFTER_MS", &quitOk);
+    if (quitOk && quitAfterMs > 0) {
+        QTimer::singleShot(quitAfterMs, &app, [&quitRequested] {
+            quitRequested = true;
+            QCoreApplication::exit(0); // ends nested loops too
+        });
+    }
+    // 8-9 (7 is part of the options)
+    applyStyle();
+    applyFont(options);
+    // 10
+    prepareTempFolder();
+    // 11
+    prepareLogging(options.logToFile);
+    for (const QString &problem : options.problems)
+        qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
+    // 12
+    qDebug() << "QCoreApplication::applicationDirPath() =" << QCoreApplication::applicationDirPath();
+    // 13-14
+    QTranslator translator;
+    loadAndInstallTranslator(translator, options.language);
+    if (!configUsable)
+        warnConfigFolderUnusable(configDir);
+
+    // 15
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+
+    // 16: what is left of the command line after the toolkit took its options.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString project = projectFileArgument(arguments);
+    if (!project.isEmpty())
+        scheduleProjectLoad(window.get(), project);
+
+    // 17
+    int exitCode = quitRequested ? 0 : app.exec();
+    // 18
+    exitCode = finishExitCode(exitCode, startDetachedRelauncher);
+    // 19
+    window.reset();
+    return exitCode;
+}

@@ -1,0 +1,121 @@
+#include "filedialogex.h"
+
+#include <QVariant>
+
+namespace {
+
+FileDialogEx::TestHook &testHook()
+{
+    static FileDialogEx::TestHook hook;
+    return hook;
+}
+
+// The hook is told what the caller passed, not what the dialog made of it.
+const char *const kDirectoryProperty = "_ferro_directory";
+const char *const kFilterProperty = "_ferro_filter";
+
+} // namespace
+
+FileDialogEx::FileDialogEx(QWidget *parent, const QString &caption, const QString &directory,
+                           const QString &filter)
+    : QFileDialog(parent, caption, directory, filter)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setProperty(kDirectoryProperty, directory);
+    setProperty(kFilterProperty, filter);
+}
+
+FileDialogEx::~FileDialogEx() = default;
+
+void FileDialogEx::setTestHook(TestHook hook)
+{
+    testHook() = std::move(hook);
+}
+
+bool FileDialogEx::hasTestHook()
+{
+    return static_cast<bool>(testHook());
+}
+
+FileDialogEx::HookAnswer FileDialogEx::run(Operation operation)
+{
+    const TestHook &hook = testHook();
+    if (!hook) {
+        HookAnswer answer;
+        answer.accepted = exec() == QDialog::Accepted;
+        if (answer.accepted) {
+            answer.files = selectedFiles();
+            answer.selectedNameFilter = selectedNameFilter();
+        }
+        return answer;
+    }
+
+    const HookRequest request{operation, windowTitle(), property(kDirectoryProperty).toString(),
+                              property(kFilterProperty).toString(), this};
+    HookAnswer answer = hook(request);
+    if (answer.accepted && answer.selectedNameFilter.isEmpty())
+        answer.selectedNameFilter = selectedNameFilter();
+    return answer;
+}
+
+namespace {
+
+QString firstOf(const QStringList &files)
+{
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QString FileDialogEx::getOpenFileName()
+{
+    setAcceptMode(QFileDialog::AcceptOpen);
+    const HookAnswer answer = run(Operation::OpenFileName);
+    return answer.accepted ? firstOf(answer.files) : QString();
+}
+
+QStringList FileDialogEx::getOpenFileNames()
+{
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFiles);
+    const HookAnswer answer = run(Operation::OpenFileNames);
+    return answer.accepted ? answer.files : QStringList();
+}
+
+QString FileDialogEx::getSaveFileName()
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    const HookAnswer answer = run(Operation::SaveFileName);
+    if (!answer.accepted)
+        return QString();
+    const QString name = firstOf(answer.files);
+    if (name.isEmpty())
+        return name;
+    return applySaveExtension(name, answer.selectedNameFilter);
+}
+
+QString FileDialogEx::getExistingDirectory()
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    setFileMode(QFileDialog::DirectoryOnly);
+    QT_WARNING_POP
+    const HookAnswer answer = run(Operation::ExistingDirectory);
+    return answer.accepted ? firstOf(answer.files) : QString();
+}
+
+QString FileDialogEx::applySaveExtension(const QString &name, const QString &selectedFilter)
+{
+    const int open = selectedFilter.indexOf(QLatin1Char('('));
+    const int close = selectedFilter.indexOf(QLatin1Char(')'));
+    if (open < 0 || close < open + 2)
+        return name; // No "(*...)" pattern: nothing to append.
+    const QString ext = selectedFilter.mid(open + 2, close - open - 2);
+    // "(*.*)" and the like name no extension at all.
+    if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+        return name;
+    if (name.endsWith(ext, Qt::CaseSensitive))
+        return name;
+    return name + ext;
+}

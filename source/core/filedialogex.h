@@ -1,0 +1,58 @@
+#ifndef FILEDIALOGEX_H
+#define FILEDIALOGEX_H
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <functional>
+
+// The one dialog through which the program asks for file and folder names.
+// Each caller builds one per question and runs exactly one operation; an
+// empty result (empty string or list) means that the user cancelled.
+class FileDialogEx : public QFileDialog
+{
+public:
+    FileDialogEx(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
+    ~FileDialogEx() override;
+
+    QString getOpenFileName();
+    QStringList getOpenFileNames();
+    QString getSaveFileName();
+    QString getExistingDirectory();
+
+    // The name a save question returns: `name` with the extension of the
+    // selected filter entry appended unless it already ends with it (case
+    // sensitive). The extension is the text between "(*" and ")", e.g.
+    // ".csv" for "Comma separated value(*.csv)". An entry without one, or
+    // whose pattern is itself a wildcard ("Any file (*)", "All Files (*.*)"),
+    // leaves the name unchanged.
+    static QString applySaveExtension(const QString &name, const QString &selectedFilter);
+
+    // Test hook: when set, the operations do not show the dialog but ask the
+    // hook, which answers as the user would.
+    enum class Operation { OpenFileName, OpenFileNames, SaveFileName, ExistingDirectory };
+    struct HookRequest
+    {
+        Operation operation;
+        QString caption;
+        QString directory;
+        QString filter;
+        const FileDialogEx *dialog; // configured for the operation
+    };
+    struct HookAnswer
+    {
+        bool accepted = false;      // false: the user cancelled
+        QStringList files;          // the selected files (or the folder)
+        QString selectedNameFilter; // empty: the dialog's current entry
+    };
+    using TestHook = std::function<HookAnswer(const HookRequest &)>;
+    static void setTestHook(TestHook hook); // an empty function removes it
+    static bool hasTestHook();
+
+private:
+    // Runs the dialog (or asks the hook). Accepted: the selected files and
+    // the selected filter entry; cancelled: `accepted` false.
+    HookAnswer run(Operation operation);
+};
+
+#endif // FILEDIALOGEX_H

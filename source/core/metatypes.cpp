@@ -1,0 +1,13 @@
+#include "metatypes.h"
+
+void registerCoreMetaTypes()
+{
+    qRegisterMetaType<DEV_STATE>("DEV_STATE");
+    qRegisterMetaType<QList<DEV_STATE>>("QList<DEV_STATE>");
+    qRegisterMetaType<CAN_MSG>("CAN_MSG");
+    qRegisterMetaType<QList<CAN_MSG>>("QList<CAN_MSG>");
+    qRegisterMetaType<CANFD_MSG>("CANFD_MSG");
+    qRegisterMetaType<QList<CANFD_MSG>>("QList<CANFD_MSG>");
+    qRegisterMetaType<LIN_EX_MSG>("LIN_EX_MSG");
+    qRegisterMetaType<QList<LIN_EX_MSG>>("QList<LIN_EX_MSG>");
+}

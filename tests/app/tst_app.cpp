@@ -1,0 +1,293 @@
+// The main window as start-up needs it, the delayed project load, and a
+// smoke run of the real program.
+
+#include "appsettings.h"
+#include "mainwindow.h"
+#include "scriptedprompter.h"
+#include "startup.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QMetaType>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+const QString kWrongProject = QStringLiteral("工程文件格式不正确或者没有可恢复的配置：\n%1");
+const QString kConfirm = QStringLiteral("打开工程会停止当前所有通道并恢复工程中的设置，是否继续？");
+
+void setFullScreen(const QVariant &value)
+{
+    const auto s = openSettings();
+    if (value.isValid())
+        s->setValue("Ferrolyzer/AutoFullScreen", value);
+    else
+        s->remove("Ferrolyzer/AutoFullScreen");
+    s->sync();
+}
+
+QString writeProject(const QString &name, int configFiles)
+{
+    const QString path = TestEnv::root() + "/" + name;
+    const auto s = openSettingsAt(path);
+    s->setValue("Project/Version", 1);
+    if (configFiles > 0) {
+        s->beginWriteArray("ConfigFiles", configFiles);
+        for (int i = 0; i < configFiles; ++i) {
+            s->setArrayIndex(i);
+            s->setValue("Name", QStringLiteral("File%1.ini").arg(i));
+        }
+        s->endArray();
+    }
+    s->sync();
+    return path;
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void construction_data();
+    void construction();
+    void loadProjectChecks_data();
+    void loadProjectChecks();
+    void projectLoadedAfterLoopStarts();
+    void projectLoadSkippedWhenWindowGone();
+    void smokeRunOfProgram();
+    void smokeRunWithProject();
+    void smokeRunWithUnusableConfigFolder();
+};
+
+void TestApp::initTestCase()
+{
+    initConfigDir();
+}
+
+void TestApp::construction_data()
+{
+    QTest::addColumn<QVariant>("autoFullScreen");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("no key") << QVariant() << true;
+    QTest::newRow("true") << QVariant(true) << true;
+    QTest::newRow("false") << QVariant(false) << false;
+}
+
+void TestApp::construction()
+{
+    QFETCH(QVariant, autoFullScreen);
+    QFETCH(bool, maximized);
+    setFullScreen(autoFullScreen);
+
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ferrolyzer"));
+    QCOMPARE(w.objectName(), QStringLiteral("MainWindow"));
+    QVERIFY(!w.centralWidget());
+    QVERIFY(w.isDockNestingEnabled());
+    QCOMPARE(w.contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(!w.windowIcon().pixmap(32, 32).isNull());
+    QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), maximized);
+    if (!maximized)
+        QCOMPARE(w.size(), QSize(1414, 815));
+
+    // The device list can travel through queued connections.
+    QVERIFY(QMetaType::type("DEV_STATE") != QMetaType::UnknownType);
+    QVERIFY(QMetaType::type("QList<DEV_STATE>") != QMetaType::UnknownType);
+}
+
+void TestApp::loadProjectChecks_data()
+{
+    QTest::addColumn<int>("configFiles");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("prompts");
+
+    QTest::newRow("empty, no confirm") << 0 << false << int(QMessageBox::Yes) << QStringList{kWrongProject};
+    // A broken file is reported before anything is asked.
+    QTest::newRow("empty, confirm") << 0 << true << int(QMessageBox::Yes) << QStringList{kWrongProject};
+    QTest::newRow("valid, no confirm") << 2 << false << int(QMessageBox::Yes) << QStringList{};
+    QTest::newRow("valid, confirm yes") << 2 << true << int(QMessageBox::Yes) << QStringList{kConfirm};
+    QTest::newRow("valid, confirm no") << 2 << true << int(QMessageBox::No) << QStringList{kConfirm};
+}
+
+void TestApp::loadProjectChecks()
+{
+    QFETCH(int, configFiles);
+    QFETCH(bool, confirm);
+    QFETCH(int, answer);
+    QFETCH(QStringList, prompts);
+    setFullScreen(false);
+
+    // One file per row: the settings store caches files by path, size and time.
+    const QString path =
+        writeProject(QStringLiteral("check-%1.frzprj").arg(qHash(QTest::currentDataTag())), configFiles);
+    ScriptedPrompter prompter{QMessageBox::StandardButton(answer)};
+    MainWindow w;
+    w.loadProjectFromFile(path, confirm);
+
+    QStringList expected;
+    for (const QString &p : prompts)
+        expected << (p == kWrongProject ? p.arg(path) : p);
+    QCOMPARE(prompter.texts(), expected);
+    for (const Prompter::Prompt &p : prompter.prompts()) {
+        QCOMPARE(p.title, QStringLiteral("打开工程"));
+        if (p.kind == Prompter::Kind::Question)
+            QCOMPARE(p.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        else
+            QCOMPARE(p.kind, Prompter::Kind::Warning);
+    }
+}
+
+void TestApp::projectLoadedAfterLoopStarts()
+{
+    setFullScreen(false);
+    // Capital extension; a project without settings to restore shows its
+    // warning, which tells that the load ran, and no confirmation question.
+    const QString path = writeProject("Start.FRZPRJ", 0);
+    QCOMPARE(Startup::projectFileArgument({path}), path);
+
+    ScriptedPrompter prompter;
+    MainWindow w;
+    w.show();
+    Startup::scheduleProjectLoad(&w, path);
+    QVERIFY(prompter.prompts().isEmpty()); // nothing before the loop runs
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^loadProjectFromFile .*Start\\.FRZPRJ\" confirm false$"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts().size(), 1, 5000);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
+    QCOMPARE(prompter.prompts().first().text, kWrongProject.arg(path));
+}
+
+void TestApp::projectLoadSkippedWhenWindowGone()
+{
+    setFullScreen(false);
+    const QString path = writeProject("gone.frzprj", 0);
+    ScriptedPrompter prompter;
+    auto *w = new MainWindow;
+    Startup::scheduleProjectLoad(w, path);
+    delete w;
+    QTest::qWait(800);
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+namespace {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QByteArray output;
+};
+
+// Runs the real program under the offscreen platform with a fresh HOME and
+// temporary folder below `root`; it ends itself after 1500 ms.
+ProgramRun runProgram(const QString &root, const QStringList &arguments)
+{
+    ProgramRun run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", root + "/home");
+    env.insert("TMPDIR", root + "/tmp");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FERRO_QUIT_AFTER_MS", "1500");
+    QProcess proc;
+    proc.setProcessEnvironment(env);
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(QCoreApplication::applicationDirPath() + "/ferrolyzer", arguments);
+    if (!proc.waitForStarted(30000) || !proc.waitForFinished(120000)) {
+        proc.kill();
+        proc.waitForFinished();
+        return run;
+    }
+    run.exitCode = proc.exitCode();
+    run.status = proc.exitStatus();
+    run.output = proc.readAll();
+    return run;
+}
+
+QString prepareRoot(const QString &name)
+{
+    const QString root = TestEnv::root() + "/" + name;
+    QDir().mkpath(root + "/home");
+    QDir().mkpath(root + "/tmp");
+    return root;
+}
+
+} // namespace
+
+void TestApp::smokeRunOfProgram()
+{
+    QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + "/ferrolyzer").isExecutable());
+    const QString root = prepareRoot("smoke");
+    const QString home = root + "/home";
+
+    const ProgramRun run = runProgram(root, {});
+    QVERIFY2(run.status == QProcess::NormalExit, run.output.constData());
+    QCOMPARE(run.exitCode, 0);
+
+    QVERIFY(QFileInfo(home + "/quellan/ferrolyzer/configs").isDir());
+    QVERIFY(QFileInfo(root + "/tmp/quellan/ferrolyzer").isDir());
+    const QDir logs(home + "/quellan/ferrolyzer/logs");
+    QVERIFY(logs.exists());
+    const QStringList files = logs.entryList({"log_*.txt"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QRegularExpression("^log_\\d{8}_\\d{6}\\.txt$").match(files.first()).hasMatch());
+
+    QFile log(logs.filePath(files.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(log.readAll());
+    const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.first().contains(": Debug:\t================ Ferrolyzer start, build: "), qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(" ================ (file:"));
+    QVERIFY2(text.contains("\tload lang_Chinses.qm true (file:"), qPrintable(text));
+    QVERIFY(text.contains("\tinstallTranslator true (file:"));
+    QVERIFY(text.contains("\tQCoreApplication::applicationDirPath() = \"" + QCoreApplication::applicationDirPath()
+                          + "\" (file:"));
+}
+
+void TestApp::smokeRunWithProject()
+{
+    const QString root = prepareRoot("smoke-project");
+    const QString project = writeProject("Smoke.FrzPrj", 0);
+
+    const ProgramRun run = runProgram(root, {project});
+    QVERIFY2(run.status == QProcess::NormalExit, run.output.constData());
+    QCOMPARE(run.exitCode, 0);
+
+    const QDir logs(root + "/home/quellan/ferrolyzer/logs");
+    const QStringList files = logs.entryList({"log_*.txt"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile log(logs.filePath(files.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(log.readAll());
+    QVERIFY2(text.contains("\tloadProjectFromFile \"" + project + "\" confirm false (file:"), qPrintable(text));
+}
+
+void TestApp::smokeRunWithUnusableConfigFolder()
+{
+    // A file where the program's folder should be: nothing below it can be
+    // created. The program says so and runs on.
+    const QString root = prepareRoot("smoke-blocked");
+    QFile blocker(root + "/home/quellan");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const ProgramRun run = runProgram(root, {});
+    QVERIFY2(run.status == QProcess::NormalExit, run.output.constData());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains("cannot create the configuration folder"), run.output.constData());
+    // The messages that had no log file reached the default output.
+    QVERIFY(run.output.contains("Ferrolyzer start, build:"));
+    QVERIFY(!run.output.contains("device not open"));
+}
+
+FERRO_TEST_MAIN(TestApp)
+#include "tst_app.moc"

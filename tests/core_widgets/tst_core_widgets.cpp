@@ -1,0 +1,462 @@
+// Flat sub-window style, file dialog, clickable labels and the prompter seam.
+
+#include "clickedlabel.h"
+#include "filedialogex.h"
+#include "flatsubwindowstyle.h"
+#include "prompter.h"
+#include "qlabelex.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QtTest>
+
+namespace {
+
+const QColor kBackground(255, 0, 255);
+
+QPalette testPalette(const QColor &highlight = QColor(0, 120, 215))
+{
+    QPalette p;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Window, QColor(240, 240, 240));
+        p.setColor(g, QPalette::Highlight, highlight);
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::WindowText, Qt::black);
+    }
+    return p;
+}
+
+QImage blankImage(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(kBackground);
+    return img;
+}
+
+// The style with its geometry fixed by the test: a frame-width metric of 0
+// and title-bar buttons where the test puts them.
+class GeometryStyle : public FlatSubWindowStyle
+{
+public:
+    GeometryStyle()
+        : FlatSubWindowStyle(QStyleFactory::create("fusion"))
+    {
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_MdiSubWindowFrameWidth)
+            return 0;
+        return FlatSubWindowStyle::pixelMetric(metric, option, widget);
+    }
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *widget) const override
+    {
+        if (cc == CC_TitleBar)
+            return sc == SC_TitleBarCloseButton ? closeButton : QRect();
+        return FlatSubWindowStyle::subControlRect(cc, opt, sc, widget);
+    }
+    QRect closeButton;
+};
+
+// Pixels of `img` inside `r` that differ from `color`.
+int pixelsOtherThan(const QImage &img, const QRect &r, const QColor &color)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += img.pixelColor(x, y).rgb() != color.rgb();
+    return n;
+}
+
+} // namespace
+
+class TestCoreWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // FlatSubWindowStyle
+    void frameWithoutWidget();
+    void inactiveTitleColor_data();
+    void inactiveTitleColor();
+    void titleBarOfInactiveSubWindow();
+    void glyphSize_data();
+    void glyphSize();
+    void glyphDrawnOnlyWhenItFits_data();
+    void glyphDrawnOnlyWhenItFits();
+    void maskHint();
+
+    // FileDialogEx
+    void saveExtension_data();
+    void saveExtension();
+    void dialogWindowFlags();
+    void operationsThroughHook();
+    void cancelGivesEmpty();
+
+    // Labels
+    void labelClicks_data();
+    void labelClicks();
+
+    // Prompter
+    void prompterHook();
+};
+
+void TestCoreWidgets::frameWithoutWidget()
+{
+    GeometryStyle style;
+    QStyleOption opt;
+    opt.rect = QRect(0, 0, 100, 80);
+    opt.palette = testPalette();
+    opt.state = QStyle::State_None; // inactive
+    QImage img = blankImage(100, 80);
+    {
+        QPainter p(&img);
+        style.drawPrimitive(QStyle::PE_FrameWindow, &opt, &p, nullptr);
+    }
+    const QColor fill(240, 240, 240);
+    const QColor outline = FlatSubWindowStyle::inactiveTitleColor(opt.palette).darker(118);
+
+    // A band of 4 pixels left, right and bottom, 28 pixels at the top.
+    QCOMPARE(img.pixelColor(2, 50).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(3, 50).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(4, 50).rgb(), kBackground.rgb());
+    QCOMPARE(img.pixelColor(96, 50).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(95, 50).rgb(), kBackground.rgb());
+    QCOMPARE(img.pixelColor(50, 27).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(50, 28).rgb(), kBackground.rgb());
+    QCOMPARE(img.pixelColor(50, 76).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(50, 75).rgb(), kBackground.rgb());
+    // Without a widget the title strip belongs to the frame, and the outline
+    // runs round the whole rectangle.
+    QCOMPARE(img.pixelColor(50, 10).rgb(), fill.rgb());
+    QCOMPARE(img.pixelColor(0, 40).rgb(), outline.rgb());
+    QCOMPARE(img.pixelColor(99, 40).rgb(), outline.rgb());
+    QCOMPARE(img.pixelColor(50, 0).rgb(), outline.rgb());
+    QCOMPARE(img.pixelColor(50, 79).rgb(), outline.rgb());
+
+    // Active: the outline is the darker highlight.
+    opt.state = QStyle::State_Active;
+    img.fill(kBackground);
+    {
+        QPainter p(&img);
+        style.drawPrimitive(QStyle::PE_FrameWindow, &opt, &p, nullptr);
+    }
+    QCOMPARE(img.pixelColor(0, 40).rgb(), QColor(0, 120, 215).darker(130).rgb());
+}
+
+void TestCoreWidgets::inactiveTitleColor_data()
+{
+    QTest::addColumn<QColor>("highlight");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<int>("value");
+    QTest::newRow("grey highlight") << QColor(128, 128, 128) << QColor(240, 240, 240) << 207 << 18 << 232;
+    QTest::newRow("saturated blue") << QColor::fromHsv(210, 255, 200) << QColor(255, 255, 255) << 210 << 32 << 242;
+    QTest::newRow("mid saturation") << QColor::fromHsv(100, 110, 200) << QColor(240, 240, 240) << 100 << 24 << 232;
+    QTest::newRow("dark window") << QColor::fromHsv(10, 50, 200) << QColor(60, 60, 60) << 10 << 18 << 205;
+}
+
+void TestCoreWidgets::inactiveTitleColor()
+{
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, window);
+    QFETCH(int, hue);
+    QFETCH(int, saturation);
+    QFETCH(int, value);
+    QPalette p = testPalette(highlight);
+    p.setColor(QPalette::Active, QPalette::Window, window);
+    const QColor c = FlatSubWindowStyle::inactiveTitleColor(p);
+    QCOMPARE(c.hsvHue(), hue);
+    QCOMPARE(c.hsvSaturation(), saturation);
+    QCOMPARE(c.value(), value);
+    QCOMPARE(c.alpha(), 255);
+}
+
+void TestCoreWidgets::titleBarOfInactiveSubWindow()
+{
+    QMdiArea area;
+    FlatSubWindowStyle style(QStyleFactory::create("fusion"));
+    area.resize(600, 400);
+    QMdiSubWindow *first = area.addSubWindow(new QWidget);
+    QMdiSubWindow *second = area.addSubWindow(new QWidget);
+    first->resize(200, 150);
+    second->resize(200, 150);
+    area.show();
+    area.setActiveSubWindow(first);
+    QCOMPARE(area.activeSubWindow(), first);
+
+    const QPalette palette = testPalette();
+    auto titleColorOf = [&](QMdiSubWindow *sub) {
+        QStyleOptionTitleBar opt;
+        opt.rect = QRect(0, 0, sub->width(), 24);
+        opt.palette = palette;
+        opt.state = QStyle::State_Active; // even so
+        opt.titleBarFlags = Qt::Window;
+        opt.text = QStringLiteral("x");
+        opt.fontMetrics = sub->fontMetrics();
+        QImage img = blankImage(sub->width(), 40);
+        QPainter p(&img);
+        style.drawComplexControl(QStyle::CC_TitleBar, &opt, &p, sub);
+        return img.pixelColor(2, 2);
+    };
+    QCOMPARE(titleColorOf(first).rgb(), QColor(0, 120, 215).rgb());
+    QCOMPARE(titleColorOf(second).rgb(), FlatSubWindowStyle::inactiveTitleColor(palette).rgb());
+}
+
+void TestCoreWidgets::glyphSize_data()
+{
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<int>("size");
+    QTest::newRow("12 square") << QRect(0, 0, 12, 12) << 8;
+    QTest::newRow("30 square") << QRect(0, 0, 30, 30) << 10;
+    QTest::newRow("7 square") << QRect(0, 0, 7, 7) << 0;
+    QTest::newRow("8 square") << QRect(0, 0, 8, 8) << 4;
+    QTest::newRow("20 x 9") << QRect(5, 5, 20, 9) << 5;
+    QTest::newRow("14 square") << QRect(3, 3, 14, 14) << 10;
+}
+
+void TestCoreWidgets::glyphSize()
+{
+    QFETCH(QRect, button);
+    QFETCH(int, size);
+    QCOMPARE(FlatSubWindowStyle::glyphSize(button), size);
+}
+
+void TestCoreWidgets::glyphDrawnOnlyWhenItFits_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("7") << 7 << false;
+    QTest::newRow("8") << 8 << true;
+    QTest::newRow("12") << 12 << true;
+    QTest::newRow("30") << 30 << true;
+}
+
+void TestCoreWidgets::glyphDrawnOnlyWhenItFits()
+{
+    QFETCH(int, side);
+    QFETCH(bool, drawn);
+    GeometryStyle style;
+    style.closeButton = QRect(100, 0, side, side);
+    QStyleOptionTitleBar opt;
+    opt.rect = QRect(0, 0, 140, 32);
+    opt.palette = testPalette();
+    opt.state = QStyle::State_Active;
+    opt.titleBarFlags = Qt::Window | Qt::WindowCloseButtonHint;
+    QImage img = blankImage(140, 32);
+    {
+        QPainter p(&img);
+        style.drawComplexControl(QStyle::CC_TitleBar, &opt, &p, nullptr);
+    }
+    const int marks = pixelsOtherThan(img, style.closeButton, QColor(0, 120, 215));
+    QCOMPARE(marks > 0, drawn);
+
+    // Without the close-button hint the button is not drawn at all.
+    opt.titleBarFlags = Qt::Window;
+    img.fill(kBackground);
+    {
+        QPainter p(&img);
+        style.drawComplexControl(QStyle::CC_TitleBar, &opt, &p, nullptr);
+    }
+    QCOMPARE(pixelsOtherThan(img, style.closeButton, QColor(0, 120, 215)), 0);
+}
+
+void TestCoreWidgets::maskHint()
+{
+    FlatSubWindowStyle style(QStyleFactory::create("fusion"));
+    QStyleOption opt;
+    opt.rect = QRect(3, 4, 50, 60);
+
+    QStyleHintReturnMask mask;
+    QCOMPARE(style.styleHint(QStyle::SH_WindowFrame_Mask, nullptr, nullptr, &mask), 0);
+    QVERIFY(mask.region.isEmpty());
+    QCOMPARE(style.styleHint(QStyle::SH_WindowFrame_Mask, &opt, nullptr, nullptr), 0);
+    QStyleHintReturnVariant notMask;
+    QCOMPARE(style.styleHint(QStyle::SH_WindowFrame_Mask, &opt, nullptr, &notMask), 0);
+
+    QCOMPARE(style.styleHint(QStyle::SH_WindowFrame_Mask, &opt, nullptr, &mask), 1);
+    QCOMPARE(mask.region, QRegion(opt.rect));
+}
+
+void TestCoreWidgets::saveExtension_data()
+{
+    const QString csv = QStringLiteral("Comma separated value(*.csv)");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("log") << "log" << csv << "log.csv";
+    QTest::newRow("log.csv") << "log.csv" << csv << "log.csv";
+    QTest::newRow("log.txt") << "log.txt" << csv << "log.txt.csv";
+    QTest::newRow("LOG.CSV") << "LOG.CSV" << csv << "LOG.CSV.csv";
+    QTest::newRow("text") << "/a/b" << "Text (*.txt)" << "/a/b.txt";
+    QTest::newRow("any file") << "log" << "Any file (*)" << "log";
+    QTest::newRow("all files") << "log" << "All Files (*.*)" << "log";
+    QTest::newRow("all file") << "log.dat" << "All File(*.*)" << "log.dat";
+    QTest::newRow("question mark") << "log" << "Numbered (*.t?t)" << "log";
+    QTest::newRow("no pattern") << "log" << "Text files" << "log";
+    QTest::newRow("empty filter") << "log" << "" << "log";
+}
+
+void TestCoreWidgets::saveExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QCOMPARE(FileDialogEx::applySaveExtension(name, filter), expected);
+}
+
+void TestCoreWidgets::dialogWindowFlags()
+{
+    FileDialogEx dialog(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("Text (*.txt)"));
+    // Qt adds the title and system-menu hints that a close button implies;
+    // no other button is offered.
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint)));
+    QVERIFY(dialog.isModal());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("保存"));
+}
+
+void TestCoreWidgets::operationsThroughHook()
+{
+    const QString filters = QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All Files (*.*)");
+    const QString dir = TestEnv::root();
+    ScriptedFileDialog dialogs;
+
+    dialogs.acceptNext({dir + "/a.dbc"});
+    QCOMPARE(FileDialogEx(nullptr, "open", dir, "DBC (*.dbc)").getOpenFileName(), dir + "/a.dbc");
+
+    dialogs.acceptNext({dir + "/a.dbc", dir + "/b.dbc"});
+    QCOMPARE(FileDialogEx(nullptr, "open many", dir, "DBC (*.dbc)").getOpenFileNames(),
+             QStringList({dir + "/a.dbc", dir + "/b.dbc"}));
+
+    dialogs.acceptNext({dir + "/trace"}, QStringLiteral("Text (*.txt)"));
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), dir + "/trace.txt");
+    // The dialog's current entry (the first) when the answer names none.
+    dialogs.acceptNext({dir + "/trace"});
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), dir + "/trace.csv");
+    dialogs.acceptNext({dir + "/trace"}, QStringLiteral("All Files (*.*)"));
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), dir + "/trace");
+
+    dialogs.acceptNext({dir});
+    QCOMPARE(FileDialogEx(nullptr, "folder", QString(), QString()).getExistingDirectory(), dir);
+
+    const QList<ScriptedFileDialog::Request> &r = dialogs.requests();
+    QCOMPARE(r.size(), 6);
+    QCOMPARE(r[0].operation, FileDialogEx::Operation::OpenFileName);
+    QCOMPARE(r[0].caption, QStringLiteral("open"));
+    QCOMPARE(r[0].directory, dir);
+    QCOMPARE(r[0].filter, QStringLiteral("DBC (*.dbc)"));
+    QCOMPARE(r[0].acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(r[0].fileMode, QFileDialog::AnyFile);
+    QCOMPARE(r[1].operation, FileDialogEx::Operation::OpenFileNames);
+    QCOMPARE(r[1].acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(r[1].fileMode, QFileDialog::ExistingFiles);
+    QCOMPARE(r[2].operation, FileDialogEx::Operation::SaveFileName);
+    QCOMPARE(r[2].acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(r[2].filter, filters);
+    QCOMPARE(r[5].operation, FileDialogEx::Operation::ExistingDirectory);
+    QCOMPARE(r[5].directory, QString());
+    // Directories only: directory mode with only directories shown.
+    QVERIFY(r[5].fileMode == QFileDialog::Directory || int(r[5].fileMode) == 4);
+    QVERIFY(r[5].options.testFlag(QFileDialog::ShowDirsOnly));
+    for (const ScriptedFileDialog::Request &q : r) {
+        QVERIFY(q.windowFlags & Qt::WindowCloseButtonHint);
+        QVERIFY(q.modal);
+    }
+}
+
+void TestCoreWidgets::cancelGivesEmpty()
+{
+    ScriptedFileDialog dialogs; // answers "cancel" when nothing is queued
+    const QString filter = QStringLiteral("Comma separated value(*.csv)");
+    QCOMPARE(FileDialogEx(nullptr, "a", QString(), filter).getOpenFileName(), QString());
+    QCOMPARE(FileDialogEx(nullptr, "b", QString(), filter).getOpenFileNames(), QStringList());
+    QCOMPARE(FileDialogEx(nullptr, "c", QString(), filter).getSaveFileName(), QString());
+    QCOMPARE(FileDialogEx(nullptr, "d", QString(), QString()).getExistingDirectory(), QString());
+    // Accepted without a name: no extension on nothing.
+    dialogs.acceptNext({});
+    QCOMPARE(FileDialogEx(nullptr, "e", QString(), filter).getSaveFileName(), QString());
+    QCOMPARE(dialogs.requests().size(), 5);
+}
+
+void TestCoreWidgets::labelClicks_data()
+{
+    QTest::addColumn<int>("buttonValue");
+    QTest::addColumn<int>("clickedLabel");
+    QTest::addColumn<int>("labelEx");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1 << 1;
+    QTest::newRow("right") << int(Qt::RightButton) << 1 << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 1 << 0;
+}
+
+void TestCoreWidgets::labelClicks()
+{
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
+    QFETCH(int, clickedLabel);
+    QFETCH(int, labelEx);
+
+    ClickedLabel a(nullptr);
+    QLabelEx b;
+    QVERIFY(!b.parent());
+    a.setText("a");
+    b.setText("b");
+    a.resize(40, 20);
+    b.resize(40, 20);
+    QSignalSpy spyA(&a, &ClickedLabel::clicked);
+    QSignalSpy spyB(&b, &QLabelEx::clicked);
+    QTest::mouseClick(&a, button);
+    QTest::mouseClick(&b, button);
+    QCOMPARE(spyA.count(), clickedLabel);
+    QCOMPARE(spyB.count(), labelEx);
+}
+
+void TestCoreWidgets::prompterHook()
+{
+    {
+        ScriptedPrompter prompter(QMessageBox::No);
+        prompter.enqueue(QMessageBox::Yes);
+        QCOMPARE(Prompter::question(nullptr, "t1", "q?"), QMessageBox::Yes);
+        QCOMPARE(Prompter::question(nullptr, "t2", "q2?", QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes),
+                 QMessageBox::No);
+        QCOMPARE(Prompter::warning(nullptr, "t3", "w"), QMessageBox::No);
+        Prompter::information(nullptr, "t4", "i");
+        Prompter::critical(nullptr, "t5", "c", QMessageBox::Retry | QMessageBox::Cancel);
+
+        const QList<Prompter::Prompt> &p = prompter.prompts();
+        QCOMPARE(p.size(), 5);
+        QCOMPARE(p[0].kind, Prompter::Kind::Question);
+        QCOMPARE(p[0].buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(p[1].defaultButton, QMessageBox::Yes);
+        QCOMPARE(p[2].kind, Prompter::Kind::Warning);
+        QCOMPARE(p[2].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(p[3].kind, Prompter::Kind::Information);
+        QCOMPARE(p[4].kind, Prompter::Kind::Critical);
+        QCOMPARE(p[4].buttons, QMessageBox::StandardButtons(QMessageBox::Retry | QMessageBox::Cancel));
+        QCOMPARE(prompter.texts(), QStringList({"q?", "q2?", "w", "i", "c"}));
+
+        // Nested helpers restore the outer one.
+        {
+            ScriptedPrompter inner(QMessageBox::Abort);
+            QCOMPARE(Prompter::warning(nullptr, "in", "in"), QMessageBox::Abort);
+        }
+        QCOMPARE(Prompter::warning(nullptr, "out", "out"), QMessageBox::No);
+        QCOMPARE(p.size(), 6);
+    }
+    QVERIFY(!Prompter::hasHook());
+}
+
+FERRO_TEST_MAIN(TestCoreWidgets)
+#include "tst_core_widgets.moc"

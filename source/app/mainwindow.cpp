@@ -2,16 +2,172 @@
 #include "ui_mainwindow.h"
 
 #include "appsettings.h"
+#include "dialogabout.h"
+#include "dialogdevicemanage.h"
+#include "dialoghelp.h"
+#include "dialogsoftwaresetting.h"
 #include "metatypes.h"
+#include "modeltagmirror.h"
 #include "prompter.h"
+#include "receivethread.h"
+#include "startup.h"
+#include "update.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFile>
+#include <QFont>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSettings>
+#include <QSvgRenderer>
+#include <QSysInfo>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 static void initResources()
 {
     Q_INIT_RESOURCE(image);
 }
+
+namespace {
+
+using Hub::Tool;
+using Hub::ViewKind;
+
+const char *const kDockStyle = "QDockWidget::title { background:#23A7EC;padding-top: 2px;}";
+const char *const kLanguageIcon = ":/image/language_switch.svg";
+
+// How long the close handling waits for the receive threads, all together.
+constexpr int kThreadStopWaitMs = 3000;
+
+// The held windows in the order the close handling closes them.
+const Tool kHeldCloseOrder[] = {
+    Tool::SendCANDataNormal,   Tool::SendLINDataNormal,    Tool::CANDBCSend,          Tool::CANDBCChangedSend,
+    Tool::LDFListSend,         Tool::LDFListSendChanged,   Tool::SendSentDataNormal,  Tool::SendSifDataNormal,
+    Tool::SendKWPDataNormal,   Tool::SendELINSDataNormal,  Tool::SendMeLiBuDataNormal, Tool::SendLUMIBUSDataNormal,
+    Tool::SendEUCANDataNormal, Tool::SendUCANDataNormal,   Tool::SendNCANDataNormal,
+};
+
+// The hub ends of the openers' connection labels.
+struct ToolLinkSpec
+{
+    enum Sender { FromHub, FromDock, FromTool } sender;
+    const char *signal;
+    const char *slot;
+    Qt::ConnectionType type;
+};
+
+ToolLinkSpec toolLinkSpec(Hub::ToolLink link)
+{
+    using L = Hub::ToolLink;
+    const Qt::ConnectionType autoType = Qt::AutoConnection;
+    switch (link) {
+    case L::DevIn:
+        return {ToolLinkSpec::FromHub, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+                autoType};
+    case L::DevFromDock:
+        return {ToolLinkSpec::FromDock, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+                autoType};
+    case L::DevOut:
+        return {ToolLinkSpec::FromTool, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+                autoType};
+    case L::CANFDOut:
+        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<CANFD_MSG>)",
+                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
+    case L::CANOut:
+        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
+                autoType};
+    case L::LINOut:
+        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<LIN_EX_MSG>)",
+                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
+    case L::KWPOut:
+        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)",
+                autoType};
+    case L::ELINSOut:
+        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<ELINS_MSG>)",
+                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
+    case L::CANFDIn:
+        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<CANFD_MSG>)",
+                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
+    case L::CANIn:
+        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
+                autoType};
+    case L::LINIn:
+        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<LIN_EX_MSG>)",
+                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
+    case L::ELINSIn:
+        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<ELINS_MSG>)",
+                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
+    case L::CANFDSent:
+        return {ToolLinkSpec::FromTool, "gotSendData(int,char,QList<CANFD_MSG>)",
+                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
+    case L::CANSent:
+        return {ToolLinkSpec::FromTool, "gotSendData(int,char,QList<CAN_MSG>)",
+                "on_gotNewData(int,char,QList<CAN_MSG>)", autoType};
+    case L::Pause:
+        return {ToolLinkSpec::FromTool, "setGetDataPauseFlag(int,int,bool)", "on_setCANGetDataPauseFlag(int,int,bool)",
+                Qt::DirectConnection};
+    case L::CANPause:
+        return {ToolLinkSpec::FromTool, "setCANGetDataPauseFlag(int,int,bool)",
+                "on_setCANGetDataPauseFlag(int,int,bool)", autoType};
+    case L::LINPause:
+        return {ToolLinkSpec::FromTool, "setLINGetDataPauseFlag(int,int,bool)",
+                "on_setLINGetDataPauseFlag(int,int,bool)", autoType};
+    case L::Retry:
+        return {ToolLinkSpec::FromTool, "RetryInitDev(DEV_STATE)", "on_RetryInitDev(DEV_STATE)", autoType};
+    case L::AddCAN:
+        return {ToolLinkSpec::FromHub, "addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)",
+                autoType};
+    case L::AddCANFD:
+        return {ToolLinkSpec::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
+                "on_addMsgToSendList(int,char,CANFD_MSG)", autoType};
+    }
+    return {ToolLinkSpec::FromHub, "", "", autoType};
+}
+
+QByteArray signalCode(const QByteArray &signature)
+{
+    return QByteArray::number(QSIGNAL_CODE) + signature;
+}
+
+QByteArray slotCode(const QByteArray &signature)
+{
+    return QByteArray::number(QSLOT_CODE) + signature;
+}
+
+// Connects sender's `signal` to receiver's `slot`, both normalised
+// signatures without code; logs a connection that could not be made (an end
+// that lacks the signature).
+bool connectBySignature(const QObject *sender, const char *signal, const QObject *receiver, const char *slot,
+                        Qt::ConnectionType type = Qt::AutoConnection)
+{
+    const QMetaObject::Connection c =
+        QObject::connect(sender, signalCode(signal).constData(), receiver, slotCode(slot).constData(), type);
+    if (!c)
+        qWarning() << "hub connection not made:" << sender->metaObject()->className() << signal << "->"
+                   << receiver->metaObject()->className() << slot;
+    return bool(c);
+}
+
+int clampChannels(int count, int max)
+{
+    return std::clamp(count, 0, max);
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -20,43 +176,1114 @@ MainWindow::MainWindow(QWidget *parent)
     initResources();
     ui->setupUi(this);
     settings = openSettings();
+    project = std::make_unique<ProjectFile>(this);
+
+    setWindowTitle(QStringLiteral("Ferrolyzer %1").arg(getAppVersion()));
+    setWindowIcon(QIcon(QStringLiteral(":/image/dashboard.png")));
 
     // The record types travel by value through queued connections; they are
-    // registered before anything that could deliver one exists.
+    // registered before anything that could deliver one exists (the device
+    // manager's scan thread among them).
     registerCoreMetaTypes();
+    Hub::registerBuiltInClasses();
 
     // Every view is a dock: the window keeps no central widget.
     delete takeCentralWidget();
     setDockNestingEnabled(true);
+
+    ui->mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ui->mainToolBar->setIconSize(QSize(64, 36));
+
+    // The device dock.
+    auto *dock = new QDockWidget(tr("设备管理"), this);
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                      | QDockWidget::DockWidgetFloatable);
+    dock->setObjectName(QStringLiteral("dock%1").arg(docks.size()));
+    dock->setMinimumWidth(330);
+    dock->setMaximumWidth(330);
+    pDevManage = new DialogDeviceManage(DevStateList, nullptr);
+    connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
+    connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
+    connect(this, SIGNAL(RetryInitDev(DEV_STATE)), pDevManage, SLOT(on_RetryInitDev(DEV_STATE)));
+    dock->setWidget(pDevManage);
+    dock->setStyleSheet(QLatin1String(kDockStyle));
+    docks.append(dock);
+    addDockWidget(Qt::LeftDockWidgetArea, docks.first());
+
+    buildToolBar();
+
     setContextMenuPolicy(Qt::NoContextMenu);
 
     if (settings->value(QStringLiteral("Ferrolyzer/AutoFullScreen"), true).toBool())
         showMaximized();
+    if (settings->value(QStringLiteral("Ferrolyzer/AutoSoftwareUpdate"), true).toBool())
+        QTimer::singleShot(1000, this, &MainWindow::CheckSoftwareUpdate);
+
+    qDebug() << "UUID=" + machineUuid();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Receive threads are not owned by a Qt parent: stop them all, wait until
+    // every loop has ended, then delete them, before anything they report to
+    // goes away.
+    for (const QList<ThreadEntry> &list : threadLists) {
+        for (const ThreadEntry &entry : list)
+            entry.thread->stopGetData();
+    }
+    for (QList<ThreadEntry> &list : threadLists) {
+        for (const ThreadEntry &entry : qAsConst(list)) {
+            entry.thread->wait();
+            delete entry.thread;
+        }
+        list.clear();
+    }
+    // Held windows have no parent either.
+    for (QPointer<QWidget> &window : heldWindows)
+        delete window.data();
+}
+
+// ------------------------------------------------------------------ tool bar
+
+void MainWindow::buildToolBar()
+{
+    QToolBar *bar = ui->mainToolBar;
+
+    // "工程管理"
+    ProjectMenu = addToolBarMenu(tr("工程管理"), ":/image/device.svg", SLOT(ProjectMenuAct_triggered()));
+    QAction *dockAction = docks.first()->toggleViewAction();
+    dockAction->setText(tr("设备列表"));
+    ProjectMenu->addAction(dockAction);
+    QAction *open = ProjectMenu->addAction(QIcon(QStringLiteral(":/image/open_file.png")), tr("打开工程"));
+    connect(open, SIGNAL(triggered()), this, SLOT(OpenProject_triggered()));
+    QAction *save = ProjectMenu->addAction(QIcon(QStringLiteral(":/image/save_file2.png")), tr("保存工程"));
+    connect(save, SIGNAL(triggered()), this, SLOT(SaveProject_triggered()));
+    bar->addAction(ProjectMenu->menuAction());
+
+    // "视图管理": filled with the view docks' show and hide actions.
+    ViewManageMenu = addToolBarMenu(tr("视图管理"), ":/image/view_manage1.svg", nullptr);
+    bar->addAction(ViewManageMenu->menuAction());
+    bar->addSeparator();
+
+    // "新增视图"
+    NewViewMenu = addToolBarMenu(tr("新增视图"), ":/image/new_view2.svg", SLOT(NewViewMenu_triggered()));
+    const auto subMenu = [this](QMenu *parentMenu, const QString &title, const char *icon) {
+        auto *menu = new QMenu(title, this);
+        menu->setIcon(QIcon(QString::fromUtf8(icon)));
+        parentMenu->addMenu(menu);
+        return menu;
+    };
+    CANViewMenu = subMenu(NewViewMenu, tr("新增CAN视图"), ":/image/ordering.png");
+    addViewAction(CANViewMenu, tr("新增CAN视图"), ":/image/ordering.png", ViewKind::CAN);
+    addViewAction(CANViewMenu, tr("新增DBC视图"), ":/image/dbc.png", ViewKind::CANDBC);
+    addViewAction(CANViewMenu, tr("新增CAN曲线视图"), ":/image/Curve.png", ViewKind::CANWave);
+    addViewAction(CANViewMenu, tr("新增充电桩协议(GBT27930)视图"), ":/image/charging_pile.png", ViewKind::GBT27930);
+    LINViewMenu = subMenu(NewViewMenu, tr("新增LIN视图"), ":/image/tests.png");
+    addViewAction(LINViewMenu, tr("新增LIN视图"), ":/image/tests.png", ViewKind::LIN);
+    addViewAction(LINViewMenu, tr("新增LDF视图"), ":/image/database.png", ViewKind::LINLDF);
+    addViewAction(LINViewMenu, tr("新增LIN曲线视图"), ":/image/Curve.png", ViewKind::LINWave);
+    const struct
+    {
+        const char *text;
+        ViewKind kind;
+    } singleViews[] = {
+        {QT_TR_NOOP("新增SENT视图"), ViewKind::SENT},       {QT_TR_NOOP("新增SIF视图"), ViewKind::SIF},
+        {QT_TR_NOOP("新增ELINS视图"), ViewKind::ELINS},     {QT_TR_NOOP("新增MeLiBu视图"), ViewKind::MeLiBu},
+        {QT_TR_NOOP("新增LUMIBUS视图"), ViewKind::LUMIBUS}, {QT_TR_NOOP("新增UART-CAN视图"), ViewKind::UCAN},
+        {QT_TR_NOOP("新增EUCAN视图"), ViewKind::EUCAN},     {QT_TR_NOOP("新增NCAN视图"), ViewKind::NCAN},
+    };
+    for (const auto &v : singleViews) {
+        QMenu *menu = subMenu(NewViewMenu, tr(v.text), ":/image/tests.png");
+        addViewAction(menu, tr(v.text), ":/image/tests.png", v.kind);
+    }
+    bar->addAction(NewViewMenu->menuAction());
+
+    // "发送数据"
+    SendDataMenu = addToolBarMenu(tr("发送数据"), ":/image/send.svg", SLOT(SendDataMenu_triggered()));
+    SendCANDataMenu = subMenu(SendDataMenu, tr("发送CAN数据"), ":/image/send_can.png");
+    addToolAction(SendCANDataMenu, tr("普通发送"), ":/image/send_can.png", Tool::SendCANDataNormal);
+    addToolAction(SendCANDataMenu, tr("DBC发送"), ":/image/dbc.png", Tool::CANDBCSend);
+    addToolAction(SendCANDataMenu, tr("DBC发送(信号变化)"), ":/image/dbc.png", Tool::CANDBCChangedSend);
+    addToolAction(SendCANDataMenu, tr("数据回放"), ":/image/backup.png", Tool::CANPlayBack);
+    addToolAction(SendCANDataMenu, tr("列表文件发送"), ":/image/send_list_file.png", Tool::CANListFileSend);
+    addToolAction(SendCANDataMenu, tr("CAN UDS诊断"), ":/image/can_uds.png", Tool::CANBusUDS);
+    SendLINDataMenu = subMenu(SendDataMenu, tr("发送LIN数据"), ":/image/send_lin.png");
+    addToolAction(SendLINDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendLINDataNormal);
+    addToolAction(SendLINDataMenu, tr("LDF发送"), ":/image/database.png", Tool::LDFSend);
+    addToolAction(SendLINDataMenu, tr("LDF列表发送"), ":/image/database.png", Tool::LDFListSend);
+    addToolAction(SendLINDataMenu, tr("LDF列表发送(信号变化)"), ":/image/database.png", Tool::LDFListSendChanged);
+    addToolAction(SendLINDataMenu, tr("LIN UDS诊断"), ":/image/can_uds.png", Tool::LINUDSSend);
+    addToolAction(SendLINDataMenu, tr("数据回放"), ":/image/backup.png", Tool::LINPlayBack);
+    addToolAction(SendLINDataMenu, tr("列表文件发送"), ":/image/send_list_file.png", Tool::LINListFileSend);
+    addToolAction(SendLINDataMenu, tr("设置从机响应数据"), ":/image/write.png", Tool::SetIDMode);
+    SendSentDataMenu = subMenu(SendDataMenu, tr("发送SENT数据"), ":/image/send_lin.png");
+    addToolAction(SendSentDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendSentDataNormal);
+    SendSifDataMenu = subMenu(SendDataMenu, tr("发送SIF数据"), ":/image/send_lin.png");
+    addToolAction(SendSifDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendSifDataNormal);
+    QMenu *elins = subMenu(SendDataMenu, tr("发送ELINS数据"), ":/image/send_lin.png");
+    addToolAction(elins, tr("普通发送"), ":/image/send_lin.png", Tool::SendELINSDataNormal);
+    addToolAction(elins, tr("数据回放"), ":/image/backup.png", Tool::ELINSPlayBack);
+    const struct
+    {
+        const char *text;
+        Tool tool;
+    } singleSenders[] = {
+        {QT_TR_NOOP("发送MeLiBu数据"), Tool::SendMeLiBuDataNormal},
+        {QT_TR_NOOP("发送LUMIBUS数据"), Tool::SendLUMIBUSDataNormal},
+        {QT_TR_NOOP("发送EUCAN数据"), Tool::SendEUCANDataNormal},
+        {QT_TR_NOOP("发送NCAN数据"), Tool::SendNCANDataNormal},
+        {QT_TR_NOOP("发送UART-CAN数据"), Tool::SendUCANDataNormal},
+        {QT_TR_NOOP("发送KWP2000数据"), Tool::SendKWPDataNormal},
+    };
+    for (const auto &s : singleSenders) {
+        QMenu *menu = subMenu(SendDataMenu, tr(s.text), ":/image/send_lin.png");
+        addToolAction(menu, tr("普通发送"), ":/image/send_lin.png", s.tool);
+    }
+    bar->addAction(SendDataMenu->menuAction());
+
+    // "高级功能"
+    AdvFuncMenu = addToolBarMenu(tr("高级功能"), ":/image/advance1.svg", SLOT(AdvFuncMenuAct_triggered()));
+    addToolAction(AdvFuncMenu, tr("CAN总线状态"), ":/image/info.png", Tool::CANStatus);
+    addToolAction(AdvFuncMenu, tr("CAN过滤器设置"), ":/image/filter.png", Tool::CANFilterSetting);
+    addToolAction(AdvFuncMenu, tr("CAN总线中继"), ":/image/connection.png", Tool::CANRelay);
+    addToolAction(AdvFuncMenu, tr("CAN固件升级(自定义协议)"), ":/image/can_bootloader.png", Tool::CANBootloader);
+    addToolAction(AdvFuncMenu, tr("CAN UDS固件升级"), ":/image/can_bootloader.png", Tool::CANUDSBootloader);
+    addToolAction(AdvFuncMenu, tr("CAN/LIN总线利用率"), ":/image/graph.png", Tool::CANBusLoadRate);
+    AdvFuncMenu->addSeparator();
+    addToolAction(AdvFuncMenu, tr("LIN固件升级(自定义协议)"), ":/image/update.png", Tool::LINBootloader);
+    addToolAction(AdvFuncMenu, tr("LIN UDS固件升级"), ":/image/update.png", Tool::LINUDSBootloader);
+    addToolAction(AdvFuncMenu, tr("MLX芯片读写"), ":/image/chip.png", Tool::MLXFlashLoader);
+    addToolAction(AdvFuncMenu, tr("Indie固件升级"), ":/image/chip.png", Tool::IndieFlashLoader);
+    addToolAction(AdvFuncMenu, tr("Elmos芯片读写"), ":/image/chip.png", Tool::ElmosFlashLoader);
+    addToolAction(AdvFuncMenu, tr("Tinychip固件升级"), ":/image/chip.png", Tool::TinychipFlashLoader);
+    AdvFuncMenu->addSeparator();
+    addToolAction(AdvFuncMenu, tr("CAN&&LIN互转"), ":/image/conversion.png", Tool::CAN2LIN);
+    addToolAction(AdvFuncMenu, tr("CAN转PWM"), ":/image/conversion.png", Tool::CAN2PWM);
+    AdvFuncMenu->addSeparator();
+    addToolAction(AdvFuncMenu, tr("PWM输出"), ":/image/输出波形.png", Tool::PWMOut);
+    addToolAction(AdvFuncMenu, tr("PWM探测"), ":/image/监控.png", Tool::PWMSniffer);
+    addToolAction(AdvFuncMenu, tr("PWM列表输出"), ":/image/pwm_out1.svg", Tool::PWMListOut);
+    bar->addAction(AdvFuncMenu->menuAction());
+
+    // "工具集合"
+    ToolsMenu = addToolBarMenu(tr("工具集合"), ":/image/setting_blue.svg", SLOT(ToolsMenuAct_triggered()));
+    addToolAction(ToolsMenu, tr("适配器固件升级"), ":/image/upgrade.png", Tool::Bootloader);
+    addToolAction(ToolsMenu, tr("LIN串口控制配置"), ":/image/serial_config.png", Tool::SerialConfig);
+    addToolAction(ToolsMenu, tr("CAN串口控制配置"), ":/image/serial_config.png", Tool::SerialCANConfig);
+    addToolAction(ToolsMenu, tr("按键功能配置"), ":/image/keyboard.png", Tool::CANLINKeyConfig);
+    addToolAction(ToolsMenu, tr("批量解析LIN数据"), ":/image/keyboard.png", Tool::DecodeLINDataFile);
+    addToolAction(ToolsMenu, tr("CAN/LIN串口控制"), ":/image/serial.png", Tool::SerialTest);
+    addToolAction(ToolsMenu, tr("网络信息配置"), ":/image/ipconfig.png", Tool::ConfigIPAddr);
+    bar->addAction(ToolsMenu->menuAction());
+    bar->addSeparator();
+
+    // The plain buttons. The language button names the language it switches
+    // to, in that language, untranslated.
+    addToolBarButton(tr("帮助"), ":/image/help_blue.svg", SLOT(help()));
+    addToolBarButton(tr("关于"), ":/image/about.svg", SLOT(about()));
+    const bool english = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString()
+                         == QLatin1String("English");
+    addToolBarButton(english ? QStringLiteral("简体中文") : QStringLiteral("English"), kLanguageIcon,
+                     SLOT(on_LangSwitch()));
+    addToolBarButton(tr("设置"), ":/image/setting.svg", SLOT(on_SettingAct()));
+
+    // Hover effect on every tool button, the overflow button included.
+    for (QToolButton *button : bar->findChildren<QToolButton *>())
+        button->installEventFilter(this);
+}
+
+QMenu *MainWindow::addToolBarMenu(const QString &title, const char *svg, const char *popupSlot)
+{
+    auto *menu = new QMenu(title, this);
+    const QString path = QString::fromUtf8(svg);
+    menu->setIcon(loadSvgIcon(path, false));
+    menu->menuAction()->setData(path);
+    if (popupSlot)
+        connect(menu->menuAction(), SIGNAL(triggered()), this, popupSlot);
+    return menu;
+}
+
+void MainWindow::addToolBarButton(const QString &text, const char *svg, const char *slot)
+{
+    const QString path = QString::fromUtf8(svg);
+    auto *action = new QAction(loadSvgIcon(path, false), text, this);
+    action->setData(path);
+    connect(action, SIGNAL(triggered()), this, slot);
+    ui->mainToolBar->addAction(action);
+}
+
+QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char *icon, ViewKind kind)
+{
+    const Hub::ViewKindInfo &info = Hub::viewKind(kind);
+    auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
+    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.creatorSlot) + "()").constData());
+    // A view kind whose class this build lacks stays visible, disabled.
+    action->setEnabled(bool(info.create));
+    menu->addAction(action);
+    return action;
+}
+
+QAction *MainWindow::addToolAction(QMenu *menu, const QString &text, const char *icon, Tool tool)
+{
+    const Hub::ToolInfo &info = Hub::toolInfo(tool);
+    auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
+    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.slot) + "()").constData());
+    action->setEnabled(bool(info.create));
+    menu->addAction(action);
+    return action;
+}
+
+QIcon MainWindow::loadSvgIcon(const QString &path, bool highlight)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon(QString());
+    QByteArray bytes = file.readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    QString text = QString::fromUtf8(bytes);
+    if (highlight)
+        text.replace(QLatin1String("#1296db"), QLatin1String("#FF0000"), Qt::CaseSensitive);
+
+    QSvgRenderer renderer(text.toUtf8());
+    QPixmap pixmap(256, 256);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *button = qobject_cast<QToolButton *>(watched);
+    if (!button || !button->defaultAction())
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        QAction *action = button->defaultAction();
+        action->setIcon(loadSvgIcon(action->data().toString(), event->type() == QEvent::Enter));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::popupMenu(QMenu *menu)
+{
+    const QPoint pos = QCursor::pos();
+    if (menu->geometry().contains(pos))
+        menu->exec(menu->pos());
+    else
+        menu->exec(pos);
+}
+
+void MainWindow::ProjectMenuAct_triggered() { popupMenu(ProjectMenu); }
+void MainWindow::NewViewMenu_triggered() { popupMenu(NewViewMenu); }
+void MainWindow::SendDataMenu_triggered() { popupMenu(SendDataMenu); }
+void MainWindow::AdvFuncMenuAct_triggered() { popupMenu(AdvFuncMenu); }
+void MainWindow::ToolsMenuAct_triggered() { popupMenu(ToolsMenu); }
+void MainWindow::CANViewMenu_triggered() { popupMenu(CANViewMenu); }
+void MainWindow::LINViewMenu_triggered() { popupMenu(LINViewMenu); }
+void MainWindow::SendCANDataNormalMenu_triggered() { popupMenu(SendCANDataMenu); }
+void MainWindow::SendLINDataNormalMenu_triggered() { popupMenu(SendLINDataMenu); }
+void MainWindow::SendSentDataNormalMenu_triggered() { popupMenu(SendSentDataMenu); }
+void MainWindow::SendSifDataNormalMenu_triggered() { popupMenu(SendSifDataMenu); }
+
+QString MainWindow::machineUuid()
+{
+    // The system's machine identifier; read from a file, nothing blocks.
+    return QString::fromLatin1(QSysInfo::machineUniqueId()).trimmed();
+}
+
+// ---------------------------------------------------------- application
+
+void MainWindow::CheckSoftwareUpdate()
+{
+    auto *update = new Update(this);
+    update->CheckUpdate();
+}
+
+void MainWindow::on_LangSwitch()
+{
+    if (Prompter::question(this, tr("提示"), tr("切换语言会重启应用，是否继续？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QString language = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString();
+    settings->setValue(QStringLiteral("language"), language != QLatin1String("English") ? QStringLiteral("English")
+                                                                                       : QStringLiteral("Chinses"));
+    settings->sync();
+    // The restart leaves like a close: threads stopped, held windows closed
+    // (they keep their lists on close), per-model settings mirrored.
+    shutdownHub();
+    QCoreApplication::exit(Startup::kRestartExitCode);
+}
+
+void MainWindow::on_SettingAct()
+{
+    DialogSoftwareSetting dialog(QApplication::font(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QFont font = dialog.workingFont();
+    settings->setValue(QStringLiteral("Ferrolyzer/Font/Family"), font.family());
+    settings->setValue(QStringLiteral("Ferrolyzer/Font/Size"), font.pointSize());
+    settings->sync();
+    qDebug() << "Family=" << font.family();
+    qDebug() << "pointSize=" << font.pointSize();
+    QApplication::setFont(font);
+    if (pDevManage)
+        pDevManage->setChildrenFont(font);
+    // The trace views that offer setViewFont (as a slot or invokable).
+    for (ViewKind kind : {ViewKind::CAN, ViewKind::LIN, ViewKind::SENT, ViewKind::SIF}) {
+        for (QWidget *view : views(kind)) {
+            if (view->metaObject()->indexOfMethod("setViewFont(QFont)") >= 0)
+                QMetaObject::invokeMethod(view, "setViewFont", Qt::DirectConnection, Q_ARG(QFont, font));
+        }
+    }
+}
+
+void MainWindow::help()
+{
+    DialogHelp dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::about()
+{
+    DialogAbout dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::OpenProject_triggered()
+{
+    project->openProjectWithDialog();
+}
+
+void MainWindow::SaveProject_triggered()
+{
+    project->saveProjectWithDialog();
+}
 
 void MainWindow::loadProjectFromFile(const QString &fileName, bool confirm)
 {
     qDebug() << "loadProjectFromFile" << fileName << "confirm" << confirm;
+    project->loadProjectFromFile(fileName, confirm);
+}
 
-    int configFiles = 0;
-    {
-        const std::unique_ptr<QSettings> project = openSettingsAt(fileName);
-        configFiles = project->beginReadArray(QStringLiteral("ConfigFiles"));
-        project->endArray();
+QString MainWindow::projectFile() const
+{
+    return project->projectFilePath();
+}
+
+void MainWindow::saveCurveWindows()
+{
+    // The curve views that offer saveShowWindowsToFile (as a slot or invokable).
+    for (ViewKind kind : {ViewKind::CANWave, ViewKind::LINWave}) {
+        for (QWidget *view : views(kind)) {
+            if (view->metaObject()->indexOfMethod("saveShowWindowsToFile()") >= 0)
+                QMetaObject::invokeMethod(view, "saveShowWindowsToFile", Qt::DirectConnection);
+        }
     }
-    if (configFiles < 1) {
-        Prompter::warning(this, tr("打开工程"), tr("工程文件格式不正确或者没有可恢复的配置：\n%1").arg(fileName));
+}
+
+void MainWindow::syncMainSettings()
+{
+    settings->sync();
+}
+
+void MainWindow::rescanDevices()
+{
+    if (pDevManage)
+        pDevManage->rescanDevices();
+}
+
+void MainWindow::restoreDefaultLayout()
+{
+    QFile file(QStringLiteral("Layout.bin"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream stream(&file);
+    QByteArray state;
+    stream >> state;
+    file.close();
+    restoreState(state, 0);
+}
+
+// -------------------------------------------------------------------- relays
+
+void MainWindow::on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg)
+{
+    emit addMsgToSendList(DevHandle, CANIndex, CANMsg);
+}
+
+void MainWindow::on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg)
+{
+    emit addMsgToSendList(DevHandle, CANIndex, CANFDMsg);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANFDMsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char CANIndex, const QList<CAN_MSG> &CANMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANMsgList);
+}
+
+void MainWindow::on_setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
+{
+    emit setCANGetDataPauseFlag(DevHandle, CANIndex, state);
+}
+
+void MainWindow::on_setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
+{
+    emit setLINGetDataPauseFlag(DevHandle, CANIndex, state);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, LINIndex, MsgList);
+}
+
+// ----------------------------------------------- device list and reconnection
+
+void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    if (!DevStateList.isEmpty()) {
+        {
+            const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
+            const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
+            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+                restoreDevKeysFromModelTag(canSendList.get(), quint32(dev.DevHandle));
+                restoreDevKeysFromModelTag(linSendList.get(), quint32(dev.DevHandle));
+            }
+        }
+        QList<int> handles;
+        handles.reserve(DevStateList.size());
+        for (const DEV_STATE &dev : qAsConst(DevStateList))
+            handles << dev.DevHandle;
+        {
+            const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
+            updateWindowListsForDevices(canWaves.get(), handles);
+        }
+        {
+            const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
+            updateWindowListsForDevices(linWaves.get(), handles);
+        }
+    }
+
+    this->DevStateList = DevStateList;
+
+    // The curve views of a loaded project wait for the devices.
+    if (!pendingViewNames.isEmpty()) {
+        const QStringList names = std::exchange(pendingViewNames, QStringList());
+        const QByteArray state = std::exchange(pendingLayoutState, QByteArray());
+        restoreViews(names);
+        if (!state.isEmpty())
+            restoreState(state, 0);
+    }
+
+    emit DevStateChanged(DevStateList);
+    qDebug() << "DevStateList Changed";
+}
+
+void MainWindow::on_DevStateChanged(DEV_STATE DevState)
+{
+    emit DevStateChanged(DevState);
+    for (DEV_STATE &dev : DevStateList) {
+        if (dev.DevHandle == DevState.DevHandle) {
+            dev = DevState;
+            break;
+        }
+    }
+    qDebug() << "on_DevStateChanged";
+}
+
+void MainWindow::on_RetryInitDev(int DevHandle)
+{
+    const QList<DEV_STATE> list = DevStateList;
+    for (const DEV_STATE &dev : list) {
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+    }
+}
+
+void MainWindow::on_RetryInitDev(DEV_STATE DevState)
+{
+    emit RetryInitDev(DevState);
+}
+
+void MainWindow::stopAllChannels()
+{
+    if (!pDevManage)
+        return;
+    const QList<DEV_STATE> list = DevStateList;
+    for (const DEV_STATE &dev : list)
+        pDevManage->stopAllChannel(dev);
+}
+
+// ------------------------------------------------------------ receive threads
+
+void MainWindow::on_DevStartGetData(DEV_STATE DevState)
+{
+    startGetLINData(DevState);
+    startGetCANData(DevState);
+    StartGetSENTData(DevState);
+    StartGetPWMData(DevState);
+    StartGetSIFData(DevState);
+    StartGetKWPData(DevState);
+}
+
+bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state)
+{
+    QList<ThreadEntry> &list = threadLists[int(family)];
+    for (const ThreadEntry &entry : qAsConst(list)) {
+        if (entry.devHandle != state.DevHandle)
+            continue;
+        // A running thread follows the device list on its own; one that has
+        // ended starts again with the new state and its old connections.
+        if (!entry.thread->isRunning()) {
+            entry.thread->setDevState(state);
+            entry.thread->start(QThread::InheritPriority);
+        }
+        return false;
+    }
+
+    const Hub::ThreadFamilyInfo &info = Hub::threadFamily(family);
+    if (!info.create)
+        return false;
+    ReceiveThread *thread = info.create(state);
+    if (!thread)
+        return false;
+    list.append(ThreadEntry{state.DevHandle, thread});
+    // Connected before the start, so that the first batch has a receiver.
+    connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", thread, "on_DevStateChanged(QList<DEV_STATE>)");
+    if (info.pauseSignal)
+        connectBySignature(this, info.pauseSignal, thread, "pauseFlagStateChanged(int,int,bool)");
+    for (const char *recordList : info.recordLists) {
+        // Each record type the thread declares goes to the relay of its type.
+        const QByteArray signal = QByteArrayLiteral("gotNewData(int,char,") + recordList + ')';
+        if (thread->metaObject()->indexOfSignal(signal.constData()) < 0)
+            continue;
+        const QByteArray slot = QByteArrayLiteral("on_gotNewData(int,char,") + recordList + ')';
+        connectBySignature(thread, signal.constData(), this, slot.constData());
+    }
+    connectBySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
+    thread->start(QThread::InheritPriority);
+    return true;
+}
+
+void MainWindow::startGetCANData(DEV_STATE DevState)
+{
+    qDebug() << "IN startGetCANData";
+    const bool ch1 = DevState.CANChStarted[0];
+    const bool ch2 = DevState.CANChStarted[1];
+    if (ch1 || ch2) {
+        static const struct
+        {
+            int code;
+            ViewKind kind;
+            const char *log;
+        } rows[] = {
+            {BUS_CAN, ViewKind::CAN, "NewCANView_triggered"},
+            {BUS_ELINS, ViewKind::ELINS, "NewELINSView_triggered"},
+            {BUS_MELIBU, ViewKind::MeLiBu, "NewMeLiBuView_triggered"},
+            {BUS_LUMIBUS, ViewKind::LUMIBUS, "LUMIBUSBuView_triggered"},
+            {BUS_UARTCAN, ViewKind::UCAN, "NewUCANView_triggered"},
+            {BUS_EUCAN, ViewKind::EUCAN, "NewEUCANView_triggered"},
+            {BUS_NCAN, ViewKind::NCAN, "NewNCANView_triggered"},
+        };
+        for (const auto &row : rows) {
+            if (hasView(row.kind))
+                continue;
+            if ((ch1 && DevState.CANBusType[0] == row.code) || (ch2 && DevState.CANBusType[1] == row.code)) {
+                qDebug() << row.log;
+                createView(row.kind);
+            }
+        }
+    }
+    if (!receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) && !ch1 && !ch2)
+        return;
+    if (startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
+        qDebug() << "startGetCANData Thread";
+}
+
+void MainWindow::openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, ViewKind kind)
+{
+    const int n = clampChannels(count, LIN_PORT_CHANNELS);
+    for (int i = 0; i < n; ++i) {
+        if (state.LINChStarted[i] && state.LINChBusType[i] == code) {
+            if (!hasView(kind))
+                createView(kind);
+            return;
+        }
+    }
+}
+
+void MainWindow::startGetLINData(DEV_STATE DevState)
+{
+    qDebug() << "IN startGetLINData";
+    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_LIN, ViewKind::LIN);
+    if (startReceiveThread(Hub::ThreadFamily::LINPort, DevState))
+        qDebug() << "startGetLINData";
+}
+
+void MainWindow::StartGetSENTData(DEV_STATE DevState)
+{
+    qDebug() << "IN startGetSentData";
+    openViewForLINPortProtocol(DevState, DevState.SENTChannelNum, BUS_SENT, ViewKind::SENT);
+    startReceiveThread(Hub::ThreadFamily::SENT, DevState);
+}
+
+void MainWindow::StartGetSIFData(DEV_STATE DevState)
+{
+    qDebug() << "IN startGetSifData";
+    openViewForLINPortProtocol(DevState, DevState.SIFChannelNum, BUS_SIF, ViewKind::SIF);
+    startReceiveThread(Hub::ThreadFamily::SIF, DevState);
+}
+
+void MainWindow::StartGetKWPData(DEV_STATE DevState)
+{
+    qDebug() << "IN StartGetKWPData";
+    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_KWP, ViewKind::KWP);
+}
+
+void MainWindow::StartGetPWMData(DEV_STATE DevState)
+{
+    qDebug() << "IN StartGetPWMData";
+    const int n = clampChannels(DevState.LINChannelNum, LIN_PORT_CHANNELS);
+    for (int i = 0; i < n; ++i) {
+        if (!DevState.LINChStarted[i] || DevState.LINChBusType[i] != BUS_PWM)
+            continue;
+        const uint8_t mode = DevState.PWMConfig[i].Mode;
+        if (mode != 0 && mode != 1)
+            continue;
+        const Hub::ToolInfo &info = Hub::toolInfo(mode == 1 ? Tool::PWMOut : Tool::PWMSniffer);
+        if (!info.create || !info.serves || !info.setCurrentDevChannel)
+            continue;
+        const QList<QWidget *> children = findChildren<QWidget *>();
+        const bool open = std::any_of(children.begin(), children.end(),
+                                      [&](QWidget *w) { return info.serves(w, DevState.DevHandle, i); });
+        if (open)
+            continue;
+        const QList<DEV_STATE> list = DevStateList;
+        QWidget *window = info.create(list, QString(), this);
+        if (!window)
+            continue;
+        connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", window, "on_DevStateChanged(QList<DEV_STATE>)");
+        DEV_STATE state = DevState;
+        info.setCurrentDevChannel(window, state, i, &state.PWMConfig[i]);
+        window->show();
+    }
+}
+
+ReceiveThread *MainWindow::receiveThread(Hub::ThreadFamily family, int devHandle) const
+{
+    for (const ThreadEntry &entry : threadLists[int(family)]) {
+        if (entry.devHandle == devHandle)
+            return entry.thread;
+    }
+    return nullptr;
+}
+
+int MainWindow::receiveThreadCount(Hub::ThreadFamily family) const
+{
+    return threadLists[int(family)].size();
+}
+
+// ---------------------------------------------------------------------- views
+
+QWidget *MainWindow::createView(ViewKind kind)
+{
+    const Hub::ViewKindInfo &info = Hub::viewKind(kind);
+    if (kind == ViewKind::LIN)
+        qDebug() << "NewLINView_triggered";
+    if (!info.create) {
+        qWarning() << "view not available in this build:" << info.creatorSlot;
+        return nullptr;
+    }
+    const QList<DEV_STATE> list = DevStateList;
+    const int markNum = viewCounter++;
+    QWidget *view = info.create(list, markNum, this);
+    if (!view)
+        return nullptr;
+    QList<ViewEntry> &kindViews = viewLists[int(kind)];
+    kindViews.append(ViewEntry{view, markNum});
+    for (const Hub::Link &link : info.links) {
+        const auto type = Qt::ConnectionType(link.type);
+        if (link.direction == Hub::Link::In)
+            connectBySignature(this, link.signal, view, link.slot, type);
+        else
+            connectBySignature(view, link.signal, this, link.slot, type);
+    }
+    const QString objectName = QLatin1String(info.dockPrefix) + QString::number(docks.size());
+    const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
+    addViewDockWidgetSimple(view, title, objectName);
+    return view;
+}
+
+void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName)
+{
+    qDebug() << "Add View Simple";
+    auto *dock = new QDockWidget(title, this, Qt::WindowFlags());
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                      | QDockWidget::DockWidgetFloatable);
+    dock->setObjectName(objectName);
+    dock->setWidget(widget);
+    widget->setVisible(true);
+    dock->setStyleSheet(QLatin1String(kDockStyle));
+    if (ViewManageMenu)
+        ViewManageMenu->addAction(dock->toggleViewAction());
+    docks.append(dock);
+    const int n = docks.size();
+    if (n <= 2) {
+        addDockWidget(Qt::LeftDockWidgetArea, docks.first());
+        splitDockWidget(docks.first(), docks.at(1), Qt::Horizontal);
+    } else {
+        // All view docks in one tab group, the newest last; docks the user
+        // moved away are pulled back into it.
+        for (int i = 2; i < n; ++i)
+            tabifyDockWidget(docks.at(i - 1), docks.at(i));
+    }
+    dock->show();
+    qDebug() << "Add View Simple End";
+}
+
+bool MainWindow::hasView(ViewKind kind) const
+{
+    return firstView(kind) != nullptr;
+}
+
+QWidget *MainWindow::firstView(ViewKind kind) const
+{
+    for (const ViewEntry &entry : viewLists[int(kind)]) {
+        if (entry.view)
+            return entry.view;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> MainWindow::views(ViewKind kind) const
+{
+    QList<QWidget *> result;
+    for (const ViewEntry &entry : viewLists[int(kind)]) {
+        if (entry.view)
+            result << entry.view;
+    }
+    return result;
+}
+
+void MainWindow::subWindowClosed(int MarkNum)
+{
+    // The curve views never report closing; their lists are not searched.
+    for (ViewKind kind : Hub::allViewKinds()) {
+        if (kind == ViewKind::CANWave || kind == ViewKind::LINWave)
+            continue;
+        QList<ViewEntry> &list = viewLists[int(kind)];
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).markNum != MarkNum)
+                continue;
+            list.removeAt(i);
+            if (kind == ViewKind::CAN)
+                qDebug() << "CANViewForm Num = " << list.size();
+            else if (kind == ViewKind::LIN)
+                qDebug() << "LINViewForm Num = " << list.size();
+            return;
+        }
+    }
+}
+
+void MainWindow::restoreViews(const QStringList &dockNames)
+{
+    for (const QString &name : dockNames) {
+        ViewKind kind;
+        if (Hub::viewKindForDockName(name, &kind))
+            createView(kind);
+    }
+}
+
+void MainWindow::closeAllViews()
+{
+    while (docks.size() > 1) {
+        QDockWidget *dock = docks.takeLast();
+        if (QWidget *widget = dock->widget())
+            widget->close();
+        removeDockWidget(dock);
+        if (ViewManageMenu)
+            ViewManageMenu->removeAction(dock->toggleViewAction());
+        delete dock;
+    }
+    for (QList<ViewEntry> &list : viewLists)
+        list.clear();
+}
+
+void MainWindow::setPendingViews(const QStringList &dockNames, const QByteArray &layoutState)
+{
+    pendingViewNames = dockNames;
+    pendingLayoutState = layoutState;
+}
+
+QList<QDockWidget *> MainWindow::dockList() const
+{
+    return docks;
+}
+
+QStringList MainWindow::viewDockNames() const
+{
+    QStringList names;
+    for (int i = 1; i < docks.size(); ++i) {
+        if (!docks.at(i)->objectName().isEmpty())
+            names << docks.at(i)->objectName();
+    }
+    return names;
+}
+
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
+                                        int ShowType, int WaveFormIndex)
+{
+    if (!hasView(ViewKind::LINWave))
+        LINWaveView_triggered();
+    QWidget *target = firstView(ViewKind::LINWave);
+    if (!target)
+        return;
+    for (QDockWidget *dock : qAsConst(docks)) {
+        if (dock->widget() == target) {
+            dock->show();
+            dock->raise();
+            break;
+        }
+    }
+    QMetaObject::invokeMethod(target, "showLDFSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                              Q_ARG(int, LINIndex), Q_ARG(QString, FrameName), Q_ARG(QString, SigName),
+                              Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+QList<QWidget *> MainWindow::waveWindowsOf(ViewKind kind)
+{
+    QList<QWidget *> windows;
+    if (QWidget *view = firstView(kind))
+        QMetaObject::invokeMethod(view, "getShowWindows", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QList<QWidget *>, windows));
+    return windows;
+}
+
+QList<QWidget *> MainWindow::getCANWaveWindows()
+{
+    return waveWindowsOf(ViewKind::CANWave);
+}
+
+QList<QWidget *> MainWindow::getLINWaveWindows()
+{
+    return waveWindowsOf(ViewKind::LINWave);
+}
+
+void MainWindow::NewCANView_triggered() { createView(ViewKind::CAN); }
+void MainWindow::NewLINView_triggered() { createView(ViewKind::LIN); }
+void MainWindow::NewLDFView_triggered() { createView(ViewKind::LINLDF); }
+void MainWindow::CANDBCView_triggered() { createView(ViewKind::CANDBC); }
+void MainWindow::CANGBT27930View_triggered() { createView(ViewKind::GBT27930); }
+void MainWindow::NewSentView_triggered() { createView(ViewKind::SENT); }
+void MainWindow::NewSifView_triggered() { createView(ViewKind::SIF); }
+void MainWindow::NewMeLiBuView_triggered() { createView(ViewKind::MeLiBu); }
+void MainWindow::NewELINSView_triggered() { createView(ViewKind::ELINS); }
+void MainWindow::NewLUMIBUSView_triggered() { createView(ViewKind::LUMIBUS); }
+void MainWindow::NewUCANView_triggered() { createView(ViewKind::UCAN); }
+void MainWindow::NewEUCANView_triggered() { createView(ViewKind::EUCAN); }
+void MainWindow::NewNCANView_triggered() { createView(ViewKind::NCAN); }
+void MainWindow::NewKWPView_triggered() { createView(ViewKind::KWP); }
+void MainWindow::CANWaveView_triggered() { createView(ViewKind::CANWave); }
+void MainWindow::LINWaveView_triggered() { createView(ViewKind::LINWave); }
+
+// ---------------------------------------------------------------- tool windows
+
+QWidget *MainWindow::heldWindow(Tool tool) const
+{
+    return heldWindows[int(tool)];
+}
+
+void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
+{
+    QObject *source = info.outSource ? info.outSource(window) : window;
+    for (Hub::ToolLink link : info.links) {
+        const ToolLinkSpec spec = toolLinkSpec(link);
+        switch (spec.sender) {
+        case ToolLinkSpec::FromHub:
+            connectBySignature(this, spec.signal, window, spec.slot, spec.type);
+            break;
+        case ToolLinkSpec::FromDock:
+            if (pDevManage)
+                connectBySignature(pDevManage, spec.signal, window, spec.slot, spec.type);
+            break;
+        case ToolLinkSpec::FromTool:
+            if (source)
+                connectBySignature(source, spec.signal, this, spec.slot, spec.type);
+            break;
+        }
+    }
+}
+
+void MainWindow::openTool(Tool tool)
+{
+    const Hub::ToolInfo &info = Hub::toolInfo(tool);
+    if (!info.create) {
+        qWarning() << "tool not available in this build:" << info.slot;
         return;
     }
-    if (confirm
-        && Prompter::question(this, tr("打开工程"), tr("打开工程会停止当前所有通道并恢复工程中的设置，是否继续？"),
-                              QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-        return;
 
-    // Restoring the settings files, views and layout comes with the project
-    // support of the main window.
-    qDebug() << "loadProjectFromFile: project restore not available in this build";
+    if (info.mode == Hub::ToolMode::Held) {
+        QPointer<QWidget> &held = heldWindows[int(tool)];
+        if (held) {
+            held->activateWindow();
+            held->showNormal();
+            return;
+        }
+        const QList<DEV_STATE> list = DevStateList;
+        QWidget *window = info.create(list, QString::fromLatin1(info.modeText), nullptr);
+        if (!window)
+            return;
+        held = window;
+        connectTool(info, window);
+        if (tool == Tool::LDFListSend) {
+            // The LIN receive threads running now also follow the list
+            // window's device-list changes; later threads do not.
+            for (const ThreadEntry &entry : qAsConst(threadLists[int(Hub::ThreadFamily::LINPort)]))
+                connectBySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
+                                   "on_DevStateChanged(QList<DEV_STATE>)");
+        }
+        window->show();
+        return;
+    }
+
+    if (tool == Tool::Bootloader)
+        stopAllChannels();
+    const QList<DEV_STATE> list = DevStateList;
+    QWidget *window = info.create(list, QString(), this);
+    if (!window)
+        return;
+    connectTool(info, window);
+    auto *dialog = qobject_cast<QDialog *>(window);
+    if (info.mode == Hub::ToolMode::Modal && dialog)
+        dialog->exec();
+    else
+        window->show();
+}
+
+void MainWindow::DeviceConfig_triggered()
+{
+    QDockWidget *dock = docks.value(0);
+    if (dock && !dock->isVisible())
+        dock->show();
+}
+
+void MainWindow::ElmosFlashLoaderAct_triggered() { openTool(Tool::ElmosFlashLoader); }
+void MainWindow::TinychipFlashLoaderAct_triggered() { openTool(Tool::TinychipFlashLoader); }
+void MainWindow::DecodeLINDataFileAct_triggered() { openTool(Tool::DecodeLINDataFile); }
+void MainWindow::CANLINKeyConfigAct_triggered() { openTool(Tool::CANLINKeyConfig); }
+void MainWindow::CANFilterSettingAct_triggered() { openTool(Tool::CANFilterSetting); }
+void MainWindow::SerialCANConfigAct_triggered() { openTool(Tool::SerialCANConfig); }
+void MainWindow::SerialConfigAct_triggered() { openTool(Tool::SerialConfig); }
+void MainWindow::LINUDSSend_triggered() { openTool(Tool::LINUDSSend); }
+void MainWindow::SendCANDataNormal_triggered() { openTool(Tool::SendCANDataNormal); }
+void MainWindow::CANDBCSend_triggered() { openTool(Tool::CANDBCSend); }
+void MainWindow::CANDBCChangedSend_triggered() { openTool(Tool::CANDBCChangedSend); }
+void MainWindow::SendLINDataNormal_triggered() { openTool(Tool::SendLINDataNormal); }
+void MainWindow::SetIDMode_triggered() { openTool(Tool::SetIDMode); }
+void MainWindow::LINPlayBack_triggered() { openTool(Tool::LINPlayBack); }
+void MainWindow::ELINSPlayBack_triggered() { openTool(Tool::ELINSPlayBack); }
+void MainWindow::LINListFileSend_triggered() { openTool(Tool::LINListFileSend); }
+void MainWindow::CANListFileSend_triggered() { openTool(Tool::CANListFileSend); }
+void MainWindow::CANPlayBack_triggered() { openTool(Tool::CANPlayBack); }
+void MainWindow::CANBootloaderAct_triggered() { openTool(Tool::CANBootloader); }
+void MainWindow::CANUDSBootloaderAct_triggered() { openTool(Tool::CANUDSBootloader); }
+void MainWindow::LINBootloaderAct_triggered() { openTool(Tool::LINBootloader); }
+void MainWindow::LINUDSBootloaderAct_triggered() { openTool(Tool::LINUDSBootloader); }
+void MainWindow::CANRelayAct_triggered() { openTool(Tool::CANRelay); }
+void MainWindow::CAN2LINAct_triggered() { openTool(Tool::CAN2LIN); }
+void MainWindow::CAN2PWMAct_triggered() { openTool(Tool::CAN2PWM); }
+void MainWindow::BootloaderAct_triggered() { openTool(Tool::Bootloader); }
+void MainWindow::PWMOutAct_triggered() { openTool(Tool::PWMOut); }
+void MainWindow::PWMSnifferAct_triggered() { openTool(Tool::PWMSniffer); }
+void MainWindow::PWMListOutLAct_triggered() { openTool(Tool::PWMListOut); }
+void MainWindow::SendKWPDataNormal_triggered() { openTool(Tool::SendKWPDataNormal); }
+void MainWindow::SerialTestAct_triggered() { openTool(Tool::SerialTest); }
+void MainWindow::LDFSend_triggered() { openTool(Tool::LDFSend); }
+void MainWindow::CANStatusAct_triggered() { openTool(Tool::CANStatus); }
+void MainWindow::MLXFlashLoaderAct_triggered() { openTool(Tool::MLXFlashLoader); }
+void MainWindow::LDFListSend_triggered() { openTool(Tool::LDFListSend); }
+void MainWindow::LDFListSendChanged_triggered() { openTool(Tool::LDFListSendChanged); }
+void MainWindow::CANBusLoadRate_triggered() { openTool(Tool::CANBusLoadRate); }
+void MainWindow::CANBusUDS_triggered() { openTool(Tool::CANBusUDS); }
+void MainWindow::IndieFlashLoaderAct_triggered() { openTool(Tool::IndieFlashLoader); }
+void MainWindow::on_ButtonTestAct() { openTool(Tool::ButtonTest); }
+void MainWindow::on_CarButtonTestAct() { openTool(Tool::CarButtonTest); }
+void MainWindow::on_CarButtonTestActUMAT() { openTool(Tool::CarButtonTestUMAT); }
+void MainWindow::on_CarButtonTestActPAVO() { openTool(Tool::CarButtonTestPAVO); }
+void MainWindow::on_CarButtonTestActGL6Y() { openTool(Tool::CarButtonTestGL6Y); }
+void MainWindow::on_CarButtonTestActTW4K() { openTool(Tool::CarButtonTestTW4K); }
+void MainWindow::on_CarButtonTestActJD9S() { openTool(Tool::CarButtonTestJD9S); }
+void MainWindow::on_CarButtonTestActBH7R() { openTool(Tool::CarButtonTestBH7R); }
+void MainWindow::on_CarButtonTestActBH7R_KB() { openTool(Tool::CarButtonTestBH7R_KB); }
+void MainWindow::on_CarButtonTestActBH7R_P() { openTool(Tool::CarButtonTestBH7R_P); }
+void MainWindow::on_CarButtonTestActR362() { openTool(Tool::CarButtonTestR362); }
+void MainWindow::SendSentDataNormal_triggered() { openTool(Tool::SendSentDataNormal); }
+void MainWindow::SendELINSDataNormal_triggered() { openTool(Tool::SendELINSDataNormal); }
+void MainWindow::SendMeLiBuDataNormal_triggered() { openTool(Tool::SendMeLiBuDataNormal); }
+void MainWindow::SendLUMIBUSDataNormal_triggered() { openTool(Tool::SendLUMIBUSDataNormal); }
+void MainWindow::SendEUCANDataNormal_triggered() { openTool(Tool::SendEUCANDataNormal); }
+void MainWindow::SendUCANDataNormal_triggered() { openTool(Tool::SendUCANDataNormal); }
+void MainWindow::SendNCANDataNormal_triggered() { openTool(Tool::SendNCANDataNormal); }
+void MainWindow::SendSifDataNormal_triggered() { openTool(Tool::SendSifDataNormal); }
+void MainWindow::ConfigIPAddrAct_triggered() { openTool(Tool::ConfigIPAddr); }
+
+// ------------------------------------------------------ shutdown and mirror
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    shutdownHub();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::shutdownHub()
+{
+    if (hubShutDown)
+        return;
+    hubShutDown = true;
+
+    // Every receive thread is asked first, then all are waited for with one
+    // bound, so that none is destroyed under a running loop.
+    for (const QList<ThreadEntry> &list : threadLists) {
+        for (const ThreadEntry &entry : list)
+            entry.thread->stopGetData();
+    }
+    const QDeadlineTimer deadline(kThreadStopWaitMs);
+    for (const QList<ThreadEntry> &list : threadLists) {
+        for (const ThreadEntry &entry : list) {
+            if (!entry.thread->wait(deadline))
+                qWarning() << "receive thread did not end in time, DevHandle" << entry.devHandle;
+        }
+    }
+
+    for (Tool tool : kHeldCloseOrder) {
+        if (QWidget *window = heldWindows[int(tool)])
+            window->close();
+    }
+
+    mirrorDevSettings();
+}
+
+void MainWindow::mirrorDevSettings()
+{
+    settings->sync();
+    const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
+    const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
+    const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
+    const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        const quint32 handle = quint32(dev.DevHandle);
+        copyDevKeysToModelTag(settings.get(), handle);
+        copyDevKeysToModelTag(canSendList.get(), handle);
+        copyDevKeysToModelTag(linSendList.get(), handle);
+    }
+    rekeyWindowLists(canWaves.get());
+    rekeyWindowLists(linWaves.get());
 }

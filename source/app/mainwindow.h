@@ -1,18 +1,44 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include <QMainWindow>
+#include "devstate.h"
+#include "hubregistry.h"
+#include "metatypes.h"
+#include "projectfile.h"
 
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
 #include <memory>
 
+class DialogDeviceManage;
+class QDockWidget;
+class QMenu;
 class QSettings;
+class ReceiveThread;
 
 namespace Ui {
 class MainWindow;
 }
 
 // The application's only top-level window and the hub of the program.
-class MainWindow : public QMainWindow
+//
+// Producers (receive threads, tool windows, views) are connected, when they
+// are created, to the relay slots; each relay re-emits its arguments through
+// the hub signal of the same shape, to which every consumer is connected when
+// it is created. The hub keeps nothing of what it relays. Record lists pass
+// by implicit sharing: a queued delivery copies the list handle only.
+//
+// What the hub can create (views, receive threads, tool windows) is listed in
+// Hub's tables (hubregistry.h); a class becomes available by registering its
+// factory there. Project files are read and written by ProjectFile, for which
+// the window is the ProjectHost.
+class MainWindow : public QMainWindow, public ProjectHost
 {
     Q_OBJECT
 
@@ -23,11 +49,291 @@ public:
     // Loads a project file; with `confirm` the user is asked first. Start-up
     // calls it without confirmation for a project named on the command line.
     void loadProjectFromFile(const QString &fileName, bool confirm);
+    // The project file last saved or loaded; empty before.
+    QString projectFile() const;
+
+    // --- for the project files and other helpers of the window ---
+
+    // The device list last received from the device manager.
+    QList<DEV_STATE> devStateList() const { return DevStateList; }
+    DialogDeviceManage *deviceManager() const { return pDevManage; }
+    // The main settings object ("FerrolyzerSettings.ini").
+    QSettings *mainSettings() const { return settings.get(); }
+    // Every dock of the window, the device dock first, then the view docks in
+    // the order they were added.
+    QList<QDockWidget *> dockList() const;
+    // Object names of the view docks (dock list from its second entry),
+    // empty names left out.
+    QStringList viewDockNames() const override;
+    // The open views of one kind, in creation order.
+    QList<QWidget *> views(Hub::ViewKind kind) const;
+    // Creates one view per dock object name, by the name's prefix; names
+    // without a known prefix (or of a kind not built) create nothing.
+    void restoreViews(const QStringList &dockNames) override;
+    // Removes every view dock; the device dock stays. Threads and tools stay.
+    void closeAllViews() override;
+    // Curve views to create, and the layout to apply again, on the next
+    // device-list update; replaces what was pending.
+    void setPendingViews(const QStringList &dockNames, const QByteArray &layoutState) override;
+    QStringList pendingViews() const { return pendingViewNames; }
+    // Every device of the device list: the device manager stops its channels.
+    void stopAllChannels() override;
+
+    // Syncs the main settings and copies every known device's keys under its
+    // model tag in the main settings and the two send-list files; rebuilds
+    // the per-model curve-window lists.
+    void mirrorDevSettings() override;
+
+    // --- the rest of what project files need (ProjectHost) ---
+    QWidget *projectDialogParent() override { return this; }
+    void saveCurveWindows() override;
+    QByteArray projectGeometry() const override { return saveGeometry(); }
+    QByteArray projectLayoutState() const override { return saveState(0); }
+    void syncMainSettings() override;
+    bool restoreProjectLayout(const QByteArray &layoutState) override { return restoreState(layoutState, 0); }
+    void rescanDevices() override;
+
+    // The receive thread of a family for a device, or null.
+    ReceiveThread *receiveThread(Hub::ThreadFamily family, int devHandle) const;
+    // Number of receive threads of a family (one per device started).
+    int receiveThreadCount(Hub::ThreadFamily family) const;
+    // The held window of a tool, or null before its first opening.
+    QWidget *heldWindow(Hub::Tool tool) const;
+
+    // The tool-bar icon at `path`, with "#1296db" drawn as "#FF0000" when
+    // `highlight` is set. Empty for a missing file.
+    static QIcon loadSvgIcon(const QString &path, bool highlight);
+    // The machine identifier that is logged at start.
+    static QString machineUuid();
+
+    // Signal windows of the first CAN or LIN curve view (empty without one).
+    // The hub reaches the views' own operations by name, so the view classes
+    // declare them as slots or Q_INVOKABLE: getShowWindows(),
+    // saveShowWindowsToFile() and showLDFSignal(...) of the curve views,
+    // setViewFont(QFont) of the trace views.
+    QList<QWidget *> getCANWaveWindows();
+    QList<QWidget *> getLINWaveWindows();
+
+signals:
+    void RetryInitDev(DEV_STATE DevState);
+    void DevStateChanged(QList<DEV_STATE> DevStateList);
+    void DevStateChanged(DEV_STATE DevState);
+    // Hub relays: one signal per record list type (and relay slot below).
+    // A bus whose records are not listed here adds its pair with its
+    // subsystem, registers its list's meta type, and its views, threads
+    // and tools can then use it.
+    void gotNewData(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, const QList<CAN_MSG> &CANMsgList);
+    void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void setLINGetDataPauseFlag(int DevHandle, int LINIndex, bool state);
+    void gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
+    void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
+    void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+
+public slots:
+    // --- relays ---
+    void on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
+    void on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+    void on_gotNewData(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, const QList<CAN_MSG> &CANMsgList);
+    void on_setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void on_setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
+
+    // --- device list and reconnection ---
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_DevStateChanged(DEV_STATE DevState);
+    void on_RetryInitDev(int DevHandle);
+    void on_RetryInitDev(DEV_STATE DevState);
+
+    // --- receive threads ---
+    void on_DevStartGetData(DEV_STATE DevState);
+
+    // --- application ---
+    void CheckSoftwareUpdate();
+    void on_LangSwitch();
+    void on_SettingAct();
+    void help();
+    void about();
+    void OpenProject_triggered();
+    void SaveProject_triggered();
+    void restoreDefaultLayout();
+
+    // --- popups of the tool-bar menus ---
+    void ProjectMenuAct_triggered();
+    void NewViewMenu_triggered();
+    void SendDataMenu_triggered();
+    void AdvFuncMenuAct_triggered();
+    void ToolsMenuAct_triggered();
+    void CANViewMenu_triggered();
+    void LINViewMenu_triggered();
+    void SendCANDataNormalMenu_triggered();
+    void SendLINDataNormalMenu_triggered();
+    void SendSentDataNormalMenu_triggered();
+    void SendSifDataNormalMenu_triggered();
+
+    // --- views ---
+    void NewCANView_triggered();
+    void NewLINView_triggered();
+    void NewLDFView_triggered();
+    void CANDBCView_triggered();
+    void CANGBT27930View_triggered();
+    void NewSentView_triggered();
+    void NewSifView_triggered();
+    void NewMeLiBuView_triggered();
+    void NewELINSView_triggered();
+    void NewLUMIBUSView_triggered();
+    void NewUCANView_triggered();
+    void NewEUCANView_triggered();
+    void NewNCANView_triggered();
+    void NewKWPView_triggered();
+    void CANWaveView_triggered();
+    void LINWaveView_triggered();
+    void subWindowClosed(int MarkNum);
+    void onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName, int ShowType,
+                                int WaveFormIndex);
+
+    // --- tool windows ---
+    void ElmosFlashLoaderAct_triggered();
+    void TinychipFlashLoaderAct_triggered();
+    void DecodeLINDataFileAct_triggered();
+    void CANLINKeyConfigAct_triggered();
+    void CANFilterSettingAct_triggered();
+    void SerialCANConfigAct_triggered();
+    void SerialConfigAct_triggered();
+    void LINUDSSend_triggered();
+    void DeviceConfig_triggered();
+    void SendCANDataNormal_triggered();
+    void CANDBCSend_triggered();
+    void CANDBCChangedSend_triggered();
+    void SendLINDataNormal_triggered();
+    void SetIDMode_triggered();
+    void LINPlayBack_triggered();
+    void ELINSPlayBack_triggered();
+    void LINListFileSend_triggered();
+    void CANListFileSend_triggered();
+    void CANPlayBack_triggered();
+    void CANBootloaderAct_triggered();
+    void CANUDSBootloaderAct_triggered();
+    void LINBootloaderAct_triggered();
+    void LINUDSBootloaderAct_triggered();
+    void CANRelayAct_triggered();
+    void CAN2LINAct_triggered();
+    void CAN2PWMAct_triggered();
+    void BootloaderAct_triggered();
+    void PWMOutAct_triggered();
+    void PWMSnifferAct_triggered();
+    void PWMListOutLAct_triggered();
+    void SendKWPDataNormal_triggered();
+    void SerialTestAct_triggered();
+    void LDFSend_triggered();
+    void CANStatusAct_triggered();
+    void MLXFlashLoaderAct_triggered();
+    void LDFListSend_triggered();
+    void LDFListSendChanged_triggered();
+    void CANBusLoadRate_triggered();
+    void CANBusUDS_triggered();
+    void IndieFlashLoaderAct_triggered();
+    void on_ButtonTestAct();
+    void on_CarButtonTestAct();
+    void on_CarButtonTestActUMAT();
+    void on_CarButtonTestActPAVO();
+    void on_CarButtonTestActGL6Y();
+    void on_CarButtonTestActTW4K();
+    void on_CarButtonTestActJD9S();
+    void on_CarButtonTestActBH7R();
+    void on_CarButtonTestActBH7R_KB();
+    void on_CarButtonTestActBH7R_P();
+    void on_CarButtonTestActR362();
+    void SendSentDataNormal_triggered();
+    void SendELINSDataNormal_triggered();
+    void SendMeLiBuDataNormal_triggered();
+    void SendLUMIBUSDataNormal_triggered();
+    void SendEUCANDataNormal_triggered();
+    void SendUCANDataNormal_triggered();
+    void SendNCANDataNormal_triggered();
+    void SendSifDataNormal_triggered();
+    void ConfigIPAddrAct_triggered();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct ViewEntry
+    {
+        QPointer<QWidget> view;
+        int markNum;
+    };
+    struct ThreadEntry
+    {
+        int devHandle;
+        ReceiveThread *thread;
+    };
+
+    void buildToolBar();
+    QAction *addViewAction(QMenu *menu, const QString &text, const char *icon, Hub::ViewKind kind);
+    QAction *addToolAction(QMenu *menu, const QString &text, const char *icon, Hub::Tool tool);
+    QMenu *addToolBarMenu(const QString &title, const char *svg, const char *popupSlot);
+    void addToolBarButton(const QString &text, const char *svg, const char *slot);
+    static void popupMenu(QMenu *menu);
+
+    // Views.
+    QWidget *createView(Hub::ViewKind kind);
+    void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    bool hasView(Hub::ViewKind kind) const;
+    QWidget *firstView(Hub::ViewKind kind) const;
+    QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
+
+    // Receive threads.
+    void startGetCANData(DEV_STATE DevState);
+    void startGetLINData(DEV_STATE DevState);
+    void StartGetSENTData(DEV_STATE DevState);
+    void StartGetPWMData(DEV_STATE DevState);
+    void StartGetSIFData(DEV_STATE DevState);
+    void StartGetKWPData(DEV_STATE DevState);
+    // Starts (or reuses or restarts) the family's thread for the device;
+    // true when a new thread was created and started.
+    bool startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state);
+    // Opens a view of `kind` for the first started channel of [0, count) on
+    // the LIN port with protocol `code`, when none is open.
+    void openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, Hub::ViewKind kind);
+
+    // Tools.
+    void openTool(Hub::Tool tool);
+    void connectTool(const Hub::ToolInfo &info, QWidget *window);
+
+    // The close handling; runs once (close event or language restart).
+    void shutdownHub();
+
     std::unique_ptr<Ui::MainWindow> ui;
     // The main settings file, kept for the life of the window.
     std::unique_ptr<QSettings> settings;
+
+    DialogDeviceManage *pDevManage = nullptr;
+    QList<DEV_STATE> DevStateList;
+    std::array<QList<ThreadEntry>, Hub::kThreadFamilyCount> threadLists;
+    std::array<QList<ViewEntry>, Hub::kViewKindCount> viewLists;
+    int viewCounter = 0;
+    QList<QDockWidget *> docks;
+    std::array<QPointer<QWidget>, Hub::kToolCount> heldWindows;
+    std::unique_ptr<ProjectFile> project;
+    QStringList pendingViewNames;
+    QByteArray pendingLayoutState;
+    bool hubShutDown = false;
+
+    QMenu *ProjectMenu = nullptr;
+    QMenu *ViewManageMenu = nullptr;
+    QMenu *NewViewMenu = nullptr;
+    QMenu *SendDataMenu = nullptr;
+    QMenu *AdvFuncMenu = nullptr;
+    QMenu *ToolsMenu = nullptr;
+    QMenu *CANViewMenu = nullptr;
+    QMenu *LINViewMenu = nullptr;
+    QMenu *SendCANDataMenu = nullptr;
+    QMenu *SendLINDataMenu = nullptr;
+    QMenu *SendSentDataMenu = nullptr;
+    QMenu *SendSifDataMenu = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -1,6 +1,7 @@
 #ifndef PROMPTER_H
 #define PROMPTER_H
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 
@@ -21,6 +22,9 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        // Texts shown on the buttons in place of the standard ones; empty
+        // for standard texts.
+        QMap<QMessageBox::StandardButton, QString> buttonTexts;
     };
 
     using Hook = std::function<QMessageBox::StandardButton(const Prompt &)>;
@@ -47,10 +51,16 @@ public:
              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+    // A box whose buttons carry their own texts. The answer is the standard
+    // button that stands behind the clicked text; the escape key answers
+    // NoButton unless one of the buttons is Cancel or No.
+    static QMessageBox::StandardButton
+    withTexts(Kind kind, QWidget *parent, const QString &title, const QString &text,
+              const QMap<QMessageBox::StandardButton, QString> &buttonTexts,
+              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
 private:
-    static QMessageBox::StandardButton ask(Kind kind, QWidget *parent, const QString &title,
-                                           const QString &text, QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton);
+    static QMessageBox::StandardButton ask(const Prompt &prompt, QWidget *parent);
 };
 
 #endif // PROMPTER_H

@@ -44,6 +44,9 @@ QString writeProject(const QString &name, int configFiles)
             s->setValue("Name", QStringLiteral("File%1.ini").arg(i));
         }
         s->endArray();
+        // A complete project: the other two arrays are there, empty.
+        s->setValue("ExtraFiles/size", 0);
+        s->setValue("Views/size", 0);
     }
     s->sync();
     return path;
@@ -71,6 +74,11 @@ private slots:
 void TestApp::initTestCase()
 {
     initConfigDir();
+    // No update check against the maker's server from the tests.
+    const auto s = openSettings();
+    s->setValue("Ferrolyzer/AutoSoftwareUpdate", false);
+    s->setValue("Ferrolyzer/AutoFirmwareUpdate", false);
+    s->sync();
 }
 
 void TestApp::construction_data()
@@ -89,7 +97,7 @@ void TestApp::construction()
     setFullScreen(autoFullScreen);
 
     MainWindow w;
-    QCOMPARE(w.windowTitle(), QStringLiteral("Ferrolyzer"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Ferrolyzer v3.3"));
     QCOMPARE(w.objectName(), QStringLiteral("MainWindow"));
     QVERIFY(!w.centralWidget());
     QVERIFY(w.isDockNestingEnabled());
@@ -256,6 +264,11 @@ void TestApp::smokeRunOfProgram()
 void TestApp::smokeRunWithProject()
 {
     const QString root = prepareRoot("smoke-project");
+    {
+        QDir().mkpath(root + "/home/quellan/ferrolyzer/configs");
+        QSettings seed(root + "/home/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat);
+        seed.setValue("Ferrolyzer/AutoSoftwareUpdate", false);
+    }
     const QString project = writeProject("Smoke.FrzPrj", 0);
 
     const ProgramRun run = runProgram(root, {project});

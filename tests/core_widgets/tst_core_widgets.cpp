@@ -454,6 +454,15 @@ void TestCoreWidgets::prompterHook()
         }
         QCOMPARE(Prompter::warning(nullptr, "out", "out"), QMessageBox::No);
         QCOMPARE(p.size(), 6);
+
+        // Buttons with their own texts: the hook sees the standard buttons
+        // behind the texts and answers with one of them.
+        prompter.enqueue(QMessageBox::Ignore);
+        QCOMPARE(Prompter::withTexts(Prompter::Kind::Warning, nullptr, "t", "x",
+                                     {{QMessageBox::Yes, "go"}, {QMessageBox::Ignore, "never"}}),
+                 QMessageBox::Ignore);
+        QCOMPARE(p.last().buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::Ignore));
+        QCOMPARE(p.last().buttonTexts.value(QMessageBox::Ignore), QStringLiteral("never"));
     }
     QVERIFY(!Prompter::hasHook());
 }

@@ -8,7 +8,8 @@
 #include <QtTest>
 
 // The simulated adapter library: devices and scenarios (tst_podlink.cpp),
-// buses, schedules, faults and threads (tst_podlink_bus.cpp).
+// buses, schedules, faults and threads (tst_podlink_bus.cpp), the LIN bus
+// rate and UART listening (tst_podlink_lin.cpp).
 class TestPodlink : public QObject
 {
     Q_OBJECT
@@ -73,6 +74,11 @@ private slots:
     void demoTrafficMatchesDatabases();
     void delayFollowsVirtualClock();
     void concurrentSendAndRead();
+
+    // LIN bus rate and UART listening (tst_podlink_lin.cpp)
+    void linTrueBitRate_data();
+    void linTrueBitRate();
+    void uartListening();
 };
 
 #endif

@@ -244,6 +244,17 @@ PODLINK_API int LIN_EX_SlaveGetDataEx(int handle, uint8_t channel, LIN_EX_MSG *m
 /* Same as LIN_EX_SlaveGetDataEx. */
 PODLINK_API int LIN_EX_SlaveGetDataWithSize(int handle, uint8_t channel, LIN_EX_MSG *msgs, int capacity);
 
+/* ------------------------------------------------------------ UART on a LIN port
+ * A LIN-port channel in UART mode receives the raw bytes of its bus line at its own rate: a LIN frame
+ * at that rate reads as break 0x00, sync 0x55, PID, data and checksum. LIN_EX_Init leaves UART mode. */
+
+#define PODLINK_UART_RX_MAX 4096 /* bytes a UART channel keeps; older ones are dropped */
+
+/* config: rate and framing. Leaves LIN mode and empties the receive buffer. Result: 0 or negative. */
+PODLINK_API int UART_Init(int handle, uint8_t channel, const UART_CONFIG *config);
+/* buffer, capacity: room for bytes. Result: bytes written, oldest first (≤ capacity), negative = failure. */
+PODLINK_API int UART_Read(int handle, uint8_t channel, uint8_t *buffer, int capacity);
+
 /* ------------------------------------------------ other LIN-port and CAN-port protocols
  * These store their settings per channel and record the channel's start time; they carry no traffic. */
 

@@ -77,6 +77,7 @@ struct DeviceSpec
     std::string gatewayIp = "192.0.2.1";
     int staticIp = 1;
     bool wirePairs = true;          // CAN1-CAN2, CAN3-CAN4, LIN1-LIN2, ... on one bus each
+    uint32_t linBitrate = 19200;    // true bit rate of the LIN nodes added on this device's channels (1000..200000)
 };
 
 // Adds a device; false when the handle is taken, reserved or 0.
@@ -108,7 +109,8 @@ PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint3
 // ------------------------------------------------------------------ nodes
 //
 // "demoEcu": periodic CAN and CAN FD frames of examples/demo.dbc;
-// "linSlave": answers the slave frames of examples/demo.ldf at 19200 bit/s;
+// "linSlave": answers the slave frames of examples/demo.ldf at the device's
+// linBitrate (19200 unless set; see setLinBitrate);
 // "linMaster": runs the schedule table of examples/demo.ldf while no adapter
 // channel on its bus is LIN master.
 
@@ -120,6 +122,12 @@ PODLINK_SIM_API bool setNodeEnabled(const std::string &name, bool enabled);
 // Switches every node on or off.
 PODLINK_SIM_API void setNodesEnabled(bool enabled);
 PODLINK_SIM_API std::vector<std::string> nodeNames();
+// The true bit rate of the LIN bus the channel is on: every LIN node on that
+// bus (slaves and masters) talks at it from now on. Slaves answer a header
+// only when its rate lies within 2 % of theirs (relative to the header's
+// rate); a UART-mode channel hears the bytes only within 2 % of its own rate.
+// False for an unknown channel or a rate outside 1000..200000.
+PODLINK_SIM_API bool setLinBitrate(uint32_t handle, int channel, uint32_t bitrate);
 
 // -------------------------------------------------------------- injection
 //
@@ -131,6 +139,10 @@ PODLINK_SIM_API std::vector<std::string> nodeNames();
 PODLINK_SIM_API int injectCan(uint32_t handle, int channel, const CAN_MSG *msgs, int count, bool keepTime = false);
 PODLINK_SIM_API int injectCanFd(uint32_t handle, int channel, const CANFD_MSG *msgs, int count, bool keepTime = false);
 PODLINK_SIM_API int injectLin(uint32_t handle, int channel, const LIN_EX_MSG *msgs, int count, bool keepTime = false);
+// Puts bytes into the receive buffer of a channel in UART mode (UART_Init),
+// as if heard on the bus. Result: bytes queued, -1 for an unknown channel or
+// one not in UART mode.
+PODLINK_SIM_API int injectUart(uint32_t handle, int channel, const uint8_t *bytes, int count);
 // Queues an error frame: CAN_MSG ID 0xFFFFFFFF with the code (0..7) in bits
 // 4-6 of data byte 0; CANFD_MSG ID 0xFFFFFFFF with errorWord in data bytes 6-7.
 PODLINK_SIM_API int injectCanError(uint32_t handle, int channel, uint8_t code, uint16_t errorWord = 0);
@@ -200,6 +212,7 @@ struct ChannelState
     bool receiving = false;
     bool canfd = false;         // CAN: initialised by CANFD_InitChannel
     bool master = false;        // LIN
+    bool uart = false;          // LIN: in UART mode (UART_Init); bitrate is the UART rate
     uint32_t bitrate = 0;       // CAN nominal / LIN bit rate
     uint32_t dataBitrate = 0;   // CAN FD data bit rate
     int64_t startTimeMs = 0;

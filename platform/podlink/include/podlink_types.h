@@ -160,7 +160,16 @@ typedef struct _NCAN_CONFIG {
     uint8_t  VbatOut;
 } NCAN_CONFIG;
 
+/* UART mode of a LIN-port channel, 8 bytes. */
+typedef struct _UART_CONFIG {
+    uint32_t BaudRate;      /* bit/s */
+    uint8_t  Options[4];    /* framing options; all 0 = 8 data bits, no parity, 1 stop bit */
+} UART_CONFIG;
+
 #pragma pack(pop)
+
+PODLINK_STATIC_ASSERT(sizeof(UART_CONFIG) == 8, "UART_CONFIG is 8 bytes");
+PODLINK_STATIC_ASSERT(offsetof(UART_CONFIG, Options) == 4, "UART_CONFIG.Options");
 
 PODLINK_STATIC_ASSERT(sizeof(CAN_MSG) == 20, "CAN_MSG is 20 bytes");
 PODLINK_STATIC_ASSERT(offsetof(CAN_MSG, TimeStamp) == 4, "CAN_MSG.TimeStamp");

@@ -69,7 +69,7 @@ int scanInto(Sim &s, int *handles, int capacity, bool network, const std::string
         const Device &d = *it->second;
         if (!d.present.load() || d.network != network)
             continue;
-        if (network && d.spec.gateway != gateway)
+        if (network && d.spec.gateway != gateway && d.spec.gateway != "*")
             continue;
         handles[n++] = int(h);
     }
@@ -111,8 +111,9 @@ int NET_ScanDevice(const char *gateway, int *handles, int timeoutMs, int capacit
     int latency = -1;
     {
         std::shared_lock<std::shared_mutex> g(c.sim().regMutex);
+        // An exact gateway wins over the wildcard "*", which answers any address.
         for (const auto &gw : c.sim().gateways)
-            if (gw.address == address)
+            if (gw.address == address || (gw.address == "*" && latency < 0))
                 latency = gw.latencyMs;
     }
     const int limit = std::max(0, timeoutMs);

@@ -402,4 +402,56 @@ int LIN_EX_SlaveGetDataWithSize(int handle, uint8_t channel, LIN_EX_MSG *msgs, i
     return readLin("LIN_EX_SlaveGetDataWithSize", handle, channel, msgs, capacity);
 }
 
+int UART_Init(int handle, uint8_t channel, const UART_CONFIG *config)
+{
+    Call c("UART_Init", hKey(handle), channel);
+    if (config) {
+        c.args(std::to_string(config->BaudRate));
+        c.bytes(config, sizeof *config);
+    }
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (!config || config->BaudRate < 300 || config->BaudRate > 10000000)
+        return c.ret(PODLINK_ERR_PARAM);
+    dropOtherProtocols(*d, channel);
+    std::lock_guard<std::mutex> g(ch->m);
+    ch->stopLocked();
+    ch->uart = true;
+    ch->uartBaud = config->BaudRate;
+    return c.ret(PODLINK_OK);
+}
+
+int UART_Read(int handle, uint8_t channel, uint8_t *buffer, int capacity)
+{
+    Call c("UART_Read", hKey(handle), channel);
+    c.args(std::to_string(capacity));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (capacity < 0 || (!buffer && capacity > 0))
+        return c.ret(PODLINK_ERR_PARAM);
+    size_t n;
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        if (!ch->uart)
+            return c.ret(PODLINK_ERR_STATE);
+        n = ch->uartRx.take(size_t(capacity), [&](const uint8_t *run, size_t count, size_t at) {
+            std::memcpy(buffer + at, run, count);
+        });
+    }
+    if (n == 0 && !c.sim().log.logEmptyReads.load())
+        c.skipLog();
+    c.bytes(buffer, n);
+    return c.ret(int(n));
+}
+
 } // extern "C"

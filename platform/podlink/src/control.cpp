@@ -169,6 +169,34 @@ std::vector<std::string> nodeNames()
     return out;
 }
 
+bool setLinBitrate(uint32_t handle, int channel, uint32_t bitrate)
+{
+    if (bitrate < 1000 || bitrate > 200000)
+        return false;
+    Sim &s = simReady();
+    std::shared_lock<std::shared_mutex> g(s.regMutex);
+    auto it = s.devices.find(handle);
+    if (it == s.devices.end())
+        return false;
+    auto ch = it->second->linAt(channel);
+    if (!ch)
+        return false;
+    auto bus = busOf(*ch);
+    if (!bus)
+        return false;
+    for (auto &n : s.nodes) {
+        if (n->type != "linSlave" && n->type != "linMaster")
+            continue;
+        auto d = s.devices.find(n->anchorHandle);
+        if (d == s.devices.end())
+            continue;
+        auto anchor = d->second->linAt(n->anchorChannel);
+        if (anchor && busOf(*anchor) == bus)
+            n->baud.store(bitrate);
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------ injection
 
 static std::shared_ptr<CanChannel> canOf(uint32_t handle, int channel)
@@ -181,6 +209,18 @@ static std::shared_ptr<LinChannel> linOf(uint32_t handle, int channel)
 {
     auto d = simReady().device(handle);
     return d ? d->linAt(channel) : nullptr;
+}
+
+int injectUart(uint32_t handle, int channel, const uint8_t *bytes, int count)
+{
+    auto ch = linOf(handle, channel);
+    if (!ch || count < 0 || (!bytes && count))
+        return -1;
+    std::lock_guard<std::mutex> g(ch->m);
+    if (!ch->uart)
+        return -1;
+    ch->uartRx.push(bytes, size_t(count));
+    return count;
 }
 
 static int injectWire(uint32_t handle, int channel, const CANFD_MSG *frames, const uint64_t *times, int count,
@@ -435,7 +475,8 @@ ChannelState channelState(BusKind kind, uint32_t handle, int channel)
     st.initialised = ch->initialised;
     st.receiving = ch->initialised;
     st.master = ch->master;
-    st.bitrate = ch->baud;
+    st.uart = ch->uart;
+    st.bitrate = ch->uart ? ch->uartBaud : ch->baud;
     st.startTimeMs = ch->startMs;
     st.queued = ch->rx.size();
     st.queueCapacity = ch->rx.capacity();

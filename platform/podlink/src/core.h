@@ -184,9 +184,16 @@ struct LinChannel
     int runTimes; // -1 endless
     uint64_t schGen = 0;
     bool schRunning = false;
+    // UART mode (UART_Init): the channel hears the bus byte by byte.
+    bool uart = false;
+    uint32_t uartBaud = 0;
+    Ring<uint8_t> uartRx;
 
     void stopLocked();
     void queueLocked(const LIN_EX_MSG &rec, int64_t endUs);
+    // In UART mode: the bytes of a frame driven at busBaud, as this channel
+    // hears them. Holds m.
+    void hearUartLocked(const uint8_t *bytes, size_t n, uint32_t busBaud);
 };
 
 // -------------------------------------------------------------------- buses
@@ -254,6 +261,8 @@ public:
     int anchorChannel = 0;
     std::atomic<bool> enabled{true};
     std::atomic<uint64_t> gen{0};
+    // LIN nodes: the bit rate they talk at (the true rate of their bus).
+    std::atomic<uint32_t> baud{19200};
     virtual void start(int64_t nowUs) = 0;
 };
 
@@ -264,7 +273,6 @@ public:
     virtual bool respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs) = 0;
     // Every complete frame on the bus.
     virtual void onFrame(uint8_t id, const uint8_t *data, uint8_t length) = 0;
-    uint32_t baud = 19200;
 };
 
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);

@@ -397,7 +397,7 @@ public:
             break;
         }
         h.checkType = 1;
-        bus->runFrame(nullptr, h, at, 19200, nullptr);
+        bus->runFrame(nullptr, h, at, baud.load(), nullptr);
     }
 
     std::shared_ptr<LinChannel> anchor;

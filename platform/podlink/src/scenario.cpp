@@ -152,7 +152,7 @@ Staged parse(const QJsonObject &root)
                   {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
                    "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
                    "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
-                   "reconnectAfterPolls", "wiring", "comment"});
+                   "reconnectAfterPolls", "wiring", "linBitrate", "comment"});
         DeviceSpec d;
         if (!o.contains("handle"))
             fail(where, "the field \"handle\" is missing");
@@ -198,6 +198,8 @@ Staged parse(const QJsonObject &root)
             d.digitalInputs = readU32(o.value("digitalInputs"), f("digitalInputs"));
         if (o.contains("rxQueue"))
             d.rxQueue = readInt(o.value("rxQueue"), f("rxQueue"), 16, 4 * 1024 * 1024);
+        if (o.contains("linBitrate"))
+            d.linBitrate = uint32_t(readInt(o.value("linBitrate"), f("linBitrate"), 1000, 200000));
         if (o.contains("wiring")) {
             std::string w = readText(o.value("wiring"), f("wiring"));
             if (w != "pairs" && w != "separate")

@@ -60,6 +60,7 @@ LinChannel::LinChannel(uint32_t h, int i, int rxCapacity, int defaultRunTimes)
     , index(i)
     , rx(size_t(rxCapacity > 0 ? rxCapacity : 32768))
     , runTimes(defaultRunTimes)
+    , uartRx(PODLINK_UART_RX_MAX)
 {
 }
 
@@ -74,6 +75,29 @@ void LinChannel::stopLocked()
         e = LinIdEntry();
     for (auto &s : seqs)
         s = LinRespSeq();
+    uart = false;
+    uartBaud = 0;
+    uartRx.clear();
+}
+
+void LinChannel::hearUartLocked(const uint8_t *bytes, size_t n, uint32_t busBaud)
+{
+    if (!uart || n == 0)
+        return;
+    if (ratesMatch(busBaud, uartBaud, 0.02)) {
+        uartRx.push(bytes, n);
+        return;
+    }
+    // At a wrong rate the receiver samples the bits at the wrong places: a
+    // break still reads as 0x00, every other byte comes out mangled and
+    // never as a sync byte.
+    thread_local std::vector<uint8_t> garbled;
+    garbled.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t g = bytes[i] == 0x00 ? 0x00 : uint8_t((bytes[i] ^ 0xA5) + uint8_t(uartBaud >> 4));
+        garbled[i] = g == 0x55 ? 0x54 : g;
+    }
+    uartRx.push(garbled.data(), n);
 }
 
 void LinChannel::queueLocked(const LIN_EX_MSG &rec, int64_t endUs)
@@ -279,6 +303,19 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
         v.MsgType = len == 0 ? 0 : (c == responder ? 3 : 4);
         c->queueLocked(v, end);
     }
+    {
+        uint8_t wire[12] = {0x00, 0x55, pid};
+        size_t n = 3;
+        if (len > 0) {
+            std::memcpy(wire + 3, data, len);
+            n += len;
+            wire[n++] = check;
+        }
+        for (auto &member : members) {
+            std::lock_guard<std::mutex> cg(member->m);
+            member->hearUartLocked(wire, n, baud);
+        }
+    }
     if (len > 0 && seenType != 4)
         for (auto &node : nodes)
             if (node->enabled.load() && ratesMatch(node->baud, baud, 0.02))
@@ -303,10 +340,12 @@ void LinBus::sendBreak(LinChannel *master, int64_t atUs, uint32_t baud)
     LIN_EX_MSG rec;
     std::memset(&rec, 0, sizeof rec);
     rec.MsgType = 5;
+    const uint8_t brk = 0x00;
     for (auto &member : members) {
         std::lock_guard<std::mutex> cg(member->m);
         if (member->initialised && ratesMatch(member->baud, baud, 0.02))
             member->queueLocked(rec, end);
+        member->hearUartLocked(&brk, 1, baud);
     }
 }
 
@@ -530,6 +569,8 @@ bool Sim::addDeviceLocked(const DeviceSpec &specIn, std::string *error)
         return fail("handle " + hex32(h) + " is a USB handle but has a gateway (network handles are 0x55000000 or 0x56000000 under mask 0xFF000001)");
     if (spec.product.size() > 8)
         return fail("product text \"" + spec.product + "\" is longer than 8 characters");
+    if (spec.linBitrate < 1000 || spec.linBitrate > 200000)
+        return fail("LIN bit rate " + std::to_string(spec.linBitrate) + " of " + hex32(h) + " lies outside 1000..200000");
 
     ModelInfo model = identifyModel(spec.product, h, spec.firmware);
     auto pick = [](int given, int byModel) { return given >= 0 ? given : byModel; };
@@ -814,6 +855,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         if (n->name == node->name)
             return fail("node \"" + node->name + "\" exists already");
     node->type = type;
+    node->baud.store(d->spec.linBitrate);
     node->anchorHandle = handle;
     node->anchorChannel = channel;
     node->enabled.store(enabled);

@@ -1,0 +1,138 @@
+// Record path and table refresh of the trace views.
+#include "cfiledata.h"
+#include "devstate.h"
+#include "recordfile.h"
+#include "usermodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+QString benchDir()
+{
+    static QTemporaryDir dir;
+    return dir.path() + QLatin1Char('/');
+}
+
+CANFD_MSG frame(int i)
+{
+    CANFD_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.ID = 0x100u + quint32(i % 64);
+    m.DLC = quint8(i % 3 ? 8 : 64);
+    m.Flags = quint8((i % 5 == 0 ? 0x80 : 0) | 0x04 | ((i & 1) << 5));
+    m.TimeStamp = quint32(i * 50);
+    for (int k = 0; k < 64; ++k)
+        m.Data[k] = quint8(i + k);
+    return m;
+}
+
+struct Counters {
+    qint64 send = 0, rev = 0, err = 0;
+    void count(const CANFD_MSG &m)
+    {
+        if (m.ID == 0xFFFFFFFFu)
+            ++err;
+        else if (m.Flags & 0x80)
+            ++send;
+        else
+            ++rev;
+    }
+};
+
+// One received batch (QList<CANFD_MSG>, as the main window hands it on) to
+// both temporary files with the software filter on: every frame counted,
+// about half passing an identifier-range and length rule.
+void BM_RecordPathCANFD(benchmark::State &state)
+{
+    const int batchSize = int(state.range(0));
+    QList<CANFD_MSG> batch;
+    for (int i = 0; i < batchSize; ++i)
+        batch.append(frame(i));
+    RecordFilePair pair;
+    pair.open(benchDir(), QStringLiteral("BENCH-[00000001][CAN1]"), 1, sizeof(CANFD_MSG));
+    Counters all, filtered;
+    auto pass = [](const CANFD_MSG &m) {
+        const quint32 id = m.ID & 0x1FFFFFFFu;
+        return id >= 0x100 && id <= 0x11F && m.DLC <= 64;
+    };
+    qint64 frames = 0;
+    for (auto _ : state) {
+        pair.appendBatchList(batch, true, pass, [&](const CANFD_MSG &m) { all.count(m); },
+                             [&](const CANFD_MSG &m) { filtered.count(m); });
+        frames += batchSize;
+        if (pair.all().count() > 2000000) { // keep the page cache small
+            pair.all().clear();
+            pair.filtered().clear();
+        }
+    }
+    benchmark::DoNotOptimize(all.rev + filtered.rev);
+    state.SetItemsProcessed(frames);
+    pair.remove();
+}
+BENCHMARK(BM_RecordPathCANFD)->Arg(100)->Arg(1000)->Arg(5000);
+
+// A table refresh with the newest rows in view: every visible cell's text,
+// foreground and background, plus the record count the view reads each tick.
+// The large trace is a sparse file; its last rows hold real frames.
+void BM_TableRefreshNewest(benchmark::State &state)
+{
+    const qint64 records = state.range(0);
+    const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        f.resize(records * qint64(sizeof(CANFD_MSG)));
+        const qint64 tail = qMin<qint64>(records, 200);
+        f.seek((records - tail) * qint64(sizeof(CANFD_MSG)));
+        for (qint64 i = 0; i < tail; ++i) {
+            const CANFD_MSG m = frame(int(i));
+            f.write(reinterpret_cast<const char *>(&m), sizeof m);
+        }
+    }
+    DEV_STATE dev;
+    dev.DevHandle = 0x5A000001;
+    dev.CANFDSupport = 1;
+    CAN_DISPLAY_SETTING setting;
+    setting.TimeFormat = 1; // delta: each row reads its predecessor too
+    std::unique_ptr<UserModel> model(new UserModel(file, dev, setting));
+    const int rows = 40;
+    model->setRowCount(rows);
+    const int cols = model->columnCount();
+    for (auto _ : state) {
+        const qulonglong total = model->getMsgNum();
+        model->setRowOffset(total - rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const QModelIndex idx = model->index(r, c);
+                benchmark::DoNotOptimize(model->data(idx, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model->data(idx, Qt::ForegroundRole));
+                benchmark::DoNotOptimize(model->data(idx, Qt::BackgroundRole));
+            }
+        }
+    }
+    state.counters["records"] = double(records);
+    model.reset();
+    QFile::remove(file);
+}
+BENCHMARK(BM_TableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include "update.h"
+
+#include "appsettings.h"
+#include "dialogabout.h"
+#include "prompter.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSettings>
+
+const char *const Update::kDefaultUpdateUrl =
+    "https://www.quellan.com/file/software/ferrolyzer/software_update.json";
+
+namespace {
+
+const char kUpdateUrlKey[] = "Ferrolyzer/UpdateUrl";
+const char kSoftwareUpgradeKey[] = "Ferrolyzer/SoftwareUpgrade";
+const char kReleaseKey[] = "Ferrolyzer_WIN7";
+
+} // namespace
+
+Update::Update(QWidget *parent)
+    : QWidget(parent)
+    , manager(new QNetworkAccessManager(this))
+    , settings(openSettings())
+{
+    connect(manager, SIGNAL(finished(QNetworkReply *)), this, SLOT(replyFinished(QNetworkReply *)));
+}
+
+Update::~Update() = default;
+
+QUrl Update::updateUrl() const
+{
+    settings->sync();
+    QString text = settings->value(QLatin1String(kUpdateUrlKey)).toString().trimmed();
+    // Without a setting, FERRO_UPDATE_URL (set by the test environment so
+    // that no test ever reaches the maker's server) stands in for the default.
+    if (text.isEmpty())
+        text = qEnvironmentVariable("FERRO_UPDATE_URL").trimmed();
+    if (text.isEmpty())
+        text = QLatin1String(kDefaultUpdateUrl);
+    return QUrl(text, QUrl::TolerantMode);
+}
+
+bool Update::isAllowedDocumentUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    // Plain http only for a local mirror on this machine.
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+bool Update::isAllowedDownloadUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
+bool Update::isValidVersionText(const QString &version)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[vV][0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
+    return pattern.match(version).hasMatch();
+}
+
+bool Update::isNewerRelease(const QString &appVersion, const QString &buildDate, const QString &latestVersion,
+                            const QString &updateTime)
+{
+    if (appVersion < latestVersion)
+        return true;
+    return buildDate < updateTime;
+}
+
+void Update::CheckUpdate()
+{
+    const QUrl url = updateUrl();
+    if (!isAllowedDocumentUrl(url)) {
+        qWarning().noquote() << "update check skipped, address not allowed:" << url.toString();
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Ferrolyzer"));
+    manager->get(request);
+}
+
+void Update::replyFinished(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    if (reply->error() != QNetworkReply::NoError)
+        qDebug().noquote() << "update check:" << reply->errorString();
+    QByteArray body = reply->readAll();
+    const int zero = body.indexOf('\0');
+    if (zero >= 0)
+        body.truncate(zero);
+    const QString text = QString::fromUtf8(body);
+    if (text.trimmed().isEmpty())
+        qDebug() << "update check: empty update document ignored";
+    else
+        ParseUpdateJSON(text);
+    reply->deleteLater();
+}
+
+int Update::ParseUpdateJSON(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << "root格式错误";
+        return -1;
+    }
+    if (!doc.isObject()) {
+        qDebug() << "update check: update document is not an object, ignored";
+        return 0;
+    }
+    const QJsonObject release = doc.object().value(QLatin1String(kReleaseKey)).toObject();
+    const QString latestVersion = release.value(QLatin1String("LatestVersion")).toString();
+    const QString url = release.value(QLatin1String("Url")).toString();
+    const QString updateTime = release.value(QLatin1String("UpdateTime")).toString();
+    const QString releaseNote = release.value(QLatin1String("ReleaseNote")).toString();
+
+    qDebug().noquote() << "Verison = " + latestVersion;
+    qDebug().noquote() << "UpdateTime = " + updateTime;
+
+    if (!isValidVersionText(latestVersion)) {
+        qDebug().noquote() << "update check: bad version text ignored:" << latestVersion;
+        return 0;
+    }
+    if (!isNewerRelease(getAppVersion(), getBuildDate(), latestVersion, updateTime)) {
+        qDebug() << "当前已经是最新版本!";
+        return 0;
+    }
+
+    const QString message = tr("检测到新版本!\n软件版本：") + latestVersion + QLatin1Char('\n') + tr("更新时间：")
+        + updateTime + QLatin1Char('\n') + tr("更新说明：") + releaseNote;
+
+    settings->sync();
+    if (!settings->value(QLatin1String(kSoftwareUpgradeKey), true).toBool())
+        return 0;
+
+    switch (askUser(message)) {
+    case Choice::Download: {
+        const QUrl download(url, QUrl::TolerantMode);
+        if (isAllowedDownloadUrl(download))
+            QDesktopServices::openUrl(download);
+        else
+            qWarning().noquote() << "update check: download address not opened:" << url;
+        break;
+    }
+    case Choice::NeverAgain:
+        settings->setValue(QLatin1String(kSoftwareUpgradeKey), false);
+        settings->sync();
+        break;
+    case Choice::NotNow:
+        break;
+    }
+    return 0;
+}
+
+Update::Choice Update::askUser(const QString &message)
+{
+    const QString title = tr("检查更新");
+    // The three answers stand behind Yes ("去下载"), No ("不更新") and
+    // Ignore ("不再提示").
+    const auto answer = Prompter::withTexts(Prompter::Kind::Warning, this, title, message,
+                                            {{QMessageBox::Yes, tr("去下载")},
+                                             {QMessageBox::No, tr("不更新")},
+                                             {QMessageBox::Ignore, tr("不再提示")}},
+                                            QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return Choice::Download;
+    if (answer == QMessageBox::Ignore)
+        return Choice::NeverAgain;
+    return Choice::NotNow;
+}

@@ -1,0 +1,61 @@
+#ifndef RECORDTABLEMODEL_H
+#define RECORDTABLEMODEL_H
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QVariant>
+
+// How a record is coloured in a trace table.
+enum class RecordRowKind { Received = 0, Sent = 1, Error = 2 };
+
+// The item model of every bus trace table: a flat table that exposes only the
+// rows that fit in the view (the row count) and shows in table row r the
+// record with index rowOffset + r of a record file of any size. A bus
+// supplies the column titles, the cell texts and the kind of each record;
+// this class adds the colours of the three kinds, the cell font and the row
+// height, and keeps Qt's model contract (row count changes are announced as
+// row insertions and removals, indexes are bounds-checked).
+class RecordTableModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 18;
+
+    explicit RecordTableModel(QObject *parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Number of table rows exposed; announced to views when it changes.
+    void setRowCount(qulonglong n);
+    qulonglong visibleRows() const { return m_rowCount; }
+    // Record index shown in table row 0. Emits nothing; call refreshVisibleRows().
+    void setRowOffset(qulonglong n) { m_rowOffset = n; }
+    qulonglong rowOffset() const { return m_rowOffset; }
+    // Emits dataChanged over exactly the exposed rows and columns.
+    void refreshVisibleRows();
+
+    // Colours of a record kind; an invalid colour yields no value.
+    void setRowColors(RecordRowKind kind, const QColor &text, const QColor &background);
+    QFont cellFont() const { return m_font; }
+
+protected:
+    virtual QStringList columnTitles() const = 0;
+    virtual QString cellText(qulonglong record, int column) const = 0;
+    virtual RecordRowKind rowKind(qulonglong record) const = 0;
+
+private:
+    qulonglong m_rowCount = 0;
+    qulonglong m_rowOffset = 0;
+    QVariant m_text[3];
+    QVariant m_back[3];
+    QFont m_font;
+};
+
+#endif // RECORDTABLEMODEL_H

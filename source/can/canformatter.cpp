@@ -1,0 +1,366 @@
+#include "canformatter.h"
+
+#include "devstate.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QObject>
+
+#include <cstring>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+const char kHex[] = "0123456789ABCDEF";
+} // namespace
+
+CANFormatter::CANFormatter(const DEV_STATE &dev, const CAN_DISPLAY_SETTING &setting, CANTimeBases bases)
+    : m_devHandle(dev.DevHandle)
+    , m_canFD(dev.CANFDSupport != 0)
+    , m_setting(setting)
+    , m_bases(bases)
+{
+    for (int i = 0; i < 4; ++i)
+        m_startTime[i] = dev.CANStartTime[i];
+    m_headers << tr("序号");
+    static const char *const titles[10] = {"帧ID(Hex)", "长度", "数据", "时间标识", "方向",
+                                           "帧类型", "帧格式", "CAN类型", "通道号", "设备号"};
+    for (int bit = 0; bit < 10; ++bit) {
+        if (!(m_setting.ShowMask & (1u << bit)))
+            continue;
+        QString t = tr(titles[bit]);
+        if (bit == 2) {
+            static const char *const suffix[4] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
+            // A format outside 0..3 (hand-edited settings) gets no suffix;
+            // its data cells are empty.
+            if (m_setting.DataShowFormat >= 0 && m_setting.DataShowFormat < 4)
+                t += QLatin1String(suffix[m_setting.DataShowFormat]);
+        }
+        m_headers << t;
+    }
+    m_devText = QStringLiteral("0x") + QString::number(quint32(m_devHandle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    m_txSend = tr("发送");
+    m_txRecv = tr("接收");
+    m_txExt = tr("扩展帧");
+    m_txStd = tr("标准帧");
+    m_txRemote = tr("远程帧");
+    m_txData = tr("数据帧");
+    m_txFDBrs = tr("CANFD加速");
+    m_txErrFrame = tr("错误帧");
+}
+
+std::shared_ptr<const CANFormatter> CANFormatter::withTimeBases(CANTimeBases bases) const
+{
+    auto copy = std::make_shared<CANFormatter>(*this);
+    copy->m_bases = bases;
+    return copy;
+}
+
+quint64 CANFormatter::timeStamp(const CAN_MSG &msg)
+{
+    return (quint64(msg.TimeStampHigh) << 32) | msg.TimeStamp;
+}
+
+quint64 CANFormatter::timeStamp(const CANFD_MSG &msg)
+{
+    return (quint64(msg.TimeStampHigh) << 32) | msg.TimeStamp;
+}
+
+QString CANFormatter::idText(quint32 id, bool extended)
+{
+    QChar buf[10];
+    buf[0] = QLatin1Char('0');
+    buf[1] = QLatin1Char('x');
+    const int digits = extended ? 8 : 3;
+    quint32 v = extended ? (id & 0x1FFFFFFFu) : (id & 0x7FFu);
+    for (int i = digits - 1; i >= 0; --i) {
+        buf[2 + i] = QLatin1Char(kHex[v & 0xF]);
+        v >>= 4;
+    }
+    return QString(buf, 2 + digits);
+}
+
+QString CANFormatter::dataText(const quint8 *data, int len, int format)
+{
+    if (len <= 0)
+        return QString();
+    QString s;
+    switch (format) {
+    case 0: {
+        s.resize(len * 3 - 1);
+        QChar *p = s.data();
+        for (int i = 0; i < len; ++i) {
+            if (i)
+                *p++ = QLatin1Char(' ');
+            *p++ = QLatin1Char(kHex[data[i] >> 4]);
+            *p++ = QLatin1Char(kHex[data[i] & 0xF]);
+        }
+        return s;
+    }
+    case 1:
+        s.reserve(len * 4);
+        for (int i = 0; i < len; ++i) {
+            s += QString::number(data[i]);
+            s += QLatin1Char(' ');
+        }
+        return s;
+    case 2: {
+        s.resize(len * 9);
+        QChar *p = s.data();
+        for (int i = 0; i < len; ++i) {
+            for (int b = 7; b >= 0; --b)
+                *p++ = QLatin1Char((data[i] >> b) & 1 ? '1' : '0');
+            *p++ = QLatin1Char(' ');
+        }
+        return s;
+    }
+    case 3:
+        s.resize(len);
+        for (int i = 0; i < len; ++i)
+            s[i] = QChar(ushort(data[i]));
+        return s;
+    default:
+        return QString();
+    }
+}
+
+QString CANFormatter::secondsText(quint64 micros)
+{
+    // Exact decimal form of micros / 1,000,000 with six decimals.
+    return QString::number(micros / 1000000u) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(micros % 1000000u, 6, 10, QLatin1Char('0'));
+}
+
+QString CANFormatter::timeText(quint64 t, int channel, CANTimeBases bases) const
+{
+    switch (m_setting.TimeFormat) {
+    case 0:
+        return secondsText(t >= bases.first ? t - bases.first : 0);
+    case 1:
+        return secondsText(t >= bases.prev ? t - bases.prev : bases.prev - t);
+    case 2: {
+        // The channel's start time was read when the channel started and is
+        // held in the device record: no adapter call per cell.
+        const qint64 start = m_startTime[channel & 3];
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(start + qint64(t / 1000)).toLocalTime();
+        return at.toString(QStringLiteral("hh:mm.ss.zzz"));
+    }
+    case 3:
+        return secondsText(t);
+    default:
+        return QString();
+    }
+}
+
+QStringList CANFormatter::cells(const Frame &f, uint mask, CANTimeBases bases) const
+{
+    QStringList out;
+    out.reserve(10);
+    for (int bit = 0; bit < 10; ++bit) {
+        if (!(mask & (1u << bit)))
+            continue;
+        if (f.error) {
+            switch (bit) {
+            case 2: out << f.errorText; break;
+            case 3: out << timeText(f.time, f.channel, bases); break;
+            case 6: out << m_txErrFrame; break;
+            case 8: out << QStringLiteral("CAN%1").arg(f.channel + 1); break;
+            case 9: out << m_devText; break;
+            default: out << QString(); break;
+            }
+            continue;
+        }
+        switch (bit) {
+        case 0: out << idText(f.id, f.extended); break;
+        case 1: out << QString::number(f.len); break;
+        case 2:
+            out << (f.remote ? QString() : dataText(f.data, qMin(f.len, f.dataCap), m_setting.DataShowFormat));
+            break;
+        case 3: out << timeText(f.time, f.channel, bases); break;
+        case 4: out << (f.sent ? m_txSend : m_txRecv); break;
+        case 5: out << (f.extended ? m_txExt : m_txStd); break;
+        case 6: out << (f.remote ? m_txRemote : m_txData); break;
+        case 7: out << f.canType; break;
+        case 8: out << QStringLiteral("CAN%1").arg(f.channel + 1); break;
+        case 9: out << m_devText; break;
+        }
+    }
+    return out;
+}
+
+QStringList CANFormatter::convertMsgToStrList(const CAN_MSG &msg, uint showMask) const
+{
+    return convertMsgToStrList(msg, showMask, m_bases);
+}
+
+QStringList CANFormatter::convertMsgToStrList(const CANFD_MSG &msg, uint showMask) const
+{
+    return convertMsgToStrList(msg, showMask, m_bases);
+}
+
+QStringList CANFormatter::convertMsgToStrList(const CAN_MSG &msg, uint showMask, CANTimeBases bases) const
+{
+    Frame f;
+    f.error = msg.ID == 0xFFFFFFFFu;
+    f.id = msg.ID;
+    f.extended = msg.Extended & 1;
+    f.remote = msg.Flags & 1;
+    f.sent = msg.Flags & 0x80;
+    f.channel = (msg.Flags >> 5) & 3;
+    f.len = msg.DataLen;
+    f.data = msg.Data;
+    f.dataCap = 8;
+    f.time = timeStamp(msg);
+    f.canType = QStringLiteral("CAN");
+    if (f.error && (showMask & 4))
+        f.errorText = getCANErrorText(msg);
+    return cells(f, showMask, bases);
+}
+
+QStringList CANFormatter::convertMsgToStrList(const CANFD_MSG &msg, uint showMask, CANTimeBases bases) const
+{
+    Frame f;
+    f.error = msg.ID == 0xFFFFFFFFu;
+    f.id = msg.ID;
+    f.extended = msg.ID & 0x80000000u;
+    f.remote = msg.ID & 0x40000000u;
+    f.sent = msg.Flags & 0x80;
+    f.channel = (msg.Flags >> 5) & 3;
+    f.len = msg.DLC;
+    f.data = msg.Data;
+    f.dataCap = 64;
+    f.time = timeStamp(msg);
+    if (!(msg.Flags & 4))
+        f.canType = QStringLiteral("CAN");
+    else if (msg.Flags & 1)
+        f.canType = m_txFDBrs;
+    else
+        f.canType = QStringLiteral("CANFD");
+    if (f.error && (showMask & 4))
+        f.errorText = getCANFDErrorText(msg);
+    return cells(f, showMask, bases);
+}
+
+namespace {
+QString ascTime(quint64 t)
+{
+    return CANFormatter::secondsText(t).rightJustified(11, QLatin1Char(' '));
+}
+
+QString ascId(quint32 id, bool extended)
+{
+    QString s = QString::number(id & 0x1FFFFFFFu, 16).rightJustified(8, QLatin1Char(' '));
+    if (extended)
+        s += QLatin1Char('x');
+    return s;
+}
+} // namespace
+
+QStringList CANFormatter::convertMsgToAscStrList(const CAN_MSG &msg) const
+{
+    if (msg.ID == 0xFFFFFFFFu)
+        return {};
+    QStringList out;
+    out << ascTime(timeStamp(msg)) << QString::number(((msg.Flags >> 5) & 3) + 1)
+        << ascId(msg.ID, msg.Extended & 1) << QString::fromLatin1(msg.Flags & 0x80 ? "Tx" : "Rx");
+    if (msg.Flags & 1) {
+        out << QStringLiteral("r");
+        return out;
+    }
+    out << QStringLiteral("d") << QString::number(msg.DataLen) << dataText(msg.Data, qMin<int>(msg.DataLen, 8), 0);
+    return out;
+}
+
+QStringList CANFormatter::convertMsgToAscStrList(const CANFD_MSG &msg) const
+{
+    if (msg.ID == 0xFFFFFFFFu)
+        return {};
+    const bool fd = msg.Flags & 4;
+    const bool remote = msg.ID & 0x40000000u;
+    QStringList out;
+    out << ascTime(timeStamp(msg));
+    if (fd)
+        out << QStringLiteral("CANFD");
+    out << QString::number(((msg.Flags >> 5) & 3) + 1) << ascId(msg.ID, msg.ID & 0x80000000u)
+        << QString::fromLatin1(msg.Flags & 0x80 ? "Tx" : "Rx");
+    const int len = qMin<int>(msg.DLC, 64);
+    if (fd) {
+        out << QString::fromLatin1(msg.Flags & 1 ? "1" : "0") << QString::fromLatin1(msg.Flags & 2 ? "1" : "0")
+            << QString::fromLatin1(remote ? "r" : "d") << QString::number(getDLCFromDataLen(msg.DLC))
+            << QString::number(msg.DLC) << dataText(msg.Data, len, 0);
+        return out;
+    }
+    if (remote) {
+        out << QStringLiteral("r");
+        return out;
+    }
+    out << QStringLiteral("d") << QString::number(msg.DLC) << dataText(msg.Data, len, 0);
+    return out;
+}
+
+QString CANFormatter::getCANErrorText(const CAN_MSG &msg)
+{
+    switch ((msg.Data[0] >> 4) & 7) {
+    case 0: return tr("无错误");
+    case 1: return tr("位填充错误");
+    case 2: return tr("接收报文的固定格式部分格式错误");
+    case 3: return tr("发送报文未应答");
+    case 4: return tr("发送显性电平，但监视的总线值为隐性");
+    case 5: return tr("发送隐性电平，但监视的总线值为显性");
+    case 6: return tr("CRC错误");
+    default: return QString();
+    }
+}
+
+QString CANFormatter::getCANFDErrorText(const CANFD_MSG &msg)
+{
+    const quint16 w = quint16(msg.Data[6] | (msg.Data[7] << 8));
+    static const struct {
+        quint16 mask;
+        const char *text;
+    } table[] = {
+        {0x0101, "发送显性电平，但监视的总线值为隐性"},
+        {0x0202, "发送隐性电平，但监视的总线值为显性"},
+        {0x0004, "发送报文未应答"},
+        {0x0808, "接收报文的固定格式部分格式错误"},
+        {0x2020, "CRC错误"},
+        {0x1010, "位填充错误"},
+        {0x0080, "器件进入离线状态（且自动恢复）"},
+        {0x4000, "接收的CAN FD报文的ESI标志置1"},
+        {0x8000, "DLC不匹配"},
+    };
+    for (const auto &row : table) {
+        if (w & row.mask)
+            return tr(row.text);
+    }
+    return tr("无");
+}
+
+int CANFormatter::getDataLenFromDLC(char dlc)
+{
+    static const int lens[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32, 48, 64};
+    const int code = int(dlc);
+    return code >= 0 && code < 16 ? lens[code] : 0;
+}
+
+int CANFormatter::getDLCFromDataLen(int len)
+{
+    if (len <= 8)
+        return len;
+    if (len <= 12)
+        return 9;
+    if (len <= 16)
+        return 10;
+    if (len <= 20)
+        return 11;
+    if (len <= 24)
+        return 12;
+    if (len <= 32)
+        return 13;
+    if (len <= 48)
+        return 14;
+    return 15;
+}

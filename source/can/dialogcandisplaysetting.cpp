@@ -1,0 +1,96 @@
+#include "dialogcandisplaysetting.h"
+#include "ui_dialogcandisplaysetting.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QDebug>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+QList<QCheckBox *> maskBoxes(Ui::DialogCANDisplaySetting *ui)
+{
+    return {ui->checkBoxMsgID,   ui->checkBoxDLC,       ui->checkBoxData,    ui->checkBoxTimestamp,
+            ui->checkBoxMsgDir,  ui->checkBoxMsgType,   ui->checkBoxMsgFormat, ui->checkBoxCANType,
+            ui->checkBoxChannel, ui->checkBoxDevHandle};
+}
+} // namespace
+
+DialogCANDisplaySetting::DialogCANDisplaySetting(CAN_DISPLAY_SETTING DisplaySetting, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogCANDisplaySetting)
+    , displaySettingData(DisplaySetting)
+{
+    ui->setupUi(this);
+    // The colour lists are built once the dialog is laid out, so that the
+    // swatches take the lists' real width.
+    QTimer::singleShot(10, this, &DialogCANDisplaySetting::initUI);
+}
+
+DialogCANDisplaySetting::~DialogCANDisplaySetting()
+{
+    delete ui;
+}
+
+void DialogCANDisplaySetting::initUI()
+{
+    if (uiReady)
+        return;
+    uiReady = true;
+    const QStringList names = QColor::colorNames();
+    QComboBox *lists[6] = {ui->comboBoxGetMsgColor,   ui->comboBoxSendMsgColor,  ui->comboBoxGetMsgBackColor,
+                           ui->comboBoxSendMsgBackColor, ui->comboBoxErrorMsgColor, ui->comboBoxErrorMsgBackColor};
+    for (QComboBox *box : lists) {
+        const QSize size(qMax(1, box->width()), 18);
+        for (const QString &name : names) {
+            QPixmap swatch(size);
+            swatch.fill(QColor(name));
+            box->addItem(QIcon(swatch), QString());
+        }
+        box->setIconSize(size);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    // An index outside the lists (hand-edited settings) shows no selection.
+    ui->comboBoxGetMsgColor->setCurrentIndex(displaySettingData.GetMsgColorIndex);
+    ui->comboBoxSendMsgColor->setCurrentIndex(displaySettingData.SendMsgColorIndex);
+    ui->comboBoxGetMsgBackColor->setCurrentIndex(displaySettingData.GetMsgBackColorIndex);
+    ui->comboBoxSendMsgBackColor->setCurrentIndex(displaySettingData.SendMsgBackColorIndex);
+    ui->comboBoxErrorMsgColor->setCurrentIndex(displaySettingData.ErrorMsgColorIndex);
+    ui->comboBoxErrorMsgBackColor->setCurrentIndex(displaySettingData.ErrorMsgBackColorIndex);
+    ui->comboBoxTimestampFormat->setCurrentIndex(displaySettingData.TimeFormat);
+    ui->comboBoxDataShowFormat->setCurrentIndex(displaySettingData.DataShowFormat);
+    const QList<QCheckBox *> boxes = maskBoxes(ui);
+    for (int bit = 0; bit < boxes.size(); ++bit)
+        boxes[bit]->setChecked(displaySettingData.ShowMask & (1u << bit));
+}
+
+void DialogCANDisplaySetting::on_buttonBox_accepted()
+{
+    initUI(); // OK before the lists were built keeps the record's values
+    const QList<QCheckBox *> boxes = maskBoxes(ui);
+    for (int bit = 0; bit < boxes.size(); ++bit) {
+        if (boxes[bit]->isChecked())
+            displaySettingData.ShowMask |= (1u << bit);
+        else
+            displaySettingData.ShowMask &= ~(1u << bit);
+    }
+    displaySettingData.GetMsgColorIndex = ui->comboBoxGetMsgColor->currentIndex();
+    displaySettingData.SendMsgColorIndex = ui->comboBoxSendMsgColor->currentIndex();
+    displaySettingData.GetMsgBackColorIndex = ui->comboBoxGetMsgBackColor->currentIndex();
+    displaySettingData.SendMsgBackColorIndex = ui->comboBoxSendMsgBackColor->currentIndex();
+    displaySettingData.ErrorMsgColorIndex = ui->comboBoxErrorMsgColor->currentIndex();
+    displaySettingData.ErrorMsgBackColorIndex = ui->comboBoxErrorMsgBackColor->currentIndex();
+    displaySettingData.TimeFormat = ui->comboBoxTimestampFormat->currentIndex();
+    displaySettingData.DataShowFormat = ui->comboBoxDataShowFormat->currentIndex();
+    qDebug() << "GetMsgColorIndex = " << displaySettingData.GetMsgColorIndex;
+    qDebug() << "SendMsgColorIndex = " << displaySettingData.SendMsgColorIndex;
+    qDebug() << "GetMsgBackColorIndex = " << displaySettingData.GetMsgBackColorIndex;
+    qDebug() << "SendMsgBackColorIndex = " << displaySettingData.SendMsgBackColorIndex;
+    accept();
+}
+
+void DialogCANDisplaySetting::on_buttonBox_rejected()
+{
+    reject();
+}

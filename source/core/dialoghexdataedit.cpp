@@ -1,0 +1,149 @@
+#include "dialoghexdataedit.h"
+#include "ui_dialoghexdataedit.h"
+
+#include <QFont>
+#include <QResizeEvent>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const int kByteColumn = 8;
+const int kRowHeight = 25;
+
+QString hexByte(unsigned value)
+{
+    return QStringLiteral("%1").arg(value & 0xFFu, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+DialogHexDataEdit::DialogHexDataEdit(const unsigned char *initData, int initLen, int maxLen, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogHexDataEdit)
+{
+    ui->setupUi(this);
+    ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+
+    QStringList lengths;
+    for (int i = 0; i <= 8; ++i)
+        lengths << QString::number(i);
+    if (maxLen >= 64)
+        lengths << QStringLiteral("12") << QStringLiteral("16") << QStringLiteral("20") << QStringLiteral("24")
+                << QStringLiteral("32") << QStringLiteral("48") << QStringLiteral("64");
+
+    // Every one of the caller's bytes up to its maximum is kept, also where
+    // the maximum lies beyond the lengths the list offers.
+    const int limit = std::max(maxLen, 0);
+    const int n = std::min(std::max(initLen, 0), limit);
+    const int largestEntry = maxLen >= 64 ? 64 : 8;
+    dataBuf.fill(0, std::max(limit, largestEntry));
+    if (initData && n > 0)
+        std::memcpy(dataBuf.data(), initData, size_t(n));
+    dataLen = n;
+
+    const QString initialText = QString::number(n);
+    if (!lengths.contains(initialText))
+        lengths << initialText; // at the end, so the listed entries keep their DLC codes
+
+    // The first entry "0" becomes current and builds no rows; choosing the
+    // initial length then builds its rows from dataBuf.
+    ui->comboBoxDLC->addItems(lengths);
+    ui->comboBoxDLC->setCurrentText(initialText);
+}
+
+DialogHexDataEdit::~DialogHexDataEdit() = default;
+
+QTableWidgetItem *DialogHexDataEdit::newCell(const QString &text, const QColor &color) const
+{
+    auto *item = new QTableWidgetItem(text);
+    QFont font;
+    font.setPointSize(16);
+    item->setFont(font);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
+    item->setForeground(QBrush(color));
+    return item;
+}
+
+void DialogHexDataEdit::addRows(int count)
+{
+    QTableWidget *table = ui->tableWidget;
+    for (int k = 0; k < count; ++k) {
+        const int r = table->rowCount();
+        table->insertRow(r);
+        table->setRowHeight(r, kRowHeight);
+        const unsigned char byte = r < dataBuf.size() ? dataBuf.at(r) : 0;
+        for (int c = 0; c < 8; ++c) {
+            const bool set = (byte >> (7 - c)) & 1u;
+            table->setItem(r, c, set ? newCell(QStringLiteral("1"), Qt::red) : newCell(QStringLiteral("0"), Qt::black));
+        }
+        table->setItem(r, kByteColumn, newCell(hexByte(byte), Qt::blue));
+    }
+}
+
+void DialogHexDataEdit::on_comboBoxDLC_currentIndexChanged(const QString &text)
+{
+    bool ok = false;
+    const int length = text.toInt(&ok);
+    if (!ok || length < 0 || length > dataBuf.size())
+        return;
+    dataLen = length;
+    const int rows = ui->tableWidget->rowCount();
+    if (dataLen < rows)
+        ui->tableWidget->setRowCount(dataLen); // the dropped rows' clicks are gone
+    else if (dataLen > rows)
+        addRows(dataLen - rows);
+}
+
+void DialogHexDataEdit::on_tableWidget_itemClicked(QTableWidgetItem *item)
+{
+    if (!item || item->column() >= kByteColumn)
+        return;
+    if (item->text() == QLatin1String("1")) {
+        item->setText(QStringLiteral("0"));
+        item->setForeground(QBrush(Qt::black));
+    } else {
+        item->setText(QStringLiteral("1"));
+        item->setForeground(QBrush(Qt::red));
+    }
+    const int r = item->row();
+    unsigned byte = 0;
+    for (int c = 0; c < 8; ++c) {
+        const QTableWidgetItem *bit = ui->tableWidget->item(r, c);
+        if (bit && bit->text() == QLatin1String("1"))
+            byte |= 1u << (7 - c);
+    }
+    if (QTableWidgetItem *byteCell = ui->tableWidget->item(r, kByteColumn))
+        byteCell->setText(hexByte(byte));
+}
+
+void DialogHexDataEdit::on_buttonBox_accepted()
+{
+    dlcIndex = ui->comboBoxDLC->currentIndex();
+    dataStrList.clear();
+    for (int i = 0; i < dataLen; ++i) {
+        const QTableWidgetItem *byteCell = ui->tableWidget->item(i, kByteColumn);
+        const QString text = byteCell ? byteCell->text() : QStringLiteral("00");
+        dataBuf[i] = static_cast<unsigned char>(text.toUInt(nullptr, 16));
+        dataStrList << text;
+    }
+    accept();
+}
+
+void DialogHexDataEdit::on_buttonBox_rejected()
+{
+    reject();
+}
+
+void DialogHexDataEdit::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = ui->tableWidget->width();
+    if (w < 600)
+        return;
+    for (int c = 0; c < ui->tableWidget->columnCount(); ++c)
+        ui->tableWidget->setColumnWidth(c, w / 10);
+}

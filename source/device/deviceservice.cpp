@@ -1,0 +1,751 @@
+#include "deviceservice.h"
+
+#include "podlink.h"
+#include "prompter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QThread>
+#include <QTime>
+
+#include <algorithm>
+#include <chrono>
+
+namespace DeviceService {
+
+namespace {
+
+QMutex g_timingMutex;
+Timings g_timings;
+Clock g_clock;
+
+struct TimeBase {
+    Timings timings;
+    Clock clock;
+
+    qint64 now() const
+    {
+        if (clock.nowMs)
+            return clock.nowMs();
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void sleep(int ms) const
+    {
+        if (clock.sleepMs)
+            clock.sleepMs(ms);
+        else if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    }
+};
+
+TimeBase timeBase()
+{
+    QMutexLocker lock(&g_timingMutex);
+    return TimeBase{g_timings, g_clock};
+}
+
+// Device functions of the adapter library report success by a nonzero low byte.
+bool deviceOk(int result)
+{
+    return (result & 0xFF) != 0;
+}
+
+int canCount(const DEV_STATE &d)
+{
+    return std::clamp(static_cast<int>(d.CANChannelNum), 0, static_cast<int>(CAN_PORT_CHANNELS));
+}
+
+int linCount(const DEV_STATE &d)
+{
+    return std::clamp(static_cast<int>(d.LINChannelNum), 0, static_cast<int>(LIN_PORT_CHANNELS));
+}
+
+QString trDock(const char *text)
+{
+    return QCoreApplication::translate("DialogDeviceManage", text);
+}
+
+enum class Step { Ok, Restart, Fail };
+
+// State of one InitDev call: the record, how failures are reported and the
+// failure count that spans every restart of the call.
+struct InitRun {
+    DEV_STATE *d;
+    bool silent;
+    QWidget *parent;
+    int failures = 0;
+
+    // A final failure of channel c: the channel is not started; the warning
+    // names the channel counted from 1.
+    Step fail(const char *text, int c, bool canPort)
+    {
+        if (canPort)
+            d->CANChStarted[c] = 0;
+        else
+            d->LINChStarted[c] = 0;
+        if (!silent) {
+            QString message = trDock(text);
+            if (message.contains(QLatin1String("%1")))
+                message = message.arg(c + 1);
+            Prompter::warning(parent, trDock("警告"), message, QMessageBox::Ok);
+        }
+        return Step::Fail;
+    }
+
+    // A failure that may be retried after a reconnect: three attempts per
+    // call for all steps together; -4 from a CAN or CAN FD step ends them.
+    Step retry(int result, bool minus4Ends, const char *logLine, const char *text, int c, bool canPort)
+    {
+        ++failures;
+        if (minus4Ends && result == -4)
+            return fail(text, c, canPort);
+        d->DevOpened = 0;
+        if (failures > 2)
+            return fail(text, c, canPort);
+        qDebug() << logLine;
+        return Step::Restart;
+    }
+};
+
+// Makes sure the device is open: the virtual device always is; any other
+// device is reconnected, polling until the window has passed. After a
+// reconnect newer firmware restarts its time base; a refused reset counts as
+// a failed connection.
+bool connectForInit(DEV_STATE &d)
+{
+    if (d.DevOpened)
+        return true;
+    if (d.VirtualDevice) {
+        d.DevOpened = 1;
+        return true;
+    }
+    const TimeBase tb = timeBase();
+    const qint64 start = tb.now();
+    for (;;) {
+        d.DevOpened = deviceOk(DEV_ReconnectUsb(d.DevHandle)) ? 1 : 0;
+        if (d.DevOpened)
+            break;
+        tb.sleep(tb.timings.pollIntervalMs);
+        QCoreApplication::processEvents();
+        if (tb.now() - start >= tb.timings.initReconnectWindowMs)
+            break;
+    }
+    if (d.DevOpened && static_cast<int32_t>(d.DeviceInfo.FirmwareVersion) > 0x01060008) {
+        if (!deviceOk(DEV_ResetTimestamp(d.DevHandle)))
+            d.DevOpened = 0;
+        qDebug() << "DEV_ResetTimestamp";
+    }
+    return d.DevOpened != 0;
+}
+
+Step initCANChannel(InitRun &run, int c)
+{
+    DEV_STATE &d = *run.d;
+    const int h = d.DevHandle;
+    int r;
+    if (!d.CANFDSupport) {
+        qDebug() << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
+        if ((static_cast<uint32_t>(h) >> 24) == 0x32)
+            DEV_SetDeviceMode(h, 3);
+        qDebug() << "CAN_NART = " << int(d.CANConfig[c].NART);
+        r = CAN_InitChannel(h, c, &d.CANConfig[c]);
+        d.CANStartTime[c] = CAN_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "CAN_InitChannel ret =" << r;
+            return run.retry(r, true, "Retry Init CAN", "初始化配置CAN%1失败！", c, true);
+        }
+        r = CAN_StartReceive(h, c);
+        if (r != 0) {
+            qWarning() << "CAN_StartReceive ret =" << r;
+            return run.retry(r, true, "Retry Init CAN", "启动CAN%1接收数据失败！", c, true);
+        }
+    } else {
+        qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
+        r = CANFD_InitChannel(h, c, &d.CANFDConfig[c]);
+        d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "CANFD_InitChannel ret =" << r;
+            return run.retry(r, true, "Retry Init CAN", "初始化配置CAN%1失败！", c, true);
+        }
+        r = CANFD_StartReceive(h, c);
+        if (r != 0) {
+            qWarning() << "CANFD_StartReceive ret =" << r;
+            return run.retry(r, true, "Retry Init CAN", "启动CAN%1接收数据失败！", c, true);
+        }
+    }
+    if (d.CANVbatOut[c] != 0)
+        LIN_EX_SetVbatOut(h, canVbatOutputIndex(d, c), d.CANVbatOut[c]);
+    d.CANChStarted[c] = 1;
+    d.CANBusType[c] = BUS_CAN;
+    return Step::Ok;
+}
+
+Step initLINPortChannel(InitRun &run, int c)
+{
+    DEV_STATE &d = *run.d;
+    const int h = d.DevHandle;
+    int r;
+    switch (d.LINChBusType[c]) {
+    case BUS_LIN:
+        r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "LIN_EX_Init ret =" << r;
+            return run.retry(r, false, "Retry Init LIN", "初始化配置LIN%1失败！", c, false);
+        }
+        r = LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut);
+        if (r != 0) {
+            qWarning() << "LIN_EX_SetVbatOut ret =" << r;
+            return run.retry(r, false, "Retry Init LIN", "控制VBAT输出12V失败！", c, false);
+        }
+        qDebug() << "LIN_EX_Init End Ch=" << c;
+        break;
+    case BUS_SENT:
+        r = SENT_InitChannel(h, c, &d.SentConfig[c]);
+        qDebug() << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "SENT_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init LIN", "初始化配置SENT%1失败！", c, false);
+        }
+        if (d.SENTVbatOut[c] != 2) {
+            r = SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]);
+            if (r != 0) {
+                qWarning() << "SENT_SetIoVoltage ret =" << r;
+                return run.fail("配置SENT%1接口电压失败！", c, false);
+            }
+        }
+        r = SENT_SetTickTime(h, c, d.SENTTicksTimeUs[c]);
+        if (r != 0) {
+            qWarning() << "SENT_SetTickTime ret =" << r;
+            return run.fail("初始化配置SENT%1失败！", c, false);
+        }
+        SENT_EnableModule(h, 1);
+        qDebug() << "SentTickTime=" << d.SENTTicksTimeUs[c];
+        break;
+    case BUS_SIF:
+        r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
+        if (r != 0) {
+            qWarning() << "SIF_InitChannel ret =" << r;
+            return run.fail("SIF%1参数配置错误！", c, false);
+        }
+        d.LINStartTime[c] = SIF_ReadStartTime(h, c);
+        break;
+    case BUS_KWP:
+        r = KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut);
+        if (r != 0) {
+            qWarning() << "KWP_InitChannel ret =" << r;
+            return run.fail("KWP%1初始化配置错误！", c, false);
+        }
+        break;
+    default: // PWM and anything without an adapter set-up of its own
+        break;
+    }
+    d.LINChStarted[c] = 1;
+    return Step::Ok;
+}
+
+Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
+{
+    DEV_STATE &d = *run.d;
+    const int h = d.DevHandle;
+    const ELINS_CONFIG &e = d.ELINSConfig[c];
+    const uint8_t vbatIndex = canPortProtocolVbatOutputIndex(d, c);
+    int r = 0;
+    switch (busType) {
+    case BUS_ELINS:
+        r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
+        d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "ELINS_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init ELINS", "初始化配置ELINS%1失败！", c, true);
+        }
+        if (ELINS_SetTimeout(h, c, e.TimeoutUs) != 0)
+            return Step::Fail;
+        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
+            return Step::Fail;
+        break;
+    case BUS_MELIBU:
+        if (e.ELINSVer == 0)
+            r = MELIBU_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
+        else if (e.ELINSVer == 1)
+            r = MELIBU_InitChannelEx(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
+        d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "MELIBU_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init MeLiBu", "初始化配置MeLiBu%1失败！", c, true);
+        }
+        if (MELIBU_SetTimeout(h, c, e.TimeoutUs) != 0)
+            return Step::Fail;
+        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
+            return Step::Fail;
+        break;
+    case BUS_LUMIBUS:
+        r = LUMIBUS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
+        d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "LUMIBUS_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init LUMIBUS", "初始化配置LUMIBUS%1失败！", c, true);
+        }
+        if (LUMIBUS_SetTimeout(h, c, e.TimeoutUs) != 0)
+            return Step::Fail;
+        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
+            return Step::Fail;
+        break;
+    case BUS_UARTCAN:
+    case BUS_EUCAN:
+        r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
+        d.CANStartTime[c] = UCAN_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "UCAN_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init UCAN",
+                             d.CANBusType[c] == BUS_UARTCAN ? "初始化配置UART-CAN%1失败！"
+                                                            : "初始化配置EUCAN%1失败！",
+                             c, true);
+        }
+        if (LIN_EX_SetVbatOut(h, vbatIndex, d.UCANConfig[c].VbatOut) != 0)
+            return Step::Fail;
+        break;
+    case BUS_NCAN:
+        r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);
+        d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "NCAN_InitChannel ret =" << r;
+            return run.retry(r, false, "Retry Init UCAN", "初始化配置NCAN%1失败！", c, true);
+        }
+        if (LIN_EX_SetVbatOut(h, vbatIndex, d.NCANConfig[c].VbatOut) != 0)
+            return Step::Fail;
+        break;
+    default:
+        return Step::Ok;
+    }
+    d.CANChStarted[c] = 1;
+    d.CANBusType[c] = busType;
+    return Step::Ok;
+}
+
+bool sameCANPortProtocol(uint8_t channelType, uint8_t busType)
+{
+    const auto isUart = [](uint8_t t) { return t == BUS_UARTCAN || t == BUS_EUCAN; };
+    return channelType == busType || (isUart(channelType) && isUart(busType));
+}
+
+qint64 nowSinceEpochMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// One pass over the requested channels, in ascending order.
+Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
+{
+    DEV_STATE &d = *run.d;
+    switch (busType) {
+    case BUS_CAN: {
+        const int first = channel <= 3 ? channel : 0;
+        const int last = channel <= 3 ? channel + 1 : canCount(d);
+        for (int c = first; c < last; ++c) {
+            if (!d.CANChEnable[c])
+                continue;
+            if (d.VirtualDevice) {
+                d.CANChStarted[c] = 1;
+                d.CANStartTime[c] = nowSinceEpochMs();
+                qDebug() << "-(currentTime.msecsTo(QTime(0,0,0,0))*100) = "
+                         << -(static_cast<qint64>(QTime::currentTime().msecsTo(QTime(0, 0, 0, 0))) * 100);
+                continue;
+            }
+            const Step s = initCANChannel(run, c);
+            if (s != Step::Ok)
+                return s;
+        }
+        break;
+    }
+    case BUS_LIN:
+    case BUS_SENT:
+    case BUS_PWM:
+    case BUS_SIF:
+    case BUS_KWP: {
+        const int first = channel <= 7 ? channel : 0;
+        const int last = channel <= 7 ? channel + 1 : linCount(d);
+        qDebug() << "ch=" << first << " cn=" << last;
+        for (int c = first; c < last; ++c) {
+            if (!d.LINChEnable[c])
+                continue;
+            if (d.VirtualDevice) {
+                d.LINChStarted[c] = 1;
+                d.LINStartTime[c] = nowSinceEpochMs();
+                continue;
+            }
+            const Step s = initLINPortChannel(run, c);
+            if (s != Step::Ok)
+                return s;
+        }
+        break;
+    }
+    case BUS_ELINS:
+    case BUS_MELIBU:
+    case BUS_LUMIBUS:
+    case BUS_UARTCAN:
+    case BUS_EUCAN:
+    case BUS_NCAN: {
+        const int count = canCount(d);
+        const int first = channel < count ? channel : 0;
+        const int last = channel < count ? channel + 1 : count;
+        for (int c = first; c < last; ++c) {
+            if (!d.CANChEnable[c])
+                continue;
+            if (d.VirtualDevice) {
+                d.CANChStarted[c] = 1;
+                d.CANStartTime[c] = nowSinceEpochMs();
+                continue;
+            }
+            if (!sameCANPortProtocol(d.CANBusType[c], busType))
+                continue;
+            const Step s = initCANPortProtocol(run, c, busType);
+            if (s != Step::Ok)
+                return s;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return Step::Ok;
+}
+
+} // namespace
+
+Timings timings()
+{
+    QMutexLocker lock(&g_timingMutex);
+    return g_timings;
+}
+
+void setTimings(const Timings &t)
+{
+    QMutexLocker lock(&g_timingMutex);
+    g_timings = t;
+}
+
+void setClock(const Clock &c)
+{
+    QMutexLocker lock(&g_timingMutex);
+    g_clock = c;
+}
+
+void resetTimingsAndClock()
+{
+    QMutexLocker lock(&g_timingMutex);
+    g_timings = Timings();
+    g_clock = Clock();
+}
+
+uint8_t canVbatOutputIndex(const DEV_STATE &devState, int c)
+{
+    return static_cast<uint8_t>(devState.LINChannelNum <= 2 ? c : 2 * c);
+}
+
+uint8_t canPortProtocolVbatOutputIndex(const DEV_STATE &devState, int c)
+{
+    return static_cast<uint8_t>((c * devState.LINChannelNum) / 2);
+}
+
+bool RetryConnectDev(int DevHandle, int TimeOutMs)
+{
+    const TimeBase tb = timeBase();
+    const qint64 start = tb.now();
+    for (;;) {
+        if (deviceOk(DEV_ReconnectUsb(DevHandle)))
+            return true;
+        tb.sleep(tb.timings.pollIntervalMs);
+        QCoreApplication::processEvents();
+        if (tb.now() - start >= TimeOutMs)
+            return false;
+    }
+}
+
+bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)
+{
+    qDebug() << "InitDev";
+    InitRun run{devState, silent, parent};
+    for (;;) {
+        if (!connectForInit(*devState)) {
+            if (!silent)
+                Prompter::warning(parent, trDock("警告"), trDock("打开设备失败！"), QMessageBox::Ok);
+            return false;
+        }
+        switch (runChannels(run, busType, channel)) {
+        case Step::Ok:
+            return true;
+        case Step::Fail:
+            return false;
+        case Step::Restart:
+            break;
+        }
+    }
+}
+
+bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
+{
+    qDebug() << "RetryInitDev BusType=" << int(busType) << "Channel = " << int(channel);
+    DEV_STATE &d = *devState;
+    if (!d.DevOpened)
+        return false;
+    const int h = d.DevHandle;
+    const int c = channel;
+    const bool canPort = isCANPortProtocol(busType);
+    const bool linPort = isLINPortProtocol(busType);
+    if ((canPort && c >= CAN_PORT_CHANNELS) || (linPort && c >= LIN_PORT_CHANNELS))
+        return false;
+    if ((canPort && !d.CANChStarted[c]) || (linPort && !d.LINChStarted[c]) || d.VirtualDevice)
+        return true;
+    int r;
+    switch (busType) {
+    case BUS_CAN:
+        if (d.CANFDSupport) {
+            r = CANFD_InitChannel(h, c, &d.CANFDConfig[c]);
+            d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
+            return r == 0 && CANFD_StartReceive(h, c) == 0;
+        }
+        r = CAN_InitChannel(h, c, &d.CANConfig[c]);
+        d.CANStartTime[c] = CAN_ReadStartTime(h, c);
+        return r == 0 && CAN_StartReceive(h, c) == 0;
+    case BUS_LIN:
+        r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
+        return r == 0 && LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut) == 0;
+    case BUS_SENT:
+        if (SENT_InitChannel(h, c, &d.SentConfig[c]) != 0)
+            return false;
+        if (d.SENTVbatOut[c] != 2 && SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]) != 0)
+            return false;
+        d.LINStartTime[c] = SENT_ReadStartTime(h, c);
+        return true;
+    case BUS_SIF:
+        if (SIF_InitChannel(h, c, &d.SIFConfig[c]) != 0)
+            return false;
+        d.LINStartTime[c] = SIF_ReadStartTime(h, c);
+        return true;
+    case BUS_KWP:
+        return KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut) == 0;
+    case BUS_ELINS: {
+        const ELINS_CONFIG &e = d.ELINSConfig[c];
+        r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
+        d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
+        if (r != 0 || ELINS_SetTimeout(h, c, e.TimeoutUs) != 0)
+            return false;
+        return LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), e.VBAT) == 0;
+    }
+    case BUS_MELIBU: {
+        const ELINS_CONFIG &e = d.ELINSConfig[c];
+        r = MELIBU_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
+        d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
+        return r == 0;
+    }
+    case BUS_LUMIBUS: {
+        const ELINS_CONFIG &e = d.ELINSConfig[c];
+        r = LUMIBUS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
+        d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
+        return r == 0;
+    }
+    case BUS_UARTCAN:
+    case BUS_EUCAN:
+        r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
+        d.CANStartTime[c] = UCAN_ReadStartTime(h, c);
+        return r == 0
+            && LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), d.UCANConfig[c].VbatOut) == 0;
+    case BUS_NCAN:
+        r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);
+        d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
+        return r == 0
+            && LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), d.NCANConfig[c].VbatOut) == 0;
+    default: // PWM and unknown codes need nothing
+        return true;
+    }
+}
+
+bool reinitAfterReconnect(DEV_STATE &devState)
+{
+    devState.DevOpened = 0;
+    if (deviceOk(DEV_ReconnectUsb(devState.DevHandle)))
+        devState.DevOpened = 1;
+    qDebug() << "on_RetryInitDev state=" << (devState.DevOpened ? "true" : "false");
+    if (!devState.DevOpened)
+        return false;
+    // Each channel comes back with the protocol it was started with.
+    for (int j = 0; j < canCount(devState); ++j) {
+        if (devState.CANChStarted[j])
+            RetryInitDev(&devState, devState.CANBusType[j], static_cast<uint8_t>(j));
+    }
+    for (int j = 0; j < linCount(devState); ++j) {
+        if (devState.LINChStarted[j])
+            RetryInitDev(&devState, devState.LINChBusType[j], static_cast<uint8_t>(j));
+    }
+    return true;
+}
+
+void stopCANPortChannel(const DEV_STATE &devState, int c, bool allChannels)
+{
+    if (c < 0 || c >= CAN_PORT_CHANNELS)
+        return;
+    const int h = devState.DevHandle;
+    const int uartChannel = allChannels ? ALL_CHANNELS : c;
+    switch (devState.CANBusType[c]) {
+    case BUS_CAN:
+        if (devState.CANFDSupport)
+            CANFD_StopChannel(h, c);
+        else
+            CAN_StopChannel(h, c);
+        break;
+    case BUS_ELINS:
+        ELINS_StopChannel(h, c);
+        break;
+    case BUS_MELIBU:
+        MELIBU_StopChannel(h, c);
+        break;
+    case BUS_LUMIBUS:
+        LUMIBUS_StopChannel(h, c);
+        break;
+    case BUS_UARTCAN:
+    case BUS_EUCAN:
+        UCAN_StopChannel(h, uartChannel);
+        break;
+    case BUS_NCAN:
+        NCAN_StopChannel(h, uartChannel);
+        break;
+    default:
+        break;
+    }
+}
+
+void stopLINPortChannel(const DEV_STATE &devState, int c)
+{
+    if (c < 0 || c >= LIN_PORT_CHANNELS)
+        return;
+    const int h = devState.DevHandle;
+    switch (devState.LINChBusType[c]) {
+    case BUS_SENT:
+        SENT_StopChannel(h, c);
+        break;
+    case BUS_PWM:
+        PWM_StopChannel(h, c);
+        PWM_StopCapture(h, c);
+        break;
+    case BUS_SIF:
+        SIF_StopChannel(h, c);
+        break;
+    default: // LIN and K-line have no stop call
+        break;
+    }
+}
+
+void stopDevice(DEV_STATE &devState)
+{
+    for (int i = 0; i < canCount(devState); ++i) {
+        devState.CANChStarted[i] = 0;
+        devState.CANChEnable[i] = 0;
+        stopCANPortChannel(devState, i, true);
+    }
+    for (int i = 0; i < linCount(devState); ++i) {
+        devState.LINChStarted[i] = 0;
+        devState.LINChEnable[i] = 0;
+    }
+    const auto bounded = [](int n) { return std::clamp(n, 0, static_cast<int>(LIN_PORT_CHANNELS)); };
+    for (int i = 0; i < bounded(devState.SENTChannelNum); ++i) {
+        if (devState.LINChBusType[i] == BUS_SENT)
+            stopLINPortChannel(devState, i);
+    }
+    for (int i = 0; i < bounded(devState.PWMChannelNum); ++i) {
+        if (devState.LINChBusType[i] == BUS_PWM)
+            stopLINPortChannel(devState, i);
+    }
+    for (int i = 0; i < bounded(devState.SIFChannelNum); ++i) {
+        if (devState.LINChBusType[i] == BUS_SIF)
+            stopLINPortChannel(devState, i);
+    }
+}
+
+bool freeVirtualHandle(const QList<DEV_STATE> &list, int32_t *handle)
+{
+    for (uint32_t h = FirstVirtualHandle; h <= LastVirtualHandle; ++h) {
+        const int32_t candidate = static_cast<int32_t>(h);
+        const bool used = std::any_of(list.cbegin(), list.cend(),
+                                      [candidate](const DEV_STATE &d) { return d.DevHandle == candidate; });
+        if (!used) {
+            *handle = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
+{
+    DEV_STATE d;
+    d.DevHandle = handle;
+    d.DevOpened = 1;
+    d.VirtualDevice = 1;
+    d.ModelName = QStringLiteral("KQV0500");
+    d.CANFDSupport = 1;
+    d.CANChannelNum = 2;
+    d.LINChannelNum = 2;
+    d.PWMChannelNum = 2;
+    d.SENTChannelNum = 0;
+    d.SIFChannelNum = 0;
+
+    settings.sync();
+    const QString h = QString::number(static_cast<quint32>(handle));
+    // A value that is not a number keeps the key's default.
+    const auto readNumber = [&settings](const QString &key, uint defaultValue) {
+        const QVariant value = settings.value(key);
+        bool ok = false;
+        const uint number = value.toUInt(&ok);
+        if (value.isValid() && !ok)
+            qWarning().noquote() << "setting" << key << "is not a number:" << value.toString();
+        return ok ? number : defaultValue;
+    };
+    for (int n = 1; n <= d.CANChannelNum; ++n) {
+        const int c = n - 1;
+        const QString key = QStringLiteral("CANSetting/%1/CAN%2/").arg(h).arg(n);
+        const auto number = [&](const char *name, uint defaultValue) {
+            return readNumber(key + QLatin1String(name), defaultValue);
+        };
+        // The DBC file of the channel, its protocol and codec: read here so
+        // that the names are known; the channel's decoder is built from the
+        // same keys when the channel starts and its settings are loaded.
+        const QString dbcFile = settings.value(key + QLatin1String("DBCFileName")).toString();
+        const bool isJ1939 = number("DBCProtocolIndex", 0) != 0;
+        const char *codecName = number("DBCFileCodeIndex", 0) != 0 ? "UTF8" : "GBK";
+        qDebug().noquote() << "virtual device CAN" << n << "DBCFileName =" << dbcFile << "J1939 =" << isJ1939
+                           << "codec =" << codecName;
+        d.CANE2EFileName[c] = settings.value(key + QLatin1String("CANE2EFileName")).toString();
+        d.DBT[c] = number("DBT", 2000000);
+        d.NBT[c] = number("NBT", 500000);
+        d.CANFDConfig[c].Mode = static_cast<uint8_t>(number("Mode", 0));
+        d.CANFDConfig[c].ResEnable = static_cast<uint8_t>(number("ResEnable", 1));
+        d.CANConfig[c].ModeFlags = canModeFlags(d.CANFDConfig[c].Mode, d.CANFDConfig[c].ResEnable);
+        d.CANConfig[c].NBT_BRP = number("NBT_BRP", 4);
+        d.CANConfig[c].NBT_SEG1 = static_cast<uint8_t>(number("NBT_SEG1", 16));
+        d.CANConfig[c].NBT_SEG2 = static_cast<uint8_t>(number("NBT_SEG2", 4));
+        d.CANConfig[c].NBT_SJW = static_cast<uint8_t>(number("NBT_SJW", 1));
+    }
+    for (int n = 1; n <= d.LINChannelNum; ++n) {
+        const int c = n - 1;
+        const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
+        const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
+        qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        LIN_CONFIG &lin = d.LINConfig[c];
+        lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
+        lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));
+        lin.VbatOut = static_cast<uint8_t>(readNumber(key + QLatin1String("VbatOut"), 1));
+        lin.BreakLen = static_cast<uint8_t>(readNumber(key + QLatin1String("BreakLen"), 13));
+    }
+    prepareLINIDTable(d);
+    return d;
+}
+
+} // namespace DeviceService

@@ -1,0 +1,129 @@
+#ifndef DEVICESERVICE_H
+#define DEVICESERVICE_H
+
+// The device dock's work that needs no widget: bringing a device's channels
+// into the running state in the adapter library (InitDev), reconnecting a
+// device that got lost (RetryConnectDev), re-initialising its running
+// channels after such a reconnect (RetryInitDev, reinitAfterReconnect) and
+// the adapter's stop calls of each protocol.
+//
+// Everything here works on a DEV_STATE the caller hands in; nothing keeps a
+// device list. The dock (DialogDeviceManage) writes the results back into
+// its list and announces them.
+//
+// Threads: RetryConnectDev runs in any thread and blocks it for up to the
+// given time-out. The other functions run in the GUI thread; InitDev
+// processes pending GUI events while it waits for a reconnect, so its caller
+// must guard against re-entrant use for the same device.
+
+#include "devstate.h"
+
+#include <QList>
+#include <QtGlobal>
+
+#include <functional>
+
+class QSettings;
+class QWidget;
+
+namespace DeviceService {
+
+// Waits and windows of the reconnect loops. Tests shorten them; the program
+// keeps the defaults.
+struct Timings {
+    int pollIntervalMs = 100;          // pause between two reconnect attempts
+    int initReconnectWindowMs = 10000; // InitDev gives up once this much time has passed
+    int rescanWaitMs = 5000;           // how long a rescan waits for a running scan
+};
+
+// Time source of the reconnect loops: a monotonic millisecond clock and a
+// sleep. Tests install a virtual clock so that windows of seconds pass in
+// microseconds; empty functions fall back to the real clock and sleep.
+struct Clock {
+    std::function<qint64()> nowMs;
+    std::function<void(int)> sleepMs;
+};
+
+// The time-out the receive and send threads pass to RetryConnectDev.
+constexpr int DefaultRetryConnectTimeOutMs = 5000;
+
+Timings timings();
+void setTimings(const Timings &t);
+void setClock(const Clock &c);
+// Back to the defaults and the real clock.
+void resetTimingsAndClock();
+
+// Polls DEV_ReconnectUsb until the device answers or TimeOutMs has passed:
+// the first attempt at once, then one after each poll interval, processing
+// the calling thread's pending events after each pause. A time-out of 0 or
+// less allows exactly one attempt. True when the device answered.
+bool RetryConnectDev(int DevHandle, int TimeOutMs);
+
+// Brings the enabled channels of the port that busType selects into the
+// running state: reconnects the device when it is not open (up to the
+// initialisation window, polling), initialises each enabled channel with its
+// configuration record, reads its start time, starts reception or sets its
+// time-out and VBAT output, and marks it started. channel selects one
+// channel (counted from 0) or, when larger than the port's last index, every
+// channel of the port. Failures are retried after a reconnect, three attempts
+// per call in total; a CAN or CAN FD result of -4 ends them at once. A final
+// failure shows a warning ("警告") with parent `parent` unless `silent`.
+// True when every requested channel was handled (or none was requested).
+// The record is changed in place, also on failure; publishing it is the
+// caller's business.
+bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent);
+
+// Re-initialises one started channel after a reconnect, by its protocol code,
+// without reconnects, retries or messages, and stores its new start time in
+// the record. True when the channel is ready or needs nothing (a channel that
+// is not started, the virtual device, a protocol without adapter set-up).
+// False when the record's device is not open or an adapter call failed.
+bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel);
+
+// The recovery after a receive or send thread reconnected the device: one
+// more reconnect attempt, then, when the device answered, every started
+// channel is re-initialised with its configured protocol (CANBusType,
+// LINChBusType). DevOpened tells the outcome afterwards; the result is the
+// same value.
+bool reinitAfterReconnect(DEV_STATE &devState);
+
+// The adapter's stop call(s) of CAN-port channel c by its CANBusType; UART-CAN,
+// EUCAN and NCAN use the channel index 255 when `allChannels`. Results ignored.
+void stopCANPortChannel(const DEV_STATE &devState, int c, bool allChannels);
+
+// The adapter's stop call(s) of LIN-port channel c by its LINChBusType (LIN
+// and K-line have none). Results ignored.
+void stopLINPortChannel(const DEV_STATE &devState, int c);
+
+// Stops every channel of the device: clears the started and enable flags of
+// every channel and makes the stop calls of each channel's protocol (CAN
+// port first, then the SENT, PWM and SIF channels). Buttons are the caller's.
+void stopDevice(DEV_STATE &devState);
+
+// VBAT output switched by CAN-port channel c running CAN (code 1): c on a
+// device with at most two LIN-port channels, else 2 * c.
+uint8_t canVbatOutputIndex(const DEV_STATE &devState, int c);
+// VBAT output switched by a CAN-port channel running another protocol:
+// (c * LINChannelNum) / 2, as an unsigned byte.
+uint8_t canPortProtocolVbatOutputIndex(const DEV_STATE &devState, int c);
+
+// Virtual devices take handles from this range (0xFFFFFFFF is never used);
+// the adapter library never hands them out.
+constexpr uint32_t FirstVirtualHandle = 0xFFFFFF00u;
+constexpr uint32_t LastVirtualHandle = 0xFFFFFFFEu;
+
+// The first handle of the virtual range that no record of `list` uses, or
+// false when all 255 are taken.
+bool freeVirtualHandle(const QList<DEV_STATE> &list, int32_t *handle);
+
+// The record of a virtual device with the given handle: model "KQV0500",
+// open, CAN FD, two CAN-port, two LIN-port and two PWM channels, nothing
+// started, LIN slave tables prepared. Its CAN and LIN channel settings come
+// from `settings` (keys of the handle, with the demonstration defaults:
+// CAN 500 kbit/s nominal and 2 Mbit/s data rate with fixed timing, LIN
+// 19200 bit/s as slave). Other protocols' keys are read when a channel starts.
+DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle);
+
+} // namespace DeviceService
+
+#endif // DEVICESERVICE_H

@@ -1,0 +1,505 @@
+#include "devicesettings.h"
+
+#include "podlink.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Channel counts of a record, bounded by the sizes of its arrays so that a
+// record with absurd counts never indexes past them.
+int boundedCount(int count, int arraySize)
+{
+    return std::clamp(count, 0, arraySize);
+}
+
+QString handleText(int32_t handle)
+{
+    return QString::number(static_cast<quint32>(handle));
+}
+
+// Reads the keys of one channel, "group/handle/prefixN/" followed by a key.
+// Unsigned values come from decimal text and are cut to the field's width;
+// a negative decimal (a value once written as a signed int) keeps its two's
+// complement bits. A missing key gives the default; text that is not a number
+// gives the default too, with a warning in the log.
+class ChannelKeys
+{
+public:
+    ChannelKeys(QSettings &settings, const char *group, int32_t handle, const char *prefix, int number)
+        : m_settings(settings)
+        , m_path(QStringLiteral("%1/%2/%3%4/").arg(QLatin1String(group), handleText(handle), QLatin1String(prefix)).arg(number))
+    {
+    }
+
+    uint32_t u32(const char *key, uint32_t def) { return static_cast<uint32_t>(readUnsigned(key, def)); }
+    uint16_t u16(const char *key, uint16_t def) { return static_cast<uint16_t>(readUnsigned(key, def) & 0xFFFFu); }
+    uint8_t u8(const char *key, uint8_t def) { return static_cast<uint8_t>(readUnsigned(key, def) & 0xFFu); }
+
+    double real(const char *key, double def)
+    {
+        const QVariant v = m_settings.value(m_path + QLatin1String(key));
+        if (!v.isValid())
+            return def;
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        // Only finite values whose integer part fits a 64-bit integer are
+        // usable: the integer part is taken from it later.
+        if (!ok || !std::isfinite(d) || std::fabs(d) >= 9.0e18) {
+            warnBad(key, v);
+            return def;
+        }
+        return d;
+    }
+
+    QString text(const char *key) { return m_settings.value(m_path + QLatin1String(key)).toString(); }
+
+private:
+    quint64 readUnsigned(const char *key, quint64 def)
+    {
+        const QVariant v = m_settings.value(m_path + QLatin1String(key));
+        if (!v.isValid())
+            return def;
+        const QString t = v.toString().trimmed();
+        bool ok = false;
+        const qulonglong u = t.toULongLong(&ok, 10);
+        if (ok)
+            return u;
+        const qlonglong s = t.toLongLong(&ok, 10);
+        if (ok)
+            return static_cast<quint64>(s);
+        warnBad(key, v);
+        return def;
+    }
+
+    void warnBad(const char *key, const QVariant &v) const
+    {
+        qWarning().noquote() << "Device setting" << (m_path + QLatin1String(key)) << "has the unusable value"
+                             << v.toString() << "- using its default";
+    }
+
+    QSettings &m_settings;
+    QString m_path;
+};
+
+// Opens nested groups group/handle/prefixN for the writer and closes them
+// again when it goes out of scope.
+class ChannelGroup
+{
+public:
+    ChannelGroup(QSettings &settings, const char *group, int32_t handle, const char *prefix, int number)
+        : m_settings(settings)
+    {
+        m_settings.beginGroup(QLatin1String(group));
+        m_settings.beginGroup(handleText(handle));
+        m_settings.beginGroup(QLatin1String(prefix) + QString::number(number));
+    }
+    ~ChannelGroup()
+    {
+        m_settings.endGroup();
+        m_settings.endGroup();
+        m_settings.endGroup();
+    }
+
+    void setInt(const char *key, int value) { m_settings.setValue(QLatin1String(key), value); }
+    void setUInt(const char *key, uint value) { m_settings.setValue(QLatin1String(key), value); }
+    void setReal(const char *key, double value) { m_settings.setValue(QLatin1String(key), value); }
+    void setText(const char *key, const QString &value) { m_settings.setValue(QLatin1String(key), value); }
+
+private:
+    QSettings &m_settings;
+};
+
+void readCANPortChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    const int32_t h = d->DevHandle;
+    const int n = c + 1;
+    {
+        ChannelKeys k(settings, "CANSetting", h, "CAN", n);
+        d->CANBusType[c] = k.u8("CANBusType", BUS_CAN);
+        d->DBT[c] = k.u32("DBT", 2000000);
+        d->NBT[c] = k.u32("NBT", 500000);
+        CANFD_INIT_CONFIG &fd = d->CANFDConfig[c];
+        CAN_INIT_CONFIG &cl = d->CANConfig[c];
+        fd.Mode = k.u8("Mode", 0);
+        fd.ResEnable = k.u8("ResEnable", 1);
+        fd.RetrySend = k.u8("RetrySend", 1);
+        cl.NART = k.u8("NART", 0);
+        d->CANVbatOut[c] = k.u8("CANVbatOut", 0);
+        // The settings keep no key for the classic mode byte: it follows the
+        // stored mode and termination.
+        cl.ModeFlags = canModeFlags(fd.Mode, fd.ResEnable);
+        d->CANE2EFileName[c] = k.text("CANE2EFileName");
+
+        // Timing defaults are always those of 500 kbit/s and 2 Mbit/s; a
+        // failing calculation leaves them 0.
+        if (d->CANFDSupport) {
+            CANFD_INIT_CONFIG t{};
+            CANFD_CalcBaudRate(h, &t, 500000, 2000000);
+            fd.ISOCRCEnable = k.u8("ISOCRCEnable", t.ISOCRCEnable);
+            fd.NBT_BRP = k.u8("NBT_BRP", t.NBT_BRP);
+            fd.NBT_SEG1 = k.u8("NBT_SEG1", t.NBT_SEG1);
+            fd.NBT_SEG2 = k.u8("NBT_SEG2", t.NBT_SEG2);
+            fd.NBT_SJW = k.u8("NBT_SJW", t.NBT_SJW);
+            fd.DBT_BRP = k.u8("DBT_BRP", t.DBT_BRP);
+            fd.DBT_SEG1 = k.u8("DBT_SEG1", t.DBT_SEG1);
+            fd.DBT_SEG2 = k.u8("DBT_SEG2", t.DBT_SEG2);
+            fd.DBT_SJW = k.u8("DBT_SJW", t.DBT_SJW);
+            fd.TDC = k.u8("TDC", t.TDC);
+        } else {
+            CAN_INIT_CONFIG t{};
+            CAN_CalcBaudRate(h, &t, 500000);
+            cl.NBT_BRP = k.u32("NBT_BRP", t.NBT_BRP);
+            cl.NBT_SEG1 = k.u8("NBT_SEG1", t.NBT_SEG1);
+            cl.NBT_SEG2 = k.u8("NBT_SEG2", t.NBT_SEG2);
+            cl.NBT_SJW = k.u8("NBT_SJW", t.NBT_SJW);
+        }
+    }
+    {
+        ChannelKeys k(settings, "ELINSSetting", h, "ELINS", n);
+        ELINS_CONFIG &e = d->ELINSConfig[c];
+        e.MasterMode = k.u8("MasterMode", 1);
+        e.Baudrate = k.u32("Baudrate", 100000);
+        e.ResEnable = k.u8("ResEnable", 1);
+        e.BreakLen = k.u8("BreakLen", 13);
+        e.ELINSVer = k.u8("ELINSVer", 1);
+        e.VBAT = k.u8("VBAT", 2);
+        e.TimeoutUs = k.u32("TimeoutUs", 1000);
+    }
+    {
+        ChannelKeys k(settings, "NCANSetting", h, "CAN", n);
+        NCAN_CONFIG &nc = d->NCANConfig[c];
+        nc.BaudRate = k.u32("BaudRate", 500000);
+        nc.BreakBits = k.u8("BreakBits", 0);
+        nc.MasterMode = k.u8("MasterMode", 0);
+        nc.ResEnable = k.u8("ResEnable", 0);
+        nc.RxTimeOutUs = k.u32("RxTimeOutUs", 2000);
+        nc.VbatOut = k.u8("VbatOut", 1);
+    }
+    {
+        ChannelKeys k(settings, "UCANSetting", h, "CAN", n);
+        UCAN_CONFIG &u = d->UCANConfig[c];
+        u.BaudRate = k.u32("BaudRate", 500000);
+        u.BreakBits = k.u8("BreakBits", 0);
+        u.StopBits = k.u8("StopBits", 0);
+        u.BusProtocol = k.u8("BusProtocol", 0);
+        u.MasterMode = k.u8("MasterMode", 0);
+        u.MsbFirst = k.u8("MsbFirst", 0);
+        u.Parity = k.u8("Parity", 0);
+        u.ResEnable = k.u8("ResEnable", 0);
+        u.RxTimeOutUs = k.u32("RxTimeOutUs", 2000);
+        u.VbatOut = k.u8("VbatOut", 1);
+        u.WordLength = k.u8("WordLength", 0);
+    }
+}
+
+void readLINChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    ChannelKeys k(settings, "LINSetting", d->DevHandle, "LIN", c + 1);
+    LIN_CONFIG &l = d->LINConfig[c];
+    l.Baudrate = k.u32("Baudrate", 19200);
+    l.MasterMode = k.u8("MasterMode", 1);
+    l.VbatOut = k.u8("VbatOut", 1);
+    l.BreakLen = k.u8("BreakLen", 13);
+    d->LINE2EFileName[c] = k.text("LINE2EFileName");
+    d->LINChBusType[c] = k.u8("LINChBusType", BUS_LIN);
+}
+
+void readPWMChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    ChannelKeys k(settings, "PWMSetting", d->DevHandle, "PWM", c + 1);
+    PWM_CONFIG &p = d->PWMConfig[c];
+    p.DutyCycle = k.u16("DutyCycle", 500);
+    p.Frequency = k.u32("Frequency", 1000);
+    p.Mode = k.u8("Mode", 1);
+    p.VbatOut = k.u8("VbatOut", 1);
+    p.Polarity = k.u8("Polarity", 1);
+    p.TimePrecUs = k.u8("TimePrecUs", 1);
+}
+
+void readSENTChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    ChannelKeys k(settings, "SENTSetting", d->DevHandle, "SENT", c + 1);
+    SENT_CONFIG &s = d->SentConfig[c];
+    const double ticks = k.real("TicksTimeUs", 3.0);
+    d->SENTTicksTimeUs[c] = ticks;
+    // Whole microseconds, truncated toward zero, low 8 bits.
+    s.TicksTime = static_cast<uint8_t>(static_cast<uint64_t>(static_cast<int64_t>(ticks)) & 0xFFu);
+    s.MasterMode = k.u8("MasterMode", 0);
+    s.LowTicks = k.u8("LowTicks", 5);
+    s.PausePulse = k.u8("PausePulse", 1);
+    s.NibbleNum = k.u8("NibbleNum", 6);
+    s.IdleLevel = k.u8("IdleLevel", 1);
+    s.CheckType = k.u8("CheckType", 0);
+    s.CheckWithStatus = k.u8("CheckWithStatus", 0);
+    s.DataFormat = k.u8("DataFormat", 0);
+    s.SensorType = k.u8("SensorType", 0);
+    d->SENTVbatOut[c] = k.u8("VbatOut", 2);
+}
+
+void readSIFChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    ChannelKeys k(settings, "SIFSetting", d->DevHandle, "SIF", c + 1);
+    SIF_CONFIG &s = d->SIFConfig[c];
+    s.Data0HighTimeUs = k.u16("Data0HighTimeUs", 500);
+    s.Data0LowTimeUs = k.u16("Data0LowTimeUs", 1000);
+    s.Data1HighTimeUs = k.u16("Data1HighTimeUs", 1000);
+    s.Data1LowTimeUs = k.u16("Data1LowTimeUs", 500);
+    s.SyncLowTimeUs = k.u16("SyncLowTimeUs", 15500);
+    s.SyncHighTimeUs = k.u16("SyncHighTimeUs", 500);
+    s.MasterMode = k.u8("MasterMode", 0);
+    s.VbatOut = k.u8("VbatOut", 2);
+    s.MaxDLC = k.u8("MaxDLC", 12);
+    s.CheckType = k.u8("CheckType", 1);
+    s.IdleLevel = k.u8("IdleLevel", 1);
+    s.MsbFirst = k.u8("MsbFirst", 1);
+}
+
+void readKWPChannel(QSettings &settings, DEV_STATE *d, int c)
+{
+    ChannelKeys k(settings, "KWPSetting", d->DevHandle, "KWP", c + 1);
+    KWP_CONFIG &w = d->KWPConfig[c];
+    w.Baudrate = k.u32("Baudrate", 10400);
+    w.InterTimeMs = k.u32("InterTimeMs", 1);
+    w.ResTimeOutMs = k.u32("ResTimeOutMs", 1000);
+    w.Mode = k.u8("Mode", 0);
+    w.VbatOut = k.u8("VbatOut", 1);
+}
+
+} // namespace
+
+void readDevSettingsFromFile(QSettings &settings, DEV_STATE *devState)
+{
+    if (!devState)
+        return;
+    DEV_STATE *d = devState;
+    settings.sync();
+
+    const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);
+    for (int c = 0; c < canNum; ++c)
+        readCANPortChannel(settings, d, c);
+    qDebug().nospace() << "Read BaudRate=" << d->UCANConfig[0].BaudRate;
+
+    const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
+    for (int c = 0; c < linNum; ++c)
+        readLINChannel(settings, d, c);
+    const int pwmNum = boundedCount(d->PWMChannelNum, LIN_PORT_CHANNELS);
+    for (int c = 0; c < pwmNum; ++c)
+        readPWMChannel(settings, d, c);
+    const int sentNum = boundedCount(d->SENTChannelNum, LIN_PORT_CHANNELS);
+    for (int c = 0; c < sentNum; ++c)
+        readSENTChannel(settings, d, c);
+    const int sifNum = boundedCount(d->SIFChannelNum, LIN_PORT_CHANNELS);
+    for (int c = 0; c < sifNum; ++c)
+        readSIFChannel(settings, d, c);
+    for (int c = 0; c < linNum; ++c)
+        readKWPChannel(settings, d, c);
+}
+
+void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
+{
+    const DEV_STATE &d = devState;
+    const int32_t h = d.DevHandle;
+    const int canNum = boundedCount(d.CANChannelNum, CAN_PORT_CHANNELS);
+    const int linNum = boundedCount(d.LINChannelNum, LIN_PORT_CHANNELS);
+    const int pwmNum = boundedCount(d.PWMChannelNum, LIN_PORT_CHANNELS);
+    const int sentNum = boundedCount(d.SENTChannelNum, LIN_PORT_CHANNELS);
+    const int sifNum = boundedCount(d.SIFChannelNum, LIN_PORT_CHANNELS);
+
+    // Decoder keys (DBCFileName, DBCProtocolIndex, DBCFileCodeIndex,
+    // LDFFileName, DecodeFile) are written only for channels that hold a
+    // decoder. The records carry no decoders until the DBC and LDF parsers
+    // exist, so nothing is written for them yet and the names a user chose
+    // earlier stay in the file.
+
+    for (int c = 0; c < canNum; ++c) {
+        ChannelGroup g(settings, "CANSetting", h, "CAN", c + 1);
+        const CANFD_INIT_CONFIG &fd = d.CANFDConfig[c];
+        const CAN_INIT_CONFIG &cl = d.CANConfig[c];
+        g.setInt("CANBusType", d.CANBusType[c]);
+        g.setInt("DBT", static_cast<int>(d.DBT[c]));
+        g.setInt("NBT", static_cast<int>(d.NBT[c]));
+        g.setInt("Mode", fd.Mode);
+        g.setInt("ResEnable", fd.ResEnable);
+        if (d.CANFDSupport)
+            g.setInt("RetrySend", fd.RetrySend);
+        else
+            g.setInt("NART", cl.NART);
+        g.setInt("CANVbatOut", d.CANVbatOut[c]);
+        g.setText("CANE2EFileName", d.CANE2EFileName[c]);
+        if (d.CANFDSupport) {
+            g.setInt("ISOCRCEnable", fd.ISOCRCEnable);
+            g.setInt("NBT_BRP", fd.NBT_BRP);
+            g.setInt("NBT_SEG1", fd.NBT_SEG1);
+            g.setInt("NBT_SEG2", fd.NBT_SEG2);
+            g.setInt("NBT_SJW", fd.NBT_SJW);
+            g.setInt("DBT_BRP", fd.DBT_BRP);
+            g.setInt("DBT_SEG1", fd.DBT_SEG1);
+            g.setInt("DBT_SEG2", fd.DBT_SEG2);
+            g.setInt("DBT_SJW", fd.DBT_SJW);
+            g.setInt("TDC", fd.TDC);
+        } else {
+            g.setUInt("NBT_BRP", cl.NBT_BRP);
+            g.setInt("NBT_SEG1", cl.NBT_SEG1);
+            g.setInt("NBT_SEG2", cl.NBT_SEG2);
+            g.setInt("NBT_SJW", cl.NBT_SJW);
+        }
+    }
+
+    // UART-CAN and NCAN in one pass over the CAN-port channels.
+    for (int c = 0; c < canNum; ++c) {
+        const QString base = QStringLiteral("/%1/CAN%2/").arg(handleText(h)).arg(c + 1);
+        const QString u = QStringLiteral("UCANSetting") + base;
+        const UCAN_CONFIG &uc = d.UCANConfig[c];
+        settings.setValue(u + "BaudRate", uint(uc.BaudRate));
+        settings.setValue(u + "BreakBits", int(uc.BreakBits));
+        settings.setValue(u + "StopBits", int(uc.StopBits));
+        settings.setValue(u + "BusProtocol", int(uc.BusProtocol));
+        settings.setValue(u + "MasterMode", int(uc.MasterMode));
+        settings.setValue(u + "MsbFirst", int(uc.MsbFirst));
+        settings.setValue(u + "Parity", int(uc.Parity));
+        settings.setValue(u + "ResEnable", int(uc.ResEnable));
+        settings.setValue(u + "RxTimeOutUs", uint(uc.RxTimeOutUs));
+        settings.setValue(u + "VbatOut", int(uc.VbatOut));
+        settings.setValue(u + "WordLength", int(uc.WordLength));
+
+        const QString n = QStringLiteral("NCANSetting") + base;
+        const NCAN_CONFIG &nc = d.NCANConfig[c];
+        settings.setValue(n + "BaudRate", uint(nc.BaudRate));
+        settings.setValue(n + "BreakBits", int(nc.BreakBits));
+        settings.setValue(n + "MasterMode", int(nc.MasterMode));
+        settings.setValue(n + "ResEnable", int(nc.ResEnable));
+        settings.setValue(n + "RxTimeOutUs", uint(nc.RxTimeOutUs));
+        settings.setValue(n + "VbatOut", int(nc.VbatOut));
+    }
+
+    for (int c = 0; c < sentNum; ++c) {
+        ChannelGroup g(settings, "SENTSetting", h, "SENT", c + 1);
+        const SENT_CONFIG &s = d.SentConfig[c];
+        g.setReal("TicksTimeUs", d.SENTTicksTimeUs[c]);
+        g.setInt("MasterMode", s.MasterMode);
+        g.setInt("LowTicks", s.LowTicks);
+        g.setInt("PausePulse", s.PausePulse);
+        g.setInt("NibbleNum", s.NibbleNum);
+        g.setInt("IdleLevel", s.IdleLevel);
+        g.setInt("CheckType", s.CheckType);
+        g.setInt("CheckWithStatus", s.CheckWithStatus);
+        g.setInt("DataFormat", s.DataFormat);
+        g.setInt("SensorType", s.SensorType);
+        g.setInt("VbatOut", d.SENTVbatOut[c]);
+    }
+
+    for (int c = 0; c < linNum; ++c) {
+        ChannelGroup g(settings, "LINSetting", h, "LIN", c + 1);
+        const LIN_CONFIG &l = d.LINConfig[c];
+        g.setUInt("Baudrate", l.Baudrate);
+        g.setInt("MasterMode", l.MasterMode);
+        g.setInt("VbatOut", l.VbatOut);
+        g.setInt("BreakLen", l.BreakLen);
+        g.setText("LINE2EFileName", d.LINE2EFileName[c]);
+        g.setInt("LINChBusType", d.LINChBusType[c]);
+    }
+
+    for (int c = 0; c < pwmNum; ++c) {
+        ChannelGroup g(settings, "PWMSetting", h, "PWM", c + 1);
+        const PWM_CONFIG &p = d.PWMConfig[c];
+        g.setInt("DutyCycle", p.DutyCycle);
+        g.setUInt("Frequency", p.Frequency);
+        g.setInt("Mode", p.Mode);
+        g.setInt("VbatOut", p.VbatOut);
+        g.setInt("Polarity", p.Polarity);
+        g.setInt("TimePrecUs", p.TimePrecUs);
+    }
+
+    for (int c = 0; c < canNum; ++c) {
+        ChannelGroup g(settings, "ELINSSetting", h, "ELINS", c + 1);
+        const ELINS_CONFIG &e = d.ELINSConfig[c];
+        g.setInt("MasterMode", e.MasterMode);
+        g.setUInt("Baudrate", e.Baudrate);
+        g.setInt("ResEnable", e.ResEnable);
+        g.setInt("BreakLen", e.BreakLen);
+        g.setInt("ELINSVer", e.ELINSVer);
+        g.setInt("VBAT", e.VBAT);
+        g.setUInt("TimeoutUs", e.TimeoutUs);
+    }
+
+    for (int c = 0; c < sifNum; ++c) {
+        ChannelGroup g(settings, "SIFSetting", h, "SIF", c + 1);
+        const SIF_CONFIG &s = d.SIFConfig[c];
+        g.setInt("Data0HighTimeUs", s.Data0HighTimeUs);
+        g.setInt("Data0LowTimeUs", s.Data0LowTimeUs);
+        g.setInt("Data1HighTimeUs", s.Data1HighTimeUs);
+        g.setInt("Data1LowTimeUs", s.Data1LowTimeUs);
+        g.setInt("SyncLowTimeUs", s.SyncLowTimeUs);
+        g.setInt("SyncHighTimeUs", s.SyncHighTimeUs);
+        g.setInt("MasterMode", s.MasterMode);
+        g.setInt("VbatOut", s.VbatOut);
+        g.setInt("MaxDLC", s.MaxDLC);
+        g.setInt("CheckType", s.CheckType);
+        g.setInt("IdleLevel", s.IdleLevel);
+        g.setInt("MsbFirst", s.MsbFirst);
+    }
+
+    for (int c = 0; c < linNum; ++c) {
+        ChannelGroup g(settings, "KWPSetting", h, "KWP", c + 1);
+        const KWP_CONFIG &w = d.KWPConfig[c];
+        g.setUInt("Baudrate", w.Baudrate);
+        g.setInt("InterTimeMs", static_cast<int>(w.InterTimeMs));
+        g.setInt("ResTimeOutMs", static_cast<int>(w.ResTimeOutMs));
+        g.setInt("Mode", w.Mode);
+        g.setInt("VbatOut", w.VbatOut);
+    }
+
+    settings.sync();
+}
+
+void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
+{
+    if (!devState)
+        return;
+    DEV_STATE *d = devState;
+    const QString h = handleText(d->DevHandle);
+    const auto fileExists = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
+
+    // The files named here are parsed into decoders once the DBC and LDF
+    // parsers exist. Until then every decoder slot below the channel counts
+    // is emptied, and the names stay in the settings untouched, so the next
+    // load builds the decoders from the same keys.
+    const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
+    for (int n = 1; n <= linNum; ++n) {
+        const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
+        const bool exists = fileExists(path);
+        qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
+                           << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
+        d->pLDFDecoder[n - 1].reset();
+    }
+
+    const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);
+    for (int n = 1; n <= canNum; ++n) {
+        const QString key = QStringLiteral("CANSetting/%1/CAN%2/").arg(h).arg(n);
+        // The DBC file, its protocol (0 plain CAN, else J1939) and its codec
+        // (0 "GBK", else "UTF8").
+        const QString path = settings.value(key + "DBCFileName").toString();
+        const bool isJ1939 = settings.value(key + "DBCProtocolIndex", 0).toInt() != 0;
+        const char *codecName = settings.value(key + "DBCFileCodeIndex", 0).toInt() != 0 ? "UTF8" : "GBK";
+        Q_UNUSED(path)
+        Q_UNUSED(isJ1939)
+        Q_UNUSED(codecName)
+        d->pDBCDecoder[n - 1].reset();
+        d->CANE2EFileName[n - 1] = settings.value(key + "CANE2EFileName").toString();
+    }
+
+    const int sifNum = boundedCount(d->SIFChannelNum, LIN_PORT_CHANNELS);
+    for (int n = 1; n <= sifNum; ++n) {
+        // A SIF decode file is a DBC-format file, always read as "GBK".
+        const QString path = settings.value(QStringLiteral("SIFSetting/%1/SIF%2/DecodeFile").arg(h).arg(n)).toString();
+        Q_UNUSED(path)
+        d->pSIFDecoder[n - 1].reset();
+    }
+}

@@ -1,0 +1,118 @@
+#include "dialogautobaudrate.h"
+#include "ui_dialogautobaudrate.h"
+
+#include "prompter.h"
+#include "threadautobaudrate.h"
+
+#include <QColor>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+// Listening period of each item of comboBoxCheckDelay, ms.
+const int kCheckDelayMs[] = {50, 100, 200, 400, 800, 1000, 2000, 3000};
+
+} // namespace
+
+DialogAutoBaudRate::DialogAutoBaudRate(DEV_STATE devState, unsigned char LINIndex, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogAutoBaudRate)
+    , DevState(std::move(devState))
+    , LINIndex(LINIndex)
+{
+    ui->setupUi(this);
+    ui->spinBoxBaudRateMin->setMinimum(1000);
+    ui->spinBoxBaudRateMin->setValue(2000);
+    if (DevState.VirtualDevice)
+        ui->pushButtonStart->setEnabled(false);
+}
+
+DialogAutoBaudRate::~DialogAutoBaudRate()
+{
+    if (DetectThread) {
+        DetectThread->disconnect(this);
+        DetectThread->stopDetect();
+        DetectThread->wait();
+    }
+    delete ui;
+}
+
+void DialogAutoBaudRate::on_pushButtonStart_clicked()
+{
+    if (ui->pushButtonStart->text() == tr("开始")) {
+        const int index = ui->comboBoxCheckDelay->currentIndex();
+        const int delayMs = index >= 0 && index < int(sizeof kCheckDelayMs / sizeof kCheckDelayMs[0])
+                                ? kCheckDelayMs[index]
+                                : 100;
+        const unsigned char channel = LINIndex == ALL_CHANNELS ? 0 : LINIndex;
+        auto *thread = new ThreadAutoBaudRate(DevState.DevHandle, channel, ui->spinBoxBaudRateMin->value(),
+                                              ui->spinBoxBaudRateMax->value(), delayMs,
+                                              ui->checkBoxHaveMaster->isChecked(), this);
+        DetectThread = thread;
+        connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool)), this,
+                SLOT(on_autoBaudRateStatus(QString, int, bool)));
+        connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        ui->textBrowser->clear();
+        FirstMatchBaudRate = 0;
+        LastMatchBaudRate = 0;
+        thread->start(QThread::InheritPriority);
+        ui->checkBoxHaveMaster->setEnabled(false);
+        ui->pushButtonStart->setText(tr("停止"));
+    } else {
+        ui->pushButtonStart->setText(tr("开始"));
+        // The thread still finishes its candidate; a new sweep may start
+        // only once this one has ended.
+        ui->pushButtonStart->setEnabled(false);
+        if (DetectThread)
+            DetectThread->stopDetect();
+        ui->checkBoxHaveMaster->setEnabled(true);
+    }
+}
+
+void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool state)
+{
+    QTextCursor cursor = ui->textBrowser->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    if (msg.contains(tr("匹配"))) {
+        // The verdict completes the line of its candidate.
+        format.setForeground(state ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    } else {
+        format.setForeground(QColor(0, 0, 0));
+        if (!ui->textBrowser->document()->isEmpty())
+            cursor.insertBlock();
+    }
+    cursor.insertText(msg, format);
+    ui->textBrowser->setTextCursor(cursor);
+
+    if (BaudRate != 0 && state) {
+        if (FirstMatchBaudRate == 0)
+            FirstMatchBaudRate = BaudRate;
+        LastMatchBaudRate = BaudRate;
+    }
+}
+
+void DialogAutoBaudRate::on_autoBaudRateEnd()
+{
+    // Back to idle first: the message box below runs its own event loop.
+    ui->pushButtonStart->setText(tr("开始"));
+    ui->pushButtonStart->setEnabled(!DevState.VirtualDevice);
+    ui->checkBoxHaveMaster->setEnabled(true);
+
+    if (FirstMatchBaudRate != 0 && LastMatchBaudRate >= FirstMatchBaudRate) {
+        const int result = FirstMatchBaudRate + (LastMatchBaudRate - FirstMatchBaudRate) / 2;
+        Prompter::information(this, tr("消息"), tr("识别到波特率：") + QString::number(result));
+    } else {
+        const QString text = tr("未识别到波特率，可能是以下原因：") + QLatin1Char('\n')
+                             + tr("1，总线上本身没有数据传输。") + QLatin1Char('\n')
+                             + tr("2，设置的波特率探测范围不包含实际的波特率值。") + QLatin1Char('\n')
+                             + tr("3，只接了从机，但是勾选了“总线上接有其他主机，并且有数据在传输”。")
+                             + QLatin1Char('\n') + tr("4，检查接线是否跟软件选择的LIN通道匹配。")
+                             + QLatin1Char('\n') + tr("5，检查适配器的GND是否跟LIN总线对应的负极可靠连接？")
+                             + QLatin1Char('\n')
+                             + tr("6，当前总线可能不是LIN总线，可以用示波器或者逻辑分析仪抓波形发给我我们技术支持确认。");
+        Prompter::warning(this, tr("警告"), text);
+    }
+}

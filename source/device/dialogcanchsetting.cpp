@@ -1,0 +1,133 @@
+#include "dialogcanchsetting.h"
+#include "ui_dialogcanchsetting.h"
+
+#include "dialogdevicesetting.h"
+
+#include <QDebug>
+#include <QLayoutItem>
+
+DialogCANChSetting::DialogCANChSetting(DEV_STATE devState, int CANIndex, QWidget *parent)
+    : QDialog(parent)
+    , DevState(std::move(devState))
+    , CANIndex(CANIndex)
+    , ui(new Ui::DialogCANChSetting)
+{
+    ui->setupUi(this);
+    for (int code : {BUS_CAN, BUS_ELINS, BUS_MELIBU, BUS_LUMIBUS, BUS_UARTCAN, BUS_EUCAN, BUS_NCAN})
+        radioButtonFor(code)->setEnabled(hasForm(code));
+
+    const int i = (CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS) ? CANIndex : 0;
+    SelectedBusType = DevState.CANBusType[i];
+    if (QRadioButton *button = radioButtonFor(SelectedBusType)) {
+        showForm(SelectedBusType);
+        button->setChecked(true); // the buttons share a parent: the others uncheck
+    }
+}
+
+DialogCANChSetting::~DialogCANChSetting()
+{
+    delete ui;
+}
+
+QRadioButton *DialogCANChSetting::radioButtonFor(int code) const
+{
+    switch (code) {
+    case BUS_CAN: return ui->radioButtonCAN;
+    case BUS_ELINS: return ui->radioButtonELINS;
+    case BUS_MELIBU: return ui->radioButtonMeLiBu;
+    case BUS_LUMIBUS: return ui->radioButtonLUMIBUS;
+    case BUS_UARTCAN: return ui->radioButtonUCAN;
+    case BUS_EUCAN: return ui->radioButtonEUCAN;
+    case BUS_NCAN: return ui->radioButtonNCAN;
+    default: return nullptr;
+    }
+}
+
+bool DialogCANChSetting::hasForm(int code)
+{
+    // The ELINS, MeLiBu, LUMIBUS, UART-CAN, EUCAN and NCAN forms come with
+    // their buses.
+    return code == BUS_CAN;
+}
+
+void DialogCANChSetting::showForm(int code)
+{
+    // Discard the current form and every edit in it.
+    while (QLayoutItem *item = ui->verticalLayoutPara->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->setParent(nullptr);
+            delete widget;
+        }
+        delete item;
+    }
+    if (code == BUS_CAN) {
+        auto *form = new DialogDeviceSetting(DevState, static_cast<uint8_t>(CANIndex), this);
+        form->hideOkCancelButtons();
+        ui->verticalLayoutPara->addWidget(form); // becomes a child widget of groupBox_2
+    }
+}
+
+QWidget *DialogCANChSetting::currentForm() const
+{
+    QLayoutItem *item = ui->verticalLayoutPara->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+void DialogCANChSetting::selectProtocol(bool checked, int code)
+{
+    if (!checked)
+        return;
+    showForm(code);
+    SelectedBusType = code;
+}
+
+void DialogCANChSetting::on_radioButtonCAN_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_CAN);
+}
+
+void DialogCANChSetting::on_radioButtonELINS_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_ELINS);
+}
+
+void DialogCANChSetting::on_radioButtonMeLiBu_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_MELIBU);
+}
+
+void DialogCANChSetting::on_radioButtonLUMIBUS_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_LUMIBUS);
+}
+
+void DialogCANChSetting::on_radioButtonUCAN_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_UARTCAN);
+}
+
+void DialogCANChSetting::on_radioButtonEUCAN_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_EUCAN);
+}
+
+void DialogCANChSetting::on_radioButtonNCAN_clicked(bool checked)
+{
+    selectProtocol(checked, BUS_NCAN);
+}
+
+void DialogCANChSetting::on_buttonBox_accepted()
+{
+    if (SelectedBusType == BUS_CAN) {
+        if (auto *form = qobject_cast<DialogDeviceSetting *>(currentForm())) {
+            form->SyncSettings();
+            DevState = form->DevState;
+        }
+    }
+    accept();
+}
+
+void DialogCANChSetting::on_buttonBox_rejected()
+{
+    reject();
+}

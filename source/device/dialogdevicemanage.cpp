@@ -1,0 +1,899 @@
+#include "dialogdevicemanage.h"
+#include "ui_dialogdevicemanage.h"
+
+#include "appsettings.h"
+#include "devicesettings.h"
+#include "deviceservice.h"
+#include "modeltagmirror.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "threadcorrectiontimestamp.h"
+#include "threadscandevice.h"
+
+#include "dialogcanchsetting.h"
+#include "dialogdevicesetting.h"
+#include "dialoginit.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDebug>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+namespace {
+
+QMutex g_addressMutex;
+std::function<QList<QHostAddress>()> g_addressProvider;
+
+// The channel dialogs run in the GUI thread only; no lock needed.
+DialogDeviceManage::ChannelDialogRunner g_channelDialogRunner;
+
+const char *const kButtonStyle = "QPushButton{border-width:0;border-style:outset;}";
+
+void setButtonEnabled(const QPointer<QPushButton> &button, bool enabled)
+{
+    if (button)
+        button->setEnabled(enabled);
+}
+
+int canCount(const DEV_STATE &d)
+{
+    return std::clamp(static_cast<int>(d.CANChannelNum), 0, static_cast<int>(CAN_PORT_CHANNELS));
+}
+
+int linCount(const DEV_STATE &d)
+{
+    return std::clamp(static_cast<int>(d.LINChannelNum), 0, static_cast<int>(LIN_PORT_CHANNELS));
+}
+
+bool anyChannelStarted(const DEV_STATE &d)
+{
+    for (int i = 0; i < canCount(d); ++i) {
+        if (d.CANChStarted[i])
+            return true;
+    }
+    for (int i = 0; i < linCount(d); ++i) {
+        if (d.LINChStarted[i])
+            return true;
+    }
+    return false;
+}
+
+// The handle in a device row text "<model>-[XXXXXXXX]": the text between the
+// first "[" and the first "]", read as a hexadecimal number.
+bool handleFromRowText(const QString &text, int *handle)
+{
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    if (open < 0 || close <= open)
+        return false;
+    bool ok = false;
+    const uint value = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
+    if (ok)
+        *handle = static_cast<int>(value);
+    return ok;
+}
+
+void copyButtons(DEV_STATE &to, const DEV_STATE &from)
+{
+    for (int i = 0; i < CAN_PORT_CHANNELS; ++i) {
+        to.pCANStartButton[i] = from.pCANStartButton[i];
+        to.pCANStopButton[i] = from.pCANStopButton[i];
+    }
+    for (int i = 0; i < LIN_PORT_CHANNELS; ++i) {
+        to.pLINStartButton[i] = from.pLINStartButton[i];
+        to.pLINStopButton[i] = from.pLINStopButton[i];
+    }
+    to.pStartAllButton = from.pStartAllButton;
+    to.pStopAllButton = from.pStopAllButton;
+}
+
+// Runs a channel dialog modally; `readBusType` reads the chosen protocol
+// code after acceptance. The dialog may go away with its parent while it
+// runs; otherwise it is deleted here.
+template <typename Dialog, typename ReadBusType>
+DialogDeviceManage::ChannelDialogResult execChannelDialog(Dialog *created, ReadBusType readBusType)
+{
+    DialogDeviceManage::ChannelDialogResult result;
+    QPointer<Dialog> dialog = created;
+    const int answer = dialog->exec();
+    if (!dialog)
+        return result;
+    if (answer == QDialog::Accepted) {
+        result.accepted = true;
+        result.devState = dialog->DevState;
+        result.busType = readBusType(*dialog);
+    }
+    delete dialog.data();
+    return result;
+}
+
+DialogDeviceManage::ChannelDialogResult runRealChannelDialog(DialogDeviceManage::ChannelDialog which,
+                                                             const DEV_STATE &devState, int channel, QWidget *parent)
+{
+    switch (which) {
+    case DialogDeviceManage::ChannelDialog::DeviceSetting:
+        return execChannelDialog(new DialogDeviceSetting(devState, static_cast<uint8_t>(channel), parent),
+                                 [](const DialogDeviceSetting &) { return int(BUS_CAN); });
+    case DialogDeviceManage::ChannelDialog::CANChSetting:
+        // The dialogs' protocol codes fit a byte; only the low byte counts.
+        return execChannelDialog(new DialogCANChSetting(devState, channel, parent),
+                                 [](const DialogCANChSetting &d) { return int(d.BusType) & 0xFF; });
+    case DialogDeviceManage::ChannelDialog::Init:
+        return execChannelDialog(new DialogInit(devState, channel, parent),
+                                 [](const DialogInit &d) { return int(d.BusType) & 0xFF; });
+    }
+    return {};
+}
+
+QIcon menuIcon(const char *path)
+{
+    const QPixmap pixmap(QString::fromLatin1(path));
+    if (pixmap.isNull())
+        return QIcon();
+    return QIcon(pixmap.scaled(16, 16, Qt::IgnoreAspectRatio));
+}
+
+} // namespace
+
+DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogDeviceManage)
+{
+    ui->setupUi(this);
+    this->DevStateList = DevStateList;
+    pSettings = openSettings();
+
+    ui->treeWidget->setFocusPolicy(Qt::NoFocus);
+    ui->treeWidget->setStyleSheet(QStringLiteral(
+        "QTreeWidget::branch::selected{background-color:#EEEEEE;}"
+        "QTreeWidget::item::selected{background-color:#EEEEEE;color:black;}"));
+    ui->treeWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // Gateway: the stored address when it is a candidate, else the first
+    // candidate (which the change handler then stores).
+    const QString stored = pSettings->value(QStringLiteral("Gateway"), QStringLiteral("192.168.1.1")).toString();
+    const QStringList candidates = getIPList();
+    ui->comboBoxGateway->addItems(candidates);
+    if (candidates.contains(stored))
+        ui->comboBoxGateway->setCurrentText(stored);
+
+    startNewScan(true, false);
+    QTimer::singleShot(10, this, &DialogDeviceManage::emitDevList);
+}
+
+DialogDeviceManage::~DialogDeviceManage()
+{
+    // Threads use nothing of the dock, but they must not outlive their
+    // objects: ask all correction threads to stop first, then wait for each.
+    for (ThreadCorrectionTimestamp *thread : qAsConst(CorrectionTimestampThreads))
+        thread->stop();
+    for (ThreadCorrectionTimestamp *thread : qAsConst(CorrectionTimestampThreads)) {
+        thread->wait();
+        delete thread;
+    }
+    CorrectionTimestampThreads.clear();
+    if (pScanDeviceThread) {
+        pScanDeviceThread->wait();
+        delete pScanDeviceThread;
+        pScanDeviceThread = nullptr;
+    }
+    delete ui;
+}
+
+QStringList DialogDeviceManage::gatewayCandidates(const QList<QHostAddress> &addresses)
+{
+    QStringList list;
+    for (const QHostAddress &address : addresses) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
+            continue;
+        QStringList parts = address.toString().split(QLatin1Char('.'));
+        if (parts.size() > 3) {
+            parts[3] = QStringLiteral("1");
+            list.append(parts.join(QLatin1Char('.')));
+        }
+    }
+    return list;
+}
+
+void DialogDeviceManage::setHostAddressProvider(std::function<QList<QHostAddress>()> provider)
+{
+    QMutexLocker lock(&g_addressMutex);
+    g_addressProvider = std::move(provider);
+}
+
+QStringList DialogDeviceManage::getIPList()
+{
+    std::function<QList<QHostAddress>()> provider;
+    {
+        QMutexLocker lock(&g_addressMutex);
+        provider = g_addressProvider;
+    }
+    const QStringList list = gatewayCandidates(provider ? provider() : QNetworkInterface::allAddresses());
+    qDebug() << "getIPList" << list;
+    return list;
+}
+
+void DialogDeviceManage::setChildrenFont(const QFont &font)
+{
+    for (QObject *child : children()) {
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            widget->setFont(font);
+    }
+}
+
+bool DialogDeviceManage::scanRunning() const
+{
+    return pScanDeviceThread && pScanDeviceThread->isRunning();
+}
+
+bool DialogDeviceManage::startNewScan(bool network, bool reloadSettings)
+{
+    if (scanRunning())
+        return false;
+    auto *thread = new ThreadScanDevice(DevStateList, nullptr);
+    connect(thread, &ThreadScanDevice::ScanDeviceEnded, this, &DialogDeviceManage::on_ScanDeviceEnded);
+    // The previous object has finished; its hand-overs already wait in the
+    // event queue and do not need it.
+    if (pScanDeviceThread) {
+        pScanDeviceThread->wait();
+        delete pScanDeviceThread;
+    }
+    pScanDeviceThread = thread;
+    if (reloadSettings)
+        thread->setReloadSettings(true);
+    if (network)
+        thread->startNetScan(ui->comboBoxGateway->currentText());
+    else
+        thread->startScan();
+    return true;
+}
+
+void DialogDeviceManage::on_pushButtonScanDevice_clicked()
+{
+    startNewScan(false, false);
+}
+
+void DialogDeviceManage::on_pushButtonScanNetDevice_clicked()
+{
+    startNewScan(true, false);
+}
+
+void DialogDeviceManage::on_comboBoxGateway_currentTextChanged(QString arg1)
+{
+    if (!pSettings)
+        return;
+    pSettings->setValue(QStringLiteral("Gateway"), arg1);
+    pSettings->sync();
+}
+
+void DialogDeviceManage::rescanDevices()
+{
+    if (scanRunning() && !pScanDeviceThread->wait(static_cast<unsigned long>(DeviceService::timings().rescanWaitMs)))
+        return;
+    startNewScan(false, true);
+}
+
+void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
+{
+    this->DevStateList = DevStateList;
+    addDevToTreeList();
+    emit DevStateChanged(this->DevStateList);
+}
+
+void DialogDeviceManage::emitDevList()
+{
+    emit DevStateChanged(DevStateList);
+    // The adapter firmware update is offered here once it exists: for each
+    // adapter running its boot firmware, and (when enabled in the settings)
+    // for one with a newer firmware available.
+}
+
+void DialogDeviceManage::addDevToTreeList()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    tree->clear();
+    pCurrentDevItem = nullptr;
+
+    const QIcon startIcon(QStringLiteral(":/image/start4.svg"));
+    const QIcon stopIcon(QStringLiteral(":/image/stop4.svg"));
+    const auto makeButton = [this](const QString &text, const QString &toolTip, const QIcon &icon) {
+        auto *button = new QPushButton(icon, text);
+        button->setToolTip(toolTip);
+        button->setStyleSheet(QLatin1String(kButtonStyle));
+        connect(button, &QPushButton::clicked, this, &DialogDeviceManage::startOrStopButton_clicked);
+        return button;
+    };
+
+    for (int index = 0; index < DevStateList.size(); ++index) {
+        DEV_STATE dev = DevStateList.at(index);
+        const int h = dev.DevHandle;
+
+        if (ThreadCorrectionTimestamp *thread = CorrectionTimestampThreads.value(h, nullptr)) {
+            if (!thread->isRunning())
+                thread->startCorrection();
+        } else if (static_cast<int32_t>(dev.DeviceInfo.FirmwareVersion) > 0x01080003) {
+            auto *created = new ThreadCorrectionTimestamp(h, nullptr);
+            CorrectionTimestampThreads.insert(h, created);
+            created->startCorrection();
+        }
+
+        auto *devItem = new QTreeWidgetItem(DeviceRowType);
+        devItem->setText(0, dev.ModelName
+                                + QStringLiteral("-[%1]").arg(QString::number(static_cast<uint32_t>(h), 16)
+                                                                  .rightJustified(8, QLatin1Char('0'))
+                                                                  .toUpper()));
+        tree->addTopLevelItem(devItem);
+
+        QPushButton *startAll = makeButton(tr("启动"), tr("启动所有总线"), startIcon);
+        QPushButton *stopAll = makeButton(tr("停止"), tr("停止所有总线"), stopIcon);
+        startAll->setEnabled(false);
+        stopAll->setEnabled(false);
+        for (int i = 0; i < canCount(dev); ++i)
+            (dev.CANChStarted[i] ? stopAll : startAll)->setEnabled(true);
+        for (int i = 0; i < linCount(dev); ++i)
+            (dev.LINChStarted[i] ? stopAll : startAll)->setEnabled(true);
+        tree->setItemWidget(devItem, 1, startAll);
+        tree->setItemWidget(devItem, 2, stopAll);
+        dev.pStartAllButton = startAll;
+        dev.pStopAllButton = stopAll;
+
+        const bool multiProtocol = isMultiProtocolCANDevice(dev);
+        for (int i = 0; i < canCount(dev); ++i) {
+            auto *item = new QTreeWidgetItem(ChannelRowType);
+            item->setText(0, (multiProtocol ? QStringLiteral("CAN/ELINS/MeLiBu/LUMIBUS[%1]")
+                                            : QStringLiteral("CAN[%1]"))
+                                 .arg(i + 1));
+            item->setIcon(0, QIcon(QStringLiteral(":/image/device_can.png")));
+            devItem->addChild(item);
+            QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
+            QPushButton *stop = makeButton(tr("停止"), tr("停止总线"), stopIcon);
+            tree->setItemWidget(item, 1, start);
+            tree->setItemWidget(item, 2, stop);
+            dev.pCANStartButton[i] = start;
+            dev.pCANStopButton[i] = stop;
+            (dev.CANChStarted[i] ? start : stop)->setEnabled(false);
+        }
+
+        QString linLabel = QStringLiteral("LIN");
+        if (dev.SENTChannelNum > 0)
+            linLabel += QStringLiteral("/SENT");
+        if (dev.PWMChannelNum > 0)
+            linLabel += QStringLiteral("/PWM");
+        if (dev.SIFChannelNum > 0)
+            linLabel += QStringLiteral("/SIF");
+        linLabel += QStringLiteral("/KWP[%1]");
+        for (int i = 0; i < linCount(dev); ++i) {
+            auto *item = new QTreeWidgetItem(ChannelRowType);
+            item->setText(0, linLabel.arg(i + 1));
+            item->setIcon(0, QIcon(QStringLiteral(":/image/device_lin.png")));
+            devItem->addChild(item);
+            QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
+            QPushButton *stop = makeButton(tr("停止"), tr("停止总线"), stopIcon);
+            tree->setItemWidget(item, 1, start);
+            tree->setItemWidget(item, 2, stop);
+            dev.pLINStartButton[i] = start;
+            dev.pLINStopButton[i] = stop;
+            (dev.LINChStarted[i] ? start : stop)->setEnabled(false);
+        }
+
+        DevStateList[index] = dev;
+        qDebug() << "1 pStopAllButton->isEnabled()="
+                 << (DevStateList.first().pStopAllButton && DevStateList.first().pStopAllButton->isEnabled());
+    }
+
+    qDebug() << "ui->treeWidget width = " << tree->width();
+    tree->setColumnWidth(0, 190);
+    tree->setColumnWidth(1, 60);
+    tree->setColumnWidth(2, 60);
+    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree->expandAll();
+}
+
+void DialogDeviceManage::on_treeWidget_customContextMenuRequested(QPoint pos)
+{
+    showTreeRightMenu(pos);
+}
+
+void DialogDeviceManage::showTreeRightMenu(QPoint pos)
+{
+    QTreeWidgetItem *item = ui->treeWidget->itemAt(pos);
+    if (item && item->type() == ChannelRowType)
+        item = item->parent();
+    if (!item || item->type() != DeviceRowType)
+        return;
+
+    // The menu and its actions go away when the menu closes.
+    auto *menu = new QMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto *removeAct = new QAction(menuIcon(":/image/remove.png"), tr("移除设备"), menu);
+    connect(removeAct, &QAction::triggered, this, &DialogDeviceManage::removeDev);
+    auto *infoAct = new QAction(menuIcon(":/image/info2.png"), tr("设备信息"), menu);
+    connect(infoAct, &QAction::triggered, this, &DialogDeviceManage::showDevInfo);
+    // The firmware update is offered once it exists; until then its entry is
+    // shown disabled.
+    auto *updateAct = new QAction(menuIcon(":/image/update.png"), tr("升级固件"), menu);
+    updateAct->setEnabled(false);
+    menu->addAction(removeAct);
+    menu->addAction(infoAct);
+    menu->addAction(updateAct);
+
+    pCurrentDevItem = item;
+    menu->popup(QCursor::pos());
+}
+
+void DialogDeviceManage::removeDev()
+{
+    qDebug() << "removeDev";
+    if (!pCurrentDevItem)
+        return;
+    int h = 0;
+    if (!handleFromRowText(pCurrentDevItem->text(0), &h))
+        return;
+    if (isDeviceBusy(h)) {
+        qWarning() << "removeDev: device" << Qt::hex << static_cast<uint32_t>(h) << "is being initialised";
+        return;
+    }
+    if (const DEV_STATE *rec = findRecord(h)) {
+        const DEV_STATE copy = *rec;
+        stopAllChannel(copy);
+        DevStateList.removeOne(copy);
+    }
+    if (isNetworkHandle(h))
+        NET_DisconnectDevice(h);
+    else
+        DEV_CloseUsb(h);
+    delete pCurrentDevItem;
+    pCurrentDevItem = nullptr;
+}
+
+DEV_STATE *DialogDeviceManage::findRecord(int DevHandle)
+{
+    for (DEV_STATE &rec : DevStateList) {
+        if (rec.DevHandle == DevHandle)
+            return &rec;
+    }
+    return nullptr;
+}
+
+void DialogDeviceManage::storeRecord(const DEV_STATE &rec)
+{
+    for (DEV_STATE &target : DevStateList) {
+        if (target.DevHandle != rec.DevHandle)
+            continue;
+        DEV_STATE updated = rec;
+        copyButtons(updated, target);
+        target = std::move(updated);
+    }
+}
+
+bool DialogDeviceManage::InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent)
+{
+    const int h = devState->DevHandle;
+    const bool owner = !busyDevices.contains(h);
+    busyDevices.insert(h);
+    const bool ok = DeviceService::InitDev(devState, busType, channel, silent, this);
+    if (owner)
+        releaseDevice(h);
+    if (!ok)
+        return false;
+    storeRecord(*devState);
+    // The tree may have been rebuilt while the reconnect wait processed
+    // events: hand the caller the buttons of the current rows.
+    if (const DEV_STATE *current = findRecord(h))
+        copyButtons(*devState, *current);
+    emit DevStateChanged(DevStateList);
+    return true;
+}
+
+bool DialogDeviceManage::RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
+{
+    return DeviceService::RetryInitDev(devState, busType, channel);
+}
+
+bool DialogDeviceManage::RetryConnectDev(int DevHandle, int TimeOutMs)
+{
+    return DeviceService::RetryConnectDev(DevHandle, TimeOutMs);
+}
+
+void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
+{
+    qDebug() << "on_RetryInitDev";
+    const int h = DevState.DevHandle;
+    if (isDeviceBusy(h)) {
+        // A start of the device runs (its dialog or its reconnect wait): the
+        // channels already running are recovered once it has ended.
+        qDebug() << "on_RetryInitDev: device busy, recovery deferred";
+        pendingRecoveries.insert(h);
+        return;
+    }
+    // The dock's record is the authoritative one: a channel stopped since the
+    // caller took its copy must not come back.
+    DEV_STATE work = DevState;
+    if (const DEV_STATE *current = findRecord(h))
+        work = *current;
+    busyDevices.insert(h);
+    DeviceService::reinitAfterReconnect(work);
+    busyDevices.remove(h);
+    // Views take their time base from the new start times, and a device that
+    // stays lost must show as disconnected: write back and announce either way.
+    storeRecord(work);
+    emit DevStateChanged(DevStateList);
+    qDebug() << "on_RetryInitDev End";
+}
+
+void DialogDeviceManage::on_DevConnectLost(int DevHandle)
+{
+    qWarning() << "on_DevConnectLost DevHandle=" << Qt::hex << static_cast<uint32_t>(DevHandle);
+    for (DEV_STATE &rec : DevStateList) {
+        if (rec.DevHandle == DevHandle)
+            rec.DevOpened = 0;
+    }
+    emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::stopAllChannel(DEV_STATE devState)
+{
+    // The caller's copy may come from an earlier announcement; the buttons
+    // of the current tree are in the dock's record.
+    if (const DEV_STATE *current = findRecord(devState.DevHandle))
+        copyButtons(devState, *current);
+    qDebug() << "pStopAllButton->isEnabled()=" << (devState.pStopAllButton && devState.pStopAllButton->isEnabled());
+    if (!devState.pStopAllButton)
+        return;
+    if (devState.pStopAllButton->isEnabled())
+        emit devState.pStopAllButton->clicked(false);
+    if (ThreadCorrectionTimestamp *thread = CorrectionTimestampThreads.value(devState.DevHandle, nullptr))
+        thread->stop();
+}
+
+void DialogDeviceManage::startOrStopButton_clicked()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (!button)
+        return;
+    // The row whose start or stop cell holds the button.
+    QTreeWidget *tree = ui->treeWidget;
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !row; ++i) {
+        QTreeWidgetItem *top = tree->topLevelItem(i);
+        if (tree->itemWidget(top, 1) == button || tree->itemWidget(top, 2) == button) {
+            row = top;
+            break;
+        }
+        for (int j = 0; j < top->childCount(); ++j) {
+            QTreeWidgetItem *child = top->child(j);
+            if (tree->itemWidget(child, 1) == button || tree->itemWidget(child, 2) == button) {
+                row = child;
+                break;
+            }
+        }
+    }
+    if (!row)
+        return;
+    const QString text = row->text(0);
+    const bool start = button->text() == tr("启动");
+    qDebug() << text << button->text();
+
+    RowKind kind = RowKind::Device;
+    QString deviceText = text;
+    if (text.contains(QLatin1String("CAN")))
+        kind = RowKind::CANPort;
+    else if (text.contains(QLatin1String("LIN")))
+        kind = RowKind::LINPort;
+    if (kind != RowKind::Device) {
+        if (!row->parent())
+            return;
+        deviceText = row->parent()->text(0);
+    }
+    int h = 0;
+    if (!handleFromRowText(deviceText, &h))
+        return;
+    const DEV_STATE *found = findRecord(h);
+    if (!found)
+        return;
+    if (isDeviceBusy(h)) {
+        qDebug() << "startOrStopButton_clicked: device busy, click ignored";
+        return;
+    }
+    DEV_STATE r = *found;
+    int c = 0;
+    if (kind != RowKind::Device) {
+        const int open = text.indexOf(QLatin1Char('['));
+        c = open >= 0 && open + 1 < text.size() ? text.at(open + 1).digitValue() - 1 : -1;
+        const int limit = kind == RowKind::CANPort ? canCount(r) : linCount(r);
+        if (c < 0 || c >= limit)
+            return;
+    }
+
+    if (start) {
+        // The button may be gone once the dialogs have run: it is not
+        // touched again.
+        startFromButton(h, kind, c);
+        return;
+    }
+
+    switch (kind) {
+    case RowKind::Device:
+        stopWholeDevice(r);
+        break;
+    case RowKind::CANPort:
+        stopCANChannel(r, c);
+        break;
+    case RowKind::LINPort:
+        stopLINChannel(r, c);
+        break;
+    }
+    finishButtonClick(r);
+}
+
+void DialogDeviceManage::stopWholeDevice(DEV_STATE &r)
+{
+    setButtonEnabled(r.pStartAllButton, true);
+    setButtonEnabled(r.pStopAllButton, false);
+    for (int i = 0; i < canCount(r); ++i) {
+        setButtonEnabled(r.pCANStartButton[i], true);
+        setButtonEnabled(r.pCANStopButton[i], false);
+    }
+    for (int i = 0; i < linCount(r); ++i) {
+        setButtonEnabled(r.pLINStartButton[i], true);
+        setButtonEnabled(r.pLINStopButton[i], false);
+    }
+    DeviceService::stopDevice(r);
+}
+
+void DialogDeviceManage::stopCANChannel(DEV_STATE &r, int c)
+{
+    r.CANChStarted[c] = 0;
+    r.CANChEnable[c] = 0;
+    setButtonEnabled(r.pCANStartButton[c], true);
+    setButtonEnabled(r.pCANStopButton[c], false);
+    setButtonEnabled(r.pStartAllButton, true);
+    DeviceService::stopCANPortChannel(r, c, false);
+    setButtonEnabled(r.pStopAllButton, anyChannelStarted(r));
+}
+
+void DialogDeviceManage::stopLINChannel(DEV_STATE &r, int c)
+{
+    r.LINChStarted[c] = 0;
+    r.LINChEnable[c] = 0;
+    setButtonEnabled(r.pLINStartButton[c], true);
+    setButtonEnabled(r.pLINStopButton[c], false);
+    setButtonEnabled(r.pStartAllButton, true);
+    DeviceService::stopLINPortChannel(r, c);
+    setButtonEnabled(r.pStopAllButton, anyChannelStarted(r));
+}
+
+void DialogDeviceManage::finishButtonClick(DEV_STATE &r)
+{
+    if (ThreadCorrectionTimestamp *thread = CorrectionTimestampThreads.value(r.DevHandle, nullptr)) {
+        const bool running = r.pStopAllButton ? r.pStopAllButton->isEnabled() : anyChannelStarted(r);
+        if (!running)
+            thread->stop();
+        else if (!thread->isRunning())
+            thread->startCorrection();
+    }
+    storeRecord(r);
+    emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::releaseDevice(int DevHandle)
+{
+    busyDevices.remove(DevHandle);
+    if (!pendingRecoveries.remove(DevHandle))
+        return;
+    // After the current click or call has finished and announced.
+    QTimer::singleShot(0, this, [this, DevHandle] {
+        if (const DEV_STATE *current = findRecord(DevHandle))
+            on_RetryInitDev(*current);
+    });
+}
+
+void DialogDeviceManage::setChannelDialogRunner(ChannelDialogRunner runner)
+{
+    g_channelDialogRunner = std::move(runner);
+}
+
+void DialogDeviceManage::reloadDevSettings(DEV_STATE *devState)
+{
+    if (!devState)
+        return;
+    pSettings->sync();
+    restoreDevKeysFromModelTag(pSettings.get(), static_cast<quint32>(devState->DevHandle));
+    if (pScanDeviceThread) {
+        pScanDeviceThread->loadDevSettingsFromFile(devState);
+    } else {
+        readDevSettingsFromFile(*pSettings, devState);
+        loadDevDecoderFiles(*pSettings, devState);
+    }
+}
+
+bool DialogDeviceManage::refreshButtons(DEV_STATE &r)
+{
+    if (const DEV_STATE *current = findRecord(r.DevHandle)) {
+        copyButtons(r, *current);
+        return true;
+    }
+    copyButtons(r, DEV_STATE());
+    return false;
+}
+
+void DialogDeviceManage::showStartedButtons(DEV_STATE &r, bool canPort, bool linPort)
+{
+    setButtonEnabled(r.pStartAllButton, false);
+    setButtonEnabled(r.pStopAllButton, false);
+    const auto show = [&r](const QPointer<QPushButton> &startButton, const QPointer<QPushButton> &stopButton,
+                           bool started) {
+        setButtonEnabled(startButton, !started);
+        setButtonEnabled(stopButton, started);
+        setButtonEnabled(started ? r.pStopAllButton : r.pStartAllButton, true);
+    };
+    if (canPort) {
+        for (int i = 0; i < canCount(r); ++i)
+            show(r.pCANStartButton[i], r.pCANStopButton[i], r.CANChStarted[i] != 0);
+    }
+    if (linPort) {
+        for (int i = 0; i < linCount(r); ++i)
+            show(r.pLINStartButton[i], r.pLINStopButton[i], r.LINChStarted[i] != 0);
+    }
+}
+
+DialogDeviceManage::PortStart DialogDeviceManage::startPort(DEV_STATE &r, bool canPort, int channel)
+{
+    reloadDevSettings(&r);
+    ChannelDialog which = ChannelDialog::Init;
+    QWidget *parent = this;
+    if (canPort) {
+        which = isMultiProtocolCANDevice(r) ? ChannelDialog::CANChSetting : ChannelDialog::DeviceSetting;
+        parent = nullptr;
+    }
+    const ChannelDialogResult result =
+        g_channelDialogRunner ? g_channelDialogRunner(which, r, channel, parent)
+                              : runRealChannelDialog(which, r, channel, parent);
+
+    // The dialog ran its own event loop: the tree may have been rebuilt and
+    // the record replaced or dropped by a scan meanwhile.
+    const int h = r.DevHandle;
+    if (!result.accepted) {
+        refreshButtons(r);
+        return PortStart::Rejected;
+    }
+    r = result.devState;
+    r.DevHandle = h;
+    const int busType = which == ChannelDialog::DeviceSetting ? int(BUS_CAN) : result.busType;
+
+    // The confirmed settings reach the file before the channel starts, so
+    // they stay there when the start fails.
+    saveDevSettingsToFile(*pSettings, r);
+    if (canPort) {
+        for (int i = 0; i < canCount(r); ++i) {
+            if (channel == ALL_CHANNELS || channel == i)
+                r.CANChEnable[i] = 1;
+        }
+    } else {
+        for (int i = 0; i < linCount(r); ++i) {
+            if (channel == ALL_CHANNELS || channel == i)
+                r.LINChEnable[i] = 1;
+        }
+    }
+
+    const DEV_STATE *current = findRecord(h);
+    if (!current) {
+        qWarning() << "startOrStopButton_clicked: device" << Qt::hex << static_cast<uint32_t>(h)
+                   << "left the list while its channel dialog was open";
+        Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
+        return PortStart::Failed;
+    }
+    copyButtons(r, *current);
+    r.DevOpened = current->DevOpened;
+
+    if (!InitDev(&r, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel), false))
+        return PortStart::Failed;
+    return PortStart::Started;
+}
+
+void DialogDeviceManage::startFromButton(int DevHandle, RowKind kind, int c)
+{
+    const DEV_STATE *found = findRecord(DevHandle);
+    if (!found)
+        return;
+    // One start per device at a time: the dialogs and reconnect waits
+    // process events, so the device's buttons stay clickable meanwhile.
+    busyDevices.insert(DevHandle);
+    const auto release = qScopeGuard([this, DevHandle] { releaseDevice(DevHandle); });
+    DEV_STATE r = *found;
+
+    if (kind == RowKind::Device) {
+        qDebug() << "IN CANBaudRateDBT[0] = " << r.DBT[0];
+        qDebug() << "devState.CANChannelNum = " << r.CANChannelNum;
+        if (startPort(r, true, ALL_CHANNELS) == PortStart::Failed)
+            return;
+        if (startPort(r, false, ALL_CHANNELS) == PortStart::Failed)
+            return;
+        refreshButtons(r);
+        showStartedButtons(r, true, true);
+    } else {
+        const bool canPort = kind == RowKind::CANPort;
+        switch (startPort(r, canPort, c)) {
+        case PortStart::Failed:
+            return;
+        case PortStart::Rejected:
+            finishButtonClick(r);
+            return;
+        case PortStart::Started:
+            refreshButtons(r);
+            showStartedButtons(r, canPort, !canPort);
+            break;
+        }
+    }
+    emit DevStartGetData(r);
+    finishButtonClick(r);
+}
+
+void DialogDeviceManage::showDevInfo()
+{
+    if (!pCurrentDevItem)
+        return;
+    int h = 0;
+    if (!handleFromRowText(pCurrentDevItem->text(0), &h))
+        return;
+    DEV_INFO info{};
+    // Room for any function text the adapter may write; it takes no size.
+    char functionText[256] = {};
+    if ((DEV_GetDeviceInfo(h, &info, functionText) & 0xFF) == 0) {
+        qWarning() << "DEV_GetDeviceInfo failed, DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
+        Prompter::withTexts(Prompter::Kind::Warning, this, tr("警告"), tr("获取设备信息失败！"),
+                            {{QMessageBox::Ok, tr("确定")}});
+        return;
+    }
+    functionText[sizeof functionText - 1] = '\0';
+    // The adapter's texts are zero-terminated within their fields, as long
+    // as they fit.
+    const auto field = [](const char *text, size_t size) {
+        return QString::fromLatin1(text, static_cast<int>(qstrnlen(text, static_cast<uint>(size))));
+    };
+    const uint32_t version = info.FirmwareVersion;
+    QString text;
+    text += tr("设备序号:") + QStringLiteral("%1\n").arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0')).toUpper();
+    text += tr("固件名称:") + QStringLiteral("%1\n").arg(field(info.FirmwareName, sizeof info.FirmwareName));
+    text += tr("编译日期:") + QStringLiteral("%1\n").arg(field(info.BuildDate, sizeof info.BuildDate));
+    text += tr("固件版本:")
+        + QStringLiteral("v%1.%2.%3\n").arg((version >> 24) & 0xFF).arg((version >> 16) & 0xFF).arg(version & 0xFFFF);
+    text += tr("固件功能:") + QString::fromLatin1(functionText);
+    Prompter::information(this, tr("设备信息"), text, QMessageBox::Ok);
+}
+
+void DialogDeviceManage::on_pushButtonAddVirtualDevice_clicked()
+{
+    const QMessageBox::StandardButton answer = Prompter::warning(
+        nullptr, tr("警告"), tr("虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    addVirtualDevice();
+    addDevToTreeList();
+    emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::addVirtualDevice()
+{
+    int32_t h = 0;
+    if (!DeviceService::freeVirtualHandle(DevStateList, &h)) {
+        qDebug() << "addVirtualDevice: no free handle";
+        return;
+    }
+    DevStateList.append(DeviceService::makeVirtualDevice(*pSettings, h));
+    qDebug() << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
+}

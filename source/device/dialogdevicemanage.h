@@ -1,0 +1,182 @@
+#ifndef DIALOGDEVICEMANAGE_H
+#define DIALOGDEVICEMANAGE_H
+
+#include "devstate.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QPoint>
+#include <QSet>
+#include <QSettings>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTreeWidgetItem;
+class ThreadScanDevice;
+class ThreadCorrectionTimestamp;
+
+namespace Ui {
+class DialogDeviceManage;
+}
+
+// The device dock: keeps the program's list of adapter devices, scans USB and
+// network adapters in a thread, shows the devices and their channels in a
+// tree with start and stop buttons, initialises channels and recovers
+// devices after a reconnect, and announces every new list with
+// DevStateChanged. Lives in the GUI thread; only the scan thread and the
+// per-device time-stamp correction threads run apart.
+class DialogDeviceManage : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Item types of the tree rows.
+    enum { DeviceRowType = 1000, ChannelRowType = 1001 };
+
+    explicit DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~DialogDeviceManage() override;
+
+    // Gateway candidates: for every non-loopback IPv4 address of the host, in
+    // the order the system lists them, the address with its fourth part
+    // replaced by "1". Duplicates are kept.
+    QStringList getIPList();
+
+    // Scans again after a project was loaded: waits up to 5 s for a running
+    // scan (and gives up when it still runs), then scans USB with the
+    // settings of known devices read again.
+    void rescanDevices();
+
+    // Rebuilds the tree from DevStateList and writes the new buttons into the
+    // records; starts the devices' time-stamp correction threads.
+    void addDevToTreeList();
+
+    // Brings the enabled channels of the port that busType selects into the
+    // running state (DeviceService::InitDev); on success writes the record
+    // into DevStateList and announces the list.
+    bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent);
+
+    // Re-initialises one started channel after a reconnect (no reconnect, no
+    // retry, no message); writes its new start time into the record.
+    bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel);
+
+    // Polls the adapter's reconnect until the device answers or TimeOutMs has
+    // passed; callable from any thread, which it blocks meanwhile.
+    static bool RetryConnectDev(int DevHandle, int TimeOutMs);
+
+    // Gives every direct child widget of the dock the font (the program font
+    // after the settings dialog changed it).
+    void setChildrenFont(const QFont &font);
+
+    // True while an initialisation or recovery of the device runs (the GUI
+    // processes events meanwhile; clicks on the same device must wait).
+    bool isDeviceBusy(int DevHandle) const { return busyDevices.contains(DevHandle); }
+
+    // Reads the device's settings from the settings file again before a
+    // channel dialog: keys stored under its model tag first become its own
+    // when it has none yet, then every channel setting and decoder file.
+    void reloadDevSettings(DEV_STATE *devState);
+
+    // Appends a virtual device with the next free handle of the virtual
+    // range to DevStateList; does nothing when all handles are taken.
+    void addVirtualDevice();
+
+    // The channel dialog a start runs: the protocol choice of a
+    // multi-protocol CAN port, the CAN and CAN FD settings of any other CAN
+    // port, or the protocol choice of a LIN port.
+    enum class ChannelDialog { CANChSetting, DeviceSetting, Init };
+    // What the dialog handed back: accepted, the chosen protocol code (of
+    // the protocol-choice dialogs) and the edited copy of the record.
+    struct ChannelDialogResult {
+        bool accepted = false;
+        int busType = 0;
+        DEV_STATE devState;
+    };
+    // Runs the dialog modally for the record and a channel (255: every
+    // channel of the port), with the given parent.
+    using ChannelDialogRunner =
+        std::function<ChannelDialogResult(ChannelDialog dialog, const DEV_STATE &devState, int channel, QWidget *parent)>;
+    // Replaces the real channel dialogs; an empty function restores them.
+    // For tests, which must not block on a modal dialog.
+    static void setChannelDialogRunner(ChannelDialogRunner runner);
+
+    // The gateway candidates of a list of host addresses (see getIPList).
+    static QStringList gatewayCandidates(const QList<QHostAddress> &addresses);
+    // Replaces the host-address source of getIPList; an empty function
+    // restores QNetworkInterface::allAddresses. For tests.
+    static void setHostAddressProvider(std::function<QList<QHostAddress>()> provider);
+
+signals:
+    void DevStateChanged(QList<DEV_STATE> DevStateList);
+    void DevStartGetData(DEV_STATE DevState);
+
+public slots:
+    void emitDevList();
+    void startOrStopButton_clicked();
+    void on_pushButtonScanDevice_clicked();
+    void showTreeRightMenu(QPoint pos);
+    void removeDev();
+    void on_treeWidget_customContextMenuRequested(QPoint pos);
+    void on_pushButtonScanNetDevice_clicked();
+    void on_comboBoxGateway_currentTextChanged(QString arg1);
+    void stopAllChannel(DEV_STATE devState);
+    void on_RetryInitDev(DEV_STATE DevState);
+    void on_ScanDeviceEnded(QList<DEV_STATE> DevStateList);
+    // A receive or send thread gave up reconnecting the device: it is marked
+    // disconnected and the list announced.
+    void on_DevConnectLost(int DevHandle);
+    // Context-menu entry "设备信息": the device's firmware name, build date,
+    // version and functions as the adapter reports them.
+    void showDevInfo();
+    // Adds a virtual device after a confirmation.
+    void on_pushButtonAddVirtualDevice_clicked();
+
+private:
+    // Starts a new scan over a copy of DevStateList unless one runs; false
+    // when one runs.
+    bool startNewScan(bool network, bool reloadSettings);
+    bool scanRunning() const;
+    // Replaces every record of DevStateList with rec's handle by rec, keeping
+    // the buttons of the current tree (rec may carry those of an older one).
+    void storeRecord(const DEV_STATE &rec);
+    // The first record with the handle, or null.
+    DEV_STATE *findRecord(int DevHandle);
+    enum class RowKind { Device, CANPort, LINPort };
+    enum class PortStart { Rejected, Started, Failed };
+    // Start paths of the start buttons. They run dialogs and wait for
+    // reconnects, both of which process events: a scan can rebuild the tree
+    // (deleting every button) or drop the device meanwhile, so they go back
+    // to DevStateList by handle after each wait and keep the device busy
+    // until they end.
+    void startFromButton(int DevHandle, RowKind kind, int c);
+    PortStart startPort(DEV_STATE &r, bool canPort, int channel);
+    // Gives r the buttons of the device's current tree rows, or none when
+    // the device is no longer listed (false then).
+    bool refreshButtons(DEV_STATE &r);
+    // Button states after a start, for the channels of the ports given.
+    void showStartedButtons(DEV_STATE &r, bool canPort, bool linPort);
+    // Ends a busy section of the device; runs a recovery that came in
+    // meanwhile (queued, after the section's announcements).
+    void releaseDevice(int DevHandle);
+    // Stop paths of the start/stop buttons and their common tail.
+    void stopWholeDevice(DEV_STATE &r);
+    void stopCANChannel(DEV_STATE &r, int c);
+    void stopLINChannel(DEV_STATE &r, int c);
+    void finishButtonClick(DEV_STATE &r);
+
+    QList<DEV_STATE> DevStateList;
+    Ui::DialogDeviceManage *ui;
+    std::unique_ptr<QSettings> pSettings;
+    QTreeWidgetItem *pCurrentDevItem = nullptr;
+    ThreadScanDevice *pScanDeviceThread = nullptr;
+    QMap<int, ThreadCorrectionTimestamp *> CorrectionTimestampThreads;
+    QSet<int> busyDevices;
+    // Devices whose recovery after a reconnect waits for a busy section.
+    QSet<int> pendingRecoveries;
+};
+
+#endif // DIALOGDEVICEMANAGE_H

@@ -1,0 +1,83 @@
+#ifndef DIALOGLINSETTING_H
+#define DIALOGLINSETTING_H
+
+#include "devstate.h"
+
+#include <QDialog>
+#include <QString>
+
+class QTimer;
+
+namespace Ui {
+class DialogLINSetting;
+}
+
+// Settings form of a LIN-port channel running LIN, or of every LIN-port
+// channel of a device at once (LINIndex 255): master or slave, bit rate,
+// port supply, break length, LDF file and E2E plug-in. The LIN-port protocol
+// dialog hosts it as a child widget; on OK it calls SyncSettings() and copies
+// DevState, which the device dock then saves and initialises the channel
+// with. The form itself makes no adapter call; its "探测波特率" button opens
+// the bit-rate detection.
+//
+// The form shows channel k: LINIndex when it is below LINChannelNum, else 0.
+// When the device record names no usable plug-in or LDF file, the form
+// takes the one the settings file remembers for this device (by handle), or
+// for another device of its model ("M" + 3 or 4 hex digits of the handle).
+//
+// A chosen LDF file must contain "LIN_description_file"; a typed path is
+// taken 300 ms after the last change. A chosen plug-in must export
+// E2E_Calculate.
+//
+// LDF decoding (the decoder of each channel and the bit rate its LIN_speed
+// gives) is not in this build yet: an LDF path is checked and kept in the
+// form, the channel's decoder in DevState is left as it came. Decoders in
+// DevState are shared: a decoder built by the form would be freed with the
+// form unless the host copies DevState, and a decoder that came with the
+// device record is never freed here.
+//
+// GUI thread only.
+class DialogLINSetting : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, QWidget *parent = nullptr);
+    ~DialogLINSetting() override;
+
+    // Writes the form into DevState: channel k's LIN_CONFIG and protocol code
+    // 2 (for 255 copied to every LIN-port channel), and the plug-in path of
+    // the channel (every channel for 255), cleared when the line is empty or
+    // names no library with E2E_Calculate.
+    void SyncSettings();
+
+    DEV_STATE DevState;
+
+private slots:
+    void on_comboBoxBaudRate_currentIndexChanged(const QString &arg1);
+    void on_pushButtonAutoBaudRate_clicked();
+    void on_comboBoxMasterMode_currentIndexChanged(const QString &arg1);
+    void on_comboBoxVbatOut_currentIndexChanged(int index);
+    void on_toolButtonOpenFile_clicked();
+    void on_lineEditLDFFileName_textChanged(const QString &arg1);
+    void on_toolButtonE2EOpenFile_clicked();
+    void parseLDFFile();
+
+private:
+    // The channel shown by the form.
+    int shownChannel() const;
+    // Number of LIN-port channels the record's arrays hold for this device.
+    int channelCount() const;
+    // Loads the library and resolves E2E_Calculate. Sets the plug-in path of
+    // the channel (every channel for 255) to path when it resolves, else to
+    // empty; true when it resolved. Never shows a message.
+    bool setE2EFileName(const QString &path);
+    void warnE2E();
+
+    Ui::DialogLINSetting *ui;
+    QTimer *LDFTimer;
+    QString PendingLDFFile;
+    unsigned char LINIndex;
+};
+
+#endif // DIALOGLINSETTING_H

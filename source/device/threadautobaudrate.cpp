@@ -1,0 +1,170 @@
+#include "threadautobaudrate.h"
+
+#include "helpers.h"
+#include "podlink.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cstring>
+
+namespace {
+
+ThreadAutoBaudRate::WaitFunction &waitFunction()
+{
+    static ThreadAutoBaudRate::WaitFunction wait;
+    return wait;
+}
+
+constexpr int kRateStep = 50;      // bit/s between two candidates
+constexpr int kReadCapacity = 10;  // bytes read per listening period
+constexpr int kMaxLinId = 63;
+
+} // namespace
+
+ThreadAutoBaudRate::ThreadAutoBaudRate(int DevHandle, unsigned char LINIndex, int BaudRateMin, int BaudRateMax,
+                                       int CheckDelayMs, bool HaveMaster, QObject *parent)
+    : QThread(parent)
+    , DevHandle(DevHandle)
+    , LINIndex(LINIndex)
+    , BaudRateMin(BaudRateMin)
+    , BaudRateMax(BaudRateMax)
+    , CheckDelayMs(CheckDelayMs)
+    , HaveMaster(HaveMaster)
+    , m_wait(waitFunction())
+{
+}
+
+ThreadAutoBaudRate::~ThreadAutoBaudRate()
+{
+    stopDetect();
+    wait();
+}
+
+void ThreadAutoBaudRate::stopDetect()
+{
+    RunFlag.store(false);
+    QMutexLocker lock(&m_mutex);
+    m_wake.wakeAll();
+}
+
+void ThreadAutoBaudRate::setWaitFunction(WaitFunction wait)
+{
+    waitFunction() = std::move(wait);
+}
+
+bool ThreadAutoBaudRate::isValidPID(uint8_t pid)
+{
+    auto bit = [pid](int n) { return (pid >> n) & 1; };
+    const int p0 = bit(0) ^ bit(1) ^ bit(2) ^ bit(4);
+    const int p1 = (bit(1) ^ bit(3) ^ bit(4) ^ bit(5)) ^ 1;
+    return bit(6) == p0 && bit(7) == p1;
+}
+
+bool ThreadAutoBaudRate::containsSyncAndPID(const uint8_t *data, int n)
+{
+    if (!data)
+        return false;
+    for (int i = 1; i <= n - 2; ++i)
+        if (data[i] == 0x55 && isValidPID(data[i + 1]))
+            return true;
+    return false;
+}
+
+void ThreadAutoBaudRate::run()
+{
+    const int opened = DEV_OpenUsb(DevHandle);
+    if ((opened & 0xFF) == 0) {
+        qWarning() << "DEV_OpenUsb ret =" << opened << "handle" << QString::number(quint32(DevHandle), 16);
+        emit autoBaudRateStatus(tr("打开设备出错！"), 0, false);
+        // The dialog waits for the end of the sweep to return to idle.
+        emit autoBaudRateEnd();
+        return;
+    }
+    // 64-bit so that a maximum near the top of int cannot overflow the step.
+    for (qint64 rate = BaudRateMin; rate <= BaudRateMax && RunFlag.load(); rate += kRateStep) {
+        const bool goOn = HaveMaster ? tryListening(int(rate)) : tryPolling(int(rate));
+        if (!goOn)
+            break;
+    }
+    emit autoBaudRateEnd();
+}
+
+bool ThreadAutoBaudRate::tryListening(int rate)
+{
+    UART_CONFIG config;
+    std::memset(&config, 0, sizeof config);
+    config.BaudRate = uint32_t(rate);
+    const int ret = UART_Init(DevHandle, LINIndex, &config);
+    if (ret != 0) {
+        qWarning() << "UART_Init ret =" << ret << "rate" << rate;
+        emit autoBaudRateStatus(tr("初始化设备出错！"), 0, false);
+        return false;
+    }
+    emit autoBaudRateStatus(probeText(rate), rate, false);
+    waitCheckDelay();
+
+    uint8_t buffer[kReadCapacity];
+    const int n = UART_Read(DevHandle, LINIndex, buffer, kReadCapacity);
+    bool match = false;
+    if (n >= 3) {
+        const int count = qMin(n, kReadCapacity);
+        qDebug().noquote() << bytesToHexText(buffer, count);
+        match = containsSyncAndPID(buffer, count);
+    }
+    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match);
+    return true;
+}
+
+bool ThreadAutoBaudRate::tryPolling(int rate)
+{
+    emit autoBaudRateStatus(probeText(rate), rate, false);
+    int ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1);
+    if (ret < 0) {
+        qWarning() << "LIN_EX_Init ret =" << ret << "rate" << rate;
+        emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false);
+        return false;
+    }
+    ret = LIN_EX_SendBreak(DevHandle, LINIndex);
+    if (ret < 0) {
+        qWarning() << "LIN_EX_SendBreak ret =" << ret << "rate" << rate;
+        emit autoBaudRateStatus(tr("探测波特率出错！Break ret=%1").arg(ret), rate, false);
+        return false;
+    }
+    waitCheckDelay();
+
+    bool match = false;
+    for (int id = 0; id <= kMaxLinId && RunFlag.load(); ++id) {
+        uint8_t data[8];
+        ret = LIN_EX_MasterRead(DevHandle, LINIndex, uint8_t(id), data);
+        if (ret > 0) {
+            match = true;
+            break;
+        }
+        if (ret < 0) {
+            qWarning() << "LIN_EX_MasterRead ret =" << ret << "rate" << rate << "id" << id;
+            emit autoBaudRateStatus(tr("探测波特率出错！Read ret=%1").arg(ret), rate, false);
+            return false;
+        }
+    }
+    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match);
+    return true;
+}
+
+void ThreadAutoBaudRate::waitCheckDelay()
+{
+    if (m_wait) {
+        m_wait(CheckDelayMs);
+        return;
+    }
+    QDeadlineTimer deadline(qMax(0, CheckDelayMs));
+    QMutexLocker lock(&m_mutex);
+    while (RunFlag.load() && !deadline.hasExpired())
+        m_wake.wait(&m_mutex, deadline);
+}
+
+QString ThreadAutoBaudRate::probeText(int rate) const
+{
+    return tr("探测波特率%1...").arg(rate) + QLatin1Char('\t');
+}

@@ -1,0 +1,978 @@
+// The main window as hub: construction, the tool-bar menus, the relays,
+// pause routing, receive-thread start and reuse, view docks, held tool
+// windows, the settings mirror at close and the language restart.
+//
+// Views, receive threads and tools of the bus subsystems are stood in for by
+// the small doubles below, registered through the hub's tables.
+
+#include "appsettings.h"
+#include "dialogdevicemanage.h"
+#include "helpers.h"
+#include "hubregistry.h"
+#include "mainwindow.h"
+#include "podlink_sim.h"
+#include "receivethread.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMutex>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// ------------------------------------------------------------ test doubles
+
+// A view: records what the hub delivers and where.
+class TestView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TestView(QList<DEV_STATE>, int markNum, QWidget *parent)
+        : QWidget(parent)
+        , markNum(markNum)
+    {
+    }
+
+    int markNum;
+    QList<QList<CANFD_MSG>> fdBatches;
+    QList<QList<CAN_MSG>> canBatches;
+    QList<QList<LIN_EX_MSG>> linBatches;
+    bool offGuiThread = false;
+    int devLists = 0;
+
+    void pickFrame(CAN_MSG msg) { emit addMsgToSendList(1, 0, msg); }
+    void reportClosed() { emit windowClosed(markNum); }
+
+public slots:
+    void on_gotNewData(int, char, QList<CANFD_MSG> list)
+    {
+        offGuiThread |= QThread::currentThread() != qApp->thread();
+        fdBatches << list;
+    }
+    void on_gotNewData(int, char, QList<CAN_MSG> list) { canBatches << list; }
+    void on_gotNewData(int, char, QList<LIN_EX_MSG> list) { linBatches << list; }
+    void on_DevStateChanged(QList<DEV_STATE>) { ++devLists; }
+    void on_DevStateChanged(DEV_STATE) {}
+
+signals:
+    void windowClosed(int MarkNum);
+    void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
+    void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+    void showSignalInWaveView(DEV_STATE, int, QString, QString, int, int);
+};
+
+// A receive thread: sends `batches` CAN FD batches of `batchSize` records
+// with running identifiers, then follows its device state until stopped.
+class TestThread : public ReceiveThread
+{
+    Q_OBJECT
+
+public:
+    explicit TestThread(const DEV_STATE &state)
+        : ReceiveThread(state)
+    {
+    }
+    ~TestThread() override
+    {
+        stopGetData();
+        wait();
+    }
+
+    static int batches;
+    static int batchSize;
+
+    std::atomic<int> runs{0};
+
+    QList<QList<CANFD_MSG>> sentBatches() const
+    {
+        QMutexLocker locker(&mutex);
+        return sent;
+    }
+    QString takenModel() const
+    {
+        QMutexLocker locker(&mutex);
+        return model;
+    }
+
+signals:
+    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
+
+protected:
+    void run() override
+    {
+        ++runs;
+        DEV_STATE state = devStateSnapshot();
+        {
+            QMutexLocker locker(&mutex);
+            model = state.ModelName;
+        }
+        for (int b = 0; b < batches && !stopRequested(); ++b) {
+            QList<CANFD_MSG> batch;
+            batch.reserve(batchSize);
+            for (int i = 0; i < batchSize; ++i) {
+                CANFD_MSG msg{};
+                msg.ID = uint32_t(b * batchSize + i);
+                msg.DLC = 64;
+                msg.Data[63] = uint8_t(i);
+                batch.append(msg);
+            }
+            {
+                QMutexLocker locker(&mutex);
+                sent << batch;
+            }
+            emit gotNewData(devHandle(), char(0), batch);
+        }
+        while (!stopRequested()) {
+            if (takeDevState(state)) {
+                QMutexLocker locker(&mutex);
+                model = state.ModelName;
+            }
+            msleep(2);
+        }
+    }
+
+private:
+    mutable QMutex mutex;
+    QList<QList<CANFD_MSG>> sent;
+    QString model;
+};
+
+int TestThread::batches = 0;
+int TestThread::batchSize = 0;
+
+// A send-list window.
+class TestTool : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TestTool(QList<DEV_STATE>, QString mode, QWidget *parent)
+        : QWidget(parent)
+        , mode(mode)
+    {
+    }
+
+    QString mode;
+    QList<uint32_t> picked;
+    int closes = 0;
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE>) {}
+    void on_addMsgToSendList(int, char, CAN_MSG msg) { picked << msg.ID; }
+    void on_addMsgToSendList(int, char, CANFD_MSG msg) { picked << msg.ID; }
+
+signals:
+    void gotNewData(int, char, QList<CANFD_MSG>);
+    void gotNewData(int, char, QList<CAN_MSG>);
+    void setGetDataPauseFlag(int, int, bool);
+    void RetryInitDev(DEV_STATE);
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
+
+// A PWM output or capture window: serves one device channel, deletes
+// itself when closed.
+class TestPwmWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TestPwmWindow(QList<DEV_STATE>, QString, QWidget *parent)
+        : QWidget(parent, Qt::Window)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    bool output = false;
+    int devHandle = 0;
+    int channel = -1;
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE>) {}
+};
+
+// --------------------------------------------------------------- fixture
+
+using Hub::ThreadFamily;
+using Hub::Tool;
+using Hub::ViewKind;
+
+const QList<ViewKind> kDoubleViews{ViewKind::CAN, ViewKind::LIN, ViewKind::LINWave};
+const QList<Tool> kDoubleTools{Tool::SendCANDataNormal, Tool::CANDBCSend};
+
+void registerDoubles()
+{
+    for (ViewKind kind : kDoubleViews)
+        Hub::setViewFactory(kind, Hub::viewFactory<TestView>());
+    Hub::setThreadFactory(ThreadFamily::CANPort, Hub::threadFactory<TestThread>());
+    Hub::setThreadFactory(ThreadFamily::LINPort, Hub::threadFactory<TestThread>());
+    for (Tool tool : kDoubleTools)
+        Hub::setToolFactory(tool, Hub::toolFactoryWithMode<TestTool>());
+}
+
+void registerPwmDoubles()
+{
+    for (Tool tool : {Tool::PWMOut, Tool::PWMSniffer}) {
+        const bool output = tool == Tool::PWMOut;
+        Hub::ToolInfo &info = Hub::mutableToolInfo(tool);
+        info.create = [output](const QList<DEV_STATE> &list, const QString &mode, QWidget *parent) {
+            auto *w = new TestPwmWindow(list, mode, parent);
+            w->output = output;
+            return w;
+        };
+        info.serves = [output](QWidget *window, int devHandle, int channel) {
+            auto *w = qobject_cast<TestPwmWindow *>(window);
+            return w && w->output == output && w->devHandle == devHandle && w->channel == channel;
+        };
+        info.setCurrentDevChannel = [](QWidget *window, const DEV_STATE &dev, int channel, PWM_CONFIG *) {
+            auto *w = static_cast<TestPwmWindow *>(window);
+            w->devHandle = dev.DevHandle;
+            w->channel = channel;
+        };
+    }
+}
+
+void clearDoubles()
+{
+    for (Tool tool : {Tool::PWMOut, Tool::PWMSniffer}) {
+        Hub::ToolInfo &info = Hub::mutableToolInfo(tool);
+        info.create = {};
+        info.serves = {};
+        info.setCurrentDevChannel = {};
+    }
+    for (ViewKind kind : kDoubleViews)
+        Hub::setViewFactory(kind, {});
+    Hub::setThreadFactory(ThreadFamily::CANPort, {});
+    Hub::setThreadFactory(ThreadFamily::LINPort, {});
+    for (Tool tool : kDoubleTools)
+        Hub::setToolFactory(tool, {});
+}
+
+void setMainKey(const QString &key, const QVariant &value)
+{
+    const auto s = openSettings();
+    if (value.isValid())
+        s->setValue(key, value);
+    else
+        s->remove(key);
+    s->sync();
+}
+
+// A window whose hub hears nothing of the device dock's own scans, so that
+// the tests decide the device list.
+std::unique_ptr<MainWindow> makeWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
+    return w;
+}
+
+// A started device: CAN-port channel 1 with `canCode` when `can1`, LIN-port
+// channel 1 as LIN.
+DEV_STATE device(int handle, bool can1, int canCode = BUS_CAN)
+{
+    DEV_STATE d;
+    d.DevHandle = handle;
+    d.ModelName = QStringLiteral("KQV0503");
+    d.CANChannelNum = 2;
+    d.LINChannelNum = 2;
+    d.CANChStarted[0] = can1;
+    d.CANBusType[0] = uint8_t(canCode);
+    d.LINChStarted[0] = 1;
+    d.LINChBusType[0] = BUS_LIN;
+    return d;
+}
+
+TestThread *testThread(MainWindow &w, ThreadFamily family, int handle)
+{
+    return qobject_cast<TestThread *>(w.receiveThread(family, handle));
+}
+
+QDockWidget *dockOf(MainWindow &w, QWidget *view)
+{
+    for (QDockWidget *dock : w.dockList()) {
+        if (dock->widget() == view)
+            return dock;
+    }
+    return nullptr;
+}
+
+QToolButton *toolButton(MainWindow &w, const QString &text)
+{
+    for (QToolButton *b : w.findChild<QToolBar *>(QStringLiteral("mainToolBar"))->findChildren<QToolButton *>()) {
+        if (b->defaultAction() && b->defaultAction()->text() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+// Menu entries as "path|text|enabled", separators as "path|-".
+void flattenMenu(QMenu *menu, const QString &path, QStringList &out)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << path + "|-";
+        } else if (a->menu()) {
+            flattenMenu(a->menu(), path + "/" + a->text(), out);
+        } else {
+            out << QStringLiteral("%1|%2|%3").arg(path, a->text(), a->isEnabled() ? "on" : "off");
+        }
+    }
+}
+
+} // namespace
+
+class TestAppHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void construction();
+    void updateCheckOnlyWhenEnabled_data();
+    void updateCheckOnlyWhenEnabled();
+    void menuTable();
+    void toolBarHoverRecolours();
+    void relaysDeliverBatchesIntact();
+    void pauseRoutedByHandle();
+    void receiveThreadsStartReuseRestart();
+    void pwmWindowsPerChannel();
+    void viewDocks();
+    void heldToolWindows();
+    void closeMirrorsDeviceSettings();
+    void languageSwitchNoLeavesEverything();
+    void languageSwitchRestarts_data();
+    void languageSwitchRestarts();
+};
+
+void TestAppHub::initTestCase()
+{
+    podsim::reset(); // no adapters: the device dock finds nothing
+    podsim::addGateway("*", 0); // and its network scans end at once
+    initConfigDir();
+    setMainKey("Ferrolyzer/AutoFullScreen", false);
+    setMainKey("Ferrolyzer/AutoSoftwareUpdate", false);
+    setMainKey("Ferrolyzer/AutoFirmwareUpdate", false);
+    qApp->setQuitOnLastWindowClosed(false);
+    TestThread::batches = 0;
+}
+
+void TestAppHub::cleanup()
+{
+    clearDoubles();
+    TestThread::batches = 0;
+}
+
+void TestAppHub::construction()
+{
+    auto w = std::make_unique<MainWindow>();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Ferrolyzer v3.3"));
+    QCOMPARE(w->size(), QSize(1414, 815));
+    QVERIFY(!w->centralWidget());
+    QVERIFY(w->isDockNestingEnabled());
+
+    const QList<QDockWidget *> docks = w->dockList();
+    QCOMPARE(docks.size(), 1);
+    QDockWidget *dock = docks.first();
+    QCOMPARE(dock->objectName(), QStringLiteral("dock0"));
+    QCOMPARE(dock->windowTitle(), QStringLiteral("设备管理"));
+    QCOMPARE(dock->minimumWidth(), 330);
+    QCOMPARE(dock->maximumWidth(), 330);
+    QCOMPARE(w->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+    QCOMPARE(dock->widget(), static_cast<QWidget *>(w->deviceManager()));
+    QCOMPARE(w->contextMenuPolicy(), Qt::NoContextMenu);
+
+    QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QCOMPARE(bar->iconSize(), QSize(64, 36));
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QVERIFY(w->menuBar()->actions().isEmpty());
+
+    // The dock's announcements reach the hub, which keeps and fans them out.
+    QSignalSpy fanOut(w.get(), SIGNAL(DevStateChanged(QList<DEV_STATE>)));
+    const QList<DEV_STATE> list{device(0x53000101, true)};
+    QVERIFY(QMetaObject::invokeMethod(w->deviceManager(), "DevStateChanged", Q_ARG(QList<DEV_STATE>, list)));
+    QCOMPARE(w->devStateList().size(), 1);
+    QCOMPARE(w->devStateList().first().DevHandle, 0x53000101);
+    QCOMPARE(fanOut.size(), 1);
+}
+
+void TestAppHub::updateCheckOnlyWhenEnabled_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestAppHub::updateCheckOnlyWhenEnabled()
+{
+    QFETCH(bool, enabled);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int requests = 0;
+    // Answers every request with an empty document.
+    connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            ++requests;
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                         "Connection: close\r\n\r\n{}");
+                s->disconnectFromHost();
+            });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    setMainKey("Ferrolyzer/UpdateUrl",
+               QStringLiteral("http://127.0.0.1:%1/software_update.json").arg(server.serverPort()));
+    setMainKey("Ferrolyzer/AutoSoftwareUpdate", enabled);
+
+    auto w = makeWindow();
+    if (enabled) {
+        QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 5000);
+    } else {
+        QTest::qWait(1500);
+        QCOMPARE(requests, 0);
+    }
+    setMainKey("Ferrolyzer/AutoSoftwareUpdate", false);
+    QTest::qWait(200);
+    QCOMPARE(requests, enabled ? 1 : 0);
+}
+
+void TestAppHub::menuTable()
+{
+    // The CAN view kind and the CSM_NORMAL send window exist, nothing else of
+    // the bus subsystems: their entries are there, disabled.
+    Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
+    Hub::setToolFactory(Tool::SendCANDataNormal, Hub::toolFactoryWithMode<TestTool>());
+    auto w = makeWindow();
+    QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+
+    QStringList buttons;
+    for (QAction *a : bar->actions())
+        buttons << (a->isSeparator() ? QStringLiteral("-") : a->text() + "|" + a->data().toString());
+    const QStringList expectedButtons{
+        "工程管理|:/image/device.svg",     "视图管理|:/image/view_manage1.svg", "-",
+        "新增视图|:/image/new_view2.svg",  "发送数据|:/image/send.svg",         "高级功能|:/image/advance1.svg",
+        "工具集合|:/image/setting_blue.svg", "-",                              "帮助|:/image/help_blue.svg",
+        "关于|:/image/about.svg",          "English|:/image/language_switch.svg", "设置|:/image/setting.svg",
+    };
+    QCOMPARE(buttons, expectedButtons);
+
+    QStringList entries;
+    for (QAction *a : bar->actions()) {
+        if (a->menu())
+            flattenMenu(a->menu(), a->text(), entries);
+    }
+    const QStringList expectedEntries{
+        "工程管理|设备列表|on",
+        "工程管理|打开工程|on",
+        "工程管理|保存工程|on",
+        "新增视图/新增CAN视图|新增CAN视图|on",
+        "新增视图/新增CAN视图|新增DBC视图|off",
+        "新增视图/新增CAN视图|新增CAN曲线视图|off",
+        "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|off",
+        "新增视图/新增LIN视图|新增LIN视图|off",
+        "新增视图/新增LIN视图|新增LDF视图|off",
+        "新增视图/新增LIN视图|新增LIN曲线视图|off",
+        "新增视图/新增SENT视图|新增SENT视图|off",
+        "新增视图/新增SIF视图|新增SIF视图|off",
+        "新增视图/新增ELINS视图|新增ELINS视图|off",
+        "新增视图/新增MeLiBu视图|新增MeLiBu视图|off",
+        "新增视图/新增LUMIBUS视图|新增LUMIBUS视图|off",
+        "新增视图/新增UART-CAN视图|新增UART-CAN视图|off",
+        "新增视图/新增EUCAN视图|新增EUCAN视图|off",
+        "新增视图/新增NCAN视图|新增NCAN视图|off",
+        "发送数据/发送CAN数据|普通发送|on",
+        "发送数据/发送CAN数据|DBC发送|off",
+        "发送数据/发送CAN数据|DBC发送(信号变化)|off",
+        "发送数据/发送CAN数据|数据回放|off",
+        "发送数据/发送CAN数据|列表文件发送|off",
+        "发送数据/发送CAN数据|CAN UDS诊断|off",
+        "发送数据/发送LIN数据|普通发送|off",
+        "发送数据/发送LIN数据|LDF发送|off",
+        "发送数据/发送LIN数据|LDF列表发送|off",
+        "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
+        "发送数据/发送LIN数据|LIN UDS诊断|off",
+        "发送数据/发送LIN数据|数据回放|off",
+        "发送数据/发送LIN数据|列表文件发送|off",
+        "发送数据/发送LIN数据|设置从机响应数据|off",
+        "发送数据/发送SENT数据|普通发送|off",
+        "发送数据/发送SIF数据|普通发送|off",
+        "发送数据/发送ELINS数据|普通发送|off",
+        "发送数据/发送ELINS数据|数据回放|off",
+        "发送数据/发送MeLiBu数据|普通发送|off",
+        "发送数据/发送LUMIBUS数据|普通发送|off",
+        "发送数据/发送EUCAN数据|普通发送|off",
+        "发送数据/发送NCAN数据|普通发送|off",
+        "发送数据/发送UART-CAN数据|普通发送|off",
+        "发送数据/发送KWP2000数据|普通发送|off",
+        "高级功能|CAN总线状态|off",
+        "高级功能|CAN过滤器设置|off",
+        "高级功能|CAN总线中继|off",
+        "高级功能|CAN固件升级(自定义协议)|off",
+        "高级功能|CAN UDS固件升级|off",
+        "高级功能|CAN/LIN总线利用率|off",
+        "高级功能|-",
+        "高级功能|LIN固件升级(自定义协议)|off",
+        "高级功能|LIN UDS固件升级|off",
+        "高级功能|MLX芯片读写|off",
+        "高级功能|Indie固件升级|off",
+        "高级功能|Elmos芯片读写|off",
+        "高级功能|Tinychip固件升级|off",
+        "高级功能|-",
+        "高级功能|CAN&&LIN互转|off",
+        "高级功能|CAN转PWM|off",
+        "高级功能|-",
+        "高级功能|PWM输出|off",
+        "高级功能|PWM探测|off",
+        "高级功能|PWM列表输出|off",
+        "工具集合|适配器固件升级|off",
+        "工具集合|LIN串口控制配置|off",
+        "工具集合|CAN串口控制配置|off",
+        "工具集合|按键功能配置|off",
+        "工具集合|批量解析LIN数据|off",
+        "工具集合|CAN/LIN串口控制|off",
+        "工具集合|网络信息配置|on",
+    };
+    QCOMPARE(entries, expectedEntries);
+
+    // Every entry and menu carries its icon; the device dock's entry is the
+    // only checkable one, and "视图管理" starts empty.
+    for (QAction *a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+        QMenu *menu = a->menu();
+        if (!menu)
+            continue;
+        QList<QMenu *> menus{menu};
+        menus += menu->findChildren<QMenu *>();
+        for (QMenu *m : menus) {
+            for (QAction *entry : m->actions()) {
+                if (entry->isSeparator() || entry->text() == QStringLiteral("设备列表"))
+                    continue;
+                QVERIFY2(!entry->icon().isNull(), qPrintable(entry->text()));
+                QVERIFY(!entry->isCheckable());
+            }
+        }
+    }
+    QVERIFY(w->dockList().first()->toggleViewAction()->isCheckable());
+    QCOMPARE(bar->actions().at(1)->menu()->actions().size(), 0);
+
+    // An enabled entry opens its view.
+    bar->actions().at(3)->menu()->actions().first()->menu()->actions().first()->trigger();
+    QCOMPARE(w->views(ViewKind::CAN).size(), 1);
+    QCOMPARE(bar->actions().at(1)->menu()->actions().size(), 1);
+}
+
+void TestAppHub::toolBarHoverRecolours()
+{
+    auto w = makeWindow();
+    w->show();
+    QToolButton *button = toolButton(*w, QStringLiteral("帮助"));
+    QVERIFY(button);
+    // A point inside the circle drawn in "#1296db", away from the glyph.
+    const auto colourAt = [&] { return button->defaultAction()->icon().pixmap(256, 256).toImage().pixelColor(40, 128); };
+    QCOMPARE(colourAt(), QColor("#1296db"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    QCOMPARE(colourAt(), QColor("#ff0000"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    QCOMPARE(colourAt(), QColor("#1296db"));
+    QCOMPARE(MainWindow::loadSvgIcon(QStringLiteral(":/image/missing.svg"), true).isNull(), true);
+}
+
+void TestAppHub::relaysDeliverBatchesIntact()
+{
+    registerDoubles();
+    Hub::setViewFactory(ViewKind::LIN, {}); // only CAN views consume here
+    TestThread::batches = 3;
+    TestThread::batchSize = 5000;
+    auto w = makeWindow();
+    w->NewCANView_triggered();
+    w->NewCANView_triggered();
+    w->on_DevStartGetData(device(0x53000101, true));
+    QCOMPARE(w->views(ViewKind::CAN).size(), 2); // no third: a CAN view was open
+
+    TestThread *thread = testThread(*w, ThreadFamily::CANPort, 0x53000101);
+    QVERIFY(thread);
+    for (QWidget *widget : w->views(ViewKind::CAN)) {
+        auto *view = static_cast<TestView *>(widget);
+        QTRY_COMPARE_WITH_TIMEOUT(view->fdBatches.size(), 3, 10000);
+        const QList<QList<CANFD_MSG>> sent = thread->sentBatches();
+        for (int b = 0; b < 3; ++b) {
+            const QList<CANFD_MSG> &got = view->fdBatches.at(b);
+            QCOMPARE(got.size(), 5000);
+            for (int i = 0; i < got.size(); ++i) {
+                if (got.at(i).ID != uint32_t(b * 5000 + i) || got.at(i).Data[63] != uint8_t(i))
+                    QFAIL(qPrintable(QStringLiteral("batch %1 record %2 out of order or damaged").arg(b).arg(i)));
+            }
+            // Shared with what the thread sent: no copy on the way.
+            QCOMPARE(&got.at(0), &sent.at(b).at(0));
+        }
+        QVERIFY(!view->offGuiThread);
+        QVERIFY(view->canBatches.isEmpty());
+        QVERIFY(view->linBatches.isEmpty());
+    }
+    QVERIFY(thread->stopAndWait(5000));
+}
+
+void TestAppHub::pauseRoutedByHandle()
+{
+    registerDoubles();
+    auto w = makeWindow();
+    const int a = 0x53000101;
+    const int b = 0x53000202;
+    w->on_DevStartGetData(device(a, true));
+    w->on_DevStartGetData(device(b, true));
+    TestThread *canA = testThread(*w, ThreadFamily::CANPort, a);
+    TestThread *canB = testThread(*w, ThreadFamily::CANPort, b);
+    TestThread *linA = testThread(*w, ThreadFamily::LINPort, a);
+    TestThread *linB = testThread(*w, ThreadFamily::LINPort, b);
+    QVERIFY(canA && canB && linA && linB);
+
+    w->on_setCANGetDataPauseFlag(b, 1, true);
+    w->on_setLINGetDataPauseFlag(a, 0, true);
+    w->on_setCANGetDataPauseFlag(0x12345678, 0, true); // no thread has it
+    QVERIFY(canB->isChannelPaused(1));
+    QVERIFY(!canB->isChannelPaused(0));
+    QVERIFY(!canA->isChannelPaused(1));
+    QVERIFY(linA->isChannelPaused(0));
+    QVERIFY(!canA->isChannelPaused(0)); // a LIN request never reaches a CAN-port thread
+    QVERIFY(!linB->isChannelPaused(0));
+    QVERIFY(!canA->isChannelPaused(0) && !linB->isChannelPaused(1));
+
+    w->on_setCANGetDataPauseFlag(b, 1, false);
+    QVERIFY(!canB->isChannelPaused(1));
+}
+
+void TestAppHub::receiveThreadsStartReuseRestart()
+{
+    registerDoubles();
+    auto w = makeWindow();
+    const int a = 0x53000101;
+    const int b = 0x53000202;
+
+    w->on_DevStartGetData(device(a, true));
+    TestThread *canA = testThread(*w, ThreadFamily::CANPort, a);
+    QVERIFY(canA);
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::CANPort), 1);
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::LINPort), 1);
+    QCOMPARE(w->views(ViewKind::CAN).size(), 1);
+    QCOMPARE(w->views(ViewKind::LIN).size(), 1);
+    QTRY_COMPARE(canA->runs.load(), 1);
+
+    // Started again while running: nothing new.
+    w->on_DevStartGetData(device(a, true));
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::CANPort), 1);
+    QCOMPARE(w->views(ViewKind::CAN).size(), 1);
+    QCOMPARE(canA->runs.load(), 1);
+
+    // A device whose CAN-port channels are stopped: LIN-port thread only.
+    w->on_DevStartGetData(device(b, false));
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::CANPort), 1);
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::LINPort), 2);
+    QVERIFY(!w->receiveThread(ThreadFamily::CANPort, b));
+
+    // The state for a start is handed over only while the thread is not running.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("setDevState refused while running"));
+    QVERIFY(!canA->setDevState(device(a, true)));
+
+    // A running thread takes a new device state at its next safe point.
+    DEV_STATE renamed = device(a, true);
+    renamed.ModelName = QStringLiteral("renamed");
+    w->on_DevStateChanged(QList<DEV_STATE>{device(b, false), renamed});
+    QTRY_COMPARE(canA->takenModel(), QStringLiteral("renamed"));
+
+    // After its loop ended, the same thread object starts again with the
+    // new state, and its data still reaches the views.
+    QVERIFY(canA->stopAndWait(5000));
+    TestThread::batches = 1;
+    TestThread::batchSize = 10;
+    DEV_STATE again = device(a, true);
+    again.ModelName = QStringLiteral("again");
+    w->on_DevStartGetData(again);
+    QCOMPARE(testThread(*w, ThreadFamily::CANPort, a), canA);
+    QCOMPARE(w->receiveThreadCount(ThreadFamily::CANPort), 1);
+    QTRY_COMPARE(canA->runs.load(), 2);
+    QTRY_COMPARE(canA->takenModel(), QStringLiteral("again"));
+    auto *view = static_cast<TestView *>(w->views(ViewKind::CAN).first());
+    QTRY_COMPARE(view->fdBatches.size(), 1);
+}
+
+void TestAppHub::pwmWindowsPerChannel()
+{
+    registerPwmDoubles();
+    auto w = makeWindow();
+    DEV_STATE dev = device(0x53000101, false);
+    dev.LINChannelNum = 3;
+    for (int ch : {0, 1, 2}) {
+        dev.LINChStarted[ch] = 1;
+        dev.LINChBusType[ch] = BUS_PWM;
+    }
+    dev.PWMConfig[0].Mode = 1; // output
+    dev.PWMConfig[1].Mode = 0; // capture
+    dev.PWMConfig[2].Mode = 7; // neither
+    const auto windows = [&] { return w->findChildren<TestPwmWindow *>(); };
+
+    w->on_DevStartGetData(dev);
+    QCOMPARE(windows().size(), 2);
+    w->on_DevStartGetData(dev);
+    QCOMPARE(windows().size(), 2);
+    TestPwmWindow *output = windows().at(0)->output ? windows().at(0) : windows().at(1);
+    QVERIFY(output->output && output->devHandle == dev.DevHandle && output->channel == 0);
+    QVERIFY(output->isVisible());
+
+    // A closed window is gone; the next start of its channel opens a new one.
+    QPointer<TestPwmWindow> closed = output;
+    output->close();
+    QTRY_VERIFY(!closed);
+    QCOMPARE(windows().size(), 1);
+    w->on_DevStartGetData(dev);
+    QCOMPARE(windows().size(), 2);
+}
+
+void TestAppHub::viewDocks()
+{
+    registerDoubles();
+    auto w = makeWindow();
+    w->show();
+    QMenu *viewMenu = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"))->actions().at(1)->menu();
+
+    w->NewCANView_triggered();
+    w->NewLINView_triggered();
+    w->NewCANView_triggered();
+    const QList<QDockWidget *> docks = w->dockList();
+    QCOMPARE(docks.size(), 4);
+    const QStringList names{docks.at(1)->objectName(), docks.at(2)->objectName(), docks.at(3)->objectName()};
+    QCOMPARE(names, (QStringList{"CANView_dock1", "LINView_dock2", "CANView_dock3"}));
+    QCOMPARE(docks.at(1)->windowTitle(), QStringLiteral("CAN视图1"));
+    QCOMPARE(docks.at(2)->windowTitle(), QStringLiteral("LIN视图1"));
+    QCOMPARE(docks.at(3)->windowTitle(), QStringLiteral("CAN视图2"));
+    QCOMPARE(static_cast<TestView *>(docks.at(1)->widget())->markNum, 0);
+    QCOMPARE(static_cast<TestView *>(docks.at(2)->widget())->markNum, 1);
+    QCOMPARE(static_cast<TestView *>(docks.at(3)->widget())->markNum, 2);
+    QCOMPARE(w->viewDockNames(), names);
+    QCOMPARE(viewMenu->actions().size(), 3);
+    QCOMPARE(docks.at(1)->styleSheet(), QStringLiteral("QDockWidget::title { background:#23A7EC;padding-top: 2px;}"));
+
+    // The first view sits beside the device dock; later ones tab with it.
+    QCOMPARE(w->dockWidgetArea(docks.at(1)), Qt::LeftDockWidgetArea);
+    QVERIFY(!w->tabifiedDockWidgets(docks.at(1)).contains(docks.at(0)));
+    const QList<QDockWidget *> tabbed = w->tabifiedDockWidgets(docks.at(1));
+    QVERIFY(tabbed.contains(docks.at(2)) && tabbed.contains(docks.at(3)));
+
+    // A closing view is forgotten; numbers keep growing, titles count.
+    static_cast<TestView *>(docks.at(1)->widget())->reportClosed();
+    QCOMPARE(w->views(ViewKind::CAN).size(), 1);
+    w->subWindowClosed(99); // in no list
+    QCOMPARE(w->views(ViewKind::CAN).size(), 1);
+    w->NewCANView_triggered();
+    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("CANView_dock4"));
+    QCOMPARE(w->dockList().last()->windowTitle(), QStringLiteral("CAN视图2"));
+    QCOMPARE(static_cast<TestView *>(w->dockList().last()->widget())->markNum, 3);
+
+    // Every view follows the device list.
+    w->on_DevStateChanged(QList<DEV_STATE>{});
+    for (QWidget *v : w->views(ViewKind::CAN) + w->views(ViewKind::LIN))
+        QCOMPARE(static_cast<TestView *>(v)->devLists, 1);
+
+    // Restore by dock name; curve views of a project wait for the devices.
+    w->closeAllViews();
+    QCOMPARE(w->dockList().size(), 1);
+    QCOMPARE(viewMenu->actions().size(), 0);
+    QVERIFY(w->views(ViewKind::CAN).isEmpty());
+    w->restoreViews({"LINView_dock7", "Unknown_dock3", "CANView_dock2", "CANDBCView_dock5"});
+    QCOMPARE(w->viewDockNames(), (QStringList{"LINView_dock1", "CANView_dock2"}));
+    w->setPendingViews({"LINWaveView_dock9"}, QByteArray());
+    QVERIFY(w->views(ViewKind::LINWave).isEmpty());
+    w->on_DevStateChanged(QList<DEV_STATE>{});
+    QCOMPARE(w->views(ViewKind::LINWave).size(), 1);
+    QVERIFY(w->pendingViews().isEmpty());
+    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("LINWaveView_dock3"));
+    QCOMPARE(dockOf(*w, w->views(ViewKind::LINWave).first())->windowTitle(), QStringLiteral("LIN曲线视图1"));
+}
+
+void TestAppHub::heldToolWindows()
+{
+    registerDoubles();
+    auto w = makeWindow();
+    w->SendCANDataNormal_triggered();
+    auto *normal = qobject_cast<TestTool *>(w->heldWindow(Tool::SendCANDataNormal));
+    QVERIFY(normal);
+    QCOMPARE(normal->mode, QStringLiteral("CSM_NORMAL"));
+    QVERIFY(!normal->parent());
+    QVERIFY(normal->isVisible());
+
+    normal->showMinimized();
+    w->SendCANDataNormal_triggered();
+    QCOMPARE(w->heldWindow(Tool::SendCANDataNormal), static_cast<QWidget *>(normal));
+    QVERIFY(!normal->isMinimized());
+    normal->close();
+    QVERIFY(!normal->isVisible());
+    w->SendCANDataNormal_triggered();
+    QCOMPARE(w->heldWindow(Tool::SendCANDataNormal), static_cast<QWidget *>(normal));
+    QVERIFY(normal->isVisible());
+
+    w->CANDBCSend_triggered();
+    auto *dbc = qobject_cast<TestTool *>(w->heldWindow(Tool::CANDBCSend));
+    QVERIFY(dbc && dbc != normal);
+    QCOMPARE(dbc->mode, QStringLiteral("CSM_DBC"));
+
+    // A frame picked in a view reaches the CSM_NORMAL window only.
+    w->NewCANView_triggered();
+    CAN_MSG msg{};
+    msg.ID = 0x123;
+    static_cast<TestView *>(w->views(ViewKind::CAN).first())->pickFrame(msg);
+    QCOMPARE(normal->picked, QList<uint32_t>{0x123});
+    QVERIFY(dbc->picked.isEmpty());
+}
+
+void TestAppHub::closeMirrorsDeviceSettings()
+{
+    const quint32 h = 0x53A01234; // 1402999348, model tag "M53A"
+    const quint32 h2 = 0x53A014C0;
+    const QString tag = modelTag(h);
+    QCOMPARE(tag, QStringLiteral("M53A"));
+    setMainKey(QStringLiteral("CANSetting/%1/CAN1/DBCFileName").arg(h), QStringLiteral("/data/demo.dbc"));
+    {
+        const auto sendList = openSettings(QStringLiteral("CANSendList.ini"));
+        sendList->setValue(QStringLiteral("Dev_53A01234/Count"), 7);
+        const auto waves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
+        waves->beginWriteArray(QStringLiteral("Windows"), 2);
+        waves->setArrayIndex(0);
+        waves->setValue(QStringLiteral("DevHandle"), h);
+        waves->setValue(QStringLiteral("Type"), 1);
+        waves->setArrayIndex(1);
+        waves->setValue(QStringLiteral("DevHandle"), h2);
+        waves->setValue(QStringLiteral("Type"), 2);
+        waves->endArray();
+        waves->beginWriteArray(QStringLiteral("Windows_M999"), 1);
+        waves->setArrayIndex(0);
+        waves->setValue(QStringLiteral("DevHandle"), QStringLiteral("M999"));
+        waves->endArray();
+        const auto linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
+        linWaves->beginWriteArray(QStringLiteral("Windows_M777"), 1);
+        linWaves->setArrayIndex(0);
+        linWaves->setValue(QStringLiteral("DevHandle"), QStringLiteral("M777"));
+        linWaves->endArray();
+    }
+
+    auto w = makeWindow();
+    DEV_STATE dev = device(int(h), false);
+    DEV_STATE dev2 = device(int(h2), false);
+    w->on_DevStateChanged(QList<DEV_STATE>{dev, dev2});
+    w->show();
+    QVERIFY(w->close());
+
+    const auto main = openSettings();
+    QCOMPARE(main->value(QStringLiteral("CANSetting/M53A/CAN1/DBCFileName")).toString(),
+             QStringLiteral("/data/demo.dbc"));
+    const auto sendList = openSettings(QStringLiteral("CANSendList.ini"));
+    QCOMPARE(sendList->value(QStringLiteral("Dev_M53A/Count")).toInt(), 7);
+
+    const auto waves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
+    QVERIFY(!waves->childGroups().contains(QStringLiteral("Windows_M999")));
+    QCOMPARE(waves->beginReadArray(QStringLiteral("Windows_M53A")), 2);
+    waves->setArrayIndex(0);
+    QCOMPARE(waves->value(QStringLiteral("DevHandle")).toString(), tag);
+    QCOMPARE(waves->value(QStringLiteral("Type")).toInt(), 1);
+    waves->setArrayIndex(1);
+    QCOMPARE(waves->value(QStringLiteral("Type")).toInt(), 2);
+    waves->endArray();
+    // An empty "Windows" list leaves no per-model groups.
+    const auto linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
+    QVERIFY(!linWaves->childGroups().contains(QStringLiteral("Windows_M777")));
+}
+
+void TestAppHub::languageSwitchNoLeavesEverything()
+{
+    registerDoubles();
+    setMainKey("language", QVariant());
+    auto w = makeWindow();
+    w->on_DevStartGetData(device(0x53000101, true));
+    ScriptedPrompter prompter(QMessageBox::No);
+    w->on_LangSwitch();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().first().title, QStringLiteral("提示"));
+    QCOMPARE(prompter.prompts().first().text, QStringLiteral("切换语言会重启应用，是否继续？"));
+    QCOMPARE(prompter.prompts().first().buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QVERIFY(!openSettings()->contains(QStringLiteral("language")));
+    QVERIFY(w->receiveThread(ThreadFamily::CANPort, 0x53000101)->isRunning());
+}
+
+void TestAppHub::languageSwitchRestarts_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("buttonText");
+    QTest::newRow("absent") << QVariant() << "English" << "English";
+    QTest::newRow("English") << QVariant("English") << "Chinses" << QStringLiteral("简体中文");
+    QTest::newRow("Chinses") << QVariant("Chinses") << "English" << "English";
+}
+
+void TestAppHub::languageSwitchRestarts()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, after);
+    QFETCH(QString, buttonText);
+    registerDoubles();
+    setMainKey("language", before);
+    setMainKey(QStringLiteral("CANSetting/%1/CAN2/DBCFileName").arg(0x53B00001), QStringLiteral("b.dbc"));
+
+    auto w = makeWindow();
+    QVERIFY(toolButton(*w, buttonText));
+    w->on_DevStateChanged(QList<DEV_STATE>{device(0x53B00001, true)});
+    w->on_DevStartGetData(device(0x53B00001, true));
+    ReceiveThread *can = w->receiveThread(ThreadFamily::CANPort, 0x53B00001);
+    ReceiveThread *lin = w->receiveThread(ThreadFamily::LINPort, 0x53B00001);
+    QTRY_VERIFY(can->isRunning() && lin->isRunning());
+    w->SendCANDataNormal_triggered();
+    auto *held = qobject_cast<TestTool *>(w->heldWindow(Tool::SendCANDataNormal));
+
+    // The application's event loop, as start-up runs it.
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    QTimer::singleShot(0, w.get(), &MainWindow::on_LangSwitch);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-2); });
+    guard.start(10000);
+    const int exitCode = QCoreApplication::exec();
+    guard.stop();
+    QCOMPARE(exitCode, 773);
+    QCOMPARE(prompter.prompts().size(), 1);
+
+    QCOMPARE(openSettings()->value(QStringLiteral("language")).toString(), after);
+    // The ordinary close path ran first.
+    QVERIFY(!can->isRunning());
+    QVERIFY(!lin->isRunning());
+    QCOMPARE(held->closes, 1);
+    QVERIFY(!held->isVisible());
+    QCOMPARE(openSettings()->value(QStringLiteral("CANSetting/M53B/CAN2/DBCFileName")).toString(),
+             QStringLiteral("b.dbc"));
+}
+
+FERRO_TEST_MAIN(TestAppHub)
+#include "tst_apphub.moc"

@@ -1,0 +1,447 @@
+#include "recordbatchqueue.h"
+#include "recordfile.h"
+#include "scrollbarmapper.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+#include <cstring>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+struct Rec {
+    quint32 id;
+    quint8 flags;
+    quint8 pad[15];
+};
+static_assert(sizeof(Rec) == 20, "20-byte test record");
+
+Rec rec(quint32 id, quint8 flags = 0)
+{
+    Rec r;
+    std::memset(&r, 0, sizeof r);
+    r.id = id;
+    r.flags = flags;
+    return r;
+}
+} // namespace
+
+class TestBusView : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+private slots:
+    void appendReadAndCache();
+    void openTruncatesAndPartialTailIgnored();
+    void missingAndTruncatedFiles();
+    void writeFailureKeepsRunning();
+    void otherHandleCutsFile();
+    void sanitizedNames_data();
+    void sanitizedNames();
+    void pairBatchPathAndRemoval();
+    void twoViewsWriteSeparateFiles();
+    void listBatchAndConcurrentReader();
+    void batchQueueHandsOver();
+    void mapper_data();
+    void mapper();
+    void mapperSignals();
+    void rowWindow_data();
+    void rowWindow();
+};
+
+void TestBusView::appendReadAndCache()
+{
+    RecordFile f;
+    QVERIFY(f.open(path("a.dat"), sizeof(Rec)));
+    Rec batch[3] = {rec(1), rec(2), rec(3)};
+    QVERIFY(f.append(batch, 3));
+    QVERIFY(f.append(batch, 0));
+    QCOMPARE(f.count(), qint64(3));
+    QCOMPARE(QFileInfo(path("a.dat")).size(), qint64(60));
+
+    Rec out;
+    QVERIFY(f.read(1, &out));
+    QCOMPARE(out.id, 2u);
+    // The one-record cache answers without the file: a second handle that
+    // rewrites record 1 is not seen until another record is read.
+    {
+        QFile other(path("a.dat"));
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        other.seek(20);
+        const quint32 v = 99;
+        other.write(reinterpret_cast<const char *>(&v), 4);
+    }
+    QVERIFY(f.read(1, &out));
+    QCOMPARE(out.id, 2u);
+    QVERIFY(f.read(2, &out));
+    QVERIFY(f.read(1, &out));
+    QCOMPARE(out.id, 99u);
+
+    Rec range[5];
+    QCOMPARE(f.readRange(1, 5, range), qint64(2));
+    QCOMPARE(range[1].id, 3u);
+    QCOMPARE(f.readRange(3, 1, range), qint64(0));
+
+    QVERIFY(f.clear());
+    QCOMPARE(f.count(), qint64(0));
+    QVERIFY(!f.read(0, &out));
+    QVERIFY(f.append(batch, 1));
+    QCOMPARE(f.count(), qint64(1));
+    QVERIFY(f.read(0, &out));
+    QCOMPARE(out.id, 1u);
+}
+
+void TestBusView::openTruncatesAndPartialTailIgnored()
+{
+    {
+        QFile old(path("b.dat"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(200, 'x'));
+    }
+    RecordFile f;
+    QVERIFY(f.open(path("b.dat"), sizeof(Rec)));
+    QCOMPARE(f.count(), qint64(0));
+    const Rec r = rec(7);
+    QVERIFY(f.append(&r, 1));
+    {
+        // Half a record appended by someone else is not counted, and the
+        // next batch starts after the last whole record.
+        QFile other(path("b.dat"));
+        QVERIFY(other.open(QIODevice::Append));
+        other.write(QByteArray(10, 'y'));
+    }
+    QCOMPARE(f.count(), qint64(1));
+    const Rec r2 = rec(8);
+    QVERIFY(f.append(&r2, 1));
+    QCOMPARE(QFileInfo(path("b.dat")).size(), qint64(40));
+    Rec out;
+    QVERIFY(f.read(1, &out));
+    QCOMPARE(out.id, 8u);
+}
+
+void TestBusView::missingAndTruncatedFiles()
+{
+    RecordFile missing;
+    QVERIFY(!missing.openForRead(path("nope.dat"), sizeof(Rec)));
+    QCOMPARE(missing.count(), qint64(0));
+    Rec out = rec(5);
+    QVERIFY(!missing.read(0, &out));
+    QCOMPARE(out.id, 0u);
+    QVERIFY(!missing.append(&out, 1));
+
+    RecordFile uncreatable;
+    QVERIFY(!uncreatable.open(path("no/such/dir/x.dat"), sizeof(Rec)));
+    QVERIFY(!uncreatable.writeFailed() == false);
+    QCOMPARE(uncreatable.count(), qint64(0));
+
+    {
+        QFile t(path("trunc.dat"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(QByteArray(50, '\1')); // two and a half records
+    }
+    RecordFile reader;
+    QVERIFY(reader.openForRead(path("trunc.dat"), sizeof(Rec)));
+    QCOMPARE(reader.count(), qint64(2));
+    QVERIFY(reader.read(1, &out));
+    QVERIFY(!reader.read(2, &out));
+    QVERIFY(!reader.read(-1, &out));
+    QVERIFY(!reader.append(&out, 1)); // read-only handle
+}
+
+void TestBusView::writeFailureKeepsRunning()
+{
+    // A file-size limit makes the kernel refuse the write half-way, as a full
+    // disk does: the partial batch is rolled back so later records stay
+    // aligned, the failure is logged once, and the file keeps working.
+    RecordFile f;
+    QVERIFY(f.open(path("full.dat"), sizeof(Rec)));
+    Rec batch[4] = {rec(1), rec(2), rec(3), rec(4)};
+    QVERIFY(f.append(batch, 1));
+
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = old;
+    lim.rlim_cur = 50;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &lim), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("record file write failed")));
+    const bool first = f.append(batch, 4);
+    const bool second = f.append(batch, 4); // not logged again
+    const bool failed = f.writeFailed();
+    const qint64 size = QFileInfo(path("full.dat")).size();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!first);
+    QVERIFY(!second);
+    QVERIFY(failed);
+    QCOMPARE(size, qint64(20));
+    QCOMPARE(f.count(), qint64(1));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("writable again")));
+    QVERIFY(f.append(batch + 1, 1));
+    QVERIFY(!f.writeFailed());
+    Rec out;
+    QVERIFY(f.read(1, &out));
+    QCOMPARE(out.id, 2u);
+    QVERIFY(!f.read(2, &out));
+}
+
+void TestBusView::otherHandleCutsFile()
+{
+    RecordFile writer;
+    QVERIFY(writer.open(path("c.dat"), sizeof(Rec)));
+    Rec batch[3] = {rec(1), rec(2), rec(3)};
+    QVERIFY(writer.append(batch, 3));
+    RecordFile cutter;
+    QVERIFY(cutter.openForRead(path("c.dat"), sizeof(Rec)));
+    QVERIFY(QFile::resize(path("c.dat"), 0));
+    QVERIFY(writer.append(batch, 1));
+    // Written at the new end, not after a hole of zeros.
+    QCOMPARE(QFileInfo(path("c.dat")).size(), qint64(20));
+}
+
+void TestBusView::sanitizedNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("normal") << "KQV0503-[0A000001][CAN1]" << "KQV0503-[0A000001][CAN1]";
+    QTest::newRow("slash") << "KQ/V\\05" << "KQ_V_05";
+    QTest::newRow("dotdot") << "../../etc/passwd" << "____etc_passwd";
+    QTest::newRow("inner dots") << "a..b.c" << "a_b.c";
+    QTest::newRow("control") << QString::fromLatin1("KQ\nV\t0\x01") << "KQ_V_0_";
+    QTest::newRow("windows") << "a:b*c?d\"e<f>g|h" << "a_b_c_d_e_f_g_h";
+    QTest::newRow("empty") << "" << "_";
+    QTest::newRow("only dots") << ".." << "_";
+    QTest::newRow("hidden") << ".x" << "x";
+}
+
+void TestBusView::sanitizedNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(sanitizeFileComponent(text), expected);
+    const QString name = RecordFilePair::allRecordsName(m_dir.path() + "/", text, 3);
+    QCOMPARE(QFileInfo(name).absolutePath(), QFileInfo(m_dir.path()).absoluteFilePath());
+    QVERIFY(name.endsWith(expected + "_3.dat"));
+    QVERIFY(RecordFilePair::filteredName(m_dir.path() + "/", text, 3).endsWith(expected + "_Filtered_3.dat"));
+}
+
+void TestBusView::pairBatchPathAndRemoval()
+{
+    const QString dir = m_dir.path() + "/";
+    RecordFilePair pair;
+    QVERIFY(pair.open(dir, "DEV-[00000001][CAN1]", 1, sizeof(Rec)));
+    QVERIFY(QFile::exists(dir + "DEV-[00000001][CAN1]_1.dat"));
+    QVERIFY(QFile::exists(dir + "DEV-[00000001][CAN1]_Filtered_1.dat"));
+
+    Rec batch[6] = {rec(0x100), rec(0x200, 0x80), rec(0xFFFFFFFF), rec(0x100, 0x80), rec(0x300), rec(0x100)};
+    int all = 0, sent = 0, filtered = 0;
+    auto pass = [](const Rec &r) { return r.id == 0x100; };
+    // Filter off: everything counted and written to the all-records file only.
+    QVERIFY(pair.appendBatch(batch, 6, false, pass, [&](const Rec &r) { ++all; sent += r.flags >> 7; },
+                             [&](const Rec &) { ++filtered; }));
+    QCOMPARE(all, 6);
+    QCOMPARE(sent, 2);
+    QCOMPARE(filtered, 0);
+    QCOMPARE(pair.all().count(), qint64(6));
+    QCOMPARE(pair.filtered().count(), qint64(0));
+    // Filter on: passing records go to the filtered file in order.
+    QVERIFY(pair.appendBatch(batch, 6, true, pass, [&](const Rec &) { ++all; }, [&](const Rec &) { ++filtered; }));
+    QCOMPARE(filtered, 3);
+    QCOMPARE(pair.all().count(), qint64(12));
+    QCOMPARE(pair.filtered().count(), qint64(3));
+    Rec out;
+    QVERIFY(pair.filtered().read(1, &out));
+    QCOMPARE(out.flags, quint8(0x80));
+
+    pair.remove();
+    QVERIFY(!QFile::exists(dir + "DEV-[00000001][CAN1]_1.dat"));
+    QVERIFY(!QFile::exists(dir + "DEV-[00000001][CAN1]_Filtered_1.dat"));
+}
+
+void TestBusView::twoViewsWriteSeparateFiles()
+{
+    const QString dir = m_dir.path() + "/";
+    RecordFilePair view1, view2;
+    QVERIFY(view1.open(dir, "E", 1, sizeof(Rec)));
+    QVERIFY(view2.open(dir, "E", 2, sizeof(Rec)));
+    const Rec r = rec(1);
+    auto yes = [](const Rec &) { return true; };
+    auto none = [](const Rec &) {};
+    QVERIFY(view1.appendBatch(&r, 1, true, yes, none, none));
+    QVERIFY(view2.appendBatch(&r, 1, true, yes, none, none));
+    QVERIFY(view2.appendBatch(&r, 1, true, yes, none, none));
+    QCOMPARE(QFileInfo(dir + "E_1.dat").size(), qint64(20));
+    QCOMPARE(QFileInfo(dir + "E_2.dat").size(), qint64(40));
+    view1.remove();
+    view2.remove();
+    QCOMPARE(QDir(dir).entryList(QStringList() << "E_*", QDir::Files).size(), 0);
+}
+
+void TestBusView::listBatchAndConcurrentReader()
+{
+    // A worker copies from the all-records file (under its mutex, with
+    // positioned reads) while the GUI side appends QList batches: the
+    // worker only ever sees whole records, in order.
+    RecordFilePair pair;
+    QVERIFY(pair.open(m_dir.path() + "/", "L", 1, sizeof(Rec)));
+    std::atomic<bool> done{false};
+    std::atomic<int> badRecords{0};
+    qint64 seen = 0;
+    QThread *reader = QThread::create([&] {
+        Rec chunk[64];
+        while (true) {
+            const bool last = done.load();
+            qint64 got;
+            {
+                QMutexLocker lock(&pair.all().mutex());
+                got = pair.all().readRange(seen, 64, chunk);
+            }
+            for (qint64 i = 0; i < got; ++i)
+                if (chunk[i].id != quint32(seen + i))
+                    ++badRecords;
+            seen += got;
+            if (last && got == 0)
+                break;
+        }
+    });
+    reader->start();
+    quint32 next = 0;
+    auto none = [](const Rec &) {};
+    auto odd = [](const Rec &r) { return r.id & 1; };
+    for (int b = 0; b < 200; ++b) {
+        QList<Rec> batch;
+        for (int i = 0; i < 37; ++i)
+            batch.append(rec(next++));
+        QVERIFY(pair.appendBatchList(batch, true, odd, none, none));
+    }
+    done = true;
+    reader->wait();
+    delete reader;
+    QCOMPARE(badRecords.load(), 0);
+    QCOMPARE(seen, qint64(200 * 37));
+    QCOMPARE(pair.filtered().count(), qint64(200 * 37 / 2));
+    Rec out;
+    QVERIFY(pair.filtered().read(0, &out));
+    QCOMPARE(out.id, 1u);
+    pair.remove();
+}
+
+void TestBusView::batchQueueHandsOver()
+{
+    RecordBatchQueue<Rec> queue;
+    QVector<Rec> taken;
+    QCOMPARE(queue.take(taken), 0);
+    std::atomic<int> total{0};
+    std::atomic<bool> stop{false};
+    QThread *worker = QThread::create([&] {
+        QVector<Rec> local;
+        while (!stop.load() || queue.size() > 0)
+            total += queue.take(local, 50);
+    });
+    worker->start();
+    for (int b = 0; b < 100; ++b)
+        queue.push(QList<Rec>() << rec(1) << rec(2) << rec(3));
+    stop = true;
+    queue.wake();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCOMPARE(total.load(), 300);
+}
+
+void TestBusView::mapper_data()
+{
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<int>("barMax");
+    QTest::addColumn<int>("barPos");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("setTo");
+    QTest::addColumn<int>("barAfter");
+    QTest::newRow("1000 direct") << qint64(1000) << 1000 << 400 << qint64(400) << qint64(700) << 700;
+    QTest::newRow("limit direct") << qint64(2000000000) << 2000000000 << 5 << qint64(5) << qint64(1999999999) << 1999999999;
+    QTest::newRow("limit+1 proportional") << qint64(2000000001) << 2000000000 << 2000000000 << qint64(2000000001)
+                                          << qint64(0) << 0;
+    QTest::newRow("4e9 to 1.5e9") << qint64(4000000000LL) << 2000000000 << 1000000000 << qint64(2000000000LL)
+                                  << qint64(3000000000LL) << 1500000000;
+    QTest::newRow("4e9 1000") << qint64(4000000000LL) << 2000000000 << 0 << qint64(0) << qint64(1000) << 500;
+    QTest::newRow("empty") << qint64(0) << 0 << 0 << qint64(0) << qint64(5) << 0;
+}
+
+void TestBusView::mapper()
+{
+    QFETCH(qint64, maximum);
+    QFETCH(int, barMax);
+    QFETCH(int, barPos);
+    QFETCH(qint64, value);
+    QFETCH(qint64, setTo);
+    QFETCH(int, barAfter);
+    QScrollBar bar;
+    ScrollBarMapper m(&bar);
+    m.setMaximum(maximum);
+    QCOMPARE(bar.minimum(), 0);
+    QCOMPARE(bar.maximum(), barMax);
+    bar.setValue(barPos);
+    QCOMPARE(m.value(), value);
+    m.setValue(setTo);
+    QCOMPARE(bar.value(), barAfter);
+}
+
+void TestBusView::mapperSignals()
+{
+    QScrollBar bar;
+    ScrollBarMapper m(&bar);
+    QSignalSpy spy(&m, &ScrollBarMapper::valueChanged);
+    m.setValue(3); // empty range: nothing moves, nothing is emitted
+    QCOMPARE(spy.count(), 0);
+    m.setMaximum(4000000000LL);
+    m.setValue(3000000000LL);
+    QCOMPARE(spy.count(), 2); // the bar's own change first, then the value
+    QCOMPARE(spy.at(0).at(0).toLongLong(), 3000000000LL);
+    QCOMPARE(spy.at(1).at(0).toLongLong(), 3000000000LL);
+    spy.clear();
+    m.setValue(3000000000LL); // no movement: one signal
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestBusView::rowWindow_data()
+{
+    QTest::addColumn<int>("viewport");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<qint64>("offset");
+    QTest::newRow("15 records fit") << 360 << qint64(15) << qint64(0) << qint64(15) << qint64(0);
+    QTest::newRow("1000 at 995") << 360 << qint64(1000) << qint64(995) << qint64(20) << qint64(980);
+    QTest::newRow("1000 at 10") << 370 << qint64(1000) << qint64(10) << qint64(20) << qint64(10);
+    QTest::newRow("empty") << 360 << qint64(0) << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("no room") << 10 << qint64(50) << qint64(7) << qint64(0) << qint64(7);
+    QTest::newRow("huge") << 360 << qint64(100000000000LL) << qint64(99999999999LL) << qint64(20)
+                          << qint64(99999999980LL);
+}
+
+void TestBusView::rowWindow()
+{
+    QFETCH(int, viewport);
+    QFETCH(qint64, total);
+    QFETCH(qint64, value);
+    QFETCH(qint64, rows);
+    QFETCH(qint64, offset);
+    const RowWindow w = computeRowWindow(total, visibleRowCount(viewport, 18), value);
+    QCOMPARE(w.rowCount, rows);
+    QCOMPARE(w.offset, offset);
+}
+
+FERRO_TEST_MAIN(TestBusView)
+#include "tst_busview.moc"

@@ -1,0 +1,427 @@
+// The device dock offscreen: scans of the simulated adapters, the device tree,
+// removal through the context menu, recovery after a reconnect, and the tree
+// being rebuilt while an initialisation waits for its device.
+
+#include "appsettings.h"
+#include "deviceservice.h"
+#include "dialogdevicemanage.h"
+#include "metatypes.h"
+#include "podlink_sim.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+constexpr uint32_t kUsbA = 0x53000101; // KQV0503: 2 CAN FD, 2 LIN
+constexpr uint32_t kUsbB = 0x41000201; // KQV0401: 2 classic CAN, 1 LIN
+constexpr uint32_t kNet = 0x55000010;  // KQV0505 behind a gateway: 2 CAN FD, 4 LIN
+const char *const kGateway = "192.0.2.1";
+
+void addDevice(uint32_t handle, const char *product, const std::string &gateway = std::string())
+{
+    podsim::DeviceSpec spec;
+    spec.handle = handle;
+    spec.product = product;
+    spec.gateway = gateway;
+    std::string error;
+    QVERIFY2(podsim::createDevice(spec, &error), error.c_str());
+}
+
+QTreeWidget *treeOf(DialogDeviceManage &dock)
+{
+    return dock.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+}
+
+QStringList rowTexts(QTreeWidgetItem *item)
+{
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts << item->child(i)->text(0);
+    return texts;
+}
+
+QStringList deviceRows(QTreeWidget *tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QList<DEV_STATE> lastList(const QSignalSpy &spy)
+{
+    return spy.isEmpty() ? QList<DEV_STATE>() : spy.last().at(0).value<QList<DEV_STATE>>();
+}
+
+// Waits for the given number of announcements (a scan makes two).
+bool waitForAnnouncements(QSignalSpy &spy, int count)
+{
+    for (int i = 0; i < 500 && spy.count() < count; ++i)
+        QTest::qWait(10);
+    QTest::qWait(20); // nothing further may come
+    return spy.count() == count;
+}
+
+QPushButton *cellButton(QTreeWidget *tree, QTreeWidgetItem *item, int column)
+{
+    return qobject_cast<QPushButton *>(tree->itemWidget(item, column));
+}
+
+// Opens the context menu on `item` and picks the entry `text`.
+void pickMenuEntry(DialogDeviceManage &dock, QTreeWidgetItem *item, const QString &text)
+{
+    QTreeWidget *tree = treeOf(dock);
+    dock.showTreeRightMenu(tree->visualItemRect(item).center());
+    QMenu *menu = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    }
+    QVERIFY(menu);
+    QAction *entry = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text)
+            entry = a;
+    }
+    QVERIFY(entry);
+    entry->trigger();
+    menu->close();
+}
+
+} // namespace
+
+class TestDeviceDock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void gatewayCandidates();
+    void storedGatewayNotACandidate();
+    void defaultScenarioAndNetworkScan();
+    void rescanAndVanishingDevices();
+    void twoClicksStartOneScan();
+    void removeThroughContextMenu();
+    void recoveryAfterReconnect();
+    void treeRebuiltWhileInitialisationWaits();
+};
+
+void TestDeviceDock::initTestCase()
+{
+    // The icons come with the resource bundle, which these tests do not link.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.svg.warning=false"));
+    initConfigDir();
+    registerCoreMetaTypes();
+}
+
+void TestDeviceDock::init()
+{
+    podsim::reset();
+    DialogDeviceManage::setHostAddressProvider([] { return QList<QHostAddress>{QHostAddress("192.0.2.77")}; });
+    DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [](int ms) { podsim::advanceMs(ms); }});
+}
+
+void TestDeviceDock::cleanup()
+{
+    DialogDeviceManage::setHostAddressProvider({});
+    DeviceService::resetTimingsAndClock();
+    podsim::reset();
+}
+
+void TestDeviceDock::gatewayCandidates()
+{
+    const QList<QHostAddress> host{QHostAddress("192.168.3.27"), QHostAddress::LocalHost,
+                                   QHostAddress("fe80::1"), QHostAddress("10.0.0.5"), QHostAddress("10.0.0.9")};
+    QCOMPARE(DialogDeviceManage::gatewayCandidates(host),
+             (QStringList{"192.168.3.1", "10.0.0.1", "10.0.0.1"}));
+    QVERIFY(DialogDeviceManage::gatewayCandidates({QHostAddress::LocalHost}).isEmpty());
+}
+
+void TestDeviceDock::storedGatewayNotACandidate()
+{
+    openSettings()->setValue(QStringLiteral("Gateway"), QStringLiteral("192.168.1.1"));
+    DialogDeviceManage::setHostAddressProvider([] { return QList<QHostAddress>{QHostAddress("10.1.2.5")}; });
+    podsim::useVirtualClock(true);
+
+    DialogDeviceManage dock({}, nullptr);
+
+    QCOMPARE(dock.findChild<QComboBox *>(QStringLiteral("comboBoxGateway"))->currentText(), QStringLiteral("10.1.2.1"));
+    QCOMPARE(openSettings()->value(QStringLiteral("Gateway")).toString(), QStringLiteral("10.1.2.1"));
+}
+
+void TestDeviceDock::defaultScenarioAndNetworkScan()
+{
+    podsim::loadStartupScenario();
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QTreeWidget *tree = treeOf(dock);
+
+    // The announcement after construction and the two hand-overs of the scan;
+    // the scenario's gateway answers at any address, so the network phase
+    // finds its adapter, and the USB phase hands over the USB adapters only.
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53010203]", "KQV0403-[43010305]", "KQV0505-[55000010]"}));
+    QVERIFY(std::any_of(spy.cbegin(), spy.cend(),
+                        [](const QList<QVariant> &a) { return a.at(0).value<QList<DEV_STATE>>().size() == 2; }));
+    QCOMPARE(rowTexts(tree->topLevelItem(0)),
+             (QStringList{"CAN[1]", "CAN[2]", "LIN/SENT/PWM/SIF/KWP[1]", "LIN/SENT/PWM/SIF/KWP[2]"}));
+    QCOMPARE(tree->topLevelItem(0)->type(), int(DialogDeviceManage::DeviceRowType));
+    QCOMPARE(tree->topLevelItem(0)->child(0)->type(), int(DialogDeviceManage::ChannelRowType));
+
+    // The announced records carry the buttons of the rows; nothing runs yet.
+    const QList<DEV_STATE> list = lastList(spy);
+    QCOMPARE(list.size(), 3);
+    QTreeWidgetItem *row = tree->topLevelItem(0);
+    QCOMPARE(list.at(0).DevHandle, int32_t(0x53010203));
+    QCOMPARE(list.at(0).pStartAllButton.data(), cellButton(tree, row, 1));
+    QCOMPARE(list.at(0).pStopAllButton.data(), cellButton(tree, row, 2));
+    QCOMPARE(list.at(0).pLINStopButton[1].data(), cellButton(tree, row->child(3), 2));
+    QVERIFY(cellButton(tree, row, 1)->isEnabled());
+    QVERIFY(!cellButton(tree, row, 2)->isEnabled());
+    QVERIFY(cellButton(tree, row->child(1), 1)->isEnabled());
+    QVERIFY(!cellButton(tree, row->child(1), 2)->isEnabled());
+    QCOMPARE(cellButton(tree, row->child(1), 1)->text(), QStringLiteral("启动"));
+
+    // A network scan through the gateway box finds the same adapters again.
+    auto *combo = dock.findChild<QComboBox *>(QStringLiteral("comboBoxGateway"));
+    combo->setEditText(QStringLiteral("192.0.2.10"));
+    QCOMPARE(openSettings()->value(QStringLiteral("Gateway")).toString(), QStringLiteral("192.0.2.10"));
+    spy.clear();
+    dock.findChild<QToolButton *>(QStringLiteral("pushButtonScanNetDevice"))->click();
+    QVERIFY(waitForAnnouncements(spy, 2));
+    QCOMPARE(spy.at(0).at(0).value<QList<DEV_STATE>>().size(), 3);
+    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53010203]", "KQV0403-[43010305]", "KQV0505-[55000010]"}));
+    QCOMPARE(rowTexts(tree->topLevelItem(2)),
+             (QStringList{"CAN/ELINS/MeLiBu/LUMIBUS[1]", "CAN/ELINS/MeLiBu/LUMIBUS[2]", "LIN/SENT/PWM/SIF/KWP[1]",
+                          "LIN/SENT/PWM/SIF/KWP[2]", "LIN/SENT/PWM/SIF/KWP[3]", "LIN/SENT/PWM/SIF/KWP[4]"}));
+    // Firmware 1.8.4 gets a time-stamp correction thread; the dock's
+    // destructor stops and waits for it.
+    QTRY_VERIFY(podsim::correctTimestampCount(kNet) >= 1);
+    QCOMPARE(podsim::correctTimestampCount(0x53010203), 0);
+}
+
+void TestDeviceDock::rescanAndVanishingDevices()
+{
+    addDevice(kUsbA, "PODLCANF");
+    addDevice(kUsbB, "PODLCANB");
+    // B vanishes between the search and the opening.
+    podsim::failCall("DEV_OpenUsb", 0, 1, -1, kUsbB);
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QTreeWidget *tree = treeOf(dock);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QCOMPARE(deviceRows(tree), QStringList{"KQV0503-[53000101]"});
+
+    // B is back; a rescan lists it.
+    podsim::clearFaults();
+    spy.clear();
+    dock.rescanDevices();
+    QVERIFY(waitForAnnouncements(spy, 2));
+    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53000101]", "KQV0401-[41000201]"}));
+    QCOMPARE(rowTexts(tree->topLevelItem(1)), (QStringList{"CAN[1]", "CAN[2]", "LIN/SENT/PWM/SIF/KWP[1]"}));
+
+    // A is unplugged: the next scan cannot re-open it and drops it.
+    podsim::unplug(kUsbA);
+    spy.clear();
+    dock.findChild<QToolButton *>(QStringLiteral("pushButtonScanDevice"))->click();
+    QVERIFY(waitForAnnouncements(spy, 2));
+    QCOMPARE(deviceRows(tree), QStringList{"KQV0401-[41000201]"});
+    QCOMPARE(lastList(spy).size(), 1);
+    QCOMPARE(lastList(spy).at(0).DevHandle, int32_t(kUsbB));
+}
+
+void TestDeviceDock::twoClicksStartOneScan()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+
+    // A slow search on the real clock keeps the first scan running.
+    podsim::useVirtualClock(false);
+    podsim::setUsbScanLatency(300);
+    podsim::clearCallLog();
+    spy.clear();
+    auto *scan = dock.findChild<QToolButton *>(QStringLiteral("pushButtonScanDevice"));
+    scan->click();
+    scan->click();
+    QVERIFY(waitForAnnouncements(spy, 2));
+    QCOMPARE(podsim::callCount("DEV_ScanUsb"), 1);
+}
+
+void TestDeviceDock::removeThroughContextMenu()
+{
+    addDevice(kUsbA, "PODLCANF");
+    addDevice(kNet, "NODLCFLI", kGateway);
+    podsim::addGateway(kGateway);
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    dock.show();
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QTreeWidget *tree = treeOf(dock);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53000101]", "KQV0505-[55000010]"}));
+
+    // A running channel on the USB device.
+    DEV_STATE usb = lastList(spy).at(0);
+    usb.CANChEnable[0] = 1;
+    QVERIFY(dock.InitDev(&usb, BUS_CAN, 0, true));
+    usb.pStopAllButton->setEnabled(true); // as the start path leaves it
+    QVERIFY(podsim::channelState(podsim::BusKind::Can, kUsbA, 0).receiving);
+
+    // The network device, picked through one of its channel rows.
+    podsim::clearCallLog();
+    spy.clear();
+    pickMenuEntry(dock, tree->topLevelItem(1)->child(2), QStringLiteral("移除设备"));
+    QCOMPARE(deviceRows(tree), QStringList{"KQV0503-[53000101]"});
+    QCOMPARE(podsim::callCount("NET_DisconnectDevice"), 1);
+    QCOMPARE(podsim::callCount("DEV_CloseUsb"), 0);
+    QCOMPARE(spy.count(), 0); // nothing ran, nothing is announced
+
+    // The USB device: its channels are stopped first, through the stop-all
+    // button, which announces the stop; the removal itself announces nothing.
+    podsim::clearCallLog();
+    pickMenuEntry(dock, tree->topLevelItem(0), QStringLiteral("移除设备"));
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(podsim::callCount("CANFD_StopChannel"), 2);
+    QCOMPARE(podsim::callCount("DEV_CloseUsb"), 1);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!lastList(spy).at(0).CANChStarted[0]);
+    QVERIFY(!podsim::deviceOpen(kUsbA));
+
+    // The dock's list no longer holds either device.
+    spy.clear();
+    dock.emitDevList();
+    QVERIFY(lastList(spy).isEmpty());
+}
+
+void TestDeviceDock::recoveryAfterReconnect()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+
+    DEV_STATE dev = lastList(spy).at(0);
+    dev.CANBusType[0] = BUS_ELINS;
+    dev.CANChEnable[0] = 1;
+    dev.LINChEnable[1] = 1;
+    QVERIFY(dock.InitDev(&dev, BUS_ELINS, 0, true));
+    QVERIFY(dock.InitDev(&dev, BUS_LIN, 1, true));
+    const qint64 firstStart = lastList(spy).at(0).CANStartTime[0];
+
+    // A receive thread saw the device go and come back; the main window
+    // hands over its copy, which here still shows CAN channel 1 as running
+    // although the dock knows better.
+    podsim::unplug(kUsbA);
+    podsim::advanceMs(2000);
+    podsim::replug(kUsbA);
+    DEV_STATE stale = dev;
+    stale.CANChStarted[1] = 1;
+    podsim::clearCallLog();
+    spy.clear();
+    dock.on_RetryInitDev(stale);
+
+    QCOMPARE(podsim::callCount("ELINS_InitChannel"), 1);
+    QCOMPARE(podsim::callCount("LIN_EX_Init"), 1);
+    QCOMPARE(podsim::callCount("CANFD_InitChannel"), 0);
+    QCOMPARE(podsim::callCount("CAN_InitChannel"), 0);
+    QCOMPARE(spy.count(), 1);
+    DEV_STATE announced = lastList(spy).at(0);
+    QVERIFY(announced.DevOpened);
+    QVERIFY(announced.CANStartTime[0] >= firstStart + 2000);
+    QCOMPARE(announced.LINStartTime[1], podsim::channelState(podsim::BusKind::Lin, kUsbA, 1).startTimeMs);
+    QVERIFY(!announced.CANChStarted[1]);
+    QVERIFY(announced.pStopAllButton); // still the buttons of the current tree
+
+    // The device stays away: marked disconnected and announced.
+    podsim::unplug(kUsbA);
+    podsim::clearCallLog();
+    spy.clear();
+    dock.on_RetryInitDev(dev);
+    QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), 1);
+    QCOMPARE(podsim::callCount("ELINS_InitChannel"), 0);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(lastList(spy).at(0).DevOpened, uint8_t(0));
+
+    // A thread that gave up reconnecting on its own.
+    podsim::replug(kUsbA);
+    dock.on_RetryInitDev(dev);
+    QVERIFY(lastList(spy).at(0).DevOpened);
+    spy.clear();
+    dock.on_DevConnectLost(static_cast<int>(kUsbA));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(lastList(spy).at(0).DevOpened, uint8_t(0));
+}
+
+void TestDeviceDock::treeRebuiltWhileInitialisationWaits()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    const QList<DEV_STATE> scanned = lastList(spy);
+
+    DEV_STATE dev = scanned.at(0);
+    const QPointer<QPushButton> oldStop = dev.pLINStopButton[0];
+    dev.DevOpened = 0;
+    dev.LINChEnable[0] = 1;
+    podsim::setReconnectAfterPolls(kUsbA, 3);
+
+    // While the initialisation waits for the device, a scan phase ends and
+    // the tree is rebuilt: every button the record pointed to is deleted.
+    bool busyDuringWait = false;
+    bool rebuilt = false;
+    DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [&](int ms) {
+                                 podsim::advanceMs(ms);
+                                 busyDuringWait = dock.isDeviceBusy(static_cast<int>(kUsbA));
+                                 if (!rebuilt) {
+                                     rebuilt = true;
+                                     dock.on_ScanDeviceEnded(scanned);
+                                 }
+                             }});
+    ScriptedPrompter prompter;
+    QVERIFY(dock.InitDev(&dev, BUS_LIN, 0, false));
+
+    QVERIFY(busyDuringWait);
+    QVERIFY(!dock.isDeviceBusy(static_cast<int>(kUsbA)));
+    QVERIFY(dev.pLINStopButton[0]);
+    QVERIFY(dev.pLINStopButton[0] != oldStop);
+    // The old rows' buttons go once deferred deletions run; the record keeps
+    // only the new ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(oldStop.isNull());
+    QVERIFY(dev.pLINStopButton[0]);
+    QTreeWidget *tree = treeOf(dock);
+    QCOMPARE(dev.pLINStopButton[0].data(), cellButton(tree, tree->topLevelItem(0)->child(2), 2));
+    QVERIFY(lastList(spy).at(0).LINChStarted[0]);
+    QCOMPARE(lastList(spy).at(0).pLINStopButton[0], dev.pLINStopButton[0]);
+
+    // The stop button of the new row stops the channel.
+    dev.pLINStopButton[0]->setEnabled(true);
+    spy.clear();
+    dev.pLINStopButton[0]->click();
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!lastList(spy).at(0).LINChStarted[0]);
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+FERRO_TEST_MAIN(TestDeviceDock)
+#include "tst_devicedock.moc"

@@ -1,0 +1,373 @@
+// LIN bit-rate detection: the worker thread and its dialog against the
+// simulated adapter, whose clock the per-candidate wait moves.
+#include "tst_lindialogs.h"
+
+#include "appsettings.h"
+#include "dialogautobaudrate.h"
+#include "podlink_sim.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "threadautobaudrate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+#include <atomic>
+#include <cmath>
+
+using namespace podsim;
+
+namespace {
+
+DEV_STATE device(uint8_t virtualDevice = 0)
+{
+    DEV_STATE d;
+    d.DevHandle = int(TestLinDialogs::kDev);
+    d.LINChannelNum = 2;
+    d.VirtualDevice = virtualDevice;
+    return d;
+}
+
+template <class T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+void startSweep(DialogAutoBaudRate &dlg, int min, int max, bool haveMaster, int delayIndex = 1)
+{
+    child<QSpinBox>(&dlg, "spinBoxBaudRateMin")->setValue(min);
+    child<QSpinBox>(&dlg, "spinBoxBaudRateMax")->setValue(max);
+    child<QCheckBox>(&dlg, "checkBoxHaveMaster")->setChecked(haveMaster);
+    child<QComboBox>(&dlg, "comboBoxCheckDelay")->setCurrentIndex(delayIndex);
+    child<QPushButton>(&dlg, "pushButtonStart")->click();
+}
+
+QStringList browserLines(DialogAutoBaudRate &dlg)
+{
+    return child<QTextBrowser>(&dlg, "textBrowser")->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Colour of the last piece of text of a line of the log.
+QColor verdictColour(DialogAutoBaudRate &dlg, int line)
+{
+    QTextBlock block = child<QTextBrowser>(&dlg, "textBrowser")->document()->findBlockByNumber(line);
+    QColor colour;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        colour = it.fragment().charFormat().foreground().color();
+    return colour;
+}
+
+QString probeLine(int rate, bool match)
+{
+    return QStringLiteral("探测波特率%1...\t%2").arg(rate).arg(match ? QStringLiteral("[匹配]") : QStringLiteral("[不匹配]"));
+}
+
+struct Sweep
+{
+    QList<QList<QVariant>> status; // msg, BaudRate, state
+    int ends = 0;
+};
+
+Sweep runThread(int min, int max, bool haveMaster, unsigned char channel = 0)
+{
+    ThreadAutoBaudRate thread(int(TestLinDialogs::kDev), channel, min, max, 100, haveMaster);
+    QSignalSpy status(&thread, &ThreadAutoBaudRate::autoBaudRateStatus);
+    QSignalSpy end(&thread, &ThreadAutoBaudRate::autoBaudRateEnd);
+    thread.start();
+    thread.wait();
+    Sweep s;
+    s.status = status;
+    s.ends = end.count();
+    return s;
+}
+
+} // namespace
+
+void TestLinDialogs::initTestCase()
+{
+    initConfigDir();
+}
+
+void TestLinDialogs::init()
+{
+    openSettings()->clear(); // nothing remembered from an earlier test
+    reset();
+    useVirtualClock(true);
+    DeviceSpec spec;
+    spec.handle = kDev;
+    spec.product = "PODLCANF";
+    spec.wirePairs = false;
+    QVERIFY(createDevice(spec));
+    // A listening period moves the simulated bus time instead of sleeping.
+    ThreadAutoBaudRate::setWaitFunction([](int ms) { advanceMs(ms); });
+}
+
+void TestLinDialogs::cleanup()
+{
+    ThreadAutoBaudRate::setWaitFunction({});
+    reset();
+}
+
+void TestLinDialogs::detection_data()
+{
+    QTest::addColumn<bool>("haveMaster");
+    QTest::addColumn<uint32_t>("trueRate");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::newRow("polling slaves at 9600") << false << 9600u << 9000 << 10000;
+    QTest::newRow("polling slaves at 19200") << false << 19200u << 18500 << 20000;
+    QTest::newRow("listening to a master at 9600") << true << 9600u << 9000 << 10000;
+    QTest::newRow("listening to a master at 19200") << true << 19200u << 18500 << 20000;
+}
+
+void TestLinDialogs::detection()
+{
+    QFETCH(bool, haveMaster);
+    QFETCH(uint32_t, trueRate);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QVERIFY(!addNode(haveMaster ? "linMaster" : "linSlave", kDev, 0).empty());
+    QVERIFY(setLinBitrate(kDev, 0, trueRate));
+    std::atomic<int> waitedMs{0};
+    ThreadAutoBaudRate::setWaitFunction([&waitedMs](int ms) {
+        waitedMs.store(ms);
+        advanceMs(ms);
+    });
+
+    ScriptedPrompter prompter;
+    DialogAutoBaudRate dlg(device(), 255, nullptr); // 255 probes the first channel
+    auto *start = child<QPushButton>(&dlg, "pushButtonStart");
+    startSweep(dlg, min, max, haveMaster);
+    QCOMPARE(start->text(), QStringLiteral("停止"));
+    QVERIFY(!child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts().size(), 1, 30000);
+
+    // Every candidate has its line; the slaves (or the listener) match within
+    // 2 % of the true rate, and the middle of the first and last match is
+    // announced.
+    QStringList expected;
+    for (int r = min; r <= max; r += 50)
+        expected << probeLine(r, std::fabs(double(trueRate) - r) <= 0.02 * r);
+    const QStringList lines = browserLines(dlg);
+    QCOMPARE(lines, expected);
+    const int firstMatch = int(expected.indexOf(QRegularExpression(QStringLiteral(".*\\[匹配\\]$"))));
+    QCOMPARE(verdictColour(dlg, firstMatch), QColor(0, 255, 0));
+    QCOMPARE(verdictColour(dlg, 0), QColor(255, 0, 0));
+    const Prompter::Prompt p = prompter.prompts().first();
+    QCOMPARE(p.kind, Prompter::Kind::Information);
+    QCOMPARE(p.title, QStringLiteral("消息"));
+    QCOMPARE(p.text, QStringLiteral("识别到波特率：%1").arg(trueRate));
+    QCOMPARE(waitedMs.load(), 100);
+    QCOMPARE(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init"), expected.size());
+    QCOMPARE(callLog(haveMaster ? "UART_Read" : "LIN_EX_SendBreak").front().channel, 0);
+
+    QCOMPARE(start->text(), QStringLiteral("开始"));
+    QVERIFY(start->isEnabled());
+    QVERIFY(child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
+}
+
+void TestLinDialogs::candidates_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QList<int>>("rates");
+    QList<int> all;
+    for (int r = 2000; r <= 20000; r += 50)
+        all << r;
+    QTest::newRow("defaults: 361 candidates") << 2000 << 20000 << all;
+    QTest::newRow("minimum equals maximum") << 9600 << 9600 << QList<int>{9600};
+    QTest::newRow("maximum off the grid") << 2000 << 2075 << QList<int>{2000, 2050};
+    QTest::newRow("minimum above maximum") << 2100 << 2000 << QList<int>{};
+}
+
+void TestLinDialogs::candidates()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QList<int>, rates);
+    const Sweep s = runThread(min, max, true);
+    QList<int> probed;
+    for (const auto &args : s.status) {
+        QCOMPARE(args.at(2).toBool(), false); // nobody on the bus
+        if (args.at(0).toString().startsWith(QStringLiteral("探测波特率")))
+            probed << args.at(1).toInt();
+    }
+    QCOMPARE(probed, rates);
+    QCOMPARE(s.status.size(), 2 * rates.size()); // each with its verdict
+    QCOMPARE(s.ends, 1);
+}
+
+void TestLinDialogs::pollingStopsAtFirstAnswer()
+{
+    QVERIFY(!addNode("linSlave", kDev, 1).empty()); // answers 0x20 and 0x21 at 19200
+    Sweep s = runThread(19200, 19200, false, 1);
+    QCOMPARE(s.status.size(), 2);
+    QCOMPARE(s.status.at(1).at(0).toString(), QStringLiteral("[匹配]"));
+    QVERIFY(s.status.at(1).at(2).toBool());
+    auto reads = callLog("LIN_EX_MasterRead");
+    QCOMPARE(int(reads.size()), 0x21); // identifiers 0 .. 0x20, none after the answer
+    QCOMPARE(reads.back().args, std::string("0x20"));
+    QCOMPARE(reads.back().channel, 1);
+    QCOMPARE(callLog("LIN_EX_Init").front().args, std::string("19200, 1"));
+    QCOMPARE(callCount("LIN_EX_SendBreak"), 1);
+
+    clearCallLog();
+    s = runThread(15000, 15000, false, 1);
+    QCOMPARE(s.status.at(1).at(0).toString(), QStringLiteral("[不匹配]"));
+    QCOMPARE(callCount("LIN_EX_MasterRead"), 64);
+    QCOMPARE(s.ends, 1);
+}
+
+void TestLinDialogs::pidParityMatchesLinRule()
+{
+    for (int b = 0; b < 256; ++b)
+        QCOMPARE(ThreadAutoBaudRate::isValidPID(uint8_t(b)), linPid(uint8_t(b & 0x3F)) == b);
+    QVERIFY(ThreadAutoBaudRate::isValidPID(0x80));
+    QVERIFY(ThreadAutoBaudRate::isValidPID(0xC1));
+    QVERIFY(!ThreadAutoBaudRate::isValidPID(0x00));
+    QVERIFY(!ThreadAutoBaudRate::isValidPID(0x01));
+}
+
+void TestLinDialogs::listeningVerdict_data()
+{
+    QTest::addColumn<QByteArray>("heard");
+    QTest::addColumn<bool>("match");
+    QTest::newRow("identifier 0 (0x80)") << QByteArray::fromHex("005580") << true;
+    QTest::newRow("identifier 1 (0xC1)") << QByteArray::fromHex("0055C1AA") << true;
+    QTest::newRow("0x00 after sync") << QByteArray::fromHex("005500") << false;
+    QTest::newRow("0x01 after sync") << QByteArray::fromHex("005501") << false;
+    QTest::newRow("two bytes") << QByteArray::fromHex("5580") << false;
+    QTest::newRow("sync only at position 0") << QByteArray::fromHex("558000") << false;
+    QTest::newRow("pair further in") << QByteArray::fromHex("00123455C1") << true;
+    QTest::newRow("sync as last byte") << QByteArray::fromHex("00123455") << false;
+    QTest::newRow("pair beyond ten bytes") << QByteArray::fromHex("00000000000000000000005580") << false;
+    QTest::newRow("nothing heard") << QByteArray() << false;
+}
+
+void TestLinDialogs::listeningVerdict()
+{
+    QFETCH(QByteArray, heard);
+    QFETCH(bool, match);
+    // What the channel hears during the listening period.
+    ThreadAutoBaudRate::setWaitFunction([heard](int) {
+        injectUart(kDev, 0, reinterpret_cast<const uint8_t *>(heard.constData()), heard.size());
+    });
+    const Sweep s = runThread(9600, 9600, true);
+    QCOMPARE(s.status.size(), 2);
+    QCOMPARE(s.status.at(1).at(0).toString(), match ? QStringLiteral("[匹配]") : QStringLiteral("[不匹配]"));
+    QCOMPARE(s.status.at(1).at(1).toInt(), 9600);
+    QCOMPARE(s.status.at(1).at(2).toBool(), match);
+    QCOMPARE(callLog("UART_Init").front().bytes, (std::vector<uint8_t>{0x80, 0x25, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(callLog("UART_Read").front().args, std::string("10"));
+}
+
+void TestLinDialogs::failuresEndTheSweep_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("haveMaster");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("device cannot be opened") << "DEV_OpenUsb" << 0 << false << QStringLiteral("打开设备出错！");
+    QTest::newRow("UART mode refused") << "UART_Init" << -3 << true << QStringLiteral("初始化设备出错！");
+    QTest::newRow("LIN init fails") << "LIN_EX_Init" << -2 << false << QStringLiteral("探测波特率出错！Init ret=-2");
+    QTest::newRow("break fails") << "LIN_EX_SendBreak" << -3 << false << QStringLiteral("探测波特率出错！Break ret=-3");
+    QTest::newRow("master read fails") << "LIN_EX_MasterRead" << -3 << false
+                                       << QStringLiteral("探测波特率出错！Read ret=-3");
+}
+
+void TestLinDialogs::failuresEndTheSweep()
+{
+    QFETCH(QString, function);
+    QFETCH(int, result);
+    QFETCH(bool, haveMaster);
+    QFETCH(QString, message);
+    failNext(function.toStdString(), 1, result);
+
+    ScriptedPrompter prompter;
+    DialogAutoBaudRate dlg(device(), 0, nullptr);
+    startSweep(dlg, 9600, 10000, haveMaster);
+    // The end arrives also after an early failure: the hint box, then idle.
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts().size(), 1, 10000);
+    const Prompter::Prompt p = prompter.prompts().first();
+    QCOMPARE(p.kind, Prompter::Kind::Warning);
+    QCOMPARE(p.title, QStringLiteral("警告"));
+    QCOMPARE(p.text.split(QLatin1Char('\n')).size(), 7);
+    QVERIFY(p.text.startsWith(QStringLiteral("未识别到波特率，可能是以下原因：\n1，")));
+    QVERIFY(browserLines(dlg).contains(message));
+    QCOMPARE(browserLines(dlg).filter(QStringLiteral("探测波特率9650")).size(), 0); // no further candidate
+    auto *start = child<QPushButton>(&dlg, "pushButtonStart");
+    QCOMPARE(start->text(), QStringLiteral("开始"));
+    QVERIFY(start->isEnabled());
+    QVERIFY(child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
+    QTest::qWait(20);
+    QCOMPARE(prompter.prompts().size(), 1);
+}
+
+void TestLinDialogs::stopFinishesTheCandidate()
+{
+    QSemaphore gate;
+    std::atomic<int> waits{0};
+    std::atomic<int> waitedMs{0};
+    ThreadAutoBaudRate::setWaitFunction([&](int ms) {
+        waitedMs.store(ms);
+        ++waits;
+        gate.acquire();
+        advanceMs(ms);
+    });
+
+    ScriptedPrompter prompter;
+    DialogAutoBaudRate dlg(device(), 1, nullptr);
+    auto *start = child<QPushButton>(&dlg, "pushButtonStart");
+    startSweep(dlg, 2000, 20000, false, 3); // "400 ms "
+    QTRY_COMPARE(waits.load(), 1);
+    gate.release();
+    QTRY_COMPARE(waits.load(), 2); // second candidate is listening
+    start->click();
+    QCOMPARE(start->text(), QStringLiteral("开始"));
+    QVERIFY(!start->isEnabled()); // no new sweep before this one has ended
+    QVERIFY(child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
+    gate.release(100);
+
+    QTRY_COMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
+    QCOMPARE(browserLines(dlg), (QStringList{probeLine(2000, false), probeLine(2050, false)}));
+    QCOMPARE(waitedMs.load(), 400);
+    QCOMPARE(callCount("LIN_EX_Init"), 2);
+    QCOMPARE(callCount("LIN_EX_MasterRead"), 64); // the stopped candidate asks nobody
+    QVERIFY(start->isEnabled());
+}
+
+void TestLinDialogs::destroyWhileRunning()
+{
+    // The real listening period: three seconds per candidate, cut short.
+    ThreadAutoBaudRate::setWaitFunction({});
+    ScriptedPrompter prompter;
+    auto *dlg = new DialogAutoBaudRate(device(), 0, nullptr);
+    startSweep(*dlg, 2000, 20000, false, 7);
+    QTRY_VERIFY(!child<QTextBrowser>(dlg, "textBrowser")->toPlainText().isEmpty());
+    QPointer<ThreadAutoBaudRate> thread = dlg->findChild<ThreadAutoBaudRate *>();
+    QVERIFY(thread);
+    QVERIFY(thread->isRunning());
+    delete dlg; // stops the sweep and waits for the thread
+    QVERIFY(!thread);
+    QVERIFY(callCount("LIN_EX_Init") <= 1);
+    QCOMPARE(callCount("LIN_EX_MasterRead"), 0);
+    QTest::qWait(20);
+    QCOMPARE(prompter.prompts().size(), 0); // nobody left to announce a result
+
+    // The demonstration device cannot start a sweep.
+    DialogAutoBaudRate demo(device(1), 0, nullptr);
+    QVERIFY(!child<QPushButton>(&demo, "pushButtonStart")->isEnabled());
+}
+
+FERRO_TEST_MAIN(TestLinDialogs)

@@ -24,25 +24,9 @@ namespace Startup {
 
 namespace {
 
-// A bool the way the settings store writes one; anything else is malformed.
 bool readBool(QSettings &settings, const QString &key, bool fallback, QStringList &problems)
 {
-    const QVariant v = settings.value(key);
-    if (!v.isValid())
-        return fallback;
-    if (v.type() == QVariant::Bool)
-        return v.toBool();
-    if (v.type() == QVariant::String) {
-        const QString text = v.toString().trimmed().toLower();
-        if (text == QLatin1String("true") || text == QLatin1String("1"))
-            return true;
-        if (text == QLatin1String("false") || text == QLatin1String("0"))
-            return false;
-    }
-    problems << QStringLiteral("%1 = \"%2\" is not a boolean, using %3")
-                    .arg(key, v.toStringList().join(QLatin1Char(',')),
-                         fallback ? QStringLiteral("true") : QStringLiteral("false"));
-    return fallback;
+    return readSettingBool(settings, key, fallback, &problems);
 }
 
 QString readString(QSettings &settings, const QString &key, const QString &fallback, bool allowEmpty,

@@ -1,7 +1,11 @@
 #include "appsettings.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cmath>
 
 QString configDir;
 const char *const kMainSettingsFile = "FerrolyzerSettings.ini";
@@ -41,4 +45,65 @@ std::unique_ptr<QSettings> openSettingsAt(const QString &filePath)
 std::unique_ptr<QSettings> openSettings(const QString &fileName)
 {
     return openSettingsAt(configDir + fileName);
+}
+
+namespace {
+
+void reportUnusable(const QString &key, const QVariant &value, const QString &fallback, QStringList *problems)
+{
+    const QString line = QStringLiteral("setting %1 has the unusable value \"%2\", using %3")
+                             .arg(key, value.toStringList().join(QLatin1Char(',')), fallback);
+    if (problems)
+        problems->append(line);
+    else
+        qWarning().noquote() << line;
+}
+
+} // namespace
+
+quint64 readSettingUnsigned(const QSettings &settings, const QString &key, quint64 defaultValue,
+                            QStringList *problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return defaultValue;
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    const qulonglong u = text.toULongLong(&ok, 10);
+    if (ok)
+        return u;
+    const qlonglong s = text.toLongLong(&ok, 10);
+    if (ok)
+        return static_cast<quint64>(s);
+    reportUnusable(key, v, QString::number(defaultValue), problems);
+    return defaultValue;
+}
+
+double readSettingReal(const QSettings &settings, const QString &key, double defaultValue, QStringList *problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d) && std::fabs(d) < 9.0e18)
+        return d;
+    reportUnusable(key, v, QString::number(defaultValue), problems);
+    return defaultValue;
+}
+
+bool readSettingBool(const QSettings &settings, const QString &key, bool defaultValue, QStringList *problems)
+{
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return defaultValue;
+    if (v.type() == QVariant::Bool)
+        return v.toBool();
+    const QString text = v.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    reportUnusable(key, v, defaultValue ? QStringLiteral("true") : QStringLiteral("false"), problems);
+    return defaultValue;
 }

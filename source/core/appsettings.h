@@ -31,4 +31,21 @@ std::unique_ptr<QSettings> openSettings(const QString &fileName = QString::fromL
 // Same for a settings file outside the configuration folder (project files).
 std::unique_ptr<QSettings> openSettingsAt(const QString &filePath);
 
+// Tolerant readers shared by every component that reads numbers and flags
+// from a settings file. A missing key gives the default. A value that is not
+// usable gives the default too, with a warning in the log, or, when
+// `problems` is given (start-up, before the log exists), with a line
+// appended there instead.
+
+// An unsigned decimal number; a negative decimal (a value once written as a
+// signed int) keeps its two's-complement bits. Callers cut it to their width.
+quint64 readSettingUnsigned(const QSettings &settings, const QString &key, quint64 defaultValue,
+                            QStringList *problems = nullptr);
+// A finite real number whose integer part fits a 64-bit integer.
+double readSettingReal(const QSettings &settings, const QString &key, double defaultValue,
+                       QStringList *problems = nullptr);
+// "true"/"false" or "1"/"0" (any case), as the settings store writes them.
+bool readSettingBool(const QSettings &settings, const QString &key, bool defaultValue,
+                     QStringList *problems = nullptr);
+
 #endif // APPSETTINGS_H

@@ -1,5 +1,7 @@
 #include "deviceservice.h"
 
+#include "appsettings.h"
+
 #include "podlink.h"
 #include "prompter.h"
 
@@ -701,12 +703,7 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
     const QString h = QString::number(static_cast<quint32>(handle));
     // A value that is not a number keeps the key's default.
     const auto readNumber = [&settings](const QString &key, uint defaultValue) {
-        const QVariant value = settings.value(key);
-        bool ok = false;
-        const uint number = value.toUInt(&ok);
-        if (value.isValid() && !ok)
-            qWarning().noquote() << "setting" << key << "is not a number:" << value.toString();
-        return ok ? number : defaultValue;
+        return static_cast<uint>(readSettingUnsigned(settings, key, defaultValue));
     };
     for (int n = 1; n <= d.CANChannelNum; ++n) {
         const int c = n - 1;

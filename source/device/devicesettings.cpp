@@ -1,5 +1,7 @@
 #include "devicesettings.h"
 
+#include "appsettings.h"
+
 #include "podlink.h"
 
 #include <QDebug>
@@ -42,46 +44,14 @@ public:
     uint16_t u16(const char *key, uint16_t def) { return static_cast<uint16_t>(readUnsigned(key, def) & 0xFFFFu); }
     uint8_t u8(const char *key, uint8_t def) { return static_cast<uint8_t>(readUnsigned(key, def) & 0xFFu); }
 
-    double real(const char *key, double def)
-    {
-        const QVariant v = m_settings.value(m_path + QLatin1String(key));
-        if (!v.isValid())
-            return def;
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        // Only finite values whose integer part fits a 64-bit integer are
-        // usable: the integer part is taken from it later.
-        if (!ok || !std::isfinite(d) || std::fabs(d) >= 9.0e18) {
-            warnBad(key, v);
-            return def;
-        }
-        return d;
-    }
+    double real(const char *key, double def) { return readSettingReal(m_settings, m_path + QLatin1String(key), def); }
 
     QString text(const char *key) { return m_settings.value(m_path + QLatin1String(key)).toString(); }
 
 private:
     quint64 readUnsigned(const char *key, quint64 def)
     {
-        const QVariant v = m_settings.value(m_path + QLatin1String(key));
-        if (!v.isValid())
-            return def;
-        const QString t = v.toString().trimmed();
-        bool ok = false;
-        const qulonglong u = t.toULongLong(&ok, 10);
-        if (ok)
-            return u;
-        const qlonglong s = t.toLongLong(&ok, 10);
-        if (ok)
-            return static_cast<quint64>(s);
-        warnBad(key, v);
-        return def;
-    }
-
-    void warnBad(const char *key, const QVariant &v) const
-    {
-        qWarning().noquote() << "Device setting" << (m_path + QLatin1String(key)) << "has the unusable value"
-                             << v.toString() << "- using its default";
+        return readSettingUnsigned(m_settings, m_path + QLatin1String(key), def);
     }
 
     QSettings &m_settings;

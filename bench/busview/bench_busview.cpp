@@ -1,4 +1,5 @@
 // Record path and table refresh of the trace views.
+#include "canviewentry.h"
 #include "cfiledata.h"
 #include "devstate.h"
 #include "recordfile.h"
@@ -35,18 +36,6 @@ CANFD_MSG frame(int i)
     return m;
 }
 
-struct Counters {
-    qint64 send = 0, rev = 0, err = 0;
-    void count(const CANFD_MSG &m)
-    {
-        if (m.ID == 0xFFFFFFFFu)
-            ++err;
-        else if (m.Flags & 0x80)
-            ++send;
-        else
-            ++rev;
-    }
-};
 
 // One received batch (QList<CANFD_MSG>, as the main window hands it on) to
 // both temporary files with the software filter on: every frame counted,
@@ -59,22 +48,22 @@ void BM_RecordPathCANFD(benchmark::State &state)
         batch.append(frame(i));
     RecordFilePair pair;
     pair.open(benchDir(), QStringLiteral("BENCH-[00000001][CAN1]"), 1, sizeof(CANFD_MSG));
-    Counters all, filtered;
+    MSG_NUM all, filtered;
     auto pass = [](const CANFD_MSG &m) {
         const quint32 id = m.ID & 0x1FFFFFFFu;
         return id >= 0x100 && id <= 0x11F && m.DLC <= 64;
     };
     qint64 frames = 0;
     for (auto _ : state) {
-        pair.appendBatchList(batch, true, pass, [&](const CANFD_MSG &m) { all.count(m); },
-                             [&](const CANFD_MSG &m) { filtered.count(m); });
+        pair.appendBatchList(batch, true, pass, [&](const CANFD_MSG &m) { countCANRecord(m, all); },
+                             [&](const CANFD_MSG &m) { countCANRecord(m, filtered); });
         frames += batchSize;
         if (pair.all().count() > 2000000) { // keep the page cache small
             pair.all().clear();
             pair.filtered().clear();
         }
     }
-    benchmark::DoNotOptimize(all.rev + filtered.rev);
+    benchmark::DoNotOptimize(all.RevMsgNum + filtered.RevMsgNum);
     state.SetItemsProcessed(frames);
     pair.remove();
 }

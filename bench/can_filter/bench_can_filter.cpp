@@ -42,7 +42,7 @@ static void BM_FilterPass(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Merging batches of 5000 frames over 2000 keys, then one snapshot.
 static void BM_ShowMerge(benchmark::State &state)
@@ -62,6 +62,25 @@ static void BM_ShowMerge(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * batch.size());
 }
 BENCHMARK(BM_ShowMerge)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A snapshot of 2000 rows none of which changed (texts from the cache).
+static void BM_ShowSnapshotUnchanged(benchmark::State &state)
+{
+    DEV_STATE dev;
+    auto formatter = std::make_shared<CANFormatter>(dev, CAN_DISPLAY_SETTING());
+    QList<CAN_MSG> batch;
+    for (int i = 0; i < 2000; ++i)
+        batch << frame(quint32(i), quint8(i));
+    ThreadProcessCANShowData show;
+    show.appendMsgList(formatter, batch);
+    show.mergePending();
+    show.getShowRows();
+    for (auto _ : state) {
+        show.fadeShowMsgColor();
+        benchmark::DoNotOptimize(show.getShowRows());
+    }
+}
+BENCHMARK(BM_ShowSnapshotUnchanged)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

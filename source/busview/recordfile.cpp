@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -110,7 +111,16 @@ qint64 RecordFile::count() const
 {
     if (!m_file.isOpen())
         return 0;
+#ifdef Q_OS_UNIX
+    // fstat on the descriptor keeps no state in the QFile object, so a
+    // worker may count while the owner appends.
+    struct stat st;
+    if (::fstat(m_file.handle(), &st) != 0)
+        return 0;
+    return qint64(st.st_size) / m_recordSize;
+#else
     return m_file.size() / m_recordSize;
+#endif
 }
 
 qint64 RecordFile::preadBytes(qint64 offset, char *out, qint64 len) const

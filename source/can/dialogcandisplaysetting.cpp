@@ -75,14 +75,20 @@ void DialogCANDisplaySetting::on_buttonBox_accepted()
         else
             displaySettingData.ShowMask &= ~(1u << bit);
     }
-    displaySettingData.GetMsgColorIndex = ui->comboBoxGetMsgColor->currentIndex();
-    displaySettingData.SendMsgColorIndex = ui->comboBoxSendMsgColor->currentIndex();
-    displaySettingData.GetMsgBackColorIndex = ui->comboBoxGetMsgBackColor->currentIndex();
-    displaySettingData.SendMsgBackColorIndex = ui->comboBoxSendMsgBackColor->currentIndex();
-    displaySettingData.ErrorMsgColorIndex = ui->comboBoxErrorMsgColor->currentIndex();
-    displaySettingData.ErrorMsgBackColorIndex = ui->comboBoxErrorMsgBackColor->currentIndex();
-    displaySettingData.TimeFormat = ui->comboBoxTimestampFormat->currentIndex();
-    displaySettingData.DataShowFormat = ui->comboBoxDataShowFormat->currentIndex();
+    // A list left without a selection (its stored index named no entry)
+    // keeps the stored value instead of writing -1.
+    auto pick = [](const QComboBox *box, qint32 &field) {
+        if (box->currentIndex() >= 0)
+            field = box->currentIndex();
+    };
+    pick(ui->comboBoxGetMsgColor, displaySettingData.GetMsgColorIndex);
+    pick(ui->comboBoxSendMsgColor, displaySettingData.SendMsgColorIndex);
+    pick(ui->comboBoxGetMsgBackColor, displaySettingData.GetMsgBackColorIndex);
+    pick(ui->comboBoxSendMsgBackColor, displaySettingData.SendMsgBackColorIndex);
+    pick(ui->comboBoxErrorMsgColor, displaySettingData.ErrorMsgColorIndex);
+    pick(ui->comboBoxErrorMsgBackColor, displaySettingData.ErrorMsgBackColorIndex);
+    pick(ui->comboBoxTimestampFormat, displaySettingData.TimeFormat);
+    pick(ui->comboBoxDataShowFormat, displaySettingData.DataShowFormat);
     qDebug() << "GetMsgColorIndex = " << displaySettingData.GetMsgColorIndex;
     qDebug() << "SendMsgColorIndex = " << displaySettingData.SendMsgColorIndex;
     qDebug() << "GetMsgBackColorIndex = " << displaySettingData.GetMsgBackColorIndex;

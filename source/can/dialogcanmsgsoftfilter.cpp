@@ -42,7 +42,7 @@ bool DialogCANMsgSoftFilter::parseDataList(const QString &text, QVector<uchar> &
 {
     const QStringList parts = splitBlanks(text);
     if (parts.size() > MaxDataBytes) {
-        error = tr("最多%1个字节").arg(MaxDataBytes);
+        error = parts.at(MaxDataBytes); // the first byte too many
         return false;
     }
     QVector<uchar> out;

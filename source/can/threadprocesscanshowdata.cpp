@@ -364,9 +364,7 @@ ColorTextRows ThreadProcessCANShowData::getShowRows()
     for (const CAN_SHOW_MSG &row : snapshot) {
         ColorTextRow r;
         r.greyLevel = row.GrayLevel;
-        r.byteColors.reserve(DataBytes);
-        for (int i = 0; i < DataBytes; ++i)
-            r.byteColors.append(row.DataColor[i]);
+        r.byteColors = QVector<QColor>(row.DataColor, row.DataColor + DataBytes);
         if (textFormatter)
             r.cellTexts = cachedTexts(row);
         out.append(r);

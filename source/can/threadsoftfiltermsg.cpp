@@ -1,5 +1,7 @@
 #include "threadsoftfiltermsg.h"
 
+#include "metatypes.h"
+
 #include "filterpass.h"
 #include "recordfile.h"
 
@@ -13,10 +15,10 @@
 
 namespace {
 
+// The end report carries MSG_NUM through queued connections.
 void registerMsgNum()
 {
-    static const int id = qRegisterMetaType<MSG_NUM>("MSG_NUM");
-    Q_UNUSED(id)
+    registerCoreMetaTypes();
 }
 
 // True when `pattern` occurs back to back within the first `len` bytes.
@@ -103,9 +105,9 @@ int filterChunk(const char *in, int n, char *out, Pass pass, Count count)
     return kept;
 }
 
-quint8 linChecksumAdd(unsigned sum)
+quint8 lowByte(unsigned v)
 {
-    return quint8(sum);
+    return quint8(v & 0xFF);
 }
 
 } // namespace
@@ -260,7 +262,7 @@ void ThreadSoftFilterMsg::countLINMsg(const LIN_EX_MSG &msg, MSG_NUM &num, bool 
                     classic -= 255;
             }
         }
-        const bool ok = msg.Check == linChecksumAdd(~enhanced) || msg.Check == linChecksumAdd(~classic);
+        const bool ok = msg.Check == lowByte(~enhanced) || msg.Check == lowByte(~classic);
         error = !ok;
     }
 

@@ -10,4 +10,7 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<CANFD_MSG>>("QList<CANFD_MSG>");
     qRegisterMetaType<LIN_EX_MSG>("LIN_EX_MSG");
     qRegisterMetaType<QList<LIN_EX_MSG>>("QList<LIN_EX_MSG>");
+    qRegisterMetaType<SENT_MSG>("SENT_MSG");
+    qRegisterMetaType<QList<SENT_MSG>>("QList<SENT_MSG>");
+    qRegisterMetaType<MSG_NUM>("MSG_NUM");
 }

@@ -8,7 +8,9 @@
 // declared with their subsystems.
 
 #include "devstate.h"
+#include "msgnum.h"
 #include "podlink_types.h"
+#include "sentmsg.h"
 
 #include <QList>
 #include <QMetaType>
@@ -18,7 +20,8 @@ Q_DECLARE_METATYPE(CANFD_MSG)
 Q_DECLARE_METATYPE(LIN_EX_MSG)
 
 // Registers "DEV_STATE", "QList<DEV_STATE>", "CAN_MSG", "QList<CAN_MSG>",
-// "CANFD_MSG", "QList<CANFD_MSG>", "LIN_EX_MSG" and "QList<LIN_EX_MSG>" by
+// "CANFD_MSG", "QList<CANFD_MSG>", "LIN_EX_MSG", "QList<LIN_EX_MSG>",
+// "SENT_MSG", "QList<SENT_MSG>" and "MSG_NUM" by
 // these exact names, for connections made with signature strings. Called
 // once at start-up; further calls do nothing.
 void registerCoreMetaTypes();

@@ -1,6 +1,8 @@
 #ifndef SENTMSG_H
 #define SENTMSG_H
 
+#include <QMetaType>
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -27,5 +29,7 @@ static_assert(offsetof(SENT_MSG, Data) == 7, "SENT_MSG.Data");
 static_assert(offsetof(SENT_MSG, CRC) == 15, "SENT_MSG.CRC");
 static_assert(offsetof(SENT_MSG, TrigTotalTime) == 16, "SENT_MSG.TrigTotalTime");
 static_assert(offsetof(SENT_MSG, TrigLowTime) == 18, "SENT_MSG.TrigLowTime");
+
+Q_DECLARE_METATYPE(SENT_MSG)
 
 #endif // SENTMSG_H

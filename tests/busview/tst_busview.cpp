@@ -1,5 +1,6 @@
 #include "recordbatchqueue.h"
 #include "recordfile.h"
+#include "recordfileset.h"
 #include "scrollbarmapper.h"
 #include "testenv.h"
 
@@ -53,6 +54,7 @@ private slots:
     void pairBatchPathAndRemoval();
     void twoViewsWriteSeparateFiles();
     void listBatchAndConcurrentReader();
+    void fileSetLifetime();
     void batchQueueHandsOver();
     void mapper_data();
     void mapper();
@@ -337,6 +339,31 @@ void TestBusView::listBatchAndConcurrentReader()
     QVERIFY(pair.filtered().read(0, &out));
     QCOMPARE(out.id, 1u);
     pair.remove();
+}
+
+void TestBusView::fileSetLifetime()
+{
+    const QString dir = m_dir.path() + "/set/";
+    QVERIFY(QDir().mkpath(dir));
+    {
+        QFile stale(dir + "A_4.dat"); // left by a run that ended abnormally
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(40, 'z'));
+    }
+    {
+        RecordFileSet set(dir, 4);
+        RecordFilePair *a = set.ensure("A", sizeof(Rec));
+        QCOMPARE(a->all().count(), qint64(0)); // truncated at creation
+        const Rec r = rec(1);
+        QVERIFY(a->all().append(&r, 1));
+        QCOMPARE(set.ensure("A", sizeof(Rec)), a); // listed again: records kept
+        QCOMPARE(a->all().count(), qint64(1));
+        set.ensure("B/../x", sizeof(Rec));
+        QVERIFY(!set.find("C"));
+        QCOMPARE(set.fileNames().size(), 4);
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 4);
+    } // closing the view removes every file
+    QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 0);
 }
 
 void TestBusView::batchQueueHandsOver()

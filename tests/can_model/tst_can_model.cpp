@@ -1,13 +1,19 @@
 #include "appsettings.h"
 #include "candisplaysetting.h"
 #include "canformatter.h"
+#include "canviewentry.h"
 #include "cfiledata.h"
 #include "devstate.h"
+#include "dialogcandisplaysetting.h"
 #include "recordfile.h"
 #include "testenv.h"
 #include "usermodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QDateTime>
 #include <QSettings>
 #include <QSignalSpy>
@@ -111,6 +117,8 @@ private slots:
     void snapshotIsImmutable();
     void modelContractAndRoles();
     void displaySettingsStorage();
+    void displaySettingDialog();
+    void viewEntries();
 };
 
 void TestCANModel::cells_data()
@@ -478,6 +486,89 @@ void TestCANModel::displaySettingsStorage()
     QCOMPARE(back.ErrorMsgColorIndex, 7);
     auto s = openSettings();
     QCOMPARE(s->value("CANSetting/DisplaySetting/ShowMask").toUInt(), 5u);
+}
+
+void TestCANModel::displaySettingDialog()
+{
+    CAN_DISPLAY_SETTING in;
+    in.ShowMask = 0x1C05; // bits 10..12 are left as found
+    in.SendMsgColorIndex = 300; // names no entry: kept on OK
+    {
+        DialogCANDisplaySetting dlg(in);
+        dlg.initUI();
+        auto *id = dlg.findChild<QCheckBox *>("checkBoxMsgID");
+        auto *data = dlg.findChild<QCheckBox *>("checkBoxData");
+        auto *dev = dlg.findChild<QCheckBox *>("checkBoxDevHandle");
+        auto *fmt = dlg.findChild<QComboBox *>("comboBoxDataShowFormat");
+        auto *get = dlg.findChild<QComboBox *>("comboBoxGetMsgColor");
+        QVERIFY(id && data && dev && fmt && get);
+        QVERIFY(id->isChecked());
+        QVERIFY(data->isChecked());
+        QVERIFY(!dev->isChecked());
+        QCOMPARE(get->count(), 148);
+        QCOMPARE(get->currentIndex(), 44);
+        QCOMPARE(dlg.findChild<QComboBox *>("comboBoxTimestampFormat")->currentIndex(), 3);
+        id->setChecked(false);
+        dev->setChecked(true);
+        fmt->setCurrentIndex(2);
+        get->setCurrentIndex(3);
+        dlg.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const CAN_DISPLAY_SETTING out = dlg.displaySetting();
+        QCOMPARE(out.ShowMask, 0x1C04u | 0x200u);
+        QCOMPARE(out.DataShowFormat, 2);
+        QCOMPARE(out.GetMsgColorIndex, 3);
+        QCOMPARE(out.SendMsgColorIndex, 300);
+        CANFormatter f(device(false), out);
+        QCOMPARE(f.headerList().join('|'), QString("序号|数据(Bin)|设备号"));
+    }
+    {
+        DialogCANDisplaySetting dlg(in);
+        dlg.initUI();
+        dlg.findChild<QCheckBox *>("checkBoxMsgID")->setChecked(false);
+        dlg.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(dlg.displaySetting().ShowMask, 0x1C05u);
+    }
+}
+
+void TestCANModel::viewEntries()
+{
+    DEV_STATE one = device(true, 0x0A00BEEF);
+    one.ModelName = "KQV0503";
+    one.CANChannelNum = 1;
+    one.CANChStarted[0] = 1;
+    one.CANBusType[0] = BUS_CAN;
+    DEV_STATE two = device(false, int(0x8A000001));
+    two.ModelName = "kqv0201";
+    two.CANChannelNum = 2;
+    two.CANChStarted[1] = 1;
+    two.CANBusType[1] = BUS_CAN;
+    DEV_STATE other = two;
+    other.DevHandle = 3;
+    other.CANBusType[1] = BUS_ELINS; // not a plain CAN channel
+    QCOMPARE(canViewEntries({one, two, other}).join('|'),
+             QString("KQV0503-[0A00BEEF][CAN1]|KQV0503-[0A00BEEF][CAN-ALL]|kqv0201-[8A000001][CAN2]"));
+    QVERIFY(canViewEntries({}).isEmpty());
+
+    int handle = 0;
+    quint8 channel = 0;
+    QVERIFY(parseCANEntryText("kqv0201-[8A000001][CAN2]", &handle, &channel));
+    QCOMPARE(quint32(handle), 0x8A000001u);
+    QCOMPARE(channel, quint8(1));
+    QVERIFY(parseCANEntryText("KQV0503-[0A00BEEF][CAN-ALL]", &handle, &channel));
+    QCOMPARE(channel, quint8(255));
+    QVERIFY(!parseCANEntryText("KQV-[1]", &handle, &channel));
+    QVERIFY(!parseCANEntryText("KQV0503-[zz][CAN1]", &handle, &channel));
+    QVERIFY(!parseCANEntryText("KQV0503-[01][CANx]", &handle, &channel));
+
+    MSG_NUM n;
+    countCANRecord(can(0xFFFFFFFF, 0, {}, 0x80), n);
+    countCANRecord(can(0x1, 0, {}, 0x80), n);
+    countCANRecord(canfd(0x1, 0, {}, 0x00), n);
+    QCOMPARE(n.ErrMsgNum, 1);
+    QCOMPARE(n.SendMsgNum, 1);
+    QCOMPARE(n.RevMsgNum, 1);
 }
 
 FERRO_TEST_MAIN(TestCANModel)

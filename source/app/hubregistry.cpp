@@ -1,8 +1,10 @@
 #include "hubregistry.h"
 
+#include "canviewform.h"
 #include "dialogipconfig.h"
 #include "metatypes.h"
 #include "receivethread.h"
+#include "threadgetcandata.h"
 
 #include <QCoreApplication>
 
@@ -295,6 +297,8 @@ void registerBuiltInClasses()
     //   setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     // together with the registration of its record types' meta types.
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
+    setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
+    setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
 }
 
 } // namespace Hub

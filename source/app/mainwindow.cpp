@@ -769,6 +769,10 @@ bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &s
         connectBySignature(thread, signal.constData(), this, slot.constData());
     }
     connectBySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
+    // A thread that could not reconnect its device tells the device dock,
+    // which marks the device disconnected.
+    if (pDevManage && thread->metaObject()->indexOfSignal("DevConnectLost(int)") >= 0)
+        connectBySignature(thread, "DevConnectLost(int)", pDevManage, "on_DevConnectLost(int)");
     thread->start(QThread::InheritPriority);
     return true;
 }

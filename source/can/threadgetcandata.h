@@ -1,0 +1,86 @@
+#ifndef THREADGETCANDATA_H
+#define THREADGETCANDATA_H
+
+#include "receivethread.h"
+
+#include <cstdint>
+#include <vector>
+
+// The receive thread of a device's CAN ports: one per device handle. It polls
+// every started CAN-port channel in passes (channel 0 first, 20 ms between
+// passes) and emits what each read returned as one batch per read, in the
+// order the adapter gave them and unchanged.
+//
+// Classic CAN and CAN FD channels also get:
+//  - the channel's receive ID list (CANFilterIDList / CANFilterReject): an
+//    empty list passes everything, otherwise only listed keys pass, or, with
+//    the reject byte set, only keys that are not listed. A key is the 32-bit
+//    ID word: identifier, bit 30 remote, bit 31 extended;
+//  - a reconnect on a read error: DialogDeviceManage::RetryConnectDev, then
+//    RetryInitDev(DevHandle) on success (the device dock initialises the
+//    channels again) or DevConnectLost(DevHandle) on failure (the dock marks
+//    the device disconnected). A pass in which the reconnect failed and no
+//    later channel was served ends the thread.
+//
+// The loop ends at the end of a pass that served no channel (none started,
+// or the device was lost) or after stopGetData(); it then stops reception on
+// the CAN channels. Paused channels are not read (frames stay queued in the
+// adapter) but keep the thread alive. The demonstration device's CAN
+// channels are never read or stopped, yet keep the thread alive too.
+class ThreadGetCANData : public ReceiveThread
+{
+    Q_OBJECT
+
+public:
+    // Records one read takes at most; the receive buffers hold this many.
+    static constexpr int kBufferRecords = 5000;
+
+    explicit ThreadGetCANData(DEV_STATE DevState);
+    ~ThreadGetCANData() override;
+
+    // The key a frame is looked up by in the receive ID list: the 32-bit ID
+    // word (identifier, bit 30 remote, bit 31 extended).
+    static uint32_t filterKey(const CAN_MSG &msg);
+    static uint32_t filterKey(const CANFD_MSG &msg) { return msg.ID; }
+
+signals:
+    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    // Reconnecting the device after a read error failed.
+    void DevConnectLost(int DevHandle);
+
+protected:
+    void run() override;
+    void stopReception(const DEV_STATE &state) override;
+
+private:
+    enum class ReadResult { Served, Lost };
+
+    // A channel's receive ID list as the loop applies it, rebuilt when a new
+    // device state is taken.
+    struct IdFilter
+    {
+        bool active = false;        // a non-empty list
+        bool reject = false;        // listed keys are dropped instead of kept
+        std::vector<uint32_t> ids;  // sorted, for a binary search per frame
+        void set(const QList<uint32_t> &list, uint8_t rejectByte);
+        bool passes(uint32_t key) const;
+    };
+
+    // Takes a newer device state when one has arrived (the loop's safe point)
+    // and rebuilds the ID filters from it.
+    void refreshState(DEV_STATE &state, bool force);
+    ReadResult readCANChannel(DEV_STATE &state, int ch);
+    // One read into the buffer of the device's kind; emits a batch when it
+    // returned records. The adapter's result.
+    int readOnce(const DEV_STATE &state, int ch);
+    template <class Msg>
+    void emitBatch(int ch, const Msg *buffer, int count);
+    static void stopCANReceive(const DEV_STATE &state, int ch);
+
+    std::vector<CANFD_MSG> canfdBuffer;
+    std::vector<CAN_MSG> canBuffer;
+    IdFilter filters[CAN_PORT_CHANNELS];
+};
+
+#endif // THREADGETCANDATA_H

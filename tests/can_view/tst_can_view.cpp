@@ -1,0 +1,402 @@
+// The CAN trace view end to end: batches from the hub reach its temporary
+// record files and counters, the display controls (pause, clear, filter,
+// latest-frame-per-ID table, row window) act on what the table shows, and
+// closing removes the files.
+
+#include "appsettings.h"
+#include "canviewentry.h"
+#include "canviewform.h"
+#include "dialogcanmsgsoftfilter.h"
+#include "helpers.h"
+#include "recordfile.h"
+#include "scriptedprompter.h"
+#include "scrollbarmapper.h"
+#include "testenv.h"
+#include "usermodel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QtTest>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const qint32 kHandle = 0x5A000001;
+
+DEV_STATE device(bool fd, int channels = 1, qint32 handle = kHandle)
+{
+    DEV_STATE d;
+    d.DevHandle = handle;
+    d.ModelName = QStringLiteral("KQV0503");
+    d.CANFDSupport = fd ? 1 : 0;
+    d.CANChannelNum = 2;
+    for (int ch = 0; ch < channels; ++ch) {
+        d.CANChStarted[ch] = 1;
+        d.CANBusType[ch] = 1;
+    }
+    return d;
+}
+
+template <class Msg>
+Msg frame(quint32 id, quint8 flags = 0);
+
+template <>
+CAN_MSG frame<CAN_MSG>(quint32 id, quint8 flags)
+{
+    CAN_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.ID = id;
+    m.Flags = flags;
+    m.DataLen = 8;
+    return m;
+}
+
+template <>
+CANFD_MSG frame<CANFD_MSG>(quint32 id, quint8 flags)
+{
+    CANFD_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.ID = id;
+    m.Flags = flags;
+    m.DLC = 8;
+    return m;
+}
+
+// n frames: every fifth an error frame, every fourth (of the rest) sent.
+template <class Msg>
+QList<Msg> batch(int n, quint32 id = 0x100)
+{
+    QList<Msg> list;
+    for (int i = 0; i < n; ++i) {
+        if (i % 5 == 4)
+            list << frame<Msg>(0xFFFFFFFFu);
+        else
+            list << frame<Msg>(id, i % 4 == 3 ? 0x80 : 0);
+    }
+    return list;
+}
+
+QString entry(int channel = 0, qint32 handle = kHandle)
+{
+    return canChannelEntryText(QStringLiteral("KQV0503"), handle, channel);
+}
+
+qint64 sizeOf(const QString &name)
+{
+    return QFileInfo(name).size();
+}
+
+QString labelText(CANViewForm &view, const char *name)
+{
+    return view.findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+// Feeds a batch in either record form.
+void feed(CANViewForm &view, const QList<CAN_MSG> &list, char ch = 0)
+{
+    view.on_gotNewData(kHandle, ch, list);
+}
+void feed(CANViewForm &view, const QList<CANFD_MSG> &list, char ch = 0)
+{
+    view.on_gotNewData(kHandle, ch, list);
+}
+
+} // namespace
+
+class TestCANView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        initConfigDir();
+        resetDataCacheDir();
+    }
+    void cleanup() { CANViewForm::setDialogHook({}); }
+
+    void recordPathAndCounters_data()
+    {
+        QTest::addColumn<bool>("fd");
+        QTest::newRow("CAN") << false;
+        QTest::newRow("CAN FD") << true;
+    }
+    void recordPathAndCounters()
+    {
+        QFETCH(bool, fd);
+        CANViewForm view({device(fd)}, 1, nullptr);
+        const QString all = view.createShowTempFileName(entry(), false);
+        const QString filtered = view.createShowTempFileName(entry(), true);
+        QVERIFY(QFile::exists(all));
+        QVERIFY(QFile::exists(filtered));
+        QSignalSpy spy(&view, SIGNAL(gotNewData(int,uint8_t,QList<CAN_MSG>)));
+        QSignalSpy spyFD(&view, SIGNAL(gotNewData(int,uint8_t,QList<CANFD_MSG>)));
+
+        for (int i = 0; i < 3; ++i) {
+            if (fd)
+                feed(view, batch<CANFD_MSG>(20));
+            else
+                feed(view, batch<CAN_MSG>(20));
+        }
+        const qint64 size = fd ? 76 : 20;
+        QCOMPARE(sizeOf(all), 60 * size);
+        QCOMPARE(sizeOf(filtered), 0);
+        QCOMPARE(spy.count() + spyFD.count(), 3);
+        // Per 20 frames: 4 error frames, 4 sent (i = 3, 7, 11, 15), 12 received
+        // (i = 19 is an error frame, i = 3 mod 4 there would be sent).
+        const MSG_NUM n = view.msgNum(all);
+        QCOMPARE(n.ErrMsgNum, 12);
+        QCOMPARE(n.SendMsgNum, 12);
+        QCOMPARE(n.RevMsgNum, 36);
+        QCOMPARE(view.model()->getMsgNum(), 60ull);
+        QCOMPARE(view.mapper()->maximum(), 60);
+
+        view.refreshTick();
+        QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("36"));
+        QCOMPARE(labelText(view, "labelMsgSendCount"), QStringLiteral("12"));
+        QCOMPARE(labelText(view, "labelMsgError"), QStringLiteral("12"));
+        QLabel *light = view.findChild<QLabel *>(QStringLiteral("labelMsgActive"));
+        QVERIFY(light->property("lightImage").toString().contains(QLatin1String("blue")));
+        for (int i = 0; i < 20; ++i)
+            view.refreshTick();
+        QVERIFY(light->property("lightImage").toString().contains(QLatin1String("gray")));
+
+        // Other channels, other devices and the wrong record form are not recorded.
+        feed(view, batch<CAN_MSG>(5), 1);
+        view.on_gotNewData(kHandle + 1, 0, batch<CANFD_MSG>(5));
+        if (fd)
+            feed(view, batch<CAN_MSG>(5));
+        else
+            feed(view, batch<CANFD_MSG>(5));
+        QCOMPARE(sizeOf(all), 60 * size);
+    }
+
+    void twoViewsSeparateFilesRemovedOnClose()
+    {
+        const QString cache = dataCacheDir();
+        auto *a = new CANViewForm({device(false)}, 7, nullptr);
+        auto *b = new CANViewForm({device(false)}, 8, nullptr);
+        const QString fileA = a->createShowTempFileName(entry(), false);
+        const QString fileB = b->createShowTempFileName(entry(), false);
+        QVERIFY(fileA != fileB);
+        QVERIFY(fileA.endsWith(QLatin1String("_7.dat")));
+        feed(*a, batch<CAN_MSG>(10));
+        feed(*b, batch<CAN_MSG>(3));
+        QCOMPARE(sizeOf(fileA), 200);
+        QCOMPARE(sizeOf(fileB), 60);
+
+        QSignalSpy closed(a, &CANViewForm::windowClosed);
+        a->close();
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.at(0).at(0).toInt(), 7);
+        QVERIFY(!QFile::exists(fileA));
+        QVERIFY(QFile::exists(fileB));
+        feed(*a, batch<CAN_MSG>(10)); // after close: ignored, no crash
+        delete a;
+        delete b;
+        QVERIFY(!QFile::exists(fileB));
+        QCOMPARE(QDir(cache).entryList(QStringList() << QStringLiteral("*_7.dat") << QStringLiteral("*_8.dat"),
+                                       QDir::Files),
+                 QStringList());
+    }
+
+    void allChannelsEntryAndEntrySwitch()
+    {
+        CANViewForm view({device(false, 2)}, 2, nullptr);
+        auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QCOMPARE(box->count(), 3);
+        feed(view, batch<CAN_MSG>(4), 0);
+        box->setCurrentIndex(2); // all channels
+        feed(view, batch<CAN_MSG>(3), 0);
+        feed(view, batch<CAN_MSG>(3), 1);
+        QCOMPARE(view.model()->getMsgNum(), 6ull);
+        box->setCurrentIndex(0);
+        QCOMPARE(view.model()->getMsgNum(), 4ull);
+    }
+
+    void rowWindowFollowsAndPauseFreezes()
+    {
+        CANViewForm view({device(false)}, 3, nullptr);
+        view.resize(1000, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewCAN"));
+        const int visible = visibleRowCount(tree->viewport()->height(), 18);
+        QVERIFY(visible > 3);
+
+        feed(view, batch<CAN_MSG>(1000));
+        view.refreshTick();
+        QCOMPARE(qint64(view.model()->visibleRows()), qint64(visible));
+        QCOMPARE(qint64(view.model()->rowOffset()), 1000 - visible);
+
+        // Following off: the window stays where the user put it.
+        view.scrollAction()->trigger();
+        view.mapper()->setValue(10);
+        feed(view, batch<CAN_MSG>(10));
+        view.refreshTick();
+        QCOMPARE(qint64(view.model()->rowOffset()), 10);
+        view.scrollAction()->trigger();
+
+        // Paused: the recording goes on, the range and the window stand still.
+        view.refreshTick();
+        view.pauseAction()->setChecked(true);
+        const qint64 offset = qint64(view.model()->rowOffset());
+        feed(view, batch<CAN_MSG>(50));
+        view.refreshTick();
+        QCOMPARE(view.mapper()->maximum(), 1010);
+        QCOMPARE(qint64(view.model()->rowOffset()), offset);
+        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 1060 * 20);
+        QCOMPARE(view.msgNum(view.createShowTempFileName(entry(), false)).RevMsgNum
+                     + view.msgNum(view.createShowTempFileName(entry(), false)).SendMsgNum
+                     + view.msgNum(view.createShowTempFileName(entry(), false)).ErrMsgNum,
+                 1060);
+        view.pauseAction()->setChecked(false);
+        QCOMPARE(view.mapper()->maximum(), 1060);
+        view.refreshTick();
+        QCOMPARE(qint64(view.model()->rowOffset()), 1060 - visible);
+    }
+
+    void clearEmptiesAndAsksWhenConfigured()
+    {
+        {
+            CANViewForm view({device(true)}, 4, nullptr);
+            feed(view, batch<CANFD_MSG>(10));
+            view.ActClearData_triggered();
+            QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 0);
+            QCOMPARE(view.msgNum(view.createShowTempFileName(entry(), false)), MSG_NUM());
+            QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("0"));
+            QCOMPARE(view.model()->getMsgNum(), 0ull);
+            QCOMPARE(view.mapper()->maximum(), 0);
+            feed(view, batch<CANFD_MSG>(2));
+            QCOMPARE(view.model()->getMsgNum(), 2ull);
+        }
+        {
+            auto settings = openSettings();
+            settings->setValue(QStringLiteral("Ferrolyzer/ForceClearData"), false);
+            settings->sync();
+        }
+        CANViewForm view({device(false)}, 5, nullptr);
+        feed(view, batch<CAN_MSG>(10));
+        ScriptedPrompter prompter(QMessageBox::No);
+        view.ActClearData_triggered();
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 200);
+        prompter.setDefaultAnswer(QMessageBox::Yes);
+        view.ActClearData_triggered();
+        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 0);
+        auto settings = openSettings();
+        settings->remove(QStringLiteral("Ferrolyzer/ForceClearData"));
+        settings->sync();
+    }
+
+    void filterSwitchesTheShownFile()
+    {
+        CANViewForm view({device(false)}, 6, nullptr);
+        const QString all = view.createShowTempFileName(entry(), false);
+        const QString filtered = view.createShowTempFileName(entry(), true);
+        feed(view, batch<CAN_MSG>(10, 0x100));
+        feed(view, batch<CAN_MSG>(10, 0x200));
+
+        // Cancelled: the filter stays off.
+        CANViewForm::setDialogHook([](QDialog *) { return int(QDialog::Rejected); });
+        view.filterAction()->trigger();
+        QVERIFY(!view.filterAction()->isChecked());
+        QVERIFY(!view.isFilterOn());
+
+        CANViewForm::setDialogHook([](QDialog *d) {
+            auto *dialog = qobject_cast<DialogCANMsgSoftFilter *>(d);
+            dialog->filterSetting.IDType = 0;
+            dialog->filterSetting.IDList = {0x200};
+            return int(QDialog::Accepted);
+        });
+        view.filterAction()->trigger();
+        QVERIFY(view.isFilterOn());
+        QCOMPARE(view.model()->fileName(), filtered);
+        QTRY_VERIFY(view.isFilterDone());
+        QCOMPARE(view.model()->getMsgNum(), 8ull); // the 0x200 frames, no error frames
+        QCOMPARE(view.msgNum(filtered).RevMsgNum + view.msgNum(filtered).SendMsgNum, 8);
+
+        // Live frames after the pass: only passing ones go to the filtered file.
+        feed(view, batch<CAN_MSG>(5, 0x100));
+        feed(view, batch<CAN_MSG>(5, 0x200));
+        QCOMPARE(sizeOf(filtered), 12 * 20);
+        QCOMPARE(sizeOf(all), 30 * 20);
+
+        // Clearing while filtering empties only the filtered file.
+        view.clearShowData();
+        QCOMPARE(sizeOf(filtered), 0);
+        QCOMPARE(sizeOf(all), 30 * 20);
+
+        view.filterAction()->trigger();
+        QVERIFY(!view.isFilterOn());
+        QCOMPARE(view.model()->fileName(), all);
+        QCOMPARE(view.model()->getMsgNum(), 30ull);
+    }
+
+    void closingDuringFilterPass()
+    {
+        auto *view = new CANViewForm({device(true)}, 9, nullptr);
+        for (int i = 0; i < 20; ++i)
+            feed(*view, batch<CANFD_MSG>(1000));
+        CANViewForm::setDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+        view->filterAction()->trigger();
+        const QString all = view->createShowTempFileName(entry(), false);
+        view->close();
+        delete view;
+        QVERIFY(!QFile::exists(all));
+    }
+
+    void latestPerIdTableHasOneRowPerId()
+    {
+        CANViewForm view({device(false)}, 10, nullptr);
+        auto *table = view.findChild<QTableWidget *>(QStringLiteral("tableWidgetCAN"));
+        view.updateAction()->trigger();
+        QVERIFY(!table->isHidden());
+        QList<CAN_MSG> list;
+        for (int i = 0; i < 6; ++i)
+            list << frame<CAN_MSG>(0x100 + (i % 3) * 0x10);
+        feed(view, list);
+        feed(view, list);
+        QTRY_COMPARE((view.updateTick(), table->rowCount()), 3);
+        QCOMPARE(table->columnCount(), view.model()->getHeaderList().size() + 1);
+
+        view.clearShowData();
+        QCOMPARE(table->rowCount(), 0);
+        view.updateAction()->trigger();
+        QVERIFY(table->isHidden());
+    }
+
+    void writeFailureIsReportedOnce()
+    {
+        // The all-records file of the entry is a link to a device that
+        // refuses every write (a full disk).
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        const QString name = RecordFilePair::allRecordsName(dataCacheDir(), entry(), 11);
+        QFile::remove(name);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), name));
+        ScriptedPrompter prompter(QMessageBox::Ok);
+        CANViewForm view({device(false)}, 11, nullptr);
+        feed(view, batch<CAN_MSG>(10));
+        feed(view, batch<CAN_MSG>(10));
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompter.prompts().at(0).kind, Prompter::Kind::Warning);
+        view.refreshTick(); // still running
+        QCOMPARE(view.msgNum(name).RevMsgNum + view.msgNum(name).SendMsgNum + view.msgNum(name).ErrMsgNum, 20);
+        view.close();
+        QVERIFY(!QFileInfo(name).isSymLink());
+    }
+};
+
+FERRO_TEST_MAIN(TestCANView)
+#include "tst_can_view.moc"

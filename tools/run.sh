@@ -12,7 +12,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 Ferrolyzer is built (build/run/bin/ferrolyzer) but there is no display to show it on.
 Without a desktop, run it inside a virtual X server:
     xvfb-run -a -s "-screen 0 1600x900x24" bash tools/run.sh
-and take a screenshot from another shell with: xwd -root -display :99 | convert xwd:- shot.png
 MSG
   exit 1
 fi

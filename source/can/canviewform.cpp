@@ -348,7 +348,7 @@ void CANViewForm::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 
 // ------------------------------------------------------------ record path
 
-template <class Msg>
+template <typename Msg>
 void CANViewForm::acceptBatch(int DevHandle, char CANIndex, const QList<Msg> &list)
 {
     if (DevHandle != showDevHandle || (quint8(CANIndex) != showChannel && showChannel != 255))

@@ -122,7 +122,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    template <class Msg>
+    template <typename Msg>
     void acceptBatch(int DevHandle, char CANIndex, const QList<Msg> &list);
     int runDialog(QDialog *dialog);
     int recordSizeOf(const DEV_STATE &dev) const;

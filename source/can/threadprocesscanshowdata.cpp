@@ -80,7 +80,6 @@ void ThreadProcessCANShowData::queue(std::shared_ptr<const CANFormatter> formatt
         else
             return fdQueue;
     }();
-    q.reserve(q.size() + msgList.size());
     for (const Msg &m : msgList)
         q.append(m);
 }

@@ -94,7 +94,7 @@ struct InitRun {
             QString message = trDock(text);
             if (message.contains(QLatin1String("%1")))
                 message = message.arg(c + 1);
-            Prompter::warning(parent, trDock("警告"), message, QMessageBox::Ok);
+            Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), message, QMessageBox::Ok);
         }
         return Step::Fail;
     }
@@ -159,12 +159,12 @@ Step initCANChannel(InitRun &run, int c)
         d.CANStartTime[c] = CAN_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "CAN_InitChannel ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", "初始化配置CAN%1失败！", c, true);
+            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"), c, true);
         }
         r = CAN_StartReceive(h, c);
         if (r != 0) {
             qWarning() << "CAN_StartReceive ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", "启动CAN%1接收数据失败！", c, true);
+            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"), c, true);
         }
     } else {
         qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
@@ -172,12 +172,12 @@ Step initCANChannel(InitRun &run, int c)
         d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "CANFD_InitChannel ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", "初始化配置CAN%1失败！", c, true);
+            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"), c, true);
         }
         r = CANFD_StartReceive(h, c);
         if (r != 0) {
             qWarning() << "CANFD_StartReceive ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", "启动CAN%1接收数据失败！", c, true);
+            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"), c, true);
         }
     }
     if (d.CANVbatOut[c] != 0)
@@ -198,12 +198,12 @@ Step initLINPortChannel(InitRun &run, int c)
         d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "LIN_EX_Init ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", "初始化配置LIN%1失败！", c, false);
+            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LIN%1失败！"), c, false);
         }
         r = LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut);
         if (r != 0) {
             qWarning() << "LIN_EX_SetVbatOut ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", "控制VBAT输出12V失败！", c, false);
+            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "控制VBAT输出12V失败！"), c, false);
         }
         qDebug() << "LIN_EX_Init End Ch=" << c;
         break;
@@ -213,19 +213,19 @@ Step initLINPortChannel(InitRun &run, int c)
         d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "SENT_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", "初始化配置SENT%1失败！", c, false);
+            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"), c, false);
         }
         if (d.SENTVbatOut[c] != 2) {
             r = SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]);
             if (r != 0) {
                 qWarning() << "SENT_SetIoVoltage ret =" << r;
-                return run.fail("配置SENT%1接口电压失败！", c, false);
+                return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "配置SENT%1接口电压失败！"), c, false);
             }
         }
         r = SENT_SetTickTime(h, c, d.SENTTicksTimeUs[c]);
         if (r != 0) {
             qWarning() << "SENT_SetTickTime ret =" << r;
-            return run.fail("初始化配置SENT%1失败！", c, false);
+            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"), c, false);
         }
         SENT_EnableModule(h, 1);
         qDebug() << "SentTickTime=" << d.SENTTicksTimeUs[c];
@@ -234,7 +234,7 @@ Step initLINPortChannel(InitRun &run, int c)
         r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
         if (r != 0) {
             qWarning() << "SIF_InitChannel ret =" << r;
-            return run.fail("SIF%1参数配置错误！", c, false);
+            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "SIF%1参数配置错误！"), c, false);
         }
         d.LINStartTime[c] = SIF_ReadStartTime(h, c);
         break;
@@ -242,7 +242,7 @@ Step initLINPortChannel(InitRun &run, int c)
         r = KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut);
         if (r != 0) {
             qWarning() << "KWP_InitChannel ret =" << r;
-            return run.fail("KWP%1初始化配置错误！", c, false);
+            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"), c, false);
         }
         break;
     default: // PWM and anything without an adapter set-up of its own
@@ -265,7 +265,7 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "ELINS_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init ELINS", "初始化配置ELINS%1失败！", c, true);
+            return run.retry(r, false, "Retry Init ELINS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置ELINS%1失败！"), c, true);
         }
         if (ELINS_SetTimeout(h, c, e.TimeoutUs) != 0)
             return Step::Fail;
@@ -280,7 +280,7 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "MELIBU_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init MeLiBu", "初始化配置MeLiBu%1失败！", c, true);
+            return run.retry(r, false, "Retry Init MeLiBu", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置MeLiBu%1失败！"), c, true);
         }
         if (MELIBU_SetTimeout(h, c, e.TimeoutUs) != 0)
             return Step::Fail;
@@ -292,7 +292,7 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "LUMIBUS_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init LUMIBUS", "初始化配置LUMIBUS%1失败！", c, true);
+            return run.retry(r, false, "Retry Init LUMIBUS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LUMIBUS%1失败！"), c, true);
         }
         if (LUMIBUS_SetTimeout(h, c, e.TimeoutUs) != 0)
             return Step::Fail;
@@ -306,8 +306,8 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         if (r != 0) {
             qWarning() << "UCAN_InitChannel ret =" << r;
             return run.retry(r, false, "Retry Init UCAN",
-                             d.CANBusType[c] == BUS_UARTCAN ? "初始化配置UART-CAN%1失败！"
-                                                            : "初始化配置EUCAN%1失败！",
+                             d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
+                                                            : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"),
                              c, true);
         }
         if (LIN_EX_SetVbatOut(h, vbatIndex, d.UCANConfig[c].VbatOut) != 0)
@@ -318,7 +318,7 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "NCAN_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init UCAN", "初始化配置NCAN%1失败！", c, true);
+            return run.retry(r, false, "Retry Init UCAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置NCAN%1失败！"), c, true);
         }
         if (LIN_EX_SetVbatOut(h, vbatIndex, d.NCANConfig[c].VbatOut) != 0)
             return Step::Fail;
@@ -477,7 +477,7 @@ bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent,
     for (;;) {
         if (!connectForInit(*devState)) {
             if (!silent)
-                Prompter::warning(parent, trDock("警告"), trDock("打开设备失败！"), QMessageBox::Ok);
+                Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "打开设备失败！")), QMessageBox::Ok);
             return false;
         }
         switch (runChannels(run, busType, channel)) {

@@ -1109,18 +1109,18 @@ void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
 {
     QObject *source = info.outSource ? info.outSource(window) : window;
     for (Hub::ToolLink link : info.links) {
-        const ToolLinkSpec spec = toolLinkSpec(link);
-        switch (spec.sender) {
+        const ToolLinkSpec desc = toolLinkSpec(link);
+        switch (desc.sender) {
         case ToolLinkSpec::FromHub:
-            connectBySignature(this, spec.signal, window, spec.slot, spec.type);
+            connectBySignature(this, desc.signal, window, desc.slot, desc.type);
             break;
         case ToolLinkSpec::FromDock:
             if (pDevManage)
-                connectBySignature(pDevManage, spec.signal, window, spec.slot, spec.type);
+                connectBySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
             break;
         case ToolLinkSpec::FromTool:
             if (source)
-                connectBySignature(source, spec.signal, this, spec.slot, spec.type);
+                connectBySignature(source, desc.signal, this, desc.slot, desc.type);
             break;
         }
     }

@@ -205,9 +205,14 @@ int qMain(int argc, char **argv)
     bool quitOk = false;
     const int quitAfterMs = qEnvironmentVariableIntValue("FERRO_QUIT_AFTER_MS", &quitOk);
     if (quitOk && quitAfterMs > 0) {
-        QTimer::singleShot(quitAfterMs, &app, [&quitRequested] {
-            quitRequested = true;
-            QCoreApplication::exit(0); // ends nested loops too
+        // The countdown starts with the first event processing (the event
+        // loop, or a start-up message box), so a slow start on a loaded
+        // machine does not eat into it.
+        QTimer::singleShot(0, &app, [&app, &quitRequested, quitAfterMs] {
+            QTimer::singleShot(quitAfterMs, &app, [&quitRequested] {
+                quitRequested = true;
+                QCoreApplication::exit(0); // ends nested loops too
+            });
         });
     }
     // 8-9 (7 is part of the options)

@@ -28,14 +28,14 @@ constexpr uint32_t kClassicHandle = 0x43010305; // classic CAN, 2 CAN channels
 // receiving; the record says so.
 DEV_STATE startDevice(uint32_t handle, bool canfd, QList<int> channels = {0})
 {
-    podsim::DeviceSpec spec;
-    spec.handle = handle;
-    spec.canChannels = 2;
-    spec.linChannels = 2;
-    spec.canfd = canfd ? 1 : 0;
-    spec.wirePairs = false;
+    podsim::DeviceSpec desc;
+    desc.handle = handle;
+    desc.canChannels = 2;
+    desc.linChannels = 2;
+    desc.canfd = canfd ? 1 : 0;
+    desc.wirePairs = false;
     std::string error;
-    if (!podsim::createDevice(spec, &error))
+    if (!podsim::createDevice(desc, &error))
         qFatal("createDevice: %s", error.c_str());
     DEV_STATE d;
     d.DevHandle = int32_t(handle);

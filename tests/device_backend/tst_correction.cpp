@@ -14,11 +14,11 @@ const quint32 kHandle = 0x53A01234;
 
 bool addCorrectedDevice()
 {
-    podsim::DeviceSpec spec;
-    spec.handle = kHandle;
-    spec.firmware = 0x01080004;
+    podsim::DeviceSpec desc;
+    desc.handle = kHandle;
+    desc.firmware = 0x01080004;
     // Corrections go to devices the scan has opened.
-    return podsim::createDevice(spec) && (DEV_OpenUsb(int(kHandle)) & 0xFF) != 0;
+    return podsim::createDevice(desc) && (DEV_OpenUsb(int(kHandle)) & 0xFF) != 0;
 }
 
 int corrections()

@@ -27,16 +27,16 @@ DEV_INFO infoFor(const QByteArray &product, quint32 firmware, quint32 functions 
 bool addDevice(quint32 handle, const std::string &product, quint32 firmware = 0x01080001, quint32 functions = 0,
                const std::string &gateway = std::string())
 {
-    podsim::DeviceSpec spec;
-    spec.handle = handle;
-    spec.product = product;
-    spec.firmware = firmware;
-    spec.functions = functions;
-    spec.gateway = gateway;
+    podsim::DeviceSpec desc;
+    desc.handle = handle;
+    desc.product = product;
+    desc.firmware = firmware;
+    desc.functions = functions;
+    desc.gateway = gateway;
     if (!gateway.empty())
         podsim::addGateway(gateway);
     std::string error;
-    const bool ok = podsim::createDevice(spec, &error);
+    const bool ok = podsim::createDevice(desc, &error);
     if (!ok)
         qWarning("createDevice 0x%08X: %s", handle, error.c_str());
     return ok;

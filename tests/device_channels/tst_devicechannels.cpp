@@ -94,12 +94,12 @@ Action confirm(int busType)
 
 void addDevice(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
 {
-    podsim::DeviceSpec spec;
-    spec.handle = handle;
-    spec.product = product;
-    spec.firmware = firmware;
+    podsim::DeviceSpec desc;
+    desc.handle = handle;
+    desc.product = product;
+    desc.firmware = firmware;
     std::string error;
-    QVERIFY2(podsim::createDevice(spec, &error), error.c_str());
+    QVERIFY2(podsim::createDevice(desc, &error), error.c_str());
 }
 
 QPushButton *cellButton(QTreeWidget *tree, QTreeWidgetItem *item, int column)
@@ -552,14 +552,14 @@ void TestDeviceChannels::recoveryDeferredWhileStarting()
 
 void TestDeviceChannels::deviceInformation()
 {
-    podsim::DeviceSpec spec;
-    spec.handle = 0x53A01234;
-    spec.product = "PODLCANF";
-    spec.firmware = 0x01080003;
-    spec.firmwareName = "PODL-CANFD";
-    spec.buildDate = "Mar 18 2024";
-    spec.functionText = "CANFD*2 LIN*2";
-    QVERIFY(podsim::createDevice(spec));
+    podsim::DeviceSpec desc;
+    desc.handle = 0x53A01234;
+    desc.product = "PODLCANF";
+    desc.firmware = 0x01080003;
+    desc.firmwareName = "PODL-CANFD";
+    desc.buildDate = "Mar 18 2024";
+    desc.functionText = "CANFD*2 LIN*2";
+    QVERIFY(podsim::createDevice(desc));
     DockFixture f;
     QVERIFY(f.ready);
     f.dock.show();

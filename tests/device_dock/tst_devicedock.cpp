@@ -28,12 +28,12 @@ const char *const kGateway = "192.0.2.1";
 
 void addDevice(uint32_t handle, const char *product, const std::string &gateway = std::string())
 {
-    podsim::DeviceSpec spec;
-    spec.handle = handle;
-    spec.product = product;
-    spec.gateway = gateway;
+    podsim::DeviceSpec desc;
+    desc.handle = handle;
+    desc.product = product;
+    desc.gateway = gateway;
     std::string error;
-    QVERIFY2(podsim::createDevice(spec, &error), error.c_str());
+    QVERIFY2(podsim::createDevice(desc, &error), error.c_str());
 }
 
 QTreeWidget *treeOf(DialogDeviceManage &dock)

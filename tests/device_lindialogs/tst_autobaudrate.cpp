@@ -103,11 +103,11 @@ void TestLinDialogs::init()
     openSettings()->clear(); // nothing remembered from an earlier test
     reset();
     useVirtualClock(true);
-    DeviceSpec spec;
-    spec.handle = kDev;
-    spec.product = "PODLCANF";
-    spec.wirePairs = false;
-    QVERIFY(createDevice(spec));
+    DeviceSpec desc;
+    desc.handle = kDev;
+    desc.product = "PODLCANF";
+    desc.wirePairs = false;
+    QVERIFY(createDevice(desc));
     // A listening period moves the simulated bus time instead of sleeping.
     ThreadAutoBaudRate::setWaitFunction([](int ms) { advanceMs(ms); });
 }

@@ -20,16 +20,16 @@ constexpr uint32_t kModeHandle = 0x32000100;    // classic CAN that needs DEV_Se
 
 void createSimDevice(uint32_t handle, int can, int lin, bool canfd)
 {
-    podsim::DeviceSpec spec;
-    spec.handle = handle;
-    spec.canChannels = can;
-    spec.linChannels = lin;
-    spec.pwmChannels = lin;
-    spec.sentChannels = lin;
-    spec.sifChannels = lin;
-    spec.canfd = canfd ? 1 : 0;
+    podsim::DeviceSpec desc;
+    desc.handle = handle;
+    desc.canChannels = can;
+    desc.linChannels = lin;
+    desc.pwmChannels = lin;
+    desc.sentChannels = lin;
+    desc.sifChannels = lin;
+    desc.canfd = canfd ? 1 : 0;
     std::string error;
-    QVERIFY2(podsim::createDevice(spec, &error), error.c_str());
+    QVERIFY2(podsim::createDevice(desc, &error), error.c_str());
 }
 
 // The record of an open simulated device with the settings a new device gets.

@@ -15,7 +15,7 @@
 
 using namespace podsim;
 
-static DeviceSpec spec(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
+static DeviceSpec desc(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
 {
     DeviceSpec s;
     s.handle = handle;
@@ -28,8 +28,8 @@ void TestPodlink::twoAdapters(bool open)
 {
     reset();
     useVirtualClock(true);
-    QVERIFY(createDevice(spec(kFd, "PODLCANF")));
-    QVERIFY(createDevice(spec(kClassic, "PODLCANB")));
+    QVERIFY(createDevice(desc(kFd, "PODLCANF")));
+    QVERIFY(createDevice(desc(kClassic, "PODLCANB")));
     if (open) {
         QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
         QCOMPARE(DEV_OpenUsb(int(kClassic)), 1);
@@ -58,9 +58,9 @@ void TestPodlink::cleanupTestCase()
 void TestPodlink::scanUsbAndNetwork()
 {
     useVirtualClock(true);
-    QVERIFY(createDevice(spec(kFd, "PODLCANF")));
-    QVERIFY(createDevice(spec(kClassic, "PODLCANB")));
-    DeviceSpec net = spec(kNet, "NODLCFLI");
+    QVERIFY(createDevice(desc(kFd, "PODLCANF")));
+    QVERIFY(createDevice(desc(kClassic, "PODLCANB")));
+    DeviceSpec net = desc(kNet, "NODLCFLI");
     net.gateway = "gw.test";
     QVERIFY(createDevice(net));
     addGateway("gw.test", 120);
@@ -98,9 +98,9 @@ void TestPodlink::scanUsbAndNetwork()
 void TestPodlink::scanWritesAtMostSixtyHandles()
 {
     for (uint32_t i = 0; i < 70; ++i)
-        QVERIFY(createDevice(spec(0x21000001u + 2 * i, "PODLCAN1")));
+        QVERIFY(createDevice(desc(0x21000001u + 2 * i, "PODLCAN1")));
     for (uint32_t i = 0; i < 65; ++i) {
-        DeviceSpec s = spec(0x56000002u + 2 * i, "PODLLIN8");
+        DeviceSpec s = desc(0x56000002u + 2 * i, "PODLLIN8");
         s.gateway = "gw";
         QVERIFY(createDevice(s));
     }
@@ -154,12 +154,12 @@ void TestPodlink::openFailures()
 void TestPodlink::createDeviceRejectsBadHandles()
 {
     std::string err;
-    QVERIFY(!createDevice(spec(0, "PODLCANF"), &err));
-    QVERIFY(!createDevice(spec(0xFFFFFF00u, "PODLCANF"), &err));
+    QVERIFY(!createDevice(desc(0, "PODLCANF"), &err));
+    QVERIFY(!createDevice(desc(0xFFFFFF00u, "PODLCANF"), &err));
     QVERIFY(QString::fromStdString(err).contains("reserved"));
-    QVERIFY(createDevice(spec(kFd, "PODLCANF")));
-    QVERIFY(!createDevice(spec(kFd, "PODLCANF"), &err));
-    DeviceSpec usbWithGateway = spec(0x53000103, "PODLCANF");
+    QVERIFY(createDevice(desc(kFd, "PODLCANF")));
+    QVERIFY(!createDevice(desc(kFd, "PODLCANF"), &err));
+    DeviceSpec usbWithGateway = desc(0x53000103, "PODLCANF");
     usbWithGateway.gateway = "gw";
     QVERIFY(!createDevice(usbWithGateway, &err));
     QCOMPARE(deviceHandles().size(), size_t(1));
@@ -167,7 +167,7 @@ void TestPodlink::createDeviceRejectsBadHandles()
 
 void TestPodlink::deviceInfoBytes()
 {
-    DeviceSpec s = spec(kFd, "PODLCANF", 0x01080001);
+    DeviceSpec s = desc(kFd, "PODLCANF", 0x01080001);
     s.hardware = 0x02010000;
     s.functions = 1;
     s.functionText = std::string(100, 'X');
@@ -235,7 +235,7 @@ void TestPodlink::modelTable()
     QFETCH(int, lin);
     QFETCH(int, pwm);
     QFETCH(int, sent);
-    QVERIFY(createDevice(spec(handle, product.toLatin1().constData(), firmware)));
+    QVERIFY(createDevice(desc(handle, product.toLatin1().constData(), firmware)));
     QCOMPARE(QString::fromStdString(modelName(handle)), model);
     const int h = int(handle);
     QCOMPARE(DEV_OpenUsb(h), 1);
@@ -287,7 +287,7 @@ void TestPodlink::bitTiming()
     QFETCH(uint, nominal);
     QFETCH(uint, data);
     QFETCH(QList<int>, expected);
-    QVERIFY(createDevice(spec(handle, product.toLatin1().constData())));
+    QVERIFY(createDevice(desc(handle, product.toLatin1().constData())));
     const int h = int(handle);
     QCOMPARE(DEV_OpenUsb(h), 1);
     auto checkPhase = [&](uint brp, uint seg1, uint seg2, uint sjw, uint rate) {
@@ -398,7 +398,7 @@ void TestPodlink::paramStore()
     QCOMPARE(DEV_EraseParam(h, 0x101), 0);
     QCOMPARE(DEV_ReadParam(h, 0x101, buf), 0);
 
-    DeviceSpec noStore = spec(0x53000105, "PODLCANF");
+    DeviceSpec noStore = desc(0x53000105, "PODLCANF");
     noStore.paramStore = false;
     QVERIFY(createDevice(noStore));
     QCOMPARE(DEV_OpenUsb(int(noStore.handle)), 1);
@@ -407,10 +407,10 @@ void TestPodlink::paramStore()
 
 void TestPodlink::ipConfigAndDigitalIo()
 {
-    DeviceSpec net = spec(kNet, "NODLCFLI");
+    DeviceSpec net = desc(kNet, "NODLCFLI");
     net.gateway = "gw";
     QVERIFY(createDevice(net));
-    QVERIFY(createDevice(spec(kFd, "PODLCANF")));
+    QVERIFY(createDevice(desc(kFd, "PODLCANF")));
     QCOMPARE(NET_ConnectDevice(int(kNet)), 1);
     QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
 

@@ -81,7 +81,7 @@ struct DeviceSpec
 };
 
 // Adds a device; false when the handle is taken, reserved or 0.
-PODLINK_SIM_API bool createDevice(const DeviceSpec &spec, std::string *error = nullptr);
+PODLINK_SIM_API bool createDevice(const DeviceSpec &desc, std::string *error = nullptr);
 // Removes a device and its wiring.
 PODLINK_SIM_API bool removeDevice(uint32_t handle);
 // Handles of all devices in creation order.

@@ -69,7 +69,7 @@ int scanInto(Sim &s, int *handles, int capacity, bool network, const std::string
         const Device &d = *it->second;
         if (!d.present.load() || d.network != network)
             continue;
-        if (network && d.spec.gateway != gateway && d.spec.gateway != "*")
+        if (network && d.desc.gateway != gateway && d.desc.gateway != "*")
             continue;
         handles[n++] = int(h);
     }
@@ -197,7 +197,7 @@ int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText)
         return c.ret(0);
     DEV_INFO v;
     std::memset(&v, 0, sizeof v);
-    const DeviceSpec &s = d->spec;
+    const DeviceSpec &s = d->desc;
     std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
     std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
     v.HardwareVersion = s.hardware;
@@ -369,7 +369,7 @@ int DEV_OpenParamStore(int handle)
     if (!d)
         return c.ret(PODLINK_ERR_HANDLE);
     std::lock_guard<std::mutex> g(d->m);
-    if (!d->spec.paramStore)
+    if (!d->desc.paramStore)
         return c.ret(PODLINK_ERR_UNSUPPORTED);
     d->paramOpen = true;
     return c.ret(PODLINK_OK);

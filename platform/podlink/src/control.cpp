@@ -50,11 +50,11 @@ std::string scenarioDirectory()
     return detail::scenarioDir();
 }
 
-bool createDevice(const DeviceSpec &spec, std::string *error)
+bool createDevice(const DeviceSpec &desc, std::string *error)
 {
     Sim &s = simReady();
     std::unique_lock<std::shared_mutex> g(s.regMutex);
-    return s.addDeviceLocked(spec, error);
+    return s.addDeviceLocked(desc, error);
 }
 
 bool removeDevice(uint32_t handle)

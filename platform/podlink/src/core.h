@@ -297,7 +297,7 @@ struct ChannelLock
 struct Device
 {
     uint32_t handle = 0;
-    DeviceSpec spec;      // resolved: counts, model, texts filled in
+    DeviceSpec desc;      // resolved: counts, model, texts filled in
     std::string model;
     bool network = false;
     bool canfd = false;
@@ -420,7 +420,7 @@ public:
     void delayMs(int64_t ms);
 
     // Registry changes; the caller holds regMutex exclusively.
-    bool addDeviceLocked(const DeviceSpec &spec, std::string *error);
+    bool addDeviceLocked(const DeviceSpec &desc, std::string *error);
     void removeDeviceLocked(uint32_t handle);
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);

@@ -549,15 +549,15 @@ static bool parseIp(const std::string &text, uint8_t out[4])
     return true;
 }
 
-bool Sim::addDeviceLocked(const DeviceSpec &specIn, std::string *error)
+bool Sim::addDeviceLocked(const DeviceSpec &descIn, std::string *error)
 {
     auto fail = [&](const std::string &msg) {
         if (error)
             *error = msg;
         return false;
     };
-    DeviceSpec spec = specIn;
-    const uint32_t h = spec.handle;
+    DeviceSpec desc = descIn;
+    const uint32_t h = desc.handle;
     if (h == 0)
         return fail("handle 0 is not a device handle");
     if (h >= 0xFFFFFF00u)
@@ -565,35 +565,35 @@ bool Sim::addDeviceLocked(const DeviceSpec &specIn, std::string *error)
     if (devices.count(h))
         return fail("handle " + hex32(h) + " is used twice");
     const bool network = isNetworkHandle(h);
-    if (!network && !spec.gateway.empty())
+    if (!network && !desc.gateway.empty())
         return fail("handle " + hex32(h) + " is a USB handle but has a gateway (network handles are 0x55000000 or 0x56000000 under mask 0xFF000001)");
-    if (spec.product.size() > 8)
-        return fail("product text \"" + spec.product + "\" is longer than 8 characters");
-    if (spec.linBitrate < 1000 || spec.linBitrate > 200000)
-        return fail("LIN bit rate " + std::to_string(spec.linBitrate) + " of " + hex32(h) + " lies outside 1000..200000");
+    if (desc.product.size() > 8)
+        return fail("product text \"" + desc.product + "\" is longer than 8 characters");
+    if (desc.linBitrate < 1000 || desc.linBitrate > 200000)
+        return fail("LIN bit rate " + std::to_string(desc.linBitrate) + " of " + hex32(h) + " lies outside 1000..200000");
 
-    ModelInfo model = identifyModel(spec.product, h, spec.firmware);
+    ModelInfo model = identifyModel(desc.product, h, desc.firmware);
     auto pick = [](int given, int byModel) { return given >= 0 ? given : byModel; };
     auto d = std::make_shared<Device>();
     d->handle = h;
     d->model = model.name;
     d->network = network;
-    d->canfd = spec.canfd >= 0 ? spec.canfd != 0 : model.canfd;
-    d->canClockHz = spec.canClockHz ? spec.canClockHz : model.canClockHz;
-    d->canCount = pick(spec.canChannels, model.can);
-    d->linCount = pick(spec.linChannels, model.lin);
-    d->pwmCount = pick(spec.pwmChannels, model.pwm);
-    d->sentCount = pick(spec.sentChannels, model.sent);
-    d->sifCount = pick(spec.sifChannels, model.sif);
+    d->canfd = desc.canfd >= 0 ? desc.canfd != 0 : model.canfd;
+    d->canClockHz = desc.canClockHz ? desc.canClockHz : model.canClockHz;
+    d->canCount = pick(desc.canChannels, model.can);
+    d->linCount = pick(desc.linChannels, model.lin);
+    d->pwmCount = pick(desc.pwmChannels, model.pwm);
+    d->sentCount = pick(desc.sentChannels, model.sent);
+    d->sifCount = pick(desc.sifChannels, model.sif);
     if (d->canCount > 4)
         return fail("at most 4 CAN channels (the channel index has 2 bits in the frame records)");
     if (d->linCount > 16)
         return fail("at most 16 LIN channels");
     if (d->pwmCount > 16 || d->sentCount > 16 || d->sifCount > 16)
         return fail("at most 16 PWM, SENT or SIF channels");
-    if (spec.firmwareName.empty())
-        spec.firmwareName = d->canfd ? "PODLINK CANFD&LIN " + model.name : "PODLINK CAN&LIN " + model.name;
-    if (spec.functionText.empty()) {
+    if (desc.firmwareName.empty())
+        desc.firmwareName = d->canfd ? "PODLINK CANFD&LIN " + model.name : "PODLINK CAN&LIN " + model.name;
+    if (desc.functionText.empty()) {
         std::string t = "CAN:" + std::to_string(d->canCount);
         if (d->canfd)
             t += ",CANFD";
@@ -607,27 +607,27 @@ bool Sim::addDeviceLocked(const DeviceSpec &specIn, std::string *error)
         t += ",DIO,USERDATA,SCHEDULE";
         if (network)
             t += ",ETH";
-        spec.functionText = t;
+        desc.functionText = t;
     }
-    if (spec.serial == 0)
-        spec.serial = (h * 2654435761u) ^ 0x5A5A0000u;
-    d->spec = spec;
-    d->present.store(spec.present);
-    d->dioIn = spec.digitalInputs;
+    if (desc.serial == 0)
+        desc.serial = (h * 2654435761u) ^ 0x5A5A0000u;
+    d->desc = desc;
+    d->present.store(desc.present);
+    d->dioIn = desc.digitalInputs;
     if (network) {
-        if (!parseIp(spec.ip, d->ip.IPAddr) || !parseIp(spec.netmask, d->ip.NetMask) ||
-            !parseIp(spec.gatewayIp, d->ip.GWAddr))
+        if (!parseIp(desc.ip, d->ip.IPAddr) || !parseIp(desc.netmask, d->ip.NetMask) ||
+            !parseIp(desc.gatewayIp, d->ip.GWAddr))
             return fail("IP settings of " + hex32(h) + " are not dotted addresses");
-        d->ip.StaticIP = uint8_t(spec.staticIp);
+        d->ip.StaticIP = uint8_t(desc.staticIp);
     }
-    const int runTimes = int32_t(spec.firmware) > 0x01080000 ? -1 : 1;
+    const int runTimes = int32_t(desc.firmware) > 0x01080000 ? -1 : 1;
     for (int i = 0; i < d->canCount; ++i)
-        d->can.push_back(std::make_shared<CanChannel>(h, i, d->canfd, spec.rxQueue));
+        d->can.push_back(std::make_shared<CanChannel>(h, i, d->canfd, desc.rxQueue));
     for (int i = 0; i < d->linCount; ++i)
-        d->lin.push_back(std::make_shared<LinChannel>(h, i, spec.rxQueue, runTimes));
+        d->lin.push_back(std::make_shared<LinChannel>(h, i, desc.rxQueue, runTimes));
 
     // Buses: pairs of channels (CAN1-CAN2, LIN1-LIN2, ...) or one each.
-    const int step = spec.wirePairs ? 2 : 1;
+    const int step = desc.wirePairs ? 2 : 1;
     for (int i = 0; i < d->canCount; i += step) {
         auto bus = std::make_shared<CanBus>();
         for (int k = i; k < std::min(i + step, d->canCount); ++k) {
@@ -855,7 +855,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         if (n->name == node->name)
             return fail("node \"" + node->name + "\" exists already");
     node->type = type;
-    node->baud.store(d->spec.linBitrate);
+    node->baud.store(d->desc.linBitrate);
     node->anchorHandle = handle;
     node->anchorChannel = channel;
     node->enabled.store(enabled);

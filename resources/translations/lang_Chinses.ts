@@ -221,94 +221,6 @@
     </message>
 </context>
 <context>
-    <name>CANFormatter</name>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="28"/>
-        <source>序号</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="45"/>
-        <source>发送</source>
-        <translation>发送</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="46"/>
-        <source>接收</source>
-        <translation>接收</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="47"/>
-        <source>扩展帧</source>
-        <translation>扩展帧</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="48"/>
-        <source>标准帧</source>
-        <translation>标准帧</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="49"/>
-        <source>远程帧</source>
-        <translation>远程帧</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="50"/>
-        <source>数据帧</source>
-        <translation>数据帧</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="51"/>
-        <source>CANFD加速</source>
-        <translation>CANFD加速</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="52"/>
-        <source>错误帧</source>
-        <translation>错误帧</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="307"/>
-        <source>无错误</source>
-        <translation>无错误</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="308"/>
-        <source>位填充错误</source>
-        <translation>位填充错误</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="309"/>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="310"/>
-        <source>发送报文未应答</source>
-        <translation>发送报文未应答</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="311"/>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="312"/>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="313"/>
-        <source>CRC错误</source>
-        <translation>CRC错误</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canformatter.cpp" line="339"/>
-        <source>无</source>
-        <translation>无</translation>
-    </message>
-</context>
-<context>
     <name>CANViewForm</name>
     <message>
         <location filename="../../source/can/canviewform.ui" line="9"/>
@@ -344,7 +256,7 @@
     <message>
         <location filename="../../source/can/canviewform.cpp" line="143"/>
         <location filename="../../source/can/canviewform.cpp" line="192"/>
-        <location filename="../../source/can/canviewform.cpp" line="602"/>
+        <location filename="../../source/can/canviewform.cpp" line="608"/>
         <source>暂停显示</source>
         <translation>暂停显示</translation>
     </message>
@@ -413,47 +325,17 @@
 %1</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="462"/>
-        <source>数据(</source>
-        <translation>数据(</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="464"/>
-        <source>时间标识</source>
-        <translation>时间标识</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="466"/>
-        <source>序号</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="468"/>
-        <source>帧ID(Hex)</source>
-        <translation>帧ID(Hex)</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="470"/>
-        <source>CAN类型</source>
-        <translation>CAN类型</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="472"/>
-        <source>设备号</source>
-        <translation>设备号</translation>
-    </message>
-    <message>
-        <location filename="../../source/can/canviewform.cpp" line="602"/>
+        <location filename="../../source/can/canviewform.cpp" line="608"/>
         <source>继续显示</source>
         <translation>继续显示</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="636"/>
+        <location filename="../../source/can/canviewform.cpp" line="642"/>
         <source>提示</source>
         <translation>提示</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="636"/>
+        <location filename="../../source/can/canviewform.cpp" line="642"/>
         <source>确定要清空当前显示的所有数据？</source>
         <translation>确定要清空当前显示的所有数据？</translation>
     </message>
@@ -2783,6 +2665,165 @@
         <location filename="../../source/app/projectfile.cpp" line="639"/>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
         <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="37"/>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="38"/>
+        <source>接收</source>
+        <translation>接收</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="39"/>
+        <source>扩展帧</source>
+        <translation>扩展帧</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="40"/>
+        <source>标准帧</source>
+        <translation>标准帧</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="41"/>
+        <source>远程帧</source>
+        <translation>远程帧</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="42"/>
+        <source>数据帧</source>
+        <translation>数据帧</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="43"/>
+        <source>CANFD加速</source>
+        <translation>CANFD加速</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="44"/>
+        <source>错误帧</source>
+        <translation>错误帧</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="50"/>
+        <source>帧ID(Hex)</source>
+        <translation>帧ID(Hex)</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="50"/>
+        <source>长度</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="51"/>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="51"/>
+        <source>时间标识</source>
+        <translation>时间标识</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="52"/>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="52"/>
+        <source>帧类型</source>
+        <translation>帧类型</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="53"/>
+        <source>帧格式</source>
+        <translation>帧格式</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="53"/>
+        <source>CAN类型</source>
+        <translation>CAN类型</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="54"/>
+        <source>通道号</source>
+        <translation>通道号</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="54"/>
+        <source>设备号</source>
+        <translation>设备号</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="57"/>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="337"/>
+        <source>无错误</source>
+        <translation>无错误</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="338"/>
+        <location filename="../../source/can/canformatter.cpp" line="360"/>
+        <source>位填充错误</source>
+        <translation>位填充错误</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="339"/>
+        <location filename="../../source/can/canformatter.cpp" line="358"/>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="340"/>
+        <location filename="../../source/can/canformatter.cpp" line="357"/>
+        <source>发送报文未应答</source>
+        <translation>发送报文未应答</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="341"/>
+        <location filename="../../source/can/canformatter.cpp" line="355"/>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="342"/>
+        <location filename="../../source/can/canformatter.cpp" line="356"/>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="343"/>
+        <location filename="../../source/can/canformatter.cpp" line="359"/>
+        <source>CRC错误</source>
+        <translation>CRC错误</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="361"/>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="362"/>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="363"/>
+        <source>DLC不匹配</source>
+        <translation>DLC不匹配</translation>
+    </message>
+    <message>
+        <location filename="../../source/can/canformatter.cpp" line="369"/>
+        <source>无</source>
+        <translation>无</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,10 @@
 #include <cstring>
 
 namespace {
-QString tr(const char *text)
+// Every text of the formatter is marked QT_TRANSLATE_NOOP("QObject", ...) at
+// its literal and looked up here, in the same context, so the catalogues hold
+// exactly the entries that are looked up.
+QString trText(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -25,31 +28,58 @@ CANFormatter::CANFormatter(const DEV_STATE &dev, const CAN_DISPLAY_SETTING &sett
 {
     for (int i = 0; i < 4; ++i)
         m_startTime[i] = dev.CANStartTime[i];
-    m_headers << tr("序号");
-    static const char *const titles[10] = {"帧ID(Hex)", "长度", "数据", "时间标识", "方向",
-                                           "帧类型", "帧格式", "CAN类型", "通道号", "设备号"};
-    for (int bit = 0; bit < 10; ++bit) {
-        if (!(m_setting.ShowMask & (1u << bit)))
-            continue;
-        QString t = tr(titles[bit]);
-        if (bit == 2) {
-            static const char *const suffix[4] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
-            // A format outside 0..3 (hand-edited settings) gets no suffix;
-            // its data cells are empty.
-            if (m_setting.DataShowFormat >= 0 && m_setting.DataShowFormat < 4)
-                t += QLatin1String(suffix[m_setting.DataShowFormat]);
-        }
-        m_headers << t;
+    m_headers << columnTitle(ColLineNum, m_setting.DataShowFormat);
+    for (int bit = 0; bit < ColumnCount; ++bit) {
+        if (m_setting.ShowMask & (1u << bit))
+            m_headers << columnTitle(bit, m_setting.DataShowFormat);
     }
     m_devText = QStringLiteral("0x") + QString::number(quint32(m_devHandle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
-    m_txSend = tr("发送");
-    m_txRecv = tr("接收");
-    m_txExt = tr("扩展帧");
-    m_txStd = tr("标准帧");
-    m_txRemote = tr("远程帧");
-    m_txData = tr("数据帧");
-    m_txFDBrs = tr("CANFD加速");
-    m_txErrFrame = tr("错误帧");
+    m_txSend = trText(QT_TRANSLATE_NOOP("QObject", "发送"));
+    m_txRecv = trText(QT_TRANSLATE_NOOP("QObject", "接收"));
+    m_txExt = trText(QT_TRANSLATE_NOOP("QObject", "扩展帧"));
+    m_txStd = trText(QT_TRANSLATE_NOOP("QObject", "标准帧"));
+    m_txRemote = trText(QT_TRANSLATE_NOOP("QObject", "远程帧"));
+    m_txData = trText(QT_TRANSLATE_NOOP("QObject", "数据帧"));
+    m_txFDBrs = trText(QT_TRANSLATE_NOOP("QObject", "CANFD加速"));
+    m_txErrFrame = trText(QT_TRANSLATE_NOOP("QObject", "错误帧"));
+}
+
+QString CANFormatter::columnTitle(int column, int dataFormat)
+{
+    static const char *const titles[ColumnCount] = {
+        QT_TRANSLATE_NOOP("QObject", "帧ID(Hex)"), QT_TRANSLATE_NOOP("QObject", "长度"),
+        QT_TRANSLATE_NOOP("QObject", "数据"),      QT_TRANSLATE_NOOP("QObject", "时间标识"),
+        QT_TRANSLATE_NOOP("QObject", "方向"),      QT_TRANSLATE_NOOP("QObject", "帧类型"),
+        QT_TRANSLATE_NOOP("QObject", "帧格式"),    QT_TRANSLATE_NOOP("QObject", "CAN类型"),
+        QT_TRANSLATE_NOOP("QObject", "通道号"),    QT_TRANSLATE_NOOP("QObject", "设备号"),
+    };
+    if (column == ColLineNum)
+        return trText(QT_TRANSLATE_NOOP("QObject", "序号"));
+    if (column < 0 || column >= ColumnCount)
+        return QString();
+    QString t = trText(titles[column]);
+    if (column == ColData) {
+        static const char *const suffix[4] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
+        // A format outside 0..3 (hand-edited settings) gets no suffix; its
+        // data cells are empty.
+        if (dataFormat >= 0 && dataFormat < 4)
+            t += QLatin1String(suffix[dataFormat]);
+    }
+    return t;
+}
+
+int CANFormatter::columnIndex(uint showMask, int column)
+{
+    if (column == ColLineNum)
+        return 0;
+    if (column < 0 || column >= ColumnCount || !(showMask & (1u << column)))
+        return -1;
+    int index = 1;
+    for (int bit = 0; bit < column; ++bit) {
+        if (showMask & (1u << bit))
+            ++index;
+    }
+    return index;
 }
 
 std::shared_ptr<const CANFormatter> CANFormatter::withTimeBases(CANTimeBases bases) const
@@ -304,13 +334,13 @@ QStringList CANFormatter::convertMsgToAscStrList(const CANFD_MSG &msg) const
 QString CANFormatter::getCANErrorText(const CAN_MSG &msg)
 {
     switch ((msg.Data[0] >> 4) & 7) {
-    case 0: return tr("无错误");
-    case 1: return tr("位填充错误");
-    case 2: return tr("接收报文的固定格式部分格式错误");
-    case 3: return tr("发送报文未应答");
-    case 4: return tr("发送显性电平，但监视的总线值为隐性");
-    case 5: return tr("发送隐性电平，但监视的总线值为显性");
-    case 6: return tr("CRC错误");
+    case 0: return trText(QT_TRANSLATE_NOOP("QObject", "无错误"));
+    case 1: return trText(QT_TRANSLATE_NOOP("QObject", "位填充错误"));
+    case 2: return trText(QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误"));
+    case 3: return trText(QT_TRANSLATE_NOOP("QObject", "发送报文未应答"));
+    case 4: return trText(QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性"));
+    case 5: return trText(QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性"));
+    case 6: return trText(QT_TRANSLATE_NOOP("QObject", "CRC错误"));
     default: return QString();
     }
 }
@@ -322,21 +352,21 @@ QString CANFormatter::getCANFDErrorText(const CANFD_MSG &msg)
         quint16 mask;
         const char *text;
     } table[] = {
-        {0x0101, "发送显性电平，但监视的总线值为隐性"},
-        {0x0202, "发送隐性电平，但监视的总线值为显性"},
-        {0x0004, "发送报文未应答"},
-        {0x0808, "接收报文的固定格式部分格式错误"},
-        {0x2020, "CRC错误"},
-        {0x1010, "位填充错误"},
-        {0x0080, "器件进入离线状态（且自动恢复）"},
-        {0x4000, "接收的CAN FD报文的ESI标志置1"},
-        {0x8000, "DLC不匹配"},
+        {0x0101, QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性")},
+        {0x0202, QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性")},
+        {0x0004, QT_TRANSLATE_NOOP("QObject", "发送报文未应答")},
+        {0x0808, QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误")},
+        {0x2020, QT_TRANSLATE_NOOP("QObject", "CRC错误")},
+        {0x1010, QT_TRANSLATE_NOOP("QObject", "位填充错误")},
+        {0x0080, QT_TRANSLATE_NOOP("QObject", "器件进入离线状态（且自动恢复）")},
+        {0x4000, QT_TRANSLATE_NOOP("QObject", "接收的CAN FD报文的ESI标志置1")},
+        {0x8000, QT_TRANSLATE_NOOP("QObject", "DLC不匹配")},
     };
     for (const auto &row : table) {
         if (w & row.mask)
-            return tr(row.text);
+            return trText(row.text);
     }
-    return tr("无");
+    return trText(QT_TRANSLATE_NOOP("QObject", "无"));
 }
 
 int CANFormatter::getDataLenFromDLC(char dlc)

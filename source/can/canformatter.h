@@ -25,6 +25,23 @@ using CANTimeBases = RecordTimeBases;
 class CANFormatter
 {
 public:
+    // Columns of the trace, by their ShowMask bit; the running number is
+    // always the first column and has no bit.
+    enum Column {
+        ColLineNum = -1,
+        ColId = 0,
+        ColLen,
+        ColData,
+        ColTime,
+        ColDir,
+        ColFrameType,
+        ColFrameFormat,
+        ColCANType,
+        ColChannel,
+        ColDevice,
+        ColumnCount
+    };
+
     CANFormatter(const DEV_STATE &dev, const CAN_DISPLAY_SETTING &setting, CANTimeBases bases = {});
 
     bool canFD() const { return m_canFD; }
@@ -33,6 +50,12 @@ public:
     CANTimeBases timeBases() const { return m_bases; }
     // "序号" followed by one title per set bit 0..9 of ShowMask.
     QStringList headerList() const { return m_headers; }
+    // Translated title of a column; the data column carries the suffix of
+    // the data format ("(Hex)", ...).
+    static QString columnTitle(int column, int dataFormat);
+    // Index of a column in a header list built with the given ShowMask; -1
+    // when the column is hidden or unknown.
+    static int columnIndex(uint showMask, int column);
 
     // Cells of one record without the running number, for the given column
     // mask, with the given time bases (the snapshot's own by default).

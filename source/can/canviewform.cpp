@@ -449,32 +449,38 @@ void CANViewForm::on_splitter_splitterMoved(int, int)
     refreshTreeView();
 }
 
+int CANViewForm::columnOf(int column) const
+{
+    // The model's titles come from the formatter in the current language;
+    // the column is found by its place in the ShowMask, not by its title.
+    return userModel ? CANFormatter::columnIndex(userModel->displaySetting().ShowMask, column) : -1;
+}
+
 void CANViewForm::updateColumnWidth()
 {
     if (!userModel)
         return;
     const int w = ui->treeViewCAN->width();
-    const QStringList titles = userModel->getHeaderList();
-    for (int i = 0; i < titles.size(); ++i) {
-        const QString &t = titles.at(i);
-        int tree = w * 60 / 1152;
-        int table = tree;
-        if (t.contains(tr("数据(")))
-            tree = table = w * 310 / 1152;
-        else if (t == tr("时间标识"))
-            tree = table = w * 135 / 1152;
-        else if (t == tr("序号"))
-            tree = table = w * 80 / 1152;
-        else if (t == tr("帧ID(Hex)"))
-            tree = table = w * 120 / 1152;
-        else if (t == tr("CAN类型"))
-            tree = table = w * 80 / 1152;
-        else if (t == tr("设备号")) {
-            tree = w * 100 / 1152;
-            table = w * 80 / 1152;
-        }
-        ui->treeViewCAN->setColumnWidth(i, tree);
-        ui->tableWidgetCAN->setColumnWidth(i, table);
+    const int count = userModel->getHeaderList().size();
+    for (int i = 0; i < count; ++i) {
+        ui->treeViewCAN->setColumnWidth(i, w * 60 / 1152);
+        ui->tableWidgetCAN->setColumnWidth(i, w * 60 / 1152);
+    }
+    static const struct {
+        int column;
+        int tree;
+        int table;
+    } widths[] = {
+        {CANFormatter::ColData, 310, 310},  {CANFormatter::ColTime, 135, 135},
+        {CANFormatter::ColLineNum, 80, 80}, {CANFormatter::ColId, 120, 120},
+        {CANFormatter::ColCANType, 80, 80}, {CANFormatter::ColDevice, 100, 80},
+    };
+    for (const auto &c : widths) {
+        const int i = columnOf(c.column);
+        if (i < 0 || i >= count)
+            continue;
+        ui->treeViewCAN->setColumnWidth(i, w * c.tree / 1152);
+        ui->tableWidgetCAN->setColumnWidth(i, w * c.table / 1152);
     }
 }
 

@@ -72,6 +72,9 @@ public:
 
     // For tests and the hub.
     UserModel *model() const { return userModel; }
+    // Index of a CANFormatter::Column in the shown model; -1 when hidden or
+    // when no model is shown.
+    int columnOf(int column) const;
     ScrollBarMapper *mapper() const { return scrollBarMapper; }
     MSG_NUM msgNum(const QString &fileName) const { return msgNumMap.value(fileName); }
     bool isPaused() const { return pauseFlag; }

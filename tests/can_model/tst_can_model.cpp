@@ -296,6 +296,18 @@ void TestCANModel::headers()
     QCOMPARE(f.headerList().join('|'), expected);
     // Cells follow the same mask: the running number plus one per title.
     QCOMPARE(f.convertMsgToStrList(can(1, 1, "\1"), mask).size() + 1, f.headerList().size());
+    // Each column is found at the place of its own title; hidden ones at -1.
+    QCOMPARE(CANFormatter::columnIndex(mask, CANFormatter::ColLineNum), 0);
+    for (int c = CANFormatter::ColId; c < CANFormatter::ColumnCount; ++c) {
+        const int i = CANFormatter::columnIndex(mask, c);
+        if (!(mask & (1u << c))) {
+            QCOMPARE(i, -1);
+            continue;
+        }
+        QVERIFY(i > 0 && i < f.headerList().size());
+        QCOMPARE(f.headerList().at(i), CANFormatter::columnTitle(c, dataFormat));
+    }
+    QCOMPARE(CANFormatter::columnIndex(mask, CANFormatter::ColumnCount), -1);
 }
 
 void TestCANModel::fileRowsAndTimeBases()

@@ -4,6 +4,7 @@
 // closing removes the files.
 
 #include "appsettings.h"
+#include "canformatter.h"
 #include "canviewentry.h"
 #include "canviewform.h"
 #include "dialogcanmsgsoftfilter.h"
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
@@ -395,6 +397,68 @@ private slots:
         QCOMPARE(view.msgNum(name).RevMsgNum + view.msgNum(name).SendMsgNum + view.msgNum(name).ErrMsgNum, 20);
         view.close();
         QVERIFY(!QFileInfo(name).isSymLink());
+    }
+    // The formatter's texts are looked up in the context the catalogue files
+    // them under; the data column keeps its Chinese mark, which the cell
+    // delegate looks for; the view sizes its columns by position, so the
+    // widths hold in either language.
+    void titlesTranslatedAndColumnsFound_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void titlesTranslatedAndColumnsFound()
+    {
+        QFETCH(bool, english);
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+
+        CAN_DISPLAY_SETTING setting; // all columns, hex data
+        const CANFormatter fmt(device(true), setting);
+        const QStringList h = fmt.headerList();
+        QCOMPARE(h.size(), 11);
+        const auto at = [&](int column) { return h.at(CANFormatter::columnIndex(setting.ShowMask, column)); };
+        QCOMPARE(at(CANFormatter::ColLineNum), english ? QStringLiteral("Line Num") : QStringLiteral("序号"));
+        QCOMPARE(at(CANFormatter::ColTime), english ? QStringLiteral("Timestamp") : QStringLiteral("时间标识"));
+        QCOMPARE(at(CANFormatter::ColId), english ? QStringLiteral("Frame ID(Hex)") : QStringLiteral("帧ID(Hex)"));
+        QCOMPARE(at(CANFormatter::ColData), QStringLiteral("数据(Hex)"));
+
+        // Cell texts and the error table are looked up the same way.
+        CANFD_MSG err = frame<CANFD_MSG>(0xFFFFFFFFu);
+        err.Data[7] = 0x80; // DLC mismatch
+        QCOMPARE(CANFormatter::getCANFDErrorText(err),
+                 english ? QStringLiteral("DLC mismatch") : QStringLiteral("DLC不匹配"));
+        const QStringList cells = fmt.convertMsgToStrList(frame<CANFD_MSG>(0x123, 0x80), setting.ShowMask);
+        QCOMPARE(cells.at(CANFormatter::ColDir), english ? QStringLiteral("Transmit") : QStringLiteral("发送"));
+
+        CANViewForm view({device(false)}, 21, nullptr);
+        view.resize(1152, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        feed(view, batch<CAN_MSG>(3));
+        QVERIFY(view.model());
+        const QStringList titles = view.model()->getHeaderList();
+        QCOMPARE(titles.at(view.columnOf(CANFormatter::ColTime)), at(CANFormatter::ColTime));
+        QVERIFY(titles.at(view.columnOf(CANFormatter::ColData)).startsWith(QStringLiteral("数据(")));
+        view.getTreeViewSize();
+        auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewCAN"));
+        const int w = tree->width();
+        QVERIFY(w > 0);
+        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColTime)), w * 135 / 1152);
+        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColData)), w * 310 / 1152);
+        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColLineNum)), w * 80 / 1152);
+        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColId)), w * 120 / 1152);
+        // The tree stretches its last column (the device); the table of
+        // latest frames has a count column after it.
+        auto *table = view.findChild<QTableWidget *>(QStringLiteral("tableWidgetCAN"));
+        QCOMPARE(table->columnWidth(view.columnOf(CANFormatter::ColDevice)), w * 80 / 1152);
+        QCOMPARE(table->columnWidth(view.columnOf(CANFormatter::ColTime)), w * 135 / 1152);
+        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColLen)), w * 60 / 1152);
     }
 };
 

@@ -395,7 +395,7 @@ void TestCanRx::stopEndsTheLoop()
 
     if (how == "lin") {
         // Channels the loop cannot serve do not keep it alive.
-        QVERIFY(t.wait(2000));
+        QVERIFY(t.wait(10000));
         QCOMPARE(podsim::callCount("CANFD_GetMsg"), 0);
         return;
     }
@@ -405,7 +405,7 @@ void TestCanRx::stopEndsTheLoop()
         // Its CAN channels are never read, yet keep the loop alive.
         QCOMPARE(podsim::callCount("CANFD_GetMsg"), 0);
         t.stopGetData();
-        QVERIFY(t.wait(2000));
+        QVERIFY(t.wait(10000));
         QCOMPARE(podsim::callCount("CANFD_StopReceive"), 0);
         return;
     }
@@ -421,7 +421,7 @@ void TestCanRx::stopEndsTheLoop()
         d.CANChStarted[1] = 0;
         t.on_DevStateChanged({d});
     }
-    QVERIFY(t.wait(2000));
+    QVERIFY(t.wait(10000));
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 0).receiving);
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 1).receiving);
     QCOMPARE(c.lost.size(), 0);

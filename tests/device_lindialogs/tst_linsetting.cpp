@@ -259,12 +259,20 @@ void TestLinDialogs::ldfPathDebounced()
     auto *line = child<QLineEdit>(&form, "lineEditLDFFileName");
     QVERIFY(!timer->isActive()); // nothing remembered, nothing pending
     // A burst of keystrokes: the path is taken once, 300 ms after the last.
+    // The pauses between them do not run the event loop, so a stalled test
+    // process cannot let the timer fire inside the burst; together they are
+    // longer than the interval, so only a timer that each keystroke restarts
+    // is still pending after the last one.
+    bool first = true;
     for (const char *text : {"/tmp/a", "/tmp/ab", "/tmp/abc", "/tmp/abc.", "/tmp/abc.ldf"}) {
+        if (!first)
+            QTest::qSleep(80);
+        first = false;
         line->setText(QLatin1String(text));
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 300);
-        QTest::qWait(60);
     }
+    QVERIFY(timer->remainingTime() > 0);
     QCOMPARE(settled.count(), 0);
     QTRY_COMPARE(settled.count(), 1);
     QVERIFY(!timer->isActive()); // once

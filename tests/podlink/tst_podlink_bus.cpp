@@ -732,12 +732,14 @@ void TestPodlink::queueOverflowDropsOldest()
 
 void TestPodlink::demoTrafficMatchesDatabases()
 {
-    const char *scenario = R"({"devices":[{"handle":"0x53000101","product":"PODLCANF"}],
+    // The nodes start on the virtual clock, so the traffic's phase does not
+    // depend on how long the load took.
+    const char *scenario = R"({"virtualClock":true,"devices":[{"handle":"0x53000101","product":"PODLCANF"}],
         "nodes":[{"type":"demoEcu","device":"0x53000101","channel":0},
                  {"type":"linSlave","device":"0x53000101","channel":0},
                  {"type":"linMaster","device":"0x53000101","channel":0}]})";
     QVERIFY(loadScenarioJson(scenario));
-    useVirtualClock(true);
+    QVERIFY(virtualClock());
     const int h = int(kFd);
     QCOMPARE(DEV_OpenUsb(h), 1);
     startFd(1);

@@ -8,7 +8,9 @@ using namespace podsim;
 
 namespace {
 
-const char *kLinScenario = R"({"devices":[{"handle":"0x53000101","product":"PODLCANF","linBitrate":9600,
+// On the virtual clock from the load on: the master's schedule starts on it,
+// so its first frame is still to come when a test starts listening.
+const char *kLinScenario = R"({"virtualClock":true,"devices":[{"handle":"0x53000101","product":"PODLCANF","linBitrate":9600,
                                            "wiring":"separate"}],
                              "nodes":[{"type":"linSlave","device":"0x53000101","channel":0},
                                       {"type":"linMaster","device":"0x53000101","channel":1}]})";
@@ -67,7 +69,7 @@ void TestPodlink::linTrueBitRate()
     QFETCH(bool, answers);
     std::string error;
     QVERIFY2(loadScenarioJson(kLinScenario, &error), error.c_str()); // the scenario's slave talks at 9600
-    useVirtualClock(true);
+    QVERIFY(virtualClock());
     const int h = 0x53000101;
     QCOMPARE(DEV_OpenUsb(h), 1);
     if (trueRate != 9600)
@@ -81,7 +83,7 @@ void TestPodlink::uartListening()
 {
     std::string error;
     QVERIFY2(loadScenarioJson(kLinScenario, &error), error.c_str());
-    useVirtualClock(true);
+    QVERIFY(virtualClock());
     const int h = 0x53000101;
     QCOMPARE(DEV_OpenUsb(h), 1);
     uint8_t buf[16];

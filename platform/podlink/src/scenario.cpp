@@ -311,6 +311,13 @@ void apply(const Staged &st)
 {
     Sim &s = sim();
     s.clearAll();
+    // A scenario on the virtual clock switches before its nodes start: their
+    // first events are then due on that clock and cannot run in real time
+    // while the rest of the scenario is still being set up.
+    if (st.virtualClock) {
+        s.clock.setVirtual(true);
+        s.sched.wake();
+    }
     std::unique_lock<std::shared_mutex> g(s.regMutex);
     for (size_t i = 0; i < st.devices.size(); ++i) {
         std::string err;
@@ -353,10 +360,6 @@ void apply(const Staged &st)
             fail(QStringLiteral("nodes[%1]").arg(i), QString::fromStdString(err));
     }
     g.unlock();
-    if (st.virtualClock) {
-        s.clock.setVirtual(true);
-        s.sched.wake();
-    }
 }
 
 bool loadText(const QByteArray &json, const std::string &name, std::string *error)

@@ -4,218 +4,174 @@
 <context>
     <name>BaudrateDialog</name>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="14"/>
-        <location filename="../../source/device/baudratedialog.cpp" line="39"/>
         <source>波特率计算器</source>
         <translation>Bit Rate Calculator</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="22"/>
         <source>CAN时钟：</source>
         <translation>CAN Clock:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="49"/>
         <source>波特率：</source>
         <translation>Bit Rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="76"/>
         <source>SJW：</source>
         <translation>SJW:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="96"/>
         <source>采样点：</source>
         <translation>Sample Point:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="107"/>
         <source>&gt;=40%</source>
         <translation>&gt;=40%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="112"/>
         <source>&gt;=50%</source>
         <translation>&gt;=50%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="117"/>
         <source>&gt;=60%</source>
         <translation>&gt;=60%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="122"/>
         <source>&gt;=70%</source>
         <translation>&gt;=70%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="127"/>
         <source>&gt;=80%</source>
         <translation>&gt;=80%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="132"/>
         <source>&gt;=90%</source>
         <translation>&gt;=90%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="140"/>
         <source>误差：</source>
         <translation>Deviation:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="148"/>
         <source>&lt;=0.1%</source>
         <translation>&lt;=0.1%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="153"/>
         <source>&lt;=0.2%</source>
         <translation>&lt;=0.2%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="158"/>
         <source>&lt;=0.5%</source>
         <translation>&lt;=0.5%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="163"/>
         <source>&lt;=1%</source>
         <translation>&lt;=1%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="168"/>
         <source>&lt;=2%</source>
         <translation>&lt;=2%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="173"/>
         <source>&lt;=3%</source>
         <translation>&lt;=3%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="178"/>
         <source>&lt;=4%</source>
         <translation>&lt;=4%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="183"/>
         <source>&lt;=5%</source>
         <translation>&lt;=5%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="188"/>
         <source>&lt;=6%</source>
         <translation>&lt;=6%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="193"/>
         <source>&lt;=7%</source>
         <translation>&lt;=7%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="198"/>
         <source>&lt;=8%</source>
         <translation>&lt;=8%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="203"/>
         <source>&lt;=9%</source>
         <translation>&lt;=9%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="208"/>
         <source>&lt;=10%</source>
         <translation>&lt;=10%</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="216"/>
         <source>计算</source>
         <translation>Calculate</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="236"/>
         <source>SJW</source>
         <translation>SJW</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="241"/>
         <source>BS1/SEG1</source>
         <translation>BS1/SEG1</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="246"/>
         <source>BS2/SEG2</source>
         <translation>BS2/SEG2</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="251"/>
         <source>BRP</source>
         <translation>BRP</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="256"/>
         <source>采样点</source>
         <translation>Sample Point</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="261"/>
         <source>波特率</source>
         <translation>Bit Rate</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="266"/>
         <source>误差</source>
         <translation>Deviation</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="291"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.ui" line="298"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="46"/>
         <source>波特率计算公式：</source>
         <translation>Bit rate formula:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="47"/>
         <source>采样点计算公式：</source>
         <translation>Sample point formula:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="48"/>
         <source>采样点设置推荐：</source>
         <translation>Recommended sample point:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="49"/>
         <source>波特率大于800K时设置为75%，大于500K时设置为80%，小于等于500K时设置为87.5%</source>
         <translation>75% above 800K, 80% above 500K, 87.5% at 500K or below</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="50"/>
         <source>波特率选择说明：</source>
         <translation>Choosing the bit rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="50"/>
         <source>最好选择误差值为0的波特率参数，或者误差尽量小的参数</source>
         <translation>Prefer parameters with zero deviation, or else the smallest deviation</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="51"/>
         <source>SJW选择说明：</source>
         <translation>Choosing SJW:</translation>
     </message>
     <message>
-        <location filename="../../source/device/baudratedialog.cpp" line="51"/>
         <source>若CAN系统时钟误差较大，可以适当调大SJW值</source>
         <translation>If the CAN clocks deviate a lot, increase SJW accordingly</translation>
     </message>
@@ -223,119 +179,92 @@
 <context>
     <name>CANViewForm</name>
     <message>
-        <location filename="../../source/can/canviewform.ui" line="9"/>
         <source>CAN视图</source>
         <translation>CAN View</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.ui" line="17"/>
         <source>设备及通道：</source>
         <translation>Device/Channel:</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.ui" line="99"/>
         <source>接收帧数：</source>
         <translation>Rx Frames:</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.ui" line="105"/>
         <source>发送帧数：</source>
         <translation>Tx Frames:</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.ui" line="111"/>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="142"/>
-        <location filename="../../source/can/canviewform.cpp" line="190"/>
         <source>视图操作</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="143"/>
-        <location filename="../../source/can/canviewform.cpp" line="192"/>
-        <location filename="../../source/can/canviewform.cpp" line="608"/>
         <source>暂停显示</source>
         <translation>Pause Display</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="147"/>
         <source>滚动显示</source>
         <translation>Auto Scroll</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="152"/>
         <source>显示设置</source>
         <translation>Display Settings</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="154"/>
         <source>更新显示</source>
         <translation>Update Display</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="159"/>
-        <location filename="../../source/can/canviewform.cpp" line="191"/>
         <source>数据操作</source>
         <translation>Data</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="162"/>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="165"/>
         <source>保存文件</source>
         <translation>Save File</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="168"/>
-        <location filename="../../source/can/canviewform.cpp" line="193"/>
         <source>清空数据</source>
         <translation>Clear Data</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="171"/>
         <source>自动保存</source>
         <translation>Auto Save</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="175"/>
         <source>数据过滤</source>
         <translation>Data Filter</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="288"/>
         <source>帧数量</source>
         <translation>Count</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="405"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="406"/>
         <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</source>
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="608"/>
         <source>继续显示</source>
         <translation>Resume Display</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="642"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location filename="../../source/can/canviewform.cpp" line="642"/>
         <source>确定要清空当前显示的所有数据？</source>
         <translation>Clear all data shown?</translation>
     </message>
@@ -343,62 +272,50 @@
 <context>
     <name>CurveWidget</name>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="867"/>
         <source>（右轴）</source>
         <translation> (right axis)</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1216"/>
         <source>选择曲线颜色：</source>
         <translation>Choose curve color: </translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1235"/>
         <source>重置视图</source>
         <translation>Reset View</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1238"/>
         <source>清空数据</source>
         <translation>Clear Data</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1247"/>
         <source>切换该曲线Y轴（左/右）</source>
         <translation>Switch Curve Y Axis (Left/Right)</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1255"/>
         <source>分道显示（每条曲线独立Y轴）</source>
         <translation>Separate Lanes (One Y Axis per Curve)</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1260"/>
         <source>渲染模式</source>
         <translation>Render Mode</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1264"/>
         <source>自动（推荐）</source>
         <translation>Automatic (Recommended)</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1265"/>
         <source>逐点连线</source>
         <translation>Connect Every Point</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1266"/>
         <source>Min/Max 聚合</source>
         <translation>Min/Max Aggregation</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1282"/>
         <source>显示网格</source>
         <translation>Show Grid</translation>
     </message>
     <message>
-        <location filename="../../source/core/curvewidget.cpp" line="1287"/>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>Auto Y Range (Left/Right Axis)</translation>
     </message>
@@ -406,12 +323,10 @@
 <context>
     <name>DialogAbout</name>
     <message>
-        <location filename="../../source/app/dialogabout.ui" line="14"/>
         <source>About</source>
         <translation>About</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogabout.ui" line="20"/>
         <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
 &lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
 &lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
@@ -480,12 +395,10 @@
 &lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogabout.ui" line="74"/>
         <source>About Qt</source>
         <translation>About Qt</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogabout.ui" line="81"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -493,135 +406,106 @@
 <context>
     <name>DialogAutoBaudRate</name>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="14"/>
         <source>波特率自动识别</source>
         <translation>Baud Rate Detection</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="25"/>
         <source>波特率最小值：</source>
         <translation>Minimum Baud Rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="45"/>
         <source>波特率最大值：</source>
         <translation>Maximum Baud Rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="65"/>
         <source>检测周期：</source>
         <translation>Detection Period:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="76"/>
         <source>50 ms</source>
         <translation>50 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="81"/>
         <source>100 ms</source>
         <translation>100 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="86"/>
         <source>200 ms</source>
         <translation>200 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="91"/>
         <source>400 ms </source>
         <translation>400 ms </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="96"/>
         <source>800 ms</source>
         <translation>800 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="101"/>
         <source>1000 ms</source>
         <translation>1000 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="106"/>
         <source>2000 ms</source>
         <translation>2000 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="111"/>
         <source>3000 ms</source>
         <translation>3000 ms</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="123"/>
         <source>总线上接有其他主机，并且有数据在传输</source>
         <translation>Another master is on the bus and transmitting</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.ui" line="143"/>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="43"/>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="64"/>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="100"/>
         <source>开始</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="62"/>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="79"/>
         <source>匹配</source>
         <translation>Match</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="106"/>
         <source>消息</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="106"/>
         <source>识别到波特率：</source>
         <translation>Baud rate detected: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="108"/>
         <source>未识别到波特率，可能是以下原因：</source>
         <translation>No baud rate detected. Possible causes:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="109"/>
         <source>1，总线上本身没有数据传输。</source>
         <translation>1. There is no traffic on the bus.</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="110"/>
         <source>2，设置的波特率探测范围不包含实际的波特率值。</source>
         <translation>2. The search range does not include the actual baud rate.</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="111"/>
         <source>3，只接了从机，但是勾选了“总线上接有其他主机，并且有数据在传输”。</source>
         <translation>3. Only slaves are connected, but “Another master is on the bus and transmitting” is checked.</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="112"/>
         <source>4，检查接线是否跟软件选择的LIN通道匹配。</source>
         <translation>4. Check that the wiring fits the LIN channel selected in the software.</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="113"/>
         <source>5，检查适配器的GND是否跟LIN总线对应的负极可靠连接？</source>
         <translation>5. Is the adapter&apos;s GND firmly connected to the LIN bus ground?</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="115"/>
         <source>6，当前总线可能不是LIN总线，可以用示波器或者逻辑分析仪抓波形发给我我们技术支持确认。</source>
         <translation>6. The bus may not be a LIN bus: capture its waveform with an oscilloscope or logic analyzer and send it to our technical support.</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogautobaudrate.cpp" line="116"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -629,17 +513,14 @@
 <context>
     <name>DialogCANChSetting</name>
     <message>
-        <location filename="../../source/device/dialogcanchsetting.ui" line="14"/>
         <source>设置</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogcanchsetting.ui" line="20"/>
         <source>功能选择</source>
         <translation>Function</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogcanchsetting.ui" line="81"/>
         <source>参数设置</source>
         <translation>Parameters</translation>
     </message>
@@ -647,137 +528,110 @@
 <context>
     <name>DialogCANDisplaySetting</name>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="6"/>
         <source>显示设置</source>
         <translation>Display Settings</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="10"/>
         <source>帧ID</source>
         <translation>Frame ID</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="15"/>
         <source>长度</source>
         <translation>Length</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="20"/>
         <source>数据</source>
         <translation>Data</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="25"/>
         <source>时间戳</source>
         <translation>Timestamp</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="30"/>
         <source>方向</source>
         <translation>Direction</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="35"/>
         <source>帧类型</source>
         <translation>Frame Type</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="40"/>
         <source>帧格式</source>
         <translation>Frame Format</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="45"/>
         <source>CAN类型</source>
         <translation>CAN Type</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="50"/>
         <source>通道号</source>
         <translation>Channel</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="55"/>
         <source>设备号</source>
         <translation>Device</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="60"/>
         <source>发送帧颜色：</source>
         <translation>Tx Frame Color:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="69"/>
         <source>发送背景色：</source>
         <translation>Tx Background:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="78"/>
         <source>接收帧颜色：</source>
         <translation>Rx Frame Color:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="87"/>
         <source>接收背景色：</source>
         <translation>Rx Background:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="96"/>
         <source>错误帧颜色：</source>
         <translation>Error Frame Color:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="105"/>
         <source>错误背景色：</source>
         <translation>Error Background:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="114"/>
         <source>时间戳格式：</source>
         <translation>Timestamp Format:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="120"/>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="121"/>
         <source>增量时间</source>
         <translation>Delta</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="122"/>
         <source>系统时间</source>
         <translation>System Time</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="123"/>
         <source>原始时间</source>
         <translation>Raw</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="128"/>
         <source>数据显示格式：</source>
         <translation>Data Format:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="133"/>
         <source>十六进制</source>
         <translation>Hex</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="134"/>
         <source>十进制</source>
         <translation>Decimal</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="135"/>
         <source>二进制</source>
         <translation>Binary</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcandisplaysetting.ui" line="136"/>
         <source>字符串</source>
         <translation>String</translation>
     </message>
@@ -785,243 +639,194 @@
 <context>
     <name>DialogCANMsgSoftFilter</name>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="6"/>
         <source>CAN数据过滤</source>
         <translation>CAN Data Filter</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>ID过滤：</source>
         <translation>ID Filter:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>指定帧ID值</source>
         <translation>ID List</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>指定帧ID范围</source>
         <translation>ID Range</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>最小ID值(Hex)：</source>
         <translation>Min ID (Hex):</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>最大ID值(Hex)：</source>
         <translation>Max ID (Hex):</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>ID列表(Hex)：</source>
         <translation>ID List (Hex):</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>数据值：</source>
         <translation>Data:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>帧长度：</source>
         <translation>Data Length:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>0</source>
         <translation>0</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>1</source>
         <translation>1</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>2</source>
         <translation>2</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>3</source>
         <translation>3</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>4</source>
         <translation>4</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>5</source>
         <translation>5</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>6</source>
         <translation>6</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>7</source>
         <translation>7</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>8</source>
         <translation>8</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>12</source>
         <translation>12</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>16</source>
         <translation>16</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>20</source>
         <translation>20</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>24</source>
         <translation>24</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>32</source>
         <translation>32</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>48</source>
         <translation>48</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>64</source>
         <translation>64</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>不比对</source>
         <translation>Any</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>帧方向：</source>
         <translation>Direction:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>发送帧</source>
         <translation>Transmitted</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>接收帧</source>
         <translation>Received</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>帧类型：</source>
         <translation>Frame Type:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>标准帧</source>
         <translation>Standard</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>扩展帧</source>
         <translation>Extended</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>帧格式：</source>
         <translation>Frame Format:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>数据帧</source>
         <translation>Data Frame</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>远程帧</source>
         <translation>Remote Frame</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>CAN类型：</source>
         <translation>CAN Type:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>CAN</source>
         <translation>CAN</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>CANFD</source>
         <translation>CANFD</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>CANFD加速</source>
         <translation>CANFD Fast</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>过滤类型：</source>
         <translation>Filter Mode:</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>过滤满足条件的帧</source>
         <translation>Hide matching frames</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>显示满足条件的帧</source>
         <translation>Show matching frames</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“1F0 1F1 1F2”这样填写</source>
         <translation>Note: enter the IDs in hex, separated by blanks, e.g. “1F0 1F1 1F2”</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.ui" line="8"/>
         <source>注意：数据列表中不同数据用空格隔开，填16进制的数据，类似于“1F F1 12”这样填写，不填写表示不对比数据</source>
         <translation>Note: enter the data bytes in hex, separated by blanks, e.g. “1F F1 12”; leave empty to ignore the data</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.cpp" line="66"/>
         <source>数据过滤</source>
         <translation>Data Filter</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.cpp" line="143"/>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.cpp" line="151"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.cpp" line="144"/>
         <source>ID列表中的“%1”不是有效的16进制帧ID(0~1FFFFFFF)，请重新填写</source>
         <translation>“%1” in the ID list is not a valid hex frame ID (0~1FFFFFFF); please correct it</translation>
     </message>
     <message>
-        <location filename="../../source/can/dialogcanmsgsoftfilter.cpp" line="152"/>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
     </message>
@@ -1029,227 +834,166 @@
 <context>
     <name>DialogDeviceManage</name>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="20"/>
         <source>设备管理</source>
         <translation>Device Manager</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="33"/>
         <source>设备</source>
         <translation>Device</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="38"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="340"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="361"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="383"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="587"/>
         <source>启动</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="43"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="341"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="362"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="384"/>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="53"/>
         <source>网关：</source>
         <translation>Gateway:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="66"/>
         <source>选择当前设备所在网关地址</source>
         <translation>Choose the gateway address of the devices&apos; network</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="76"/>
         <source>扫描USB设备</source>
         <translation>Scan USB Devices</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="79"/>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="93"/>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="107"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="90"/>
         <source>扫描网络设备</source>
         <translation>Scan Network Devices</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.ui" line="104"/>
         <source>新增虚拟设备</source>
         <translation>Add Virtual Device</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="340"/>
         <source>启动所有总线</source>
         <translation>Start All Buses</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="341"/>
         <source>停止所有总线</source>
         <translation>Stop All Buses</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="361"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="383"/>
         <source>启动总线</source>
         <translation>Start Bus</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="362"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="384"/>
         <source>停止总线</source>
         <translation>Stop Bus</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="421"/>
         <source>移除设备</source>
         <translation>Remove Device</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="423"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="875"/>
         <source>设备信息</source>
         <translation>Device Information</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="427"/>
         <source>升级固件</source>
         <translation>Update Firmware</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="97"/>
-        <location filename="../../source/device/deviceservice.cpp" line="480"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="796"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="857"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="881"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="162"/>
-        <location filename="../../source/device/deviceservice.cpp" line="175"/>
         <source>初始化配置CAN%1失败！</source>
         <translation>Failed to configure CAN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="167"/>
-        <location filename="../../source/device/deviceservice.cpp" line="180"/>
         <source>启动CAN%1接收数据失败！</source>
         <translation>Failed to start receiving on CAN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="201"/>
         <source>初始化配置LIN%1失败！</source>
         <translation>Failed to configure LIN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="206"/>
         <source>控制VBAT输出12V失败！</source>
         <translation>Failed to switch the VBAT output to 12 V!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="216"/>
-        <location filename="../../source/device/deviceservice.cpp" line="228"/>
         <source>初始化配置SENT%1失败！</source>
         <translation>Failed to configure SENT%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="222"/>
         <source>配置SENT%1接口电压失败！</source>
         <translation>Failed to set the interface voltage of SENT%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="237"/>
         <source>SIF%1参数配置错误！</source>
         <translation>Failed to configure SIF%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="245"/>
         <source>KWP%1初始化配置错误！</source>
         <translation>Failed to configure KWP%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="268"/>
         <source>初始化配置ELINS%1失败！</source>
         <translation>Failed to configure ELINS%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="283"/>
         <source>初始化配置MeLiBu%1失败！</source>
         <translation>Failed to configure MeLiBu%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="295"/>
         <source>初始化配置LUMIBUS%1失败！</source>
         <translation>Failed to configure LUMIBUS%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="309"/>
         <source>初始化配置UART-CAN%1失败！</source>
         <translation>Failed to configure UART-CAN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="310"/>
         <source>初始化配置EUCAN%1失败！</source>
         <translation>Failed to configure EUCAN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="321"/>
         <source>初始化配置NCAN%1失败！</source>
         <translation>Failed to configure NCAN%1!</translation>
     </message>
     <message>
-        <location filename="../../source/device/deviceservice.cpp" line="480"/>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="796"/>
         <source>打开设备失败！</source>
         <translation>Failed to open the device!</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="857"/>
         <source>获取设备信息失败！</source>
         <translation>Failed to read the device information!</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="858"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="869"/>
         <source>设备序号:</source>
         <translation>Serial Number: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="870"/>
         <source>固件名称:</source>
         <translation>Firmware Name: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="871"/>
         <source>编译日期:</source>
         <translation>Build Date: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="872"/>
         <source>固件版本:</source>
         <translation>Firmware Version: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="874"/>
         <source>固件功能:</source>
         <translation>Firmware Features: </translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicemanage.cpp" line="881"/>
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>A virtual device only demonstrates the software or shows data; it cannot communicate on a real bus. Continue?</translation>
     </message>
@@ -1257,278 +1001,210 @@
 <context>
     <name>DialogDeviceSetting</name>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="14"/>
         <source>设备设置</source>
         <translation>Device Settings</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="20"/>
         <source>基础设置</source>
         <translation>Basic</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="26"/>
         <source>自动重传：</source>
         <translation>Auto Retransmission:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="37"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="158"/>
         <source>禁止</source>
         <translation>Disabled</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="42"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="163"/>
         <source>使能</source>
         <translation>Enabled</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="50"/>
         <source>VBAT电压：</source>
         <translation>VBAT Voltage:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="58"/>
         <source>不控制</source>
         <translation>Uncontrolled</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="63"/>
         <source>12V</source>
         <translation>12V</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="68"/>
         <source>5V</source>
         <translation>5V</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="76"/>
         <source>接收错误：</source>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="84"/>
         <source>不接收</source>
         <translation>Don&apos;t Receive</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="89"/>
         <source>接收</source>
         <translation>Receive</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="97"/>
         <source>CANFD校验：</source>
         <translation>CANFD CRC:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="108"/>
         <source>Non ISO</source>
         <translation>Non ISO</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="113"/>
         <source>CANFD ISO</source>
         <translation>CANFD ISO</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="121"/>
         <source>工作模式：</source>
         <translation>Mode:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="129"/>
         <source>正常模式</source>
         <translation>Normal</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="134"/>
         <source>自发自收</source>
         <translation>Loopback</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="139"/>
         <source>监控模式</source>
         <translation>Listen Only</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="147"/>
         <source>终端电阻：</source>
         <translation>Termination Resistor:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="176"/>
         <source>仲裁域波特率</source>
         <translation>Arbitration Bit Rate</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="182"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="232"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="287"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="347"/>
         <source>波特率：</source>
         <translation>Bit Rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="192"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="297"/>
         <source>BRP：</source>
         <translation>BRP:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="202"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="307"/>
         <source>SEG1：</source>
         <translation>SEG1:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="212"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="317"/>
         <source>SEG2：</source>
         <translation>SEG2:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="222"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="327"/>
         <source>SJW：</source>
         <translation>SJW:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="246"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="361"/>
         <source>采样点：</source>
         <translation>Sample Point:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="262"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="377"/>
         <source>探测波特率</source>
         <translation>Detect Bit Rate</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="269"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="384"/>
         <source>波特率计算器</source>
         <translation>Bit Rate Calculator</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="281"/>
         <source>数据域波特率</source>
         <translation>Data Bit Rate</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="337"/>
         <source>TDC：</source>
         <translation>TDC:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="398"/>
         <source>E2E算法</source>
         <translation>E2E Algorithm</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="404"/>
         <source>算法文件：</source>
         <translation>Algorithm File:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="411"/>
         <source>E2E安全算法文件，没有可以不选择</source>
         <translation>E2E safety algorithm file (optional)</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="418"/>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="451"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="431"/>
         <source>协议解析</source>
         <translation>Protocol Decoding</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="437"/>
         <source>协议文件：</source>
         <translation>Protocol File:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="444"/>
         <source>协议解析文件（DBC格式），没有可以不选择</source>
         <translation>Protocol file in DBC format (optional)</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="458"/>
         <source>文件编码：</source>
         <translation>File Encoding:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="466"/>
         <source>GBK</source>
         <translation>GBK</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="471"/>
         <source>UTF8</source>
         <translation>UTF8</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="479"/>
         <source>协议：</source>
         <translation>Protocol:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="487"/>
         <source>普通</source>
         <translation>Normal</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="492"/>
         <source>J1939</source>
         <translation>J1939</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="518"/>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.ui" line="525"/>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="99"/>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="104"/>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="371"/>
         <source>自定义</source>
         <translation>Custom</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="403"/>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="469"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="404"/>
         <source>位定时参数超出设备允许范围：BRP=%1，SEG1=%2，SEG2=%3，SJW=%4</source>
         <translation>Bit timing out of the device&apos;s range: BRP=%1, SEG1=%2, SEG2=%3, SJW=%4</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="442"/>
         <source>打开DBC文件</source>
         <translation>Open DBC File</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="450"/>
         <source>打开E2E安全算法文件</source>
         <translation>Open E2E Safety Algorithm File</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialogdevicesetting.cpp" line="470"/>
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>Cannot load the E2E safety algorithm function! The required prototype is:</translation>
     </message>
@@ -1536,12 +1212,10 @@
 <context>
     <name>DialogGetStartAddr</name>
     <message>
-        <location filename="../../source/core/dialoggetstartaddr.ui" line="14"/>
         <source>起始地址</source>
         <translation>Start Address</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialoggetstartaddr.ui" line="22"/>
         <source>起始地址(Hex)：</source>
         <translation>Start Address (Hex):</translation>
     </message>
@@ -1549,24 +1223,20 @@
 <context>
     <name>DialogHelp</name>
     <message>
-        <location filename="../../source/app/dialoghelp.ui" line="14"/>
         <source>帮助</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialoghelp.ui" line="25"/>
         <source>尊敬的用户：
 感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</source>
         <translation>Dear user,
 Thank you for using this software. If you find any problem or have a question about using it, please contact us as follows!</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialoghelp.ui" line="229"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialoghelp.cpp" line="40"/>
         <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;%1&quot;&gt;Local help document&lt;/a&gt;</translation>
     </message>
@@ -1574,12 +1244,10 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogHexDataEdit</name>
     <message>
-        <location filename="../../source/core/dialoghexdataedit.ui" line="14"/>
         <source>数据编辑</source>
         <translation>Data Editor</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialoghexdataedit.ui" line="73"/>
         <source>数据字节数：</source>
         <translation>Data Bytes:</translation>
     </message>
@@ -1587,86 +1255,66 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogIPConfig</name>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="14"/>
         <source>IP地址配置</source>
         <translation>IP Address Configuration</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="20"/>
         <source>设备选择：</source>
         <translation>Device:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="37"/>
         <source>IP分配：</source>
         <translation>IP Assignment:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="48"/>
         <source>自动</source>
         <translation>Automatic</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="53"/>
         <source>固定</source>
         <translation>Static</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="61"/>
         <source>IP地址：</source>
         <translation>IP Address:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="75"/>
         <source>子网掩码：</source>
         <translation>Subnet Mask:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="89"/>
         <source>网关：</source>
         <translation>Gateway:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="103"/>
         <source>读出</source>
         <translation>Read</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.ui" line="110"/>
         <source>写入</source>
         <translation>Write</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="90"/>
-        <location filename="../../source/app/dialogipconfig.cpp" line="114"/>
-        <location filename="../../source/app/dialogipconfig.cpp" line="125"/>
-        <location filename="../../source/app/dialogipconfig.cpp" line="134"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="90"/>
-        <location filename="../../source/app/dialogipconfig.cpp" line="114"/>
         <source>请先连接设备！</source>
         <translation>Please connect a device first!</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="125"/>
         <source>请输入完整的IP地址信息！</source>
         <translation>Please enter the complete IP address settings!</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="131"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="131"/>
         <source>写入IP地址信息成功！</source>
         <translation>IP address settings written!</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogipconfig.cpp" line="134"/>
         <source>写入IP地址信息失败！</source>
         <translation>Failed to write the IP address settings!</translation>
     </message>
@@ -1674,17 +1322,14 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogInit</name>
     <message>
-        <location filename="../../source/device/dialoginit.ui" line="14"/>
         <source>设置</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoginit.ui" line="20"/>
         <source>功能选择</source>
         <translation>Function</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoginit.ui" line="67"/>
         <source>参数设置</source>
         <translation>Parameters</translation>
     </message>
@@ -1692,311 +1337,246 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogLINSetting</name>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="14"/>
         <source>LIN设置</source>
         <translation>LIN Settings</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="34"/>
         <source>主从模式：</source>
         <translation>Master/Slave:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="45"/>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="163"/>
         <source>从机</source>
         <translation>Slave</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="50"/>
         <source>主机</source>
         <translation>Master</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="58"/>
         <source>波特率值：</source>
         <translation>Baud Rate:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="69"/>
         <source>38400</source>
         <translation>38400</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="74"/>
         <source>19200</source>
         <translation>19200</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="79"/>
         <source>14400</source>
         <translation>14400</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="84"/>
         <source>9600</source>
         <translation>9600</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="89"/>
         <source>4800</source>
         <translation>4800</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="94"/>
         <source>2400</source>
         <translation>2400</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="99"/>
         <source>自定义</source>
         <translation>Custom</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="107"/>
         <source>探测波特率</source>
         <translation>Detect Baud Rate</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="114"/>
         <source>接口电压：</source>
         <translation>Interface Voltage:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="125"/>
         <source>外接电压</source>
         <translation>External</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="130"/>
         <source>12V</source>
         <translation>12V</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="135"/>
         <source>5V</source>
         <translation>5V</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="143"/>
         <source>同步间隔：</source>
         <translation>Sync Break:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="154"/>
         <source>10</source>
         <translation>10</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="159"/>
         <source>11</source>
         <translation>11</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="164"/>
         <source>12</source>
         <translation>12</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="169"/>
         <source>13</source>
         <translation>13</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="174"/>
         <source>14</source>
         <translation>14</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="179"/>
         <source>15</source>
         <translation>15</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="184"/>
         <source>16</source>
         <translation>16</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="189"/>
         <source>17</source>
         <translation>17</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="194"/>
         <source>18</source>
         <translation>18</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="199"/>
         <source>19</source>
         <translation>19</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="204"/>
         <source>20</source>
         <translation>20</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="209"/>
         <source>21</source>
         <translation>21</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="214"/>
         <source>22</source>
         <translation>22</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="219"/>
         <source>23</source>
         <translation>23</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="224"/>
         <source>24</source>
         <translation>24</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="229"/>
         <source>25</source>
         <translation>25</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="234"/>
         <source>26</source>
         <translation>26</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="239"/>
         <source>27</source>
         <translation>27</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="244"/>
         <source>28</source>
         <translation>28</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="249"/>
         <source>29</source>
         <translation>29</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="254"/>
         <source>30</source>
         <translation>30</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="259"/>
         <source>31</source>
         <translation>31</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="264"/>
         <source>32</source>
         <translation>32</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="269"/>
         <source>33</source>
         <translation>33</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="274"/>
         <source>34</source>
         <translation>34</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="279"/>
         <source>35</source>
         <translation>35</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="284"/>
         <source>36</source>
         <translation>36</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="289"/>
         <source>37</source>
         <translation>37</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="294"/>
         <source>38</source>
         <translation>38</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="299"/>
         <source>39</source>
         <translation>39</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="304"/>
         <source>40</source>
         <translation>40</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="312"/>
         <source>bit</source>
         <translation>bit</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="323"/>
         <source>协议文件：</source>
         <translation>Protocol File:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="330"/>
         <source>协议文件（LDF格式），没有可以不选择</source>
         <translation>Protocol file in LDF format (optional)</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="337"/>
-        <location filename="../../source/device/dialoglinsetting.ui" line="366"/>
         <source>...</source>
         <translation>...</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="352"/>
         <source>算法文件：</source>
         <translation>Algorithm File:</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.ui" line="359"/>
         <source>E2E算法文件，没有可以不选择</source>
         <translation>E2E algorithm file (optional)</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="169"/>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="195"/>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="261"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="170"/>
         <source>若不使能适配器的5V转12V，则需要在VBAT引脚外接LIN总线电压到适配器才能正常工作！</source>
         <translation>Without the adapter&apos;s 5V-to-12V supply, the LIN bus voltage must be fed to the adapter&apos;s VBAT pin for it to work!</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="175"/>
         <source>打开LDF文件</source>
         <translation>Open LDF File</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="195"/>
         <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
         <translation>This file is not a valid LDF file. Please choose a correct one!</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="226"/>
         <source>打开E2E安全算法文件</source>
         <translation>Open E2E Safety Algorithm File</translation>
     </message>
     <message>
-        <location filename="../../source/device/dialoglinsetting.cpp" line="262"/>
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>Cannot load the E2E safety algorithm function! The required prototype is:</translation>
     </message>
@@ -2004,82 +1584,66 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogSoftwareSetting</name>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="14"/>
         <source>软件设置</source>
         <translation>Software Settings</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="20"/>
         <source>界面设置</source>
         <translation>Interface</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="28"/>
         <source>界面字体：</source>
         <translation>Interface Font:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="45"/>
         <source>字体大小：</source>
         <translation>Font Size:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="116"/>
         <source>字体选择</source>
         <translation>Choose Font</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="125"/>
         <source>界面尺寸自适应高分辨率显示器</source>
         <translation>Scale the interface for high-resolution displays</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="132"/>
         <source>启动程序后自动全屏显示</source>
         <translation>Start in full screen</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="142"/>
         <source>常规设置</source>
         <translation>General</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="148"/>
         <source>启动程序时自动检测固件版本并提示更新固件</source>
         <translation>Check the firmware version at start-up and offer updates</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="155"/>
         <source>点击清空数据时不提示，直接清空数据</source>
         <translation>Clear data without asking</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="162"/>
         <source>启动程序时自动检测软件版本并提示更新软件</source>
         <translation>Check for software updates at start-up</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="169"/>
         <source>开启日志记录功能</source>
         <translation>Enable logging</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="178"/>
         <source>数据缓存目录：</source>
         <translation>Data Cache Folder:</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="188"/>
         <source>浏览...</source>
         <translation>Browse...</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.ui" line="197"/>
         <source>修改数据缓存目录后，需重启软件生效</source>
         <translation>A new data cache folder takes effect after a restart</translation>
     </message>
     <message>
-        <location filename="../../source/app/dialogsoftwaresetting.cpp" line="101"/>
         <source>选择数据缓存目录</source>
         <translation>Choose Data Cache Folder</translation>
     </message>
@@ -2087,43 +1651,34 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>DialogWriteReadOfflineData</name>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="14"/>
         <source>按键设置</source>
         <translation>Key Settings</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="22"/>
         <source>按键选择：</source>
         <translation>Key:</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="36"/>
-        <location filename="../../source/core/dialogwritereadofflinedata.cpp" line="17"/>
         <source>无</source>
         <translation>None</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="58"/>
         <source>触发类型：</source>
         <translation>Trigger:</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="75"/>
         <source>低电平</source>
         <translation>Low Level</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="80"/>
         <source>上升沿</source>
         <translation>Rising Edge</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="85"/>
         <source>下降沿</source>
         <translation>Falling Edge</translation>
     </message>
     <message>
-        <location filename="../../source/core/dialogwritereadofflinedata.ui" line="90"/>
         <source>高电平</source>
         <translation>High Level</translation>
     </message>
@@ -2131,477 +1686,374 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../../source/app/mainwindow.ui" line="14"/>
         <source>Ferrolyzer</source>
         <translation>Ferrolyzer</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="198"/>
         <source>设备管理</source>
         <translation>Device Manager</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="253"/>
         <source>工程管理</source>
         <translation>Project</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="255"/>
         <source>设备列表</source>
         <translation>Device List</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="257"/>
         <source>打开工程</source>
         <translation>Open Project</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="259"/>
         <source>保存工程</source>
         <translation>Save Project</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="264"/>
         <source>视图管理</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="269"/>
         <source>新增视图</source>
         <translation>New View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="276"/>
-        <location filename="../../source/app/mainwindow.cpp" line="277"/>
         <source>新增CAN视图</source>
         <translation>New CAN View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="278"/>
         <source>新增DBC视图</source>
         <translation>New DBC View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="279"/>
         <source>新增CAN曲线视图</source>
         <translation>New CAN Curve View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="280"/>
         <source>新增充电桩协议(GBT27930)视图</source>
         <translation>New Charger Protocol (GBT27930) View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="281"/>
-        <location filename="../../source/app/mainwindow.cpp" line="282"/>
         <source>新增LIN视图</source>
         <translation>New LIN View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="283"/>
         <source>新增LDF视图</source>
         <translation>New LDF View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="284"/>
         <source>新增LIN曲线视图</source>
         <translation>New LIN Curve View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="290"/>
         <source>新增SENT视图</source>
         <translation>New SENT View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="290"/>
         <source>新增SIF视图</source>
         <translation>New SIF View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="291"/>
         <source>新增ELINS视图</source>
         <translation>New ELINS View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="291"/>
         <source>新增MeLiBu视图</source>
         <translation>New MeLiBu View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="292"/>
         <source>新增LUMIBUS视图</source>
         <translation>New LUMIBUS View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="292"/>
         <source>新增UART-CAN视图</source>
         <translation>New UART-CAN View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="293"/>
         <source>新增EUCAN视图</source>
         <translation>New EUCAN View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="293"/>
         <source>新增NCAN视图</source>
         <translation>New NCAN View</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="302"/>
         <source>发送数据</source>
         <translation>Send Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="303"/>
         <source>发送CAN数据</source>
         <translation>Send CAN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="304"/>
-        <location filename="../../source/app/mainwindow.cpp" line="311"/>
-        <location filename="../../source/app/mainwindow.cpp" line="320"/>
-        <location filename="../../source/app/mainwindow.cpp" line="322"/>
-        <location filename="../../source/app/mainwindow.cpp" line="324"/>
-        <location filename="../../source/app/mainwindow.cpp" line="340"/>
         <source>普通发送</source>
         <translation>Normal Send</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="305"/>
         <source>DBC发送</source>
         <translation>DBC Send</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="306"/>
         <source>DBC发送(信号变化)</source>
         <translation>DBC Send (Signal Changes)</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="307"/>
-        <location filename="../../source/app/mainwindow.cpp" line="316"/>
-        <location filename="../../source/app/mainwindow.cpp" line="325"/>
         <source>数据回放</source>
         <translation>Data Replay</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="308"/>
-        <location filename="../../source/app/mainwindow.cpp" line="317"/>
         <source>列表文件发送</source>
         <translation>List File Send</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="309"/>
         <source>CAN UDS诊断</source>
         <translation>CAN UDS Diagnostics</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="310"/>
         <source>发送LIN数据</source>
         <translation>Send LIN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="312"/>
         <source>LDF发送</source>
         <translation>LDF Send</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="313"/>
         <source>LDF列表发送</source>
         <translation>LDF List Send</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="314"/>
         <source>LDF列表发送(信号变化)</source>
         <translation>LDF List Send (Signal Changes)</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="315"/>
         <source>LIN UDS诊断</source>
         <translation>LIN UDS Diagnostics</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="318"/>
         <source>设置从机响应数据</source>
         <translation>Set Slave Response Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="319"/>
         <source>发送SENT数据</source>
         <translation>Send SENT Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="321"/>
         <source>发送SIF数据</source>
         <translation>Send SIF Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="323"/>
         <source>发送ELINS数据</source>
         <translation>Send ELINS Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="331"/>
         <source>发送MeLiBu数据</source>
         <translation>Send MeLiBu Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="332"/>
         <source>发送LUMIBUS数据</source>
         <translation>Send LUMIBUS Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="333"/>
         <source>发送EUCAN数据</source>
         <translation>Send EUCAN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="334"/>
         <source>发送NCAN数据</source>
         <translation>Send NCAN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="335"/>
         <source>发送UART-CAN数据</source>
         <translation>Send UART-CAN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="336"/>
         <source>发送KWP2000数据</source>
         <translation>Send KWP2000 Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="345"/>
         <source>高级功能</source>
         <translation>Advanced</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="346"/>
         <source>CAN总线状态</source>
         <translation>CAN Bus Status</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="347"/>
         <source>CAN过滤器设置</source>
         <translation>CAN Filter Settings</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="348"/>
         <source>CAN总线中继</source>
         <translation>CAN Bus Relay</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="349"/>
         <source>CAN固件升级(自定义协议)</source>
         <translation>CAN Firmware Update (Custom Protocol)</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="350"/>
         <source>CAN UDS固件升级</source>
         <translation>CAN UDS Firmware Update</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="351"/>
         <source>CAN/LIN总线利用率</source>
         <translation>CAN/LIN Bus Load</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="353"/>
         <source>LIN固件升级(自定义协议)</source>
         <translation>LIN Firmware Update (Custom Protocol)</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="354"/>
         <source>LIN UDS固件升级</source>
         <translation>LIN UDS Firmware Update</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="355"/>
         <source>MLX芯片读写</source>
         <translation>MLX Chip Read/Write</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="356"/>
         <source>Indie固件升级</source>
         <translation>Indie Firmware Update</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="357"/>
         <source>Elmos芯片读写</source>
         <translation>Elmos Chip Read/Write</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="358"/>
         <source>Tinychip固件升级</source>
         <translation>Tinychip Firmware Update</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="360"/>
         <source>CAN&amp;&amp;LIN互转</source>
         <translation>CAN&amp;&amp;LIN Bridge</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="361"/>
         <source>CAN转PWM</source>
         <translation>CAN to PWM</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="363"/>
         <source>PWM输出</source>
         <translation>PWM Output</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="364"/>
         <source>PWM探测</source>
         <translation>PWM Capture</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="365"/>
         <source>PWM列表输出</source>
         <translation>PWM List Output</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="369"/>
         <source>工具集合</source>
         <translation>Tools</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="370"/>
         <source>适配器固件升级</source>
         <translation>Adapter Firmware Update</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="371"/>
         <source>LIN串口控制配置</source>
         <translation>LIN Serial Control Configuration</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="372"/>
         <source>CAN串口控制配置</source>
         <translation>CAN Serial Control Configuration</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="373"/>
         <source>按键功能配置</source>
         <translation>Key Function Configuration</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="374"/>
         <source>批量解析LIN数据</source>
         <translation>Batch Decode LIN Data</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="375"/>
         <source>CAN/LIN串口控制</source>
         <translation>CAN/LIN Serial Control</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="376"/>
         <source>网络信息配置</source>
         <translation>Network Configuration</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="382"/>
         <source>帮助</source>
         <translation>Help</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="383"/>
         <source>关于</source>
         <translation>About</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="388"/>
         <source>设置</source>
         <translation>Settings</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="508"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location filename="../../source/app/mainwindow.cpp" line="508"/>
         <source>切换语言会重启应用，是否继续？</source>
         <translation>Switching the language restarts the application. Continue?</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="51"/>
         <source>CAN视图%1</source>
         <translation>CAN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="56"/>
         <source>LIN视图%1</source>
         <translation>LIN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="60"/>
         <source>LIN LDF视图%1</source>
         <translation>LIN LDF View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="66"/>
         <source>CAN DBC视图%1</source>
         <translation>CAN DBC View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="72"/>
         <source>GBT27930视图%1</source>
         <translation>GBT27930 View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="73"/>
         <source>SENT视图%1</source>
         <translation>SENT View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="75"/>
         <source>SIF视图%1</source>
         <translation>SIF View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="78"/>
         <source>MeLiBu视图%1</source>
         <translation>MeLiBu View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="80"/>
         <source>ELIN视图%1</source>
         <translation>ELIN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="83"/>
         <source>LUMIBUS视图%1</source>
         <translation>LUMIBUS View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="85"/>
         <source>UCAN视图%1</source>
         <translation>UCAN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="88"/>
         <source>EUCAN视图%1</source>
         <translation>EUCAN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="91"/>
         <source>NCAN视图%1</source>
         <translation>NCAN View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="94"/>
         <source>KWP2000视图%1</source>
         <translation>KWP2000 View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="97"/>
         <source>CAN曲线视图%1</source>
         <translation>CAN Curve View %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/hubregistry.cpp" line="99"/>
         <source>LIN曲线视图%1</source>
         <translation>LIN Curve View %1</translation>
     </message>
@@ -2609,42 +2061,30 @@ Thank you for using this software. If you find any problem or have a question ab
 <context>
     <name>ProjectFile</name>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="413"/>
-        <location filename="../../source/app/projectfile.cpp" line="546"/>
-        <location filename="../../source/app/projectfile.cpp" line="551"/>
         <source>保存工程</source>
         <translation>Save Project</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="413"/>
-        <location filename="../../source/app/projectfile.cpp" line="433"/>
         <source>Ferrolyzer工程文件 (*.frzprj)</source>
         <translation>Ferrolyzer Project Files (*.frzprj)</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="431"/>
-        <location filename="../../source/app/projectfile.cpp" line="616"/>
-        <location filename="../../source/app/projectfile.cpp" line="634"/>
-        <location filename="../../source/app/projectfile.cpp" line="639"/>
         <source>打开工程</source>
         <translation>Open Project</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="546"/>
         <source>工程文件保存失败：
 %1</source>
         <translation>Failed to save the project file:
 %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="551"/>
         <source>工程已保存到：
 %1</source>
         <translation>Project saved to:
 %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="617"/>
         <source>工程中包含以下插件库文件，本机上没有这些文件：
 %1
 
@@ -2655,14 +2095,12 @@ Thank you for using this software. If you find any problem or have a question ab
 Plug-in libraries are code that the program loads and runs; restore only files from a trusted source. Restore these plug-in libraries?</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="634"/>
         <source>工程文件格式不正确或者没有可恢复的配置：
 %1</source>
         <translation>The project file is malformed or holds no settings to restore:
 %1</translation>
     </message>
     <message>
-        <location filename="../../source/app/projectfile.cpp" line="639"/>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
         <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
     </message>
@@ -2670,158 +2108,122 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="37"/>
         <source>发送</source>
         <translation>Transmit</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="38"/>
         <source>接收</source>
         <translation>Receive</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="39"/>
         <source>扩展帧</source>
         <translation>Extend</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="40"/>
         <source>标准帧</source>
         <translation>Standard</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="41"/>
         <source>远程帧</source>
         <translation>Remote</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="42"/>
         <source>数据帧</source>
         <translation>Data</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="43"/>
         <source>CANFD加速</source>
         <translation>CANFD Fast</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="44"/>
         <source>错误帧</source>
         <translation>Error Frame</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="50"/>
         <source>帧ID(Hex)</source>
         <translation>Frame ID(Hex)</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="50"/>
         <source>长度</source>
         <translation>Length</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="51"/>
         <source>数据</source>
         <translation>数据</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="51"/>
         <source>时间标识</source>
         <translation>Timestamp</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="52"/>
         <source>方向</source>
         <translation>Direction</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="52"/>
         <source>帧类型</source>
         <translation>Frame Type</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="53"/>
         <source>帧格式</source>
         <translation>Frame Format</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="53"/>
         <source>CAN类型</source>
         <translation>CAN Type</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="54"/>
         <source>通道号</source>
         <translation>Channel</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="54"/>
         <source>设备号</source>
         <translation>Device</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="57"/>
         <source>序号</source>
         <translation>Line Num</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="337"/>
         <source>无错误</source>
         <translation>No error</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="338"/>
-        <location filename="../../source/can/canformatter.cpp" line="360"/>
         <source>位填充错误</source>
         <translation>Stuff error</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="339"/>
-        <location filename="../../source/can/canformatter.cpp" line="358"/>
         <source>接收报文的固定格式部分格式错误</source>
         <translation>Form error in a received frame</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="340"/>
-        <location filename="../../source/can/canformatter.cpp" line="357"/>
         <source>发送报文未应答</source>
         <translation>Transmitted frame not acknowledged</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="341"/>
-        <location filename="../../source/can/canformatter.cpp" line="355"/>
         <source>发送显性电平，但监视的总线值为隐性</source>
         <translation>Bit error: sent dominant, bus read recessive</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="342"/>
-        <location filename="../../source/can/canformatter.cpp" line="356"/>
         <source>发送隐性电平，但监视的总线值为显性</source>
         <translation>Bit error: sent recessive, bus read dominant</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="343"/>
-        <location filename="../../source/can/canformatter.cpp" line="359"/>
         <source>CRC错误</source>
         <translation>CRC error</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="361"/>
         <source>器件进入离线状态（且自动恢复）</source>
         <translation>Bus off (recovering automatically)</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="362"/>
         <source>接收的CAN FD报文的ESI标志置1</source>
         <translation>ESI flag set in a received CAN FD frame</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="363"/>
         <source>DLC不匹配</source>
         <translation>DLC mismatch</translation>
     </message>
     <message>
-        <location filename="../../source/can/canformatter.cpp" line="369"/>
         <source>无</source>
         <translation>None</translation>
     </message>
@@ -2829,7 +2231,6 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 <context>
     <name>QStyledItemDelegate</name>
     <message>
-        <location filename="../../source/core/colortextdelegate.cpp" line="16"/>
         <source>数据(</source>
         <translation>数据(</translation>
     </message>
@@ -2837,12 +2238,10 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 <context>
     <name>Startup</name>
     <message>
-        <location filename="../../source/app/startup.cpp" line="150"/>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
-        <location filename="../../source/app/startup.cpp" line="151"/>
         <source>无法创建配置文件夹：
 %1</source>
         <translation>Cannot create the configuration folder:
@@ -2852,44 +2251,34 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 <context>
     <name>ThreadAutoBaudRate</name>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="80"/>
         <source>打开设备出错！</source>
         <translation>Failed to open the device!</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="102"/>
         <source>初始化设备出错！</source>
         <translation>Failed to initialize the device!</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="116"/>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="151"/>
         <source>[匹配]</source>
         <translation>[Match]</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="116"/>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="151"/>
         <source>[不匹配]</source>
         <translation>[No Match]</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="126"/>
         <source>探测波特率出错！Init ret=%1</source>
         <translation>Baud rate detection failed! Init ret=%1</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="132"/>
         <source>探测波特率出错！Break ret=%1</source>
         <translation>Baud rate detection failed! Break ret=%1</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="147"/>
         <source>探测波特率出错！Read ret=%1</source>
         <translation>Baud rate detection failed! Read ret=%1</translation>
     </message>
     <message>
-        <location filename="../../source/device/threadautobaudrate.cpp" line="169"/>
         <source>探测波特率%1...</source>
         <translation>Trying baud rate %1...</translation>
     </message>
@@ -2897,39 +2286,32 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 <context>
     <name>Update</name>
     <message>
-        <location filename="../../source/app/update.cpp" line="151"/>
         <source>检测到新版本!
 软件版本：</source>
         <translation>New version available!
 Software version: </translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="151"/>
         <source>更新时间：</source>
         <translation>Release date: </translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="152"/>
         <source>更新说明：</source>
         <translation>Release notes: </translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="179"/>
         <source>检查更新</source>
         <translation>Check for Updates</translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="183"/>
         <source>去下载</source>
         <translation>Download</translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="184"/>
         <source>不更新</source>
         <translation>Not Now</translation>
     </message>
     <message>
-        <location filename="../../source/app/update.cpp" line="185"/>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
     </message>

@@ -263,4 +263,11 @@ PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int bre
 
 } // namespace podsim
 
+// For the application, which must not depend on the simulator: it looks this
+// C function up at run time (absent from a real adapter library) and shows
+// the scenario problem to the user. Copies lastScenarioError() into `buffer`
+// (at most size - 1 bytes and a terminating zero) and returns its full length;
+// 0 when the last scenario loaded cleanly.
+extern "C" PODLINK_SIM_API int podsim_last_scenario_error(char *buffer, int size);
+
 #endif // PODLINK_SIM_H

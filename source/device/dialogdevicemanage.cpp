@@ -322,9 +322,7 @@ bool DialogDeviceManage::startNewScan(bool network, bool reloadSettings)
     connect(thread, &ThreadScanDevice::ScanDeviceEnded, this, &DialogDeviceManage::on_ScanDeviceEnded);
     // Queued after the scan's last hand-over.
     connect(thread, &QThread::finished, this, [this] { updateScanStatus(true); });
-    scanStartHandles.clear();
-    for (const DEV_STATE &dev : qAsConst(DevStateList))
-        scanStartHandles.insert(dev.DevHandle);
+    addedSinceScanStart.clear();
     // The previous object has finished; its hand-overs already wait in the
     // event queue and do not need it.
     if (pScanDeviceThread) {
@@ -378,7 +376,7 @@ void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
     // Devices the scan never saw (added while it ran, such as a virtual
     // device) stay; those it started from and dropped are gone.
     for (const DEV_STATE &current : qAsConst(this->DevStateList)) {
-        if (!listed.contains(current.DevHandle) && !scanStartHandles.contains(current.DevHandle))
+        if (!listed.contains(current.DevHandle) && addedSinceScanStart.contains(current.DevHandle))
             merged.append(current);
     }
     this->DevStateList = merged;
@@ -1023,5 +1021,6 @@ void DialogDeviceManage::addVirtualDevice()
         return;
     }
     DevStateList.append(DeviceService::makeVirtualDevice(*pSettings, h));
+    addedSinceScanStart.insert(h);
     qDebug() << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
 }

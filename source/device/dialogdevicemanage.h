@@ -188,8 +188,8 @@ private:
     QSet<int> busyDevices;
     // Devices whose recovery after a reconnect waits for a busy section.
     QSet<int> pendingRecoveries;
-    // Handles of the list the running scan started from.
-    QSet<int> scanStartHandles;
+    // Devices added to the list since the last scan started (it cannot know them).
+    QSet<int> addedSinceScanStart;
     // The last scan that ended found no device.
     bool scanFoundNothing = false;
 };

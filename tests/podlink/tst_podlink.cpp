@@ -580,6 +580,14 @@ void TestPodlink::otherProtocolsKeepSettings()
     advanceMs(7);
     QCOMPARE(SENT_InitChannel(h, 0, &sent), 0);
     QCOMPARE(SENT_ReadStartTime(h, 0), nowUs() / 1000);
+    // The port channel's start time is the protocol's, for every LIN-port protocol.
+    QCOMPARE(LIN_EX_ReadStartTime(h, 0), nowUs() / 1000);
+    advanceMs(5);
+    SIF_CONFIG sif;
+    std::memset(&sif, 0, sizeof sif);
+    QCOMPARE(SIF_InitChannel(h, 1, &sif), 0);
+    QCOMPARE(LIN_EX_ReadStartTime(h, 1), nowUs() / 1000);
+    QCOMPARE(SIF_ReadStartTime(h, 1), nowUs() / 1000);
     QVERIFY(!channelState(BusKind::Lin, kFd, 0).initialised); // SENT took the port channel over
     QCOMPARE(SENT_SetTickTime(h, 0, 3.0), 0);
     QCOMPARE(SENT_SetTickTime(h, 0, -1.0), PODLINK_ERR_PARAM);

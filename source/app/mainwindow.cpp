@@ -12,6 +12,7 @@
 #include "receivethread.h"
 #include "startup.h"
 #include "update.h"
+#include "wiringcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,10 +158,23 @@ bool connectBySignature(const QObject *sender, const char *signal, const QObject
     const QMetaObject::Connection c =
         QObject::connect(sender, signalCode(signal).constData(), receiver, slotCode(slot).constData(), type);
     if (!c)
-        qWarning() << "hub connection not made:" << sender->metaObject()->className() << signal << "->"
-                   << receiver->metaObject()->className() << slot;
+        reportWiringFault(QStringLiteral("hub connection not made: %1 %2 -> %3 %4")
+                              .arg(QLatin1String(sender->metaObject()->className()), QLatin1String(signal),
+                                   QLatin1String(receiver->metaObject()->className()), QLatin1String(slot)));
     return bool(c);
 }
+
+} // namespace
+
+void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
+{
+    const ToolLinkSpec spec = toolLinkSpec(link);
+    *sender = int(spec.sender);
+    *signal = spec.signal;
+    *slot = spec.slot;
+}
+
+namespace {
 
 int clampChannels(int count, int max)
 {

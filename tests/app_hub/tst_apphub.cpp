@@ -91,8 +91,9 @@ public:
         wait();
     }
 
-    static int batches;
-    static int batchSize;
+    // Set by the GUI thread before a thread starts, read by the thread.
+    static std::atomic<int> batches;
+    static std::atomic<int> batchSize;
 
     std::atomic<int> runs{0};
 
@@ -152,8 +153,8 @@ private:
     QString model;
 };
 
-int TestThread::batches = 0;
-int TestThread::batchSize = 0;
+std::atomic<int> TestThread::batches{0};
+std::atomic<int> TestThread::batchSize{0};
 
 // A send-list window.
 class TestTool : public QWidget

@@ -1,13 +1,17 @@
 #include "testenv.h"
 
+#include "wiringcheck.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 QTemporaryDir *s_root = nullptr;
+int s_expectedWiringFaults = 0;
 
 void setEnv(const char *name, const QString &value)
 {
@@ -53,6 +57,22 @@ QString root()
 QString home()
 {
     return root() + "/home";
+}
+
+int finish(int testResult)
+{
+    const int faults = wiringFaultCount();
+    if (faults == s_expectedWiringFaults)
+        return testResult;
+    fprintf(stderr,
+            "FAIL!  : %d table-driven connection(s) could not be made (\"wiring fault\" in the log), %d expected\n",
+            faults, s_expectedWiringFaults);
+    return testResult != 0 ? testResult : 1;
+}
+
+void expectWiringFaults(int count)
+{
+    s_expectedWiringFaults += count;
 }
 
 } // namespace TestEnv

@@ -204,6 +204,8 @@ private slots:
     void updateAddressRules_data();
     void updateAddressRules();
     void updateRefusesDisallowedAddress();
+    void updateOffByDefault();
+    void updateAnswerSizeCapped();
 
     // about and help
     void buildDateParsing_data();
@@ -454,7 +456,6 @@ void TestAppDialogs::updateAddressRules_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("document");
     QTest::addColumn<bool>("download");
-    QTest::newRow("default") << QString::fromLatin1(Update::kDefaultUpdateUrl) << true << true;
     QTest::newRow("https") << "https://example.org/u.json" << true << true;
     QTest::newRow("http to another host") << "http://example.org/u.json" << false << true;
     QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/u.json" << true << true;
@@ -476,19 +477,6 @@ void TestAppDialogs::updateAddressRules()
 
 void TestAppDialogs::updateRefusesDisallowedAddress()
 {
-    // The default address is used when the key is missing; it is only
-    // read here, never contacted.
-    setSetting("Ferrolyzer/UpdateUrl", QVariant());
-    {
-        // The test environment points FERRO_UPDATE_URL at a closed local port.
-        Update update;
-        QCOMPARE(update.updateUrl(), QUrl(QString::fromLocal8Bit(qgetenv("FERRO_UPDATE_URL"))));
-        const QByteArray saved = qgetenv("FERRO_UPDATE_URL");
-        qunsetenv("FERRO_UPDATE_URL");
-        QCOMPARE(update.updateUrl(), QUrl(QString::fromLatin1(Update::kDefaultUpdateUrl)));
-        QCOMPARE(update.updateUrl().scheme(), QStringLiteral("https"));
-        qputenv("FERRO_UPDATE_URL", saved);
-    }
     setSetting("Ferrolyzer/UpdateUrl", "http://192.0.2.1/software_update.json");
     Update update;
     QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
@@ -496,6 +484,49 @@ void TestAppDialogs::updateRefusesDisallowedAddress()
     update.CheckUpdate();
     QTest::qWait(50);
     QCOMPARE(finished.count(), 0);
+}
+
+// Without an address of the user's own, nothing is contacted.
+void TestAppDialogs::updateOffByDefault()
+{
+    for (const QVariant &address : {QVariant(), QVariant(QStringLiteral("  "))}) {
+        setSetting("Ferrolyzer/UpdateUrl", address);
+        Update update;
+        QVERIFY(update.updateUrl().isEmpty());
+        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^update check off"));
+        update.CheckUpdate();
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+    }
+}
+
+// A server that answers with more than an update document, and a release
+// note longer than a message box should hold.
+void TestAppDialogs::updateAnswerSizeCapped()
+{
+    FakeHttpServer server;
+    QVERIFY(server.start());
+    QByteArray padded = releaseJson("v3.4", getBuildDate());
+    padded.append(QByteArray(int(Update::kMaxDocumentBytes), ' '));
+    server.setAnswer(200, padded);
+    setSetting("Ferrolyzer/UpdateUrl", server.documentUrl());
+    ScriptedPrompter prompter(QMessageBox::No);
+    {
+        Update update;
+        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("larger than 65536 bytes, ignored"));
+        update.CheckUpdate();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(prompter.prompts().isEmpty());
+    }
+
+    Update update;
+    const QString note(10000, QLatin1Char('n'));
+    update.ParseUpdateJSON(QString::fromUtf8(releaseJson("v3.4", getBuildDate(), "https://example.org/dl", note)));
+    QCOMPARE(prompter.prompts().size(), 1);
+    const QString text = prompter.prompts().first().text;
+    QVERIFY(text.endsWith(QString(Update::kMaxReleaseNoteChars, QLatin1Char('n')) + QChar(0x2026)));
 }
 
 // ---------------------------------------------------------- about and help

@@ -40,9 +40,6 @@ void prepare()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "C.UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
-    // The update check of a program under test goes to a closed port on this
-    // machine, never to the maker's server.
-    qputenv("FERRO_UPDATE_URL", "http://127.0.0.1:9/software_update.json");
     std::atexit([] {
         delete s_root;
         s_root = nullptr;

@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFont>
@@ -395,8 +396,7 @@ void MainWindow::buildToolBar()
     // to, in that language, untranslated.
     addToolBarButton(tr("帮助"), ":/image/help_blue.svg", SLOT(help()));
     addToolBarButton(tr("关于"), ":/image/about.svg", SLOT(about()));
-    const bool english = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString()
-                         == QLatin1String("English");
+    const bool english = Startup::currentLanguage(*settings) == QLatin1String("English");
     addToolBarButton(english ? QStringLiteral("简体中文") : QStringLiteral("English"), kLanguageIcon,
                      SLOT(on_LangSwitch()));
     addToolBarButton(tr("设置"), ":/image/setting.svg", SLOT(on_SettingAct()));
@@ -522,7 +522,7 @@ void MainWindow::on_LangSwitch()
     if (Prompter::question(this, tr("提示"), tr("切换语言会重启应用，是否继续？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QString language = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString();
+    const QString language = Startup::currentLanguage(*settings);
     settings->setValue(QStringLiteral("language"), language != QLatin1String("English") ? QStringLiteral("English")
                                                                                        : QStringLiteral("Chinses"));
     settings->sync();
@@ -541,6 +541,10 @@ void MainWindow::on_SettingAct()
     settings->setValue(QStringLiteral("Ferrolyzer/Font/Family"), font.family());
     settings->setValue(QStringLiteral("Ferrolyzer/Font/Size"), font.pointSize());
     settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        qWarning().noquote() << "settings not saved to" << settings->fileName() << "status" << settings->status();
+        Prompter::warning(this, tr("警告"), tr("设置无法保存到：\n%1").arg(QDir::toNativeSeparators(settings->fileName())));
+    }
     qDebug() << "Family=" << font.family();
     qDebug() << "pointSize=" << font.pointSize();
     QApplication::setFont(font);

@@ -476,7 +476,8 @@ void TestAppHub::menuTable()
         "工程管理|:/image/device.svg",     "视图管理|:/image/view_manage1.svg", "-",
         "新增视图|:/image/new_view2.svg",  "发送数据|:/image/send.svg",         "高级功能|:/image/advance1.svg",
         "工具集合|:/image/setting_blue.svg", "-",                              "帮助|:/image/help_blue.svg",
-        "关于|:/image/about.svg",          "English|:/image/language_switch.svg", "设置|:/image/setting.svg",
+        // No language stored: English (the tests' C locale), so the switch offers Chinese.
+        "关于|:/image/about.svg",          "简体中文|:/image/language_switch.svg", "设置|:/image/setting.svg",
     };
     QCOMPARE(buttons, expectedButtons);
 
@@ -929,7 +930,8 @@ void TestAppHub::languageSwitchRestarts_data()
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("buttonText");
-    QTest::newRow("absent") << QVariant() << "English" << "English";
+    // Nothing stored: the system's language (English under the tests' C locale).
+    QTest::newRow("absent") << QVariant() << "Chinses" << QStringLiteral("简体中文");
     QTest::newRow("English") << QVariant("English") << "Chinses" << QStringLiteral("简体中文");
     QTest::newRow("Chinses") << QVariant("Chinses") << "English" << "English";
 }

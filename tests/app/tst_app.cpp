@@ -258,6 +258,8 @@ void TestApp::smokeRunOfProgram()
     // No language stored: the system's, English under the tests' C locale.
     QVERIFY2(text.contains("\tload lang_English.qm true (file:"), qPrintable(text));
     QVERIFY(text.contains("\tinstallTranslator true (file:"));
+    // No wiring noise: the main window connects its slots itself.
+    QVERIFY2(!text.contains("connectSlotsByName"), qPrintable(text));
     QVERIFY(text.contains("\tQCoreApplication::applicationDirPath() = \"" + QCoreApplication::applicationDirPath()
                           + "\" (file:"));
 }

@@ -559,7 +559,11 @@ void TestAppDialogs::aboutText()
     DialogAbout dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
     const QString text = child<QTextBrowser>(dialog, "textBrowser")->toPlainText();
-    QVERIFY(text.contains("Velmora v3.3"));
+    QVERIFY(text.contains("Ferrolyzer v3.3"));
+    // This program's own name and documentation; no maker's contacts or sites.
+    for (const char *foreign : {"Velmora", "quellan", "Quellan", "@", "http", "www.", "QQ"})
+        QVERIFY2(!text.contains(QLatin1String(foreign)), foreign);
+    QVERIFY(text.contains("README.md"));
     QVERIFY(text.contains("软件版本：v3.3"));
     QVERIFY(text.contains("发布日期：" + buildTime));
     QVERIFY(!text.contains("__Version"));
@@ -578,21 +582,24 @@ void TestAppDialogs::helpLinks()
 {
     DialogHelp dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("帮助"));
+    // The documentation of this program, no maker's contacts.
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        for (const char *foreign : {"quellan", "@", "+86", "QQ", "http"})
+            QVERIFY2(!label->text().contains(QLatin1String(foreign)), qPrintable(label->text()));
+    }
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("labelOnlineHelp")));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("label_3")));
+
     auto *offline = child<QLabel>(dialog, "labelOfflineHelp");
-    auto *online = child<QLabel>(dialog, "labelOnlineHelp");
     QVERIFY(offline->text().contains("本地帮助文档"));
     QVERIFY(!offline->openExternalLinks());
-    QVERIFY(!online->openExternalLinks());
+    const QString readme = DialogHelp::localHelpPath();
+    QVERIFY2(readme.endsWith("/README.md") && QFileInfo(readme).isFile(), qPrintable(readme));
+    QVERIFY(offline->isEnabled());
 
-    // The offline link opens the local page whatever its own target.
+    // The link opens the bundled documentation whatever its own target.
     emit offline->linkActivated("https://example.org/help");
-    QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(), QUrl("file:./podlink_help/index.htm", QUrl::TolerantMode));
-    QCOMPARE(catcher.urls.first().scheme(), QStringLiteral("file"));
-
-    emit online->linkActivated("https://example.org/");
-    QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls.last(), QUrl("https://example.org/"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(readme)});
 
     child<QPushButton>(dialog, "pushButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -214,8 +214,9 @@ MainWindow::MainWindow(QWidget *parent)
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                       | QDockWidget::DockWidgetFloatable);
     dock->setObjectName(QStringLiteral("dock%1").arg(docks.size()));
-    dock->setMinimumWidth(330);
-    dock->setMaximumWidth(330);
+    // 330 px wide; beside views the user may widen it (see fitDeviceDockWidth).
+    dock->setMinimumWidth(kDeviceDockWidth);
+    dock->setMaximumWidth(kDeviceDockWidth);
     pDevManage = new DialogDeviceManage(DevStateList, nullptr);
     connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
     connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
@@ -239,6 +240,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The docks go with the QWidget part of the window, after this part:
+    // their signals must no longer reach it.
+    for (QDockWidget *dock : qAsConst(docks))
+        disconnect(dock, nullptr, this, nullptr);
     // Receive threads are not owned by a Qt parent: stop them all, wait until
     // every loop has ended, then delete them, before anything they report to
     // goes away.
@@ -968,7 +973,29 @@ void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, 
             tabifyDockWidget(docks.at(i - 1), docks.at(i));
     }
     dock->show();
+    connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::fitDeviceDockWidth);
+    connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::fitDeviceDockWidth);
+    fitDeviceDockWidth();
     qDebug() << "Add View Simple End";
+}
+
+void MainWindow::fitDeviceDockWidth()
+{
+    QDockWidget *device = docks.value(0);
+    if (!device)
+        return;
+    // Alone, the dock would span the window (there is no central widget);
+    // beside a docked view the user may widen it by its splitter.
+    const bool besideView = std::any_of(docks.cbegin() + 1, docks.cend(),
+                                        [](const QDockWidget *d) { return !d->isHidden() && !d->isFloating(); });
+    if (!besideView) {
+        device->setMaximumWidth(kDeviceDockWidth);
+        return;
+    }
+    if (device->maximumWidth() == QWIDGETSIZE_MAX)
+        return;
+    device->setMaximumWidth(QWIDGETSIZE_MAX);
+    resizeDocks({device}, {kDeviceDockWidth}, Qt::Horizontal);
 }
 
 bool MainWindow::hasView(ViewKind kind) const
@@ -1037,6 +1064,7 @@ void MainWindow::closeAllViews()
     }
     for (QList<ViewEntry> &list : viewLists)
         list.clear();
+    fitDeviceDockWidth();
 }
 
 void MainWindow::setPendingViews(const QStringList &dockNames, const QByteArray &layoutState)

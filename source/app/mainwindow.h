@@ -286,6 +286,10 @@ private:
     // Views.
     QWidget *createView(Hub::ViewKind kind);
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    // The device dock is kDeviceDockWidth wide; while a view is docked beside
+    // it the user may widen it.
+    void fitDeviceDockWidth();
+    static constexpr int kDeviceDockWidth = 330;
     bool hasView(Hub::ViewKind kind) const;
     QWidget *firstView(Hub::ViewKind kind) const;
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);

@@ -229,6 +229,7 @@ private slots:
     void ipReadFailureChangesNothing();
     void ipWrite_data();
     void ipWrite();
+    void ipNothingWrittenUnread();
     void ipNoNetworkAdapter();
     void ipEditsRefuseNonAddressText();
 
@@ -785,9 +786,30 @@ void TestAppDialogs::ipDeviceList()
     QCOMPARE(devices->count(), 2);
     QCOMPARE(devices->itemText(0), QStringLiteral("55A01234"));
     QCOMPARE(devices->itemText(1), QStringLiteral("56000010"));
+    // The first adapter's own settings are read when the dialog opens.
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
     QCOMPARE(child<QComboBox>(dialog, "comboBoxStaticIP")->currentText(), QStringLiteral("固定"));
-    QCOMPARE(edits(dialog), (QStringList{"192.168.3.12", "255.255.255.0", "192.168.3.1"}));
+    QCOMPARE(edits(dialog), (QStringList{"10.0.0.5", "255.0.0.0", "10.0.0.1"}));
     QVERIFY(editsEnabled(dialog));
+
+    // Another adapter: its settings (here the simulator's defaults) replace them.
+    devices->setCurrentIndex(1);
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 2);
+    QCOMPARE(podsim::callLog("DEV_ReadIpConfig").back().handle, (long long)0x56000010u);
+}
+
+// An adapter whose settings cannot be read: the address fields stay empty,
+// so "写入" asks for complete addresses instead of sending examples.
+void TestAppDialogs::ipNothingWrittenUnread()
+{
+    IpSim sim(1);
+    podsim::failNext("DEV_ReadIpConfig", 1, 0);
+    ScriptedPrompter prompter;
+    DialogIPConfig dialog({deviceRecord(kNetHandle)});
+    QCOMPARE(edits(dialog), (QStringList{"", "", ""}));
+    child<QPushButton>(dialog, "pushButtonWrite")->click();
+    QCOMPARE(prompter.texts(), QStringList{"请输入完整的IP地址信息！"});
+    QCOMPARE(podsim::callCount("DEV_WriteIpConfig"), 0);
 }
 
 void TestAppDialogs::ipRead_data()
@@ -796,7 +818,7 @@ void TestAppDialogs::ipRead_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("enabled");
-    const QStringList defaults = {"192.168.3.12", "255.255.255.0", "192.168.3.1"};
+    const QStringList defaults = {"", "", ""}; // nothing read: nothing shown
     QTest::newRow("fixed address") << 1 << "固定" << QStringList{"10.0.0.5", "255.0.0.0", "10.0.0.1"} << true;
     QTest::newRow("automatic leaves the edits") << 0 << "自动" << defaults << false;
     QTest::newRow("unknown mode ignored") << 2 << "固定" << defaults << true;
@@ -811,6 +833,9 @@ void TestAppDialogs::ipRead()
     IpSim sim(staticIp);
     ScriptedPrompter prompter;
     DialogIPConfig dialog({deviceRecord(kNetHandle)});
+    QCOMPARE(edits(dialog), shown); // read when the dialog opens
+    child<QLineEdit>(dialog, "lineEditIPAddr")->clear();
+    podsim::clearCallLog();
     child<QPushButton>(dialog, "pushButtonRead")->click();
     QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
     QCOMPARE(podsim::callLog("DEV_ReadIpConfig").front().handle, (long long)kNetHandle);
@@ -823,11 +848,11 @@ void TestAppDialogs::ipRead()
 void TestAppDialogs::ipReadFailureChangesNothing()
 {
     IpSim sim(0);
-    podsim::failNext("DEV_ReadIpConfig", 1, 0);
+    podsim::failNext("DEV_ReadIpConfig", 2, 0);
     ScriptedPrompter prompter;
     DialogIPConfig dialog({deviceRecord(kNetHandle)});
     child<QPushButton>(dialog, "pushButtonRead")->click();
-    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 2);
     QCOMPARE(child<QComboBox>(dialog, "comboBoxStaticIP")->currentText(), QStringLiteral("固定"));
     QVERIFY(editsEnabled(dialog));
     QVERIFY(prompter.prompts().isEmpty());

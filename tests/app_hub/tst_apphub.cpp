@@ -786,6 +786,13 @@ void TestAppHub::viewDocks()
     const QList<QDockWidget *> tabbed = w->tabifiedDockWidgets(docks.at(1));
     QVERIFY(tabbed.contains(docks.at(2)) && tabbed.contains(docks.at(3)));
 
+    // Beside the views the device dock keeps its 330 px and may be widened
+    // by the user (a drag of the splitter resizes the docks like this).
+    QTRY_COMPARE(docks.at(0)->width(), 330);
+    QCOMPARE(docks.at(0)->maximumWidth(), QWIDGETSIZE_MAX);
+    w->resizeDocks({docks.at(0)}, {480}, Qt::Horizontal);
+    QTRY_VERIFY(docks.at(0)->width() > 400);
+
     // A closing view is forgotten; numbers keep growing, titles count.
     static_cast<TestView *>(docks.at(1)->widget())->reportClosed();
     QCOMPARE(w->views(ViewKind::CAN).size(), 1);
@@ -804,6 +811,7 @@ void TestAppHub::viewDocks()
     // Restore by dock name; curve views of a project wait for the devices.
     w->closeAllViews();
     QCOMPARE(w->dockList().size(), 1);
+    QCOMPARE(docks.at(0)->maximumWidth(), 330); // alone it would span the window
     QCOMPARE(viewMenu->actions().size(), 0);
     QVERIFY(w->views(ViewKind::CAN).isEmpty());
     w->restoreViews({"LINView_dock7", "Unknown_dock3", "CANView_dock2", "CANDBCView_dock5"});

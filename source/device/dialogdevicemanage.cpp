@@ -511,6 +511,12 @@ void DialogDeviceManage::addDevToTreeList()
     tree->setColumnWidth(0, 190);
     tree->setColumnWidth(1, 60);
     tree->setColumnWidth(2, 60);
+    // The names take what a wider dock gives; the button columns keep theirs.
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->expandAll();
 }

@@ -472,6 +472,19 @@ void TestDeviceDock::channelStartedDuringScanIsKept()
     QVERIFY(cellButton(tree, row, 2)->isEnabled());
     QCOMPARE(kept.pCANStopButton[1].data(), cellButton(tree, row->child(1), 2));
     QCOMPARE(deviceRows(tree).size(), 2);
+    // Rows cut short by a narrow dock show their whole text as a tool tip.
+    QCOMPARE(row->toolTip(0), row->text(0));
+    for (int i = 0; i < row->childCount(); ++i)
+        QCOMPARE(row->child(i)->toolTip(0), row->child(i)->text(0));
+    // A wider dock gives the names the room; the button columns keep theirs.
+    dock.resize(330, 400);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    const int narrow = tree->columnWidth(0);
+    dock.resize(600, 400);
+    QTRY_VERIFY(tree->columnWidth(0) >= narrow + 200);
+    QCOMPARE(tree->columnWidth(1), 60);
+    QCOMPARE(tree->columnWidth(2), 60);
 }
 
 // What the user learns from the dock itself: a scenario the simulated

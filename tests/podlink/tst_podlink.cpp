@@ -515,6 +515,11 @@ void TestPodlink::scenarioMalformed()
     QFETCH(QString, json);
     QFETCH(QString, problem);
     std::string err;
+    // Problems of the text itself are found without loading it; those of
+    // the registry (taken handles, missing devices) only by a load.
+    const bool registry =
+        QString::fromLatin1(QTest::currentDataTag()).contains(QRegularExpression("reserved|twice|node without"));
+    QCOMPARE(checkScenarioJson(json.toStdString()), registry);
     QVERIFY(!loadScenarioJson(json.toStdString(), &err, "broken.json"));
     const QString msg = QString::fromStdString(err);
     QVERIFY2(msg.contains("broken.json"), qPrintable(msg));

@@ -39,6 +39,10 @@ PODLINK_SIM_API bool loadScenarioFile(const std::string &path, std::string *erro
 // Same for scenario text; name is used in messages.
 PODLINK_SIM_API bool loadScenarioJson(const std::string &json, std::string *error = nullptr,
                                       const std::string &name = "<text>");
+// Parses and checks scenario text without loading anything: false, with the
+// message in error, when it is malformed (what loadScenarioJson would
+// refuse before touching the registry).
+PODLINK_SIM_API bool checkScenarioJson(const std::string &json, std::string *error = nullptr);
 // Runs the start-up choice again: PODLINK_SCENARIO or the default, falling
 // back to the default with a message on stderr. Returns the file loaded.
 PODLINK_SIM_API std::string loadStartupScenario();

@@ -365,30 +365,36 @@ void apply(const Staged &st)
     g.unlock();
 }
 
-bool loadText(const QByteArray &json, const std::string &name, std::string *error)
+// The JSON document of scenario text; throws a Problem when it is none.
+QJsonObject scenarioObject(const QByteArray &json)
 {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    try {
-        if (pe.error != QJsonParseError::NoError) {
-            int line = 1, col = 1;
-            for (int i = 0; i < pe.offset && i < json.size(); ++i) {
-                if (json[i] == '\n') {
-                    ++line;
-                    col = 1;
-                } else {
-                    ++col;
-                }
+    if (pe.error != QJsonParseError::NoError) {
+        int line = 1, col = 1;
+        for (int i = 0; i < pe.offset && i < json.size(); ++i) {
+            if (json[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
             }
-            fail(QString(), QStringLiteral("%1 at line %2, column %3 (offset %4)")
-                                .arg(pe.errorString())
-                                .arg(line)
-                                .arg(col)
-                                .arg(pe.offset));
         }
-        if (!doc.isObject())
-            fail(QString(), "the top level must be an object");
-        apply(parse(doc.object()));
+        fail(QString(), QStringLiteral("%1 at line %2, column %3 (offset %4)")
+                            .arg(pe.errorString())
+                            .arg(line)
+                            .arg(col)
+                            .arg(pe.offset));
+    }
+    if (!doc.isObject())
+        fail(QString(), "the top level must be an object");
+    return doc.object();
+}
+
+bool loadText(const QByteArray &json, const std::string &name, std::string *error)
+{
+    try {
+        apply(parse(scenarioObject(json)));
         return true;
     } catch (const Problem &p) {
         if (error)
@@ -524,4 +530,17 @@ std::string startupScenario()
 }
 
 } // namespace detail
+
+bool checkScenarioJson(const std::string &json, std::string *error)
+{
+    try {
+        detail::parse(detail::scenarioObject(QByteArray::fromStdString(json)));
+        return true;
+    } catch (const detail::Problem &p) {
+        if (error)
+            *error = p.text;
+        return false;
+    }
+}
+
 } // namespace podsim

@@ -234,19 +234,8 @@ void TestEnglish::mainWindowAndCANView()
     texts.found.removeAll(QStringLiteral("QToolButton  tool tip: 简体中文"));
     texts.found.removeAll(QStringLiteral("QToolButton  text: 简体中文"));
 
-    // The CAN view's data column title ("数据(Hex)", "数据(Dec)") is not
-    // translated yet: the one known exception, expected to fail below until
-    // the view's column titles are fixed (then remove it and the
-    // QEXPECT_FAIL).
-    QStringList dataColumn;
-    for (int i = texts.found.size() - 1; i >= 0; --i) {
-        if (texts.found.at(i).contains(QStringLiteral("数据(Hex)")) || texts.found.at(i).contains(QStringLiteral("数据(Dec)")))
-            dataColumn << texts.found.takeAt(i);
-    }
     QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
     QVERIFY(view->isVisible());
-    QEXPECT_FAIL("", "the CAN view's data column title is not translated yet", Continue);
-    QVERIFY2(dataColumn.isEmpty(), qPrintable(dataColumn.join(QLatin1Char('\n'))));
 }
 
 void TestEnglish::dialogs_data()

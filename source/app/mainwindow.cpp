@@ -1062,6 +1062,33 @@ void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QStrin
                               Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
 }
 
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,
+                                        int ShowType, int WaveFormIndex)
+{
+    if (!hasView(ViewKind::CANWave))
+        CANWaveView_triggered();
+    QWidget *target = firstView(ViewKind::CANWave);
+    if (!target) {
+        qWarning() << "no CAN signal view to show" << DBCMsg.Name << DBCSig.Name;
+        return;
+    }
+    for (QDockWidget *dock : qAsConst(docks)) {
+        if (dock->widget() == target) {
+            dock->show();
+            dock->raise();
+            break;
+        }
+    }
+    QMetaObject::invokeMethod(target, "showDBCSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                              Q_ARG(int, CANIndex), Q_ARG(DBC_MESSAGE, DBCMsg), Q_ARG(DBC_SIGNAL, DBCSig),
+                              Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+bool MainWindow::canShowCANSignals() const
+{
+    return bool(Hub::viewKind(ViewKind::CANWave).create);
+}
+
 QList<QWidget *> MainWindow::waveWindowsOf(ViewKind kind)
 {
     QList<QWidget *> windows;

@@ -354,6 +354,11 @@ void CANDBCViewForm::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
+    refreshTick();
+}
+
+void CANDBCViewForm::refreshTick()
+{
     for (DBC_VIEW_CAN_ITEM &item : CANItemList) {
         if (item.Updated) {
             updateMessageRow(item.Row, builder.frameRow(item.Frame, item.Row + 1, &item.Message), item.Message);

@@ -69,6 +69,9 @@ public:
     Q_INVOKABLE int getMarkNum() const { return MarkNum; }
     // Makes the entry of `text` the current device and channel.
     void getCurrentDev(const QString &text);
+    // The 100 ms refresh: rows of keys with newer frames are rebuilt, the
+    // data-activity lamp follows the time since the last batch.
+    void refreshTick();
 
     // Test hook: runs a context menu instead of QMenu::exec and returns the
     // chosen action (or null).

@@ -5,6 +5,7 @@
 #include "candbcviewform.h"
 #include "canviewentry.h"
 #include "dbcdecoder.h"
+#include "dialogcanaddusersig.h"
 #include "metatypes.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +156,9 @@ private slots:
     void savedFileGolden();
     void savedFileInterval();
     void saveFailures();
+    void userSignalDialogBuildsSignal();
+    void userSignalDialogOverwriteAndRename();
+    void userSignalDialogWidgets();
 };
 
 void TestCANDBCView::initTestCase()
@@ -473,6 +479,162 @@ void TestCANDBCView::saveFailures()
     QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
     QVERIFY(!v.widget<QLineEdit>("lineEditSaveFileName")->isEnabled());
     QVERIFY(v.widget<QSpinBox>("spinBoxSaveTime")->isEnabled());
+}
+
+namespace {
+
+struct SigDialog {
+    SigDialog(const DBC_MESSAGE &m = DBC_MESSAGE(), const DBC_SIGNAL &s = DBC_SIGNAL())
+        : d(m, s)
+    {
+    }
+    template <class T>
+    T *w(const char *name) { return d.findChild<T *>(QLatin1String(name)); }
+    void set(const QString &msg, const QString &sig)
+    {
+        w<QLineEdit>("lineEditMsgName")->setText(msg);
+        w<QLineEdit>("lineEditSigName")->setText(sig);
+    }
+    int ok()
+    {
+        d.setResult(-1);
+        w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        return d.result();
+    }
+    DialogCANAddUserSig d;
+};
+
+DBC_MESSAGE userMessage()
+{
+    DBC_MESSAGE m;
+    m.Name = QStringLiteral("User");
+    m.ID = 0x123;
+    m.Length = 8;
+    DBC_SIGNAL a;
+    a.Name = QStringLiteral("A");
+    a.Length = 8;
+    a.ValueDescs << QStringLiteral("1 - On");
+    a.Comment = QStringLiteral("note");
+    a.MuxType = 1;
+    DBC_SIGNAL b;
+    b.Name = QStringLiteral("B");
+    b.Length = 4;
+    m.Signals << a << b;
+    return m;
+}
+
+} // namespace
+
+void TestCANDBCView::userSignalDialogBuildsSignal()
+{
+    ScriptedPrompter prompter;
+    {
+        SigDialog dlg;
+        QCOMPARE(dlg.d.windowTitle(), QStringLiteral("编辑信号"));
+        dlg.set(QStringLiteral("M"), QString());
+        QCOMPARE(dlg.ok(), int(QDialog::Rejected));
+        QCOMPARE(prompter.texts(), QStringList{"帧名称或者信号名称为空！"});
+    }
+    SigDialog dlg;
+    dlg.set(QStringLiteral("Msg"), QStringLiteral("Temp"));
+    dlg.w<QSpinBox>("spinBoxSigLen")->setValue(12);
+    dlg.w<QSpinBox>("spinBoxSigIndex")->setValue(20);
+    dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->setValue(0.1);
+    dlg.w<QDoubleSpinBox>("doubleSpinBoxOffset")->setValue(-40);
+    dlg.w<QComboBox>("comboBoxByteOrder")->setCurrentIndex(0);
+    dlg.w<QLineEdit>("lineEditSigUnit")->setText(QStringLiteral("degC"));
+    dlg.w<QComboBox>("comboBoxIDType")->setCurrentIndex(1);
+    dlg.w<QSpinBox>("spinBoxMsgID")->setValue(0x1FFFFFFF);
+    QCOMPARE(dlg.ok(), int(QDialog::Accepted));
+    const DBC_SIGNAL &s = dlg.d.DBCSig;
+    QCOMPARE(s.Min, -40.0);
+    QCOMPARE(s.Max, 369.5);
+    QCOMPARE(int(s.StartBit), 20); // taken as the least significant bit, no conversion
+    QCOMPARE(s.ByteOrder, 0);
+    QCOMPARE(s.IsSigned, 0);
+    QCOMPARE(s.Unit, QStringLiteral("degC"));
+    QCOMPARE(dlg.d.DBCMsg.ID, 0x9FFFFFFFu);
+    QCOMPARE(dlg.d.DBCMsg.Signals.size(), 1);
+
+    for (const auto &typeCase : {qMakePair(1, qMakePair(1, 0)), qMakePair(2, qMakePair(1, 1)),
+                                  qMakePair(3, qMakePair(1, 2))}) {
+        SigDialog t;
+        t.set(QStringLiteral("M"), QStringLiteral("S"));
+        t.w<QComboBox>("comboBoxValueType")->setCurrentIndex(typeCase.first);
+        QCOMPARE(t.ok(), int(QDialog::Accepted));
+        QCOMPARE(t.d.DBCSig.IsSigned, typeCase.second.first);
+        QCOMPARE(t.d.DBCSig.ValueType, typeCase.second.second);
+    }
+}
+
+void TestCANDBCView::userSignalDialogOverwriteAndRename()
+{
+    ScriptedPrompter prompter(QMessageBox::No);
+    const DBC_MESSAGE m = userMessage();
+    {
+        // Editing A under its own name asks; No rejects.
+        SigDialog dlg(m, m.Signals.at(0));
+        QCOMPARE(dlg.ok(), int(QDialog::Rejected));
+        QCOMPARE(prompter.texts(), QStringList{"当前信号名称已存在，继续操作会覆盖之前信号，是否继续？"});
+    }
+    prompter.setDefaultAnswer(QMessageBox::Yes);
+    {
+        // Yes replaces A and moves it to the end, without what the form
+        // does not show.
+        SigDialog dlg(m, m.Signals.at(0));
+        dlg.w<QSpinBox>("spinBoxSigLen")->setValue(16);
+        QCOMPARE(dlg.ok(), int(QDialog::Accepted));
+        QCOMPARE(dlg.d.DBCMsg.Signals.size(), 2);
+        QCOMPARE(dlg.d.DBCMsg.Signals.at(0).Name, QStringLiteral("B"));
+        const DBC_SIGNAL &a = dlg.d.DBCMsg.Signals.at(1);
+        QCOMPARE(int(a.Length), 16);
+        QVERIFY(a.ValueDescs.isEmpty() && a.Comment.isEmpty() && a.MuxType == 0);
+        QCOMPARE(dlg.d.DBCMsg.Length, quint8(8)); // other message fields stay
+    }
+    {
+        // A new name keeps the old signal.
+        SigDialog dlg(m, m.Signals.at(0));
+        dlg.set(QStringLiteral("User"), QStringLiteral("A2"));
+        QCOMPARE(dlg.ok(), int(QDialog::Accepted));
+        QCOMPARE(dlg.d.DBCMsg.Signals.size(), 3);
+    }
+    {
+        // A new message name starts the list afresh.
+        SigDialog dlg(m, m.Signals.at(1));
+        dlg.set(QStringLiteral("Other"), QStringLiteral("B"));
+        QCOMPARE(dlg.ok(), int(QDialog::Accepted));
+        QCOMPARE(dlg.d.DBCMsg.Signals.size(), 1);
+        QCOMPARE(dlg.d.DBCMsg.Name, QStringLiteral("Other"));
+    }
+}
+
+void TestCANDBCView::userSignalDialogWidgets()
+{
+    DBC_MESSAGE m = userMessage();
+    m.ID = 0x80001234u;
+    DBC_SIGNAL s;
+    s.Name = QStringLiteral("D");
+    s.Length = 64;
+    s.ValueType = 2;
+    s.IsSigned = 1;
+    s.Factor = 3;
+    SigDialog dlg(m, s);
+    QCOMPARE(dlg.w<QComboBox>("comboBoxIDType")->currentIndex(), 1);
+    QCOMPARE(dlg.w<QSpinBox>("spinBoxMsgID")->value(), 0x1234);
+    QCOMPARE(dlg.w<QComboBox>("comboBoxValueType")->currentText(), QStringLiteral("IEEE_DOUBLE"));
+    QVERIFY(!dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->isEnabled());
+    QVERIFY(!dlg.w<QDoubleSpinBox>("doubleSpinBoxOffset")->isEnabled());
+    dlg.w<QComboBox>("comboBoxValueType")->setCurrentIndex(0);
+    QVERIFY(dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->isEnabled());
+    // Back to a standard identifier clamps the value.
+    dlg.w<QSpinBox>("spinBoxMsgID")->setValue(0x1FFFFFFF);
+    dlg.w<QComboBox>("comboBoxIDType")->setCurrentIndex(0);
+    QCOMPARE(dlg.w<QSpinBox>("spinBoxMsgID")->value(), 0x7FF);
+    // A standard identifier above 0x7FF given in is clamped when shown.
+    DBC_MESSAGE wide = userMessage();
+    wide.ID = 0x900;
+    SigDialog clamped(wide, s);
+    QCOMPARE(clamped.w<QSpinBox>("spinBoxMsgID")->value(), 0x7FF);
 }
 
 FERRO_TEST_MAIN(TestCANDBCView)

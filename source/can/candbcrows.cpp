@@ -4,6 +4,7 @@
 #include "dbccoding.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -91,28 +92,19 @@ QList<QStringList> CANDBCRowBuilder::signalRows(const DBC_MESSAGE &message, cons
     QList<QStringList> rows;
     if (message.Name.isEmpty() || message.Signals.isEmpty())
         return rows;
-    bool haveSwitch = false;
-    uint64_t selector = 0;
-    for (const DBC_SIGNAL &s : message.Signals) {
-        if (s.MuxType == 2) {
-            haveSwitch = true;
-            selector = extractRawSignal(s, data);
-            break;
-        }
-    }
+    QVarLengthArray<DBCSignalValue, 64> values(message.Signals.size());
+    decodeSignals(message, data, values.data(), values.size());
     rows.reserve(message.Signals.size() + 1);
     rows << m_signalHeaders;
-    int index = 0;
-    for (const DBC_SIGNAL &s : message.Signals) {
-        ++index;
+    for (int index = 0; index < message.Signals.size(); ++index) {
+        const DBC_SIGNAL &s = message.Signals.at(index);
+        const DBCSignalValue &v = values.at(index);
         QStringList cells;
         cells.reserve(ColumnCount);
-        cells << QString::number(index) << s.Name;
-        const bool shown = s.MuxType != 1 || (haveSwitch && uint64_t(s.MuxValue) == selector);
-        if (shown) {
-            const uint64_t raw = extractRawSignal(s, data) & rawMask(qMin<int>(s.Length, 64));
-            cells << QString::number(raw, 16).toUpper() << formatGeneral(physicalValue(s, raw));
-            const int at = findValueDescIndex(s, raw);
+        cells << QString::number(index + 1) << s.Name;
+        if (v.present) {
+            cells << QString::number(v.raw, 16).toUpper() << formatGeneral(v.physical);
+            const int at = findValueDescIndex(s, v.raw);
             cells << (at >= 0 && at < s.ValueDescs.size() ? s.ValueDescs.at(at) : kBlank);
         } else {
             cells << QString() << QString() << QString();

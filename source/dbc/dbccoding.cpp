@@ -110,6 +110,30 @@ uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical)
     return uint64_t(r) & mask;
 }
 
+int decodeSignals(const DBC_MESSAGE &msg, const uint8_t *data, DBCSignalValue *out, int capacity)
+{
+    const int n = qMin(msg.Signals.size(), capacity);
+    bool haveSwitch = false;
+    uint64_t selector = 0;
+    for (const DBC_SIGNAL &s : msg.Signals) {
+        if (s.MuxType == 2) {
+            haveSwitch = true;
+            selector = extractRawSignal(s, data);
+            break;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const DBC_SIGNAL &s = msg.Signals.at(i);
+        DBCSignalValue &v = out[i];
+        v.present = s.MuxType != 1 || (haveSwitch && uint64_t(s.MuxValue) == selector);
+        if (!v.present)
+            continue;
+        v.raw = extractRawSignal(s, data);
+        v.physical = physicalValue(s, v.raw);
+    }
+    return n;
+}
+
 void insertRawSignal(const DBC_SIGNAL &sig, uint64_t raw, uint8_t *data)
 {
     const auto put = [data](int pos, bool bit) {

@@ -51,6 +51,19 @@ double rawToPhysical(DBC_SIGNAL &sig);
 // ValueType 1 and 2: the bit pattern of the single or double.
 uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical);
 
+// One decoded signal of a frame.
+struct DBCSignalValue {
+    uint64_t raw = 0;     // masked to the signal's length
+    double physical = 0;
+    bool present = false; // false for a multiplexed signal its switch does not select
+};
+
+// Decodes every signal of `msg` over `data` (64 bytes) into out[0..n-1], n =
+// the message's signal count (at most `capacity`; returns n). A multiplexed
+// signal is present only when the message has a switch (its first MuxType 2
+// signal) whose raw value equals the signal's MuxValue.
+int decodeSignals(const DBC_MESSAGE &msg, const uint8_t *data, DBCSignalValue *out, int capacity);
+
 // Writes the low bits of `raw` into `data` at the signal's positions: Intel
 // upwards from StartBit; Motorola from StartBit up to the top of its byte,
 // then on from bit 0 of the byte before, stopping after bit 7 of byte 0.

@@ -548,8 +548,7 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     head += QStringLiteral("[%1]").arg(FrameHeaderList.first()).toUtf8()
             + SignalHeaderList.join(QLatin1Char(',')).toUtf8() + "\r\n";
     if (SaveFile->write(head) != head.size()) {
-        stopSaving();
-        Prompter::warning(this, tr("警告"), tr("写入文件出错！"));
+        saveWriteFailed();
         return;
     }
     ui->pushButtonSaveDataToFile->setText(tr("停止保存"));
@@ -637,9 +636,13 @@ void CANDBCViewForm::writeFrames(const QList<Msg> &list)
             out += "\r\n";
         }
     }
-    if (SaveFile->write(out) != out.size()) {
-        qWarning().noquote() << "DBC view: writing" << SaveFile->fileName() << "failed:" << SaveFile->errorString();
-        stopSaving();
-        Prompter::warning(this, tr("警告"), tr("写入文件出错！"));
-    }
+    if (SaveFile->write(out) != out.size())
+        saveWriteFailed();
+}
+
+void CANDBCViewForm::saveWriteFailed()
+{
+    qWarning().noquote() << "DBC view: writing" << SaveFile->fileName() << "failed:" << SaveFile->errorString();
+    stopSaving();
+    Prompter::warning(this, tr("警告"), tr("写入文件出错！"));
 }

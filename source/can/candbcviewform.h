@@ -131,6 +131,8 @@ private:
     template <class Msg>
     void writeFrames(const QList<Msg> &list);
     void stopSaving();
+    // A write to the save file failed: saving stops with a warning.
+    void saveWriteFailed();
     void startSaveTimer(int ms);
 
     Ui::CANDBCViewForm *ui;

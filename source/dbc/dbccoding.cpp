@@ -155,16 +155,18 @@ void insertRawSignal(const DBC_SIGNAL &sig, uint64_t raw, uint8_t *data)
         }
         return;
     }
-    int p = sig.StartBit;
-    for (int j = 0; j < length; ++j) {
-        put(p, j < 64 && ((raw >> j) & 1));
-        if ((p + 1) % 8 != 0)
-            ++p;
-        else if (p == 7)
-            break; // the top bit of byte 0: nothing lies before it
-        else
-            p -= 15;
+    // Motorola: in the order q = byte * 8 + (7 - bit) the signal's bits run
+    // from its least significant bit at q(StartBit) down by one per bit,
+    // ending after q = 0 (bit 7 of byte 0). Bits at q of 512 and more lie
+    // beyond the data and are skipped at once.
+    int q = motorolaIndex(sig.StartBit);
+    int j = 0;
+    if (q >= DBCCoding::kDataBits) {
+        j = q - (DBCCoding::kDataBits - 1);
+        q = DBCCoding::kDataBits - 1;
     }
+    for (; j < length && q >= 0; ++j, --q)
+        put((q / 8) * 8 + 7 - q % 8, j < 64 && ((raw >> j) & 1));
 }
 
 void insertRawSignals(DBC_MESSAGE &msg)
@@ -197,12 +199,19 @@ int findValueDescIndex(const DBC_SIGNAL &sig)
     return findValueDescIndex(sig, sig.RawValue);
 }
 
+int motorolaIndex(int position)
+{
+    return (position / 8) * 8 + 7 - position % 8;
+}
+
 uint16_t motorolaStartBit(uint16_t msbPosition, uint16_t length)
 {
-    int p = msbPosition;
-    for (int step = 1; step < length; ++step)
-        p = (p % 8 != 0) ? p - 1 : p + 15;
-    return uint16_t(p);
+    // Each step toward less significant bits adds one to the Motorola index
+    // (bit 0 of a byte is followed by bit 7 of the next byte).
+    if (length == 0)
+        return msbPosition;
+    const int q = motorolaIndex(msbPosition) + length - 1;
+    return uint16_t((q / 8) * 8 + 7 - q % 8);
 }
 
 void applyDefaultRange(DBC_SIGNAL &sig)
@@ -220,20 +229,8 @@ bool signalFitsFrame(const DBC_SIGNAL &sig, int bytes)
         return true;
     if (sig.ByteOrder == 1)
         return int(sig.StartBit) + int(sig.Length) <= limit;
-    // Motorola: walk the positions as the writer does; a walk that would
-    // continue before byte 0 leaves the frame.
-    int p = sig.StartBit;
-    for (int j = 0; j < sig.Length; ++j) {
-        if (p >= limit)
-            return false;
-        if (j + 1 == sig.Length)
-            break;
-        if ((p + 1) % 8 != 0)
-            ++p;
-        else if (p == 7)
-            return false;
-        else
-            p -= 15;
-    }
-    return true;
+    // Motorola: the bits run from the least significant one (in the last
+    // byte they touch) toward bit 7 of earlier bytes; none may run before
+    // byte 0.
+    return sig.StartBit / 8 < limit / 8 && motorolaIndex(sig.StartBit) - (int(sig.Length) - 1) >= 0;
 }

@@ -96,6 +96,11 @@ int findValueDescIndex(const DBC_SIGNAL &sig);
 // The same for a given raw value.
 int findValueDescIndex(const DBC_SIGNAL &sig, uint64_t raw);
 
+// The index of bit position p in Motorola order, byte * 8 + (7 - bit): the
+// bits of a Motorola signal have consecutive indexes, its most significant
+// bit the lowest.
+int motorolaIndex(int position);
+
 // StartBit of a Motorola signal written with its most significant bit at
 // `msbPosition`: length - 1 steps toward less significant bits, one step
 // going from p to p - 1 inside a byte and from bit 0 to bit 7 of the next

@@ -79,6 +79,14 @@ void TestDBC::insertRoundTrip()
 {
     QCOMPARE(motorolaStartBit(7, 16), uint16_t(8));
     QCOMPARE(motorolaStartBit(12, 12), uint16_t(17));
+    // The rule step by step, also for lengths far beyond 64.
+    for (int msb : {0, 7, 8, 13, 511, 600, 4000})
+        for (int length : {1, 2, 9, 64, 65, 300, 4000}) {
+            int p = msb;
+            for (int step = 1; step < length; ++step)
+                p = (p % 8 != 0) ? p - 1 : p + 15;
+            QCOMPARE(motorolaStartBit(uint16_t(msb), uint16_t(length)), uint16_t(p));
+        }
     // Random layouts that fit the 64 bytes, both byte orders, written into
     // ones and zeros: the signal reads back, every other bit is untouched.
     QRandomGenerator rng(1607);

@@ -177,6 +177,79 @@
     </message>
 </context>
 <context>
+    <name>BusViewController</name>
+    <message>
+        <source>视图操作</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause Display</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Auto Scroll</translation>
+    </message>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation>Update Display</translation>
+    </message>
+    <message>
+        <source>数据操作</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear Data</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Auto Save</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation>Data Filter</translation>
+    </message>
+    <message>
+        <source>帧数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>继续显示</source>
+        <translation>Resume Display</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要清空当前显示的所有数据？</source>
+        <translation>Clear all data shown?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
+%1</source>
+        <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
+%1</translation>
+    </message>
+</context>
+<context>
     <name>CANDBCViewForm</name>
     <message>
         <source>CAN DBC视图</source>
@@ -404,76 +477,6 @@
     <message>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
-    </message>
-    <message>
-        <source>视图操作</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation>Pause Display</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation>Auto Scroll</translation>
-    </message>
-    <message>
-        <source>显示设置</source>
-        <translation>Display Settings</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation>Update Display</translation>
-    </message>
-    <message>
-        <source>数据操作</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation>Clear Data</translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation>Auto Save</translation>
-    </message>
-    <message>
-        <source>数据过滤</source>
-        <translation>Data Filter</translation>
-    </message>
-    <message>
-        <source>帧数量</source>
-        <translation>Count</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
-%1</source>
-        <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
-%1</translation>
-    </message>
-    <message>
-        <source>继续显示</source>
-        <translation>Resume Display</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要清空当前显示的所有数据？</source>
-        <translation>Clear all data shown?</translation>
     </message>
 </context>
 <context>
@@ -2443,7 +2446,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>数据</source>
-        <translation>数据</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>时间标识</source>

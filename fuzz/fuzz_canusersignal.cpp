@@ -2,23 +2,16 @@
 
 #include "canusersignalfile.h"
 
-#include <QFile>
-#include <QString>
-
-#include <unistd.h>
+#include <QBuffer>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QStringLiteral("/tmp/fuzz_canusersignal_%1.txt").arg(getpid());
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     QList<DBC_MESSAGE> list;
     QString error;
-    if (CANUserSignalFile::read(path, &list, &error))
+    if (CANUserSignalFile::read(buffer, &list, &error))
         (void)CANUserSignalFile::lines(list);
     return 0;
 }

@@ -289,6 +289,9 @@ private:
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
     bool hasView(Hub::ViewKind kind) const;
     QWidget *firstView(Hub::ViewKind kind) const;
+    // The first view of a curve kind, created when there is none, with its
+    // dock shown and raised; null when the kind cannot be created.
+    QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
 
     // Receive threads.

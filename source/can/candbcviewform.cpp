@@ -238,53 +238,37 @@ DBC_MESSAGE CANDBCViewForm::matchMessage(uint32_t key, uint32_t frameId) const
 void CANDBCViewForm::on_gotNewData(int DevHandle, char channel, QList<CAN_MSG> list)
 {
     saveCANMsgToFile(DevHandle, channel, list);
-    if (DevHandle != CurrentDevState.DevHandle || int(channel) != CANIndex || PauseFlag)
-        return;
-    for (const CAN_MSG &f : qAsConst(list)) {
-        const quint64 key = frameKey(f);
-        const auto it = canKeys.constFind(key);
-        if (it != canKeys.constEnd()) {
-            DBC_VIEW_CAN_ITEM &item = CANItemList[*it];
-            item.Frame = f;
-            copyData(item.Message, f);
-            item.Updated = 1;
-            continue;
-        }
-        DBC_VIEW_CAN_ITEM item;
-        item.Frame = f;
-        item.Message = matchMessage(keyValue(f), f.ID);
-        copyData(item.Message, f);
-        item.Row = model->rowCount();
-        canKeys.insert(key, CANItemList.size());
-        CANItemList.append(item);
-        appendMessageRow(builder.frameRow(f, item.Row + 1, &item.Message), item.Message);
-        scrollIfRolling();
-    }
-    MsgIdleTimeMs = 0;
+    if (DevHandle == CurrentDevState.DevHandle && int(channel) == CANIndex && !PauseFlag)
+        addFrames(list, CANItemList, canKeys);
 }
 
 void CANDBCViewForm::on_gotNewData(int DevHandle, char channel, QList<CANFD_MSG> list)
 {
     saveCANFDMsgToFile(DevHandle, channel, list);
-    if (DevHandle != CurrentDevState.DevHandle || int(channel) != CANIndex || PauseFlag)
-        return;
-    for (const CANFD_MSG &f : qAsConst(list)) {
+    if (DevHandle == CurrentDevState.DevHandle && int(channel) == CANIndex && !PauseFlag)
+        addFrames(list, CANFDItemList, canFDKeys);
+}
+
+template <class Msg, class Item>
+void CANDBCViewForm::addFrames(const QList<Msg> &list, QList<Item> &items, QHash<quint64, int> &keys)
+{
+    for (const Msg &f : list) {
         const quint64 key = frameKey(f);
-        const auto it = canFDKeys.constFind(key);
-        if (it != canFDKeys.constEnd()) {
-            DBC_VIEW_CANFD_ITEM &item = CANFDItemList[*it];
+        const auto it = keys.constFind(key);
+        if (it != keys.constEnd()) {
+            Item &item = items[*it];
             item.Frame = f;
             copyData(item.Message, f);
             item.Updated = 1;
             continue;
         }
-        DBC_VIEW_CANFD_ITEM item;
+        Item item;
         item.Frame = f;
         item.Message = matchMessage(keyValue(f), f.ID);
         copyData(item.Message, f);
         item.Row = model->rowCount();
-        canFDKeys.insert(key, CANFDItemList.size());
-        CANFDItemList.append(item);
+        keys.insert(key, items.size());
+        items.append(item);
         appendMessageRow(builder.frameRow(f, item.Row + 1, &item.Message), item.Message);
         scrollIfRolling();
     }
@@ -359,20 +343,21 @@ void CANDBCViewForm::timerEvent(QTimerEvent *event)
 
 void CANDBCViewForm::refreshTick()
 {
-    for (DBC_VIEW_CAN_ITEM &item : CANItemList) {
-        if (item.Updated) {
-            updateMessageRow(item.Row, builder.frameRow(item.Frame, item.Row + 1, &item.Message), item.Message);
-            item.Updated = 0;
-        }
-    }
-    for (DBC_VIEW_CANFD_ITEM &item : CANFDItemList) {
-        if (item.Updated) {
-            updateMessageRow(item.Row, builder.frameRow(item.Frame, item.Row + 1, &item.Message), item.Message);
-            item.Updated = 0;
-        }
-    }
+    refreshItems(CANItemList);
+    refreshItems(CANFDItemList);
     MsgIdleTimeMs = qMin(MsgIdleTimeMs + 100, 1 << 30);
     setMsgLamp(MsgIdleTimeMs < 2000);
+}
+
+template <class Item>
+void CANDBCViewForm::refreshItems(QList<Item> &items)
+{
+    for (Item &item : items) {
+        if (item.Updated) {
+            updateMessageRow(item.Row, builder.frameRow(item.Frame, item.Row + 1, &item.Message), item.Message);
+            item.Updated = 0;
+        }
+    }
 }
 
 void CANDBCViewForm::resizeEvent(QResizeEvent *event)

@@ -120,6 +120,12 @@ private:
     void appendSignalRows(QStandardItem *parent, const QList<QStringList> &rows);
     void updateMessageRow(int row, const QStringList &texts, const DBC_MESSAGE &message);
     void refreshBuilder();
+    // A batch of the chosen channel: newer frames of known keys, new rows
+    // for new keys.
+    template <class Msg, class Item>
+    void addFrames(const QList<Msg> &list, QList<Item> &items, QHash<quint64, int> &keys);
+    template <class Item>
+    void refreshItems(QList<Item> &items);
     void scrollIfRolling();
 
     // Saving of decoded values.

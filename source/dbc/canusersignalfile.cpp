@@ -89,6 +89,11 @@ bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)
             *error = file.errorString();
         return false;
     }
+    return read(file, messages, error);
+}
+
+bool read(QIODevice &file, QList<DBC_MESSAGE> *messages, QString *error)
+{
     // A user-signal file is small; one far beyond any list a user builds
     // is not one.
     constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
@@ -97,7 +102,7 @@ bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)
             *error = QStringLiteral("the file is larger than 16 MB");
         return false;
     }
-    if (lineText(file.readLine(kMaxBytes), true) != QLatin1String(kHeader)) {
+    if (lineText(file.readLine(), true) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));
         return false;
@@ -112,7 +117,7 @@ bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)
         building = false;
     };
     while (!file.atEnd()) {
-        const QStringList f = lineText(file.readLine(kMaxBytes), false).split(QLatin1Char(','));
+        const QStringList f = lineText(file.readLine(), false).split(QLatin1Char(','));
         if (f.size() < 3)
             continue;
         if (f.at(0) == QLatin1String("Message")) {

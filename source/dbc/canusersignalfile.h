@@ -27,6 +27,7 @@
 
 #include "dbcrecords.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
@@ -43,6 +44,8 @@ bool write(const QString &fileName, const QList<DBC_MESSAGE> &messages, QString 
 // header; then `messages` is left untouched and `error` says why. A file of
 // the right header and no complete message gives true and an empty list.
 bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error = nullptr);
+// The same from an open device (read from its current position).
+bool read(QIODevice &device, QList<DBC_MESSAGE> *messages, QString *error = nullptr);
 
 // The lines of the list as written (without line ends), for tests and
 // previews.

@@ -42,7 +42,6 @@ const QSet<QByteArray> kExpectedHubGaps = {
     "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)",
     "gotNewData(int,char,QList<KWP_MSG>)",
     "on_gotNewData(int,char,QList<KWP_MSG>)",
-    "onShowSignalInWaveView(DEV_STATE,int,DBC_MESSAGE,DBC_SIGNAL,int,int)",
 };
 
 QByteArray norm(const char *signature)

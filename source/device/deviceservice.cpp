@@ -178,41 +178,33 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     const uint8_t vbatIndex = canPortProtocolVbatOutputIndex(d, c);
     int r = 0;
     switch (protocol) {
-    case BUS_CAN:
+    case BUS_CAN: {
         if (!d.CANFDSupport) {
             qDebug() << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
             if ((static_cast<uint32_t>(h) >> 24) == 0x32)
                 DEV_SetDeviceMode(h, 3);
             qDebug() << "CAN_NART = " << int(d.CANConfig[c].NART);
-            r = CAN_InitChannel(h, c, &d.CANConfig[c]);
-            d.CANStartTime[c] = CAN_ReadStartTime(h, c);
-            if (r != 0) {
-                qWarning() << "CAN_InitChannel ret =" << r;
-                return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"));
-            }
-            r = CAN_StartReceive(h, c);
-            if (r != 0) {
-                qWarning() << "CAN_StartReceive ret =" << r;
-                return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"));
-            }
         } else {
             qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
-            r = CANFD_InitChannel(h, c, &d.CANFDConfig[c]);
-            d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
-            if (r != 0) {
-                qWarning() << "CANFD_InitChannel ret =" << r;
-                return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"));
-            }
-            r = CANFD_StartReceive(h, c);
-            if (r != 0) {
-                qWarning() << "CANFD_StartReceive ret =" << r;
-                return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"));
-            }
+        }
+        // Classic CAN and CAN FD differ only in their calls and record.
+        const bool fd = d.CANFDSupport != 0;
+        r = fd ? CANFD_InitChannel(h, c, &d.CANFDConfig[c]) : CAN_InitChannel(h, c, &d.CANConfig[c]);
+        d.CANStartTime[c] = fd ? CANFD_ReadStartTime(h, c) : CAN_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning().noquote() << (fd ? "CANFD_InitChannel" : "CAN_InitChannel") << "ret =" << r;
+            return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"));
+        }
+        r = fd ? CANFD_StartReceive(h, c) : CAN_StartReceive(h, c);
+        if (r != 0) {
+            qWarning().noquote() << (fd ? "CANFD_StartReceive" : "CAN_StartReceive") << "ret =" << r;
+            return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"));
         }
         // The VBAT switch of a CAN channel cannot fail the start.
         if (d.CANVbatOut[c] != 0)
             LIN_EX_SetVbatOut(h, canVbatOutputIndex(d, c), d.CANVbatOut[c]);
         return SetUp::ok();
+    }
     case BUS_ELINS:
         r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
         d.CANStartTime[c] = ELINS_ReadStartTime(h, c);

@@ -137,9 +137,8 @@ void TestHubLinks::everyLinkHasBothEnds()
         }
     }
 
-    for (Hub::ThreadFamily family :
-         {Hub::ThreadFamily::CANPort, Hub::ThreadFamily::LINPort, Hub::ThreadFamily::SENT, Hub::ThreadFamily::SIF}) {
-        const Hub::ThreadFamilyInfo &info = Hub::threadFamily(family);
+    for (int family = 0; family < Hub::kThreadFamilyCount; ++family) {
+        const Hub::ThreadFamilyInfo &info = Hub::threadFamily(Hub::ThreadFamily(family));
         const QString owner = QStringLiteral("%1 receive thread").arg(QLatin1String(info.name));
         std::unique_ptr<ReceiveThread> thread(info.create ? info.create(DEV_STATE()) : nullptr);
         const QMetaObject *meta = thread ? thread->metaObject() : nullptr;

@@ -18,6 +18,8 @@
 #  define PODLINK_SIM_API __attribute__((visibility("default")))
 #endif
 
+#include "podlink_sim_can.h"
+
 namespace podsim {
 
 // ------------------------------------------------------------- scenarios

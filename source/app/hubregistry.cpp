@@ -1,6 +1,12 @@
 #include "hubregistry.h"
 
 #include "canviewform.h"
+#include "dialogcanautobaud.h"
+#include "dialogcanfiltersetting.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanstatus.h"
+#include "dialogdevicesetting.h"
+#include "formgbt27930.h"
 #include "dialogipconfig.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -299,6 +305,11 @@ void registerBuiltInClasses()
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
+    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
+    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
+    setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
+    DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
 }
 
 } // namespace Hub

@@ -68,7 +68,7 @@ public:
     {
         sessionStart = nowUs;
         session = 0;
-        lastS = -1.0;
+        lastMs = -1;
         postTick(nowUs + kTickUs, gen.load());
     }
 
@@ -126,14 +126,16 @@ private:
     }
 
     // True when a period of `period` seconds, counted from `from`, begins
-    // between the last tick and this one (and before `until`).
+    // between the last tick and this one (and before `until`). Counted in
+    // whole milliseconds, so that no slot is lost to rounding.
     bool due(double s, double from, double period, double until = 1e9) const
     {
-        if (s < from || s >= until)
+        const int64_t now = std::llround(s * 1000.0), start = std::llround(from * 1000.0);
+        const int64_t step = std::llround(period * 1000.0), end = std::llround(until * 1000.0);
+        if (now < start || now >= end || step <= 0)
             return false;
-        const double k = std::floor((s - from) / period);
-        const double slot = from + k * period;
-        return slot > lastS;
+        const int64_t slot = start + (now - start) / step * step;
+        return slot > lastMs;
     }
 
     void tick(int64_t at)
@@ -144,12 +146,12 @@ private:
             sessionStart += int64_t(total * 1e6);
             ++session;
             s -= total;
-            lastS = -1.0;
+            lastMs = -1;
         }
         const bool failing = session % 3 == 2;
         const double chargeEnd = kParameters + (failing ? kFailAt + 3.0 : kCharging);
         step(s, failing, chargeEnd, at);
-        lastS = s;
+        lastMs = std::llround(s * 1000.0);
     }
 
     void step(double s, bool failing, double chargeEnd, int64_t at)
@@ -336,7 +338,7 @@ private:
     std::shared_ptr<CanChannel> anchor;
     int64_t sessionStart = 0;
     int session = 0;
-    double lastS = -1.0;
+    int64_t lastMs = -1; // session time of the last tick
     uint8_t bmv[192] = {};
 };
 

@@ -154,9 +154,10 @@ void GaugePanel::paintEvent(QPaintEvent *)
     f.setPixelSize(18);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRectF(-70, 28, 140, 24), Qt::AlignCenter, QString::number(m_shown, 'f', m_precision) + m_unit);
+    // Below the scale's ends, in the gap the ring leaves at the bottom.
+    p.drawText(QRectF(-60, 50, 120, 24), Qt::AlignCenter, QString::number(m_shown, 'f', m_precision) + m_unit);
     f.setPixelSize(13);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRectF(-70, 54, 140, 20), Qt::AlignCenter, m_text);
+    p.drawText(QRectF(-60, 74, 120, 18), Qt::AlignCenter, m_text);
 }

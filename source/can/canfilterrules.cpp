@@ -137,14 +137,16 @@ bool parseIdList(const QString &text, QList<uint32_t> *ids, QString *badToken)
         } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
             digits = digits.mid(2);
         }
-        static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,8}$"));
-        if (!hex.match(digits).hasMatch()) {
+        static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+$"));
+        bool ok = false;
+        const qulonglong value = hex.match(digits).hasMatch() ? digits.toULongLong(&ok, 16) : 0;
+        if (!ok || value > 0xFFFFFFFFull) {
             if (badToken)
                 *badToken = token;
             ids->clear();
             return false;
         }
-        uint32_t v = digits.toUInt(nullptr, 16);
+        uint32_t v = uint32_t(value);
         if (extended)
             v |= 0x80000000u;
         ids->append(v);

@@ -90,14 +90,7 @@ void DialogCANFilterSetting::updateIdRange()
 
 void DialogCANFilterSetting::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString previous = ui->comboBoxDevAndChannel->currentText();
-    const QStringList entries = toolChannelEntries(list);
-    QSignalBlocker block(ui->comboBoxDevAndChannel);
-    ui->comboBoxDevAndChannel->clear();
-    ui->comboBoxDevAndChannel->addItems(entries);
-    const int at = entries.indexOf(previous);
-    if (at >= 0)
-        ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), true);
 }
 
 void DialogCANFilterSetting::selectDevChannel(const QString &text)

@@ -78,13 +78,7 @@ QVector<double> DialogCANLoadRate::timeKeys(int periodMs) const
 void DialogCANLoadRate::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    const QString previous = ui->comboBoxDevAndChannel->currentText();
-    const QStringList entries = toolChannelEntries(list, true);
-    ui->comboBoxDevAndChannel->clear();
-    ui->comboBoxDevAndChannel->addItems(entries);
-    const int at = entries.indexOf(previous);
-    if (at >= 0)
-        ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list, true), false);
 }
 
 void DialogCANLoadRate::getCurrentDev(const QString &text)

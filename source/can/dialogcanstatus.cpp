@@ -28,14 +28,7 @@ DialogCANStatus::~DialogCANStatus()
 
 void DialogCANStatus::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString previous = ui->comboBoxDevAndChannel->currentText();
-    const QStringList entries = toolChannelEntries(list);
-    QSignalBlocker block(ui->comboBoxDevAndChannel);
-    ui->comboBoxDevAndChannel->clear();
-    ui->comboBoxDevAndChannel->addItems(entries);
-    const int at = entries.indexOf(previous);
-    if (at >= 0)
-        ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), true);
 }
 
 void DialogCANStatus::selectDevChannel(const QString &text)

@@ -88,13 +88,9 @@ QTableWidget *FormGBT27930::table(int tab) const
 
 void FormGBT27930::fillDeviceCombo()
 {
-    const QString previous = ui->comboBoxDevAndChannel->currentText();
-    const QStringList entries = toolChannelEntries(DevStateList);
-    ui->comboBoxDevAndChannel->clear();
-    ui->comboBoxDevAndChannel->addItems(entries);
-    const int at = entries.indexOf(previous);
-    if (at >= 0)
-        ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    // Each change of the current entry selects: the rebuild passes through
+    // "no selection", the first entry and the previous one again.
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(DevStateList), false);
 }
 
 void FormGBT27930::on_DevStateChanged(QList<DEV_STATE> list)

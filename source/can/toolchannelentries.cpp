@@ -3,6 +3,9 @@
 #include "canviewentry.h"
 #include "devstate.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 QString linChannelEntryText(const QString &model, int handle, int channel)
 {
     return model
@@ -63,4 +66,15 @@ const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle)
         if (d.DevHandle == handle)
             return &d;
     return nullptr;
+}
+
+void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet)
+{
+    const QString previous = box->currentText();
+    const QSignalBlocker block(quiet ? box : nullptr);
+    box->clear();
+    box->addItems(entries);
+    const int at = entries.indexOf(previous);
+    if (at >= 0)
+        box->setCurrentIndex(at);
 }

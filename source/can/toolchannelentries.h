@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 struct DEV_STATE;
 
 // Device-and-channel entries of the CAN analysis tools (bus status,
@@ -29,6 +30,11 @@ struct ToolChannel
 // "[LIN" minus 1. False for a text of 8 characters or fewer, or one without
 // a readable handle.
 bool parseToolChannelEntry(const QString &text, ToolChannel *out);
+
+// Replaces the items of a device-and-channel box and makes the item that
+// was current current again when it is still there (otherwise the first
+// one is). quiet: no change signals while doing so.
+void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet);
 
 // The first device of the list with that handle, or null.
 const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle);

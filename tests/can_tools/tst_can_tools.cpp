@@ -91,11 +91,6 @@ void startFd(int ch)
     QCOMPARE(CANFD_StartReceive(int(kFd), uint8_t(ch)), 0);
 }
 
-QString pixmapKey(QLabel *l)
-{
-    return QString::number(l->pixmap(Qt::ReturnByValue).cacheKey());
-}
-
 bool samePixmap(QLabel *l, const char *resource)
 {
     return l->pixmap(Qt::ReturnByValue).toImage() == QPixmap(QString::fromLatin1(resource)).toImage();
@@ -326,6 +321,7 @@ void TestCanTools::filterTokens_data()
     QTest::newRow("garbage") << "123 abz 0x7" << false << QList<uint32_t>{} << "";
     QTest::newRow("lone x") << "x" << false << QList<uint32_t>{} << "";
     QTest::newRow("too long") << "123456789" << false << QList<uint32_t>{} << "";
+    QTest::newRow("leading zeros") << "0000000123x cccccccA" << true << QList<uint32_t>{0x80000123u, 0xCCCCCCCAu} << "0x123x 0x4CCCCCCAx";
     QTest::newRow("inner x") << "0x1x2" << false << QList<uint32_t>{} << "";
 }
 

@@ -35,18 +35,6 @@ public:
     void start(int64_t) override {}
 };
 
-// Channel of an initialised CAN channel for a filter call; 0 or a negative result.
-int filterChannel(Call &c, int handle, uint8_t channel, bool fd, std::shared_ptr<CanChannel> *out)
-{
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return PODLINK_ERR_HANDLE;
-    if (fd && !d->canfd)
-        return PODLINK_ERR_UNSUPPORTED;
-    *out = d->canAt(channel);
-    return *out ? PODLINK_OK : PODLINK_ERR_PARAM;
-}
-
 AcceptFilter classicSlot(const CAN_HW_FILTER &r)
 {
     AcceptFilter f;
@@ -100,7 +88,7 @@ int CAN_ConfigFilter(int handle, uint8_t channel, const CAN_HW_FILTER *filter)
     if (c.faulted())
         return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    int r = filterChannel(c, handle, channel, false, &ch);
+    int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
     if (r != PODLINK_OK)
         return c.ret(r);
     if (!filter || filter->Index >= kClassicFilterSlots || filter->Mode > 1)
@@ -121,7 +109,7 @@ int CANFD_ConfigFilter(int handle, uint8_t channel, const CANFD_HW_FILTER *filte
     if (c.faulted())
         return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    int r = filterChannel(c, handle, channel, true, &ch);
+    int r = lookupCanChannel(c.sim(), handle, channel, true, &ch);
     if (r != PODLINK_OK)
         return c.ret(r);
     if ((!filters && count) || count > uint32_t(kFdFilterSlots))

@@ -80,19 +80,33 @@ void resetErrorStateLocked(CanChannel &ch)
 
 namespace {
 
-int statusChannel(Call &c, int handle, uint8_t channel, bool fd, std::shared_ptr<CanChannel> *out)
-{
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return PODLINK_ERR_HANDLE;
-    if (fd && !d->canfd)
-        return PODLINK_ERR_UNSUPPORTED;
-    *out = d->canAt(channel);
-    return *out ? PODLINK_OK : PODLINK_ERR_PARAM;
-}
-
 bool warning(const CanErrorState &e) { return e.tec >= 96 || e.rec >= 96; }
 bool passive(const CanErrorState &e) { return e.tec >= 128 || e.rec >= 128; }
+
+// One status record of a channel: looked up, zero-filled, filled under the
+// channel's lock, logged.
+template <class Rec, class Fill>
+int readRecord(const char *name, int handle, uint8_t channel, bool fd, Rec *out, Fill fill)
+{
+    Call c(name, hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<CanChannel> ch;
+    const int r = lookupCanChannel(c.sim(), handle, channel, fd, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (!out)
+        return c.ret(PODLINK_ERR_PARAM);
+    Rec rec;
+    std::memset(&rec, 0, sizeof rec);
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        fill(*ch, rec);
+    }
+    *out = rec;
+    c.bytes(out, sizeof *out);
+    return c.ret(PODLINK_OK);
+}
 
 } // namespace
 
@@ -173,47 +187,20 @@ extern "C" {
 
 int CAN_ReadStatus(int handle, uint8_t channel, CAN_STATUS *status)
 {
-    Call c("CAN_ReadStatus", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = statusChannel(c, handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (!status)
-        return c.ret(PODLINK_ERR_PARAM);
-    CAN_STATUS s;
-    std::memset(&s, 0, sizeof s);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        const CanErrorState &e = ch->err;
-        s.State = (ch->initialised ? 1u : 0u) | (ch->receiving ? 2u : 0u);
+    return readRecord("CAN_ReadStatus", handle, channel, false, status, [](const CanChannel &ch, CAN_STATUS &s) {
+        const CanErrorState &e = ch.err;
+        s.State = (ch.initialised ? 1u : 0u) | (ch.receiving ? 2u : 0u);
         s.ErrorStatus = (warning(e) ? 1u : 0u) | (passive(e) ? 2u : 0u) | (e.busOff ? 4u : 0u)
                       | (uint32_t(e.lec & 7) << 4) | (uint32_t(std::min(e.tec, 255)) << 16)
                       | (uint32_t(std::min(e.rec, 255)) << 24);
-        s.BitRate = ch->nbr;
-    }
-    *status = s;
-    c.bytes(status, sizeof *status);
-    return c.ret(PODLINK_OK);
+        s.BitRate = ch.nbr;
+    });
 }
 
 int CANFD_ReadStatus(int handle, uint8_t channel, CANFD_STATUS *status)
 {
-    Call c("CANFD_ReadStatus", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = statusChannel(c, handle, channel, true, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (!status)
-        return c.ret(PODLINK_ERR_PARAM);
-    CANFD_STATUS s;
-    std::memset(&s, 0, sizeof s);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        const CanErrorState &e = ch->err;
+    return readRecord("CANFD_ReadStatus", handle, channel, true, status, [](const CanChannel &ch, CANFD_STATUS &s) {
+        const CanErrorState &e = ch.err;
         s.TEC = uint8_t(std::min(e.tec, 255));
         s.REC = uint8_t(std::min(e.rec, 255));
         s.Flags = uint8_t((warning(e) ? 0x01 : 0) | (e.rec >= 96 ? 0x02 : 0) | (e.tec >= 96 ? 0x04 : 0)
@@ -221,34 +208,17 @@ int CANFD_ReadStatus(int handle, uint8_t channel, CANFD_STATUS *status)
                           | (e.busOff ? 0x20 : 0));
         s.NominalRxErrors = e.nominalRxErrors;
         s.NominalTxErrors = e.nominalTxErrors;
-        s.BitRate = ch->nbr;
-    }
-    *status = s;
-    c.bytes(status, sizeof *status);
-    return c.ret(PODLINK_OK);
+        s.BitRate = ch.nbr;
+    });
 }
 
 int CANFD_ReadErrorFlags(int handle, uint8_t channel, CANFD_ERROR_FLAGS *flags)
 {
-    Call c("CANFD_ReadErrorFlags", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = statusChannel(c, handle, channel, true, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (!flags)
-        return c.ret(PODLINK_ERR_PARAM);
-    CANFD_ERROR_FLAGS f;
-    std::memset(&f, 0, sizeof f);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        f.ErrorFreeFrames = ch->err.errorFreeFrames;
-        f.Flags = ch->err.flags;
-    }
-    *flags = f;
-    c.bytes(flags, sizeof *flags);
-    return c.ret(PODLINK_OK);
+    return readRecord("CANFD_ReadErrorFlags", handle, channel, true, flags,
+                      [](const CanChannel &ch, CANFD_ERROR_FLAGS &f) {
+                          f.ErrorFreeFrames = ch.err.errorFreeFrames;
+                          f.Flags = ch.err.flags;
+                      });
 }
 
 int CANFD_ResetChannel(int handle, uint8_t channel)
@@ -257,7 +227,7 @@ int CANFD_ResetChannel(int handle, uint8_t channel)
     if (c.faulted())
         return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    int r = statusChannel(c, handle, channel, true, &ch);
+    int r = lookupCanChannel(c.sim(), handle, channel, true, &ch);
     if (r != PODLINK_OK)
         return c.ret(r);
     std::lock_guard<std::mutex> g(ch->m);

@@ -1,13 +1,15 @@
 #include "hubregistry.h"
 
+#include "candbcviewform.h"
 #include "canviewform.h"
+#include "dbcrecords.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
 #include "dialogdevicesetting.h"
-#include "formgbt27930.h"
 #include "dialogipconfig.h"
+#include "formgbt27930.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
@@ -304,6 +306,8 @@ void registerBuiltInClasses()
     // together with the registration of its record types' meta types.
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
+    registerDBCMetaTypes();
+    setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());

@@ -89,14 +89,6 @@ QStringList column(QTableWidget *t, int c)
     return out;
 }
 
-// Starts a run with a button and waits for its end.
-void runDetection(DialogCANAutoBaud &dialog, QPushButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(dialog.detecting() || true);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.detecting(), 30000);
-}
-
 } // namespace
 
 class TestCanBaud : public QObject

@@ -107,6 +107,22 @@ private:
 
 struct CanBus;
 struct LinBus;
+struct CanChannel;
+
+// Hears every frame on the bus of the channel it is attached to, whether or
+// not that channel receives: the adapter's ISO-TP engine of the channel and
+// the diagnostic nodes anchored there. Called in the transmitting thread with
+// the bus's and the channel's locks held: take only locks of your own, post
+// work to the scheduler, never transmit from here.
+class CanListener
+{
+public:
+    virtual ~CanListener() = default;
+    // at: the channel the listener hangs on (readable, its lock is held);
+    // nbr, dbr: the sender's bit rates (0 = any).
+    virtual void onCanFrame(const CanChannel &at, const CANFD_MSG &frame, int64_t endUs, uint32_t nbr,
+                            uint32_t dbr) = 0;
+};
 
 struct CanChannel
 {
@@ -129,6 +145,7 @@ struct CanChannel
     int sendAccept = -1;
     std::weak_ptr<CanBus> bus;
     std::vector<uint8_t> lastConfig;
+    std::vector<std::weak_ptr<CanListener>> listeners;
 
     // hardware schedule
     std::vector<std::vector<CANFD_MSG>> tables;
@@ -205,8 +222,11 @@ struct CanBus
     int64_t busyUntilUs = 0;
 
     // Puts frames on the bus from sender (nullptr: a node). Returns the end
-    // time of the last frame. nbr/dbr: sender's bit rates (0 = any).
-    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr);
+    // time of the last frame. nbr/dbr: sender's bit rates (0 = any). The
+    // listener `origin` (the sender's own ISO-TP engine or node) does not
+    // hear them.
+    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
+                     const CanListener *origin = nullptr);
 };
 
 class LinNode;
@@ -278,6 +298,8 @@ public:
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
+// The UDS ECU on a CAN channel's bus (node_uds.cpp).
+std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
 
 // ------------------------------------------------------------------ devices
 

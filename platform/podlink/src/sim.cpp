@@ -124,7 +124,8 @@ static CANFD_MSG errorFrame(uint8_t code, uint16_t word)
     return e;
 }
 
-int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr)
+int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
+                         const CanListener *origin)
 {
     thread_local std::vector<int64_t> ends;
     thread_local std::vector<CANFD_MSG> pick;
@@ -140,6 +141,17 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
     for (auto &member : members) {
         CanChannel *c = member.get();
         std::lock_guard<std::mutex> cg(c->m);
+        for (size_t k = 0; k < c->listeners.size();) {
+            auto l = c->listeners[k].lock();
+            if (!l) {
+                c->listeners.erase(c->listeners.begin() + long(k));
+                continue;
+            }
+            if (l.get() != origin)
+                for (size_t i = 0; i < n; ++i)
+                    l->onCanFrame(*c, frames[i], ends[i], nbr, dbr);
+            ++k;
+        }
         if (!c->receiving)
             continue;
         if (c == sender) {
@@ -847,8 +859,14 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                 bus->nodes.push_back(std::static_pointer_cast<LinNode>(node));
             }
         }
+    } else if (type == "udsEcu") {
+        auto c = d->canAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
+        node = makeUdsEcu(c);
+        port = "/CAN" + std::to_string(channel + 1);
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, linSlave, linMaster)");
+        return fail("unknown node type \"" + type + "\" (demoEcu, linSlave, linMaster, udsEcu)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

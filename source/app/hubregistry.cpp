@@ -1,10 +1,12 @@
 #include "hubregistry.h"
 
 #include "canviewform.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -299,6 +301,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
 }
 
 } // namespace Hub

@@ -23,8 +23,6 @@ QList<QPointer<DialogCANUDS>> &openWindows()
     return windows;
 }
 
-bool gRefreshing = false;
-
 } // namespace
 
 DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
@@ -81,15 +79,25 @@ bool DialogCANUDS::takenByOther(int handle, int channel) const
 
 void DialogCANUDS::refreshOtherWindows()
 {
-    if (gRefreshing)
-        return;
-    gRefreshing = true;
-    const QList<QPointer<DialogCANUDS>> windows = openWindows();
-    for (const QPointer<DialogCANUDS> &w : windows) {
+    for (const QPointer<DialogCANUDS> &w : openWindows()) {
         if (w && w != this && !w->m_closing)
-            w->updateDevChannelList(w->m_devStateList);
+            w->refreshAvailability();
     }
-    gRefreshing = false;
+}
+
+void DialogCANUDS::refreshAvailability()
+{
+    QComboBox *combo = ui->comboBoxDevAndChannel;
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    if (!model)
+        return;
+    static const QRegularExpression entryRe(QStringLiteral("\\[([0-9A-F]{8})\\]\\[CAN(\\d+)\\]$"));
+    for (int i = 0; i < combo->count(); ++i) {
+        const QRegularExpressionMatch m = entryRe.match(combo->itemText(i));
+        if (m.hasMatch())
+            model->item(i)->setEnabled(
+                !takenByOther(int(m.captured(1).toUInt(nullptr, 16)), m.captured(2).toInt() - 1));
+    }
 }
 
 QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateList)

@@ -75,7 +75,10 @@ private:
     void showIdentifiers();
     // Whether another open window serves this channel.
     bool takenByOther(int handle, int channel) const;
+    // The other windows grey out the channel this one now serves (or free
+    // the one it left).
     void refreshOtherWindows();
+    void refreshAvailability();
 
     Ui::DialogCANUDS *ui;
     QList<DEV_STATE> m_devStateList;

@@ -157,6 +157,7 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     ui->toolButtonListEdit->setMenu(m_listMenu);
 
     sizeColumns();
+    ui->tableWidgetUDSList->installEventFilter(this);
 
     const UdsListFile::ReadResult saved = UdsListFile::load(m_tempListFile);
     if (saved.status == UdsListFile::ReadStatus::Ok)
@@ -361,6 +362,14 @@ void FormCANUDS::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     sizeColumns();
+}
+
+bool FormCANUDS::eventFilter(QObject *watched, QEvent *event)
+{
+    // The splitters change the table's width without resizing the console.
+    if (watched == ui->tableWidgetUDSList && event->type() == QEvent::Resize)
+        sizeColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ list operations

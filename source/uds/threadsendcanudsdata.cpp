@@ -278,6 +278,12 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
 
     const QString path = m_setting.DllFileSetting;
     const QByteArray seed = rec.ResData.mid(2, int(SeedKey::MaxKeySize));
+    // A seed of zeros: the ECU is unlocked already and expects no key.
+    if (!seed.isEmpty() && seed.count('\0') == seed.size()) {
+        qDebug() << "seed is zero: already unlocked, no key sent";
+        emit CANUDSNotice(tr("安全访问：种子全为0，ECU已经解锁，不发送密钥。"));
+        return;
+    }
     const SeedKey::Result key = SeedKey::computeKey(path, seed, sub, m_setting.SeedEx);
     switch (key.outcome) {
     case SeedKey::Outcome::NoFile:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QTextCodec>
 
 namespace UdsListFile {
 
@@ -21,7 +22,10 @@ QString tr(const char *text)
     return QCoreApplication::translate("FormCANUDS", text);
 }
 
-// One line's text: UTF-8 up to its first zero byte, without CR and LF.
+// One line's text: UTF-8 up to its first zero byte, without CR and LF. A
+// byte-order mark is read as a character like any other (QString::fromUtf8
+// would drop one at the start of every line), so what a field holds is
+// written back and read again unchanged.
 QString lineText(const QByteArray &raw)
 {
     QByteArray b = raw;
@@ -30,7 +34,9 @@ QString lineText(const QByteArray &raw)
         b.truncate(nul);
     b.replace('\r', QByteArray());
     b.replace('\n', QByteArray());
-    return QString::fromUtf8(b);
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return utf8->toUnicode(b.constData(), b.size(), &state);
 }
 
 } // namespace

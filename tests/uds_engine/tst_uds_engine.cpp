@@ -404,7 +404,8 @@ void TestUdsEngine::listFileQuotesWhatWouldSplit()
     // read back as one field; the row's later fields stay in place.
     UdsListFile::Row a = row(true, QStringLiteral("Read, \"VIN\"\nline two"), QStringLiteral("22 F1 90"));
     a.delay = QStringLiteral("7");
-    UdsListFile::Row b = row(false, QStringLiteral("plain"));
+    // A byte-order mark at the start of a continued line is text too.
+    UdsListFile::Row b = row(false, QStringLiteral("plain\n") + QChar(0xFEFF) + QStringLiteral("x"));
     const QByteArray bytes = UdsListFile::encode({a, b});
     QVERIFY(bytes.contains("1,\"Read, \"\"VIN\"\"\nline two\",22 F1 90,"));
     const UdsListFile::ReadResult r = UdsListFile::decode(bytes);

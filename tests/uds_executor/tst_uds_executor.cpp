@@ -95,6 +95,7 @@ private slots:
     void securityAccess_data();
     void securityAccess();
     void keyExchangeWaitsThroughPending();
+    void alreadyUnlockedSendsNoKey();
     void testerPresent_data();
     void testerPresent();
     void stopCutsThePauseShort();
@@ -346,6 +347,19 @@ void TestUdsExecutor::keyExchangeWaitsThroughPending()
     QCOMPARE(c->results.at(2).data.ResData, hex("7F 27 78"));
     QCOMPARE(c->results.at(3).data.ResData, hex("7F 27 78"));
     QCOMPARE(c->results.at(4).data.ResData, hex("67 02"));
+}
+
+void TestUdsExecutor::alreadyUnlockedSendsNoKey()
+{
+    m_setting.DllFileSetting = QStringLiteral(FERRO_TEST_SEEDKEY);
+    SeedKey::approve(m_setting.DllFileSetting);
+    ThreadSendCANUDSData e;
+    Collector *c = run(e, {req("10 03"), req("27 01", true, "67 02"), req("27 01", true, "67 02")});
+    const QStringList sent = requestsSent();
+    QCOMPARE(sent.size(), 4); // the second seed reads zeros: no second key
+    QCOMPARE(sent.at(3), QStringLiteral("27 01"));
+    QCOMPARE(c->results.last().data.ResData, hex("67 01 00 00 00 00"));
+    QCOMPARE(c->notices.size(), 1);
 }
 
 void TestUdsExecutor::testerPresent_data()

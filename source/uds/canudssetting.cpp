@@ -20,6 +20,23 @@ bool operator==(const CAN_UDSSetting &a, const CAN_UDSSetting &b)
            && a.UDSN_Cr == b.UDSN_Cr && a.UDSN_As == b.UDSN_As && a.UDSN_Ar == b.UDSN_Ar;
 }
 
+namespace {
+
+// One byte per part: the part read as hexadecimal, its low 8 bits; 0 for a
+// part that is not a hexadecimal number.
+QByteArray hexPartsToBytes(const QStringList &parts)
+{
+    QByteArray out;
+    for (const QString &p : parts) {
+        bool ok = false;
+        const qulonglong v = p.toULongLong(&ok, 16);
+        out.append(char(ok ? (v & 0xFF) : 0));
+    }
+    return out;
+}
+
+} // namespace
+
 namespace CANUDSSettings {
 
 const char *const Group = "CANUDSSetting";
@@ -102,16 +119,7 @@ void save(QSettings &s, const CAN_UDSSetting &r, uint8_t reqAddrType)
 
 QByteArray storedPduToBytes(const QString &text)
 {
-    QByteArray out;
-    if (text.isEmpty())
-        return out;
-    const QStringList parts = text.split(QLatin1Char(' '));
-    for (const QString &p : parts) {
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
-    }
-    return out;
+    return text.isEmpty() ? QByteArray() : hexPartsToBytes(text.split(QLatin1Char(' ')));
 }
 
 CAN_UDS_CONFIG isoTpConfig(const CAN_UDSSetting &s)
@@ -157,14 +165,7 @@ uint32_t maxIdentifier(uint8_t msgType)
 
 QByteArray hexTextToBytes(const QString &text)
 {
-    QByteArray out;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        bool ok = false;
-        const qulonglong v = p.toULongLong(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
-    }
-    return out;
+    return hexPartsToBytes(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
 }
 
 QString bytesToHex(const QByteArray &bytes)

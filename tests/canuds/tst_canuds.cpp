@@ -12,6 +12,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "seedkey.h"
+#include "simudsecu.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
 
@@ -42,7 +43,7 @@ using namespace podsim;
 
 namespace {
 
-const uint32_t kFd = 0x53000101;
+const uint32_t kFd = SimUdsEcu::Handle;
 
 template <class T>
 T *w(QObject *parent, const char *name)
@@ -154,20 +155,8 @@ void TestCanUds::initTestCase()
 
 void TestCanUds::init()
 {
-    reset();
-    DeviceSpec fd;
-    fd.handle = kFd;
-    fd.product = "PODLCANF";
-    fd.canChannels = 2;
-    QVERIFY(createDevice(fd));
-    QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
-    QVERIFY(!addNode("udsEcu", kFd, 1, "ecu").empty());
-    for (int ch = 0; ch < 2; ++ch) {
-        CANFD_INIT_CONFIG cfg;
-        std::memset(&cfg, 0, sizeof cfg);
-        QCOMPARE(CANFD_CalcBaudRate(int(kFd), &cfg, 500000, 2000000), 0);
-        QCOMPARE(CANFD_InitChannel(int(kFd), uint8_t(ch), &cfg), 0);
-    }
+    // The console runs on the real clock, as in the program.
+    QVERIFY(SimUdsEcu::setUp(false));
     QFile::remove(configDir + QLatin1String(kMainSettingsFile));
     QFile::remove(TestEnv::home() + QStringLiteral("/quellan/ferrolyzer/CANUDSListTempFile.qcul"));
     SeedKey::forgetApprovals();

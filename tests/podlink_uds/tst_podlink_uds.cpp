@@ -5,6 +5,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
+#include "simudsecu.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ using namespace podsim;
 
 namespace {
 
-const uint32_t kFd = 0x53000101;      // CAN FD adapter: CAN1 (tester) wired to CAN2 (ECU and observer)
+const uint32_t kFd = SimUdsEcu::Handle; // CAN FD adapter: CAN1 (tester) wired to CAN2 (ECU and observer)
 const uint32_t kClassic = 0x43000103; // classic CAN adapter
 const char *const kEcu = "ecu";
 
@@ -144,26 +145,12 @@ private slots:
 
 void TestPodlinkUds::init()
 {
-    reset();
-    useVirtualClock(true);
-    DeviceSpec fd;
-    fd.handle = kFd;
-    fd.product = "PODLCANF";
-    QVERIFY(createDevice(fd));
+    QVERIFY(SimUdsEcu::setUp(true, true));
     DeviceSpec classic;
     classic.handle = kClassic;
     classic.product = "PODLCANB";
     QVERIFY(createDevice(classic));
-    QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
     QCOMPARE(DEV_OpenUsb(int(kClassic)), 1);
-    QCOMPARE(addNode("udsEcu", kFd, 1, kEcu), std::string(kEcu));
-    for (int ch = 0; ch < 2; ++ch) {
-        CANFD_INIT_CONFIG cfg;
-        std::memset(&cfg, 0, sizeof cfg);
-        QCOMPARE(CANFD_CalcBaudRate(int(kFd), &cfg, 500000, 2000000), 0);
-        QCOMPARE(CANFD_InitChannel(int(kFd), uint8_t(ch), &cfg), 0);
-    }
-    QCOMPARE(CANFD_StartReceive(int(kFd), 1), 0);
 }
 
 void TestPodlinkUds::framesOnTheBus_data()

@@ -6,6 +6,7 @@
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
 #include "seedkey.h"
+#include "simudsecu.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
 
@@ -20,7 +21,7 @@ using namespace podsim;
 
 namespace {
 
-const uint32_t kFd = 0x53000101;
+const uint32_t kFd = SimUdsEcu::Handle;
 const char *const kEcu = "ecu";
 
 QByteArray hex(const char *text)
@@ -126,20 +127,7 @@ void TestUdsExecutor::initTestCase()
 
 void TestUdsExecutor::init()
 {
-    reset();
-    useVirtualClock(true);
-    DeviceSpec fd;
-    fd.handle = kFd;
-    fd.product = "PODLCANF";
-    QVERIFY(createDevice(fd));
-    QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
-    QCOMPARE(addNode("udsEcu", kFd, 1, kEcu), std::string(kEcu));
-    for (int ch = 0; ch < 2; ++ch) {
-        CANFD_INIT_CONFIG cfg;
-        std::memset(&cfg, 0, sizeof cfg);
-        QCOMPARE(CANFD_CalcBaudRate(int(kFd), &cfg, 500000, 2000000), 0);
-        QCOMPARE(CANFD_InitChannel(int(kFd), uint8_t(ch), &cfg), 0);
-    }
+    QVERIFY(SimUdsEcu::setUp(true));
     m_setting = CAN_UDSSetting();
     m_dev = DEV_STATE();
     m_dev.DevHandle = int32_t(kFd);

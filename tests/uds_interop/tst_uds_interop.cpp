@@ -6,6 +6,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
+#include "simudsecu.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ using namespace podsim;
 
 namespace {
 
-const uint32_t kFd = 0x53000101;
+const uint32_t kFd = SimUdsEcu::Handle;
 const char *const kPython = "/usr/bin/python3";
 
 QByteArray hex(const char *text)
@@ -91,21 +92,7 @@ void TestUdsInterop::initTestCase()
 
 void TestUdsInterop::init()
 {
-    reset();
-    useVirtualClock(true);
-    DeviceSpec fd;
-    fd.handle = kFd;
-    fd.product = "PODLCANF";
-    QVERIFY(createDevice(fd));
-    QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
-    QCOMPARE(addNode("udsEcu", kFd, 1, "ecu"), std::string("ecu"));
-    for (int ch = 0; ch < 2; ++ch) {
-        CANFD_INIT_CONFIG cfg;
-        std::memset(&cfg, 0, sizeof cfg);
-        QCOMPARE(CANFD_CalcBaudRate(int(kFd), &cfg, 500000, 2000000), 0);
-        QCOMPARE(CANFD_InitChannel(int(kFd), uint8_t(ch), &cfg), 0);
-    }
-    QCOMPARE(CANFD_StartReceive(int(kFd), 1), 0);
+    QVERIFY(SimUdsEcu::setUp(true, true));
 }
 
 void TestUdsInterop::scapyReadsOurExchanges_data()

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTextCodec>
 
+#include <functional>
+
 namespace UdsListFile {
 
 const char *const Magic = "QUELLAN CAN UDS List File V1.0";
@@ -72,49 +74,52 @@ uint8_t parseAddrType(const QString &textIn)
 
 namespace {
 
-// Splits at commas outside quoted fields; *open tells whether the text ends
-// inside a quoted field (its line break belongs to the field).
-QStringList split(const QString &line, bool *open)
+// Splits a record at commas outside quoted fields. A quoted field that is
+// still open at the end of the line goes on, after a line break, with the
+// line nextLine() gives (false: there is none); one pass over the text, so a
+// damaged file costs no more than its size.
+QStringList readFields(QString line, const std::function<bool(QString *)> &nextLine)
 {
     QStringList fields;
-    *open = false;
-    const int n = line.size();
-    int i = 0;
+    int pos = 0;
     for (;;) {
         QString field;
-        if (i < n && line.at(i) == QLatin1Char('"')) {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                const QChar c = line.at(i++);
-                if (c == QLatin1Char('"')) {
-                    if (i < n && line.at(i) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        ++i;
-                    } else {
-                        closed = true;
-                        break;
-                    }
-                } else {
+        if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
+            ++pos;
+            for (;;) {
+                if (pos >= line.size()) {
+                    QString more;
+                    if (!nextLine(&more))
+                        break; // left open at the end
+                    line = more;
+                    pos = 0;
+                    field += QLatin1Char('\n');
+                    continue;
+                }
+                const QChar c = line.at(pos++);
+                if (c != QLatin1Char('"')) {
                     field += c;
+                } else if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    ++pos;
+                } else {
+                    break;
                 }
             }
-            if (!closed)
-                *open = true;
             // Anything between the closing quote and the next comma belongs to the field.
-            while (i < n && line.at(i) != QLatin1Char(','))
-                field += line.at(i++);
+            while (pos < line.size() && line.at(pos) != QLatin1Char(','))
+                field += line.at(pos++);
         } else {
-            const int comma = line.indexOf(QLatin1Char(','), i);
-            const int end = comma < 0 ? n : comma;
-            field = line.mid(i, end - i);
-            i = end;
+            const int comma = line.indexOf(QLatin1Char(','), pos);
+            const int end = comma < 0 ? line.size() : comma;
+            field = line.mid(pos, end - pos);
+            pos = end;
         }
         fields.append(field);
-        if (i >= n)
+        if (pos >= line.size())
             break;
-        ++i; // the comma
-        if (i == n) {
+        ++pos; // the comma
+        if (pos == line.size()) {
             fields.append(QString());
             break;
         }
@@ -126,8 +131,7 @@ QStringList split(const QString &line, bool *open)
 
 QStringList splitLine(const QString &line)
 {
-    bool open = false;
-    return split(line, &open);
+    return readFields(line, [](QString *) { return false; });
 }
 
 QString joinFields(const QStringList &fields)
@@ -189,15 +193,16 @@ ReadResult decode(const QByteArray &bytes)
     for (int i = 2; i < lines.size(); ++i) {
         if (i == lines.size() - 1 && lines.at(i).isEmpty())
             break; // after the last line feed
-        QString text = lineText(lines.at(i));
-        bool open = false;
-        QStringList f = split(text, &open);
         // A quoted field with a line break goes on in the next line (a
         // quote left open by a damaged file ends after a hundred lines).
-        for (int joined = 0; open && i + 1 < lines.size() && joined < 100; ++joined) {
-            text += QLatin1Char('\n') + lineText(lines.at(++i));
-            f = split(text, &open);
-        }
+        int joined = 0;
+        const QStringList f = readFields(lineText(lines.at(i)), [&](QString *more) {
+            if (joined >= 100 || i + 1 >= lines.size())
+                return false;
+            ++joined;
+            *more = lineText(lines.at(++i));
+            return true;
+        });
         if (f.size() < 7) {
             ++r.skippedLines;
             continue;

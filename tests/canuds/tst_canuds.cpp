@@ -392,26 +392,18 @@ void TestCanUds::advancedSettingsAcceptedOrCancelled()
     openConsole(&d);
     auto *more = w<QPushButton>(d, "pushButtonSettingMore");
     QSignalSpy updates(d, &DialogCANUDS::CANUDSAddrUpdated);
-    onNextSettingsDialog(
-        [](DialogUDSSetting *s) {
-            w<QSpinBox>(s, "spinBoxPhysicalAddress")->setValue(0x710);
-            w<QSpinBox>(s, "spinBoxFunctionAddress")->setValue(0x7DE);
-            w<QSpinBox>(s, "spinBoxResponseAddress")->setValue(0x718);
-            w<QLineEdit>(s, "lineEditSeedEx")->setText(QStringLiteral("FERR"));
-        },
-        false);
+    const auto edit = [](DialogUDSSetting *s) {
+        w<QSpinBox>(s, "spinBoxPhysicalAddress")->setValue(0x710);
+        w<QSpinBox>(s, "spinBoxFunctionAddress")->setValue(0x7DE);
+        w<QSpinBox>(s, "spinBoxResponseAddress")->setValue(0x718);
+        w<QLineEdit>(s, "lineEditSeedEx")->setText(QStringLiteral("FERR"));
+    };
+    onNextSettingsDialog(edit, false);
     more->click();
     QCOMPARE(updates.count(), 0);
     QCOMPARE(d->setting().PhyAddr, 0x700u);
 
-    onNextSettingsDialog(
-        [](DialogUDSSetting *s) {
-            w<QSpinBox>(s, "spinBoxPhysicalAddress")->setValue(0x710);
-            w<QSpinBox>(s, "spinBoxFunctionAddress")->setValue(0x7DE);
-            w<QSpinBox>(s, "spinBoxResponseAddress")->setValue(0x718);
-            w<QLineEdit>(s, "lineEditSeedEx")->setText(QStringLiteral("FERR"));
-        },
-        true);
+    onNextSettingsDialog(edit, true);
     more->click();
     QCOMPARE(updates.count(), 1); // one save, with all three identifiers
     const CAN_UDSSetting got = updates.at(0).at(0).value<CAN_UDSSetting>();

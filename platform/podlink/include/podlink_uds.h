@@ -76,7 +76,7 @@ _Static_assert(sizeof(CAN_UDS_CONFIG) == 20, "CAN_UDS_CONFIG is 20 bytes");
 /* Results of the UDS calls. */
 #define PODLINK_UDS_OK               0
 #define PODLINK_UDS_USB_ERROR      (-98)  /* unknown handle, device unplugged or not open */
-#define PODLINK_UDS_CAN_TX_ERROR   (-99)  /* channel not initialised, listen-only, refused the frame, or CAN FD on a classic channel */
+#define PODLINK_UDS_CAN_TX_ERROR   (-99)  /* channel not initialised, listen-only or bus-off, a frame refused or not acknowledged, or CAN FD on a classic channel */
 #define PODLINK_UDS_TIMEOUT_BS     (-100) /* no flow control within N_Bs */
 #define PODLINK_UDS_NO_RESPONSE    (-101) /* nothing received within the time-out: ask again or give up */
 #define PODLINK_UDS_TIMEOUT_CR     (-102) /* a response stopped between consecutive frames (N_Cr) */

@@ -140,7 +140,7 @@ int sendFrame(const std::shared_ptr<CanChannel> &ch, const UdsEngine &engine, co
     int mode;
     {
         std::lock_guard<std::mutex> g(ch->m);
-        if (!ch->initialised || ch->mode == 2 || ch->sendAccept == 0)
+        if (!ch->initialised || ch->mode == 2 || ch->err.busOff || ch->sendAccept == 0)
             return PODLINK_UDS_CAN_TX_ERROR;
         if ((frame.Flags & 0x04) && !ch->fdMode)
             return PODLINK_UDS_CAN_TX_ERROR;
@@ -158,9 +158,11 @@ int sendFrame(const std::shared_ptr<CanChannel> &ch, const UdsEngine &engine, co
             ch->queueLocked(&frame, &end, 1, true);
         return PODLINK_UDS_OK;
     }
+    size_t acked = 0;
     if (auto bus = busOf(*ch))
-        bus->transmit(ch.get(), &frame, 1, now, nbr, dbr, &engine);
-    return PODLINK_UDS_OK;
+        bus->transmit(ch.get(), &frame, 1, now, nbr, dbr, &acked, &engine);
+    // Nobody acknowledged the frame at the channel's rate: no one to talk to.
+    return acked == 1 ? PODLINK_UDS_OK : PODLINK_UDS_CAN_TX_ERROR;
 }
 
 // Waits a gap on the library clock.

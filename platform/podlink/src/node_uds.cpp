@@ -43,7 +43,7 @@ void CanUdsEcu::sendFrame(const CANFD_MSG &frame, int64_t atUs)
     if (!enabled.load())
         return;
     if (auto bus = busOf(*anchor))
-        bus->transmit(nullptr, &frame, 1, atUs, 0, 0, this);
+        bus->transmit(nullptr, &frame, 1, atUs, 0, 0, nullptr, this);
 }
 
 isotp::TxFormat CanUdsEcu::replyFormat(const CANFD_MSG &frame) const

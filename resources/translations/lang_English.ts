@@ -1503,6 +1503,53 @@
     </message>
 </context>
 <context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation>UDS services</translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2352,6 +2399,199 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation>UDS Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation>CAN type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation>Frame length:</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Identifier:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation>Response time-out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (hex):</translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation>Functional ID (hex):</translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation>Response ID (hex):</translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation>Target address (hex):</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed options:</translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation>ISO-TP parameters</translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation>STmin (ms):</translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation>Block size:</translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation>Fill byte (hex):</translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation>Pads the unused bytes of the frames sent</translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation>N_Bs (ms):</translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest wait for a flow control after a first frame; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation>N_Cr (ms):</translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest gap between two consecutive frames of a response; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation>N_As (ms):</translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Transmit confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation>N_Ar (ms):</translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Receive confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Send tester present</translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
     <name>DialogWriteReadOfflineData</name>
     <message>
         <source>按键设置</source>
@@ -2384,6 +2624,271 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>高电平</source>
         <translation>High Level</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation>  Request PDU:</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation>  Response PDU:</translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation>Check response:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation>Request PDU</translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation>Request address</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation>Check response</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Repeat:</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation>Show data as text</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation> Clear</translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation>Tests:</translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation> Passed:</translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation>  Failed:</translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation>Unchecked:</translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation> Reset</translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation>Cannot open the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation>Security access will load and run the key library:
+%1
+
+A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation>The request or response PDU of row %1 is not hexadecimal bytes separated by blanks:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation>Request address type</translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation>Request: </translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation>Response: </translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation>Raw message</translation>
     </message>
 </context>
 <context>
@@ -3541,6 +4046,37 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>探测波特率%1...</source>
         <translation>Trying baud rate %1...</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation>Security access: %1 of the key library returned no key (result %2); no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation>Security access: %1 of the key library returned %2.</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
     </message>
 </context>
 <context>

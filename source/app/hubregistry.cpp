@@ -8,11 +8,13 @@
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
 #include "dialogdevicesetting.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "formgbt27930.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -314,6 +316,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
     setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
 }
 
 } // namespace Hub

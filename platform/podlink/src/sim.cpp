@@ -153,7 +153,7 @@ static bool channelAcknowledges(const CanChannel &c, const CANFD_MSG &f, uint32_
 }
 
 int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
-                         size_t *acked)
+                         size_t *acked, const CanListener *origin)
 {
     thread_local std::vector<int64_t> ends;
     thread_local std::vector<CANFD_MSG> pick;
@@ -232,6 +232,17 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
     for (auto &member : members) {
         CanChannel *c = member.get();
         std::lock_guard<std::mutex> cg(c->m);
+        for (size_t k = 0; k < c->listeners.size();) {
+            auto l = c->listeners[k].lock();
+            if (!l) {
+                c->listeners.erase(c->listeners.begin() + long(k));
+                continue;
+            }
+            if (l.get() != origin)
+                for (size_t i = 0; i < n; ++i)
+                    l->onCanFrame(*c, frames[i], ends[i], nbr, dbr);
+            ++k;
+        }
         if (c == sender) {
             for (size_t i = 0; i < n; ++i)
                 noteTxOkLocked(*c);
@@ -924,12 +935,14 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     std::shared_ptr<Node> node;
     std::string port;
     std::shared_ptr<CanChannel> canAnchor;
-    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging") {
+    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu") {
         canAnchor = d->canAt(channel);
         if (!canAnchor)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
-        node = type == "demoEcu" ? makeDemoEcu(canAnchor)
-             : type == "canPartner" ? makeCanPartner(canAnchor) : makeGbtCharging(canAnchor);
+        node = type == "demoEcu"      ? makeDemoEcu(canAnchor)
+             : type == "canPartner"   ? makeCanPartner(canAnchor)
+             : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
+                                      : makeUdsEcu(canAnchor);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster") {
         auto c = d->linAt(channel);
@@ -949,7 +962,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
         }
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, linSlave, linMaster)");
+        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, udsEcu, linSlave, linMaster)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -9,6 +9,7 @@
 #include "dialogcanstatus.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
 #include "formgbt27930.h"
 #include "metatypes.h"
@@ -318,6 +319,7 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
 }
 
 } // namespace Hub

@@ -944,13 +944,13 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
              : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
                                       : makeUdsEcu(canAnchor);
         port = "/CAN" + std::to_string(channel + 1);
-    } else if (type == "linSlave" || type == "linMaster") {
+    } else if (type == "linSlave" || type == "linMaster" || type == "linUdsSlave") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
-        node = type == "linSlave" ? makeLinSlave(c) : makeLinMaster(c);
+        node = type == "linSlave" ? makeLinSlave(c) : type == "linUdsSlave" ? makeLinUdsSlave(c) : makeLinMaster(c);
         port = "/LIN" + std::to_string(channel + 1);
-        if (type == "linSlave") {
+        if (type != "linMaster") {
             std::shared_ptr<LinBus> bus;
             {
                 std::lock_guard<std::mutex> g(c->m);

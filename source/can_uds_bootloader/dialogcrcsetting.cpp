@@ -1,6 +1,10 @@
 #include "dialogcrcsetting.h"
 #include "ui_dialogcrcsetting.h"
 
+#include <QIntValidator>
+
+#include <algorithm>
+
 namespace {
 
 quint32 readHex(const QString &text)
@@ -19,6 +23,7 @@ DialogCRCSetting::DialogCRCSetting(const CrcModel &model, QWidget *parent)
     : QDialog(parent), CRCModel(model), ui(new Ui::DialogCRCSetting)
 {
     ui->setupUi(this);
+    ui->lineEditCRCWidth->setValidator(new QIntValidator(0, 255, ui->lineEditCRCWidth));
     ui->lineEditCRCName->setText(model.name);
     ui->lineEditCRCWidth->setText(QString::number(model.width));
     ui->lineEditCRCPoly->setText(hexText(model.poly, model.width));
@@ -43,7 +48,8 @@ void DialogCRCSetting::on_buttonBox_accepted()
     CRCModel.name = ui->lineEditCRCName->text();
     bool ok = false;
     const uint width = ui->lineEditCRCWidth->text().trimmed().toUInt(&ok, 10);
-    CRCModel.width = quint8(ok ? width & 0xFF : 0);
+    // The width is one byte: a larger number is cut to 255, not wrapped.
+    CRCModel.width = quint8(ok ? std::min(width, 255u) : 0);
     CRCModel.poly = readHex(ui->lineEditCRCPoly->text());
     CRCModel.init = readHex(ui->lineEditCRCInitValue->text());
     CRCModel.xorout = readHex(ui->lineEditCRCXOROutput->text());

@@ -5,8 +5,8 @@
 // and the two reflection flags. Shows the numbers as "0x" and upper-case
 // hexadecimal digits, (width + 3) / 4 of them; reads them with or without
 // "0x" (text that is no hexadecimal number, or does not fit 32 bits, reads
-// as 0) and the width as a decimal number keeping its low 8 bits. Nothing is
-// checked for consistency. OK stores the fields in CRCModel before exec()
+// as 0) and the width as a decimal number, at most 255. Nothing is checked
+// for consistency. OK stores the fields in CRCModel before exec()
 // returns Accepted; Cancel leaves it as it was given.
 
 #include "crc.h"

@@ -137,6 +137,7 @@ private slots:
     void executorSettingsKeys();
     void executorSeries_data();
     void executorSeries();
+    void executorAsksBeforeLoadingKeyLibrary();
 
 private:
     QTemporaryDir m_dir;
@@ -174,7 +175,7 @@ void TestCanUdsBoot::crcDialog()
     QTimer::singleShot(0, [&] { child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click(); });
     QCOMPARE(d.exec(), int(QDialog::Accepted));
     QCOMPARE(d.CRCModel.name, QStringLiteral("mine"));
-    QCOMPARE(int(d.CRCModel.width), 44);
+    QCOMPARE(int(d.CRCModel.width), 255);  // a one-byte field is limited, not wrapped
     QCOMPARE(d.CRCModel.poly, 0x1021u);
     QCOMPARE(d.CRCModel.init, 0u);
     QCOMPARE(d.CRCModel.xorout, 0u);
@@ -777,6 +778,57 @@ void TestCanUdsBoot::executorSeries()
         QVERIFY(text.contains(QStringLiteral("[INFO] [2]升级刷写完毕")));
     if (mode == QLatin1String("fail"))
         QVERIFY(text.contains(QStringLiteral("[ERROR] [1]{}{22 F1 90}{响应错误[]}")));
+}
+
+void TestCanUdsBoot::executorAsksBeforeLoadingKeyLibrary()
+{
+    QVERIFY(SimUdsEcu::setUp(true));
+    DEV_STATE dev;
+    dev.DevHandle = int(SimUdsEcu::Handle);
+    dev.ModelName = QStringLiteral("KQV0503");
+    dev.CANFDSupport = 1;
+    dev.CANChannelNum = 2;
+    dev.CANChStarted[0] = 1;
+    dev.CANBusType[0] = BUS_CAN;
+    const QString library = m_dir.filePath(QStringLiteral("shared_key.so"));
+    QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY_OPT), library));
+    UDS_BOOT_PARA sec;
+    sec.ServiceID = 0x27;
+    sec.UDSData.ReqData = hex("27 01");
+    sec.GenerateKeyFile = library;
+    const QString flow = m_dir.filePath(QStringLiteral("shared.tflash"));
+    QVERIFY(UdsFlowFile::save({sec}, flow));
+
+    ScriptedPrompter prompter(QMessageBox::No);
+    DialogCANUDSBootloader w({dev}, nullptr);
+    child<QLineEdit>(&w, "lineEditFileName")->setText(flow);
+    auto *start = child<QPushButton>(&w, "pushButtonStart");
+    start->click();
+    // The library's path is shown before anything loads it; "No" runs nothing.
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.prompts().first().text.contains(library));
+    QCOMPARE(start->text(), QStringLiteral("执行"));
+    QVERIFY(!w.worker());
+    QVERIFY(!SeedKey::isApproved(library));
+    prompter.setDefaultAnswer(QMessageBox::Yes);
+    start->click();
+    QVERIFY(SeedKey::isApproved(library));
+    QTRY_COMPARE(start->text(), QStringLiteral("执行"));
+    // Confirmed once, not asked again.
+    start->click();
+    QCOMPARE(prompter.prompts().size(), 2);
+    QTRY_COMPARE(start->text(), QStringLiteral("执行"));
+
+    // A flow file that is not XML is refused at Start with its reason.
+    QFile bad(m_dir.filePath(QStringLiteral("broken.tflash")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<flow><item type=");
+    bad.close();
+    child<QLineEdit>(&w, "lineEditFileName")->setText(bad.fileName());
+    QVERIFY(w.steps().isEmpty());
+    start->click();
+    QCOMPARE(prompter.prompts().size(), 3);
+    QVERIFY(prompter.prompts().last().text.contains(QLatin1String("broken.tflash")));
 }
 
 FERRO_TEST_MAIN(TestCanUdsBoot)

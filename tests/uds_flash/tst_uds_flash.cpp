@@ -14,6 +14,7 @@
 #include "threadudsbootloader.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
+#include "udsflowfile.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -161,6 +162,8 @@ private slots:
     void badImagesStopTheFlow();
     void ecuFailuresStopTheFlow_data();
     void ecuFailuresStopTheFlow();
+    void problemStepStopsTheFlow();
+    void exampleFlowThreeTimes();
 
 private:
     QList<Report> run(const QList<UDS_BOOT_PARA> &steps, ThreadUDSBootloader *worker = nullptr);
@@ -757,6 +760,53 @@ void TestUdsFlash::ecuFailuresStopTheFlow()
     for (const Report &x : r)
         QVERIFY(x.status != 5 && x.text != QStringLiteral("发送成功"));
     QVERIFY(requestsSent("11").isEmpty());
+}
+
+void TestUdsFlash::problemStepStopsTheFlow()
+{
+    const UdsFlowFile::ReadResult flow = UdsFlowFile::parse(
+        "<flow><item type=\"general\"><sid>10</sid><data>03</data></item>"
+        "<item type=\"flash_all\"/><item type=\"general\"><sid>10</sid><data>01</data></item></flow>",
+        QStringLiteral("/tmp/x.tflash"), UdsFlowFile::SubServiceLookup());
+    const QList<Report> r = run(flow.steps);
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r.last().status, 0);
+    QCOMPARE(r.last().index, 1);
+    QVERIFY(r.last().text.contains(QLatin1String("flash_all")));
+    QCOMPARE(requestsSent(), QStringList{"10 03"});
+}
+
+void TestUdsFlash::exampleFlowThreeTimes()
+{
+    // The example flow and image of examples/ against the demo ECU, three
+    // times in a row; the ECU's memory then holds the image.
+    const QString dir = QStringLiteral(FERRO_SOURCE_DIR "/examples");
+    const UdsFlowFile::ReadResult flow =
+        UdsFlowFile::read(dir + QStringLiteral("/demo_flash.tflash"),
+                          UdsFlowFile::SubServiceLookup::fromCatalogueFile(
+                              QStringLiteral(FERRO_SOURCE_DIR "/resources/config/uds_service_editor.json")));
+    QCOMPARE(flow.status, UdsFlowFile::Status::Ok);
+    QCOMPARE(flow.problemSteps, 0);
+    QList<UDS_BOOT_PARA> steps = flow.steps;
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(steps[3].TxFilePara.AppFileName, dir + QStringLiteral("/demo_app.hex"));
+    steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);  // the library beside the program
+    for (int round = 0; round < 3; ++round) {
+        const QList<Report> r = run(steps);
+        QCOMPARE(r.last().status, 5);
+        QCOMPARE(r.last().index, 6);
+        for (const Report &x : r)
+            QVERIFY2(x.status != 0, qPrintable(x.text));
+    }
+    const ImageFile::Result image = ImageFile::readImage(dir + QStringLiteral("/demo_app.hex"), 1, 0);
+    QCOMPARE(image.blocks.size(), 2);
+    for (const ImageFile::Block &b : image.blocks) {
+        const std::vector<uint8_t> mem = udsEcuReadMemory(kEcu, b.start, uint32_t(b.data.size()));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
+    }
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kEcu, &st));
+    QCOMPARE(st.resets, 3);
 }
 
 FERRO_TEST_MAIN(TestUdsFlash)

@@ -86,6 +86,7 @@ private slots:
     void transportErrors();
     void generalSteps();
     void securityAccess();
+    void linkControl();
     void downloadProgramsTheSlave();
     void downloadLayoutsAndChunks();
     void badImageStopsTheFlow();
@@ -282,6 +283,16 @@ void TestUdsLinFlash::securityAccess()
     r = run({request("10 03"), sec, request("10 01")});
     QCOMPARE(r.size(), 2);
     QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在"));
+}
+
+void TestUdsLinFlash::linkControl()
+{
+    UDS_BOOT_PARA link = request("87 01 13", "C7");
+    link.LinkControlBaud = 9600;
+    const QList<Report> r = run({request("10 03"), link});
+    QCOMPARE(r.at(1).text, QStringLiteral("成功"));
+    QCOMPARE(slaveRequests().mid(1), (QStringList{"87 01 13", "87 03"}));
+    QCOMPARE(channelState(BusKind::Lin, kDev, 0).bitrate, 9600u);
 }
 
 void TestUdsLinFlash::downloadProgramsTheSlave()

@@ -5,10 +5,11 @@
 // The simulator runs on its virtual clock, moved by the waits themselves:
 // the wall time of an iteration is our own overhead (executor, transport,
 // simulator) with the bus timing taking no real time. The counters give the
-// bus side: "virtual_s" is the time the transfer takes on the simulated bus,
-// "bus_busy_s" the time the bus carried frames in that span, and
-// "bus_use" their ratio: the share of what the bus timing allows that the
-// flow achieves (1.0 = the bus never idles).
+// bus side of the transfer (RequestDownload to the last TransferData):
+// "virtual_s" is the time it takes on the simulated bus, "bus_busy_s" the
+// time the bus carried frames in that span, and "bus_use" their ratio: the
+// share of what the bus timing allows that the flow achieves (1.0 = the bus
+// never idles; what remains is the ECU's turnaround).
 #include "imagefile.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -175,11 +176,13 @@ bool flash(Setup &s, int64_t *transferStartUs, int64_t *transferEndUs)
     ThreadUDSBootloader w(s.dev, 0, s.flow, s.setting);
     bool ok = false;
     QObject::connect(&w, &ThreadUDSBootloader::UdsResult, &w,
-                     [&](int, char, int index, char status, QString) {
-                         if (index == 2 && status == 2 && *transferStartUs == 0)
-                             *transferStartUs = podsim::nowUs();
-                         if (index == 2 && status == 1)
+                     [&](int, char, int index, char status, QString text) {
+                         // The transfer: from the first acknowledged piece to the last.
+                         if (index == 2 && status == 2 && text.startsWith(QStringLiteral("发送数据"))) {
+                             if (*transferStartUs == 0)
+                                 *transferStartUs = podsim::nowUs();
                              *transferEndUs = podsim::nowUs();
+                         }
                          if (status == 5)
                              ok = true;
                      },

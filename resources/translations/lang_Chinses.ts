@@ -3499,10 +3499,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>解锁文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
     </message>

@@ -3527,10 +3527,6 @@ A key library is code that runs inside this program; load only files from a sour
         <translation>Expected Response:</translation>
     </message>
     <message>
-        <source>解锁文件：</source>
-        <translation>Key library: </translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
@@ -5066,7 +5062,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>程序文件：</source>
-        <translation>Image File:</translation>
+        <translation>Image file: </translation>
     </message>
     <message>
         <source>延时：%1 ms</source>

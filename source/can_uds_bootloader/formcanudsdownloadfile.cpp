@@ -7,6 +7,7 @@
 #include "filedialogex.h"
 #include "imagefile.h"
 #include "prompter.h"
+#include "stepformhelpers.h"
 #include "udssteptext.h"
 
 #include <QCheckBox>
@@ -287,12 +288,7 @@ UDS_DATA FormCANUDSDownloadFile::getUDSData()
 
 QStringList FormCANUDSDownloadFile::getSubServiceStrList() const
 {
-    QStringList list;
-    for (int i = 0; i < ui->comboBoxSubService->count(); ++i)
-        list << ui->comboBoxSubService->itemText(i);
-    if (!list.contains(ui->comboBoxSubService->currentText()))
-        list << ui->comboBoxSubService->currentText();
-    return list;
+    return subServiceTexts(ui->comboBoxSubService);
 }
 
 QString FormCANUDSDownloadFile::getSubServiceText() const
@@ -307,7 +303,10 @@ QString FormCANUDSDownloadFile::getDescribe() const
 
 QString FormCANUDSDownloadFile::getFileLabel() const
 {
-    return tr("程序文件：") + UdsStepText::fileNamePart(ui->lineEditFileName->text());
+    UDS_BOOT_PARA step;
+    step.ServiceID = UdsStep::Download;
+    step.TxFilePara.AppFileName = ui->lineEditFileName->text();
+    return UdsStepText::parameterText(step, true);
 }
 
 void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged(const QString &)

@@ -2,6 +2,7 @@
 #include "ui_formcanudsrequest.h"
 
 #include "canudssetting.h"
+#include "stepformhelpers.h"
 #include "udssteptext.h"
 
 namespace {
@@ -90,6 +91,11 @@ bool FormCANUDSRequest::hasSubFunction() const
 void FormCANUDSRequest::on_comboBoxSubService_currentTextChanged(const QString &text)
 {
     m_subService = UdsStepText::subServiceByte(text);
+    // A catalogue entry that names the bytes after the sub-function
+    // ("01 FF 00 - Erase memory") fills them in.
+    const QByteArray data = UdsStepText::subServiceData(text);
+    if (!data.isEmpty() && ui->comboBoxSubService->findText(text) >= 0)
+        ui->lineEditData->setText(UdsStepText::byteListText(data));
 }
 
 QByteArray FormCANUDSRequest::getPDU()
@@ -123,12 +129,7 @@ UDS_DATA FormCANUDSRequest::getUDSData()
 
 QStringList FormCANUDSRequest::getSubServiceStrList() const
 {
-    QStringList list;
-    for (int i = 0; i < ui->comboBoxSubService->count(); ++i)
-        list << ui->comboBoxSubService->itemText(i);
-    if (!list.contains(ui->comboBoxSubService->currentText()))
-        list << ui->comboBoxSubService->currentText();
-    return list;
+    return subServiceTexts(ui->comboBoxSubService);
 }
 
 QString FormCANUDSRequest::getSubServiceText() const

@@ -5,6 +5,7 @@
 #include "filedialogex.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "stepformhelpers.h"
 #include "udssteptext.h"
 
 #include <QDebug>
@@ -107,13 +108,7 @@ UDS_DATA FormCANUDSSecureAccess::getUDSData()
 
 QStringList FormCANUDSSecureAccess::getSubServiceStrList() const
 {
-    QStringList list;
-    for (int i = 0; i < ui->comboBoxSubService->count(); ++i)
-        list << ui->comboBoxSubService->itemText(i);
-    if (!list.contains(ui->comboBoxSubService->currentText()))
-        list << ui->comboBoxSubService->currentText();
-    qDebug() << "strList = " << list;
-    return list;
+    return subServiceTexts(ui->comboBoxSubService);
 }
 
 QString FormCANUDSSecureAccess::getSubServiceText() const
@@ -151,7 +146,10 @@ QString FormCANUDSSecureAccess::getDescribe() const
 
 QString FormCANUDSSecureAccess::getFileLabel() const
 {
-    return tr("解锁文件：") + UdsStepText::fileNamePart(ui->lineEditUnlockDllFile->text());
+    UDS_BOOT_PARA step;
+    step.ServiceID = UdsStep::Security;
+    step.GenerateKeyFile = ui->lineEditUnlockDllFile->text();
+    return UdsStepText::parameterText(step, true);
 }
 
 bool FormCANUDSSecureAccess::getGenerateKeyExFunc(const QString &path)

@@ -125,13 +125,12 @@ public:
             return false;
         ++m_line;
         const char *p = m_p;
-        const void *nl = memchr(p, '\n', size_t(m_end - p));
-        const void *cr = memchr(p, '\r', size_t(m_end - p));
-        const char *stop = m_end;
-        if (nl)
-            stop = static_cast<const char *>(nl);
-        if (cr && static_cast<const char *>(cr) < stop)
-            stop = static_cast<const char *>(cr);
+        // One pass to the first line end of either kind (searching for each
+        // kind through the rest of the buffer would make files of many lines
+        // quadratic).
+        const char *stop = p;
+        while (stop < m_end && *stop != '\n' && *stop != '\r')
+            ++stop;
         m_p = stop;
         if (m_p < m_end) {
             if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n')

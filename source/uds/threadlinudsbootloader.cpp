@@ -18,11 +18,6 @@ namespace {
 using UdsFlashClock::nowMs;
 using UdsFlashClock::sleepMs;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ThreadLINUDSBootloader", text);
-}
-
 QString hexText(const QByteArray &bytes)
 {
     return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
@@ -74,24 +69,21 @@ QString ThreadLINUDSBootloader::resultText(int code)
 ThreadLINUDSBootloader::ThreadLINUDSBootloader(const DEV_STATE &DevState, int LINIndex,
                                                const QList<UDS_BOOT_PARA> &UDSParaList,
                                                const LIN_UDSSetting &UDSSetting, QObject *parent)
-    : QThread(parent), m_devState(DevState), m_linIndex(uint8_t(LINIndex)), m_steps(UDSParaList), m_setting(UDSSetting)
+    : UdsFlowWorker(parent), m_devState(DevState), m_linIndex(uint8_t(LINIndex)), m_steps(UDSParaList), m_setting(UDSSetting)
 {
     registerCoreMetaTypes();
 }
 
 ThreadLINUDSBootloader::~ThreadLINUDSBootloader()
 {
-    m_runFlag = false;
-    m_pauseFlag = false;
-    wait();
+    stopAndWait();  // before the members the run uses go away
 }
 
 bool ThreadLINUDSBootloader::setBootPara(const DEV_STATE &DevState, int LINIndex,
                                          const QList<UDS_BOOT_PARA> &UDSParaList, const LIN_UDSSetting &UDSSetting)
 {
-    if (m_busy)
+    if (!mayChangeParameters())
         return false;
-    wait();
     m_devState = DevState;
     m_linIndex = uint8_t(LINIndex);
     m_steps = UDSParaList;
@@ -101,38 +93,16 @@ bool ThreadLINUDSBootloader::setBootPara(const DEV_STATE &DevState, int LINIndex
 
 bool ThreadLINUDSBootloader::setUDSSetting(const LIN_UDSSetting &UDSSetting)
 {
-    if (m_busy)
+    if (!mayChangeParameters())
         return false;
-    wait();
     m_setting = UDSSetting;
     return true;
-}
-
-bool ThreadLINUDSBootloader::startRun()
-{
-    if (m_busy)
-        return false;
-    wait();
-    m_runFlag = true;
-    m_busy = true;
-    start(QThread::InheritPriority);
-    return true;
-}
-
-void ThreadLINUDSBootloader::stopRun()
-{
-    m_runFlag = false;
-}
-
-void ThreadLINUDSBootloader::on_PauseClicked()
-{
-    m_pauseFlag = false;
 }
 
 void ThreadLINUDSBootloader::report(int index, int status, const QString &text)
 {
     if (status == 0 || status == 5)
-        m_busy = false;
+        runEnds();
     emit UdsResult(m_devState.DevHandle, char(m_linIndex), index, char(status), text);
 }
 
@@ -289,10 +259,25 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
     return End::Continue;
 }
 
-ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstAnswer(int index, const LIN_UDS_ADDR &addr,
-                                                                  const QByteArray &req, const QByteArray &expected,
-                                                                  int minimum, QByteArray *resp)
+ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr,
+                                                                    const UDS_BOOT_PARA &step, int minimum,
+                                                                    QByteArray *resp)
 {
+    const QByteArray &req = step.UDSData.ReqData;
+    const QByteArray &expected = step.UDSData.CheckData;
+    const int r = request(addr, req);
+    qDebug().noquote() << "Req ret=" << r;
+    qDebug().noquote() << "Req data=" << hexText(req);
+    if (r != 0) {
+        report(index, 0, tr("请求错误(%1)").arg(r));
+        return First::Failed;
+    }
+    if (step.UDSData.SuppressResp) {
+        readUDSFrames();
+        report(index, 1, tr("成功"));
+        sendTesterPresent(addr);
+        return First::Completed;
+    }
     const uint8_t sid = byteAt(req, 0);
     const StepTimer timer;
     for (;;) {
@@ -311,6 +296,7 @@ ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstAnswer(int index, con
         }
         if (matches(n, *resp, expected)) {
             report(index, 1, tr("成功"));
+            sendTesterPresent(addr);
             return First::Completed;
         }
         if (timer.passed(m_setting.TimeOutMs)) {
@@ -320,33 +306,34 @@ ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstAnswer(int index, con
     }
 }
 
+bool ThreadLINUDSBootloader::secondAnswer(int index, const LIN_UDS_ADDR &addr, const QByteArray &req,
+                                          const QByteArray &expected, const QString &failText, QByteArray *resp)
+{
+    const StepTimer timer;
+    for (;;) {
+        const int n = response(addr, resp);
+        if (matches(n, *resp, expected))
+            return true;
+        if (!pending(n, *resp, byteAt(req, 0))) {
+            report(index, 0, QString(failText).arg(hexText(*resp)));
+            return false;
+        }
+        if (timer.passed(m_setting.TimeOutMs)) {
+            report(index, 0, tr("响应超时错误"));
+            return false;
+        }
+    }
+}
+
 ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, const UDS_BOOT_PARA &step,
                                                                  const LIN_UDS_ADDR &addr)
 {
     const UDS_DATA &d = step.UDSData;
-    const QByteArray req = d.ReqData;
-    const int r = request(addr, req);
-    qDebug().noquote() << "Req ret=" << r;
-    qDebug().noquote() << "Req data=" << hexText(req);
-    if (r != 0) {
-        report(index, 0, tr("请求错误(%1)").arg(r));
-        return End::Stop;
-    }
-    if (d.SuppressResp) {
-        readUDSFrames();
-        report(index, 1, tr("成功"));
-        sendTesterPresent(addr);
-        return End::Continue;
-    }
+    const QByteArray &req = d.ReqData;
     QByteArray resp;
-    const First first = firstAnswer(index, addr, req, d.CheckData, 3, &resp);
-    if (first == First::Failed)
-        return End::Stop;
-    if (first == First::Completed) {
-        sendTesterPresent(addr);
-        return End::Continue;
-    }
-    int n = 0;
+    const First first = firstExchange(index, addr, step, 3, &resp);
+    if (first != First::Positive)
+        return first == First::Failed ? End::Stop : End::Continue;
     const QByteArray seed = resp.mid(2, int(SeedKey::MaxKeySize));
     const QString lib = step.GenerateKeyFile;
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
@@ -393,22 +380,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
         report(index, 0, tr("请求失败(%1)").arg(kr));
         return End::Stop;
     }
-    const StepTimer keyTimer;
-    for (;;) {
-        n = response(addr, &resp);
-        if (matches(n, resp, d.CheckData)) {
-            report(index, 1, tr("成功"));
-            break;
-        }
-        if (!pending(n, resp, uint8_t(step.ServiceID))) {
-            report(index, 0, tr("安全访问响应错误[%1]").arg(hexText(resp)));
-            return End::Stop;
-        }
-        if (keyTimer.passed(m_setting.TimeOutMs)) {
-            report(index, 0, tr("响应超时错误"));
-            return End::Stop;
-        }
-    }
+    if (!secondAnswer(index, addr, keyReq, d.CheckData, tr("安全访问响应错误[%1]"), &resp))
+        return End::Stop;
+    report(index, 1, tr("成功"));
     sendTesterPresent(addr);
     return End::Continue;
 }
@@ -417,51 +391,21 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::linkControlStep(int index, c
                                                                     const LIN_UDS_ADDR &addr)
 {
     const UDS_DATA &d = step.UDSData;
-    const QByteArray req = d.ReqData;
-    const int r = request(addr, req);
-    qDebug().noquote() << "Req ret=" << r;
-    qDebug().noquote() << "Req data=" << hexText(req);
-    if (r != 0) {
-        report(index, 0, tr("请求错误(%1)").arg(r));
-        return End::Stop;
-    }
-    if (d.SuppressResp) {
-        readUDSFrames();
-        report(index, 1, tr("成功"));
-        sendTesterPresent(addr);
-        return End::Continue;
-    }
     QByteArray resp;
-    const First first = firstAnswer(index, addr, req, d.CheckData, 2, &resp);
-    if (first == First::Failed)
-        return End::Stop;
-    if (first == First::Completed) {
-        sendTesterPresent(addr);
-        return End::Continue;
-    }
-    const int tr2 = request(addr, QByteArray::fromHex("8703"));
+    const First first = firstExchange(index, addr, step, 2, &resp);
+    if (first != First::Positive)
+        return first == First::Failed ? End::Stop : End::Continue;
+    const QByteArray transition = QByteArray::fromHex("8703");
+    const int tr2 = request(addr, transition);
     if (tr2 != 0) {
         report(index, 0, tr("请求失败(%1)").arg(tr2));
         return End::Stop;
     }
-    const StepTimer transitionTimer;
-    for (;;) {
-        const int n = response(addr, &resp);
-        if (matches(n, resp, d.CheckData)) {
-            initChannel(uint32_t(step.LinkControlBaud));
-            m_switchedRate = uint32_t(step.LinkControlBaud);
-            report(index, 1, tr("成功"));
-            break;
-        }
-        if (!pending(n, resp, 0x87)) {
-            report(index, 0, tr("波特率切换响应错误[%1]").arg(hexText(resp)));
-            return End::Stop;
-        }
-        if (transitionTimer.passed(m_setting.TimeOutMs)) {
-            report(index, 0, tr("响应超时错误"));
-            return End::Stop;
-        }
-    }
+    if (!secondAnswer(index, addr, transition, d.CheckData, tr("波特率切换响应错误[%1]"), &resp))
+        return End::Stop;
+    initChannel(uint32_t(step.LinkControlBaud));
+    m_switchedRate = uint32_t(step.LinkControlBaud);
+    report(index, 1, tr("成功"));
     sendTesterPresent(addr);
     return End::Continue;
 }

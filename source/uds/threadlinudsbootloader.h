@@ -33,11 +33,11 @@
 
 #include <QList>
 #include <QMap>
-#include <QThread>
+#include "udsflowworker.h"
 
 #include <atomic>
 
-class ThreadLINUDSBootloader : public QThread
+class ThreadLINUDSBootloader : public UdsFlowWorker
 {
     Q_OBJECT
 
@@ -50,15 +50,9 @@ public:
     bool setBootPara(const DEV_STATE &DevState, int LINIndex, const QList<UDS_BOOT_PARA> &UDSParaList,
                      const LIN_UDSSetting &UDSSetting);
     bool setUDSSetting(const LIN_UDSSetting &UDSSetting);
-    // False while the previous run is still under way.
-    bool startRun();
-    void stopRun();
 
     // The adapter's LIN UDS result codes and their texts ("Slave Not Respond", ...).
     static QString resultText(int code);
-
-public slots:
-    void on_PauseClicked();
 
 signals:
     void currentStatus(QString status);
@@ -70,13 +64,18 @@ protected:
 
 private:
     enum class End { Continue, Stop };
-    // The first answer of a security or link-control step: the positive
-    // answer, a pending answer that already matches the expected bytes (the
-    // step succeeded), or a failure (reported). An answer shorter than
-    // `minimum` bytes fails (a seed answer needs 3, a link-control answer 2).
+    // The first exchange of a security or link-control step: the positive
+    // answer, or the step already ended: suppressed, a pending answer that
+    // matches the expected bytes (both succeed), or a failure (reported). An
+    // answer shorter than `minimum` bytes fails (a seed answer needs 3, a
+    // link-control answer 2).
     enum class First { Positive, Completed, Failed };
-    First firstAnswer(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QByteArray &expected,
-                      int minimum, QByteArray *resp);
+    First firstExchange(int index, const LIN_UDS_ADDR &addr, const UDS_BOOT_PARA &step, int minimum,
+                        QByteArray *resp);
+    // The answer to a key or transition request: one that starts with
+    // `expected`; false when the step failed (reported with failText).
+    bool secondAnswer(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QByteArray &expected,
+                      const QString &failText, QByteArray *resp);
 
     End generalStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
     End securityStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
@@ -98,9 +97,6 @@ private:
     uint8_t m_linIndex = 0;
     QList<UDS_BOOT_PARA> m_steps;
     LIN_UDSSetting m_setting;
-    std::atomic<bool> m_runFlag{true};
-    std::atomic<bool> m_pauseFlag{false};
-    std::atomic<bool> m_busy{false};
     qint64 m_lastTesterPresentMs = 0;
     uint32_t m_switchedRate = 0; // rate a link-control step left the channel at; 0 = configured
 };

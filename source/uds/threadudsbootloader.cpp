@@ -19,11 +19,6 @@ namespace {
 using UdsFlashClock::nowMs;
 using UdsFlashClock::sleepMs;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ThreadUDSBootloader", text);
-}
-
 QString hexText(const QByteArray &bytes)
 {
     return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
@@ -125,25 +120,20 @@ struct ThreadUDSBootloader::Exchange
 ThreadUDSBootloader::ThreadUDSBootloader(const DEV_STATE &DevState, char CANIndex,
                                          const QList<UDS_BOOT_PARA> &UDSBootParaList,
                                          const CAN_UDSSetting &UDSSetting, QObject *parent)
-    : QThread(parent), m_devState(DevState), m_canIndex(CANIndex), m_steps(UDSBootParaList), m_setting(UDSSetting)
+    : UdsFlowWorker(parent), m_devState(DevState), m_canIndex(CANIndex), m_steps(UDSBootParaList), m_setting(UDSSetting)
 {
 }
 
 ThreadUDSBootloader::~ThreadUDSBootloader()
 {
-    // Ends a waiting pause too; a response wait under way ends with its
-    // adapter call (at most the response time-out).
-    m_runFlag = false;
-    m_pauseFlag = false;
-    wait();
+    stopAndWait();  // before the members the run uses go away
 }
 
 bool ThreadUDSBootloader::setRunPara(const DEV_STATE &DevState, char CANIndex,
                                      const QList<UDS_BOOT_PARA> &UDSBootParaList, const CAN_UDSSetting &UDSSetting)
 {
-    if (m_busy)
+    if (!mayChangeParameters())
         return false;
-    wait();  // a run that has reported its end returns within moments
     m_devState = DevState;
     m_canIndex = CANIndex;
     m_steps = UDSBootParaList;
@@ -151,37 +141,16 @@ bool ThreadUDSBootloader::setRunPara(const DEV_STATE &DevState, char CANIndex,
     return true;
 }
 
-bool ThreadUDSBootloader::startRun()
-{
-    if (m_busy)
-        return false;
-    wait();
-    m_runFlag = true;
-    m_busy = true;
-    start(QThread::InheritPriority);
-    return true;
-}
-
-void ThreadUDSBootloader::stopRun()
-{
-    m_runFlag = false;
-}
-
 void ThreadUDSBootloader::sendTesterPresent()
 {
     m_testerPresentDue = true;
-}
-
-void ThreadUDSBootloader::on_PauseClicked()
-{
-    m_pauseFlag = false;
 }
 
 void ThreadUDSBootloader::report(int index, int status, const QString &text)
 {
     // The run's last report also ends it for startRun and setRunPara.
     if (status == 0 || status == 5)
-        m_busy = false;
+        runEnds();
     emit UdsResult(m_devState.DevHandle, m_canIndex, index, char(status), text);
 }
 
@@ -264,8 +233,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::problemStep(int index, const UDS_B
 ThreadUDSBootloader::End ThreadUDSBootloader::generalStep(int index, const UDS_BOOT_PARA &step)
 {
     const UDS_DATA &d = step.UDSData;
-    Exchange x{this, CANUDSSettings::requestAddress(m_setting, d.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr)};
-    x.addr.ResID = m_setting.RespAddr;
+    Exchange x = exchangeFor(d);
     QMutexLocker lock(&m_adapter);
     QByteArray req = d.ReqData;
     if (d.SuppressResp && req.size() >= 2)
@@ -291,37 +259,61 @@ ThreadUDSBootloader::End ThreadUDSBootloader::generalStep(int index, const UDS_B
     return End::Stop;
 }
 
+ThreadUDSBootloader::First ThreadUDSBootloader::firstExchange(int index, const UDS_BOOT_PARA &step, int minimum,
+                                                              Exchange &x, QByteArray *resp, int *r)
+{
+    const QByteArray &req = step.UDSData.ReqData;
+    if (x.send(req) != 0) {
+        report(index, 0, tr("请求错误"));
+        return First::Failed;
+    }
+    if (step.UDSData.SuppressResp) {
+        report(index, 1, tr("成功"));
+        return First::Completed;
+    }
+    const int v = x.wait(m_setting.TimeOutMs, firstAnswer(byteAt(req, 0), step.UDSData.CheckData, minimum), resp, r,
+                         [](int rr, const QByteArray &) { qDebug().noquote() << "res_ret=" << rr; });
+    if (v == Alternative) {
+        report(index, 1, tr("成功"));
+        return First::Completed;
+    }
+    if (v != Pass) {
+        report(index, 0, v == TimedOut ? tr("响应超时错误") : tr("响应错误[%1]").arg(hexText(*resp)));
+        return First::Failed;
+    }
+    return First::Positive;
+}
+
+int ThreadUDSBootloader::secondAnswer(Exchange &x, const QByteArray &req, const QByteArray &expected, QByteArray *resp,
+                                      int *r)
+{
+    return x.wait(m_setting.TimeOutMs,
+                  usual(byteAt(req, 0), [&](int rr, const QByteArray &a) { return startsWith(rr, a, expected); }), resp,
+                  r, [&](int, const QByteArray &a) {
+                      qDebug().noquote() << "RespArray = " << hexText(a);
+                      qDebug().noquote() << "ExpectRespData = " << hexText(expected);
+                  });
+}
+
+ThreadUDSBootloader::Exchange ThreadUDSBootloader::exchangeFor(const UDS_DATA &d)
+{
+    Exchange x{this, CANUDSSettings::requestAddress(m_setting, d.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr)};
+    x.addr.ResID = m_setting.RespAddr;
+    return x;
+}
+
 ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_BOOT_PARA &step)
 {
     const UDS_DATA &d = step.UDSData;
-    Exchange x{this, CANUDSSettings::requestAddress(m_setting, d.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr)};
-    x.addr.ResID = m_setting.RespAddr;
+    Exchange x = exchangeFor(d);
     QMutexLocker lock(&m_adapter);
     qDebug().noquote() << "UDSBootPara.GenerateKeyFile = " << step.GenerateKeyFile;
-    const QByteArray req = d.ReqData;
-    if (x.send(req) != 0) {
-        report(index, 0, tr("请求错误"));
-        return End::Stop;
-    }
-    if (d.SuppressResp) {
-        report(index, 1, tr("成功"));
-        return End::Continue;
-    }
-    const uint8_t sid = byteAt(req, 0);
+    const QByteArray &req = d.ReqData;
     QByteArray resp;
     int r = 0;
-    const int v = x.wait(
-        m_setting.TimeOutMs,
-        firstAnswer(sid, d.CheckData, 3),
-        &resp, &r, [](int rr, const QByteArray &) { qDebug().noquote() << "res_ret=" << rr; });
-    if (v == Alternative) {
-        report(index, 1, tr("成功"));
-        return End::Continue;
-    }
-    if (v != Pass) {
-        report(index, 0, v == TimedOut ? tr("响应超时错误") : tr("响应错误[%1]").arg(hexText(resp)));
-        return End::Stop;
-    }
+    const First first = firstExchange(index, step, 3, x, &resp, &r);
+    if (first != First::Positive)
+        return first == First::Failed ? End::Stop : End::Continue;
 
     const QByteArray seed = resp.mid(2, int(SeedKey::MaxKeySize));
     const QString lib = step.GenerateKeyFile;
@@ -369,13 +361,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         report(index, 0, tr("请求失败"));
         return End::Stop;
     }
-    const int kv = x.wait(
-        m_setting.TimeOutMs,
-        usual(byteAt(keyReq, 0), [&](int rr, const QByteArray &a) { return startsWith(rr, a, d.CheckData); }), &resp,
-        &r, [&](int, const QByteArray &a) {
-            qDebug().noquote() << "RespArray = " << hexText(a);
-            qDebug().noquote() << "ExpectRespData = " << hexText(d.CheckData);
-        });
+    const int kv = secondAnswer(x, keyReq, d.CheckData, &resp, &r);
     if (kv == Pass) {
         report(index, 1, tr("成功"));
         return End::Continue;
@@ -387,45 +373,19 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
 ThreadUDSBootloader::End ThreadUDSBootloader::linkControlStep(int index, const UDS_BOOT_PARA &step)
 {
     const UDS_DATA &d = step.UDSData;
-    Exchange x{this, CANUDSSettings::requestAddress(m_setting, d.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr)};
-    x.addr.ResID = m_setting.RespAddr;
+    Exchange x = exchangeFor(d);
     QMutexLocker lock(&m_adapter);
-    const QByteArray req = d.ReqData;
-    if (x.send(req) != 0) {
-        report(index, 0, tr("请求错误"));
-        return End::Stop;
-    }
-    if (d.SuppressResp) {
-        report(index, 1, tr("成功"));
-        return End::Continue;
-    }
-    const uint8_t sid = byteAt(req, 0);
     QByteArray resp;
     int r = 0;
-    const int v = x.wait(
-        m_setting.TimeOutMs,
-        firstAnswer(sid, d.CheckData, 2),
-        &resp, &r, [](int rr, const QByteArray &) { qDebug().noquote() << "res_ret=" << rr; });
-    if (v == Alternative) {
-        report(index, 1, tr("成功"));
-        return End::Continue;
-    }
-    if (v != Pass) {
-        report(index, 0, v == TimedOut ? tr("响应超时错误") : tr("响应错误[%1]").arg(hexText(resp)));
-        return End::Stop;
-    }
+    const First first = firstExchange(index, step, 2, x, &resp, &r);
+    if (first != First::Positive)
+        return first == First::Failed ? End::Stop : End::Continue;
     const QByteArray transition = QByteArray::fromHex("8703");
     if (x.send(transition) != 0) {
         report(index, 0, tr("请求失败"));
         return End::Stop;
     }
-    const int tv = x.wait(
-        m_setting.TimeOutMs,
-        usual(0x87, [&](int rr, const QByteArray &a) { return startsWith(rr, a, d.CheckData); }), &resp, &r,
-        [&](int, const QByteArray &a) {
-            qDebug().noquote() << "RespArray = " << hexText(a);
-            qDebug().noquote() << "ExpectRespData = " << hexText(d.CheckData);
-        });
+    const int tv = secondAnswer(x, transition, d.CheckData, &resp, &r);
     if (tv != Pass) {
         report(index, 0, tv == TimedOut ? tr("波特率切换响应超时错误")
                                         : tr("波特率切换响应错误[%1]").arg(hexText(resp)));
@@ -468,8 +428,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
 {
     const UDSTxFilePara &t = step.TxFilePara;
     const UDS_DATA &d = step.UDSData;
-    Exchange x{this, CANUDSSettings::requestAddress(m_setting, d.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr)};
-    x.addr.ResID = m_setting.RespAddr;
+    Exchange x = exchangeFor(d);
     qDebug().noquote() << "UDSBootPara.TxFilePara.AppFileName = " << t.AppFileName;
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
         report(index, 0, tr("文件解析错误"));

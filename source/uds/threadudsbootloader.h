@@ -39,11 +39,11 @@
 
 #include <QList>
 #include <QMutex>
-#include <QThread>
+#include "udsflowworker.h"
 
 #include <atomic>
 
-class ThreadUDSBootloader : public QThread
+class ThreadUDSBootloader : public UdsFlowWorker
 {
     Q_OBJECT
 
@@ -55,16 +55,8 @@ public:
     // Replaces the four values; false (nothing changed) while a run is under way.
     bool setRunPara(const DEV_STATE &DevState, char CANIndex, const QList<UDS_BOOT_PARA> &UDSBootParaList,
                     const CAN_UDSSetting &UDSSetting);
-    // Sets the run flag and starts a run; false while the previous run is
-    // still under way.
-    bool startRun();
-    // The flow ends after the step under way; returns at once.
-    void stopRun();
     // Asks for one tester-present exchange (nothing when it is not enabled).
     void sendTesterPresent();
-
-public slots:
-    void on_PauseClicked();
 
 signals:
     void UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr);
@@ -75,6 +67,13 @@ protected:
 private:
     struct Exchange;
     enum class End { Continue, Stop };
+    // The first exchange of a security or link-control step: the positive
+    // answer, or the step already ended (succeeded or failed, reported).
+    enum class First { Positive, Completed, Failed };
+    First firstExchange(int index, const UDS_BOOT_PARA &step, int minimum, Exchange &x, QByteArray *resp, int *r);
+    // The answer to a key or transition request: starts with `expected`.
+    int secondAnswer(Exchange &x, const QByteArray &req, const QByteArray &expected, QByteArray *resp, int *r);
+    Exchange exchangeFor(const UDS_DATA &data);
 
     End generalStep(int index, const UDS_BOOT_PARA &step);
     End securityStep(int index, const UDS_BOOT_PARA &step);
@@ -91,10 +90,7 @@ private:
     char m_canIndex = 0;
     QList<UDS_BOOT_PARA> m_steps;
     CAN_UDSSetting m_setting;
-    std::atomic<bool> m_runFlag{true};
-    std::atomic<bool> m_pauseFlag{false};
     std::atomic<bool> m_testerPresentDue{false};
-    std::atomic<bool> m_busy{false};     // a run is under way
     uint32_t m_switchedRate = 0;         // rate a link-control step left the channel at; 0 = configured
     QMutex m_adapter;                    // one UDS exchange at a time on the channel
 };

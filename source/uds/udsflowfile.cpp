@@ -394,12 +394,23 @@ QStringList SubServiceLookup::subServiceStrList(uint8_t sid) const
 QString SubServiceLookup::subServiceStr(uint8_t sid, uint8_t sub) const
 {
     for (const QString &text : subServiceStrList(sid)) {
-        bool ok = false;
-        const uint n = text.section(QLatin1String(" - "), 0, 0).toUInt(&ok, 16);
-        if ((ok ? n : 0) == sub)
+        if (UdsStepText::subServiceByte(text) == sub)
             return text;
     }
     return QStringLiteral("%1").arg(sub, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString SubServiceLookup::subServiceStr(const QByteArray &request) const
+{
+    const uint8_t sid = uint8_t(request.at(0));
+    const uint8_t sub = uint8_t(request.at(1));
+    const QByteArray tail = request.mid(2);
+    for (const QString &text : subServiceStrList(sid)) {
+        const QByteArray data = UdsStepText::subServiceData(text);
+        if (UdsStepText::subServiceByte(text) == sub && !data.isEmpty() && tail.startsWith(data))
+            return text;
+    }
+    return subServiceStr(sid, sub);
 }
 
 // ------------------------------------------------------------------ files
@@ -562,7 +573,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
         s.SubServiceList = lookup.subServiceStrList(s.ServiceID);
         if (type == QLatin1String("general") || type == QLatin1String("security") || type == QLatin1String("download")) {
             if (s.UDSData.ReqData.size() > 1)
-                s.SubService = lookup.subServiceStr(s.ServiceID, uint8_t(s.UDSData.ReqData.at(1)));
+                s.SubService = lookup.subServiceStr(s.UDSData.ReqData);
             if (!s.SubServiceList.contains(s.SubService))
                 s.SubServiceList.append(s.SubService);
         }

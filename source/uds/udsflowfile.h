@@ -57,9 +57,14 @@ public:
     // Every service whose text holds `sid` at characters 1-2 contributes its
     // sub-function texts, or "00" when it has none; no service: empty.
     QStringList subServiceStrList(uint8_t sid) const;
-    // The first of those texts whose number (the part before " - ") equals
-    // `sub`, else `sub` as two upper-case hexadecimal digits.
+    // The first of those texts whose number (the first token before " - ")
+    // equals `sub`, else `sub` as two upper-case hexadecimal digits.
     QString subServiceStr(uint8_t sid, uint8_t sub) const;
+    // The same for a whole request: a text whose number and bytes (a
+    // catalogue text may carry the bytes after the number) begin the
+    // request's bytes after the service identifier wins over one that only
+    // has the number.
+    QString subServiceStr(const QByteArray &request) const;
 
 private:
     QList<QPair<QString, QStringList>> m_services;

@@ -28,11 +28,26 @@ QString serviceName(const QString &serviceText)
     return serviceText.mid(5);
 }
 
+namespace {
+
+QStringList subServiceTokens(const QString &subServiceText)
+{
+    return subServiceText.section(QLatin1String(" - "), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
 uint8_t subServiceByte(const QString &subServiceText)
 {
     bool ok = false;
-    const qulonglong v = subServiceText.section(QLatin1String(" - "), 0, 0).toULongLong(&ok, 16);
+    const qulonglong v = subServiceTokens(subServiceText).value(0).toULongLong(&ok, 16);
     return ok ? uint8_t(v & 0xFF) : 0;
+}
+
+QByteArray subServiceData(const QString &subServiceText)
+{
+    const QStringList tokens = subServiceTokens(subServiceText);
+    return dataTextToBytes(tokens.mid(1).join(QLatin1Char(' ')));
 }
 
 QByteArray dataTextToBytes(const QString &text)

@@ -16,10 +16,13 @@ namespace UdsStepText {
 uint8_t serviceId(const QString &serviceText);
 // Its name: the text from character 5 on ("SecurityAccess").
 QString serviceName(const QString &serviceText);
-// The number of a sub-function text "01 - requestSeed" (the part before the
-// first " - ", or the whole text) as hexadecimal, low 8 bits; 0 when it is
-// not a number.
+// The number of a sub-function text "01 - requestSeed" (the first token of
+// the part before the first " - ", or of the whole text) as hexadecimal, low
+// 8 bits; 0 when it is not a number. Catalogue texts may carry the bytes
+// that follow the number ("01 FF 00 - Erase memory"): subServiceData gives
+// them (FF 00), empty when there are none.
 uint8_t subServiceByte(const QString &subServiceText);
+QByteArray subServiceData(const QString &subServiceText);
 // Data text of a request page: white space folded, split at blanks; a token
 // of 1 or 2 characters gives one byte, of 3 or 4 characters two (high byte
 // first: "F190" gives F1 90); longer tokens are dropped; a token that is not

@@ -11,6 +11,7 @@
 #include "formcanudsdownloadfile.h"
 #include "formcanudsrequest.h"
 #include "formcanudssecureaccess.h"
+#include "imagetext.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
 #include "scriptedfiledialog.h"
@@ -45,23 +46,7 @@ namespace {
 
 QByteArray hex(const char *text)
 {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-// An Intel HEX record with its checksum.
-QByteArray hexRecord(int type, quint16 offset, const QByteArray &data)
-{
-    QByteArray r;
-    r.append(char(data.size()));
-    r.append(char(offset >> 8));
-    r.append(char(offset));
-    r.append(char(type));
-    r.append(data);
-    quint8 sum = 0;
-    for (char c : r)
-        sum = quint8(sum + quint8(c));
-    r.append(char(quint8(-sum)));
-    return ':' + r.toHex().toUpper() + '\n';
+    return hexBytes(text);
 }
 
 template <class T>
@@ -206,6 +191,9 @@ void TestCanUdsBoot::requestPages_data()
     QTest::newRow("three digits, five dropped, tabs") << "[2E] Write" << QStringList{"00"} << 0 << "123\t  12345 7"
                                                       << "2E 01 23 07" << "01 23 07";
     QTest::newRow("no catalogue sub-function") << "[11] ECUReset" << QStringList{"00"} << 0 << "" << "11 00" << "";
+    QTest::newRow("catalogue entry with bytes")
+        << "[31] RoutineControl" << QStringList{"01 FF 00 - Erase memory", "01 FF 01 - Check"} << 1 << "" << "31 01 FF 01"
+        << "FF 01";
 }
 
 void TestCanUdsBoot::requestPages()
@@ -217,7 +205,8 @@ void TestCanUdsBoot::requestPages()
     QFETCH(QString, pdu);
     QFETCH(QString, reloaded);
     FormCANUDSNormal page(service, subs, index);
-    child<QLineEdit>(&page, "lineEditData")->setText(data);
+    if (!data.isEmpty())
+        child<QLineEdit>(&page, "lineEditData")->setText(data);
     QCOMPARE(page.getPDUText(), pdu);
     const UDS_DATA d = page.getUDSData();
     QCOMPARE(d.CheckData.at(0), char(uint8_t(UdsStepText::serviceId(service) + 0x40)));
@@ -346,8 +335,8 @@ void TestCanUdsBoot::downloadPageRoundTrip()
     const QString path = m_dir.filePath(QStringLiteral("three.hex"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(hexRecord(4, 0, hex("08 00")) + hexRecord(0, 0x8000, hex("01 02 03 04")) + hexRecord(0, 0x9000, hex("05 06 07 08"))
-            + hexRecord(0, 0xA000, hex("09 10 11 12")) + ":00000001FF\n");
+    f.write(intelHexRecord(4, 0, hex("08 00")) + intelHexRecord(0, 0x8000, hex("01 02 03 04")) + intelHexRecord(0, 0x9000, hex("05 06 07 08"))
+            + intelHexRecord(0, 0xA000, hex("09 10 11 12")) + ":00000001FF\n");
     f.close();
     ScriptedFileDialog files;
     ScriptedPrompter prompter;
@@ -407,7 +396,7 @@ void TestCanUdsBoot::downloadPageRoundTrip()
     const QString bad = m_dir.filePath(QStringLiteral("bad.hex"));
     QFile bf(bad);
     QVERIFY(bf.open(QIODevice::WriteOnly));
-    bf.write(hexRecord(0, 0, hex("01 02 03 04")));  // no end record
+    bf.write(intelHexRecord(0, 0, hex("01 02 03 04")));  // no end record
     bf.close();
     files.acceptNext({bad});
     QMetaObject::invokeMethod(&page, "on_toolButtonOpenFile_clicked");

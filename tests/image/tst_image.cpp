@@ -2,6 +2,7 @@
 // hand-made records and against srec_cat (srecord) and python3-intelhex.
 
 #include "imagefile.h"
+#include "imagetext.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -28,22 +29,6 @@ QString describe(const QVector<Block> &blocks)
     for (const Block &b : blocks)
         parts << QStringLiteral("%1:%2").arg(b.start, 0, 16).arg(QString::fromLatin1(b.data.toHex()));
     return parts.join(QLatin1Char(' '));
-}
-
-// An Intel HEX record with its checksum.
-QByteArray hexRecord(int type, quint16 offset, const QByteArray &data)
-{
-    QByteArray rec;
-    rec.append(char(data.size()));
-    rec.append(char(offset >> 8));
-    rec.append(char(offset));
-    rec.append(char(type));
-    rec.append(data);
-    quint8 sum = 0;
-    for (char c : rec)
-        sum = quint8(sum + quint8(c));
-    rec.append(char(quint8(-sum)));
-    return ':' + rec.toHex().toUpper() + '\n';
 }
 
 // An S-record with its checksum; `address` holds addressBytes bytes.
@@ -101,26 +86,26 @@ void TestImage::hexRecords_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("blocks");
 
-    QTest::newRow("two records joined") << hexRecord(0, 0x0100, "\x01\x02") + hexRecord(0, 0x0102, "\x03") + kEof
+    QTest::newRow("two records joined") << intelHexRecord(0, 0x0100, "\x01\x02") + intelHexRecord(0, 0x0102, "\x03") + kEof
                                         << "100:010203";
-    QTest::newRow("gap gives two blocks") << hexRecord(0, 0x0100, "\x01") + hexRecord(0, 0x0200, "\x02") + kEof
+    QTest::newRow("gap gives two blocks") << intelHexRecord(0, 0x0100, "\x01") + intelHexRecord(0, 0x0200, "\x02") + kEof
                                           << "100:01 200:02";
     QTest::newRow("out of order, sorted and joined")
-        << hexRecord(0, 0x0102, "\x03") + hexRecord(0, 0x0100, "\x01\x02") + kEof << "100:010203";
+        << intelHexRecord(0, 0x0102, "\x03") + intelHexRecord(0, 0x0100, "\x01\x02") + kEof << "100:010203";
     QTest::newRow("extended linear address")
-        << hexRecord(4, 0, QByteArray("\x08\x00", 2)) + hexRecord(0, 0x0010, "\xAA") + kEof << "8000010:aa";
+        << intelHexRecord(4, 0, QByteArray("\x08\x00", 2)) + intelHexRecord(0, 0x0010, "\xAA") + kEof << "8000010:aa";
     QTest::newRow("extended segment address")
-        << hexRecord(2, 0, QByteArray("\x12\x00", 2)) + hexRecord(0, 0x0004, "\xBB") + kEof << "12004:bb";
+        << intelHexRecord(2, 0, QByteArray("\x12\x00", 2)) + intelHexRecord(0, 0x0004, "\xBB") + kEof << "12004:bb";
     QTest::newRow("record across 64 KiB continues")
-        << hexRecord(4, 0, QByteArray("\x00\x01", 2)) + hexRecord(0, 0xFFFF, "\x01\x02") + kEof << "1ffff:0102";
+        << intelHexRecord(4, 0, QByteArray("\x00\x01", 2)) + intelHexRecord(0, 0xFFFF, "\x01\x02") + kEof << "1ffff:0102";
     QTest::newRow("start records ignored")
-        << hexRecord(5, 0, QByteArray("\x00\x00\x01\x00", 4)) + hexRecord(3, 0, QByteArray(4, '\0'))
-               + hexRecord(0, 0, "\x7E") + kEof
+        << intelHexRecord(5, 0, QByteArray("\x00\x00\x01\x00", 4)) + intelHexRecord(3, 0, QByteArray(4, '\0'))
+               + intelHexRecord(0, 0, "\x7E") + kEof
         << "0:7e";
     QTest::newRow("blanks, CR LF, lower case, text after the end")
         << QByteArray("  :0100000041be  \r\n\r\n\t:00000001ff\r\n:garbage\n") << "0:41";
     QTest::newRow("top of the address space")
-        << hexRecord(4, 0, QByteArray("\xFF\xFF", 2)) + hexRecord(0, 0xFFFE, "\x01\x02") + kEof << "fffffffe:0102";
+        << intelHexRecord(4, 0, QByteArray("\xFF\xFF", 2)) + intelHexRecord(0, 0xFFFE, "\x01\x02") + kEof << "fffffffe:0102";
 }
 
 void TestImage::hexRecords()
@@ -167,7 +152,7 @@ void TestImage::malformed_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("line");
 
-    const QByteArray data = hexRecord(0, 0x0100, "\x01\x02\x03\x04");
+    const QByteArray data = intelHexRecord(0, 0x0100, "\x01\x02\x03\x04");
     QByteArray badSum = data;
     badSum[badSum.size() - 2] = badSum[badSum.size() - 2] == '0' ? '1' : '0';
     QTest::newRow("hex checksum") << true << badSum + kEof << int(Error::BadChecksum) << 1;
@@ -178,11 +163,11 @@ void TestImage::malformed_data()
     QTest::newRow("hex no colon") << true << "0100000041BE\n" + kEof << int(Error::NoStartCode) << 1;
     QTest::newRow("hex not a digit") << true << QByteArray(":01000000G1BE\n") + kEof << int(Error::BadDigits) << 1;
     QTest::newRow("hex length field") << true << QByteArray(":0200000041BD\n") + kEof << int(Error::BadLength) << 1;
-    QTest::newRow("hex unknown type") << true << hexRecord(6, 0, "\x01") + kEof << int(Error::BadRecordType) << 1;
-    QTest::newRow("hex address record size") << true << hexRecord(4, 0, "\x01") + kEof << int(Error::BadRecordLength) << 1;
-    QTest::newRow("hex overlap") << true << data + hexRecord(0, 0x0102, "\x09") + kEof << int(Error::Overlap) << 2;
+    QTest::newRow("hex unknown type") << true << intelHexRecord(6, 0, "\x01") + kEof << int(Error::BadRecordType) << 1;
+    QTest::newRow("hex address record size") << true << intelHexRecord(4, 0, "\x01") + kEof << int(Error::BadRecordLength) << 1;
+    QTest::newRow("hex overlap") << true << data + intelHexRecord(0, 0x0102, "\x09") + kEof << int(Error::Overlap) << 2;
     QTest::newRow("hex beyond 4 GiB")
-        << true << hexRecord(4, 0, QByteArray("\xFF\xFF", 2)) + hexRecord(0, 0xFFFF, "\x01\x02") + kEof
+        << true << intelHexRecord(4, 0, QByteArray("\xFF\xFF", 2)) + intelHexRecord(0, 0xFFFF, "\x01\x02") + kEof
         << int(Error::AddressOverflow) << 2;
     QTest::newRow("hex binary junk") << true << QByteArray("\x00\xFF\x80:", 4) << int(Error::NoStartCode) << 1;
 
@@ -215,7 +200,7 @@ void TestImage::memoryTypeJoinsRecords()
 {
     // Word-addressed memory: 16 bytes at word 0x100 end at word 0x108.
     const QByteArray sixteen(16, '\x5A');
-    const QByteArray text = hexRecord(0, 0x0100, sixteen) + hexRecord(0, 0x0108, sixteen) + kEof;
+    const QByteArray text = intelHexRecord(0, 0x0100, sixteen) + intelHexRecord(0, 0x0108, sixteen) + kEof;
     const Result byteWise = parseHex(text, 1);
     QVERIFY(byteWise.error == Error::Overlap);
     const Result words = parseHex(text, 2);
@@ -223,7 +208,7 @@ void TestImage::memoryTypeJoinsRecords()
     QCOMPARE(words.blocks.size(), 1);
     QCOMPARE(words.blocks[0].start, 0x100u);
     QCOMPARE(words.blocks[0].data.size(), 32);
-    const Result quad = parseHex(hexRecord(0, 0x0100, sixteen) + hexRecord(0, 0x0104, sixteen) + kEof, 4);
+    const Result quad = parseHex(intelHexRecord(0, 0x0100, sixteen) + intelHexRecord(0, 0x0104, sixteen) + kEof, 4);
     QCOMPARE(quad.blocks.size(), 1);
     QCOMPARE(parseHex(text, 3).error, Error::BadMemType);
 }
@@ -250,7 +235,7 @@ void TestImage::binAndExtensions()
     // More blocks than allowed: refused, blocks still counted.
     QByteArray many;
     for (int i = 0; i < 130; ++i)
-        many += hexRecord(0, quint16(i * 4), "\x01");
+        many += intelHexRecord(0, quint16(i * 4), "\x01");
     many += kEof;
     const QString hexPath = dir.filePath(QStringLiteral("many.hex"));
     QFile h(hexPath);
@@ -268,7 +253,7 @@ void TestImage::adapterCalls()
     QTemporaryDir dir;
     // A path outside Latin-1 reaches the file through the file system's encoding.
     const QString path = dir.filePath(QStringLiteral("备用固件.hex"));
-    const QByteArray text = hexRecord(0, 0x0010, "\x01\x02") + hexRecord(0, 0x0020, "\x03") + kEof;
+    const QByteArray text = intelHexRecord(0, 0x0010, "\x01\x02") + intelHexRecord(0, 0x0020, "\x03") + kEof;
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);

@@ -5,6 +5,7 @@
 // present, and downloads whose memory image, byte layouts, pieces, counters,
 // erase requests and check codes are compared with the image programmed.
 #include "imagefile.h"
+#include "imagetext.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
@@ -33,7 +34,7 @@ const char *const kEcu = "ecu";
 
 QByteArray hex(const char *text)
 {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return hexBytes(text);
 }
 
 struct Report
@@ -80,40 +81,12 @@ QByteArray randomBytes(int n, unsigned seed)
     return b;
 }
 
-// An Intel HEX text of the blocks: records of up to 32 bytes, extended
-// linear addresses; `unit` data bytes per address (word-addressed memories).
 QByteArray hexImage(const QVector<ImageFile::Block> &blocks, int unit = 1)
 {
-    QByteArray out;
-    auto record = [&out](int type, quint16 offset, const QByteArray &data) {
-        QByteArray r;
-        r.append(char(data.size()));
-        r.append(char(offset >> 8));
-        r.append(char(offset));
-        r.append(char(type));
-        r.append(data);
-        quint8 sum = 0;
-        for (char c : r)
-            sum = quint8(sum + quint8(c));
-        r.append(char(quint8(-sum)));
-        out += ':' + r.toHex().toUpper() + '\n';
-    };
-    int upper = -1;
-    for (const ImageFile::Block &b : blocks) {
-        for (int off = 0; off < b.data.size();) {
-            const quint32 a = b.start + quint32(off / unit);
-            if (int(a >> 16) != upper) {
-                upper = int(a >> 16);
-                record(4, 0, QByteArray::fromHex(QByteArray::number(upper, 16).rightJustified(4, '0')));
-            }
-            const int room = int(0x10000 - (a & 0xFFFF)) * unit;
-            const int n = std::min({32, b.data.size() - off, room});
-            record(0, quint16(a & 0xFFFF), b.data.mid(off, n));
-            off += n;
-        }
-    }
-    out += ":00000001FF\n";
-    return out;
+    QList<QPair<quint32, QByteArray>> list;
+    for (const ImageFile::Block &b : blocks)
+        list.append({b.start, b.data});
+    return intelHexImage(list, unit);
 }
 
 QStringList requestsSent(const char *prefix = "")

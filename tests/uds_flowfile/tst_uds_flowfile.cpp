@@ -22,6 +22,8 @@ SubServiceLookup lookup()
           QStringLiteral("03 - extendedSession")}},
         {QStringLiteral("[27] SecurityAccess"), {QStringLiteral("01 - requestSeed"), QStringLiteral("02 - sendKey")}},
         {QStringLiteral("[34] RequestDownload"), {QStringLiteral("00 - plain")}},
+        {QStringLiteral("[31] RoutineControl"),
+         {QStringLiteral("01 FF 00 - Erase memory"), QStringLiteral("01 FF 01 - Check dependencies")}},
         {QStringLiteral("[11] ECUReset"), {}},
     });
 }
@@ -270,6 +272,8 @@ void TestUdsFlowFile::readingRules_data()
     QTest::newRow("download digits sub_sid") << item("download", "<sub_sid>01</sub_sid>") << "3401" << "01";
     QTest::newRow("download other sub_sid") << item("download", "<sub_sid>zz</sub_sid>") << "3400"
                                             << "00 - plain";
+    QTest::newRow("catalogue entry with bytes") << item("general", "<sid>31</sid><data>01 FF 01</data>") << "3101ff01"
+                                                << "01 FF 01 - Check dependencies";
     QTest::newRow("security sub_sid digits") << item("security", "<sub_sid>05 - x</sub_sid>") << "2705" << "05";
 }
 

@@ -2,6 +2,7 @@
 // slave) and the LIN programming executor with its download step, on the
 // simulator's virtual clock.
 #include "imagefile.h"
+#include "imagetext.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
@@ -25,7 +26,7 @@ const char *const kSlave = "slave";
 
 QByteArray hex(const char *text)
 {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return hexBytes(text);
 }
 
 QString hexOf(const std::vector<uint8_t> &v)

@@ -69,7 +69,9 @@ public:
     void post(int64_t dueUs, Fn fn);
     void clear();
     // Virtual clock: runs every event due up to target, then sets the clock.
-    void advanceTo(int64_t targetUs);
+    // With `done`, stops right after the event that makes it true (the clock
+    // then stands at that event's time).
+    void advanceTo(int64_t targetUs, const std::function<bool()> &done = nullptr);
     // The clock changed mode or moved: wake the thread and delay waiters.
     void wake();
     // Blocks until the virtual clock reaches target (real timeout in ms). False on time-out.

@@ -2,9 +2,11 @@
 
 #include "canviewform.h"
 #include "dialogipconfig.h"
+#include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "threadgetlindata.h"
 
 #include <QCoreApplication>
 
@@ -299,6 +301,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
 }
 
 } // namespace Hub

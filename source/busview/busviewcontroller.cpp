@@ -244,6 +244,12 @@ QStringList BusViewController::tempFileNames() const
     return m_files ? m_files->fileNames() : QStringList();
 }
 
+qint64 BusViewController::appendCallsOf(const QString &entryText) const
+{
+    RecordFilePair *pair = m_files ? m_files->find(entryText) : nullptr;
+    return pair ? pair->all().appendCalls() : -1;
+}
+
 MSG_NUM BusViewController::msgNum(const QString &fileName) const
 {
     const auto it = m_counts.find(fileName);

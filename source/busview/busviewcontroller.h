@@ -163,6 +163,8 @@ public:
     bool isFilterOn() const { return m_filterOn; }
     bool isFilterDone() const { return m_filterDone; }
     bool isUpdateDisplayOn() const { return m_updateDisplay; }
+    // Writes made to the all-records file of an entry (-1: no such entry).
+    qint64 appendCallsOf(const QString &entryText) const;
     // Number of times the trace table was told to repaint its rows.
     int repaintCount() const { return m_repaints; }
     QMenu *viewMenu() const { return m_viewMenu; }

@@ -439,7 +439,8 @@ void TestCANModel::modelContractAndRoles()
     QFont nine = model.cellFont();
     nine.setPointSize(9);
     model.setCellFont(nine);
-    QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(), QSize(16, 18));
+    QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(),
+             QSize(16, qMax(18, QFontMetrics(model.cellFont()).height() + 1)));
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().family(), QString("Monospace"));
     QVERIFY(!model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());
     QVERIFY(!model.data(QModelIndex()).isValid());

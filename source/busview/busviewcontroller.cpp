@@ -235,6 +235,9 @@ QString BusViewController::createShowTempFileName(const QString &text, bool filt
 {
     if (text.isEmpty())
         return m_model ? m_model->recordFileName() : QString();
+    // The names the entry's files have (another instance may hold the usual ones).
+    if (RecordFilePair *pair = m_files ? m_files->find(text) : nullptr)
+        return filtered ? pair->filtered().fileName() : pair->all().fileName();
     return filtered ? RecordFilePair::filteredName(dataCacheDir(), text, m_markNum)
                     : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
 }

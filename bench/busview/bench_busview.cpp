@@ -4,6 +4,10 @@
 #include "devstate.h"
 #include "recordfile.h"
 #include "usermodel.h"
+#if __has_include("linusermodel.h")
+#include "linrecord.h"
+#include "linusermodel.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -113,6 +117,56 @@ void BM_TableRefreshNewest(benchmark::State &state)
     QFile::remove(file);
 }
 BENCHMARK(BM_TableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+#if __has_include("linusermodel.h")
+// The same refresh for the LIN table (9 columns, 20-byte records).
+void BM_LINTableRefreshNewest(benchmark::State &state)
+{
+    const qint64 records = state.range(0);
+    const QString file = benchDir() + QStringLiteral("lin_refresh_%1.dat").arg(records);
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
+        f.resize(records * qint64(sizeof(LIN_EX_MSG)));
+        const qint64 tail = qMin<qint64>(records, 200);
+        f.seek((records - tail) * qint64(sizeof(LIN_EX_MSG)));
+        for (qint64 i = 0; i < tail; ++i) {
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.MsgType = 9;
+            m.CheckType = 1;
+            m.DataLen = 8;
+            m.PID = LinRecord::pidOf(quint8(i % 64));
+            m.ChannelKind = 0x40;
+            m.Timestamp = quint32(i * 10);
+            f.write(reinterpret_cast<const char *>(&m), sizeof m);
+        }
+    }
+    DEV_STATE dev;
+    dev.DevHandle = 0x5A000001;
+    LIN_DISPLAY_SETTING setting;
+    setting.TimeFormat = 1; // delta: each row reads its predecessor too
+    std::unique_ptr<LINUserModel> model(new LINUserModel(file, dev, setting));
+    const int rows = 40;
+    model->setRowCount(rows);
+    const int cols = model->columnCount();
+    for (auto _ : state) {
+        const qulonglong total = model->recordCount();
+        model->setRowOffset(total - rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const QModelIndex idx = model->index(r, c);
+                benchmark::DoNotOptimize(model->data(idx, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model->data(idx, Qt::ForegroundRole));
+                benchmark::DoNotOptimize(model->data(idx, Qt::BackgroundRole));
+            }
+        }
+    }
+    state.counters["records"] = double(records);
+    model.reset();
+    QFile::remove(file);
+}
+BENCHMARK(BM_LINTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+#endif
 } // namespace
 
 int main(int argc, char **argv)

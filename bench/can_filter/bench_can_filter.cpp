@@ -1,13 +1,16 @@
 // Filter pass throughput and the latest-frame-per-ID merge.
 #include "canformatter.h"
-#include "cansoftfilter.h"
+#if __has_include("cansoftfilter.h")
+#include "cansoftfilter.h" // the filter pass knows no bus; CAN hands it its predicate
+#define NEW_FILTER_PASS 1
+#endif
 #include "devstate.h"
 #include "recordfile.h"
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 #include "threadsoftfiltermsg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -38,8 +41,12 @@ static void BM_FilterPass(benchmark::State &state)
     CAN_FILTER_SETTING s;
     s.IDList = {0x100};
     for (auto _ : state) {
+#ifdef NEW_FILTER_PASS
         ThreadSoftFilterMsg pass(&filtered, &source, &source.mutex(), sizeof(CAN_MSG),
                                  CANSoftFilter::recordFilter(s, false));
+#else
+        ThreadSoftFilterMsg pass(&filtered, &source, s, false, &source.mutex());
+#endif
         pass.start();
         pass.wait();
     }
@@ -128,7 +135,10 @@ BENCHMARK(BM_ShowTickWithTraffic)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The table model takes its cell font from the application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

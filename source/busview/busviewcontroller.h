@@ -36,6 +36,7 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class SoftFilterControl;
+class TraceRowDelegate;
 
 // The widgets every bus trace view has (its form builds them); the
 // controller drives them.
@@ -144,6 +145,9 @@ public:
     void recordBatch(const Container &batch, Pass pass, Count count, Shown shown);
 
     // --- display
+    // The refresh tick: the scroll range takes the records recorded since
+    // the last tick (unless paused), the table follows the newest rows or
+    // re-reads the window, the counters and the activity light are shown.
     void refreshTick();
     void updateTick();
     void clearShowData();
@@ -225,6 +229,7 @@ private:
     RecordTableModel *m_model = nullptr;
     LatestRowsSource *m_latest = nullptr;
     ColorTextDelegate *m_delegate = nullptr;
+    TraceRowDelegate *m_rowDelegate = nullptr;
     std::unique_ptr<RecordFileSet> m_files;
     std::map<QString, MSG_NUM> m_counts; // by file name; references stay valid
     MSG_NUM *m_allCount = nullptr;       // counts of the shown entry's files
@@ -271,6 +276,7 @@ private:
     bool m_closed = false;
     int m_latestShown = 0;
     int m_writeChunk = 0;
+    bool m_rangeDirty = false;
 };
 
 template <class Container, class Pass, class Count, class Shown>
@@ -310,8 +316,10 @@ void BusViewController::recordBatch(const Container &batch, Pass pass, Count cou
     throttledFlush(pair->filtered().file());
     throttledFlush(pair->all().file());
 
+    // The scroll range follows at the next refresh tick (see refreshTick):
+    // a range set per batch would repaint the scroll bar fifty times a second.
     if (!m_paused && m_model)
-        m_mapper->setMaximum(qint64(m_model->recordCount()));
+        m_rangeDirty = true;
     if (!ok)
         reportWriteFailure(pair);
 }

@@ -65,16 +65,22 @@ void LatestPerKeyWorker::queue(std::shared_ptr<const LatestKeyRules> rules, cons
     if (!rules || n <= 0 || size <= 0 || size > kMaxRecordSize)
         return;
     QMutexLocker lock(&m_queueMutex);
+    std::memcpy(pendingRoom(std::move(rules), size, n), records, size_t(n) * size_t(size));
+}
+
+char *LatestPerKeyWorker::pendingRoom(std::shared_ptr<const LatestKeyRules> rules, int size, int n)
+{
     // Consecutive batches of one kind and rules share one entry.
-    if (!m_queue.isEmpty() && m_queue.last().size == size && m_queue.last().rules == rules) {
-        m_queue.last().records.append(records, n * size);
-    } else {
+    if (m_queue.isEmpty() || m_queue.last().size != size || m_queue.last().rules != rules) {
         Pending p;
         p.rules = std::move(rules);
-        p.records = QByteArray(records, n * size);
         p.size = size;
         m_queue.append(p);
     }
+    QByteArray &records = m_queue.last().records;
+    const int at = records.size();
+    records.resize(at + n * size);
+    return records.data() + at;
 }
 
 bool LatestPerKeyWorker::mergePending()

@@ -7,12 +7,14 @@
 #include <QColor>
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <QThread>
 #include <QVector>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 // What a bus tells the latest-frame worker about its records. Immutable once
@@ -88,16 +90,20 @@ public:
     // Queues `n` records of `size` bytes with the rules that read them; null
     // rules or a size beyond kMaxRecordSize queue nothing.
     void queue(std::shared_ptr<const LatestKeyRules> rules, const char *records, int n, int size);
+    // The same for a container of records (copied straight into the queue).
     template <class Container>
     void queueList(std::shared_ptr<const LatestKeyRules> rules, const Container &list)
     {
         using Rec = typename Container::value_type;
-        thread_local QVector<Rec> gather;
-        gather.resize(int(list.size()));
-        int i = 0;
-        for (const Rec &r : list)
-            gather[i++] = r;
-        queue(std::move(rules), reinterpret_cast<const char *>(gather.constData()), gather.size(), int(sizeof(Rec)));
+        const int n = int(list.size());
+        if (!rules || n <= 0 || int(sizeof(Rec)) > kMaxRecordSize)
+            return;
+        QMutexLocker lock(&m_queueMutex);
+        char *out = pendingRoom(std::move(rules), int(sizeof(Rec)), n);
+        for (const Rec &r : list) {
+            std::memcpy(out, &r, sizeof(Rec));
+            out += sizeof(Rec);
+        }
     }
 
     // Merges the queued frames now (the worker does it every turn); true
@@ -144,6 +150,8 @@ private:
         QStringList texts;
     };
 
+    // Room for n records at the end of the queue (held: m_queueMutex).
+    char *pendingRoom(std::shared_ptr<const LatestKeyRules> rules, int size, int n);
     void mergeRecord(const LatestKeyRules &rules, const char *record, int size);
     QStringList rowTexts(const Row &row, const LatestKeyRules &rules) const;
     QVector<Row> takeSnapshot();

@@ -56,6 +56,8 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return m_text[int(rowKind(n))];
     case Qt::SizeHintRole:
         return QSize(16, m_rowHeight);
+    case RecordParityRole:
+        return int(n & 1);
     default:
         return QVariant();
     }

@@ -294,6 +294,9 @@ private slots:
         QCOMPARE(model.data(model.index(0, 0)).toString(), QString::number(records - 9));
         QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("10 [50]"));
         QCOMPARE(model.getShownRowData(1).value(1), QStringLiteral("20 [20]"));
+        // Every other record is shaded by its index, wherever the window is.
+        QCOMPARE(model.data(model.index(0, 0), RecordTableModel::RecordParityRole).toInt(), int((records - 10) & 1));
+        QCOMPARE(model.data(model.index(1, 0), RecordTableModel::RecordParityRole).toInt(), int((records - 9) & 1));
         // Master write: sent colours; master read: received; with a
         // checksum error: error colours, or received ones without error display.
         QCOMPARE(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor("darkgreen"));

@@ -51,6 +51,27 @@ BusViewController::DialogHook &dialogHook()
 
 } // namespace
 
+BusViewWidgets BusViewWidgets::ofForm(QWidget *form)
+{
+    BusViewWidgets w;
+    w.view = form;
+    w.entryBox = form->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+    w.viewMenuButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonViewMenu"));
+    w.dataMenuButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonDataMenu"));
+    w.pauseButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonPauseDisplay"));
+    w.clearButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonClearData"));
+    w.splitter = form->findChild<QSplitter *>(QStringLiteral("splitter"));
+    w.tree = form->findChild<QTreeView *>();
+    w.scrollBar = form->findChild<QScrollBar *>(QStringLiteral("verticalScrollBar"));
+    w.latestTable = form->findChild<QTableWidget *>();
+    w.busLight = form->findChild<QLabel *>(QStringLiteral("labelBusActive"));
+    w.msgLight = form->findChild<QLabel *>(QStringLiteral("labelMsgActive"));
+    w.rxCount = form->findChild<QLabel *>(QStringLiteral("labelMsgRevCount"));
+    w.txCount = form->findChild<QLabel *>(QStringLiteral("labelMsgSendCount"));
+    w.errCount = form->findChild<QLabel *>(QStringLiteral("labelMsgError"));
+    return w;
+}
+
 void BusViewController::setDialogHook(DialogHook hook)
 {
     dialogHook() = std::move(hook);

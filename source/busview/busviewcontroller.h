@@ -57,6 +57,12 @@ struct BusViewWidgets
     QLabel *rxCount = nullptr;
     QLabel *txCount = nullptr;
     QLabel *errCount = nullptr;
+
+    // The widgets of a view form by their common object names
+    // (comboBoxDevAndChannel, toolButtonViewMenu, ..., labelMsgError); the
+    // trace table is the form's QTreeView, the latest-frame table its
+    // QTableWidget.
+    static BusViewWidgets ofForm(QWidget *form);
 };
 
 // The behaviour every bus trace view shares, for any record type; a bus's
@@ -99,6 +105,17 @@ public:
     using DialogHook = std::function<int(QDialog *)>;
     static void setDialogHook(DialogHook hook);
     static int runDialog(QDialog *dialog);
+    // Runs a settings dialog built on a copy of `record` (through runDialog);
+    // when it is accepted, `take(dialog)` becomes the record. True then.
+    template <class Dialog, class Record, class Take>
+    static bool editWithDialog(Record &record, QWidget *parent, Take take)
+    {
+        Dialog dialog(record, parent);
+        if (runDialog(&dialog) != 1) // QDialog::Accepted
+            return false;
+        record = take(dialog);
+        return true;
+    }
 
     BusViewController(BusViewClient *client, const BusViewWidgets &widgets, int markNum, QObject *parent);
     ~BusViewController() override;

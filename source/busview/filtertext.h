@@ -17,6 +17,20 @@ bool parseHexList(const QString &text, uint maxValue, int maxCount, QVector<uint
 // with zeros (0: no padding).
 QString hexListText(const QVector<uint> &values, int width);
 
+// The identifier rows of a filter dialog form (labelFilterType,
+// lineEditIDList for a list; labelMinID, spinBoxMinID, labelMaxID,
+// spinBoxMaxID for a range): shows the one, hides the other.
+template <class Ui>
+void showIdRows(Ui *ui, bool listMode)
+{
+    ui->labelFilterType->setVisible(listMode);
+    ui->lineEditIDList->setVisible(listMode);
+    ui->labelMinID->setVisible(!listMode);
+    ui->spinBoxMinID->setVisible(!listMode);
+    ui->labelMaxID->setVisible(!listMode);
+    ui->spinBoxMaxID->setVisible(!listMode);
+}
+
 } // namespace FilterText
 
 #endif // FILTERTEXT_H

@@ -56,6 +56,20 @@ QString dataFormatSuffix(int format)
     return format >= 0 && format < 4 ? QLatin1String(suffix[format]) : QString();
 }
 
+int columnIndex(uint showMask, int bit, int bitCount)
+{
+    if (bit == -1)
+        return 0;
+    if (bit < 0 || bit >= bitCount || !(showMask & (1u << bit)))
+        return -1;
+    int index = 1;
+    for (int b = 0; b < bit; ++b) {
+        if (showMask & (1u << b))
+            ++index;
+    }
+    return index;
+}
+
 QString hexByte(quint8 v)
 {
     const QChar c[2] = {QLatin1Char(kHex[v >> 4]), QLatin1Char(kHex[v & 0xF])};

@@ -15,6 +15,10 @@ QString dataText(const quint8 *data, int len, int format);
 // The title suffix of a data format: "(Hex)", "(Dec)", "(Bin)", "(Str)";
 // empty outside 0..3.
 QString dataFormatSuffix(int format);
+// Index of the column of mask bit `bit` in a header of the running number
+// followed by one title per set bit of `showMask` below `bitCount` (-1, the
+// running number, is column 0); -1 when the bit is clear or out of range.
+int columnIndex(uint showMask, int bit, int bitCount);
 // Two upper-case hexadecimal digits.
 QString hexByte(quint8 v);
 

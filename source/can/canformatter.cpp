@@ -68,16 +68,7 @@ QString CANFormatter::columnTitle(int column, int dataFormat)
 
 int CANFormatter::columnIndex(uint showMask, int column)
 {
-    if (column == ColLineNum)
-        return 0;
-    if (column < 0 || column >= ColumnCount || !(showMask & (1u << column)))
-        return -1;
-    int index = 1;
-    for (int bit = 0; bit < column; ++bit) {
-        if (showMask & (1u << bit))
-            ++index;
-    }
-    return index;
+    return TraceText::columnIndex(showMask, column, ColumnCount);
 }
 
 bool CANFormatter::sameTexts(const CANFormatter &o) const

@@ -76,12 +76,7 @@ DialogCANMsgSoftFilter::~DialogCANMsgSoftFilter()
 
 void DialogCANMsgSoftFilter::showIDRows(bool listMode)
 {
-    ui->labelFilterType->setVisible(listMode);
-    ui->lineEditIDList->setVisible(listMode);
-    ui->labelMinID->setVisible(!listMode);
-    ui->spinBoxMinID->setVisible(!listMode);
-    ui->labelMaxID->setVisible(!listMode);
-    ui->spinBoxMaxID->setVisible(!listMode);
+    FilterText::showIdRows(ui, listMode);
 }
 
 void DialogCANMsgSoftFilter::on_comboBoxIDType_currentIndexChanged(int index)

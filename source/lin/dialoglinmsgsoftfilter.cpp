@@ -58,12 +58,7 @@ DialogLINMsgSoftFilter::~DialogLINMsgSoftFilter()
 
 void DialogLINMsgSoftFilter::showIDRows(bool listMode)
 {
-    ui->labelFilterType->setVisible(listMode);
-    ui->lineEditIDList->setVisible(listMode);
-    ui->labelMinID->setVisible(!listMode);
-    ui->spinBoxMinID->setVisible(!listMode);
-    ui->labelMaxID->setVisible(!listMode);
-    ui->spinBoxMaxID->setVisible(!listMode);
+    FilterText::showIdRows(ui, listMode);
 }
 
 void DialogLINMsgSoftFilter::on_comboBoxIDType_currentIndexChanged(int index)

@@ -24,23 +24,7 @@ LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     ui->setupUi(this);
     processThread = new ThreadProcessLINShowData();
 
-    BusViewWidgets w;
-    w.view = this;
-    w.entryBox = ui->comboBoxDevAndChannel;
-    w.viewMenuButton = ui->toolButtonViewMenu;
-    w.dataMenuButton = ui->toolButtonDataMenu;
-    w.pauseButton = ui->toolButtonPauseDisplay;
-    w.clearButton = ui->toolButtonClearData;
-    w.splitter = ui->splitter;
-    w.tree = ui->treeViewLIN;
-    w.scrollBar = ui->verticalScrollBar;
-    w.latestTable = ui->tableWidgetLIN;
-    w.busLight = ui->labelBusActive;
-    w.msgLight = ui->labelMsgActive;
-    w.rxCount = ui->labelMsgRevCount;
-    w.txCount = ui->labelMsgSendCount;
-    w.errCount = ui->labelMsgError;
-    view = new BusViewController(this, w, MarkNum, this);
+    view = new BusViewController(this, BusViewWidgets::ofForm(this), MarkNum, this);
     view->setLatestRows(processThread);
     view->setWriteChunk(kWriteChunk);
     displaySettingData = readLINDisplaySetting();
@@ -105,21 +89,17 @@ ThreadSoftFilterMsg::RecordFilter LINViewForm::filterPass(const DEV_STATE &devic
 
 bool LINViewForm::editDisplaySettings()
 {
-    DialogLINDisplaySetting dialog(displaySettingData, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
+    if (!BusViewController::editWithDialog<DialogLINDisplaySetting>(
+            displaySettingData, this, [](const DialogLINDisplaySetting &d) { return d.DisplaySetting; }))
         return false;
-    displaySettingData = dialog.DisplaySetting;
     writeLINDisplaySetting(displaySettingData);
     return true;
 }
 
 bool LINViewForm::editFilterSettings()
 {
-    DialogLINMsgSoftFilter dialog(filterSettingData, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
-        return false;
-    filterSettingData = dialog.FilterSetting;
-    return true;
+    return BusViewController::editWithDialog<DialogLINMsgSoftFilter>(
+        filterSettingData, this, [](const DialogLINMsgSoftFilter &d) { return d.FilterSetting; });
 }
 
 quint8 LINViewForm::delegateKind() const

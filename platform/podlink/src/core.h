@@ -238,6 +238,10 @@ struct LinBus
     void sendBreak(LinChannel *master, int64_t atUs, uint32_t baud);
     // A wake-up pulse from a node (lin_faults.cpp); reported like a break.
     void sendWakeUp(int64_t atUs);
+    // A dominant pulse of durationUs: every initialised member at `baud`
+    // (0: any rate) queues a break record (MsgType 5); UART listeners hear
+    // `heard` (lin_faults.cpp).
+    void pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard);
     bool hasMasterChannel();
 };
 

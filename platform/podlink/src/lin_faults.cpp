@@ -22,19 +22,23 @@ uint8_t linSlaveMsgType(const LinChannel &c, uint8_t id, bool responded, uint8_t
 
 void LinBus::sendWakeUp(int64_t atUs)
 {
+    pulse(atUs, 1000, 0, 0x80); // 1 ms, heard by every listener at its own rate
+}
+
+void LinBus::pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard)
+{
     std::lock_guard<std::mutex> g(m);
     const int64_t start = std::max(atUs, busyUntilUs);
-    const int64_t end = start + 1000; // a dominant pulse of 1 ms
+    const int64_t end = start + durationUs;
     busyUntilUs = end;
     LIN_EX_MSG rec;
     std::memset(&rec, 0, sizeof rec);
     rec.MsgType = 5;
-    const uint8_t pulse = 0x80;
     for (auto &member : members) {
         std::lock_guard<std::mutex> cg(member->m);
-        if (member->initialised)
+        if (member->initialised && (baud == 0 || ratesMatch(member->baud, baud, 0.02)))
             member->queueLocked(rec, end);
-        member->hearUartLocked(&pulse, 1, member->uartBaud);
+        member->hearUartLocked(&heard, 1, baud ? baud : member->uartBaud);
     }
 }
 

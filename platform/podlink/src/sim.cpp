@@ -351,20 +351,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
 void LinBus::sendBreak(LinChannel *master, int64_t atUs, uint32_t baud)
 {
     (void)master;
-    std::lock_guard<std::mutex> g(m);
-    int64_t start = std::max(atUs, busyUntilUs);
-    int64_t end = start + int64_t(14 * 1e6 / (baud ? baud : 19200));
-    busyUntilUs = end;
-    LIN_EX_MSG rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.MsgType = 5;
-    const uint8_t brk = 0x00;
-    for (auto &member : members) {
-        std::lock_guard<std::mutex> cg(member->m);
-        if (member->initialised && ratesMatch(member->baud, baud, 0.02))
-            member->queueLocked(rec, end);
-        member->hearUartLocked(&brk, 1, baud);
-    }
+    pulse(atUs, int64_t(14 * 1e6 / (baud ? baud : 19200)), baud, 0x00);
 }
 
 bool LinBus::hasMasterChannel()

@@ -1,12 +1,22 @@
 #include "hubregistry.h"
 
+#include "candbcviewform.h"
 #include "canviewform.h"
+#include "dbcrecords.h"
+#include "dialogcanautobaud.h"
+#include "dialogcanfiltersetting.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanstatus.h"
+#include "dialogdevicesetting.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "formgbt27930.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
 #include "threadgetlindata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -300,9 +310,18 @@ void registerBuiltInClasses()
     // together with the registration of its record types' meta types.
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
+    registerDBCMetaTypes();
+    setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
+    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
+    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
+    setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
+    DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
 }
 
 } // namespace Hub

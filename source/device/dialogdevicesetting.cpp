@@ -3,12 +3,15 @@
 
 #include "appsettings.h"
 #include "baudratedialog.h"
+#include "dbcdecoder.h"
+#include "devicesettings.h"
 #include "filedialogex.h"
 #include "helpers.h"
 #include "prompter.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -33,7 +36,20 @@ void setStoredIndex(QComboBox *combo, int index)
         qWarning() << "Stored value" << index << "out of range for" << combo->objectName();
 }
 
+DialogDeviceSetting::BaudDetector &baudDetector()
+{
+    static DialogDeviceSetting::BaudDetector detector;
+    return detector;
+}
+
 } // namespace
+
+DialogDeviceSetting::BaudDetector DialogDeviceSetting::setBaudDetector(BaudDetector detector)
+{
+    BaudDetector previous = std::move(baudDetector());
+    baudDetector() = std::move(detector);
+    return previous;
+}
 
 DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, QWidget *parent)
     : QDialog(parent)
@@ -44,10 +60,10 @@ DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, Q
     ui->setupUi(this);
     const int channels = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
     channel = CANIndex < channels ? CANIndex : 0;
-    // Detection of the bus's bit rate is a tool of its own that is not part
-    // of this build; its buttons stay visible but cannot be used.
-    ui->pushButtonDetectBaud->setEnabled(false);
-    ui->pushButtonDetectBaudFD->setEnabled(false);
+    // Detection of the bus's bit rate is a tool of the CAN tools; without
+    // it the buttons stay visible but cannot be used.
+    ui->pushButtonDetectBaud->setEnabled(bool(baudDetector()));
+    ui->pushButtonDetectBaudFD->setEnabled(bool(baudDetector()) && CanTiming::isCANFDDevice(DevState));
 
     fillBaudLists();
     setTimingRanges();
@@ -168,14 +184,22 @@ void DialogDeviceSetting::loadFileNames()
     const int32_t handle = DevState.DevHandle;
     const int number = channel + 1;
 
-    // DBC file. The record's decoders are built from the settings file when
-    // a device is loaded; the form shows the file, coding and protocol the
-    // settings file names for the channel.
-    const QString dbcName = readCANChannelSetting(handle, number, QStringLiteral("DBCFileName"));
-    setStoredIndex(ui->comboBoxFileCoding,
-                   readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex")).toInt());
-    setStoredIndex(ui->comboBoxProtocol,
-                   readCANChannelSetting(handle, number, QStringLiteral("DBCProtocolIndex")).toInt());
+    // DBC file: the channel's decoder names file, coding and protocol; when
+    // it has none (or its file is gone) the settings file remembers them for
+    // this device or another of its model.
+    QString dbcName;
+    const QSharedPointer<DBCDecoder> &db = DevState.pDBCDecoder[channel];
+    if (db && !db->FileName.isEmpty() && QFileInfo(db->FileName).isFile()) {
+        dbcName = db->FileName;
+        ui->comboBoxFileCoding->setCurrentIndex(db->CodecName == QLatin1String("GBK") ? 0 : 1);
+        ui->comboBoxProtocol->setCurrentIndex(db->Protocol != 0 ? 1 : 0);
+    } else {
+        dbcName = readCANChannelSetting(handle, number, QStringLiteral("DBCFileName"));
+        setStoredIndex(ui->comboBoxFileCoding,
+                       readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex")).toInt());
+        setStoredIndex(ui->comboBoxProtocol,
+                       readCANChannelSetting(handle, number, QStringLiteral("DBCProtocolIndex")).toInt());
+    }
     if (!dbcName.isEmpty()) {
         ui->lineEditDBCFileName->setText(dbcName);
         if (!QFile::exists(dbcName))
@@ -282,9 +306,17 @@ void DialogDeviceSetting::SyncSettings()
     }
 
     DevState.CANBusType[c] = BUS_CAN;
-    // The channel's DBC decoder is built from lineEditDBCFileName, the
-    // coding and the protocol once the DBC decoder is part of the program;
-    // until then the record keeps the decoder it has.
+    // A new decoder of whatever the DBC line holds (an empty one for no
+    // file); the decoder the record held stays with the copies that use it.
+    const QString dbcPath = ui->lineEditDBCFileName->text();
+    const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
+    const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
+    DevState.pDBCDecoder[c] = buildDBCDecoder(dbcPath, utf8, j1939);
+    reportDBCProblems(*DevState.pDBCDecoder[c]);
+    if (all) {
+        for (int k = 1; k < last; ++k)
+            DevState.pDBCDecoder[k] = buildDBCDecoder(dbcPath, utf8, j1939);
+    }
     DevState.CANE2EFileName[c] = ui->lineEditE2EFileName->text();
     DevState.CANVbatOut[c] = uint8_t(ui->comboBoxVBATOut->currentIndex());
     if (all) {
@@ -294,6 +326,22 @@ void DialogDeviceSetting::SyncSettings()
             DevState.CANVbatOut[k] = DevState.CANVbatOut[0];
         }
     }
+}
+
+void DialogDeviceSetting::reportDBCProblems(const DBCDecoder &db)
+{
+    if (db.FileName.isEmpty() || (db.FileRead && db.ProblemCount == 0))
+        return;
+    constexpr int kShown = 8;
+    QString details = db.problemLines(kShown).join(QLatin1Char('\n'));
+    if (db.ProblemCount > kShown)
+        details += QLatin1Char('\n') + tr("（另有%1个问题，见日志）").arg(db.ProblemCount - kShown);
+    if (!db.FileRead)
+        Prompter::warning(this, tr("警告"), tr("无法读取DBC文件：%1").arg(db.FileName) + QLatin1Char('\n') + details);
+    else
+        Prompter::warning(this, tr("警告"),
+                          tr("DBC文件%1中有无法解析的内容，其余部分已加载：").arg(db.FileName) + QLatin1Char('\n')
+                              + details);
 }
 
 void DialogDeviceSetting::hideOkCancelButtons()
@@ -425,6 +473,29 @@ void DialogDeviceSetting::runCalculator(Phase phase)
         return;
     applyTiming(phase, calculator.BRP, calculator.BS1, calculator.BS2, calculator.SJW);
     showBaud();
+}
+
+void DialogDeviceSetting::runDetection(Phase phase)
+{
+    if (!baudDetector())
+        return;
+    // The detection sees the form's current settings.
+    SyncSettings();
+    int brp = 0, bs1 = 0, bs2 = 0, sjw = 0;
+    if (!baudDetector()(this, DevState, phase == Phase::Data ? 1 : 0, CANIndex, &brp, &bs1, &bs2, &sjw))
+        return;
+    applyTiming(phase, brp, bs1, bs2, sjw);
+    showBaud();
+}
+
+void DialogDeviceSetting::on_pushButtonDetectBaud_clicked()
+{
+    runDetection(Phase::Nominal);
+}
+
+void DialogDeviceSetting::on_pushButtonDetectBaudFD_clicked()
+{
+    runDetection(Phase::Data);
 }
 
 void DialogDeviceSetting::on_pushButtonBaudrateCalculator_clicked()

@@ -1,7 +1,9 @@
 #include "hubregistry.h"
 
 #include "canviewform.h"
+#include "dialogcanlistfilesend.h"
 #include "dialogipconfig.h"
+#include "formsendmsgtable.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
@@ -299,6 +301,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
 }
 
 } // namespace Hub

@@ -173,7 +173,7 @@ int sendFrames(Call &c, int handle, uint8_t channel, uint32_t count, bool fdCall
         return int(k);
     }
     if (auto bus = busOf(*ch))
-        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr);
+        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr, echoesSends(*d, fdCall));
     return int(k);
 }
 

@@ -6,6 +6,7 @@
 #include "canrawfile.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "canviewentry.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "threadsendcanfdlistdata.h"
@@ -97,7 +98,7 @@ void DialogCANListFileSend::addDevChannelItems(QList<DEV_STATE> list)
         const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
         for (int j = 1; j <= n; ++j) {
             if (dev.CANChStarted[j - 1] && dev.CANBusType[j - 1] == BUS_CAN)
-                entries << dev.ModelName + QString::asprintf("-[%08X][CAN%d]", uint32_t(dev.DevHandle), j);
+                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, j - 1);
         }
         // Rows keep their device; they get its new record.
         for (const LIST_FILE_SEND_ITEM &item : qAsConst(listItems)) {
@@ -120,23 +121,17 @@ void DialogCANListFileSend::getCurrentDev(const QString &text)
 {
     if (text.size() <= 8)
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    bool ok = false;
-    const int32_t handle = open >= 0 && close > open ? int32_t(text.mid(open + 1, close - open - 1).toUInt(&ok, 16)) : 0;
-    if (ok) {
+    int handle = 0;
+    quint8 channel = 0;
+    if (parseCANEntryText(text, &handle, &channel)) {
         for (const DEV_STATE &dev : qAsConst(DevStateList)) {
             if (dev.DevHandle == handle) {
                 DevState = dev;
                 break;
             }
         }
-    }
-    const int at = text.indexOf(QLatin1String("[CAN"));
-    if (at >= 0) {
-        const int n = text.mid(at + 4, 1).toInt(&ok);
-        if (ok && n >= 1 && n <= CAN_PORT_CHANNELS)
-            CANIndex = char(n - 1);
+        if (channel < CAN_PORT_CHANNELS)
+            CANIndex = char(channel);
     }
     qDebug() << "got " << text;
 }

@@ -8,6 +8,7 @@
 #include "canrawfile.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "prompter.h"
@@ -49,34 +50,6 @@ enum Column {
 QString fileFilter()
 {
     return QStringLiteral("CAN List File (*.canlist);;CAN raw data (*.cdat);;Any file (*)");
-}
-
-// The handle in the first brackets of a device-and-channel entry.
-bool handleOfEntry(const QString &text, int32_t *handle)
-{
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return false;
-    bool ok = false;
-    const uint v = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (ok)
-        *handle = int32_t(v);
-    return ok;
-}
-
-// The channel of an entry: the number after "[CAN", counted from 1.
-bool channelOfEntry(const QString &text, int *channel)
-{
-    const int at = text.indexOf(QLatin1String("[CAN"));
-    if (at < 0)
-        return false;
-    bool ok = false;
-    const int n = text.mid(at + 4, 1).toInt(&ok);
-    if (!ok || n < 1 || n > CAN_PORT_CHANNELS)
-        return false;
-    *channel = n - 1;
-    return true;
 }
 
 } // namespace
@@ -203,8 +176,7 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
         const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
         for (int c = 0; c < n; ++c) {
             if (dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN) {
-                entries << dev.ModelName
-                               + QString::asprintf("-[%08X][CAN%d]", uint32_t(dev.DevHandle), c + 1);
+                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, c);
             } else {
                 // The channel stopped: nothing may go on sending on it.
                 if (isEngineOn(singleSendThread, dev.DevHandle, c))
@@ -238,8 +210,9 @@ void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
     if (text.size() <= 8)
         return;
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
-    int32_t handle = 0;
-    if (handleOfEntry(text, &handle)) {
+    int handle = 0;
+    quint8 channel = 0;
+    if (parseCANEntryText(text, &handle, &channel)) {
         for (const DEV_STATE &dev : qAsConst(DevStateList)) {
             if (dev.DevHandle == handle) {
                 DevState = dev;
@@ -252,10 +225,9 @@ void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
                 break;
             }
         }
+        if (channel < CAN_PORT_CHANNELS)
+            CANIndex = channel;
     }
-    int channel = CANIndex;
-    if (channelOfEntry(text, &channel))
-        CANIndex = channel;
     const bool e2e = e2eFileExists();
     showE2EColumns(e2e && !hardwareMode());
     ui->labelEnE2E->setVisible(e2e);
@@ -269,8 +241,9 @@ void FormSendMsg::showTheTitle()
 {
     const QString text = ui->comboBoxDevAndChannel->currentText();
     if (text.size() > 8) {
-        int32_t handle = 0;
-        if (handleOfEntry(text, &handle)) {
+        int handle = 0;
+        quint8 channel = 0;
+        if (parseCANEntryText(text, &handle, &channel)) {
             for (const DEV_STATE &dev : qAsConst(DevStateList)) {
                 if (dev.DevHandle == handle) {
                     DevState = dev;

@@ -12,16 +12,14 @@
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
 #include "threadsendcanlistdata.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -66,6 +64,23 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     t->setColumnCount(ColumnCount);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    // The rows' combo boxes draw without a frame; one style sheet on the
+    // table styles them all (a sheet per box costs a style pass per box).
+    t->setStyleSheet(QString::fromLatin1(kComboStyle));
+    auto fixed = [this](QStringList entries) {
+        return new ChoiceDelegate([entries](int) { return entries; }, this);
+    };
+    t->setItemDelegateForColumn(ColLength, new ChoiceDelegate(
+                                               [this](int) { return CanSendText::dataLengths(DevState.CANFDSupport); }, this));
+    t->setItemDelegateForColumn(ColFrameType, fixed(CanSendText::frameTypes()));
+    t->setItemDelegateForColumn(ColCanType, fixed(CanSendText::canTypes()));
+    t->setItemDelegateForColumn(ColFrameFormat, fixed(CanSendText::frameFormats()));
+    t->setItemDelegateForColumn(ColE2E, fixed(CanSendText::e2eStates()));
+    auto *buttons = new ButtonDelegate(this);
+    connect(buttons, &ButtonDelegate::clicked, this, &FormSendMsg::listButtonSend);
+    t->setItemDelegateForColumn(ColButton, buttons);
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                       | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
     setDevStateList(DevStateList);
     ui->spinBoxSendTimes->setValue(1);
@@ -82,9 +97,16 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
 
 FormSendMsg::~FormSendMsg()
 {
-    // Engines keep running until they notice the stop; each deletes itself
-    // when its thread has finished (they hold copies of what they use).
+    // The engines notice a stop at once, unless they are reconnecting the
+    // adapter (at most about 5 s); one still busy then ends on its own and
+    // deletes itself (it holds copies of what it uses).
     stopSend();
+    QList<QPointer<ThreadSendCANListData>> engines = rowSendThreads.values();
+    engines << singleSendThread << listSendThread;
+    for (const QPointer<ThreadSendCANListData> &e : qAsConst(engines)) {
+        if (e)
+            e->wait(6000);
+    }
     if (offlineWriter)
         offlineWriter->wait();
 }
@@ -285,41 +307,28 @@ void FormSendMsg::showE2EColumns(bool show)
 
 // ------------------------------------------------------------------- rows
 
-QCheckBox *FormSendMsg::rowCheckBox(int row) const
+QString FormSendMsg::rowButtonText(int row) const
 {
-    QWidget *w = ui->tableWidget->cellWidget(row, ColSelect);
-    return w ? w->findChild<QCheckBox *>() : nullptr;
+    QTableWidgetItem *it = ui->tableWidget->item(row, ColButton);
+    return it ? it->text() : QString();
 }
 
-QComboBox *FormSendMsg::rowCombo(int row, int column) const
+void FormSendMsg::setRowButtonText(int row, const QString &text)
 {
-    return qobject_cast<QComboBox *>(ui->tableWidget->cellWidget(row, column));
-}
-
-QPushButton *FormSendMsg::rowButton(int row) const
-{
-    return qobject_cast<QPushButton *>(ui->tableWidget->cellWidget(row, ColButton));
-}
-
-int FormSendMsg::rowOfWidget(QWidget *w, int column) const
-{
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
-        if (ui->tableWidget->cellWidget(r, column) == w)
-            return r;
-    }
-    return -1;
+    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColButton))
+        it->setText(text);
 }
 
 bool FormSendMsg::isRowChecked(int row) const
 {
-    QCheckBox *c = rowCheckBox(row);
-    return c && c->isChecked();
+    QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect);
+    return it && it->checkState() == Qt::Checked;
 }
 
 void FormSendMsg::setRowChecked(int row, bool checked)
 {
-    if (QCheckBox *c = rowCheckBox(row))
-        c->setChecked(checked);
+    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 QStringList FormSendMsg::rowFields(int r) const
@@ -329,10 +338,7 @@ QStringList FormSendMsg::rowFields(int r) const
         QTableWidgetItem *it = t->item(r, c);
         return it ? it->text() : QString();
     };
-    auto combo = [&](int c) {
-        QComboBox *b = rowCombo(r, c);
-        return b ? b->currentText() : QString();
-    };
+    auto combo = text;
     QString data = text(ColData);
     data.remove(QLatin1Char('\r'));
     data.remove(QLatin1Char('\n'));
@@ -389,48 +395,39 @@ void FormSendMsg::addRow(QStringList fields)
     const QStringList f = CanListFile::normalizedRow(fields);
     if (f.isEmpty())
         return;
-    using namespace CanSendPlan;
     QTableWidget *t = ui->tableWidget;
     const int r = t->rowCount();
     t->insertRow(r);
-    t->setRowHeight(r, kRowHeight);
+    fillRow(r, f);
+}
 
-    auto *holder = new QWidget(t);
-    auto *box = new QCheckBox(holder);
-    auto *lay = new QHBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    lay->addWidget(box);
-    box->setChecked(!(f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0")));
-    t->setCellWidget(r, ColSelect, holder);
-
-    auto makeCombo = [&](int column, const QStringList &entries, const QString &text, int fallback) {
-        auto *c = new QComboBox(t);
-        c->setStyleSheet(QString::fromLatin1(kComboStyle));
-        c->addItems(entries);
-        const int i = entries.indexOf(text);
-        c->setCurrentIndex(i >= 0 ? i : fallback);
-        t->setCellWidget(r, column, c);
+void FormSendMsg::fillRow(int r, const QStringList &f)
+{
+    using namespace CanSendPlan;
+    QTableWidget *t = ui->tableWidget;
+    auto *select = new QTableWidgetItem;
+    select->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    select->setCheckState(f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0") ? Qt::Unchecked : Qt::Checked);
+    t->setItem(r, ColSelect, select);
+    // A choice that is none of its column's entries shows the first entry;
+    // a length that is none selects entry 9 ("12" on CAN FD devices,
+    // nothing on classic ones).
+    auto choice = [](const QStringList &entries, const QString &text, int fallback) {
+        return entries.contains(text) ? text : entries.value(fallback);
     };
     t->setItem(r, ColId, new QTableWidgetItem(f.at(FId)));
-    // A length that is no entry selects entry 9 ("12" on CAN FD devices,
-    // nothing on classic ones).
-    makeCombo(ColLength, CanSendText::dataLengths(DevState.CANFDSupport), f.at(FLength), 9);
+    t->setItem(r, ColLength, new QTableWidgetItem(choice(CanSendText::dataLengths(DevState.CANFDSupport), f.at(FLength), 9)));
     t->setItem(r, ColData, new QTableWidgetItem(f.at(FData)));
-    makeCombo(ColFrameType, CanSendText::frameTypes(), f.at(FFrameType), 0);
-    makeCombo(ColCanType, CanSendText::canTypes(), f.at(FCanType), 0);
-    makeCombo(ColFrameFormat, CanSendText::frameFormats(), f.at(FFrameFormat), 0);
+    t->setItem(r, ColFrameType, new QTableWidgetItem(choice(CanSendText::frameTypes(), f.at(FFrameType), 0)));
+    t->setItem(r, ColCanType, new QTableWidgetItem(choice(CanSendText::canTypes(), f.at(FCanType), 0)));
+    t->setItem(r, ColFrameFormat, new QTableWidgetItem(choice(CanSendText::frameFormats(), f.at(FFrameFormat), 0)));
     t->setItem(r, ColDelay, new QTableWidgetItem(f.at(FDelay)));
     t->setItem(r, ColSendCount, new QTableWidgetItem(f.at(FSendCount)));
-    auto *button = new QPushButton(CanSendText::send(), t);
-    connect(button, &QPushButton::clicked, this, [this, button] {
-        const int row = rowOfWidget(button, ColButton);
-        if (row >= 0)
-            listButtonSend(row);
-    });
-    t->setCellWidget(r, ColButton, button);
+    auto *button = new QTableWidgetItem(CanSendText::send());
+    button->setFlags(Qt::ItemIsEnabled);
+    t->setItem(r, ColButton, button);
     t->setItem(r, ColComment, new QTableWidgetItem(f.at(FComment)));
-    makeCombo(ColE2E, CanSendText::e2eStates(), f.at(FE2E), 1);
+    t->setItem(r, ColE2E, new QTableWidgetItem(f.at(FE2E)));
     t->setItem(r, ColDid, new QTableWidgetItem(f.at(FDid)));
 }
 
@@ -442,11 +439,23 @@ void FormSendMsg::setRows(const QList<QStringList> &list)
             e->stopSend();
     }
     rowSendThreads.clear();
+    QList<QStringList> normalized;
+    normalized.reserve(list.size());
+    for (const QStringList &f : list) {
+        if (CanListFile::isSettingsRecord(f)) {
+            applySettings(CanListFile::settingsOf(f));
+            continue;
+        }
+        const QStringList row = CanListFile::normalizedRow(f);
+        if (!row.isEmpty())
+            normalized << row;
+    }
     QTableWidget *t = ui->tableWidget;
     t->setUpdatesEnabled(false);
     t->setRowCount(0);
-    for (const QStringList &f : list)
-        addRow(f);
+    t->setRowCount(normalized.size());
+    for (int r = 0; r < normalized.size(); ++r)
+        fillRow(r, normalized.at(r));
     t->setUpdatesEnabled(true);
 }
 

@@ -37,10 +37,7 @@
 namespace Ui {
 class FormSendMsg;
 }
-class QCheckBox;
-class QComboBox;
 class QMenu;
-class QPushButton;
 class ThreadSendCANListData;
 class ThreadWriteCANOffline;
 class QProgressDialog;
@@ -143,10 +140,9 @@ private:
     bool hardwareMode() const;
     bool e2eFileExists() const;
     void showE2EColumns(bool show);
-    int rowOfWidget(QWidget *w, int column) const;
-    QCheckBox *rowCheckBox(int row) const;
-    QComboBox *rowCombo(int row, int column) const;
-    QPushButton *rowButton(int row) const;
+    void fillRow(int row, const QStringList &fields);
+    QString rowButtonText(int row) const;
+    void setRowButtonText(int row, const QString &text);
     void applySettings(const CanListFile::ListSettings &s);
     void setListIdle();
     // Engine plumbing.

@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QPushButton>
+#include <QTableWidget>
 
 using Engine = ThreadSendCANListData;
 
@@ -150,10 +151,9 @@ void FormSendMsg::singleSendEnded(int sendTimeMs)
 void FormSendMsg::listButtonSend(int row)
 {
     qDebug() << "row = " << row;
-    QPushButton *button = rowButton(row);
-    if (!button)
+    if (row < 0 || row >= ui->tableWidget->rowCount())
         return;
-    if (button->text() == CanSendText::send()) {
+    if (rowButtonText(row) == CanSendText::send()) {
         if (!hasChannel(8)) {
             Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
             return;
@@ -167,11 +167,11 @@ void FormSendMsg::listButtonSend(int row)
                 listSendEnded(row);
         });
         rowSendThreads[row] = e;
-        button->setText(CanSendText::stop());
+        setRowButtonText(row, CanSendText::stop());
         e->setSendMode(ui->comboBoxFailType->currentIndex());
         e->startSend();
     } else {
-        button->setText(CanSendText::send());
+        setRowButtonText(row, CanSendText::send());
         if (QPointer<Engine> e = rowSendThreads.value(row))
             e->stopSend();
     }
@@ -179,8 +179,7 @@ void FormSendMsg::listButtonSend(int row)
 
 void FormSendMsg::listSendEnded(int row)
 {
-    if (QPushButton *b = rowButton(row))
-        b->setText(CanSendText::send());
+    setRowButtonText(row, CanSendText::send());
 }
 
 // -------------------------------------------------------------- list send

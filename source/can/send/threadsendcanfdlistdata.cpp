@@ -17,9 +17,9 @@ constexpr int kBlockRecords = 128;
 constexpr int kFdReadCapacity = 1000;
 constexpr int kCanReadCapacity = 1024;
 constexpr qint64 kRefuseLimitMs = 2999;
-constexpr qint64 kReconnectPauseUs = 100'000;
-constexpr qint64 kEmptyReadPauseUs = 1'000;
-constexpr qint64 kWaitTickUs = 10'000;
+constexpr qint64 kReconnectPauseUs = 100000;
+constexpr qint64 kEmptyReadPauseUs = 1000;
+constexpr qint64 kWaitTickUs = 10000;
 
 template <class Msg>
 void stamp(Msg &m, uint64_t us, int ch)

@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kFdBlock = 256;
 constexpr int kClassicBlock = 250;
-constexpr qint64 kReportUs = 50'000;           // at most one report per 50 ms
-constexpr qint64 kReconnectPauseUs = 100'000;  // after a successful reconnect
-constexpr qint64 kRefusedPauseUs = 1'000;      // before offering a refused block again
-constexpr qint64 kEmptyPassUs = 1'000;         // least time of a pass that sent nothing
+constexpr qint64 kReportUs = 50000;           // at most one report per 50 ms
+constexpr qint64 kReconnectPauseUs = 100000;  // after a successful reconnect
+constexpr qint64 kRefusedPauseUs = 1000;      // before offering a refused block again
+constexpr qint64 kEmptyPassUs = 1000;         // least time of a pass that sent nothing
 constexpr uint32_t kFirmwareSendMsgEx = 0x01080000;   // above: CAN_SendMsgEx
 constexpr uint32_t kFirmwareReportsClassic = 0x01080001; // up to: classic frames reported here
 const QLatin1String kDemoModel("KQV0500");

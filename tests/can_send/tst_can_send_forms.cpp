@@ -145,6 +145,7 @@ private:
 
 void TestCanSendForms::initTestCase()
 {
+    initConfigDir();
     registerCoreMetaTypes();
     for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate", "Ferrolyzer/AutoFirmwareUpdate"}) {
         auto s = openSettings();

@@ -97,12 +97,14 @@ QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes)
 
 QString hexBytes(const uint8_t *data, int length)
 {
-    QString s;
-    s.reserve(length * 3);
+    static const char digits[] = "0123456789ABCDEF";
+    if (length <= 0)
+        return QString();
+    QString s(length * 3 - 1, QLatin1Char(' '));
+    QChar *out = s.data();
     for (int i = 0; i < length; ++i) {
-        if (i)
-            s += QLatin1Char(' ');
-        s += QStringLiteral("%1").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
+        out[3 * i] = QLatin1Char(digits[data[i] >> 4]);
+        out[3 * i + 1] = QLatin1Char(digits[data[i] & 0xF]);
     }
     return s;
 }
@@ -335,9 +337,11 @@ CAN_MSG canFrameOfRow(const QStringList &row)
 }
 
 template <class Msg, class Make>
-QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make)
+QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make, bool *cut)
 {
     QVector<Msg> out;
+    if (cut)
+        *cut = false;
     uint64_t timeUs = 0;
     for (const QStringList &row : rows) {
         const QString sel = row.value(FSelect);
@@ -347,16 +351,24 @@ QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make)
         timeUs += uint64_t(std::max<qint64>(decValue(row.value(FDelay)), 0)) * 1000;
         CanRawFile::setTimeUs(m, timeUs & 0xFFFFFFFFFFull);
         const qint64 count = decValue(row.value(FSendCount));
-        for (qint64 i = 0; i < count; ++i)
+        for (qint64 i = 0; i < count; ++i) {
+            if (out.size() >= kMaxListRecords) {
+                if (cut)
+                    *cut = true;
+                return out;
+            }
             out.append(m);
+        }
     }
     return out;
 }
 
 template <class Msg, class Make>
-QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make)
+QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make, bool *cut)
 {
     QList<Msg> out;
+    if (cut)
+        *cut = false;
     for (const QStringList &row : rows) {
         if (row.size() < 9 || row.value(FSelect) == QLatin1String("0"))
             continue;
@@ -366,8 +378,14 @@ QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make)
         m.TimeStampHigh = 0;
         // Rows of older files have no send-count field: they go out once.
         const qint64 count = row.size() == 9 ? 1 : decValue(row.value(FSendCount));
-        for (qint64 i = 0; i < count; ++i)
+        for (qint64 i = 0; i < count; ++i) {
+            if (out.size() >= kMaxListRecords) {
+                if (cut)
+                    *cut = true;
+                return out;
+            }
             out.append(m);
+        }
     }
     return out;
 }
@@ -387,24 +405,24 @@ QList<Msg> withDelays(QList<Msg> list)
 
 } // namespace
 
-QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows)
+QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut)
 {
-    return rawFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); });
+    return rawFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut);
 }
 
-QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows)
+QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut)
 {
-    return rawFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); });
+    return rawFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut);
 }
 
-QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows)
+QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut)
 {
-    return framesFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); });
+    return framesFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut);
 }
 
-QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows)
+QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut)
 {
-    return framesFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); });
+    return framesFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut);
 }
 
 QList<CANFD_MSG> fdFramesFromRaw(const CanRawFile::Content &raw)

@@ -47,6 +47,9 @@ enum RowField {
 constexpr int kRawImportMaxRows = 1000;
 // Frames the adapter's schedule table holds.
 constexpr int kScheduleMax = 64;
+// Records a raw export or a list-file sender's list holds at most (send
+// counts multiply rows; a typed count of millions must not exhaust memory).
+constexpr int kMaxListRecords = 1000000;
 
 // The single-send panel's settings.
 struct Panel
@@ -116,16 +119,18 @@ QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw);
 
 // Raw records of the selected rows: each written send-count times (none for
 // 0 or less) with the running time (µs) advanced by the row's delay first.
-QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows);
-QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows);
+// At most kMaxListRecords; `cut` tells whether records were left out.
+QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
+QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
 
 // Frame lists for the list-file sender, each record's 32-bit time stamp the
 // delay in ms to keep after it.
 // From list-file records: rows of fewer than 9 fields and rows whose select
 // field is "0" are skipped; a row goes in send-count times (9-field rows of
-// older files: once).
-QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows);
-QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows);
+// older files: once). At most kMaxListRecords; `cut` tells whether records
+// were left out.
+QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
+QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
 // From raw records (of either size, converted): delay = time to the next
 // record in whole ms, 0 for the last.
 QList<CANFD_MSG> fdFramesFromRaw(const CanRawFile::Content &raw);

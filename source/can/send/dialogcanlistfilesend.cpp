@@ -143,34 +143,41 @@ void DialogCANListFileSend::on_comboBoxDevAndChannel_currentIndexChanged(QString
 
 // --------------------------------------------------------------- rows
 
-QList<CANFD_MSG> DialogCANListFileSend::loadCANFDMsgList(QString fileName)
+template <class Msg, class FromRows, class FromRaw>
+QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fromRows, FromRaw fromRaw)
 {
+    const int max = CanSendPlan::kMaxListRecords;
+    bool cut = false;
+    QList<Msg> list;
     if (fileName.contains(QLatin1String(".canlist"))) {
         const ListFile::Content c = ListFile::read(fileName, CanListFile::magic());
         if (c.status == ListFile::Status::WrongMagic) {
             Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + fileName);
             return {};
         }
-        return CanSendPlan::fdFramesFromRows(c.records).mid(0, kMaxFileRecords);
+        list = fromRows(c.records, &cut);
+    } else if (fileName.contains(QLatin1String(".cdat"))) {
+        const CanRawFile::Content raw = CanRawFile::read(fileName, max);
+        cut = raw.totalRecords > max;
+        list = fromRaw(raw);
     }
-    if (fileName.contains(QLatin1String(".cdat")))
-        return CanSendPlan::fdFramesFromRaw(CanRawFile::read(fileName, kMaxFileRecords));
-    return {};
+    if (cut)
+        Prompter::warning(this, tr("警告"), tr("文件中的帧数超过%1帧，只发送前%1帧！").arg(max));
+    return list;
+}
+
+QList<CANFD_MSG> DialogCANListFileSend::loadCANFDMsgList(QString fileName)
+{
+    return loadList<CANFD_MSG>(
+        fileName, [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::fdFramesFromRows(rows, cut); },
+        [](const CanRawFile::Content &raw) { return CanSendPlan::fdFramesFromRaw(raw); });
 }
 
 QList<CAN_MSG> DialogCANListFileSend::loadCANMsgList(QString fileName)
 {
-    if (fileName.contains(QLatin1String(".canlist"))) {
-        const ListFile::Content c = ListFile::read(fileName, CanListFile::magic());
-        if (c.status == ListFile::Status::WrongMagic) {
-            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + fileName);
-            return {};
-        }
-        return CanSendPlan::canFramesFromRows(c.records).mid(0, kMaxFileRecords);
-    }
-    if (fileName.contains(QLatin1String(".cdat")))
-        return CanSendPlan::canFramesFromRaw(CanRawFile::read(fileName, kMaxFileRecords));
-    return {};
+    return loadList<CAN_MSG>(
+        fileName, [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::canFramesFromRows(rows, cut); },
+        [](const CanRawFile::Content &raw) { return CanSendPlan::canFramesFromRaw(raw); });
 }
 
 QString DialogCANListFileSend::rowFileName(int row) const

@@ -49,9 +49,6 @@ class DialogCANListFileSend : public QDialog
     Q_OBJECT
 
 public:
-    // Records a file row takes at most.
-    static constexpr int kMaxFileRecords = 1000000;
-
     explicit DialogCANListFileSend(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~DialogCANListFileSend() override;
 
@@ -97,6 +94,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    template <class Msg, class FromRows, class FromRaw>
+    QList<Msg> loadList(const QString &fileName, FromRows fromRows, FromRaw fromRaw);
     bool listSending() const;
     bool sequential() const;
     bool rowRunning(int row) const;

@@ -615,12 +615,16 @@ bool FormSendMsg::exportRawFile(QString path)
     const QList<QStringList> list = rows();
     QString error;
     bool ok;
+    bool cut = false;
     if (DevState.CANFDSupport)
-        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawFdFromRows(list), &error);
+        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawFdFromRows(list, &cut), &error);
     else
-        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawCanFromRows(list), &error);
+        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawCanFromRows(list, &cut), &error);
     if (!ok)
         qWarning() << "raw file not written:" << path << error;
+    if (ok && cut)
+        Prompter::warning(this, tr("警告"),
+                          tr("导出的帧数超过%1帧，只导出前%1帧！").arg(CanSendPlan::kMaxListRecords));
     return ok;
 }
 

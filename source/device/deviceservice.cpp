@@ -1,5 +1,7 @@
 #include "deviceservice.h"
 
+#include "devicesettings.h"
+
 #include "appsettings.h"
 
 #include "podlink.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -711,14 +714,13 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const auto number = [&](const char *name, uint defaultValue) {
             return readNumber(key + QLatin1String(name), defaultValue);
         };
-        // The DBC file of the channel, its protocol and codec: read here so
-        // that the names are known; the channel's decoder is built from the
-        // same keys when the channel starts and its settings are loaded.
+        // The DBC file of the channel with its protocol and codec; the
+        // channel gets a decoder also when the name is empty or names no
+        // file (an empty database).
         const QString dbcFile = settings.value(key + QLatin1String("DBCFileName")).toString();
         const bool isJ1939 = number("DBCProtocolIndex", 0) != 0;
-        const char *codecName = number("DBCFileCodeIndex", 0) != 0 ? "UTF8" : "GBK";
-        qDebug().noquote() << "virtual device CAN" << n << "DBCFileName =" << dbcFile << "J1939 =" << isJ1939
-                           << "codec =" << codecName;
+        const bool utf8 = number("DBCFileCodeIndex", 0) != 0;
+        d.pDBCDecoder[c] = buildDBCDecoder(dbcFile, utf8, isJ1939);
         d.CANE2EFileName[c] = settings.value(key + QLatin1String("CANE2EFileName")).toString();
         d.DBT[c] = number("DBT", 2000000);
         d.NBT[c] = number("NBT", 500000);
@@ -735,6 +737,8 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
         qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile())
+            d.LDFFileName[c] = ldfFile;
         LIN_CONFIG &lin = d.LINConfig[c];
         lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
         lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));

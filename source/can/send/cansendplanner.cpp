@@ -1,6 +1,7 @@
 #include "cansendplanner.h"
 
 #include "cansendtexts.h"
+#include "canviewentry.h"
 
 #include <QFileInfo>
 
@@ -122,6 +123,19 @@ int canTypeIndex(const QString &text)
 int frameFormatIndex(const QString &text)
 {
     return entryIndex(CanSendText::frameFormats(), text);
+}
+
+QStringList channelEntries(const QList<DEV_STATE> &devices)
+{
+    QStringList entries;
+    for (const DEV_STATE &dev : devices) {
+        const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
+        for (int c = 0; c < n; ++c) {
+            if (dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN)
+                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, c);
+        }
+    }
+    return entries;
 }
 
 bool e2eLibraryExists(const DEV_STATE &dev, int channel)
@@ -425,49 +439,67 @@ QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut)
     return framesFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut);
 }
 
+namespace {
+
+// Raw records as the list-file sender sends them, their time kept: the
+// recording's channel and direction bits are not the sender's.
+CANFD_MSG sendableFd(const CANFD_MSG &m)
+{
+    CANFD_MSG f = m;
+    f.Flags &= 0x07;
+    f.DLC = std::min<uint8_t>(f.DLC, 64);
+    f.Reserved = 0;
+    return f;
+}
+
+CANFD_MSG sendableFd(const CAN_MSG &m)
+{
+    CANFD_MSG f = toFd(m);
+    CanRawFile::setTimeUs(f, CanRawFile::timeUs(m));
+    return f;
+}
+
+CAN_MSG sendableCan(const CAN_MSG &m)
+{
+    CAN_MSG c = m;
+    c.Flags &= 0x01;
+    c.DataLen = std::min<uint8_t>(c.DataLen, 8);
+    return c;
+}
+
+CAN_MSG sendableCan(const CANFD_MSG &m)
+{
+    CAN_MSG c = toCan(m);
+    CanRawFile::setTimeUs(c, CanRawFile::timeUs(m));
+    return c;
+}
+
+template <class Out, class Convert>
+QList<Out> framesFromRaw(const CanRawFile::Content &raw, Convert convert)
+{
+    QList<Out> list;
+    auto take = [&](const auto &records) {
+        list.reserve(records.size());
+        for (const auto &m : records)
+            list.append(convert(m));
+    };
+    if (raw.kind == CanRawFile::RecordKind::CANFD)
+        take(raw.canfd);
+    else if (raw.kind == CanRawFile::RecordKind::CAN)
+        take(raw.can);
+    return withDelays(list);
+}
+
+} // namespace
+
 QList<CANFD_MSG> fdFramesFromRaw(const CanRawFile::Content &raw)
 {
-    QList<CANFD_MSG> list;
-    if (raw.kind == CanRawFile::RecordKind::CANFD) {
-        list.reserve(raw.canfd.size());
-        for (const CANFD_MSG &m : raw.canfd) {
-            CANFD_MSG f = m;
-            f.Flags &= 0x07; // the recording's channel and direction bits are not the sender's
-            f.DLC = std::min<uint8_t>(f.DLC, 64);
-            f.Reserved = 0;
-            list.append(f);
-        }
-    } else if (raw.kind == CanRawFile::RecordKind::CAN) {
-        list.reserve(raw.can.size());
-        for (const CAN_MSG &m : raw.can) {
-            CANFD_MSG f = toFd(m);
-            CanRawFile::setTimeUs(f, CanRawFile::timeUs(m));
-            list.append(f);
-        }
-    }
-    return withDelays(list);
+    return framesFromRaw<CANFD_MSG>(raw, [](const auto &m) { return sendableFd(m); });
 }
 
 QList<CAN_MSG> canFramesFromRaw(const CanRawFile::Content &raw)
 {
-    QList<CAN_MSG> list;
-    if (raw.kind == CanRawFile::RecordKind::CAN) {
-        list.reserve(raw.can.size());
-        for (const CAN_MSG &m : raw.can) {
-            CAN_MSG c = m;
-            c.Flags &= 0x01;
-            c.DataLen = std::min<uint8_t>(c.DataLen, 8);
-            list.append(c);
-        }
-    } else if (raw.kind == CanRawFile::RecordKind::CANFD) {
-        list.reserve(raw.canfd.size());
-        for (const CANFD_MSG &m : raw.canfd) {
-            CAN_MSG c = toCan(m);
-            CanRawFile::setTimeUs(c, CanRawFile::timeUs(m));
-            list.append(c);
-        }
-    }
-    return withDelays(list);
+    return framesFromRaw<CAN_MSG>(raw, [](const auto &m) { return sendableCan(m); });
 }
 
 } // namespace CanSendPlan

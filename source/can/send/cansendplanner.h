@@ -83,6 +83,11 @@ int frameTypeIndex(const QString &text);
 int canTypeIndex(const QString &text);
 int frameFormatIndex(const QString &text);
 
+// The device-and-channel entries of the send windows: one per started
+// CAN-port channel carrying plain CAN, device by device
+// (canChannelEntryText).
+QStringList channelEntries(const QList<DEV_STATE> &devices);
+
 // True when the channel names an E2E library file that exists.
 bool e2eLibraryExists(const DEV_STATE &dev, int channel);
 

@@ -93,13 +93,8 @@ void DialogCANListFileSend::addDevChannelItems(QList<DEV_STATE> list)
 {
     qDebug() << "DevStateList.length = " << list.size();
     const QString remembered = ui->comboBoxDevAndChannel->currentText();
-    QStringList entries;
+    const QStringList entries = CanSendPlan::channelEntries(list);
     for (const DEV_STATE &dev : qAsConst(list)) {
-        const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
-        for (int j = 1; j <= n; ++j) {
-            if (dev.CANChStarted[j - 1] && dev.CANBusType[j - 1] == BUS_CAN)
-                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, j - 1);
-        }
         // Rows keep their device; they get its new record.
         for (const LIST_FILE_SEND_ITEM &item : qAsConst(listItems)) {
             if (item.SendThread && item.SendThread->devHandle() == dev.DevHandle)

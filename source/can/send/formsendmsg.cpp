@@ -193,13 +193,11 @@ void FormSendMsg::stopRowEngines(int handle, int channel)
 void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
 {
     const QString remembered = ui->comboBoxDevAndChannel->currentText();
-    QStringList entries;
+    const QStringList entries = CanSendPlan::channelEntries(list);
     for (const DEV_STATE &dev : qAsConst(list)) {
         const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
         for (int c = 0; c < n; ++c) {
-            if (dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN) {
-                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, c);
-            } else {
+            if (!(dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN)) {
                 // The channel stopped: nothing may go on sending on it.
                 if (isEngineOn(singleSendThread, dev.DevHandle, c))
                     singleSendThread->stopSend();

@@ -2,6 +2,7 @@
 
 #include "deviceservice.h"
 #include "podlink.h"
+#include "sendstamp.h"
 #include "threadgetcandata.h"
 
 #include <QDebug>
@@ -20,14 +21,6 @@ constexpr qint64 kRefuseLimitMs = 2999;
 constexpr qint64 kReconnectPauseUs = 100000;
 constexpr qint64 kEmptyReadPauseUs = 1000;
 constexpr qint64 kWaitTickUs = 10000;
-
-template <class Msg>
-void stamp(Msg &m, uint64_t us, int ch)
-{
-    m.TimeStamp = uint32_t(us);
-    m.TimeStampHigh = uint8_t(us >> 32);
-    m.Flags = uint8_t((m.Flags & 0x1F) | 0x80 | ((ch & 3) << 5));
-}
 
 } // namespace
 
@@ -293,13 +286,12 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
                 }
                 res = std::min(res, total - done);
                 sent += res;
-                const qint64 since = clock.epochUs() - s.startMs * 1000;
-                const uint64_t us = uint64_t(since < 0 ? 0 : since) & 0xFFFFFFFFFFull;
+                const uint64_t us = SendStamp::channelTimeUs(clock.epochUs(), s.startMs);
                 QList<Msg> accepted;
                 accepted.reserve(res);
                 for (int i = 0; i < res; ++i) {
                     Msg m = block[size_t(done + i)];
-                    stamp(m, us, s.channel);
+                    SendStamp::asSent(m, us, s.channel);
                     accepted.append(m);
                 }
                 emit dataSended(s.handle, char(s.channel), accepted);

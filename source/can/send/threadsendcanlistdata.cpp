@@ -3,6 +3,7 @@
 #include "cane2eplugin.h"
 #include "deviceservice.h"
 #include "podlink.h"
+#include "sendstamp.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -39,21 +40,6 @@ uint32_t nextFdId(uint32_t id)
 {
     const uint32_t mask = (id & 0x80000000u) ? 0x1FFFFFFFu : 0x7FFu;
     return (id & 0xE0000000u) | (((id & 0x1FFFFFFFu) + 1) & mask);
-}
-
-// Stamps a reported frame as the adapter stamps its echoes.
-void stampSent(CANFD_MSG &m, uint64_t us, uint8_t ch)
-{
-    m.TimeStamp = uint32_t(us);
-    m.TimeStampHigh = uint8_t(us >> 32);
-    m.Flags = uint8_t((m.Flags & 0x1F) | 0x80 | ((ch & 3) << 5));
-}
-
-void stampSent(CAN_MSG &m, uint64_t us, uint8_t ch)
-{
-    m.TimeStamp = uint32_t(us);
-    m.TimeStampHigh = uint8_t(us >> 32);
-    m.Flags = uint8_t((m.Flags & 0x1F) | 0x80 | ((ch & 3) << 5));
 }
 
 } // namespace
@@ -482,8 +468,7 @@ void ThreadSendCANListData::noteSent(const Snapshot &s, const Msg *frames, int c
 {
     if (!reportThem || count <= 0)
         return;
-    const qint64 since = sendClock().epochUs() - s.startMs * 1000;
-    const uint64_t us = uint64_t(since < 0 ? 0 : since) & 0xFFFFFFFFFFull;
+    const uint64_t us = SendStamp::channelTimeUs(sendClock().epochUs(), s.startMs);
     QList<Msg> &list = [this]() -> QList<Msg> & {
         if constexpr (std::is_same<Msg, CANFD_MSG>::value)
             return sentFd;
@@ -493,7 +478,7 @@ void ThreadSendCANListData::noteSent(const Snapshot &s, const Msg *frames, int c
     list.reserve(list.size() + count);
     for (int i = 0; i < count; ++i) {
         Msg m = frames[i];
-        stampSent(m, us, s.channel);
+        SendStamp::asSent(m, us, s.channel);
         list.append(m);
     }
 }

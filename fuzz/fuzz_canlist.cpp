@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CanSendPlan::recordFromRow(row, classic, true);
         ListFile::splitRecord(ListFile::joinRecord(row));
     }
-    CanSendPlan::fdFramesFromRows(content.records.mid(0, 200));
-    CanSendPlan::canFramesFromRows(content.records.mid(0, 200));
-    CanSendPlan::rawFdFromRows(list.rows.mid(0, 200));
+    // Send counts multiply rows; a small cap keeps every input quick while
+    // the cap's own path is still taken.
+    const int cap = 4096;
+    CanSendPlan::fdFramesFromRows(content.records, nullptr, cap);
+    CanSendPlan::canFramesFromRows(content.records, nullptr, cap);
+    CanSendPlan::rawFdFromRows(list.rows, nullptr, cap);
     return 0;
 }

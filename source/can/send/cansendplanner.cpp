@@ -351,7 +351,7 @@ CAN_MSG canFrameOfRow(const QStringList &row)
 }
 
 template <class Msg, class Make>
-QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make, bool *cut)
+QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make, bool *cut, int maxRecords)
 {
     QVector<Msg> out;
     if (cut)
@@ -366,7 +366,7 @@ QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make, bool *cut)
         CanRawFile::setTimeUs(m, timeUs & 0xFFFFFFFFFFull);
         const qint64 count = decValue(row.value(FSendCount));
         for (qint64 i = 0; i < count; ++i) {
-            if (out.size() >= kMaxListRecords) {
+            if (out.size() >= maxRecords) {
                 if (cut)
                     *cut = true;
                 return out;
@@ -378,7 +378,7 @@ QVector<Msg> rawFromRows(const QList<QStringList> &rows, Make make, bool *cut)
 }
 
 template <class Msg, class Make>
-QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make, bool *cut)
+QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make, bool *cut, int maxRecords)
 {
     QList<Msg> out;
     if (cut)
@@ -393,7 +393,7 @@ QList<Msg> framesFromRows(const QList<QStringList> &rows, Make make, bool *cut)
         // Rows of older files have no send-count field: they go out once.
         const qint64 count = row.size() == 9 ? 1 : decValue(row.value(FSendCount));
         for (qint64 i = 0; i < count; ++i) {
-            if (out.size() >= kMaxListRecords) {
+            if (out.size() >= maxRecords) {
                 if (cut)
                     *cut = true;
                 return out;
@@ -419,24 +419,24 @@ QList<Msg> withDelays(QList<Msg> list)
 
 } // namespace
 
-QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut)
+QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut, int maxRecords)
 {
-    return rawFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut);
+    return rawFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut, maxRecords);
 }
 
-QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut)
+QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut, int maxRecords)
 {
-    return rawFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut);
+    return rawFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut, maxRecords);
 }
 
-QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut)
+QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut, int maxRecords)
 {
-    return framesFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut);
+    return framesFromRows<CANFD_MSG>(rows, [](const QStringList &r) { return fdFrameOfRow(r); }, cut, maxRecords);
 }
 
-QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut)
+QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut, int maxRecords)
 {
-    return framesFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut);
+    return framesFromRows<CAN_MSG>(rows, [](const QStringList &r) { return canFrameOfRow(r); }, cut, maxRecords);
 }
 
 namespace {

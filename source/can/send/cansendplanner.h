@@ -124,18 +124,18 @@ QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw);
 
 // Raw records of the selected rows: each written send-count times (none for
 // 0 or less) with the running time (µs) advanced by the row's delay first.
-// At most kMaxListRecords; `cut` tells whether records were left out.
-QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
-QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
+// At most maxRecords; `cut` tells whether records were left out.
+QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
+QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
 
 // Frame lists for the list-file sender, each record's 32-bit time stamp the
 // delay in ms to keep after it.
 // From list-file records: rows of fewer than 9 fields and rows whose select
 // field is "0" are skipped; a row goes in send-count times (9-field rows of
-// older files: once). At most kMaxListRecords; `cut` tells whether records
-// were left out.
-QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
-QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr);
+// older files: once). At most maxRecords; `cut` tells whether records were
+// left out.
+QList<CANFD_MSG> fdFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
+QList<CAN_MSG> canFramesFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
 // From raw records (of either size, converted): delay = time to the next
 // record in whole ms, 0 for the last.
 QList<CANFD_MSG> fdFramesFromRaw(const CanRawFile::Content &raw);

@@ -384,6 +384,16 @@ void TestCanSendForms::pageImportExport()
     QCOMPARE(ids(page.rows()), QStringList{"10"});
     QVERIFY(prompter.texts().last().startsWith("文件格式错误！"));
 
+    // So does a raw file whose head is no CAN head.
+    QFile lin(dir.filePath("lin.cdat"));
+    QVERIFY(lin.open(QIODevice::WriteOnly));
+    lin.write(QByteArray("KQV0503_LIN_DATA\r\n").leftJustified(256 + 20, '\0'));
+    lin.close();
+    dialogs.acceptNext({lin.fileName()});
+    page.ActImport_triggered();
+    QCOMPARE(ids(page.rows()), QStringList{"10"});
+    QVERIFY(prompter.texts().last().startsWith("文件格式错误！"));
+
     // 1500 raw records give 1000 rows.
     QVector<CANFD_MSG> recs(1500);
     for (int i = 0; i < recs.size(); ++i)

@@ -417,6 +417,31 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;hr /&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yyyy年MM月dd日</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoBaudRate</name>
@@ -1120,6 +1145,22 @@
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</translation>
     </message>
+    <message>
+        <source>模拟适配器场景有误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到设备，请检查适配器的连接后重新扫描。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部CAN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部LIN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -1374,6 +1415,19 @@
     <message>
         <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>感谢使用Ferrolyzer！
+使用方法、支持的适配器和各项功能见随程序提供的文档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地帮助文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到随程序提供的文档</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2613,6 +2667,15 @@
         <source>LIN曲线视图%1</source>
         <translation>LIN曲线视图%1</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProjectFile</name>
@@ -2659,6 +2722,32 @@
     <message>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
         <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2802,6 +2891,30 @@
 %1</source>
         <translation>无法创建配置文件夹：
 %1</translation>
+    </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3151,6 +3264,1433 @@
     </message>
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation type="unfinished">TDC：</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation type="unfinished">CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation type="unfinished">CAN总线状态</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation type="unfinished">发送报文未应答</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation type="unfinished">位填充错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation type="unfinished">DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation type="unfinished">无错误</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormGBT27930</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 剩余时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电握手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电阶段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包序号错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度与包数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包无连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被新的连接取代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化J1939协议栈出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPN定义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不可信状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS不能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>租赁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>车自有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日 第%4次编译版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无效数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒压充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒流充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 V 分组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到所需SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止(收到CST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流超过需求值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到充电机设定条件中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人工中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止(收到BST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量传送正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量不能传送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机急停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电流不匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流过大)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(电压异常)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(人工中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(故障中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>铅酸电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>镍氢电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磷酸铁锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锰酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钻酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三元材料电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>聚合物锂离子电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钛酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知电池类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

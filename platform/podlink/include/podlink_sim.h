@@ -18,6 +18,8 @@
 #  define PODLINK_SIM_API __attribute__((visibility("default")))
 #endif
 
+#include "podlink_sim_can.h"
+
 namespace podsim {
 
 // ------------------------------------------------------------- scenarios
@@ -39,6 +41,10 @@ PODLINK_SIM_API bool loadScenarioFile(const std::string &path, std::string *erro
 // Same for scenario text; name is used in messages.
 PODLINK_SIM_API bool loadScenarioJson(const std::string &json, std::string *error = nullptr,
                                       const std::string &name = "<text>");
+// Parses and checks scenario text without loading anything: false, with the
+// message in error, when it is malformed (what loadScenarioJson would
+// refuse before touching the registry).
+PODLINK_SIM_API bool checkScenarioJson(const std::string &json, std::string *error = nullptr);
 // Runs the start-up choice again: PODLINK_SCENARIO or the default, falling
 // back to the default with a message on stderr. Returns the file loaded.
 PODLINK_SIM_API std::string loadStartupScenario();
@@ -117,6 +123,8 @@ PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint3
 // ------------------------------------------------------------------ nodes
 //
 // "demoEcu": periodic CAN and CAN FD frames of examples/demo.dbc;
+// "canPartner": a CAN node that only acknowledges; "gbtCharging": a GB/T
+// 27930 charger and BMS running charging sessions (see podlink_sim_can.h);
 // "linSlave": answers the slave frames of examples/demo.ldf at the device's
 // linBitrate (19200 unless set; see setLinBitrate);
 // "linMaster": runs the schedule table of examples/demo.ldf while no adapter
@@ -274,5 +282,12 @@ PODLINK_SIM_API int64_t canFrameTimeUs(const CANFD_MSG &msg, uint32_t bitrate, u
 PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int breakBits = 13);
 
 } // namespace podsim
+
+// For the application, which must not depend on the simulator: it looks this
+// C function up at run time (absent from a real adapter library) and shows
+// the scenario problem to the user. Copies lastScenarioError() into `buffer`
+// (at most size - 1 bytes and a terminating zero) and returns its full length;
+// 0 when the last scenario loaded cleanly.
+extern "C" PODLINK_SIM_API int podsim_last_scenario_error(char *buffer, int size);
 
 #endif // PODLINK_SIM_H

@@ -250,6 +250,213 @@
     </message>
 </context>
 <context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -340,74 +547,6 @@
     <message>
         <source>About</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;最新版本：&lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增NCAN、UCAN和EUCAN总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，数据编辑窗口支持各总线的最大数据长度；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，软件设置中可修改数据缓存目录。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增MeLiBu、LUMIBUS和ELINS总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增工程文件的保存与加载。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增SENT、PWM、SIF和K线（KWP2000）功能；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增CAN转LIN、CAN转PWM桥接和CAN中继。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增CAN FD支持与UDS刷写流程编辑；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，监控窗口可显示任意数量的数据帧。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增DBC、LDF解析与信号曲线显示；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增网络适配器的扫描与IP地址配置。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，首个版本，支持CAN与LIN总线的监控、发送与保存。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，可对CAN、CAN FD和LIN总线以及SENT、PWM、SIF、K线、MeLiBu、LUMIBUS、ELINS、NCAN、UCAN和EUCAN等总线进行数据监控、发送、记录、回放与解码，并提供UDS诊断与刷写、节点Bootloader、LIN芯片烧录、总线桥接、按键测试台以及信号曲线、仪表、指示灯和数码管显示等工具。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;技术支持：support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;公司网站：https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Quellan 版权所有&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;最新版本：&lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增NCAN、UCAN和EUCAN总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，数据编辑窗口支持各总线的最大数据长度；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，软件设置中可修改数据缓存目录。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增MeLiBu、LUMIBUS和ELINS总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增工程文件的保存与加载。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增SENT、PWM、SIF和K线（KWP2000）功能；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增CAN转LIN、CAN转PWM桥接和CAN中继。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增CAN FD支持与UDS刷写流程编辑；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，监控窗口可显示任意数量的数据帧。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增DBC、LDF解析与信号曲线显示；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增网络适配器的扫描与IP地址配置。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，首个版本，支持CAN与LIN总线的监控、发送与保存。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，可对CAN、CAN FD和LIN总线以及SENT、PWM、SIF、K线、MeLiBu、LUMIBUS、ELINS、NCAN、UCAN和EUCAN等总线进行数据监控、发送、记录、回放与解码，并提供UDS诊断与刷写、节点Bootloader、LIN芯片烧录、总线桥接、按键测试台以及信号曲线、仪表、指示灯和数码管显示等工具。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;技术支持：support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;公司网站：https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Quellan 版权所有&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>About Qt</source>
@@ -551,6 +690,180 @@
     </message>
 </context>
 <context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation type="unfinished">TDC：</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
@@ -677,6 +990,145 @@
     </message>
 </context>
 <context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation type="unfinished">CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANListFileSend</name>
     <message>
         <source>发送列表文件</source>
@@ -781,6 +1233,79 @@
     </message>
     <message>
         <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -977,6 +1502,156 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation type="unfinished">CAN总线状态</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation type="unfinished">发送报文未应答</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation type="unfinished">位填充错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation type="unfinished">DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation type="unfinished">无错误</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1403,18 +2078,8 @@
         <translation>帮助</translation>
     </message>
     <message>
-        <source>尊敬的用户：
-感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</source>
-        <translation>尊敬的用户：
-感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
-        <translation>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</translation>
     </message>
     <message>
         <source>感谢使用Ferrolyzer！
@@ -1838,1893 +2503,6 @@
     </message>
 </context>
 <context>
-    <name>DialogWriteReadOfflineData</name>
-    <message>
-        <source>按键设置</source>
-        <translation>按键设置</translation>
-    </message>
-    <message>
-        <source>按键选择：</source>
-        <translation>按键选择：</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>触发类型：</source>
-        <translation>触发类型：</translation>
-    </message>
-    <message>
-        <source>低电平</source>
-        <translation>低电平</translation>
-    </message>
-    <message>
-        <source>上升沿</source>
-        <translation>上升沿</translation>
-    </message>
-    <message>
-        <source>下降沿</source>
-        <translation>下降沿</translation>
-    </message>
-    <message>
-        <source>高电平</source>
-        <translation>高电平</translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsg</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation type="unfinished">普通发送</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>CAN类型：</source>
-        <translation type="unfinished">CAN类型：</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
-    </message>
-    <message>
-        <source>帧格式：</source>
-        <translation type="unfinished">帧格式：</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID递增</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据递增</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始字节：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>递增字节数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>每次发送帧数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>每次间隔时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能E2E：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>DID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送耗时(秒)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation type="unfinished">CAN类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DID(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从设备读出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>硬件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有离线CAN配置数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsgTable</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Ferrolyzer</source>
-        <translation>Ferrolyzer</translation>
-    </message>
-    <message>
-        <source>设备管理</source>
-        <translation>设备管理</translation>
-    </message>
-    <message>
-        <source>工程管理</source>
-        <translation>工程管理</translation>
-    </message>
-    <message>
-        <source>设备列表</source>
-        <translation>设备列表</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>打开工程</translation>
-    </message>
-    <message>
-        <source>保存工程</source>
-        <translation>保存工程</translation>
-    </message>
-    <message>
-        <source>视图管理</source>
-        <translation>视图管理</translation>
-    </message>
-    <message>
-        <source>新增视图</source>
-        <translation>新增视图</translation>
-    </message>
-    <message>
-        <source>新增CAN视图</source>
-        <translation>新增CAN视图</translation>
-    </message>
-    <message>
-        <source>新增DBC视图</source>
-        <translation>新增DBC视图</translation>
-    </message>
-    <message>
-        <source>新增CAN曲线视图</source>
-        <translation>新增CAN曲线视图</translation>
-    </message>
-    <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>新增充电桩协议(GBT27930)视图</translation>
-    </message>
-    <message>
-        <source>新增LIN视图</source>
-        <translation>新增LIN视图</translation>
-    </message>
-    <message>
-        <source>新增LDF视图</source>
-        <translation>新增LDF视图</translation>
-    </message>
-    <message>
-        <source>新增LIN曲线视图</source>
-        <translation>新增LIN曲线视图</translation>
-    </message>
-    <message>
-        <source>新增SENT视图</source>
-        <translation>新增SENT视图</translation>
-    </message>
-    <message>
-        <source>新增SIF视图</source>
-        <translation>新增SIF视图</translation>
-    </message>
-    <message>
-        <source>新增ELINS视图</source>
-        <translation>新增ELINS视图</translation>
-    </message>
-    <message>
-        <source>新增MeLiBu视图</source>
-        <translation>新增MeLiBu视图</translation>
-    </message>
-    <message>
-        <source>新增LUMIBUS视图</source>
-        <translation>新增LUMIBUS视图</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>新增UART-CAN视图</translation>
-    </message>
-    <message>
-        <source>新增EUCAN视图</source>
-        <translation>新增EUCAN视图</translation>
-    </message>
-    <message>
-        <source>新增NCAN视图</source>
-        <translation>新增NCAN视图</translation>
-    </message>
-    <message>
-        <source>发送数据</source>
-        <translation>发送数据</translation>
-    </message>
-    <message>
-        <source>发送CAN数据</source>
-        <translation>发送CAN数据</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation>普通发送</translation>
-    </message>
-    <message>
-        <source>DBC发送</source>
-        <translation>DBC发送</translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation>DBC发送(信号变化)</translation>
-    </message>
-    <message>
-        <source>数据回放</source>
-        <translation>数据回放</translation>
-    </message>
-    <message>
-        <source>列表文件发送</source>
-        <translation>列表文件发送</translation>
-    </message>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>发送LIN数据</source>
-        <translation>发送LIN数据</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF发送</translation>
-    </message>
-    <message>
-        <source>LDF列表发送</source>
-        <translation>LDF列表发送</translation>
-    </message>
-    <message>
-        <source>LDF列表发送(信号变化)</source>
-        <translation>LDF列表发送(信号变化)</translation>
-    </message>
-    <message>
-        <source>LIN UDS诊断</source>
-        <translation>LIN UDS诊断</translation>
-    </message>
-    <message>
-        <source>设置从机响应数据</source>
-        <translation>设置从机响应数据</translation>
-    </message>
-    <message>
-        <source>发送SENT数据</source>
-        <translation>发送SENT数据</translation>
-    </message>
-    <message>
-        <source>发送SIF数据</source>
-        <translation>发送SIF数据</translation>
-    </message>
-    <message>
-        <source>发送ELINS数据</source>
-        <translation>发送ELINS数据</translation>
-    </message>
-    <message>
-        <source>发送MeLiBu数据</source>
-        <translation>发送MeLiBu数据</translation>
-    </message>
-    <message>
-        <source>发送LUMIBUS数据</source>
-        <translation>发送LUMIBUS数据</translation>
-    </message>
-    <message>
-        <source>发送EUCAN数据</source>
-        <translation>发送EUCAN数据</translation>
-    </message>
-    <message>
-        <source>发送NCAN数据</source>
-        <translation>发送NCAN数据</translation>
-    </message>
-    <message>
-        <source>发送UART-CAN数据</source>
-        <translation>发送UART-CAN数据</translation>
-    </message>
-    <message>
-        <source>发送KWP2000数据</source>
-        <translation>发送KWP2000数据</translation>
-    </message>
-    <message>
-        <source>高级功能</source>
-        <translation>高级功能</translation>
-    </message>
-    <message>
-        <source>CAN总线状态</source>
-        <translation>CAN总线状态</translation>
-    </message>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation>CAN过滤器设置</translation>
-    </message>
-    <message>
-        <source>CAN总线中继</source>
-        <translation>CAN总线中继</translation>
-    </message>
-    <message>
-        <source>CAN固件升级(自定义协议)</source>
-        <translation>CAN固件升级(自定义协议)</translation>
-    </message>
-    <message>
-        <source>CAN UDS固件升级</source>
-        <translation>CAN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN总线利用率</translation>
-    </message>
-    <message>
-        <source>LIN固件升级(自定义协议)</source>
-        <translation>LIN固件升级(自定义协议)</translation>
-    </message>
-    <message>
-        <source>LIN UDS固件升级</source>
-        <translation>LIN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX芯片读写</translation>
-    </message>
-    <message>
-        <source>Indie固件升级</source>
-        <translation>Indie固件升级</translation>
-    </message>
-    <message>
-        <source>Elmos芯片读写</source>
-        <translation>Elmos芯片读写</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip固件升级</translation>
-    </message>
-    <message>
-        <source>CAN&amp;&amp;LIN互转</source>
-        <translation>CAN&amp;&amp;LIN互转</translation>
-    </message>
-    <message>
-        <source>CAN转PWM</source>
-        <translation>CAN转PWM</translation>
-    </message>
-    <message>
-        <source>PWM输出</source>
-        <translation>PWM输出</translation>
-    </message>
-    <message>
-        <source>PWM探测</source>
-        <translation>PWM探测</translation>
-    </message>
-    <message>
-        <source>PWM列表输出</source>
-        <translation>PWM列表输出</translation>
-    </message>
-    <message>
-        <source>工具集合</source>
-        <translation>工具集合</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>适配器固件升级</translation>
-    </message>
-    <message>
-        <source>LIN串口控制配置</source>
-        <translation>LIN串口控制配置</translation>
-    </message>
-    <message>
-        <source>CAN串口控制配置</source>
-        <translation>CAN串口控制配置</translation>
-    </message>
-    <message>
-        <source>按键功能配置</source>
-        <translation>按键功能配置</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>批量解析LIN数据</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN串口控制</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>网络信息配置</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>帮助</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>关于</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>切换语言会重启应用，是否继续？</translation>
-    </message>
-    <message>
-        <source>CAN视图%1</source>
-        <translation>CAN视图%1</translation>
-    </message>
-    <message>
-        <source>LIN视图%1</source>
-        <translation>LIN视图%1</translation>
-    </message>
-    <message>
-        <source>LIN LDF视图%1</source>
-        <translation>LIN LDF视图%1</translation>
-    </message>
-    <message>
-        <source>CAN DBC视图%1</source>
-        <translation>CAN DBC视图%1</translation>
-    </message>
-    <message>
-        <source>GBT27930视图%1</source>
-        <translation>GBT27930视图%1</translation>
-    </message>
-    <message>
-        <source>SENT视图%1</source>
-        <translation>SENT视图%1</translation>
-    </message>
-    <message>
-        <source>SIF视图%1</source>
-        <translation>SIF视图%1</translation>
-    </message>
-    <message>
-        <source>MeLiBu视图%1</source>
-        <translation>MeLiBu视图%1</translation>
-    </message>
-    <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN视图%1</translation>
-    </message>
-    <message>
-        <source>LUMIBUS视图%1</source>
-        <translation>LUMIBUS视图%1</translation>
-    </message>
-    <message>
-        <source>UCAN视图%1</source>
-        <translation>UCAN视图%1</translation>
-    </message>
-    <message>
-        <source>EUCAN视图%1</source>
-        <translation>EUCAN视图%1</translation>
-    </message>
-    <message>
-        <source>NCAN视图%1</source>
-        <translation>NCAN视图%1</translation>
-    </message>
-    <message>
-        <source>KWP2000视图%1</source>
-        <translation>KWP2000视图%1</translation>
-    </message>
-    <message>
-        <source>CAN曲线视图%1</source>
-        <translation>CAN曲线视图%1</translation>
-    </message>
-    <message>
-        <source>LIN曲线视图%1</source>
-        <translation>LIN曲线视图%1</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>设置无法保存到：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ProjectFile</name>
-    <message>
-        <source>保存工程</source>
-        <translation>保存工程</translation>
-    </message>
-    <message>
-        <source>Ferrolyzer工程文件 (*.frzprj)</source>
-        <translation>Ferrolyzer工程文件 (*.frzprj)</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>打开工程</translation>
-    </message>
-    <message>
-        <source>工程文件保存失败：
-%1</source>
-        <translation>工程文件保存失败：
-%1</translation>
-    </message>
-    <message>
-        <source>工程已保存到：
-%1</source>
-        <translation>工程已保存到：
-%1</translation>
-    </message>
-    <message>
-        <source>工程中包含以下插件库文件，本机上没有这些文件：
-%1
-
-插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
-        <translation>工程中包含以下插件库文件，本机上没有这些文件：
-%1
-
-插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</translation>
-    </message>
-    <message>
-        <source>工程文件格式不正确或者没有可恢复的配置：
-%1</source>
-        <translation>工程文件格式不正确或者没有可恢复的配置：
-%1</translation>
-    </message>
-    <message>
-        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
-        <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
-    </message>
-    <message>
-        <source>工程文件大于%1 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件解压后共超过%1 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件多于%1个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程文件超出可以恢复的范围，未加载：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中有%1个视图，只恢复了前%2个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>发送</source>
-        <translation>发送</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>接收</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>扩展帧</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>标准帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation>远程帧</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation>数据帧</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD加速</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>错误帧</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation>帧ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation>长度</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>数据</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>时间标识</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>方向</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>帧类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>帧格式</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation>CAN类型</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>通道号</translation>
-    </message>
-    <message>
-        <source>设备号</source>
-        <translation>设备号</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation>无错误</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation>位填充错误</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation>发送报文未应答</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation>CRC错误</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation>器件进入离线状态（且自动恢复）</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>接收的CAN FD报文的ESI标志置1</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation>DLC不匹配</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>无</translation>
-    </message>
-</context>
-<context>
-    <name>QStyledItemDelegate</name>
-    <message>
-        <source>数据(</source>
-        <translation>数据(</translation>
-    </message>
-</context>
-<context>
-    <name>Startup</name>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>无法创建配置文件夹：
-%1</source>
-        <translation>无法创建配置文件夹：
-%1</translation>
-    </message>
-    <message>
-        <source>设置文件无法创建：
-%1
-更改的设置将无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件的位置被一个文件夹占用：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件无法读取：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件无法写入：
-%1
-更改的设置将无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoBaudRate</name>
-    <message>
-        <source>打开设备出错！</source>
-        <translation>打开设备出错！</translation>
-    </message>
-    <message>
-        <source>初始化设备出错！</source>
-        <translation>初始化设备出错！</translation>
-    </message>
-    <message>
-        <source>[匹配]</source>
-        <translation>[匹配]</translation>
-    </message>
-    <message>
-        <source>[不匹配]</source>
-        <translation>[不匹配]</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Init ret=%1</source>
-        <translation>探测波特率出错！Init ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Break ret=%1</source>
-        <translation>探测波特率出错！Break ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Read ret=%1</source>
-        <translation>探测波特率出错！Read ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率%1...</source>
-        <translation>探测波特率%1...</translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>去下载</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>不更新</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>CANDBCViewForm</name>
-    <message>
-        <source>CAN DBC视图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation type="unfinished">长度</translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation type="unfinished">方向</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation type="unfinished">接收</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAddUserSig</name>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>消息ID值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>字节顺序：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAutoBaud</name>
-    <message>
-        <source>CAN波特率探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率(Kbps)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测结果</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SJW：</source>
-        <translation type="unfinished">SJW：</translation>
-    </message>
-    <message>
-        <source>波特率最范围：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Kbps</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TDC：</source>
-        <translation type="unfinished">TDC：</translation>
-    </message>
-    <message>
-        <source>总线上有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>精确探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>初始化配置CAN%1失败！</source>
-        <translation type="unfinished">初始化配置CAN%1失败！</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！ret=%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未探测到任何CAN波特率！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测到波特率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANFilterSetting</name>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation type="unfinished">CAN过滤器设置</translation>
-    </message>
-    <message>
-        <source>简易设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，ID用十六进制格式表示；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，不同的ID之间用空格隔开；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 过滤规则：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>范围设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>ID高29位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID个数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID范围(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>设置过滤器</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID高位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID个数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最小值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最大值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID高%1位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式错误：%1，ID须为十六进制数！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>设置过滤器成功，立即生效！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置过滤器失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANLoadRate</name>
-    <message>
-        <source>总线利用率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>刷新时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前速率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧/秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前负载率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线速率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(千帧/秒)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线负载</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>写入文件失败：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法创建文件：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANStatus</name>
-    <message>
-        <source>CAN总线状态</source>
-        <translation type="unfinished">CAN总线状态</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线状态：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被动错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最新错误说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished">OK</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation type="unfinished">发送报文未应答</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation type="unfinished">位填充错误</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation type="unfinished">DLC不匹配</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation type="unfinished">无错误</translation>
-    </message>
-    <message>
-        <source>填充错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>格式错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位隐性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位显性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务编辑</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DialogUDSSetting</name>
     <message>
         <source>UDS设置</source>
@@ -3914,6 +2692,41 @@
         <source>获取库加密函数失败！要求函数原型为：
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogWriteReadOfflineData</name>
+    <message>
+        <source>按键设置</source>
+        <translation>按键设置</translation>
+    </message>
+    <message>
+        <source>按键选择：</source>
+        <translation>按键选择：</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>触发类型：</source>
+        <translation>触发类型：</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>上升沿</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>下降沿</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高电平</translation>
     </message>
 </context>
 <context>
@@ -4664,6 +3477,1090 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation type="unfinished">CAN类型：</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation type="unfinished">帧格式：</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Ferrolyzer</source>
+        <translation>Ferrolyzer</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>工程管理</source>
+        <translation>工程管理</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>打开工程</translation>
+    </message>
+    <message>
+        <source>保存工程</source>
+        <translation>保存工程</translation>
+    </message>
+    <message>
+        <source>视图管理</source>
+        <translation>视图管理</translation>
+    </message>
+    <message>
+        <source>新增视图</source>
+        <translation>新增视图</translation>
+    </message>
+    <message>
+        <source>新增CAN视图</source>
+        <translation>新增CAN视图</translation>
+    </message>
+    <message>
+        <source>新增DBC视图</source>
+        <translation>新增DBC视图</translation>
+    </message>
+    <message>
+        <source>新增CAN曲线视图</source>
+        <translation>新增CAN曲线视图</translation>
+    </message>
+    <message>
+        <source>新增充电桩协议(GBT27930)视图</source>
+        <translation>新增充电桩协议(GBT27930)视图</translation>
+    </message>
+    <message>
+        <source>新增LIN视图</source>
+        <translation>新增LIN视图</translation>
+    </message>
+    <message>
+        <source>新增LDF视图</source>
+        <translation>新增LDF视图</translation>
+    </message>
+    <message>
+        <source>新增LIN曲线视图</source>
+        <translation>新增LIN曲线视图</translation>
+    </message>
+    <message>
+        <source>新增SENT视图</source>
+        <translation>新增SENT视图</translation>
+    </message>
+    <message>
+        <source>新增SIF视图</source>
+        <translation>新增SIF视图</translation>
+    </message>
+    <message>
+        <source>新增ELINS视图</source>
+        <translation>新增ELINS视图</translation>
+    </message>
+    <message>
+        <source>新增MeLiBu视图</source>
+        <translation>新增MeLiBu视图</translation>
+    </message>
+    <message>
+        <source>新增LUMIBUS视图</source>
+        <translation>新增LUMIBUS视图</translation>
+    </message>
+    <message>
+        <source>新增UART-CAN视图</source>
+        <translation>新增UART-CAN视图</translation>
+    </message>
+    <message>
+        <source>新增EUCAN视图</source>
+        <translation>新增EUCAN视图</translation>
+    </message>
+    <message>
+        <source>新增NCAN视图</source>
+        <translation>新增NCAN视图</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>发送数据</translation>
+    </message>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation>普通发送</translation>
+    </message>
+    <message>
+        <source>DBC发送</source>
+        <translation>DBC发送</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>数据回放</source>
+        <translation>数据回放</translation>
+    </message>
+    <message>
+        <source>列表文件发送</source>
+        <translation>列表文件发送</translation>
+    </message>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>发送LIN数据</source>
+        <translation>发送LIN数据</translation>
+    </message>
+    <message>
+        <source>LDF发送</source>
+        <translation>LDF发送</translation>
+    </message>
+    <message>
+        <source>LDF列表发送</source>
+        <translation>LDF列表发送</translation>
+    </message>
+    <message>
+        <source>LDF列表发送(信号变化)</source>
+        <translation>LDF列表发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>LIN UDS诊断</source>
+        <translation>LIN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设置从机响应数据</source>
+        <translation>设置从机响应数据</translation>
+    </message>
+    <message>
+        <source>发送SENT数据</source>
+        <translation>发送SENT数据</translation>
+    </message>
+    <message>
+        <source>发送SIF数据</source>
+        <translation>发送SIF数据</translation>
+    </message>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation>发送ELINS数据</translation>
+    </message>
+    <message>
+        <source>发送MeLiBu数据</source>
+        <translation>发送MeLiBu数据</translation>
+    </message>
+    <message>
+        <source>发送LUMIBUS数据</source>
+        <translation>发送LUMIBUS数据</translation>
+    </message>
+    <message>
+        <source>发送EUCAN数据</source>
+        <translation>发送EUCAN数据</translation>
+    </message>
+    <message>
+        <source>发送NCAN数据</source>
+        <translation>发送NCAN数据</translation>
+    </message>
+    <message>
+        <source>发送UART-CAN数据</source>
+        <translation>发送UART-CAN数据</translation>
+    </message>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation>发送KWP2000数据</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>高级功能</translation>
+    </message>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN总线状态</translation>
+    </message>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>CAN总线中继</source>
+        <translation>CAN总线中继</translation>
+    </message>
+    <message>
+        <source>CAN固件升级(自定义协议)</source>
+        <translation>CAN固件升级(自定义协议)</translation>
+    </message>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation>CAN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>CAN/LIN总线利用率</source>
+        <translation>CAN/LIN总线利用率</translation>
+    </message>
+    <message>
+        <source>LIN固件升级(自定义协议)</source>
+        <translation>LIN固件升级(自定义协议)</translation>
+    </message>
+    <message>
+        <source>LIN UDS固件升级</source>
+        <translation>LIN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>MLX芯片读写</source>
+        <translation>MLX芯片读写</translation>
+    </message>
+    <message>
+        <source>Indie固件升级</source>
+        <translation>Indie固件升级</translation>
+    </message>
+    <message>
+        <source>Elmos芯片读写</source>
+        <translation>Elmos芯片读写</translation>
+    </message>
+    <message>
+        <source>Tinychip固件升级</source>
+        <translation>Tinychip固件升级</translation>
+    </message>
+    <message>
+        <source>CAN&amp;&amp;LIN互转</source>
+        <translation>CAN&amp;&amp;LIN互转</translation>
+    </message>
+    <message>
+        <source>CAN转PWM</source>
+        <translation>CAN转PWM</translation>
+    </message>
+    <message>
+        <source>PWM输出</source>
+        <translation>PWM输出</translation>
+    </message>
+    <message>
+        <source>PWM探测</source>
+        <translation>PWM探测</translation>
+    </message>
+    <message>
+        <source>PWM列表输出</source>
+        <translation>PWM列表输出</translation>
+    </message>
+    <message>
+        <source>工具集合</source>
+        <translation>工具集合</translation>
+    </message>
+    <message>
+        <source>适配器固件升级</source>
+        <translation>适配器固件升级</translation>
+    </message>
+    <message>
+        <source>LIN串口控制配置</source>
+        <translation>LIN串口控制配置</translation>
+    </message>
+    <message>
+        <source>CAN串口控制配置</source>
+        <translation>CAN串口控制配置</translation>
+    </message>
+    <message>
+        <source>按键功能配置</source>
+        <translation>按键功能配置</translation>
+    </message>
+    <message>
+        <source>批量解析LIN数据</source>
+        <translation>批量解析LIN数据</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串口控制</source>
+        <translation>CAN/LIN串口控制</translation>
+    </message>
+    <message>
+        <source>网络信息配置</source>
+        <translation>网络信息配置</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>切换语言会重启应用，是否继续？</translation>
+    </message>
+    <message>
+        <source>CAN视图%1</source>
+        <translation>CAN视图%1</translation>
+    </message>
+    <message>
+        <source>LIN视图%1</source>
+        <translation>LIN视图%1</translation>
+    </message>
+    <message>
+        <source>LIN LDF视图%1</source>
+        <translation>LIN LDF视图%1</translation>
+    </message>
+    <message>
+        <source>CAN DBC视图%1</source>
+        <translation>CAN DBC视图%1</translation>
+    </message>
+    <message>
+        <source>GBT27930视图%1</source>
+        <translation>GBT27930视图%1</translation>
+    </message>
+    <message>
+        <source>SENT视图%1</source>
+        <translation>SENT视图%1</translation>
+    </message>
+    <message>
+        <source>SIF视图%1</source>
+        <translation>SIF视图%1</translation>
+    </message>
+    <message>
+        <source>MeLiBu视图%1</source>
+        <translation>MeLiBu视图%1</translation>
+    </message>
+    <message>
+        <source>ELIN视图%1</source>
+        <translation>ELIN视图%1</translation>
+    </message>
+    <message>
+        <source>LUMIBUS视图%1</source>
+        <translation>LUMIBUS视图%1</translation>
+    </message>
+    <message>
+        <source>UCAN视图%1</source>
+        <translation>UCAN视图%1</translation>
+    </message>
+    <message>
+        <source>EUCAN视图%1</source>
+        <translation>EUCAN视图%1</translation>
+    </message>
+    <message>
+        <source>NCAN视图%1</source>
+        <translation>NCAN视图%1</translation>
+    </message>
+    <message>
+        <source>KWP2000视图%1</source>
+        <translation>KWP2000视图%1</translation>
+    </message>
+    <message>
+        <source>CAN曲线视图%1</source>
+        <translation>CAN曲线视图%1</translation>
+    </message>
+    <message>
+        <source>LIN曲线视图%1</source>
+        <translation>LIN曲线视图%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>保存工程</source>
+        <translation>保存工程</translation>
+    </message>
+    <message>
+        <source>Ferrolyzer工程文件 (*.frzprj)</source>
+        <translation>Ferrolyzer工程文件 (*.frzprj)</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>打开工程</translation>
+    </message>
+    <message>
+        <source>工程文件保存失败：
+%1</source>
+        <translation>工程文件保存失败：
+%1</translation>
+    </message>
+    <message>
+        <source>工程已保存到：
+%1</source>
+        <translation>工程已保存到：
+%1</translation>
+    </message>
+    <message>
+        <source>工程中包含以下插件库文件，本机上没有这些文件：
+%1
+
+插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
+        <translation>工程中包含以下插件库文件，本机上没有这些文件：
+%1
+
+插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</translation>
+    </message>
+    <message>
+        <source>工程文件格式不正确或者没有可恢复的配置：
+%1</source>
+        <translation>工程文件格式不正确或者没有可恢复的配置：
+%1</translation>
+    </message>
+    <message>
+        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
+        <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>数据帧</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD加速</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>错误帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>帧格式</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN类型</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>通道号</translation>
+    </message>
+    <message>
+        <source>设备号</source>
+        <translation>设备号</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>无错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>位填充错误</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>发送报文未应答</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+</context>
+<context>
+    <name>QStyledItemDelegate</name>
+    <message>
+        <source>数据(</source>
+        <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法创建配置文件夹：
+%1</source>
+        <translation>无法创建配置文件夹：
+%1</translation>
+    </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadAutoBaudRate</name>
+    <message>
+        <source>打开设备出错！</source>
+        <translation>打开设备出错！</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>[匹配]</source>
+        <translation>[匹配]</translation>
+    </message>
+    <message>
+        <source>[不匹配]</source>
+        <translation>[不匹配]</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Init ret=%1</source>
+        <translation>探测波特率出错！Init ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Break ret=%1</source>
+        <translation>探测波特率出错！Break ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Read ret=%1</source>
+        <translation>探测波特率出错！Read ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率%1...</source>
+        <translation>探测波特率%1...</translation>
+    </message>
+</context>
+<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -4692,6 +4589,39 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>检测到新版本!
+软件版本：</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>更新时间：</translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>去下载</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>不更新</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>不再提示</translation>
     </message>
 </context>
 </TS>

@@ -147,7 +147,8 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
     if (fileName.contains(QLatin1String(".canlist"))) {
         const ListFile::Content c = ListFile::read(fileName, CanListFile::magic());
         if (c.status == ListFile::Status::WrongMagic) {
-            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + fileName);
+            Prompter::warning(this, DialogCANListFileSend::tr("警告"),
+                              DialogCANListFileSend::tr("文件格式错误！\n文件名为：") + fileName);
             return {};
         }
         list = fromRows(c.records, &cut);
@@ -157,7 +158,8 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
         list = fromRaw(raw);
     }
     if (cut)
-        Prompter::warning(this, tr("警告"), tr("文件中的帧数超过%1帧，只发送前%1帧！").arg(max));
+        Prompter::warning(this, DialogCANListFileSend::tr("警告"),
+                          DialogCANListFileSend::tr("文件中的帧数超过%1帧，只发送前%1帧！").arg(max));
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "dbcrecords.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
+#include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
 #include "dialogdevicesetting.h"
@@ -12,9 +13,12 @@
 #include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
 #include "formgbt27930.h"
+#include "formsendmsgtable.h"
+#include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "threadgetlindata.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -312,6 +316,10 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());

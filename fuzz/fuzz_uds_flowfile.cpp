@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz_uds_flowfile";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // The reader's debug lines and Qt's codec warnings about odd encoding
+    // declarations would only slow the run down.
+    static const bool quiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}),
+                               true);
+    (void)quiet;
     static const UdsFlowFile::SubServiceLookup lookup({
         {QStringLiteral("[10] DiagnosticSessionControl"), {QStringLiteral("01 - defaultSession")}},
         {QStringLiteral("[27] SecurityAccess"), {QStringLiteral("01 - requestSeed")}},

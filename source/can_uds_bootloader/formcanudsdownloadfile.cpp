@@ -276,13 +276,8 @@ QByteArray FormCANUDSDownloadFile::getPDU()
 
 UDS_DATA FormCANUDSDownloadFile::getUDSData()
 {
-    UDS_DATA d;
-    d.ReqData = getPDU();
-    d.AddrType = uint8_t(ui->comboBoxAddrType->currentIndex() == 1 ? 1 : 0);
-    d.DelayMs = 0;
-    d.SuppressResp = false;
-    d.CheckResp = true;
-    d.Name = ui->lineEditDescribe->text();
+    const UDS_DATA d = stepRequest(getPDU(), QByteArray(), ui->comboBoxAddrType, false,
+                                   ui->lineEditDescribe->text());
     return d;
 }
 

@@ -94,14 +94,8 @@ QByteArray FormCANUDSSecureAccess::getPDU()
 
 UDS_DATA FormCANUDSSecureAccess::getUDSData()
 {
-    UDS_DATA d;
-    d.ReqData = getPDU();
-    d.CheckData = hexTextToBytes(ui->lineEditCheckResp->text());
-    d.AddrType = uint8_t(ui->comboBoxAddrType->currentIndex() == 1 ? 1 : 0);
-    d.DelayMs = 0;
-    d.SuppressResp = ui->comboBoxNoResp->currentIndex() == 1;
-    d.CheckResp = true;
-    d.Name = ui->lineEditDescribe->text();
+    const UDS_DATA d = stepRequest(getPDU(), hexTextToBytes(ui->lineEditCheckResp->text()), ui->comboBoxAddrType,
+                                   ui->comboBoxNoResp->currentIndex() == 1, ui->lineEditDescribe->text());
     m_securityLevel = ui->comboBoxSecurityLevel->currentIndex();
     return d;
 }

@@ -11,3 +11,17 @@ QStringList subServiceTexts(const QComboBox *box)
         list << box->currentText();
     return list;
 }
+
+UDS_DATA stepRequest(const QByteArray &pdu, const QByteArray &expected, const QComboBox *addressing, bool suppress,
+                     const QString &description)
+{
+    UDS_DATA d;
+    d.ReqData = pdu;
+    d.CheckData = expected;
+    d.AddrType = uint8_t(addressing->currentIndex() == 1 ? 1 : 0);
+    d.DelayMs = 0;
+    d.SuppressResp = suppress;
+    d.CheckResp = true;
+    d.Name = description;
+    return d;
+}

@@ -1,9 +1,9 @@
 #include "threadlinudsbootloader.h"
 
-#include "helpers.h"
 #include "metatypes.h"
 #include "podlink.h"
 #include "seedkey.h"
+#include "udsanswer.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
 
@@ -18,25 +18,8 @@ namespace {
 using UdsFlashClock::nowMs;
 using UdsFlashClock::sleepMs;
 
-QString hexText(const QByteArray &bytes)
-{
-    return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
-}
-
-uint8_t byteAt(const QByteArray &b, int i)
-{
-    return i < b.size() ? uint8_t(b.at(i)) : 0;
-}
-
-bool pending(int n, const QByteArray &resp, uint8_t sid)
-{
-    return n >= 3 && byteAt(resp, 0) == 0x7F && byteAt(resp, 1) == sid && byteAt(resp, 2) == 0x78;
-}
-
-bool matches(int n, const QByteArray &resp, const QByteArray &expected)
-{
-    return n >= 1 && resp.startsWith(expected);
-}
+using UdsAnswer::byteAt;
+using UdsAnswer::hexText;
 
 // A step timer on UdsFlashClock.
 struct StepTimer
@@ -145,7 +128,7 @@ int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid
     for (;;) {
         n = response(addr, resp);
         qDebug().noquote() << "lastSendStatus=" << n;
-        if (n > 2 && !pending(n, *resp, sid))
+        if (n > 2 && !UdsAnswer::isPending(n, *resp, sid))
             break;
         if (n == 1 || n == 2)
             break;
@@ -237,7 +220,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
             const int n = response(addr, &resp);
             qDebug().noquote() << "Res ret=" << n;
             qDebug().noquote() << "Res data=" << hexText(resp);
-            if (matches(n, resp, d.CheckData)) {
+            if (UdsAnswer::startsWith(n, resp, d.CheckData)) {
                 report(index, 1, tr("成功"));
                 break;
             }
@@ -245,7 +228,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
                 report(index, 0, tr("响应错误[%1]").arg(resultText(n)));
                 return End::Stop;
             }
-            if (!pending(n, resp, byteAt(req, 0))) {
+            if (!UdsAnswer::isPending(n, resp, byteAt(req, 0))) {
                 report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
                 return End::Stop;
             }
@@ -290,11 +273,11 @@ ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstExchange(int index, c
         }
         if (byteAt(*resp, 0) == uint8_t(sid + 0x40))
             return First::Positive;
-        if (!pending(n, *resp, sid)) {
+        if (!UdsAnswer::isPending(n, *resp, sid)) {
             report(index, 0, tr("响应错误[%1]").arg(hexText(*resp)));
             return First::Failed;
         }
-        if (matches(n, *resp, expected)) {
+        if (UdsAnswer::startsWith(n, *resp, expected)) {
             report(index, 1, tr("成功"));
             sendTesterPresent(addr);
             return First::Completed;
@@ -312,9 +295,9 @@ bool ThreadLINUDSBootloader::secondAnswer(int index, const LIN_UDS_ADDR &addr, c
     const StepTimer timer;
     for (;;) {
         const int n = response(addr, resp);
-        if (matches(n, *resp, expected))
+        if (UdsAnswer::startsWith(n, *resp, expected))
             return true;
-        if (!pending(n, *resp, byteAt(req, 0))) {
+        if (!UdsAnswer::isPending(n, *resp, byteAt(req, 0))) {
             report(index, 0, QString(failText).arg(hexText(*resp)));
             return false;
         }
@@ -458,9 +441,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         timer.restart();
         for (;;) {
             const int n = response(addr, &resp);
-            if (matches(n, resp, t.EraseResp))
+            if (UdsAnswer::startsWith(n, resp, t.EraseResp))
                 return true;
-            if (n == PODLINK_LINUDS_TIMEOUT || pending(n, resp, byteAt(req, 0))) {
+            if (n == PODLINK_LINUDS_TIMEOUT || UdsAnswer::isPending(n, resp, byteAt(req, 0))) {
                 if (timer.passed(t.EraseTimeoutMs)) {
                     report(index, 0, tr("响应超时错误"));
                     return false;
@@ -483,7 +466,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             }
             if (ok(n))
                 return true;
-            if (n < 3 || !pending(n, resp, sid)) {
+            if (n < 3 || !UdsAnswer::isPending(n, resp, sid)) {
                 report(index, 0, QString(failText).arg(hexText(resp)));
                 return false;
             }
@@ -549,7 +532,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             }
             if (byteAt(resp, 0) == uint8_t(byteAt(rd, 0) + 0x40))
                 break;
-            if (!pending(n, resp, byteAt(rd, 0))) {
+            if (!UdsAnswer::isPending(n, resp, byteAt(rd, 0))) {
                 report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
                 return End::Stop;
             }
@@ -602,7 +585,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
                     report(index, 2, tr("发送数据：%1%").arg(UdsDownload::percent(acked, plan.total)));
                     break;
                 }
-                if (n == 2 || !pending(n, resp, 0x36)) {
+                if (n == 2 || !UdsAnswer::isPending(n, resp, 0x36)) {
                     report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
                     return End::Stop;
                 }
@@ -631,7 +614,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         const bool crcInExit = t.CRCCheckEnable[0];
         if (!checkAnswer(byteAt(exitReq, 0),
                          [&](int n) {
-                             return crcInExit ? matches(n, resp, t.CRCResp)
+                             return crcInExit ? UdsAnswer::startsWith(n, resp, t.CRCResp)
                                               : n >= 1 && byteAt(resp, 0) == uint8_t(byteAt(exitReq, 0) + 0x40);
                          },
                          tr("CRC响应错误[%1]")))
@@ -646,7 +629,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
                 report(index, 0, tr("CRC请求错误(%1)").arg(r));
                 return End::Stop;
             }
-            if (!checkAnswer(byteAt(req, 0), [&](int n) { return matches(n, resp, t.CRCResp); },
+            if (!checkAnswer(byteAt(req, 0), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); },
                              tr("CRC响应错误[%1]%2").arg(QStringLiteral("%1"), hexText(req.left(4)))))
                 return End::Stop;
             sendTesterPresent(addr);
@@ -660,7 +643,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             report(index, 0, tr("请求错误"));
             return End::Stop;
         }
-        if (!checkAnswer(byteAt(req, 0), [&](int n) { return matches(n, resp, t.CRCResp); }, tr("CRC响应错误[%1]")))
+        if (!checkAnswer(byteAt(req, 0), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); }, tr("CRC响应错误[%1]")))
             return End::Stop;
         report(index, 2, tr("校验成功"));
         sendTesterPresent(addr);

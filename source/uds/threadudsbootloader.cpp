@@ -1,8 +1,8 @@
 #include "threadudsbootloader.h"
 
-#include "helpers.h"
 #include "podlink.h"
 #include "seedkey.h"
+#include "udsanswer.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
 
@@ -19,21 +19,14 @@ namespace {
 using UdsFlashClock::nowMs;
 using UdsFlashClock::sleepMs;
 
-QString hexText(const QByteArray &bytes)
-{
-    return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
-}
-
-uint8_t byteAt(const QByteArray &b, int i)
-{
-    return i < b.size() ? uint8_t(b.at(i)) : 0;
-}
+using UdsAnswer::byteAt;
+using UdsAnswer::hexText;
+using UdsAnswer::startsWith;
 
 // Response pending: the adapter's "nothing yet", or 7F sid 78.
 bool pending(int r, const QByteArray &resp, uint8_t sid)
 {
-    return r == PODLINK_UDS_NO_RESPONSE
-           || (r >= 3 && byteAt(resp, 0) == 0x7F && byteAt(resp, 1) == sid && byteAt(resp, 2) == 0x78);
+    return r == PODLINK_UDS_NO_RESPONSE || UdsAnswer::isPending(r, resp, sid);
 }
 
 // Verdicts of a classifier: what one answer means for the wait.
@@ -49,11 +42,6 @@ std::function<int(int, const QByteArray &)> usual(uint8_t sid, std::function<boo
             return int(Pass);
         return pending(r, resp, sid) ? int(Wait) : int(Fail);
     };
-}
-
-bool startsWith(int r, const QByteArray &resp, const QByteArray &expected)
-{
-    return r >= 1 && resp.startsWith(expected);
 }
 
 // The first answer of a security or link-control step: the positive answer

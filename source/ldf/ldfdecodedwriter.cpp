@@ -2,41 +2,83 @@
 #include "csvtext.h"
 #include "ldfrowtext.h"
 
+#include <cstring>
+
 namespace {
 
 const char kHex[] = "0123456789ABCDEF";
 // Values of wider signals cached per writer and signal, at most.
 constexpr int kMaxCachedWideValues = 4096;
 
-void appendUInt(QByteArray &out, uint64_t v)
+// Appends to a QByteArray through a raw pointer: QByteArray::append per
+// character costs more than the whole decoding.
+class Sink
 {
-    char buf[24];
-    int n = 0;
-    do {
-        buf[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n)
-        out.append(buf[--n]);
-}
+public:
+    explicit Sink(QByteArray &out)
+        : Out(out)
+        , Used(out.size())
+        , Base(out.data())
+        , Room(out.size())
+    {
+    }
+    ~Sink() { Out.resize(Used); }
 
-void appendHex2(QByteArray &out, uint8_t v)
-{
-    out.append(kHex[v >> 4]);
-    out.append(kHex[v & 15]);
-}
+    // Room for n more bytes.
+    void ensure(int n)
+    {
+        if (Room - Used >= n)
+            return;
+        Out.resize(qMax(Used + n + 4096, Room * 2));
+        Base = Out.data();
+        Room = Out.size();
+    }
+    void put(char c) { Base[Used++] = c; }
+    void put(const char *text, int n)
+    {
+        std::memcpy(Base + Used, text, size_t(n));
+        Used += n;
+    }
+    template <int N>
+    void lit(const char (&text)[N])
+    {
+        put(text, N - 1);
+    }
+    void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
+    void putUInt(uint64_t v)
+    {
+        char buf[24];
+        int n = 0;
+        do {
+            buf[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n)
+            put(buf[--n]);
+    }
+    void putHex2(uint8_t v)
+    {
+        put(kHex[v >> 4]);
+        put(kHex[v & 15]);
+    }
+    void putHexNoLead(uint64_t v)
+    {
+        char buf[16];
+        int n = 0;
+        do {
+            buf[n++] = kHex[v & 15];
+            v >>= 4;
+        } while (v);
+        while (n)
+            put(buf[--n]);
+    }
 
-void appendHexNoLead(QByteArray &out, uint64_t v)
-{
-    char buf[16];
-    int n = 0;
-    do {
-        buf[n++] = kHex[v & 15];
-        v >>= 4;
-    } while (v);
-    while (n)
-        out.append(buf[--n]);
-}
+private:
+    QByteArray &Out;
+    int Used;
+    char *Base;
+    int Room;
+};
 
 QByteArray cell(const QString &text)
 {
@@ -58,13 +100,21 @@ struct LDFDecodedWriter::CompiledFrame
         QByteArray nameCell;
         uint32_t shift = 0;
         uint64_t mask = 0;
-        QVector<QByteArray> byRaw; // "value,unit" per raw value, widths up to 16 bits
+        bool plain = false; // no encoding: the value is the raw value, the unit blank
+        // "value,unit" per raw value: pages of 256 values made on first use
+        // for widths up to 16 bits, a bounded hash for wider signals.
+        QVector<QVector<QByteArray>> pages;
         QHash<uint64_t, QByteArray> wide;
+        QByteArray scratch;
 
-        QByteArray valueCells(uint64_t raw)
+        // The cells, valid until the next call.
+        const QByteArray &valueCells(uint64_t raw)
         {
-            if (!byRaw.isEmpty()) {
-                QByteArray &slot = byRaw[int(raw)];
+            if (!pages.isEmpty()) {
+                QVector<QByteArray> &page = pages[int(raw >> 8)];
+                if (page.isEmpty())
+                    page.resize(256);
+                QByteArray &slot = page[int(raw & 0xFF)];
                 if (slot.isNull())
                     slot = compute(raw);
                 return slot;
@@ -72,10 +122,10 @@ struct LDFDecodedWriter::CompiledFrame
             auto it = wide.constFind(raw);
             if (it != wide.constEnd())
                 return it.value();
-            QByteArray text = compute(raw);
+            scratch = compute(raw);
             if (wide.size() < kMaxCachedWideValues)
-                wide.insert(raw, text);
-            return text;
+                wide.insert(raw, scratch);
+            return scratch;
         }
 
         QByteArray compute(uint64_t raw) const
@@ -133,8 +183,9 @@ LDFDecodedWriter::CompiledFrame *LDFDecodedWriter::compiled(uint8_t id)
             r.nameCell = cell(s.Name);
             r.shift = uint32_t(s.Offset) % 64u;
             r.mask = maskOf(s.Size);
-            if (s.Size <= 16)
-                r.byRaw.resize(int(r.mask) + 1);
+            r.plain = !s.IsArray && s.LogicalValues.isEmpty() && s.PhysicalValues.isEmpty();
+            if (!r.plain && s.Size <= 16)
+                r.pages.resize(int(r.mask >> 8) + 1);
             c.signalRows.append(r);
         }
     }
@@ -150,48 +201,51 @@ bool LDFDecodedWriter::append(const LIN_EX_MSG &msg, QByteArray &out)
     if (!c->frame && Mode == BatchStyle)
         return false;
     const int64_t k = ++Count;
+    Sink sink(out);
 
     // Frame line.
-    appendUInt(out, uint64_t(k));
-    out.append(',');
-    const int64_t stamp = (int64_t(msg.TimestampHigh) << 32) | msg.Timestamp;
+    const QByteArray timeText = Mode == ViewStyle ? ldfTimeText(StartTimeMs, msg).toUtf8() : QByteArray();
+    sink.ensure(96 + c->publisherAndName.size() + timeText.size());
+    sink.putUInt(uint64_t(k));
+    sink.put(',');
     if (Mode == BatchStyle) {
-        appendUInt(out, uint64_t(stamp / 1000));
-        out.append('.');
+        const int64_t stamp = (int64_t(msg.TimestampHigh) << 32) | msg.Timestamp;
+        sink.putUInt(uint64_t(stamp / 1000));
+        sink.put('.');
         const int ms = int(stamp % 1000);
-        out.append(char('0' + ms / 100));
-        out.append(char('0' + ms / 10 % 10));
-        out.append(char('0' + ms % 10));
+        sink.put(char('0' + ms / 100));
+        sink.put(char('0' + ms / 10 % 10));
+        sink.put(char('0' + ms % 10));
     } else {
-        out.append(ldfTimeText(StartTimeMs, msg).toUtf8());
+        sink.put(timeText);
     }
-    out.append(c->publisherAndName);
-    out.append(", , , ,");
-    appendHex2(out, id);
-    out.append(" [");
-    appendHex2(out, msg.PID);
-    out.append("],");
+    sink.put(c->publisherAndName);
+    sink.lit(", , , ,");
+    sink.putHex2(id);
+    sink.lit(" [");
+    sink.putHex2(msg.PID);
+    sink.lit("],");
     const int length = msg.DataLen > 8 ? 8 : msg.DataLen;
     for (int i = 0; i < length; ++i) {
         if (i)
-            out.append(' ');
-        appendHex2(out, msg.Data[i]);
+            sink.put(' ');
+        sink.putHex2(msg.Data[i]);
     }
-    out.append("\r\n");
+    sink.lit("\r\n");
     if (!c->frame)
         return true;
 
     const auto rowNumber = [&](int i) {
         if (Mode == BatchStyle) {
-            out.append('[');
-            appendUInt(out, uint64_t(k));
-            out.append(']');
-            appendUInt(out, uint64_t(i));
+            sink.put('[');
+            sink.putUInt(uint64_t(k));
+            sink.put(']');
+            sink.putUInt(uint64_t(i));
         } else {
-            appendUInt(out, uint64_t(k));
-            out.append('[');
-            appendUInt(out, uint64_t(i));
-            out.append(']');
+            sink.putUInt(uint64_t(k));
+            sink.put('[');
+            sink.putUInt(uint64_t(i));
+            sink.put(']');
         }
     };
 
@@ -200,12 +254,13 @@ bool LDFDecodedWriter::append(const LIN_EX_MSG &msg, QByteArray &out)
         view.Msg = msg;
         const QList<QStringList> rows = decodeDiagnosticFrame(view);
         for (int i = 0; i < rows.size(); ++i) {
+            QByteArray line;
+            for (int col = 1; col < rows.at(i).size(); ++col)
+                line += ',' + cell(rows.at(i).at(col));
+            sink.ensure(64 + line.size());
             rowNumber(i);
-            for (int col = 1; col < rows.at(i).size(); ++col) {
-                out.append(',');
-                out.append(cell(rows.at(i).at(col)));
-            }
-            out.append("\r\n");
+            sink.put(line);
+            sink.lit("\r\n");
         }
         return true;
     }
@@ -217,14 +272,21 @@ bool LDFDecodedWriter::append(const LIN_EX_MSG &msg, QByteArray &out)
     for (int i = 0; i < c->signalRows.size(); ++i) {
         CompiledFrame::Signal &s = c->signalRows[i];
         const uint64_t raw = (w >> s.shift) & s.mask;
+        const QByteArray &values = s.plain ? QByteArray() : s.valueCells(raw);
+        sink.ensure(96 + s.nameCell.size() + values.size());
         rowNumber(i);
-        out.append(", , , ,");
-        out.append(s.nameCell);
-        out.append(',');
-        out.append(s.valueCells(raw));
-        out.append(", ,0x");
-        appendHexNoLead(out, raw);
-        out.append("\r\n");
+        sink.lit(", , , ,");
+        sink.put(s.nameCell);
+        sink.put(',');
+        if (s.plain) {
+            sink.putUInt(raw);
+            sink.lit(", ");
+        } else {
+            sink.put(values);
+        }
+        sink.lit(", ,0x");
+        sink.putHexNoLead(raw);
+        sink.lit("\r\n");
     }
     return true;
 }

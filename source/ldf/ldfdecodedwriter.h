@@ -24,7 +24,7 @@
 //
 // Speed: the texts of a frame's fixed cells and of every signal value are
 // built once and reused (per raw value, for signals of up to 16 bits and
-// for the first values of wider ones), so a record costs a few appends.
+// for the first 4096 values of wider ones), so a record costs a few appends.
 //
 // Not thread-safe; one writer per file. The frames are copied.
 class LDFDecodedWriter

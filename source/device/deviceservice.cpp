@@ -1,6 +1,7 @@
 #include "deviceservice.h"
 
 #include "appsettings.h"
+#include "ldfdecoder.h"
 
 #include "podlink.h"
 #include "prompter.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -735,6 +737,9 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
         qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        // A file that exists gets a decoder; a name without a file none.
+        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile())
+            d.pLDFDecoder[c] = QSharedPointer<LDFDecoder>::create(ldfFile);
         LIN_CONFIG &lin = d.LINConfig[c];
         lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
         lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));

@@ -1,10 +1,12 @@
 #include "devicesettings.h"
 
 #include "appsettings.h"
+#include "ldfdecoder.h"
 
 #include "podlink.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
@@ -284,8 +286,7 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
 
     // Decoder keys (DBCFileName, DBCProtocolIndex, DBCFileCodeIndex,
     // LDFFileName, DecodeFile) are written only for channels that hold a
-    // decoder. The records carry no decoders until the DBC and LDF parsers
-    // exist, so nothing is written for them yet and the names a user chose
+    // decoder read from a file; for the others the names a user chose
     // earlier stay in the file.
 
     for (int c = 0; c < canNum; ++c) {
@@ -374,6 +375,8 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
         g.setInt("BreakLen", l.BreakLen);
         g.setText("LINE2EFileName", d.LINE2EFileName[c]);
         g.setInt("LINChBusType", d.LINChBusType[c]);
+        if (d.pLDFDecoder[c] && !d.pLDFDecoder[c]->LdfFilePath.isEmpty())
+            g.setText("LDFFileName", d.pLDFDecoder[c]->LdfFilePath);
     }
 
     for (int c = 0; c < pwmNum; ++c) {
@@ -437,17 +440,28 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     const QString h = handleText(d->DevHandle);
     const auto fileExists = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
 
-    // The files named here are parsed into decoders once the DBC and LDF
-    // parsers exist. Until then every decoder slot below the channel counts
-    // is emptied, and the names stay in the settings untouched, so the next
-    // load builds the decoders from the same keys.
+    // Each LIN channel whose LDF file exists gets a decoder of its own (also
+    // an invalid one, whose flag tells its users); the copies of the record
+    // share it. The DBC and SIF files are parsed into decoders once the DBC
+    // parser exists; until then their slots are emptied and the names stay
+    // in the settings untouched.
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
         qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
-        d->pLDFDecoder[n - 1].reset();
+        if (!exists) {
+            d->pLDFDecoder[n - 1].reset();
+            continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
+        qDebug().noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
+                           << "Time=" << timer.elapsed();
+        for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
+            qWarning().noquote() << "[LoadSettings]" << problem;
     }
 
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);

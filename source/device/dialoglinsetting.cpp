@@ -1,4 +1,5 @@
 #include "dialoglinsetting.h"
+#include "ldfdecoder.h"
 #include "ui_dialoglinsetting.h"
 
 #include "appsettings.h"
@@ -91,13 +92,21 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     setStoredIndex(ui->comboBoxVbatOut, config.VbatOut);
     ui->comboBoxBreakLen->setCurrentText(QString::number(config.BreakLen));
 
-    // The channel's decoder cannot name its file yet (see parseLDFFile), so
-    // the remembered LDF file is the starting point.
-    const QString ldfFile = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
+    // The channel's LDF: the file of its decoder, else the one the settings
+    // remember for this device or its model.
+    const QSharedPointer<LDFDecoder> decoder = DevState.pLDFDecoder[k];
+    QString ldfFile = decoder ? decoder->LdfFilePath : QString();
+    if (ldfFile.isEmpty() || !QFileInfo::exists(ldfFile)) {
+        const QString remembered = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
+        if (!remembered.isEmpty())
+            ldfFile = remembered;
+    }
     if (!ldfFile.isEmpty()) {
         if (!QFileInfo::exists(ldfFile))
             qDebug() << "LDF file not found:" << ldfFile;
         ui->lineEditLDFFileName->setText(ldfFile);
+        if (decoder)
+            showLDFBaudrate(*decoder);
     }
 }
 
@@ -200,6 +209,12 @@ void DialogLINSetting::on_toolButtonOpenFile_clicked()
     PendingLDFFile = fileName;
     LDFTimer->stop(); // parsed right here, not again in 300 ms
     parseLDFFile();
+
+    // What the parser could not read, with file and line.
+    const QSharedPointer<LDFDecoder> decoder = DevState.pLDFDecoder[shownChannel()];
+    if (decoder && decoder->LdfFilePath == fileName && !decoder->Problems.isEmpty())
+        Prompter::warning(this, tr("警告"), tr("LDF文件中有无法解析的内容，这些内容已被忽略：") + QLatin1Char('\n') +
+                                                decoder->errorText());
 }
 
 void DialogLINSetting::on_lineEditLDFFileName_textChanged(const QString &arg1)
@@ -214,11 +229,30 @@ void DialogLINSetting::parseLDFFile()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return; // the channel keeps the decoder it has
 
-    // LDF decoding is not part of this build yet. This is where the settled
-    // path becomes the channel's decoder (every channel's own one for 255,
-    // unless the channel's decoder was built from the same file) and where
-    // comboBoxBaudRate takes the LIN_speed of the file. Until then the path
-    // is only checked and stays in the form; DevState keeps its decoders.
+    const int k = shownChannel();
+    if (DevState.pLDFDecoder[k] && DevState.pLDFDecoder[k]->LdfFilePath == path) {
+        showLDFBaudrate(*DevState.pLDFDecoder[k]);
+        return;
+    }
+    // A decoder replaced here lives on in the copies of the device record
+    // that still point to it (the shared pointer frees it with the last).
+    if (LINIndex == ALL_CHANNELS) {
+        for (int i = 0; i < channelCount(); ++i)
+            DevState.pLDFDecoder[i] = QSharedPointer<LDFDecoder>::create(path);
+    } else if (LINIndex < LIN_PORT_CHANNELS) {
+        DevState.pLDFDecoder[LINIndex] = QSharedPointer<LDFDecoder>::create(path);
+    }
+    if (DevState.pLDFDecoder[k])
+        showLDFBaudrate(*DevState.pLDFDecoder[k]);
+}
+
+void DialogLINSetting::showLDFBaudrate(const LDFDecoder &decoder)
+{
+    // A file without a speed keeps the rate shown rather than becoming 0
+    // (which would be stored as 1000 bit/s).
+    const int rate = decoder.getBaudrate();
+    if (rate > 0)
+        ui->comboBoxBaudRate->setEditText(QString::number(rate));
 }
 
 void DialogLINSetting::on_toolButtonE2EOpenFile_clicked()

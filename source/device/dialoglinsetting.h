@@ -26,15 +26,16 @@ class DialogLINSetting;
 // for another device of its model ("M" + 3 or 4 hex digits of the handle).
 //
 // A chosen LDF file must contain "LIN_description_file"; a typed path is
-// taken 300 ms after the last change. A chosen plug-in must export
+// taken 300 ms after the last change. The settled path becomes the decoder
+// of the channel (of every channel, each its own, for 255) unless the
+// channel's decoder was read from that file already, and the bit rate takes
+// the file's LIN_speed. What the parser of a chosen file could not read is
+// shown in a warning naming file and line. A chosen plug-in must export
 // E2E_Calculate.
 //
-// LDF decoding (the decoder of each channel and the bit rate its LIN_speed
-// gives) is not in this build yet: an LDF path is checked and kept in the
-// form, the channel's decoder in DevState is left as it came. Decoders in
-// DevState are shared: a decoder built by the form would be freed with the
-// form unless the host copies DevState, and a decoder that came with the
-// device record is never freed here.
+// Decoders in DevState are shared: one built here lives as long as a copy
+// of the device record points to it; one that came with the record is only
+// dropped from the form's copy when replaced.
 //
 // GUI thread only.
 class DialogLINSetting : public QDialog
@@ -72,6 +73,8 @@ private:
     // the channel (every channel for 255) to path when it resolves, else to
     // empty; true when it resolved. Never shows a message.
     bool setE2EFileName(const QString &path);
+    // The LIN_speed of the decoder's file in the bit-rate box, when it has one.
+    void showLDFBaudrate(const LDFDecoder &decoder);
     void warnE2E();
 
     Ui::DialogLINSetting *ui;

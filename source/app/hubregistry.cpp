@@ -1,7 +1,10 @@
 #include "hubregistry.h"
 
 #include "canviewform.h"
+#include "dialogdecodelindata.h"
+#include "dialoglinframe.h"
 #include "dialogipconfig.h"
+#include "linldfviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
@@ -299,6 +302,9 @@ void registerBuiltInClasses()
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
+    setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
 }
 
 } // namespace Hub

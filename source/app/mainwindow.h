@@ -112,7 +112,7 @@ public:
     // saveShowWindowsToFile() and showLDFSignal(...) of the curve views,
     // setViewFont(QFont) of the trace views.
     QList<QWidget *> getCANWaveWindows();
-    QList<QWidget *> getLINWaveWindows();
+    Q_INVOKABLE QList<QWidget *> getLINWaveWindows();
 
 signals:
     void RetryInitDev(DEV_STATE DevState);

@@ -55,7 +55,7 @@ LDFDecoder::LIN_SIGNAL createSignalUi(QWidget *parent, QVBoxLayout *layout, LDFD
     auto *unit = new QLabel(parent);
     if (!signal.LogicalValues.isEmpty()) {
         auto *combo = new QComboBox(parent);
-        int current = 0;
+        int current = -1;
         for (int i = 0; i < signal.LogicalValues.size(); ++i) {
             const auto &l = signal.LogicalValues.at(i);
             combo->addItem(QStringLiteral("%1 - %2").arg(l.Value).arg(l.Text));
@@ -63,8 +63,20 @@ LDFDecoder::LIN_SIGNAL createSignalUi(QWidget *parent, QVBoxLayout *layout, LDFD
                 current = i;
         }
         combo->setEditable(!signal.PhysicalValues.isEmpty());
-        combo->setCurrentIndex(current);
+        combo->setCurrentIndex(qMax(current, 0));
         signal.Editors[0] = combo;
+        // A value that is no logical value but lies in a physical range is
+        // shown as that physical value, so that the frame goes out with the
+        // value it holds rather than with the first logical value.
+        if (current < 0 && combo->isEditable()) {
+            for (const auto &r : signal.PhysicalValues) {
+                if (r.Min <= signal.Value && signal.Value <= r.Max) {
+                    combo->setEditText(QStringLiteral("%1").arg(r.Offset + r.Scale * double(signal.Value)));
+                    unit->setText(r.Unit);
+                    break;
+                }
+            }
+        }
     } else if (signal.PhysicalValues.isEmpty()) {
         const uint64_t top = maskOf(signal.Size);
         if (top <= uint64_t(std::numeric_limits<int>::max())) {

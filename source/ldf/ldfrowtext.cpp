@@ -72,12 +72,15 @@ QString bytesToHexString(const uint8_t *data, uint8_t n)
 
 QStringList ldfHeaderList()
 {
-    const char *const ctx = "LINLDFViewForm";
-    return {QCoreApplication::translate(ctx, "行号"),       QCoreApplication::translate(ctx, "时间戳"),
-            QCoreApplication::translate(ctx, "信号发布者"), QCoreApplication::translate(ctx, "帧名称"),
-            QCoreApplication::translate(ctx, "信号名称"),   QCoreApplication::translate(ctx, "信号值"),
-            QCoreApplication::translate(ctx, "单位"),       QStringLiteral("ID[PID]"),
-            QCoreApplication::translate(ctx, "原始数据(Hex)")};
+    return {QCoreApplication::translate("LINLDFViewForm", "行号"),
+            QCoreApplication::translate("LINLDFViewForm", "时间戳"),
+            QCoreApplication::translate("LINLDFViewForm", "信号发布者"),
+            QCoreApplication::translate("LINLDFViewForm", "帧名称"),
+            QCoreApplication::translate("LINLDFViewForm", "信号名称"),
+            QCoreApplication::translate("LINLDFViewForm", "信号值"),
+            QCoreApplication::translate("LINLDFViewForm", "单位"),
+            QStringLiteral("ID[PID]"),
+            QCoreApplication::translate("LINLDFViewForm", "原始数据(Hex)")};
 }
 
 QString ldfTimeText(int64_t startTimeMs, const LIN_EX_MSG &msg)

@@ -331,21 +331,9 @@ void DialogLINFrame::createSchUi(const QList<LDFDecoder::LIN_SCH> &tables)
                     if (seen)
                         continue;
                 }
-                bool editable = f.Publisher == Nodes.MasterName || f.Name == QLatin1String("MasterReq");
-                if (editable)
-                    f.Publisher = Nodes.MasterName;
-                if (!master)
-                    editable = !editable;
-                auto *box = new QGroupBox(QStringLiteral("%1[0x%2(%3)]")
-                                              .arg(f.Name, QStringLiteral("%1").arg(f.ID, 2, 16, QLatin1Char('0')).toUpper())
-                                              .arg(f.ID),
-                                          content);
-                box->setCheckable(true);
-                box->setChecked(true);
-                auto *layout = new QVBoxLayout(box);
-                for (LDFDecoder::LIN_SIGNAL &s : f.Signals)
-                    s = LDFSignalEditor::createSignalUi(box, layout, s, editable);
-                layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+                bool editable = false;
+                QGroupBox *box = createFrameBox(f, content, &editable);
+                auto *layout = static_cast<QVBoxLayout *>(box->layout());
                 // E2E and DID rows.
                 auto *e2eRow = new QHBoxLayout;
                 e2eRow->addWidget(new QLabel(tr("E2E选择"), box));
@@ -387,10 +375,34 @@ void DialogLINFrame::createSchUi(const QList<LDFDecoder::LIN_SCH> &tables)
     comboBoxSch->addItem(QStringLiteral("All Schedule"));
 }
 
+QGroupBox *DialogLINFrame::createFrameBox(LDFDecoder::LIN_FRAME &f, QWidget *parent, bool *editableOut)
+{
+    // The adapter sends the master's frames on a master channel and the
+    // others on a slave channel; those are the editable ones.
+    bool editable = f.Publisher == Nodes.MasterName || f.Name == QLatin1String("MasterReq");
+    if (editable)
+        f.Publisher = Nodes.MasterName;
+    if (!isMaster())
+        editable = !editable;
+    auto *box = new QGroupBox(QStringLiteral("%1[0x%2(%3)]")
+                                  .arg(f.Name, QStringLiteral("%1").arg(f.ID, 2, 16, QLatin1Char('0')).toUpper())
+                                  .arg(f.ID),
+                              parent);
+    box->setCheckable(true);
+    box->setChecked(true);
+    auto *layout = new QVBoxLayout(box);
+    for (LDFDecoder::LIN_SIGNAL &s : f.Signals)
+        s = LDFSignalEditor::createSignalUi(box, layout, s, editable);
+    layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    f.GroupBox = box;
+    if (editableOut)
+        *editableOut = editable;
+    return box;
+}
+
 void DialogLINFrame::createAttrUi(const QList<LDFDecoder::NODE_ATTR> &attrs)
 {
     AttrFrameLists.clear();
-    const bool master = isMaster();
     for (int k = 0; k < attrs.size(); ++k) {
         const LDFDecoder::NODE_ATTR &attr = attrs.at(k);
         auto *form = new AttrForm(Nodes);
@@ -402,23 +414,7 @@ void DialogLINFrame::createAttrUi(const QList<LDFDecoder::NODE_ATTR> &attrs)
                 if (source.Name != name)
                     continue;
                 LDFDecoder::LIN_FRAME f = source;
-                bool editable = f.Publisher == Nodes.MasterName || f.Name == QLatin1String("MasterReq");
-                if (editable)
-                    f.Publisher = Nodes.MasterName;
-                if (!master)
-                    editable = !editable;
-                auto *box = new QGroupBox(QStringLiteral("%1[0x%2(%3)]")
-                                              .arg(f.Name, QStringLiteral("%1").arg(f.ID, 2, 16, QLatin1Char('0')).toUpper())
-                                              .arg(f.ID),
-                                          form);
-                box->setCheckable(true);
-                box->setChecked(true);
-                auto *layout = new QVBoxLayout(box);
-                for (LDFDecoder::LIN_SIGNAL &s : f.Signals)
-                    s = LDFSignalEditor::createSignalUi(box, layout, s, editable);
-                layout->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
-                form->groupBoxLayout()->addWidget(box);
-                f.GroupBox = box;
+                form->groupBoxLayout()->addWidget(createFrameBox(f, form, nullptr));
                 frames << f;
             }
         }

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -79,6 +80,10 @@ private:
     bool decodeLdfFile();
     void createSchUi(const QList<LDFDecoder::LIN_SCH> &tables);
     void createAttrUi(const QList<LDFDecoder::NODE_ATTR> &attrs);
+    // A checked group box titled "Name[0xID(ID)]" with the frame's signal
+    // editors, editable when the adapter sends the frame; sets f.GroupBox
+    // and the signals' editors.
+    QGroupBox *createFrameBox(LDFDecoder::LIN_FRAME &f, QWidget *parent, bool *editable);
     void updateDevChannelCombo(const QList<DEV_STATE> &list);
     bool hasLDF() const;
     void clearLDFData();

@@ -26,6 +26,19 @@ double neededSlotMs(int length, uint32_t baudrate)
     return 1.4 * (34 + 10 * (length + 1)) * 1000.0 / double(baudrate);
 }
 
+// One entry per record, each sent once, E2E off.
+QList<LIN_MSG_INFO> sendOnceList(const QList<LIN_EX_MSG> &records)
+{
+    QList<LIN_MSG_INFO> list;
+    for (const LIN_EX_MSG &m : records) {
+        LIN_MSG_INFO info = {};
+        info.Msg = m;
+        info.SendCount = 1;
+        list << info;
+    }
+    return list;
+}
+
 } // namespace
 
 bool DialogLINFrame::isRunning() const
@@ -253,15 +266,8 @@ void DialogLINFrame::on_pushButtonOnceExe_clicked()
             pushButtonOnceExe->setEnabled(true);
             return;
         }
-        QList<LIN_MSG_INFO> list;
-        for (const LIN_EX_MSG &m : qAsConst(SchMsgList)) {
-            LIN_MSG_INFO info = {};
-            info.Msg = m;
-            info.SendCount = 1;
-            list << info;
-        }
         ThreadSendLINListData *previous = SchSendThread;
-        SchSendThread = newSendThread(list, 1);
+        SchSendThread = newSendThread(sendOnceList(SchMsgList), 1);
         if (previous && previous->isFinished()) {
             AllThreads.removeAll(previous);
             previous->deleteLater();
@@ -329,15 +335,8 @@ void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)
         return;
     if (AttrSendThread)
         AttrSendThread->stopSend();
-    QList<LIN_MSG_INFO> list;
-    for (const LIN_EX_MSG &m : qAsConst(AttrMsgList)) {
-        LIN_MSG_INFO info = {};
-        info.Msg = m;
-        info.SendCount = 1;
-        list << info;
-    }
     ThreadSendLINListData *previous = AttrSendThread;
-    AttrSendThread = newSendThread(list, 1);
+    AttrSendThread = newSendThread(sendOnceList(AttrMsgList), 1);
     if (previous && previous->isFinished()) {
         AllThreads.removeAll(previous);
         previous->deleteLater();

@@ -257,6 +257,213 @@
     </message>
 </context>
 <context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -518,6 +725,81 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1590,18 @@
     <message>
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>获取E2E安全算法函数失败！要求函数原型为：</translation>
+    </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取DBC文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -257,6 +257,213 @@
     </message>
 </context>
 <context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation>CAN DBC View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear Data</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause Display</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Auto Scroll</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation>Frame No.</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation>Signal No.</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation>Value Description</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation>Start Bit</translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation>Length (bits)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add Curve To</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation> Signal Curves</translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save Data to File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Writing the file failed!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -518,6 +725,81 @@
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit Signal</translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation>Message Name:</translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation>Message Type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation>Message ID:</translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation>Signal Name:</translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation>Byte Order:</translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation>Start Bit:</translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Value Type:</translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation>Length (bits):</translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation>Note: message name and signal name are required; messages of the same ID must have the same name; signal names must not repeat.</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation>The message name or the signal name is empty!</translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation>A signal of this name exists already; continuing overwrites it. Continue?</translation>
     </message>
 </context>
 <context>
@@ -1309,6 +1591,18 @@
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>Cannot load the E2E safety algorithm function! The required prototype is:</translation>
     </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation>(%1 more problems, see the log)</translation>
+    </message>
+    <message>
+        <source>无法读取DBC文件：%1</source>
+        <translation>Cannot read the DBC file: %1</translation>
+    </message>
+    <message>
+        <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation>Parts of the DBC file %1 could not be read; the rest was loaded:</translation>
+    </message>
 </context>
 <context>
     <name>DialogGetStartAddr</name>
@@ -1471,7 +1765,7 @@ Thank you for using this software. If you find any problem or have a question ab
     </message>
     <message>
         <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the "Database file" field of the LIN settings, then start the channel again to use LDF sending.</translation>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
     </message>
     <message>
         <source>E2E选择</source>

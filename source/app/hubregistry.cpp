@@ -1,6 +1,8 @@
 #include "hubregistry.h"
 
+#include "candbcviewform.h"
 #include "canviewform.h"
+#include "dbcrecords.h"
 #include "dialogdecodelindata.h"
 #include "dialoglinframe.h"
 #include "dialogipconfig.h"
@@ -301,6 +303,8 @@ void registerBuiltInClasses()
     // together with the registration of its record types' meta types.
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
+    registerDBCMetaTypes();
+    setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());

@@ -1042,14 +1042,13 @@ QStringList MainWindow::viewDockNames() const
     return names;
 }
 
-void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
-                                        int ShowType, int WaveFormIndex)
+QWidget *MainWindow::raisedWaveView(ViewKind kind)
 {
-    if (!hasView(ViewKind::LINWave))
-        LINWaveView_triggered();
-    QWidget *target = firstView(ViewKind::LINWave);
+    if (!hasView(kind))
+        createView(kind);
+    QWidget *target = firstView(kind);
     if (!target)
-        return;
+        return nullptr;
     for (QDockWidget *dock : qAsConst(docks)) {
         if (dock->widget() == target) {
             dock->show();
@@ -1057,9 +1056,34 @@ void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QStrin
             break;
         }
     }
-    QMetaObject::invokeMethod(target, "showLDFSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
-                              Q_ARG(int, LINIndex), Q_ARG(QString, FrameName), Q_ARG(QString, SigName),
+    return target;
+}
+
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
+                                        int ShowType, int WaveFormIndex)
+{
+    if (QWidget *target = raisedWaveView(ViewKind::LINWave))
+        QMetaObject::invokeMethod(target, "showLDFSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                                  Q_ARG(int, LINIndex), Q_ARG(QString, FrameName), Q_ARG(QString, SigName),
+                                  Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,
+                                        int ShowType, int WaveFormIndex)
+{
+    QWidget *target = raisedWaveView(ViewKind::CANWave);
+    if (!target) {
+        qWarning() << "no CAN signal view to show" << DBCMsg.Name << DBCSig.Name;
+        return;
+    }
+    QMetaObject::invokeMethod(target, "showDBCSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                              Q_ARG(int, CANIndex), Q_ARG(DBC_MESSAGE, DBCMsg), Q_ARG(DBC_SIGNAL, DBCSig),
                               Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+bool MainWindow::canShowCANSignals() const
+{
+    return bool(Hub::viewKind(ViewKind::CANWave).create);
 }
 
 QList<QWidget *> MainWindow::waveWindowsOf(ViewKind kind)

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
 #include "metatypes.h"
@@ -113,6 +114,9 @@ public:
     // setViewFont(QFont) of the trace views.
     QList<QWidget *> getCANWaveWindows();
     Q_INVOKABLE QList<QWidget *> getLINWaveWindows();
+    // True when a CAN signal view manager can be made to show a signal (the
+    // DBC view offers its display entries only then).
+    Q_INVOKABLE bool canShowCANSignals() const;
 
 signals:
     void RetryInitDev(DEV_STATE DevState);
@@ -191,6 +195,8 @@ public slots:
     void LINWaveView_triggered();
     void subWindowClosed(int MarkNum);
     void onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName, int ShowType,
+                                int WaveFormIndex);
+    void onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ShowType,
                                 int WaveFormIndex);
 
     // --- tool windows ---
@@ -283,6 +289,9 @@ private:
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
     bool hasView(Hub::ViewKind kind) const;
     QWidget *firstView(Hub::ViewKind kind) const;
+    // The first view of a curve kind, created when there is none, with its
+    // dock shown and raised; null when the kind cannot be created.
+    QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
 
     // Receive threads.

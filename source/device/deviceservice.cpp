@@ -1,5 +1,7 @@
 #include "deviceservice.h"
 
+#include "devicesettings.h"
+
 #include "appsettings.h"
 #include "ldfdecoder.h"
 
@@ -713,14 +715,13 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const auto number = [&](const char *name, uint defaultValue) {
             return readNumber(key + QLatin1String(name), defaultValue);
         };
-        // The DBC file of the channel, its protocol and codec: read here so
-        // that the names are known; the channel's decoder is built from the
-        // same keys when the channel starts and its settings are loaded.
+        // The DBC file of the channel with its protocol and codec; the
+        // channel gets a decoder also when the name is empty or names no
+        // file (an empty database).
         const QString dbcFile = settings.value(key + QLatin1String("DBCFileName")).toString();
         const bool isJ1939 = number("DBCProtocolIndex", 0) != 0;
-        const char *codecName = number("DBCFileCodeIndex", 0) != 0 ? "UTF8" : "GBK";
-        qDebug().noquote() << "virtual device CAN" << n << "DBCFileName =" << dbcFile << "J1939 =" << isJ1939
-                           << "codec =" << codecName;
+        const bool utf8 = number("DBCFileCodeIndex", 0) != 0;
+        d.pDBCDecoder[c] = buildDBCDecoder(dbcFile, utf8, isJ1939);
         d.CANE2EFileName[c] = settings.value(key + QLatin1String("CANE2EFileName")).toString();
         d.DBT[c] = number("DBT", 2000000);
         d.NBT[c] = number("NBT", 500000);
@@ -738,8 +739,10 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
         qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
         // A file that exists gets a decoder; a name without a file none.
-        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile())
+        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile()) {
+            d.LDFFileName[c] = ldfFile;
             d.pLDFDecoder[c] = QSharedPointer<LDFDecoder>::create(ldfFile);
+        }
         LIN_CONFIG &lin = d.LINConfig[c];
         lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
         lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));

@@ -92,11 +92,11 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     setStoredIndex(ui->comboBoxVbatOut, config.VbatOut);
     ui->comboBoxBreakLen->setCurrentText(QString::number(config.BreakLen));
 
-    // The channel's LDF: the file of its decoder, else the one the settings
-    // remember for this device or its model.
+    // The channel's LDF: the file of its decoder, else the one chosen for the
+    // channel, else the one the settings remember for this device or its model.
     const QSharedPointer<LDFDecoder> decoder = DevState.pLDFDecoder[k];
-    QString ldfFile = decoder ? decoder->LdfFilePath : QString();
-    if (ldfFile.isEmpty() || !QFileInfo::exists(ldfFile)) {
+    QString ldfFile = decoder ? decoder->LdfFilePath : DevState.LDFFileName[k];
+    if (ldfFile.isEmpty() || !QFileInfo(ldfFile).isFile()) {
         const QString remembered = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
         if (!remembered.isEmpty())
             ldfFile = remembered;
@@ -127,6 +127,11 @@ int DialogLINSetting::shownChannel() const
 
 void DialogLINSetting::SyncSettings()
 {
+    // A path typed just before OK is taken now rather than lost.
+    if (LDFTimer->isActive()) {
+        LDFTimer->stop();
+        parseLDFFile();
+    }
     const int k = shownChannel();
     LIN_CONFIG &config = DevState.LINConfig[k];
     // Not a number (also "自定义"), negative or beyond 32 bits reads as 0;
@@ -186,21 +191,7 @@ void DialogLINSetting::on_toolButtonOpenFile_clicked()
     if (fileName.isEmpty())
         return;
 
-    QFile file(fileName);
-    bool valid = false;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QByteArray bytes = file.readAll();
-        file.close();
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        valid = QString::fromUtf8(bytes).contains(QLatin1String("LIN_description_file"));
-        if (!valid)
-            qWarning() << "not an LDF file (no LIN_description_file):" << fileName;
-    } else {
-        qWarning() << "open ldf file error:" << fileName << file.errorString();
-    }
-    if (!valid) {
+    if (!isLDFFile(fileName)) {
         Prompter::warning(this, tr("警告"), tr("当前文件不是合法的ldf文件，请重新选择正确的文件！"));
         return;
     }
@@ -223,23 +214,49 @@ void DialogLINSetting::on_lineEditLDFFileName_textChanged(const QString &arg1)
     LDFTimer->start(kLDFSettleMs);
 }
 
+bool DialogLINSetting::isLDFFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "open ldf file error:" << fileName << file.errorString();
+        return false;
+    }
+    // An LDF file is text of some hundred KB at most; the marker stands in
+    // its first lines.
+    QByteArray bytes = file.read(16 * 1024 * 1024);
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (!bytes.contains("LIN_description_file")) {
+        qWarning() << "not an LDF file (no LIN_description_file):" << fileName;
+        return false;
+    }
+    return true;
+}
+
 void DialogLINSetting::parseLDFFile()
 {
     const QString path = PendingLDFFile;
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return; // the channel keeps the decoder it has
+        return; // the channel keeps the file it has
 
     const int k = shownChannel();
     if (DevState.pLDFDecoder[k] && DevState.pLDFDecoder[k]->LdfFilePath == path) {
         showLDFBaudrate(*DevState.pLDFDecoder[k]);
         return;
     }
-    // A decoder replaced here lives on in the copies of the device record
-    // that still point to it (the shared pointer frees it with the last).
+    if (!isLDFFile(path))
+        return; // not an LDF: the channel keeps its file
+    // The settled path becomes the channel's file and decoder (every
+    // channel's own one for 255). A decoder replaced here lives on in the
+    // copies of the device record that still point to it.
     if (LINIndex == ALL_CHANNELS) {
-        for (int i = 0; i < channelCount(); ++i)
+        for (int i = 0; i < channelCount(); ++i) {
+            DevState.LDFFileName[i] = path;
             DevState.pLDFDecoder[i] = QSharedPointer<LDFDecoder>::create(path);
+        }
     } else if (LINIndex < LIN_PORT_CHANNELS) {
+        DevState.LDFFileName[LINIndex] = path;
         DevState.pLDFDecoder[LINIndex] = QSharedPointer<LDFDecoder>::create(path);
     }
     if (DevState.pLDFDecoder[k])

@@ -35,7 +35,8 @@ class DialogLINSetting;
 //
 // Decoders in DevState are shared: one built here lives as long as a copy
 // of the device record points to it; one that came with the record is only
-// dropped from the form's copy when replaced.
+// dropped from the form's copy when replaced. Clearing the line keeps the
+// channel's file.
 //
 // GUI thread only.
 class DialogLINSetting : public QDialog
@@ -76,6 +77,8 @@ private:
     // The LIN_speed of the decoder's file in the bit-rate box, when it has one.
     void showLDFBaudrate(const LDFDecoder &decoder);
     void warnE2E();
+    // True when the file can be read and holds "LIN_description_file".
+    static bool isLDFFile(const QString &fileName);
 
     Ui::DialogLINSetting *ui;
     QTimer *LDFTimer;

@@ -489,7 +489,7 @@ void TestAppHub::menuTable()
         "工程管理|打开工程|on",
         "工程管理|保存工程|on",
         "新增视图/新增CAN视图|新增CAN视图|on",
-        "新增视图/新增CAN视图|新增DBC视图|off",
+        "新增视图/新增CAN视图|新增DBC视图|on",
         "新增视图/新增CAN视图|新增CAN曲线视图|off",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|off",
         "新增视图/新增LIN视图|新增LIN视图|off",
@@ -805,13 +805,13 @@ void TestAppHub::viewDocks()
     QCOMPARE(viewMenu->actions().size(), 0);
     QVERIFY(w->views(ViewKind::CAN).isEmpty());
     w->restoreViews({"LINView_dock7", "Unknown_dock3", "CANView_dock2", "CANDBCView_dock5"});
-    QCOMPARE(w->viewDockNames(), (QStringList{"LINView_dock1", "CANView_dock2"}));
+    QCOMPARE(w->viewDockNames(), (QStringList{"LINView_dock1", "CANView_dock2", "CANDBCView_dock3"}));
     w->setPendingViews({"LINWaveView_dock9"}, QByteArray());
     QVERIFY(w->views(ViewKind::LINWave).isEmpty());
     w->on_DevStateChanged(QList<DEV_STATE>{});
     QCOMPARE(w->views(ViewKind::LINWave).size(), 1);
     QVERIFY(w->pendingViews().isEmpty());
-    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("LINWaveView_dock3"));
+    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("LINWaveView_dock4"));
     QCOMPARE(dockOf(*w, w->views(ViewKind::LINWave).first())->windowTitle(), QStringLiteral("LIN曲线视图1"));
 }
 

@@ -568,6 +568,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         d.NBT[1] = 125000;
         d.CANE2EFileName[0] = "/plugins/e2e_can.so";
         d.LINE2EFileName[7] = "/plugins/e2e_lin.so";
+        d.LDFFileName[1] = "/db/body.ldf";
         d.CANFilterIDList[0] = {0x100, 0x200};
         d.CANFilterReject[0] = 1;
         d.LINStartTime[3] = 1700000000123;
@@ -580,6 +581,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         QVERIFY(s.ModelName.isEmpty());
         QVERIFY(s.CANE2EFileName[0].isEmpty());
         QVERIFY(s.LINE2EFileName[7].isEmpty());
+        QVERIFY(s.LDFFileName[1].isEmpty());
         QVERIFY(s.CANFilterIDList[0].isEmpty());
         QCOMPARE(s.DevHandle, 0x53412345);
         QCOMPARE(s.CANChannelNum, 2);
@@ -594,6 +596,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         QCOMPARE(t.ModelName, QString("KQV0503"));
         QCOMPARE(t.CANE2EFileName[0], QString("/plugins/e2e_can.so"));
         QCOMPARE(t.LINE2EFileName[7], QString("/plugins/e2e_lin.so"));
+        QCOMPARE(t.LDFFileName[1], QString("/db/body.ldf"));
         QCOMPARE(t.CANFilterIDList[0], (QList<uint32_t>{0x100, 0x200}));
         QCOMPARE(t.NBT[1], 125000u);
         QCOMPARE(t.LINIDTable[1][5].PID, quint8(5));

@@ -243,6 +243,43 @@ QHash<QString, int> firstByName(const QList<LDFDecoder::LIN_SIGNAL> &signalList)
     return index;
 }
 
+// The signal items "name,offset;" (diagnostic frames also "name:offset;")
+// between the frame text's "{" at `open` and its last "}": each a copy of
+// the first signal of that name (an empty one when none has it) placed at
+// the offset.
+void placeSignals(const QString &t, int open, int pos, const QString &section,
+                  const QList<LDFDecoder::LIN_SIGNAL> &signalList, const QHash<QString, int> &index,
+                  LDFDecoder::LIN_FRAME *f, LDFDecoder::Diagnostics *diag)
+{
+    const bool diagnostic = section == QLatin1String("Diagnostic_frames");
+    int close = t.lastIndexOf(QLatin1Char('}'));
+    if (close < open)
+        close = t.size();
+    for (const Piece &item : splitPieces(t.mid(open + 1, close - open - 1), QLatin1Char(';'), shifted(pos, open + 1))) {
+        if (item.text.isEmpty())
+            continue;
+        const QChar sep = !diagnostic || item.text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(':');
+        const QVector<Piece> parts = splitPieces(item.text, sep, -1);
+        if (parts.size() < 2) {
+            if (diagnostic)
+                qDebug() << "splitStr error";
+            if (diag)
+                diag->add(item.pos, QStringLiteral("%1: %2: \"%3\" is not signal, offset").arg(section, f->Name, item.text.left(40)));
+            continue;
+        }
+        LDFDecoder::LIN_SIGNAL s;
+        const int si = index.value(parts.at(0).text, -1);
+        if (si >= 0)
+            s = signalList.at(si);
+        else if (diag)
+            diag->add(item.pos, QStringLiteral("%1: %2 names unknown signal \"%3\"").arg(section, f->Name, parts.at(0).text));
+        s.Offset = toSigned0(parts.at(1).text);
+        if (!diagnostic && (s.Offset < 0 || s.Offset + int64_t(qMin<uint32_t>(s.Size, 64)) > 64) && diag)
+            diag->add(item.pos, QStringLiteral("Frames: %1: signal %2 lies outside the 8 data bytes").arg(f->Name, s.Name));
+        f->Signals.append(s);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ records
@@ -840,29 +877,7 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getFrames(const QList<LIN_SIGNAL> &sign
             diag->add(text.pos, QStringLiteral("Frames: %1 has no publisher").arg(f.Name));
         if (toSigned0(head.at(0).text) > 63 && diag)
             diag->add(text.pos, QStringLiteral("Frames: %1 has identifier %2 above 63").arg(f.Name, head.at(0).text));
-        int close = t.lastIndexOf(QLatin1Char('}'));
-        if (close < open)
-            close = t.size();
-        for (const Piece &item : splitPieces(t.mid(open + 1, close - open - 1), QLatin1Char(';'), shifted(text.pos, open + 1))) {
-            if (item.text.isEmpty())
-                continue;
-            const QVector<Piece> parts = splitPieces(item.text, QLatin1Char(','), -1);
-            if (parts.size() < 2) {
-                if (diag)
-                    diag->add(item.pos, QStringLiteral("Frames: %1: \"%2\" is not signal, offset").arg(f.Name, item.text.left(40)));
-                continue;
-            }
-            LIN_SIGNAL s;
-            const int si = index.value(parts.at(0).text, -1);
-            if (si >= 0)
-                s = signalList.at(si);
-            else if (diag)
-                diag->add(item.pos, QStringLiteral("Frames: %1 names unknown signal \"%2\"").arg(f.Name, parts.at(0).text));
-            s.Offset = toSigned0(parts.at(1).text);
-            if ((s.Offset < 0 || s.Offset + int64_t(qMin<uint32_t>(s.Size, 64)) > 64) && diag)
-                diag->add(item.pos, QStringLiteral("Frames: %1: signal %2 lies outside the 8 data bytes").arg(f.Name, s.Name));
-            f.Signals.append(s);
-        }
+        placeSignals(t, open, text.pos, QStringLiteral("Frames"), signalList, index, &f, diag);
         f.Msg.DataLen = f.Length;
         f.Msg.PID = f.ID;
         f.Msg.TimestampHigh = 13;
@@ -897,30 +912,7 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getDiagnosticFrames(const QList<LIN_SIG
         LIN_FRAME f;
         f.Name = t.left(colon);
         f.ID = uint8_t(toSigned0(t.mid(colon + 1, open - colon - 1)));
-        int close = t.lastIndexOf(QLatin1Char('}'));
-        if (close < open)
-            close = t.size();
-        for (const Piece &item : splitPieces(t.mid(open + 1, close - open - 1), QLatin1Char(';'), shifted(text.pos, open + 1))) {
-            if (item.text.isEmpty())
-                continue;
-            const QChar sep = item.text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(':');
-            const QVector<Piece> parts = splitPieces(item.text, sep, -1);
-            if (parts.size() < 2) {
-                qDebug() << "splitStr error";
-                if (diag)
-                    diag->add(item.pos, QStringLiteral("Diagnostic_frames: %1: \"%2\" is not signal, offset")
-                                            .arg(f.Name, item.text.left(40)));
-                continue;
-            }
-            LIN_SIGNAL s;
-            const int si = index.value(parts.at(0).text, -1);
-            if (si >= 0)
-                s = signalList.at(si);
-            else if (diag)
-                diag->add(item.pos, QStringLiteral("Diagnostic_frames: %1 names unknown signal \"%2\"").arg(f.Name, parts.at(0).text));
-            s.Offset = toSigned0(parts.at(1).text);
-            f.Signals.append(s);
-        }
+        placeSignals(t, open, text.pos, QStringLiteral("Diagnostic_frames"), signalList, index, &f, diag);
         f.Length = uint8_t(qMin(f.Signals.size(), 255));
         f.Msg.DataLen = f.Length;
         f.Msg.PID = f.ID;

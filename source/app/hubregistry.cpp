@@ -3,9 +3,15 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogcanautobaud.h"
+#include "dialogcanfiltersetting.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
-#include "dialoglinframe.h"
+#include "dialogdevicesetting.h"
 #include "dialogipconfig.h"
+#include "dialoglinframe.h"
+#include "formgbt27930.h"
 #include "linldfviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -306,6 +312,11 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
+    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
+    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
+    setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
+    DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

@@ -5,17 +5,21 @@
 #include "dbcrecords.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
+#include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "dialoglinframe.h"
 #include "formgbt27930.h"
+#include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -312,11 +316,15 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
     setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

@@ -3,6 +3,7 @@
 #include "filedialogex.h"
 #include "ldfdecodedwriter.h"
 #include "linldffiltermodel.h"
+#include "linviewentry.h"
 #include "prompter.h"
 
 #include <QCloseEvent>
@@ -178,16 +179,7 @@ void LINLDFViewForm::setLamp(QLabel *lamp, const char *color)
 void LINLDFViewForm::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
     const QString current = comboBoxDevAndChannel->currentText();
-    QStringList entries;
-    for (const DEV_STATE &d : list) {
-        const int n = qBound(0, d.LINChannelNum, int(LIN_PORT_CHANNELS));
-        for (int c = 0; c < n; ++c) {
-            if (!d.LINChStarted[c] || d.LINChBusType[c] != BUS_LIN)
-                continue;
-            entries << d.ModelName + QStringLiteral("-[%1][LIN%2]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).arg(c + 1).toUpper() +
-                           (d.LINConfig[c].MasterMode ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
-        }
-    }
+    const QStringList entries = linChannelEntries(list);
     comboBoxDevAndChannel->clear();
     comboBoxDevAndChannel->addItems(entries);
     const int again = entries.indexOf(current);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kScheduleMax = 64;
+constexpr int kReadBackRecords = 1024;
 
 // The checksum byte: inverted 8-bit sum with end-around carry over the data,
 // with the protected identifier first for the enhanced model.
@@ -39,7 +40,8 @@ uint8_t protectedId(uint8_t id)
 
 ThreadSendLINListData::ThreadSendLINListData(DEV_STATE DevState, char LINIndex, LIN_CONFIG LINConfig,
                                              QList<LIN_MSG_INFO> MsgList, int SendTimes, QMutex *mutex)
-    : MsgList(std::move(MsgList))
+    : RxBuffer(kReadBackRecords)
+    , MsgList(std::move(MsgList))
     , DevState(std::move(DevState))
     , LINIndex(uint8_t(LINIndex))
     , ChannelMutex(mutex)
@@ -115,9 +117,42 @@ bool ThreadSendLINListData::waitMs(int64_t ms)
     while (t.elapsed() < ms) {
         if (!runFlag || updateData)
             return false;
-        msleep(uint32_t(qBound<int64_t>(1, ms - t.elapsed(), 5)));
+        msleep(uint32_t(qBound<int64_t>(1, ms - t.elapsed(), 10)));
+        readBack();
     }
     return true;
+}
+
+void ThreadSendLINListData::readBack()
+{
+    if (isVirtual())
+        return; // the virtual device's frames are made up, not read
+    int handle;
+    int channel;
+    {
+        QMutexLocker lock(&ListMutex);
+        handle = DevState.DevHandle;
+        channel = LINIndex;
+    }
+    int n;
+    {
+        QMutexLocker lock(ChannelMutex);
+        n = LIN_EX_SlaveGetDataEx(handle, uint8_t(channel), RxBuffer.data(), RxBuffer.size());
+    }
+    if (n <= 0)
+        return;
+    // Each frame carries the channel and the kind of the item it belongs to
+    // (5 for records no item sent, such as breaks).
+    QList<LIN_EX_MSG> frames;
+    frames.reserve(n);
+    for (int i = 0; i < n && i < RxBuffer.size(); ++i) {
+        LIN_EX_MSG m = RxBuffer.at(i);
+        const uint8_t kind = ItemKinds[m.PID & 0x3F];
+        m.ChannelKind = uint8_t(((kind ? kind : 5) << 4) | (channel & 0x0F));
+        frames << m;
+    }
+    SendedMsgNum += frames.size();
+    emit dataSended(handle, char(channel), frames);
 }
 
 void ThreadSendLINListData::run()
@@ -155,7 +190,11 @@ void ThreadSendLINListData::runAdapter()
         }
         // Entries as schedule items: each sent SendCount times in a row.
         QVector<LIN_EX_MSG> items;
+        std::fill(std::begin(ItemKinds), std::end(ItemKinds), uint8_t(0));
         for (const LIN_MSG_INFO &info : qAsConst(list)) {
+            uint8_t &kind = ItemKinds[info.Msg.PID & 0x3F];
+            if (!kind)
+                kind = info.Msg.MsgType;
             for (int n = 0; n < info.SendCount; ++n)
                 items.append(info.Msg);
         }
@@ -187,9 +226,10 @@ void ThreadSendLINListData::runAdapter()
                 emit gotError(ret);
                 break;
             }
-            SendedMsgNum += items.size();
-            while (runFlag && !updateData)
+            while (runFlag && !updateData) {
                 msleep(10);
+                readBack();
+            }
             continue;
         }
         // Counted passes (or a long endless list): schedules of at most 64
@@ -212,16 +252,18 @@ void ThreadSendLINListData::runAdapter()
                     runFlag = false;
                     break;
                 }
-                SendedMsgNum += n;
-                waitMs(busMs + 5);
+                waitMs(busMs + 10);
             }
         }
         if (!updateData)
             break;
     } while (runFlag);
     if (anyPass) {
-        QMutexLocker lock(ChannelMutex);
-        LIN_EX_MasterStopSch(handle, channel);
+        {
+            QMutexLocker lock(ChannelMutex);
+            LIN_EX_MasterStopSch(handle, channel);
+        }
+        readBack();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 #include <QThread>
+#include <QVector>
 
 #include <atomic>
 
@@ -25,10 +26,12 @@
 // Each pass starts with LIN_EX_Init and LIN_EX_SetVbatOut from the device
 // record; the end stops the adapter's schedule (LIN_EX_MasterStopSch).
 //
-// Frames on the bus reach the views through the LIN receive thread, which
-// reads the channel; this thread does not read it. For the virtual device
-// the thread makes no adapter call at all: it makes the frames up, paced by
-// the entries' delays, and reports them through dataSended.
+// The LIN receive thread reads slave channels only; the frames this thread
+// puts on its master channel (and the slaves' answers) are read back from
+// the channel while the schedule runs, every 10 ms, and reported through
+// dataSended with the channel in the low and the frame kind in the high
+// nibble of byte 19. For the virtual device the thread makes no adapter call
+// at all: it makes the frames up, paced by the entries' delays.
 //
 // Threads: constructed and controlled from the GUI thread; stopSend() only
 // clears a flag; the owner stops the thread and waits for it before
@@ -76,7 +79,11 @@ private:
     // Sleeps up to `ms`, in short steps, while the run flag is set and no
     // new list arrived; false when it ended early.
     bool waitMs(int64_t ms);
+    // Reads the channel's frames and reports them (none: nothing).
+    void readBack();
 
+    QVector<LIN_EX_MSG> RxBuffer;
+    uint8_t ItemKinds[64] = {}; // message type of the first item of each ID
     QMutex ListMutex; // guards MsgList, DevState, LINIndex
     QList<LIN_MSG_INFO> MsgList;
     DEV_STATE DevState;

@@ -429,6 +429,8 @@ void TestLinLdf::dialogTabsFromTheLdf()
 
 void TestLinLdf::dialogMasterCyclicAndOnce()
 {
+    // The demo slaves answer on the bus of LIN1 and LIN2.
+    QVERIFY(!podsim::addNode("linSlave", kHandle, 1).empty());
     DialogLINFrame dialog({device()}, nullptr);
     auto *cycle = child<QPushButton>(&dialog, "pushButtonCycleExe");
     auto *once = child<QPushButton>(&dialog, "pushButtonOnceExe");
@@ -442,6 +444,13 @@ void TestLinLdf::dialogMasterCyclicAndOnce()
              (QStringList{"10 t1 c1 2 d20 [20 50]", "20 t2 c1 0 d20 []", "21 t2 c1 0 d20 []"}));
     QCOMPARE(podsim::callLog("LIN_EX_MasterSetSchRunTimes").back().args, std::string("-1"));
     QCOMPARE(podsim::callLog("LIN_EX_Init").back().args, std::string("19200, 1"));
+    // The frames seen on the master channel are read back and reported: the
+    // light sensor's answer shows in its editors.
+    auto *light = qobject_cast<QComboBox *>(dialog.scheduleFrames().at(0).at(2).Signals.at(0).Editors[0]);
+    QVERIFY(light);
+    QCOMPARE(light->currentText(), QString("0"));
+    QTRY_VERIFY(light->currentText() != QString("0"));
+    QCOMPARE(dialog.scheduleFrames().at(0).at(2).Signals.at(0).UnitLabel->text(), QString("lx"));
 
     // "更新数据" during the run: the thread reloads the new values.
     auto *mode = qobject_cast<QComboBox *>(dialog.scheduleFrames().at(0).at(0).Signals.at(0).Editors[0]);
@@ -581,7 +590,10 @@ void TestLinLdf::dialogVirtualDeviceMakesNoCalls()
     child<QPushButton>(&dialog, "pushButtonOnceExe")->click();
     cycle->click();
     cycle->click();
-    QCOMPARE(int(podsim::callLog().size()), 0);
+    std::string calls;
+    for (const auto &c : podsim::callLog())
+        calls += c.function + "(" + std::to_string(c.handle) + ") ";
+    QVERIFY2(podsim::callLog().empty(), calls.c_str());
     QCOMPARE(int(dialog.currentDevice().LINIDTable[1][0x20].MsgType), 3);
 }
 

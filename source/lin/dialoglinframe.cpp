@@ -132,25 +132,19 @@ void DialogLINFrame::updateDevChannelCombo(const QList<DEV_STATE> &list)
 
 void DialogLINFrame::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    int handle = 0;
+    quint8 channel = 0;
+    if (!parseLINEntryText(text, &handle, &channel))
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    bool ok = false;
-    const int32_t handle = open >= 0 && close > open ? int32_t(text.mid(open + 1, close - open - 1).toUInt(&ok, 16)) : 0;
     bool found = false;
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (ok && d.DevHandle == handle) {
+        if (d.DevHandle == handle) {
             CurrentDevState = d;
             found = true;
             break;
         }
     }
-    const int lin = text.indexOf(QLatin1String("[LIN"));
-    int index = 0;
-    if (lin >= 0 && lin + 4 < text.size() && text.at(lin + 4).isDigit())
-        index = text.at(lin + 4).digitValue() - 1;
-    LINIndex = uint8_t(index < 0 || index > 7 ? 0 : index);
+    LINIndex = channel > 7 ? 0 : channel;
     qDebug().noquote() << "[LDFSend] getCurrentDev title =" << text << "DevHandle ="
                        << QStringLiteral("0x%1").arg(uint32_t(handle), 8, 16, QLatin1Char('0')) << "found =" << found
                        << "LINIndex =" << LINIndex;

@@ -189,23 +189,17 @@ void LINLDFViewForm::updateDevChannelCombo(const QList<DEV_STATE> &list)
 
 void LINLDFViewForm::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    int handle = 0;
+    quint8 channel = 0;
+    if (!parseLINEntryText(text, &handle, &channel))
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close < open)
-        return;
-    bool ok = false;
-    const int32_t handle = int32_t(text.mid(open + 1, close - open - 1).toUInt(&ok, 16));
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (ok && d.DevHandle == handle) {
+        if (d.DevHandle == handle) {
             CurrentDevState = d;
             break;
         }
     }
-    const int lin = text.indexOf(QLatin1String("[LIN"));
-    if (lin >= 0 && lin + 4 < text.size() && text.at(lin + 4).isDigit())
-        CurrentChannel = text.at(lin + 4).digitValue() - 1;
+    CurrentChannel = channel < LIN_PORT_CHANNELS ? channel : -1;
     qDebug().noquote() << "got " << text;
 }
 

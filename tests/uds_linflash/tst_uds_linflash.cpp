@@ -10,14 +10,15 @@
 #include "testenv.h"
 #include "threadlinudsbootloader.h"
 #include "udsflashclock.h"
+#include "udssteps.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <random>
 
 using namespace podsim;
+using namespace UdsSteps;
 
 namespace {
 
@@ -33,23 +34,6 @@ QString hexOf(const std::vector<uint8_t> &v)
 {
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size())).toHex(' ').toUpper());
-}
-
-struct Report
-{
-    int index;
-    int status;
-    QString text;
-};
-
-UDS_BOOT_PARA request(const char *pdu, const char *expected = "", bool suppress = false)
-{
-    UDS_BOOT_PARA s;
-    s.UDSData.ReqData = hex(pdu);
-    s.ServiceID = uint8_t(s.UDSData.ReqData.at(0));
-    s.UDSData.CheckData = hex(expected);
-    s.UDSData.SuppressResp = suppress;
-    return s;
 }
 
 LIN_UDS_ADDR address(uint8_t nad)
@@ -150,19 +134,10 @@ void TestUdsLinFlash::cleanupTestCase()
 QList<Report> TestUdsLinFlash::run(const QList<UDS_BOOT_PARA> &steps, int *frames)
 {
     ThreadLINUDSBootloader w(m_dev, 0, steps, m_setting);
-    QList<Report> reports;
     int count = 0;
-    QMutex m;
-    connect(&w, &ThreadLINUDSBootloader::UdsResult, &w,
-            [&](int, char, int index, char status, QString text) {
-                QMutexLocker g(&m);
-                reports.append({index, int(status), text});
-            },
-            Qt::DirectConnection);
     connect(&w, &ThreadLINUDSBootloader::gotNewData, &w,
             [&](int, char, QList<LIN_EX_MSG> list) { count += list.size(); }, Qt::DirectConnection);
-    w.startRun();
-    w.wait();
+    const QList<Report> reports = runToEnd(&w);
     if (frames)
         *frames = count;
     return reports;
@@ -270,9 +245,7 @@ void TestUdsLinFlash::generalSteps()
 
 void TestUdsLinFlash::securityAccess()
 {
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     QList<Report> r = run({request("10 03"), sec});
     QCOMPARE(r.at(1).text, QStringLiteral("成功"));
     UdsEcuState st;
@@ -298,18 +271,10 @@ void TestUdsLinFlash::linkControl()
 
 void TestUdsLinFlash::downloadProgramsTheSlave()
 {
-    std::mt19937 rng(17);
-    QByteArray data(1500, '\0');
-    for (char &c : data)
-        c = char(rng());
+    const QByteArray data = randomBytes(1500, 17);
     const QString path = m_dir.filePath(QStringLiteral("app.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    f.close();
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    QVERIFY(writeFileBytes(path, data));
+    const UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     m_setting.TesterPresentEnabled = true;
     m_setting.TesterPresentTimeMs = 200;
     const QList<Report> r = run({request("10 02", "50 02"), sec, downloadStep(path), request("11 01", "51 01")});
@@ -322,15 +287,10 @@ void TestUdsLinFlash::downloadProgramsTheSlave()
 
 void TestUdsLinFlash::downloadLayoutsAndChunks()
 {
-    QByteArray data(300, '\x11');
+    const QByteArray data(300, '\x11');
     const QString path = m_dir.filePath(QStringLiteral("small.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    f.close();
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    QVERIFY(writeFileBytes(path, data));
+    const UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     const QList<Report> r = run({request("10 02"), sec, downloadStep(path)});
     QCOMPARE(r.last().status, 5);
     QStringList sent;
@@ -349,10 +309,7 @@ void TestUdsLinFlash::downloadLayoutsAndChunks()
 void TestUdsLinFlash::badImageStopsTheFlow()
 {
     const QString path = m_dir.filePath(QStringLiteral("bad.hex"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(":10000000");
-    f.close();
+    QVERIFY(writeFileBytes(path, ":10000000"));
     QList<Report> r = run({request("10 03"), downloadStep(path), request("10 01")});
     QCOMPARE(r.last().status, 0);
     QVERIFY(r.last().text.startsWith(QStringLiteral("文件读取错误[")));

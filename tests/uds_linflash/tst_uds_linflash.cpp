@@ -75,6 +75,8 @@ private slots:
     void downloadProgramsTheSlave();
     void downloadLayoutsAndChunks();
     void badImageStopsTheFlow();
+    void slaveFailuresStopTheFlow_data();
+    void slaveFailuresStopTheFlow();
     void stopAndPause();
 
 private:
@@ -316,6 +318,67 @@ void TestUdsLinFlash::badImageStopsTheFlow()
     r = run({request("10 03"), downloadStep(m_dir.filePath(QStringLiteral("none.hex"))), request("10 01")});
     QCOMPARE(r.last().text, QStringLiteral("文件读取错误"));
     QCOMPARE(r.size(), 2);
+}
+
+void TestUdsLinFlash::slaveFailuresStopTheFlow_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("erase refused") << 1 << "擦除响应错误[7F 31 22]";
+    QTest::newRow("negative answer to the download") << 2 << "响应错误[7F 34 22]";
+    QTest::newRow("negative answer to a piece") << 3 << "响应错误[7F 36 24]";
+    QTest::newRow("download pending beyond the time-out") << 4 << "响应超时错误";
+    QTest::newRow("no answer to the erase, returned at once") << 5 << "响应超时错误";
+    QTest::newRow("block length below 3") << 6 << "响应错误[74 10 02]";
+}
+
+void TestUdsLinFlash::slaveFailuresStopTheFlow()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath(QStringLiteral("f.bin"));
+    QVERIFY(writeFileBytes(path, randomBytes(600, 3)));
+    UdsEcuFaults f;
+    UdsEcuConfig c;
+    QVERIFY(udsEcuConfig(kSlave, &c));
+    switch (fault) {
+    case 1:
+        f.forceNrc = 0x22;
+        f.forceNrcSid = 0x31;
+        break;
+    case 2:
+        f.forceNrc = 0x22;
+        f.forceNrcSid = 0x34;
+        break;
+    case 3:
+        f.forceNrc = 0x24;
+        f.forceNrcSid = 0x36;
+        break;
+    case 4:
+        f.pendingCount = 100;
+        f.pendingSid = 0x34;
+        break;
+    case 5:
+        // The adapter reads the answers to the session, the seed and the key
+        // request, then reports "no answer" at once, every time: the erase
+        // wait must still end at its time-out.
+        failCall("LIN_UDS_Response", PODLINK_LINUDS_TIMEOUT, 4, -1);
+        break;
+    case 6:
+        c.lengthFormat = 0x00;
+        c.maxBlockLength = 2;
+        break;
+    }
+    QVERIFY(setUdsEcuConfig(kSlave, c));
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    UDS_BOOT_PARA download = downloadStep(path);
+    download.TxFilePara.EraseTimeoutMs = 3000;
+    const QList<Report> r = run({request("10 02", "50 02"), security(QStringLiteral(FERRO_TEST_SEEDKEY)), download,
+                                 request("11 01", "51 01")});
+    QVERIFY(!r.isEmpty());
+    QCOMPARE(r.last().index, 2);
+    QCOMPARE(r.last().status, 0);
+    QCOMPARE(r.last().text, text);
 }
 
 void TestUdsLinFlash::stopAndPause()

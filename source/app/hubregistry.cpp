@@ -4,6 +4,7 @@
 #include "canviewform.h"
 #include "dbcrecords.h"
 #include "dialogipconfig.h"
+#include "formcanshowwave.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
@@ -302,6 +303,7 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
+    setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
 }
 

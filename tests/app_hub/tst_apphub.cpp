@@ -490,7 +490,7 @@ void TestAppHub::menuTable()
         "工程管理|保存工程|on",
         "新增视图/新增CAN视图|新增CAN视图|on",
         "新增视图/新增CAN视图|新增DBC视图|on",
-        "新增视图/新增CAN视图|新增CAN曲线视图|off",
+        "新增视图/新增CAN视图|新增CAN曲线视图|on",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|off",
         "新增视图/新增LIN视图|新增LIN视图|off",
         "新增视图/新增LIN视图|新增LDF视图|off",

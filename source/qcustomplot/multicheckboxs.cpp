@@ -21,14 +21,17 @@ MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     setWindowTitle(tr("Form"));
     m_tree->setColumnCount(3);
     m_tree->setHeaderLabels({tr("消息/信号名称"), tr("最新值"), tr("单位")});
+    // The columns take the shares resizeEvent gives them.
+    m_tree->header()->setStretchLastSection(false);
     QMetaObject::connectSlotsByName(this);
 }
 
 void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)
 {
-    const QStringList parts = name.split(QLatin1Char('/'));
-    const QString message = parts.value(0);
-    const QString signal = parts.value(1);
+    // Signal names never hold a "/"; user message names may.
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString message = slash < 0 ? name : name.left(slash);
+    const QString signal = slash < 0 ? QString() : name.mid(slash + 1);
 
     QTreeWidgetItem *parentRow = nullptr;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {

@@ -14,8 +14,8 @@ class QVBoxLayout;
 // frame), under it one checkable row per plotted signal with the signal's
 // latest value and unit (columns "消息/信号名称", "最新值", "单位").
 //
-// Names are "<message>/<signal>" (split at the first "/"; further parts are
-// ignored). Every signal row carries a curve index: the number of signal
+// Names are "<message>/<signal>", split at the last "/" (signal names hold
+// none; a user-defined message name may). Every signal row carries a curve index: the number of signal
 // rows added before it, which is also its curve's index in the owner's
 // plot, because the owner adds the curve and the row in one step.
 // Unchecking or checking a signal row emits stateChanged(index, state).

@@ -68,6 +68,10 @@ MultiCurvesPlot::MultiCurvesPlot(QWidget *parent)
 
 MultiCurvesPlot::~MultiCurvesPlot()
 {
+    // The cursors remove their lines while the plot is whole.
+    delete m_cursor1;
+    delete m_cursor2;
+    delete m_liveCursor;
     qDebug() << "delete MultiCurvesPlot";
 }
 

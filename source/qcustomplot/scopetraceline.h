@@ -2,6 +2,7 @@
 #define SCOPETRACELINE_H
 
 #include <QObject>
+#include <QPointer>
 
 class QCPAxis;
 class QCPItemStraightLine;
@@ -13,7 +14,8 @@ class QCustomPlot;
 // clipped to the first axis rect and placed in the coordinates of its bottom
 // (key) and left (value) axes, so they stay through the cursor's point when
 // the view is panned or zoomed. The cursor removes its lines from the plot
-// when it is destroyed. It must not outlive the plot.
+// when it is destroyed; once the plot is being destroyed the plot frees them
+// itself.
 class ScopeTraceLine : public QObject
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ private:
     QCPItemStraightLine *makeLine();
 
     int m_mode;
-    QCustomPlot *m_plot;
+    QPointer<QCustomPlot> m_plot;
     QCPItemStraightLine *m_vLine = nullptr;
     QCPItemStraightLine *m_hLine = nullptr;
     double m_x = -999.0;

@@ -107,6 +107,11 @@ public:
     // The machine identifier that is logged at start.
     static QString machineUuid();
 
+    // The hub's ends of a tool connection label, for the link check of the
+    // tests: who sends (0 the hub, 1 the device dock, 2 the tool), the
+    // signal and the slot, as normalised signatures.
+    static void toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot);
+
     // Signal windows of the first CAN or LIN curve view (empty without one).
     // The hub reaches the views' own operations by name, so the view classes
     // declare them as slots or Q_INVOKABLE: getShowWindows(),
@@ -287,6 +292,10 @@ private:
     // Views.
     QWidget *createView(Hub::ViewKind kind);
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    // The device dock is kDeviceDockWidth wide; while a view is docked beside
+    // it the user may widen it.
+    void fitDeviceDockWidth();
+    static constexpr int kDeviceDockWidth = 330;
     bool hasView(Hub::ViewKind kind) const;
     QWidget *firstView(Hub::ViewKind kind) const;
     // The first view of a curve kind, created when there is none, with its

@@ -89,11 +89,6 @@ double countedStep(const Params &p, State &s)
     }
 }
 
-QString tr(const char *context, const char *text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
 } // namespace
 
 double next(const Params &p, State &s, qint64 nowMs, QRandomGenerator &random)
@@ -170,16 +165,16 @@ QString description(const Params &p, bool withValues)
     switch (p.type) {
     case EqualDiff:
         if (!withValues)
-            return tr("FormSigChangeEqualDiff", "在上下限值之间循环变化");
+            return QCoreApplication::translate("FormSigChangeEqualDiff", "在上下限值之间循环变化");
         return QStringLiteral("d=%1,t=%2").arg(formatNumber(p.diffValue)).arg(p.changeTimeMs);
     case EqualRatio:
         if (!withValues)
-            return tr("FormSigChangeEqualRatio", "a*q^N,范围内循环变化");
-        return tr("FormSigChangeEqualRatio", "%1*%2^N,范围内循环变化")
+            return QCoreApplication::translate("FormSigChangeEqualRatio", "a*q^N,范围内循环变化");
+        return QCoreApplication::translate("FormSigChangeEqualRatio", "%1*%2^N,范围内循环变化")
             .arg(formatNumber(p.initValue), formatNumber(p.ratioValue));
     case Sine:
         if (!withValues)
-            return tr("FormSigChangeSin", "A*sin(w*N+p)+k");
+            return QCoreApplication::translate("FormSigChangeSin", "A*sin(w*N+p)+k");
         return QStringLiteral("%1*sin(%2*N+%3)+%4")
             .arg(formatNumber(p.amplitude), formatNumber(p.angularSpeed), formatNumber(p.initPhase),
                  formatNumber(p.offset));
@@ -189,15 +184,15 @@ QString description(const Params &p, bool withValues)
         return QStringLiteral("T=%1,A=%2,b=%3").arg(p.cycle).arg(formatNumber(p.amplitude), formatNumber(p.parallelOffset));
     case Square:
         if (!withValues)
-            return tr("FormSigChangeSquare", "N%T<r*T?a:b");
+            return QCoreApplication::translate("FormSigChangeSquare", "N%T<r*T?a:b");
         return QStringLiteral("N%") + QStringLiteral("%1<%2*%1?%3:%4")
                                           .arg(formatNumber(double(p.cycle)), formatNumber(p.duty / 100.0),
                                                formatNumber(p.valueA), formatNumber(p.valueB));
     case Random:
-        return tr("FormSigChangeRandom", "范围内的随机数");
+        return QCoreApplication::translate("FormSigChangeRandom", "范围内的随机数");
     case UserData: {
         if (!withValues)
-            return tr("FormSigChangeUserData", "值序列(逗号分隔)，循环变化");
+            return QCoreApplication::translate("FormSigChangeUserData", "值序列(逗号分隔)，循环变化");
         QStringList parts;
         parts.reserve(p.valueList.size());
         for (double v : p.valueList)

@@ -13,6 +13,8 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
+#include "mainwindow.h"
+#include "metatypes.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "showwindowregistry.h"
@@ -176,6 +178,7 @@ private slots:
     void userSignals();
     void userSignalFiles();
     void layoutRoundTrip();
+    void mainWindowRoute();
 };
 
 void TestCANShowWave::channelList()
@@ -489,6 +492,45 @@ void TestCANShowWave::layoutRoundTrip()
     entries = CANShowWaveLayout::readEntries(*settings);
     QCOMPARE(entries.size(), 2); // no pile-up
     QCOMPARE(entries.at(0).Signals.size(), 3);
+}
+
+void TestCANShowWave::mainWindowRoute()
+{
+    // The DBC view's request reaches a CAN curve view that the main window
+    // creates on demand.
+    registerCoreMetaTypes();
+    {
+        auto s = openSettings();
+        s->setValue(QStringLiteral("Ferrolyzer/AutoFullScreen"), false);
+        s->sync();
+    }
+    MainWindow w;
+    QVERIFY(w.canShowCANSignals());
+    QVERIFY(w.getCANWaveWindows().isEmpty());
+    DBC_MESSAGE engine;
+    DBC_SIGNAL speed;
+    QVERIFY(database()->getMessageByName("Engine", engine));
+    QVERIFY(database()->getSignalByName("Engine", "Speed", speed));
+    w.onShowSignalInWaveView(device(), 0, engine, speed, 0, -1);
+    QCOMPARE(w.views(Hub::ViewKind::CANWave).size(), 1);
+    const QList<QWidget *> curves = w.getCANWaveWindows();
+    QCOMPARE(curves.size(), 1);
+    int number = -1;
+    QVERIFY(QMetaObject::invokeMethod(curves.first(), "getFormIndex", Qt::DirectConnection, Q_RETURN_ARG(int, number)));
+    QCOMPARE(number, 0);
+    // A second request goes to the same view: a gauge, then into curve 0.
+    w.onShowSignalInWaveView(device(), 0, engine, speed, 1, -1);
+    DBC_SIGNAL gear;
+    QVERIFY(database()->getSignalByName("Engine", "Gear", gear));
+    w.onShowSignalInWaveView(device(), 0, engine, gear, 0, 0);
+    QCOMPARE(w.views(Hub::ViewKind::CANWave).size(), 1);
+    auto *view = qobject_cast<FormCANShowWave *>(w.views(Hub::ViewKind::CANWave).first());
+    QVERIFY(view);
+    QCOMPARE(view->gaugeWindows().size(), 1);
+    QCOMPARE(view->waveWindows().first()->curveCount(), 2);
+    // Frames the hub relays reach the windows.
+    emit w.gotNewData(kHandle, char(0), QList<CAN_MSG>{frame(0x100, QByteArray::fromHex("a00f05"))});
+    QCOMPARE(view->waveWindows().first()->plot()->curve(1).ys.size(), 1);
 }
 
 FERRO_TEST_MAIN(TestCANShowWave)

@@ -3,8 +3,14 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogcanautobaud.h"
+#include "dialogcanfiltersetting.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanstatus.h"
+#include "dialogdevicesetting.h"
 #include "dialogipconfig.h"
 #include "formcanshowwave.h"
+#include "formgbt27930.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
@@ -305,6 +311,11 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
+    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
+    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
+    setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
+    DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
 }
 
 } // namespace Hub

@@ -36,6 +36,7 @@
 #define PODLINK_H
 
 #include "podlink_types.h"
+#include "podlink_cantools.h"
 
 #if defined(_WIN32)
 #  define PODLINK_API __declspec(dllexport)

@@ -18,6 +18,8 @@
 #  define PODLINK_SIM_API __attribute__((visibility("default")))
 #endif
 
+#include "podlink_sim_can.h"
+
 namespace podsim {
 
 // ------------------------------------------------------------- scenarios
@@ -113,6 +115,8 @@ PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint3
 // ------------------------------------------------------------------ nodes
 //
 // "demoEcu": periodic CAN and CAN FD frames of examples/demo.dbc;
+// "canPartner": a CAN node that only acknowledges; "gbtCharging": a GB/T
+// 27930 charger and BMS running charging sessions (see podlink_sim_can.h);
 // "linSlave": answers the slave frames of examples/demo.ldf at the device's
 // linBitrate (19200 unless set; see setLinBitrate);
 // "linMaster": runs the schedule table of examples/demo.ldf while no adapter

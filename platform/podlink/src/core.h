@@ -11,6 +11,7 @@
 
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "cantools.h"
 #include "ring.h"
 
 #include <atomic>
@@ -107,6 +108,7 @@ private:
 
 struct CanBus;
 struct LinBus;
+class Node;
 
 struct CanChannel
 {
@@ -129,6 +131,12 @@ struct CanChannel
     int sendAccept = -1;
     std::weak_ptr<CanBus> bus;
     std::vector<uint8_t> lastConfig;
+    bool retransmit = true;  // automatic retransmission (NART 0 / RetrySend nonzero)
+    std::array<AcceptFilter, kFdFilterSlots> filters{}; // cleared by every init and stop
+    CanErrorState err;
+    // CAN nodes anchored on this channel: they talk and acknowledge at
+    // their rate on whatever bus the channel is on.
+    std::vector<std::weak_ptr<Node>> nodes;
 
     // hardware schedule
     std::vector<std::vector<CANFD_MSG>> tables;
@@ -206,7 +214,14 @@ struct CanBus
 
     // Puts frames on the bus from sender (nullptr: a node). Returns the end
     // time of the last frame. nbr/dbr: sender's bit rates (0 = any).
-    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr);
+    // On a bus that carries a CAN node, a sender's frame goes out only when
+    // someone acknowledges it at the sender's rate (within 1 %): a node, or
+    // another channel initialised in normal mode; the batch ends at the
+    // first frame nobody acknowledged. *acked (when given) receives the
+    // number of frames that went out. A bus without CAN nodes acknowledges
+    // every frame.
+    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
+                     size_t *acked = nullptr);
 };
 
 class LinNode;
@@ -263,6 +278,9 @@ public:
     std::atomic<uint64_t> gen{0};
     // LIN nodes: the bit rate they talk at (the true rate of their bus).
     std::atomic<uint32_t> baud{19200};
+    // CAN nodes: the nominal and data rates they talk and acknowledge at.
+    std::atomic<uint32_t> canNbr{500000};
+    std::atomic<uint32_t> canDbr{2000000};
     virtual void start(int64_t nowUs) = 0;
 };
 
@@ -276,6 +294,10 @@ public:
 };
 
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
+// A silent CAN node that only acknowledges (canfilter.cpp).
+std::shared_ptr<Node> makeCanPartner(std::shared_ptr<CanChannel> anchor);
+// GB/T 27930 charger and battery management system (node_gbt.cpp).
+std::shared_ptr<Node> makeGbtCharging(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 

@@ -757,6 +757,105 @@
     </message>
 </context>
 <context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation type="unfinished">TDC：</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
@@ -880,6 +979,214 @@
     <message>
         <source>字符串</source>
         <translation>字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation type="unfinished">CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1075,6 +1382,109 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation type="unfinished">CAN总线状态</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation type="unfinished">发送报文未应答</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation type="unfinished">位填充错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation type="unfinished">DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation type="unfinished">无错误</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2130,6 +2540,493 @@
     </message>
 </context>
 <context>
+    <name>FormGBT27930</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 剩余时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电握手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电阶段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包序号错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度与包数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包无连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被新的连接取代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化J1939协议栈出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPN定义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不可信状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS不能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>租赁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>车自有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日 第%4次编译版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无效数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒压充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒流充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 V 分组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到所需SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止(收到CST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流超过需求值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到充电机设定条件中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人工中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止(收到BST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量传送正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量不能传送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机急停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电流不匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流过大)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(电压异常)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(人工中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(故障中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>铅酸电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>镍氢电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磷酸铁锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锰酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钻酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三元材料电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>聚合物锂离子电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钛酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知电池类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSigChangeEqualDiff</name>
     <message>
         <source>差值(d)：</source>
@@ -3160,903 +4057,6 @@
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAutoBaud</name>
-    <message>
-        <source>CAN波特率探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率(Kbps)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测结果</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SJW：</source>
-        <translation type="unfinished">SJW：</translation>
-    </message>
-    <message>
-        <source>波特率最范围：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Kbps</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TDC：</source>
-        <translation type="unfinished">TDC：</translation>
-    </message>
-    <message>
-        <source>总线上有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>精确探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>初始化配置CAN%1失败！</source>
-        <translation type="unfinished">初始化配置CAN%1失败！</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！ret=%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未探测到任何CAN波特率！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测到波特率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANFilterSetting</name>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation type="unfinished">CAN过滤器设置</translation>
-    </message>
-    <message>
-        <source>简易设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，ID用十六进制格式表示；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，不同的ID之间用空格隔开；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 过滤规则：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>范围设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>ID高29位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID个数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID范围(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>设置过滤器</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID高位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID个数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最小值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最大值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID高%1位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式错误：%1，ID须为十六进制数！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>设置过滤器成功，立即生效！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置过滤器失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANLoadRate</name>
-    <message>
-        <source>总线利用率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>刷新时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前速率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧/秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前负载率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线速率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(千帧/秒)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线负载</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>写入文件失败：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法创建文件：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANStatus</name>
-    <message>
-        <source>CAN总线状态</source>
-        <translation type="unfinished">CAN总线状态</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线状态：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被动错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最新错误说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished">OK</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation type="unfinished">发送报文未应答</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation type="unfinished">位填充错误</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation type="unfinished">DLC不匹配</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation type="unfinished">无错误</translation>
-    </message>
-    <message>
-        <source>填充错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>格式错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位隐性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位显性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormGBT27930</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>需求电压</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>需求电流</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 充电进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 充电时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 剩余时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电状态：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输出电压</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输出电流</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电握手</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数配置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电阶段</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电结束</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误报文</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>超时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据包序号错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>连接被中止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>长度与包数不符</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据包无连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被新的连接取代</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知原因</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>初始化J1939协议栈出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SPN定义</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解析数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电电压</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电电流</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>故障</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不可信状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>异常数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>温度正常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>温度过高</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BMS不能识别</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BMS能识别</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据异常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 次</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>租赁</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>车自有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日 第%4次编译版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BMS未做好充电准备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BMS完成充电准备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无效数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电机未做好充电准备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电机完成充电准备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>过高</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>过低</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>过流</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不正常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>允许</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在充电</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恒压充电</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恒流充电</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 分钟</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 V 分组号=%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未达到所需SOC目标值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>达到SOC目标值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未达到总电压设定值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>达到总电压设定值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未达到单体电压设定值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>达到单体电压设定值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电机中止(收到CST帧)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电流正常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电流超过需求值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电压异常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>达到充电机设定条件中止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>人工中止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>故障中止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BMS中止(收到BST帧)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电机过温</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>过温</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电量传送正常</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电量不能传送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电机急停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>电流匹配</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>充电流不匹配</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(达到需求SOC目标值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(达到总电压设定值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(达到单体电压设定值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(充电机主动中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(绝缘故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(输出连接器过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(BMS元件、输出连接器过温)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(充电连接器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>5(电池组温度过高故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>6(高压继电器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>7(监测点2电压检测故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>8(其他故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(电流过大)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(电压异常)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(达到充电机设定的条件中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(人工中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(故障中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(BMS主动中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(充电机过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(充电连接器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(充电机内部过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(所需电量不能传送)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>5(充电机急停故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>6(其他故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(电流不匹配)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止充电</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>铅酸电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>镍氢电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>磷酸铁锂电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>锰酸锂电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>钻酸锂电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三元材料电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>聚合物锂离子电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>钛酸锂电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>其他电池</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知电池类型</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -774,6 +774,105 @@
     </message>
 </context>
 <context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation>CAN Bit Rate Detection</translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation>Bit rate (kbit/s)</translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation>Bit timing</translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation>SJW:</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation>Bit rate range:</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>kbit/s</translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation>TDC:</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation>Traffic on the bus</translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation>Fast detection</translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation>Precise detection</translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Failed to open the device!</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation>Failed to initialise CAN%1!</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation>CAN bit rate detection failed! ret=%1</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation>CAN bit rate detection failed!</translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation>No CAN bit rate detected!</translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation>Detected bit rates: </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
@@ -897,6 +996,216 @@
     <message>
         <source>字符串</source>
         <translation>String</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN Filter Settings</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation>ID format:</translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation>1. IDs are hexadecimal;</translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation>2. An x or X at the end marks an extended ID, e.g. 0x123x;</translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation>4. Separate IDs with blanks;</translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation> Filter rule:</translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation>Drop the listed IDs</translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation>Receive only the listed IDs</translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation>Ranges</translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation>Frame format:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation>Upper 29 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation>Number of IDs:</translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation>ID range (hex):</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation>Set filter</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation>Frame format</translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation>Upper ID bits</translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation>Number of IDs</translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation>Lowest ID</translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation>Highest ID</translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation>Upper %1 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation>The device supports no more filters! Untick some filter rows and try again!</translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation>Invalid ID: %1. IDs must be hexadecimal numbers!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation>Filter set; it applies at once!</translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation>Failed to configure the filter!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation>Bus Load</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation>Refresh time:</translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation>frames/s</translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation>Bus load:</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation>(1000 frames/s)</translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation>Bus load</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation>Cannot write the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation>Cannot create the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
 </context>
 <context>
@@ -1092,6 +1401,109 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN Bus Status</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation>Bus-off:</translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation>Error warning:</translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation>Error passive:</translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation>Transmit errors:</translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation>Receive errors:</translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation>Last error:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>Frame not acknowledged</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>Form error in a received frame</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>Bit stuffing error</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>Controller went bus-off (recovers on its own)</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>Received CAN FD frame with ESI set</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC mismatch</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation>Stuff error</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Form error</translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation>Acknowledgement error</translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation>Bit recessive error</translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation>Bit dominant error</translation>
     </message>
 </context>
 <context>
@@ -2148,6 +2560,493 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>FormGBT27930</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>需求电压</source>
+        <translation>Demand voltage</translation>
+    </message>
+    <message>
+        <source>需求电流</source>
+        <translation>Demand current</translation>
+    </message>
+    <message>
+        <source> 充电进度：</source>
+        <translation> State of charge:</translation>
+    </message>
+    <message>
+        <source> 充电时间：</source>
+        <translation> Charging time:</translation>
+    </message>
+    <message>
+        <source> 剩余时间：</source>
+        <translation> Remaining time:</translation>
+    </message>
+    <message>
+        <source>充电状态：</source>
+        <translation>Charging state:</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>Waiting for connection</translation>
+    </message>
+    <message>
+        <source>输出电压</source>
+        <translation>Output voltage</translation>
+    </message>
+    <message>
+        <source>输出电流</source>
+        <translation>Output current</translation>
+    </message>
+    <message>
+        <source>充电握手</source>
+        <translation>Handshake</translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>充电阶段</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>充电结束</source>
+        <translation>Charge end</translation>
+    </message>
+    <message>
+        <source>错误报文</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>数据包序号错误</source>
+        <translation>packet out of sequence</translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation>connection aborted</translation>
+    </message>
+    <message>
+        <source>长度与包数不符</source>
+        <translation>size and packet count disagree</translation>
+    </message>
+    <message>
+        <source>数据包无连接</source>
+        <translation>data without announcement</translation>
+    </message>
+    <message>
+        <source>被新的连接取代</source>
+        <translation>replaced by a new announcement</translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation>unknown reason</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化J1939协议栈出错！</source>
+        <translation>Failed to start the J1939 stack!</translation>
+    </message>
+    <message>
+        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
+        <translation>Multi-packet message dropped: PGN%1%2, source 0x%3, %4/%5 packets received, reason: %6</translation>
+    </message>
+    <message>
+        <source>SPN定义</source>
+        <translation>SPN definition</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>解析数据</source>
+        <translation>Decoded</translation>
+    </message>
+    <message>
+        <source>充电电压</source>
+        <translation>Charging voltage</translation>
+    </message>
+    <message>
+        <source>充电电流</source>
+        <translation>Charging current</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>不可信状态</source>
+        <translation>Not credible</translation>
+    </message>
+    <message>
+        <source>异常数据</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>温度正常</source>
+        <translation>Temperature normal</translation>
+    </message>
+    <message>
+        <source>温度过高</source>
+        <translation>Over temperature</translation>
+    </message>
+    <message>
+        <source>BMS不能识别</source>
+        <translation>Not recognised by the BMS</translation>
+    </message>
+    <message>
+        <source>BMS能识别</source>
+        <translation>Recognised by the BMS</translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日</source>
+        <translation>%1-%2-%3</translation>
+    </message>
+    <message>
+        <source>%1 次</source>
+        <translation>%1 times</translation>
+    </message>
+    <message>
+        <source>租赁</source>
+        <translation>Leased</translation>
+    </message>
+    <message>
+        <source>车自有</source>
+        <translation>Owned by the vehicle</translation>
+    </message>
+    <message>
+        <source>未知数据</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日 第%4次编译版本</source>
+        <translation>%1-%2-%3, build %4</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
+        <translation>%1-%2-%3 %4:%5:%6</translation>
+    </message>
+    <message>
+        <source>BMS未做好充电准备</source>
+        <translation>BMS not ready</translation>
+    </message>
+    <message>
+        <source>BMS完成充电准备</source>
+        <translation>BMS ready</translation>
+    </message>
+    <message>
+        <source>无效数据</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>充电机未做好充电准备</source>
+        <translation>Charger not ready</translation>
+    </message>
+    <message>
+        <source>充电机完成充电准备</source>
+        <translation>Charger ready</translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation>Too high</translation>
+    </message>
+    <message>
+        <source>过低</source>
+        <translation>Too low</translation>
+    </message>
+    <message>
+        <source>过流</source>
+        <translation>Over current</translation>
+    </message>
+    <message>
+        <source>不正常</source>
+        <translation>Abnormal</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Forbidden</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>恒压充电</source>
+        <translation>Constant voltage</translation>
+    </message>
+    <message>
+        <source>恒流充电</source>
+        <translation>Constant current</translation>
+    </message>
+    <message>
+        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
+        <translation>Highest cell voltage=%1 V, group %2</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>%1 V 分组号=%2</source>
+        <translation>%1 V group %2</translation>
+    </message>
+    <message>
+        <source>未达到所需SOC目标值</source>
+        <translation>SOC target not reached</translation>
+    </message>
+    <message>
+        <source>达到SOC目标值</source>
+        <translation>SOC target reached</translation>
+    </message>
+    <message>
+        <source>未达到总电压设定值</source>
+        <translation>Total voltage setting not reached</translation>
+    </message>
+    <message>
+        <source>达到总电压设定值</source>
+        <translation>Total voltage setting reached</translation>
+    </message>
+    <message>
+        <source>未达到单体电压设定值</source>
+        <translation>Cell voltage setting not reached</translation>
+    </message>
+    <message>
+        <source>达到单体电压设定值</source>
+        <translation>Cell voltage setting reached</translation>
+    </message>
+    <message>
+        <source>充电机中止(收到CST帧)</source>
+        <translation>Stopped by the charger (CST received)</translation>
+    </message>
+    <message>
+        <source>电流正常</source>
+        <translation>Current normal</translation>
+    </message>
+    <message>
+        <source>电流超过需求值</source>
+        <translation>Current above demand</translation>
+    </message>
+    <message>
+        <source>电压异常</source>
+        <translation>Voltage abnormal</translation>
+    </message>
+    <message>
+        <source>达到充电机设定条件中止</source>
+        <translation>Stopped at the charger&apos;s set condition</translation>
+    </message>
+    <message>
+        <source>人工中止</source>
+        <translation>Stopped by hand</translation>
+    </message>
+    <message>
+        <source>故障中止</source>
+        <translation>Stopped by a fault</translation>
+    </message>
+    <message>
+        <source>BMS中止(收到BST帧)</source>
+        <translation>Stopped by the BMS (BST received)</translation>
+    </message>
+    <message>
+        <source>充电机过温</source>
+        <translation>Charger over temperature</translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation>Over temperature</translation>
+    </message>
+    <message>
+        <source>电量传送正常</source>
+        <translation>Energy transfer normal</translation>
+    </message>
+    <message>
+        <source>电量不能传送</source>
+        <translation>Energy cannot be transferred</translation>
+    </message>
+    <message>
+        <source>充电机急停</source>
+        <translation>Charger emergency stop</translation>
+    </message>
+    <message>
+        <source>电流匹配</source>
+        <translation>Current matches</translation>
+    </message>
+    <message>
+        <source>充电流不匹配</source>
+        <translation>Charging current mismatch</translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：</source>
+        <translation>1 (SOC target reached): </translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：</source>
+        <translation>2 (total voltage setting reached): </translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：</source>
+        <translation>3 (cell voltage setting reached): </translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：</source>
+        <translation>4 (stopped by the charger): </translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：</source>
+        <translation>1 (insulation fault): </translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：</source>
+        <translation>2 (output connector over temperature): </translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：</source>
+        <translation>3 (BMS part or output connector over temperature): </translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：</source>
+        <translation>4 (charging connector fault): </translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：</source>
+        <translation>5 (battery pack over temperature): </translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：</source>
+        <translation>6 (high-voltage relay fault): </translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：</source>
+        <translation>7 (check point 2 voltage fault): </translation>
+    </message>
+    <message>
+        <source>8(其他故障)：</source>
+        <translation>8 (other faults): </translation>
+    </message>
+    <message>
+        <source>1(电流过大)：</source>
+        <translation>1 (current too high): </translation>
+    </message>
+    <message>
+        <source>2(电压异常)：</source>
+        <translation>2 (voltage abnormal): </translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：</source>
+        <translation>1 (stopped at the charger&apos;s set condition): </translation>
+    </message>
+    <message>
+        <source>2(人工中止)：</source>
+        <translation>2 (stopped by hand): </translation>
+    </message>
+    <message>
+        <source>3(故障中止)：</source>
+        <translation>3 (stopped by a fault): </translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：</source>
+        <translation>4 (stopped by the BMS): </translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：</source>
+        <translation>1 (charger over temperature): </translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：</source>
+        <translation>2 (charging connector fault): </translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：</source>
+        <translation>3 (charger inside over temperature): </translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：</source>
+        <translation>4 (energy cannot be transferred): </translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：</source>
+        <translation>5 (charger emergency stop): </translation>
+    </message>
+    <message>
+        <source>6(其他故障)：</source>
+        <translation>6 (other faults): </translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：</source>
+        <translation>1 (current mismatch): </translation>
+    </message>
+    <message>
+        <source>停止充电</source>
+        <translation>Charging stopped</translation>
+    </message>
+    <message>
+        <source>铅酸电池</source>
+        <translation>Lead-acid</translation>
+    </message>
+    <message>
+        <source>镍氢电池</source>
+        <translation>Nickel-metal hydride</translation>
+    </message>
+    <message>
+        <source>磷酸铁锂电池</source>
+        <translation>Lithium iron phosphate</translation>
+    </message>
+    <message>
+        <source>锰酸锂电池</source>
+        <translation>Lithium manganese oxide</translation>
+    </message>
+    <message>
+        <source>钻酸锂电池</source>
+        <translation>Lithium cobalt oxide</translation>
+    </message>
+    <message>
+        <source>三元材料电池</source>
+        <translation>Lithium NMC</translation>
+    </message>
+    <message>
+        <source>聚合物锂离子电池</source>
+        <translation>Lithium polymer</translation>
+    </message>
+    <message>
+        <source>钛酸锂电池</source>
+        <translation>Lithium titanate</translation>
+    </message>
+    <message>
+        <source>其他电池</source>
+        <translation>Other battery</translation>
+    </message>
+    <message>
+        <source>未知电池类型</source>
+        <translation>Unknown battery type</translation>
+    </message>
+</context>
+<context>
     <name>FormSigChangeEqualDiff</name>
     <message>
         <source>差值(d)：</source>
@@ -3189,905 +4088,6 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAutoBaud</name>
-    <message>
-        <source>CAN波特率探测</source>
-        <translation>CAN Bit Rate Detection</translation>
-    </message>
-    <message>
-        <source>波特率(Kbps)</source>
-        <translation>Bit rate (kbit/s)</translation>
-    </message>
-    <message>
-        <source>波特率参数</source>
-        <translation>Bit timing</translation>
-    </message>
-    <message>
-        <source>探测结果</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>SJW：</source>
-        <translation>SJW:</translation>
-    </message>
-    <message>
-        <source>波特率最范围：</source>
-        <translation>Bit rate range:</translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation>~</translation>
-    </message>
-    <message>
-        <source>Kbps</source>
-        <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>TDC：</source>
-        <translation>TDC:</translation>
-    </message>
-    <message>
-        <source>总线上有数据</source>
-        <translation>Traffic on the bus</translation>
-    </message>
-    <message>
-        <source>快速探测</source>
-        <translation>Fast detection</translation>
-    </message>
-    <message>
-        <source>精确探测</source>
-        <translation>Precise detection</translation>
-    </message>
-    <message>
-        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
-        <translation>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Failed to open the device!</translation>
-    </message>
-    <message>
-        <source>初始化配置CAN%1失败！</source>
-        <translation>Failed to initialise CAN%1!</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！ret=%1</source>
-        <translation>CAN bit rate detection failed! ret=%1</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！</source>
-        <translation>CAN bit rate detection failed!</translation>
-    </message>
-    <message>
-        <source>未探测到任何CAN波特率！</source>
-        <translation>No CAN bit rate detected!</translation>
-    </message>
-    <message>
-        <source>探测到波特率：</source>
-        <translation>Detected bit rates: </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>成功</source>
-        <translation>Success</translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation>Failed</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANFilterSetting</name>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation>CAN Filter Settings</translation>
-    </message>
-    <message>
-        <source>简易设置</source>
-        <translation>Simple</translation>
-    </message>
-    <message>
-        <source>ID格式说明：</source>
-        <translation>ID format:</translation>
-    </message>
-    <message>
-        <source>1，ID用十六进制格式表示；</source>
-        <translation>1. IDs are hexadecimal;</translation>
-    </message>
-    <message>
-        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
-        <translation>2. An x or X at the end marks an extended ID, e.g. 0x123x;</translation>
-    </message>
-    <message>
-        <source>4，不同的ID之间用空格隔开；</source>
-        <translation>4. Separate IDs with blanks;</translation>
-    </message>
-    <message>
-        <source> 过滤规则：</source>
-        <translation> Filter rule:</translation>
-    </message>
-    <message>
-        <source>不接收指定ID数据</source>
-        <translation>Drop the listed IDs</translation>
-    </message>
-    <message>
-        <source>只接收指定ID数据</source>
-        <translation>Receive only the listed IDs</translation>
-    </message>
-    <message>
-        <source>范围设置</source>
-        <translation>Ranges</translation>
-    </message>
-    <message>
-        <source>接收帧类型：</source>
-        <translation>Frame format:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>ID高29位值(Hex)：</source>
-        <translation>Upper 29 ID bits (hex):</translation>
-    </message>
-    <message>
-        <source>接收ID个数：</source>
-        <translation>Number of IDs:</translation>
-    </message>
-    <message>
-        <source>接收ID范围(Hex)：</source>
-        <translation>ID range (hex):</translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation>~</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>设置过滤器</source>
-        <translation>Set filter</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Use</translation>
-    </message>
-    <message>
-        <source>接收帧类型</source>
-        <translation>Frame format</translation>
-    </message>
-    <message>
-        <source>接收帧ID高位</source>
-        <translation>Upper ID bits</translation>
-    </message>
-    <message>
-        <source>接收帧ID个数</source>
-        <translation>Number of IDs</translation>
-    </message>
-    <message>
-        <source>接收帧ID最小值</source>
-        <translation>Lowest ID</translation>
-    </message>
-    <message>
-        <source>接收帧ID最大值</source>
-        <translation>Highest ID</translation>
-    </message>
-    <message>
-        <source>ID高%1位值(Hex)：</source>
-        <translation>Upper %1 ID bits (hex):</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation>Please start a CAN channel first!</translation>
-    </message>
-    <message>
-        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
-        <translation>The device supports no more filters! Untick some filter rows and try again!</translation>
-    </message>
-    <message>
-        <source>ID格式错误：%1，ID须为十六进制数！</source>
-        <translation>Invalid ID: %1. IDs must be hexadecimal numbers!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>设置过滤器成功，立即生效！</source>
-        <translation>Filter set; it applies at once!</translation>
-    </message>
-    <message>
-        <source>配置过滤器失败！</source>
-        <translation>Failed to configure the filter!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANLoadRate</name>
-    <message>
-        <source>总线利用率</source>
-        <translation>Bus Load</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>刷新时间：</source>
-        <translation>Refresh time:</translation>
-    </message>
-    <message>
-        <source>当前速率：</source>
-        <translation>Frame rate:</translation>
-    </message>
-    <message>
-        <source>帧/秒</source>
-        <translation>frames/s</translation>
-    </message>
-    <message>
-        <source>当前负载率：</source>
-        <translation>Bus load:</translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation>Save live</translation>
-    </message>
-    <message>
-        <source>总线速率</source>
-        <translation>Frame rate</translation>
-    </message>
-    <message>
-        <source>(千帧/秒)</source>
-        <translation>(1000 frames/s)</translation>
-    </message>
-    <message>
-        <source>总线负载</source>
-        <translation>Bus load</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>写入文件失败：%1
-%2</source>
-        <translation>Cannot write the file: %1
-%2</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>无法创建文件：%1
-%2</source>
-        <translation>Cannot create the file: %1
-%2</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANStatus</name>
-    <message>
-        <source>CAN总线状态</source>
-        <translation>CAN Bus Status</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>总线状态：</source>
-        <translation>Bus-off:</translation>
-    </message>
-    <message>
-        <source>警告错误：</source>
-        <translation>Error warning:</translation>
-    </message>
-    <message>
-        <source>被动错误：</source>
-        <translation>Error passive:</translation>
-    </message>
-    <message>
-        <source>发送错误计数：</source>
-        <translation>Transmit errors:</translation>
-    </message>
-    <message>
-        <source>接收错误计数：</source>
-        <translation>Receive errors:</translation>
-    </message>
-    <message>
-        <source>最新错误说明：</source>
-        <translation>Last error:</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation>Frame not acknowledged</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>Form error in a received frame</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation>CRC error</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation>Bit stuffing error</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation>Controller went bus-off (recovers on its own)</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>Received CAN FD frame with ESI set</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation>DLC mismatch</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation>No error</translation>
-    </message>
-    <message>
-        <source>填充错误</source>
-        <translation>Stuff error</translation>
-    </message>
-    <message>
-        <source>格式错误</source>
-        <translation>Form error</translation>
-    </message>
-    <message>
-        <source>应答错误</source>
-        <translation>Acknowledgement error</translation>
-    </message>
-    <message>
-        <source>位隐性错误</source>
-        <translation>Bit recessive error</translation>
-    </message>
-    <message>
-        <source>位显性错误</source>
-        <translation>Bit dominant error</translation>
-    </message>
-</context>
-<context>
-    <name>FormGBT27930</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>需求电压</source>
-        <translation>Demand voltage</translation>
-    </message>
-    <message>
-        <source>需求电流</source>
-        <translation>Demand current</translation>
-    </message>
-    <message>
-        <source> 充电进度：</source>
-        <translation> State of charge:</translation>
-    </message>
-    <message>
-        <source> 充电时间：</source>
-        <translation> Charging time:</translation>
-    </message>
-    <message>
-        <source> 剩余时间：</source>
-        <translation> Remaining time:</translation>
-    </message>
-    <message>
-        <source>充电状态：</source>
-        <translation>Charging state:</translation>
-    </message>
-    <message>
-        <source>等待连接</source>
-        <translation>Waiting for connection</translation>
-    </message>
-    <message>
-        <source>输出电压</source>
-        <translation>Output voltage</translation>
-    </message>
-    <message>
-        <source>输出电流</source>
-        <translation>Output current</translation>
-    </message>
-    <message>
-        <source>充电握手</source>
-        <translation>Handshake</translation>
-    </message>
-    <message>
-        <source>参数配置</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>充电阶段</source>
-        <translation>Charging</translation>
-    </message>
-    <message>
-        <source>充电结束</source>
-        <translation>Charge end</translation>
-    </message>
-    <message>
-        <source>错误报文</source>
-        <translation>Errors</translation>
-    </message>
-    <message>
-        <source>超时</source>
-        <translation>Timeout</translation>
-    </message>
-    <message>
-        <source>数据包序号错误</source>
-        <translation>packet out of sequence</translation>
-    </message>
-    <message>
-        <source>连接被中止</source>
-        <translation>connection aborted</translation>
-    </message>
-    <message>
-        <source>长度与包数不符</source>
-        <translation>size and packet count disagree</translation>
-    </message>
-    <message>
-        <source>数据包无连接</source>
-        <translation>data without announcement</translation>
-    </message>
-    <message>
-        <source>被新的连接取代</source>
-        <translation>replaced by a new announcement</translation>
-    </message>
-    <message>
-        <source>未知原因</source>
-        <translation>unknown reason</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>初始化J1939协议栈出错！</source>
-        <translation>Failed to start the J1939 stack!</translation>
-    </message>
-    <message>
-        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
-        <translation>Multi-packet message dropped: PGN%1%2, source 0x%3, %4/%5 packets received, reason: %6</translation>
-    </message>
-    <message>
-        <source>SPN定义</source>
-        <translation>SPN definition</translation>
-    </message>
-    <message>
-        <source>原始数据</source>
-        <translation>Raw data</translation>
-    </message>
-    <message>
-        <source>解析数据</source>
-        <translation>Decoded</translation>
-    </message>
-    <message>
-        <source>充电电压</source>
-        <translation>Charging voltage</translation>
-    </message>
-    <message>
-        <source>充电电流</source>
-        <translation>Charging current</translation>
-    </message>
-    <message>
-        <source>正常</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>故障</source>
-        <translation>Fault</translation>
-    </message>
-    <message>
-        <source>不可信状态</source>
-        <translation>Not credible</translation>
-    </message>
-    <message>
-        <source>异常数据</source>
-        <translation>Invalid data</translation>
-    </message>
-    <message>
-        <source>温度正常</source>
-        <translation>Temperature normal</translation>
-    </message>
-    <message>
-        <source>温度过高</source>
-        <translation>Over temperature</translation>
-    </message>
-    <message>
-        <source>BMS不能识别</source>
-        <translation>Not recognised by the BMS</translation>
-    </message>
-    <message>
-        <source>BMS能识别</source>
-        <translation>Recognised by the BMS</translation>
-    </message>
-    <message>
-        <source>数据异常</source>
-        <translation>Invalid data</translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日</source>
-        <translation>%1-%2-%3</translation>
-    </message>
-    <message>
-        <source>%1 次</source>
-        <translation>%1 times</translation>
-    </message>
-    <message>
-        <source>租赁</source>
-        <translation>Leased</translation>
-    </message>
-    <message>
-        <source>车自有</source>
-        <translation>Owned by the vehicle</translation>
-    </message>
-    <message>
-        <source>未知数据</source>
-        <translation>Unknown</translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日 第%4次编译版本</source>
-        <translation>%1-%2-%3, build %4</translation>
-    </message>
-    <message>
-        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
-        <translation>%1-%2-%3 %4:%5:%6</translation>
-    </message>
-    <message>
-        <source>BMS未做好充电准备</source>
-        <translation>BMS not ready</translation>
-    </message>
-    <message>
-        <source>BMS完成充电准备</source>
-        <translation>BMS ready</translation>
-    </message>
-    <message>
-        <source>无效数据</source>
-        <translation>Invalid data</translation>
-    </message>
-    <message>
-        <source>充电机未做好充电准备</source>
-        <translation>Charger not ready</translation>
-    </message>
-    <message>
-        <source>充电机完成充电准备</source>
-        <translation>Charger ready</translation>
-    </message>
-    <message>
-        <source>过高</source>
-        <translation>Too high</translation>
-    </message>
-    <message>
-        <source>过低</source>
-        <translation>Too low</translation>
-    </message>
-    <message>
-        <source>过流</source>
-        <translation>Over current</translation>
-    </message>
-    <message>
-        <source>不正常</source>
-        <translation>Abnormal</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Forbidden</translation>
-    </message>
-    <message>
-        <source>允许</source>
-        <translation>Allowed</translation>
-    </message>
-    <message>
-        <source>正在充电</source>
-        <translation>Charging</translation>
-    </message>
-    <message>
-        <source>恒压充电</source>
-        <translation>Constant voltage</translation>
-    </message>
-    <message>
-        <source>恒流充电</source>
-        <translation>Constant current</translation>
-    </message>
-    <message>
-        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
-        <translation>Highest cell voltage=%1 V, group %2</translation>
-    </message>
-    <message>
-        <source>%1 分钟</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Paused</translation>
-    </message>
-    <message>
-        <source>%1 V 分组号=%2</source>
-        <translation>%1 V group %2</translation>
-    </message>
-    <message>
-        <source>未达到所需SOC目标值</source>
-        <translation>SOC target not reached</translation>
-    </message>
-    <message>
-        <source>达到SOC目标值</source>
-        <translation>SOC target reached</translation>
-    </message>
-    <message>
-        <source>未达到总电压设定值</source>
-        <translation>Total voltage setting not reached</translation>
-    </message>
-    <message>
-        <source>达到总电压设定值</source>
-        <translation>Total voltage setting reached</translation>
-    </message>
-    <message>
-        <source>未达到单体电压设定值</source>
-        <translation>Cell voltage setting not reached</translation>
-    </message>
-    <message>
-        <source>达到单体电压设定值</source>
-        <translation>Cell voltage setting reached</translation>
-    </message>
-    <message>
-        <source>充电机中止(收到CST帧)</source>
-        <translation>Stopped by the charger (CST received)</translation>
-    </message>
-    <message>
-        <source>电流正常</source>
-        <translation>Current normal</translation>
-    </message>
-    <message>
-        <source>电流超过需求值</source>
-        <translation>Current above demand</translation>
-    </message>
-    <message>
-        <source>电压异常</source>
-        <translation>Voltage abnormal</translation>
-    </message>
-    <message>
-        <source>达到充电机设定条件中止</source>
-        <translation>Stopped at the charger&apos;s set condition</translation>
-    </message>
-    <message>
-        <source>人工中止</source>
-        <translation>Stopped by hand</translation>
-    </message>
-    <message>
-        <source>故障中止</source>
-        <translation>Stopped by a fault</translation>
-    </message>
-    <message>
-        <source>BMS中止(收到BST帧)</source>
-        <translation>Stopped by the BMS (BST received)</translation>
-    </message>
-    <message>
-        <source>充电机过温</source>
-        <translation>Charger over temperature</translation>
-    </message>
-    <message>
-        <source>过温</source>
-        <translation>Over temperature</translation>
-    </message>
-    <message>
-        <source>电量传送正常</source>
-        <translation>Energy transfer normal</translation>
-    </message>
-    <message>
-        <source>电量不能传送</source>
-        <translation>Energy cannot be transferred</translation>
-    </message>
-    <message>
-        <source>充电机急停</source>
-        <translation>Charger emergency stop</translation>
-    </message>
-    <message>
-        <source>电流匹配</source>
-        <translation>Current matches</translation>
-    </message>
-    <message>
-        <source>充电流不匹配</source>
-        <translation>Charging current mismatch</translation>
-    </message>
-    <message>
-        <source>1(达到需求SOC目标值)：</source>
-        <translation>1 (SOC target reached): </translation>
-    </message>
-    <message>
-        <source>2(达到总电压设定值)：</source>
-        <translation>2 (total voltage setting reached): </translation>
-    </message>
-    <message>
-        <source>3(达到单体电压设定值)：</source>
-        <translation>3 (cell voltage setting reached): </translation>
-    </message>
-    <message>
-        <source>4(充电机主动中止)：</source>
-        <translation>4 (stopped by the charger): </translation>
-    </message>
-    <message>
-        <source>1(绝缘故障)：</source>
-        <translation>1 (insulation fault): </translation>
-    </message>
-    <message>
-        <source>2(输出连接器过温故障)：</source>
-        <translation>2 (output connector over temperature): </translation>
-    </message>
-    <message>
-        <source>3(BMS元件、输出连接器过温)：</source>
-        <translation>3 (BMS part or output connector over temperature): </translation>
-    </message>
-    <message>
-        <source>4(充电连接器故障)：</source>
-        <translation>4 (charging connector fault): </translation>
-    </message>
-    <message>
-        <source>5(电池组温度过高故障)：</source>
-        <translation>5 (battery pack over temperature): </translation>
-    </message>
-    <message>
-        <source>6(高压继电器故障)：</source>
-        <translation>6 (high-voltage relay fault): </translation>
-    </message>
-    <message>
-        <source>7(监测点2电压检测故障)：</source>
-        <translation>7 (check point 2 voltage fault): </translation>
-    </message>
-    <message>
-        <source>8(其他故障)：</source>
-        <translation>8 (other faults): </translation>
-    </message>
-    <message>
-        <source>1(电流过大)：</source>
-        <translation>1 (current too high): </translation>
-    </message>
-    <message>
-        <source>2(电压异常)：</source>
-        <translation>2 (voltage abnormal): </translation>
-    </message>
-    <message>
-        <source>1(达到充电机设定的条件中止)：</source>
-        <translation>1 (stopped at the charger&apos;s set condition): </translation>
-    </message>
-    <message>
-        <source>2(人工中止)：</source>
-        <translation>2 (stopped by hand): </translation>
-    </message>
-    <message>
-        <source>3(故障中止)：</source>
-        <translation>3 (stopped by a fault): </translation>
-    </message>
-    <message>
-        <source>4(BMS主动中止)：</source>
-        <translation>4 (stopped by the BMS): </translation>
-    </message>
-    <message>
-        <source>1(充电机过温故障)：</source>
-        <translation>1 (charger over temperature): </translation>
-    </message>
-    <message>
-        <source>2(充电连接器故障)：</source>
-        <translation>2 (charging connector fault): </translation>
-    </message>
-    <message>
-        <source>3(充电机内部过温故障)：</source>
-        <translation>3 (charger inside over temperature): </translation>
-    </message>
-    <message>
-        <source>4(所需电量不能传送)：</source>
-        <translation>4 (energy cannot be transferred): </translation>
-    </message>
-    <message>
-        <source>5(充电机急停故障)：</source>
-        <translation>5 (charger emergency stop): </translation>
-    </message>
-    <message>
-        <source>6(其他故障)：</source>
-        <translation>6 (other faults): </translation>
-    </message>
-    <message>
-        <source>1(电流不匹配)：</source>
-        <translation>1 (current mismatch): </translation>
-    </message>
-    <message>
-        <source>停止充电</source>
-        <translation>Charging stopped</translation>
-    </message>
-    <message>
-        <source>铅酸电池</source>
-        <translation>Lead-acid</translation>
-    </message>
-    <message>
-        <source>镍氢电池</source>
-        <translation>Nickel-metal hydride</translation>
-    </message>
-    <message>
-        <source>磷酸铁锂电池</source>
-        <translation>Lithium iron phosphate</translation>
-    </message>
-    <message>
-        <source>锰酸锂电池</source>
-        <translation>Lithium manganese oxide</translation>
-    </message>
-    <message>
-        <source>钻酸锂电池</source>
-        <translation>Lithium cobalt oxide</translation>
-    </message>
-    <message>
-        <source>三元材料电池</source>
-        <translation>Lithium NMC</translation>
-    </message>
-    <message>
-        <source>聚合物锂离子电池</source>
-        <translation>Lithium polymer</translation>
-    </message>
-    <message>
-        <source>钛酸锂电池</source>
-        <translation>Lithium titanate</translation>
-    </message>
-    <message>
-        <source>其他电池</source>
-        <translation>Other battery</translation>
-    </message>
-    <message>
-        <source>未知电池类型</source>
-        <translation>Unknown battery type</translation>
     </message>
 </context>
 </TS>

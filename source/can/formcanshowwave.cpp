@@ -380,6 +380,20 @@ void FormCANShowWave::writeWorkingCopy()
         qWarning() << "CAN user signals not saved:" << error;
 }
 
+void FormCANShowWave::addSignalEntries(QMenu &menu)
+{
+    if (!WaveWindowList.isEmpty()) {
+        QMenu *sub = menu.addMenu(tr("添加曲线到"));
+        for (FormWaveShowAll *w : qAsConst(WaveWindowList))
+            connect(sub->addAction(tr("信号曲线") + QString::number(w->getFormIndex())), &QAction::triggered, this,
+                    &FormCANShowWave::actAddWaveShow);
+    }
+    connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &FormCANShowWave::actWaveShow);
+    connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &FormCANShowWave::actPanelShow);
+    connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &FormCANShowWave::actBoolShow);
+    connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormCANShowWave::actLCDShow);
+}
+
 QAction *FormCANShowWave::runMenu(QMenu &menu)
 {
     if (menuHook()) {
@@ -413,16 +427,7 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
                 }
             }
         }
-        if (!WaveWindowList.isEmpty()) {
-            QMenu *sub = menu.addMenu(tr("添加曲线到"));
-            for (FormWaveShowAll *w : qAsConst(WaveWindowList))
-                connect(sub->addAction(tr("信号曲线") + QString::number(w->getFormIndex())), &QAction::triggered, this,
-                        &FormCANShowWave::actAddWaveShow);
-        }
-        connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &FormCANShowWave::actWaveShow);
-        connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &FormCANShowWave::actPanelShow);
-        connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &FormCANShowWave::actBoolShow);
-        connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormCANShowWave::actLCDShow);
+        addSignalEntries(menu);
     } else {
         if (item) {
             qDebug() << "message = " << item->text();
@@ -465,16 +470,7 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
             }
             break;
         }
-        if (!WaveWindowList.isEmpty()) {
-            QMenu *sub = menu.addMenu(tr("添加曲线到"));
-            for (FormWaveShowAll *w : qAsConst(WaveWindowList))
-                connect(sub->addAction(tr("信号曲线") + QString::number(w->getFormIndex())), &QAction::triggered, this,
-                        &FormCANShowWave::actAddWaveShow);
-        }
-        connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &FormCANShowWave::actWaveShow);
-        connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &FormCANShowWave::actPanelShow);
-        connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &FormCANShowWave::actBoolShow);
-        connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormCANShowWave::actLCDShow);
+        addSignalEntries(menu);
         connect(menu.addAction(tr("编辑信号")), &QAction::triggered, this, &FormCANShowWave::editSignal);
         connect(menu.addAction(tr("删除信号")), &QAction::triggered, this, &FormCANShowWave::deleteSignal);
     } else {
@@ -560,28 +556,27 @@ void FormCANShowWave::actWaveShowAll()
                              currentProtocol(), getDBCFileName());
 }
 
+void FormCANShowWave::openCurrentSingle(int type)
+{
+    auto *w = static_cast<FormSignalShow *>(openSingleWindow(type, CurrentMsg, CurrentSig, currentProtocol()));
+    Registry->registerWindow(type, w->formIndex, {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)},
+                             w->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(),
+                             getDBCFileName());
+}
+
 void FormCANShowWave::actPanelShow()
 {
-    QWidget *w = openSingleWindow(1, CurrentMsg, CurrentSig, currentProtocol());
-    Registry->registerWindow(1, static_cast<FormSignalShow *>(w)->formIndex,
-                             {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w->parentWidget(),
-                             uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(), getDBCFileName());
+    openCurrentSingle(1);
 }
 
 void FormCANShowWave::actBoolShow()
 {
-    QWidget *w = openSingleWindow(2, CurrentMsg, CurrentSig, currentProtocol());
-    Registry->registerWindow(2, static_cast<FormSignalShow *>(w)->formIndex,
-                             {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w->parentWidget(),
-                             uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(), getDBCFileName());
+    openCurrentSingle(2);
 }
 
 void FormCANShowWave::actLCDShow()
 {
-    QWidget *w = openSingleWindow(3, CurrentMsg, CurrentSig, currentProtocol());
-    Registry->registerWindow(3, static_cast<FormSignalShow *>(w)->formIndex,
-                             {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w->parentWidget(),
-                             uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(), getDBCFileName());
+    openCurrentSingle(3);
 }
 
 bool FormCANShowWave::addToWaveWindow(int number)

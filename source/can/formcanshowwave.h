@@ -127,6 +127,10 @@ private:
     int currentProtocol() const;
     QString entryText(const DEV_STATE &dev, int channel) const;
     QAction *runMenu(QMenu &menu);
+    // The display entries of a signal's menu.
+    void addSignalEntries(QMenu &menu);
+    // A gauge (1), lamp (2) or LCD (3) window of the current signal.
+    void openCurrentSingle(int type);
     void addSignalToWaveWindow(int WaveFormIndex);
     bool addToWaveWindow(int number);
 

@@ -60,12 +60,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, QList<DBC_ME
                                  int waveFormIndex, QWidget *parent)
     : QWidget(parent)
 {
-    buildForm();
-    DevState = devState;
-    WaveFormIndex = waveFormIndex;
-    CANIndex = uint8_t(canIndex);
-    DBCProtocolIndex = protocolIndex;
-    construct(devState.CANFDSupport ? QStringLiteral("CANFD") : QStringLiteral("CAN"), CANIndex, 650, 295);
+    constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     for (const DBC_MESSAGE &m : msgList)
         addDBCMessage(m);
     qDebug() << "BusTypeStr = " << BusTypeStr;
@@ -75,12 +70,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE 
                                  int protocolIndex, int waveFormIndex, QWidget *parent)
     : QWidget(parent)
 {
-    buildForm();
-    DevState = devState;
-    WaveFormIndex = waveFormIndex;
-    CANIndex = uint8_t(canIndex);
-    DBCProtocolIndex = protocolIndex;
-    construct(devState.CANFDSupport ? QStringLiteral("CANFD") : QStringLiteral("CAN"), CANIndex, 650, 295);
+    constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     addDBCSignal(msg, sig);
     qDebug() << "BusTypeStr = " << BusTypeStr;
 }
@@ -101,6 +91,16 @@ FormWaveShowAll::~FormWaveShowAll()
 {
     stopRecording();
     saveWaveSetting(BusTypeStr, DevState.DevHandle, channelOfBus(), setting);
+}
+
+void FormWaveShowAll::constructCAN(const DEV_STATE &devState, char canIndex, int protocolIndex, int waveFormIndex)
+{
+    buildForm();
+    DevState = devState;
+    WaveFormIndex = waveFormIndex;
+    CANIndex = uint8_t(canIndex);
+    DBCProtocolIndex = protocolIndex;
+    construct(devState.CANFDSupport ? QStringLiteral("CANFD") : QStringLiteral("CAN"), CANIndex, 650, 295);
 }
 
 void FormWaveShowAll::buildForm()
@@ -245,6 +245,15 @@ void FormWaveShowAll::addDBCPlot(const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, 
     dbcGroups[g].columns.append(sig.Name);
 }
 
+void FormWaveShowAll::listMessage(const DBC_MESSAGE &msg)
+{
+    for (const DBC_MESSAGE &m : qAsConst(DBCMsgList)) {
+        if (m.Name == msg.Name)
+            return;
+    }
+    DBCMsgList.append(msg);
+}
+
 void FormWaveShowAll::addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig)
 {
     for (const DBC_SIGNAL &s : qAsConst(Msg.Signals)) {
@@ -256,11 +265,7 @@ void FormWaveShowAll::addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig)
         addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
         break;
     }
-    bool listed = false;
-    for (const DBC_MESSAGE &m : qAsConst(DBCMsgList))
-        listed = listed || m.Name == Msg.Name;
-    if (!listed)
-        DBCMsgList.append(Msg);
+    listMessage(Msg);
 }
 
 void FormWaveShowAll::addDBCMessage(DBC_MESSAGE Msg)
@@ -271,11 +276,7 @@ void FormWaveShowAll::addDBCMessage(DBC_MESSAGE Msg)
             return;
         addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
     }
-    bool listed = false;
-    for (const DBC_MESSAGE &m : qAsConst(DBCMsgList))
-        listed = listed || m.Name == Msg.Name;
-    if (!listed)
-        DBCMsgList.append(Msg);
+    listMessage(Msg);
 }
 
 // ---------------------------------------------------------------- data

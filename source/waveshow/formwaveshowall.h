@@ -113,10 +113,13 @@ private:
     };
 
     void buildForm();
+    void constructCAN(const DEV_STATE &devState, char canIndex, int protocolIndex, int waveFormIndex);
     void construct(const QString &busWord, int channel, int splitLeft, int splitRight);
     void initCurveWidget();
     void applySetting();
     int addCurve(const QString &curveName, const QString &key, const QString &unit);
+    // Appends a message to the message list unless one of its name is there.
+    void listMessage(const DBC_MESSAGE &msg);
     void addDBCPlot(const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, int curve);
     void stopRecording();
     int channelOfBus() const;

@@ -5,15 +5,21 @@
 #include "dbcrecords.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
+#include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
 #include "dialogdevicesetting.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formsendmsgtable.h"
+#include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "threadgetlindata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -311,11 +317,17 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
     setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
 }
 
 } // namespace Hub

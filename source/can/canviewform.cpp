@@ -2,6 +2,7 @@
 #include "ui_canviewform.h"
 
 #include "canformatter.h"
+#include "canrowframe.h"
 #include "cansoftfilter.h"
 #include "canviewentry.h"
 #include "colortextdelegate.h"
@@ -10,7 +11,21 @@
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+CANViewForm::MenuHook &menuHook()
+{
+    static CANViewForm::MenuHook hook;
+    return hook;
+}
+
+} // namespace
 
 CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
     : QWidget(parent)
@@ -20,26 +35,11 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     ui->setupUi(this);
     processThread = new ThreadProcessCANShowData();
 
-    BusViewWidgets w;
-    w.view = this;
-    w.entryBox = ui->comboBoxDevAndChannel;
-    w.viewMenuButton = ui->toolButtonViewMenu;
-    w.dataMenuButton = ui->toolButtonDataMenu;
-    w.pauseButton = ui->toolButtonPauseDisplay;
-    w.clearButton = ui->toolButtonClearData;
-    w.splitter = ui->splitter;
-    w.tree = ui->treeViewCAN;
-    w.scrollBar = ui->verticalScrollBar;
-    w.latestTable = ui->tableWidgetCAN;
-    w.busLight = ui->labelBusActive;
-    w.msgLight = ui->labelMsgActive;
-    w.rxCount = ui->labelMsgRevCount;
-    w.txCount = ui->labelMsgSendCount;
-    w.errCount = ui->labelMsgError;
-    view = new BusViewController(this, w, markNum, this);
+    view = new BusViewController(this, BusViewWidgets::ofForm(this), markNum, this);
     view->setLatestRows(processThread);
     displaySettingData = readCANDisplaySetting();
     view->start(DevStateList);
+    ui->treeViewCAN->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 CANViewForm::~CANViewForm()
@@ -90,21 +90,17 @@ ThreadSoftFilterMsg::RecordFilter CANViewForm::filterPass(const DEV_STATE &devic
 
 bool CANViewForm::editDisplaySettings()
 {
-    DialogCANDisplaySetting dialog(displaySettingData, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
+    if (!BusViewController::editWithDialog<DialogCANDisplaySetting>(
+            displaySettingData, this, [](const DialogCANDisplaySetting &d) { return d.displaySetting(); }))
         return false;
-    displaySettingData = dialog.displaySetting();
     writeCANDisplaySetting(displaySettingData);
     return true;
 }
 
 bool CANViewForm::editFilterSettings()
 {
-    DialogCANMsgSoftFilter dialog(filterSetting, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
-        return false;
-    filterSetting = dialog.filterSetting;
-    return true;
+    return BusViewController::editWithDialog<DialogCANMsgSoftFilter>(
+        filterSetting, this, [](const DialogCANMsgSoftFilter &d) { return d.filterSetting; });
 }
 
 quint8 CANViewForm::delegateKind() const
@@ -163,4 +159,62 @@ void CANViewForm::closeEvent(QCloseEvent *event)
     if (first)
         emit windowClosed(markNum);
     event->accept();
+}
+
+// ------------------------------------------------------------ context menu
+
+void CANViewForm::setContextMenuHook(MenuHook hook)
+{
+    menuHook() = std::move(hook);
+}
+
+void CANViewForm::on_treeViewCAN_customContextMenuRequested(QPoint pos)
+{
+    QMenu menu;
+    menuIndex = ui->treeViewCAN->indexAt(pos);
+    if (menuIndex.isValid() && menuIndex.row() >= 0 && menuIndex.column() >= 0 && menuIndex.model()) {
+        menu.addAction(tr("复制单元格"), this, &CANViewForm::slotTreeMenuCopy, QKeySequence());
+        menu.addAction(tr("复制整行"), this, &CANViewForm::slotTreeMenuCopyRow, QKeySequence());
+        menu.addAction(tr("添加到发送列表"), this, &CANViewForm::slotAddDataToSendList, QKeySequence());
+    }
+    if (menuHook()) {
+        if (QAction *a = menuHook()(&menu))
+            a->trigger();
+        return;
+    }
+    menu.exec(QCursor::pos());
+}
+
+void CANViewForm::slotTreeMenuCopy()
+{
+    if (!menuIndex.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(menuIndex.data(Qt::DisplayRole).toString());
+}
+
+void CANViewForm::slotTreeMenuCopyRow()
+{
+    UserModel *m = model();
+    if (!m || !menuIndex.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(m->getShowRowData(qulonglong(menuIndex.row())).join(QLatin1Char('\t')));
+}
+
+void CANViewForm::slotAddDataToSendList()
+{
+    UserModel *m = model();
+    if (!m || !menuIndex.isValid())
+        return;
+    const QStringList cells = m->getShowRowData(qulonglong(menuIndex.row()));
+    const CAN_DISPLAY_SETTING &setting = m->displaySetting();
+    const DEV_STATE &dev = view->currentDevState();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    parseCANEntryText(view->currentEntry(), &handle, &channel);
+    if (dev.CANFDSupport)
+        emit addMsgToSendList(dev.DevHandle, char(channel),
+                              CANRowFrame::toCanFd(cells, setting.ShowMask, setting.DataShowFormat));
+    else
+        emit addMsgToSendList(dev.DevHandle, char(channel),
+                              CANRowFrame::toCan(cells, setting.ShowMask, setting.DataShowFormat));
 }

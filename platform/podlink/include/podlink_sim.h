@@ -55,6 +55,13 @@ PODLINK_SIM_API std::string scenarioDirectory();
 
 // --------------------------------------------------------------- devices
 
+// Which frames a sending CAN channel hears back as echoes (sent bit set) from
+// the send calls. Always: every frame. ByFirmware: frames of CANFD_SendMsg
+// never; frames of CAN_SendMsg / CAN_SendMsgEx only on firmware above 1.8.1
+// (older firmware leaves reporting sent frames to the program). Never: none.
+// Schedules and timed sends are echoed in every mode.
+enum class EchoMode { Always, ByFirmware, Never };
+
 struct DeviceSpec
 {
     uint32_t handle = 0;            // must not lie in 0xFFFFFF00..0xFFFFFFFF
@@ -84,6 +91,7 @@ struct DeviceSpec
     int staticIp = 1;
     bool wirePairs = true;          // CAN1-CAN2, CAN3-CAN4, LIN1-LIN2, ... on one bus each
     uint32_t linBitrate = 19200;    // true bit rate of the LIN nodes added on this device's channels (1000..200000)
+    EchoMode echo = EchoMode::Always; // scenario key "echo": "always", "firmware" or "never"
 };
 
 // Adds a device; false when the handle is taken, reserved or 0.
@@ -120,7 +128,9 @@ PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint3
 // "linSlave": answers the slave frames of examples/demo.ldf at the device's
 // linBitrate (19200 unless set; see setLinBitrate);
 // "linMaster": runs the schedule table of examples/demo.ldf while no adapter
-// channel on its bus is LIN master.
+// channel on its bus is LIN master;
+// "linFaults": every 10 s disturbs the next frame on its LIN bus, in turn with
+// a checksum error, a missing response, a wrong PID parity and a wake-up.
 
 // Attaches a node to the bus of a channel. Returns its name (given or made
 // up), empty on failure.
@@ -158,6 +168,29 @@ PODLINK_SIM_API int injectCanError(uint32_t handle, int channel, uint8_t code, u
 // channel on that bus gets it (the named channel too), no echo.
 PODLINK_SIM_API int transmitOnBus(uint32_t handle, int channel, const CANFD_MSG &msg);
 
+// -------------------------------------------------------------- LIN faults
+//
+// Disturbances of a LIN bus as its channels and nodes see them:
+//  Checksum:   the response's check byte fits neither checksum model; every
+//              channel except the responder reports CheckType 4.
+//  Parity:     the header goes out with wrong PID parity bits: no slave
+//              answers, listening channels report the frame undirected
+//              (MsgType 7, or 9 with data) with that PID.
+//  NoResponse: no slave answers a read (a master write loses its data):
+//              the master reports its header type without data.
+
+enum class LinFault { Checksum, Parity, NoResponse };
+
+// Arms `fault` for the next `count` frames (-1: every frame until cleared)
+// with identifier `id` (-1: any) on the LIN bus of the channel. False for an
+// unknown channel.
+PODLINK_SIM_API bool injectLinFault(uint32_t handle, int channel, LinFault fault, int id = -1, int count = 1);
+PODLINK_SIM_API bool clearLinFaults(uint32_t handle, int channel);
+// A break, or with wakeUp a wake-up pulse, from a foreign node on the
+// channel's LIN bus: every LIN channel on it reports a break record
+// (MsgType 5, no data). False for an unknown channel.
+PODLINK_SIM_API bool injectLinBreak(uint32_t handle, int channel, bool wakeUp = false);
+
 // ------------------------------------------------------------------ faults
 //
 // A rule makes calls of the named C function fail with the given result
@@ -186,6 +219,8 @@ PODLINK_SIM_API bool setReconnectAfterPolls(uint32_t handle, int n);
 // Result of DEV_ResetTimestamp from now on (default 1).
 PODLINK_SIM_API bool setResetTimestampResult(uint32_t handle, int result);
 PODLINK_SIM_API bool setDigitalInputs(uint32_t handle, uint32_t levels);
+// Changes which sends the device's CAN channels hear back (see EchoMode).
+PODLINK_SIM_API bool setEchoMode(uint32_t handle, EchoMode mode);
 PODLINK_SIM_API uint32_t digitalOutputs(uint32_t handle);
 
 // ---------------------------------------------------------------- call log
@@ -229,6 +264,8 @@ struct ChannelState
     uint64_t dropped = 0;       // records lost because the queue was full
     uint64_t fdDropped = 0;     // CAN FD frames a classic channel could not take
     uint64_t sent = 0;          // frames this channel put on its bus
+    uint64_t echoed = 0;        // CAN: own frames queued back as echoes
+    uint64_t heard = 0;         // CAN: other frames queued: bus, injection, error frames
     bool scheduleRunning = false;
 };
 

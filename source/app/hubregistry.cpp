@@ -8,12 +8,15 @@
 #include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
+#include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "dialoglinframe.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formsendmsgtable.h"
+#include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -328,6 +331,9 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
+    setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
 }
 
 } // namespace Hub

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1133,6 +1140,118 @@
     </message>
 </context>
 <context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANLoadRate</name>
     <message>
         <source>总线利用率</source>
@@ -1496,6 +1615,144 @@
     </message>
     <message>
         <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation type="unfinished">打开LDF文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2034,6 +2291,358 @@
     </message>
 </context>
 <context>
+    <name>DialogLINAddUserSig</name>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  帧名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明3：信号名称必须填，且不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称和单位中不能含有逗号或换行符！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>帧ID</source>
+        <translation type="unfinished">帧ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation type="unfinished">字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID过滤：</source>
+        <translation type="unfinished">ID过滤：</translation>
+    </message>
+    <message>
+        <source>指定帧ID值</source>
+        <translation type="unfinished">指定帧ID值</translation>
+    </message>
+    <message>
+        <source>指定帧ID范围</source>
+        <translation type="unfinished">指定帧ID范围</translation>
+    </message>
+    <message>
+        <source>最小ID值(Hex)：</source>
+        <translation type="unfinished">最小ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>最大ID值(Hex)：</source>
+        <translation type="unfinished">最大ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>ID列表(Hex)：</source>
+        <translation type="unfinished">ID列表(Hex)：</translation>
+    </message>
+    <message>
+        <source>数据值：</source>
+        <translation type="unfinished">数据值：</translation>
+    </message>
+    <message>
+        <source>帧长度：</source>
+        <translation type="unfinished">帧长度：</translation>
+    </message>
+    <message>
+        <source>不比对</source>
+        <translation type="unfinished">不比对</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation type="unfinished">过滤类型：</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation type="unfinished">过滤满足条件的帧</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation type="unfinished">显示满足条件的帧</translation>
+    </message>
+    <message>
+        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation type="unfinished">数据过滤</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
+        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINSetting</name>
     <message>
         <source>LIN设置</source>
@@ -2352,6 +2961,198 @@
     </message>
 </context>
 <context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogWaveShowSetting</name>
     <message>
         <source>波形设置</source>
@@ -2552,6 +3353,266 @@
     </message>
     <message>
         <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始报文</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3043,6 +4104,518 @@
     </message>
 </context>
 <context>
+    <name>FormLINShowWave</name>
+    <message>
+        <source>LDF帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation type="unfinished">CAN类型：</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation type="unfinished">帧格式：</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSigChangeEqualDiff</name>
     <message>
         <source>差值(d)：</source>
@@ -3323,6 +4896,242 @@
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LINFileData</name>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>帧类型错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PID错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机未响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation type="unfinished">更新显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LINViewForm</name>
+    <message>
+        <source>LIN视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
     </message>
 </context>
 <context>
@@ -3971,6 +5780,17 @@
     </message>
 </context>
 <context>
+    <name>ShowWindowRegistry</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -4043,1399 +5863,6 @@
     </message>
 </context>
 <context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>去下载</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>不更新</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANListFileSend</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务编辑</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINDisplaySetting</name>
-    <message>
-        <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
-    </message>
-    <message>
-        <source>帧ID</source>
-        <translation type="unfinished">帧ID</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>显示统计错误帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
-    </message>
-    <message>
-        <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
-    </message>
-    <message>
-        <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
-    </message>
-    <message>
-        <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
-    </message>
-    <message>
-        <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
-    </message>
-    <message>
-        <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
-    </message>
-    <message>
-        <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
-    </message>
-    <message>
-        <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
-    </message>
-    <message>
-        <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
-    </message>
-    <message>
-        <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
-    </message>
-    <message>
-        <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
-    </message>
-    <message>
-        <source>字符串</source>
-        <translation type="unfinished">字符串</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINMsgSoftFilter</name>
-    <message>
-        <source>LIN数据过滤</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID过滤：</source>
-        <translation type="unfinished">ID过滤：</translation>
-    </message>
-    <message>
-        <source>指定帧ID值</source>
-        <translation type="unfinished">指定帧ID值</translation>
-    </message>
-    <message>
-        <source>指定帧ID范围</source>
-        <translation type="unfinished">指定帧ID范围</translation>
-    </message>
-    <message>
-        <source>最小ID值(Hex)：</source>
-        <translation type="unfinished">最小ID值(Hex)：</translation>
-    </message>
-    <message>
-        <source>最大ID值(Hex)：</source>
-        <translation type="unfinished">最大ID值(Hex)：</translation>
-    </message>
-    <message>
-        <source>ID列表(Hex)：</source>
-        <translation type="unfinished">ID列表(Hex)：</translation>
-    </message>
-    <message>
-        <source>数据值：</source>
-        <translation type="unfinished">数据值：</translation>
-    </message>
-    <message>
-        <source>帧长度：</source>
-        <translation type="unfinished">帧长度：</translation>
-    </message>
-    <message>
-        <source>不比对</source>
-        <translation type="unfinished">不比对</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>过滤类型：</source>
-        <translation type="unfinished">过滤类型：</translation>
-    </message>
-    <message>
-        <source>过滤满足条件的帧</source>
-        <translation type="unfinished">过滤满足条件的帧</translation>
-    </message>
-    <message>
-        <source>显示满足条件的帧</source>
-        <translation type="unfinished">显示满足条件的帧</translation>
-    </message>
-    <message>
-        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>主机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
-    </message>
-</context>
-<context>
-    <name>DialogUDSSetting</name>
-    <message>
-        <source>UDS设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
-    </message>
-    <message>
-        <source>发送CAN类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
-    </message>
-    <message>
-        <source>发送单帧长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>寻址方式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>常规寻址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扩展寻址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应超时：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>目标地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UDS协议参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>STmin(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>块大小：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>填充字节(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据时未用到的字节填充数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N_Bs(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N_Cr(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N_As(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N_Ar(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求PDU(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>  请求PDU：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  响应PDU：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>立即发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求PDU</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>将数据显示为字符串</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 通过：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  未通过：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未检查响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 重置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法写入列表文件“%1”：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件“%1”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
-%2
-%3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件“%1”：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始报文</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsg</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation type="unfinished">普通发送</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>CAN类型：</source>
-        <translation type="unfinished">CAN类型：</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
-    </message>
-    <message>
-        <source>帧格式：</source>
-        <translation type="unfinished">帧格式：</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID递增</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据递增</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始字节：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>递增字节数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>每次发送帧数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>每次间隔时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能E2E：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>DID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送耗时(秒)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation type="unfinished">CAN类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DID(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从设备读出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>硬件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有离线CAN配置数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsgTable</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LINFileData</name>
-    <message>
-        <source>主机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>标准</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>帧类型错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PID错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机未响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>校验(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation type="unfinished">序号</translation>
-    </message>
-</context>
-<context>
-    <name>LINViewForm</name>
-    <message>
-        <source>LIN视图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
-    </message>
-    <message>
-        <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
-    </message>
-    <message>
-        <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
-    </message>
-</context>
-<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -5467,298 +5894,36 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
-    <name>AttrForm</name>
+    <name>Update</name>
     <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>检测到新版本!
+软件版本：</translation>
     </message>
-</context>
-<context>
-    <name>DialogDecodeLINData</name>
     <message>
-        <source>LIN数据批量解析转换</source>
-        <translation type="unfinished"></translation>
+        <source>更新时间：</source>
+        <translation>更新时间：</translation>
     </message>
     <message>
-        <source>选择文件</source>
-        <translation type="unfinished"></translation>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
     </message>
     <message>
-        <source>选择目录</source>
-        <translation type="unfinished"></translation>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
     </message>
     <message>
-        <source>开始转换</source>
-        <translation type="unfinished"></translation>
+        <source>去下载</source>
+        <translation>去下载</translation>
     </message>
     <message>
-        <source>协议文件(LDF)：</source>
-        <translation type="unfinished"></translation>
+        <source>不更新</source>
+        <translation>不更新</translation>
     </message>
     <message>
-        <source>LIN数据文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解析后文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>转换进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开LDF文件</source>
-        <translation type="unfinished">打开LDF文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
-    </message>
-    <message>
-        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择LIN数据目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择保存目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择解析后的文件输出目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择LIN数据文件目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据文件解析完毕！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINFrame</name>
-    <message>
-        <source>LDF发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>E2E选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置从机ID模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LDFDecoder</name>
-    <message>
-        <source>……另有 %1 处问题</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LINLDFViewForm</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation type="unfinished">更新显示</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>行号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
-    </message>
-    <message>
-        <source>信号发布者</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation type="unfinished"></translation>
+        <source>不再提示</source>
+        <translation>不再提示</translation>
     </message>
 </context>
 </TS>

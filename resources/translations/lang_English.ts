@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1150,6 +1157,119 @@
     </message>
 </context>
 <context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send list files</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation>Send time (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add delay</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation>The send count must be greater than 0!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANLoadRate</name>
     <message>
         <source>总线利用率</source>
@@ -1516,6 +1636,144 @@
     <message>
         <source>位显性错误</source>
         <translation>Bit dominant error</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation>UDS services</translation>
+    </message>
+</context>
+<context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>Batch LIN data decoding</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation>Database (LDF):</translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation>LIN data folder:</translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation>Open LDF file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation>Parts of the LDF file could not be read and were skipped:</translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation>Choose the LIN data folder</translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation>Please choose the database file (.ldf) for decoding!</translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation>Please choose the output folder for the decoded files!</translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation>Please choose the LIN data folder!</translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation>Reading LIN data from {%1}...</translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation>Decoding and writing {%1}...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation>All data files have been decoded!</translation>
     </message>
 </context>
 <context>
@@ -2054,6 +2312,358 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINAddUserSig</name>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation>ID (hex):</translation>
+    </message>
+    <message>
+        <source>  帧名称：</source>
+        <translation>  Frame name:</translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation>Signal name:</translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation>Start bit:</translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
+        <translation>Note 1: physical value = offset + scale * raw value</translation>
+    </message>
+    <message>
+        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
+        <translation>Note 2: frames of one ID must have the same name, and the frame name is required</translation>
+    </message>
+    <message>
+        <source>说明3：信号名称必须填，且不能重复</source>
+        <translation>Note 3: the signal name is required and must be unique</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation>The frame name or the signal name is empty!</translation>
+    </message>
+    <message>
+        <source>名称和单位中不能含有逗号或换行符！</source>
+        <translation>Names and the unit must not contain commas or line breaks!</translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation>A signal of this name exists; going on replaces it. Go on?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>帧ID</source>
+        <translation>Frame ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show and count error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation>String</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF frame sending</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation>Schedule table:</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation>Run cyclically</translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation>E2E</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation>%1 / %2: slot %3 ms, needs at least %4 ms</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation>The schedule timing cannot be met (bit rate %1 bit/s); nothing was run:</translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation>Configuring the slave ID mode failed!</translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation>LIN Data Filter</translation>
+    </message>
+    <message>
+        <source>ID过滤：</source>
+        <translation>ID filter:</translation>
+    </message>
+    <message>
+        <source>指定帧ID值</source>
+        <translation>ID values</translation>
+    </message>
+    <message>
+        <source>指定帧ID范围</source>
+        <translation>ID range</translation>
+    </message>
+    <message>
+        <source>最小ID值(Hex)：</source>
+        <translation>Min ID (Hex):</translation>
+    </message>
+    <message>
+        <source>最大ID值(Hex)：</source>
+        <translation>Max ID (Hex):</translation>
+    </message>
+    <message>
+        <source>ID列表(Hex)：</source>
+        <translation>ID list (Hex):</translation>
+    </message>
+    <message>
+        <source>数据值：</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>帧长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>不比对</source>
+        <translation>Any</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation>Filter mode:</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation>Hide matching frames</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation>Show matching frames</translation>
+    </message>
+    <message>
+        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
+        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example &quot;10 11 1F&quot;</translation>
+    </message>
+    <message>
+        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
+        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example &quot;12 13 1F 18&quot;</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation>Data Filter</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation>Master Write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master Read</translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation>Slave Write</translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation>Slave Read</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
+        <translation>&quot;%1&quot; in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
+    </message>
+    <message>
+        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
+        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINSetting</name>
     <message>
         <source>LIN设置</source>
@@ -2372,6 +2982,199 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation>UDS Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation>CAN type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation>Frame length:</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Identifier:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation>Response time-out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (hex):</translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation>Functional ID (hex):</translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation>Response ID (hex):</translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation>Target address (hex):</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed options:</translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation>ISO-TP parameters</translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation>STmin (ms):</translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation>Block size:</translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation>Fill byte (hex):</translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation>Pads the unused bytes of the frames sent</translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation>N_Bs (ms):</translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest wait for a flow control after a first frame; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation>N_Cr (ms):</translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest gap between two consecutive frames of a response; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation>N_As (ms):</translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Transmit confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation>N_Ar (ms):</translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Receive confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Send tester present</translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
     <name>DialogWaveShowSetting</name>
     <message>
         <source>波形设置</source>
@@ -2573,6 +3376,271 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>无法写入文件</source>
         <translation>Cannot write the file</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation>  Request PDU:</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation>  Response PDU:</translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation>Check response:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation>Request PDU</translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation>Request address</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation>Check response</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Repeat:</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation>Show data as text</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation> Clear</translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation>Tests:</translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation> Passed:</translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation>  Failed:</translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation>Unchecked:</translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation> Reset</translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation>Cannot open the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation>Security access will load and run the key library:
+%1
+
+A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation>The request or response PDU of row %1 is not hexadecimal bytes separated by blanks:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation>Request address type</translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation>Request: </translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation>Response: </translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation>Raw message</translation>
     </message>
 </context>
 <context>
@@ -3063,6 +4131,525 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>FormLINShowWave</name>
+    <message>
+        <source>LDF帧/信号</source>
+        <translation>LDF frames/signals</translation>
+    </message>
+    <message>
+        <source>自定义帧/信号</source>
+        <translation>User frames/signals</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation>Import signal file</translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation>Save signals to file</translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation>New signal</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve</translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as number</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation>Delete signal</translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation>Show all signals as curves</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation>The signal file holds no signal; the current signals stay as they are</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>Send CAN Data</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation>Normal Send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame Type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation>CAN Type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation>Frame Format:</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data Frame</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote Frame</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation>Frame ID (hex):</translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation>ID increment</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (hex):</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation>Data increment</translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation>Start byte:</translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation>Counter bytes:</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation>Frames per send:</translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation>Interval (ms):</translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation>E2E:</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation>DID (hex):</translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation>Elapsed (s):</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (hex)</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation>DID (hex)</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation>Read from adapter</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation>Adapter sequential</translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation>Adapter parallel</translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation>Stop on failure</translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation>Resend on failure</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation>sequential</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation>The file could not be written!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation>Please start the CAN channel first!</translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation>Lowest firmware version required: v1.6.8
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation>No offline CAN data!</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start the CAN bus first!</translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation>Setting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation>Starting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation>More than %1 frames to export: only the first %1 are written!</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>Send CAN Data</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
+        <translation>New send page</translation>
+    </message>
+</context>
+<context>
     <name>FormSigChangeEqualDiff</name>
     <message>
         <source>差值(d)：</source>
@@ -3343,6 +4930,242 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
+    </message>
+</context>
+<context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation>... and %1 more problems</translation>
+    </message>
+</context>
+<context>
+    <name>LINFileData</name>
+    <message>
+        <source>主机写</source>
+        <translation>Master Write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master Read</translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation>Slave Write</translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation>Slave Read</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>帧类型错误</source>
+        <translation>Frame type error</translation>
+    </message>
+    <message>
+        <source>PID错误</source>
+        <translation>PID error</translation>
+    </message>
+    <message>
+        <source>从机未响应</source>
+        <translation>No slave response</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation>Update mode</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save data to file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation>Publisher</translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation>Frame name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation>Raw data (Hex)</translation>
+    </message>
+</context>
+<context>
+    <name>LINViewForm</name>
+    <message>
+        <source>LIN视图</source>
+        <translation>LIN View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
     </message>
 </context>
 <context>
@@ -3994,6 +5817,17 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>ShowWindowRegistry</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -4074,1413 +5908,6 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>New version available!
-Software version: </translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>Release date: </translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>Release notes: </translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>Check for Updates</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>Not Now</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANListFileSend</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation>Send list files</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation>Send time (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add delay</translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation>Send mode:</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation>By time</translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation>By count</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation>The send count must be greater than 0!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation>Physical ID:</translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation>Functional ID:</translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation>Response ID:</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Request address:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical address</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional address</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation>More settings</translation>
-    </message>
-    <message>
-        <source>服务编辑</source>
-        <translation>Edit services</translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation>UDS services</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINDisplaySetting</name>
-    <message>
-        <source>显示设置</source>
-        <translation>Display Settings</translation>
-    </message>
-    <message>
-        <source>帧ID</source>
-        <translation>Frame ID</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>校验</source>
-        <translation>Checksum</translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation>Checksum Mode</translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation>Data Type</translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation>Timestamp</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation>Event</translation>
-    </message>
-    <message>
-        <source>显示统计错误帧</source>
-        <translation>Show and count error frames</translation>
-    </message>
-    <message>
-        <source>发送帧颜色：</source>
-        <translation>Tx Frame Color:</translation>
-    </message>
-    <message>
-        <source>接收帧颜色：</source>
-        <translation>Rx Frame Color:</translation>
-    </message>
-    <message>
-        <source>错误帧颜色：</source>
-        <translation>Error Frame Color:</translation>
-    </message>
-    <message>
-        <source>发送背景色：</source>
-        <translation>Tx Background:</translation>
-    </message>
-    <message>
-        <source>接收背景色：</source>
-        <translation>Rx Background:</translation>
-    </message>
-    <message>
-        <source>错误背景色：</source>
-        <translation>Error Background:</translation>
-    </message>
-    <message>
-        <source>时间戳格式：</source>
-        <translation>Timestamp Format:</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation>Relative</translation>
-    </message>
-    <message>
-        <source>增量时间</source>
-        <translation>Delta</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation>System Time</translation>
-    </message>
-    <message>
-        <source>原始时间</source>
-        <translation>Raw</translation>
-    </message>
-    <message>
-        <source>数据显示格式：</source>
-        <translation>Data Format:</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation>Hex</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation>Decimal</translation>
-    </message>
-    <message>
-        <source>二进制</source>
-        <translation>Binary</translation>
-    </message>
-    <message>
-        <source>字符串</source>
-        <translation>String</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINMsgSoftFilter</name>
-    <message>
-        <source>LIN数据过滤</source>
-        <translation>LIN Data Filter</translation>
-    </message>
-    <message>
-        <source>ID过滤：</source>
-        <translation>ID filter:</translation>
-    </message>
-    <message>
-        <source>指定帧ID值</source>
-        <translation>ID values</translation>
-    </message>
-    <message>
-        <source>指定帧ID范围</source>
-        <translation>ID range</translation>
-    </message>
-    <message>
-        <source>最小ID值(Hex)：</source>
-        <translation>Min ID (Hex):</translation>
-    </message>
-    <message>
-        <source>最大ID值(Hex)：</source>
-        <translation>Max ID (Hex):</translation>
-    </message>
-    <message>
-        <source>ID列表(Hex)：</source>
-        <translation>ID list (Hex):</translation>
-    </message>
-    <message>
-        <source>数据值：</source>
-        <translation>Data:</translation>
-    </message>
-    <message>
-        <source>帧长度：</source>
-        <translation>Length:</translation>
-    </message>
-    <message>
-        <source>不比对</source>
-        <translation>Any</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation>Frame type:</translation>
-    </message>
-    <message>
-        <source>过滤类型：</source>
-        <translation>Filter mode:</translation>
-    </message>
-    <message>
-        <source>过滤满足条件的帧</source>
-        <translation>Hide matching frames</translation>
-    </message>
-    <message>
-        <source>显示满足条件的帧</source>
-        <translation>Show matching frames</translation>
-    </message>
-    <message>
-        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
-        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example &quot;10 11 1F&quot;</translation>
-    </message>
-    <message>
-        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
-        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example &quot;12 13 1F 18&quot;</translation>
-    </message>
-    <message>
-        <source>数据过滤</source>
-        <translation>Data Filter</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
-    </message>
-    <message>
-        <source>主机写</source>
-        <translation>Master Write</translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation>Master Read</translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation>Slave Write</translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation>Slave Read</translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation>Sync Break</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
-        <translation>&quot;%1&quot; in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
-    </message>
-    <message>
-        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
-    </message>
-</context>
-<context>
-    <name>DialogUDSSetting</name>
-    <message>
-        <source>UDS设置</source>
-        <translation>UDS Settings</translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>发送CAN类型：</source>
-        <translation>CAN type:</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD BRS</translation>
-    </message>
-    <message>
-        <source>发送单帧长度：</source>
-        <translation>Frame length:</translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation>Adaptive</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation>Identifier:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>寻址方式：</source>
-        <translation>Addressing:</translation>
-    </message>
-    <message>
-        <source>常规寻址</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>扩展寻址</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>响应超时：</source>
-        <translation>Response time-out:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation>Physical ID (hex):</translation>
-    </message>
-    <message>
-        <source>功能地址(Hex)：</source>
-        <translation>Functional ID (hex):</translation>
-    </message>
-    <message>
-        <source>响应地址(Hex)：</source>
-        <translation>Response ID (hex):</translation>
-    </message>
-    <message>
-        <source>目标地址(Hex)：</source>
-        <translation>Target address (hex):</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation>Key library:</translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation>Seed options:</translation>
-    </message>
-    <message>
-        <source>UDS协议参数</source>
-        <translation>ISO-TP parameters</translation>
-    </message>
-    <message>
-        <source>STmin(ms)：</source>
-        <translation>STmin (ms):</translation>
-    </message>
-    <message>
-        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
-        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
-    </message>
-    <message>
-        <source>块大小：</source>
-        <translation>Block size:</translation>
-    </message>
-    <message>
-        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
-        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
-    </message>
-    <message>
-        <source>填充字节(Hex)：</source>
-        <translation>Fill byte (hex):</translation>
-    </message>
-    <message>
-        <source>发送数据时未用到的字节填充数据</source>
-        <translation>Pads the unused bytes of the frames sent</translation>
-    </message>
-    <message>
-        <source>N_Bs(ms)：</source>
-        <translation>N_Bs (ms):</translation>
-    </message>
-    <message>
-        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
-        <translation>Longest wait for a flow control after a first frame; 0 means 1000 ms</translation>
-    </message>
-    <message>
-        <source>N_Cr(ms)：</source>
-        <translation>N_Cr (ms):</translation>
-    </message>
-    <message>
-        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
-        <translation>Longest gap between two consecutive frames of a response; 0 means 1000 ms</translation>
-    </message>
-    <message>
-        <source>N_As(ms)：</source>
-        <translation>N_As (ms):</translation>
-    </message>
-    <message>
-        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
-        <translation>Transmit confirmation time-out; 0 means 1000 ms</translation>
-    </message>
-    <message>
-        <source>N_Ar(ms)：</source>
-        <translation>N_Ar (ms):</translation>
-    </message>
-    <message>
-        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
-        <translation>Receive confirmation time-out; 0 means 1000 ms</translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation>Tester present</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Request address:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical address</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional address</translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation>Period (ms):</translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation>Suppress response</translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation>Send tester present</translation>
-    </message>
-    <message>
-        <source>请求PDU(Hex)：</source>
-        <translation>Request PDU (hex):</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
-        <translation>The library has no key function. The expected prototype is:
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>  请求PDU：</source>
-        <translation>  Request PDU:</translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation>Suppress response:</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>  响应PDU：</source>
-        <translation>  Response PDU:</translation>
-    </message>
-    <message>
-        <source>校验响应：</source>
-        <translation>Check response:</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>立即发送</source>
-        <translation>Send now</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>请求PDU</source>
-        <translation>Request PDU</translation>
-    </message>
-    <message>
-        <source>请求地址</source>
-        <translation>Request address</translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation>Suppress response</translation>
-    </message>
-    <message>
-        <source>校验响应</source>
-        <translation>Check response</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation>Delay (ms)</translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation>List</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Repeat:</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>将数据显示为字符串</source>
-        <translation>Show data as text</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation>Save live</translation>
-    </message>
-    <message>
-        <source> 清空</source>
-        <translation> Clear</translation>
-    </message>
-    <message>
-        <source>测试次数：</source>
-        <translation>Tests:</translation>
-    </message>
-    <message>
-        <source> 通过：</source>
-        <translation> Passed:</translation>
-    </message>
-    <message>
-        <source>  未通过：</source>
-        <translation>  Failed:</translation>
-    </message>
-    <message>
-        <source>未检查响应：</source>
-        <translation>Unchecked:</translation>
-    </message>
-    <message>
-        <source> 重置</source>
-        <translation> Reset</translation>
-    </message>
-    <message>
-        <source>服务列表</source>
-        <translation>Services</translation>
-    </message>
-    <message>
-        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
-        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
-        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical address</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional address</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法写入列表文件“%1”：%2</source>
-        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>无法打开文件“%1”。</source>
-        <translation>Cannot open the file &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation>Security access will load and run the key library:
-%1
-
-A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
-    </message>
-    <message>
-        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
-    </message>
-    <message>
-        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
-    </message>
-    <message>
-        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
-%2
-%3</source>
-        <translation>The request or response PDU of row %1 is not hexadecimal bytes separated by blanks:
-%2
-%3</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save data</translation>
-    </message>
-    <message>
-        <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-    <message>
-        <source>请求地址类型</source>
-        <translation>Request address type</translation>
-    </message>
-    <message>
-        <source>请求：</source>
-        <translation>Request: </translation>
-    </message>
-    <message>
-        <source>响应：</source>
-        <translation>Response: </translation>
-    </message>
-    <message>
-        <source>原始报文</source>
-        <translation>Raw message</translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsg</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation>Send CAN Data</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation>Normal Send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation>Frame Type:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>CAN类型：</source>
-        <translation>CAN Type:</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
-    </message>
-    <message>
-        <source>帧格式：</source>
-        <translation>Frame Format:</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation>Data Frame</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation>Remote Frame</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)：</source>
-        <translation>Frame ID (hex):</translation>
-    </message>
-    <message>
-        <source>ID递增</source>
-        <translation>ID increment</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation>Period (ms):</translation>
-    </message>
-    <message>
-        <source>数据长度：</source>
-        <translation>Data length:</translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation>Data (hex):</translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation>Edit data</translation>
-    </message>
-    <message>
-        <source>数据递增</source>
-        <translation>Data increment</translation>
-    </message>
-    <message>
-        <source>起始字节：</source>
-        <translation>Start byte:</translation>
-    </message>
-    <message>
-        <source>递增字节数：</source>
-        <translation>Counter bytes:</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>每次发送帧数：</source>
-        <translation>Frames per send:</translation>
-    </message>
-    <message>
-        <source>每次间隔时间(ms)：</source>
-        <translation>Interval (ms):</translation>
-    </message>
-    <message>
-        <source>使能E2E：</source>
-        <translation>E2E:</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Disabled</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>Enabled</translation>
-    </message>
-    <message>
-        <source>DID(Hex)：</source>
-        <translation>DID (hex):</translation>
-    </message>
-    <message>
-        <source>发送进度：</source>
-        <translation>Progress:</translation>
-    </message>
-    <message>
-        <source>发送耗时(秒)：</source>
-        <translation>Elapsed (s):</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation>Data (hex)</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>Frame Type</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation>CAN Type</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>Frame Format</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation>Delay (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>DID(Hex)</source>
-        <translation>DID (hex)</translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation>Write to adapter</translation>
-    </message>
-    <message>
-        <source>从设备读出</source>
-        <translation>Read from adapter</translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation>Send mode:</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation>Adapter sequential</translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation>Adapter parallel</translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation>Stop on failure</translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation>Resend on failure</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation>Update data</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>硬件</source>
-        <translation>Adapter</translation>
-    </message>
-    <message>
-        <source>顺序</source>
-        <translation>sequential</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation>Please start the CAN channel first!</translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>没有离线CAN配置数据！</source>
-        <translation>No offline CAN data!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation>Please start the CAN bus first!</translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation>Setting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation>Starting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
-        <translation>More than %1 frames to export: only the first %1 are written!</translation>
-    </message>
-</context>
-<context>
-    <name>FormSendMsgTable</name>
-    <message>
-        <source>发送CAN数据</source>
-        <translation>Send CAN Data</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation>New send page</translation>
-    </message>
-</context>
-<context>
-    <name>LINFileData</name>
-    <message>
-        <source>主机写</source>
-        <translation>Master Write</translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation>Master Read</translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation>Slave Write</translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation>Slave Read</translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation>Sync Break</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
-    </message>
-    <message>
-        <source>标准</source>
-        <translation>Classic</translation>
-    </message>
-    <message>
-        <source>增强</source>
-        <translation>Enhanced</translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation>User</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>帧类型错误</source>
-        <translation>Frame type error</translation>
-    </message>
-    <message>
-        <source>PID错误</source>
-        <translation>PID error</translation>
-    </message>
-    <message>
-        <source>从机未响应</source>
-        <translation>No slave response</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>校验(Hex)</source>
-        <translation>Checksum(Hex)</translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation>Checksum Mode</translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation>Data Type</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>Timestamp</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation>Event</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>Line Num</translation>
-    </message>
-</context>
-<context>
-    <name>LINViewForm</name>
-    <message>
-        <source>LIN视图</source>
-        <translation>LIN View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
-    </message>
-    <message>
-        <source>接收帧数：</source>
-        <translation>Rx Frames:</translation>
-    </message>
-    <message>
-        <source>发送帧数：</source>
-        <translation>Tx Frames:</translation>
-    </message>
-    <message>
-        <source>错误帧数：</source>
-        <translation>Error Frames:</translation>
-    </message>
-</context>
-<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -5512,298 +5939,36 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
-    <name>AttrForm</name>
+    <name>Update</name>
     <message>
-        <source>单次执行</source>
-        <translation>Run once</translation>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>New version available!
+Software version: </translation>
     </message>
-</context>
-<context>
-    <name>DialogDecodeLINData</name>
     <message>
-        <source>LIN数据批量解析转换</source>
-        <translation>Batch LIN data decoding</translation>
+        <source>更新时间：</source>
+        <translation>Release date: </translation>
     </message>
     <message>
-        <source>选择文件</source>
-        <translation>Choose file</translation>
+        <source>更新说明：</source>
+        <translation>Release notes: </translation>
     </message>
     <message>
-        <source>选择目录</source>
-        <translation>Choose folder</translation>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
     </message>
     <message>
-        <source>开始转换</source>
-        <translation>Start</translation>
+        <source>去下载</source>
+        <translation>Download</translation>
     </message>
     <message>
-        <source>协议文件(LDF)：</source>
-        <translation>Database (LDF):</translation>
+        <source>不更新</source>
+        <translation>Not Now</translation>
     </message>
     <message>
-        <source>LIN数据文件目录：</source>
-        <translation>LIN data folder:</translation>
-    </message>
-    <message>
-        <source>解析后文件目录：</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>转换进度：</source>
-        <translation>Progress:</translation>
-    </message>
-    <message>
-        <source>打开LDF文件</source>
-        <translation>Open LDF file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
-    </message>
-    <message>
-        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
-    </message>
-    <message>
-        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
-        <translation>Parts of the LDF file could not be read and were skipped:</translation>
-    </message>
-    <message>
-        <source>选择LIN数据目录</source>
-        <translation>Choose the LIN data folder</translation>
-    </message>
-    <message>
-        <source>选择保存目录</source>
-        <translation>Choose the output folder</translation>
-    </message>
-    <message>
-        <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation>Please choose the database file (.ldf) for decoding!</translation>
-    </message>
-    <message>
-        <source>请选择解析后的文件输出目录！</source>
-        <translation>Please choose the output folder for the decoded files!</translation>
-    </message>
-    <message>
-        <source>请选择LIN数据文件目录！</source>
-        <translation>Please choose the LIN data folder!</translation>
-    </message>
-    <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation>Reading LIN data from {%1}...</translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation>Decoding and writing {%1}...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据文件解析完毕！</source>
-        <translation>All data files have been decoded!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINFrame</name>
-    <message>
-        <source>LDF发送数据</source>
-        <translation>LDF frame sending</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>调度表：</source>
-        <translation>Schedule table:</translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation>Update data</translation>
-    </message>
-    <message>
-        <source>循环执行</source>
-        <translation>Run cyclically</translation>
-    </message>
-    <message>
-        <source>单次执行</source>
-        <translation>Run once</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
-    </message>
-    <message>
-        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
-    </message>
-    <message>
-        <source>E2E选择</source>
-        <translation>E2E</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
-        <translation>%1 / %2: slot %3 ms, needs at least %4 ms</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
-        <translation>The schedule timing cannot be met (bit rate %1 bit/s); nothing was run:</translation>
-    </message>
-    <message>
-        <source>配置从机ID模式失败！</source>
-        <translation>Configuring the slave ID mode failed!</translation>
-    </message>
-    <message>
-        <source>停止执行</source>
-        <translation>Stop</translation>
-    </message>
-</context>
-<context>
-    <name>LDFDecoder</name>
-    <message>
-        <source>……另有 %1 处问题</source>
-        <translation>... and %1 more problems</translation>
-    </message>
-</context>
-<context>
-    <name>LINLDFViewForm</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation>Follow</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation>Update mode</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation>Expand all</translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation>Filter:</translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation>Interval:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save data</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Number</translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation>Save data to file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-    <message>
-        <source>行号</source>
-        <translation>Row</translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>信号发布者</source>
-        <translation>Publisher</translation>
-    </message>
-    <message>
-        <source>帧名称</source>
-        <translation>Frame name</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal name</translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation>Value</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation>Raw data (Hex)</translation>
+        <source>不再提示</source>
+        <translation>Don&apos;t Remind Me Again</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "dialoglinframe.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formlinshowwave.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
@@ -319,6 +320,7 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
+    setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());

@@ -12,6 +12,7 @@
 #include "formwaveshowall.h"
 #include "prompter.h"
 #include "showwindowregistry.h"
+#include "signalviewform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,34 +36,6 @@
 
 namespace {
 
-FormCANShowWave::MenuHook &menuHook()
-{
-    static FormCANShowWave::MenuHook hook;
-    return hook;
-}
-
-const char kTreeStyle[] = "selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);";
-
-QPushButton *toolButton(QWidget *parent, const char *objectName, const char *icon, const QString &tip)
-{
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(QLatin1String(objectName));
-    b->setIcon(QIcon(QLatin1String(icon)));
-    b->setToolTip(tip);
-    return b;
-}
-
-QTreeView *signalTree(QWidget *parent, const char *objectName)
-{
-    auto *tree = new QTreeView(parent);
-    tree->setObjectName(QLatin1String(objectName));
-    tree->setStyleSheet(QLatin1String(kTreeStyle));
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    tree->setMouseTracking(true);
-    return tree;
-}
-
 // A message and signal record of the names given; the first message of that
 // name that holds a signal of that name.
 bool findIn(const QList<DBC_MESSAGE> &list, const QString &msgName, const QString &sigName, DBC_MESSAGE &msg,
@@ -83,11 +56,6 @@ bool findIn(const QList<DBC_MESSAGE> &list, const QString &msgName, const QStrin
 }
 
 } // namespace
-
-void FormCANShowWave::setMenuHook(MenuHook hook)
-{
-    menuHook() = std::move(hook);
-}
 
 QString FormCANShowWave::workingCopyPath()
 {
@@ -130,57 +98,18 @@ void FormCANShowWave::buildForm()
 {
     setObjectName(QStringLiteral("FormCANShowWave"));
     resize(1462, 857);
-    setWindowTitle(QStringLiteral("Form"));
-    auto *grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    splitter_2 = new QSplitter(Qt::Horizontal, this);
-    splitter_2->setObjectName(QStringLiteral("splitter_2"));
-    mdiArea = new QMdiArea(splitter_2);
-    mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    splitter = new QSplitter(Qt::Vertical, splitter_2);
-    splitter->setObjectName(QStringLiteral("splitter"));
-
-    auto *upper = new QWidget(splitter);
-    upper->setObjectName(QStringLiteral("layoutWidget"));
-    auto *upperLayout = new QVBoxLayout(upper);
-    upperLayout->setObjectName(QStringLiteral("verticalLayout"));
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    label = new QLabel(tr("设备及通道："), upper);
-    label->setObjectName(QStringLiteral("label"));
-    comboBoxDevAndChannel = new QComboBox(upper);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    comboBoxDevAndChannel->setMinimumWidth(200);
-    row->addWidget(label);
-    row->addWidget(comboBoxDevAndChannel);
-    upperLayout->addLayout(row);
-    treeViewMsgSigDBC = signalTree(upper, "treeViewMsgSigDBC");
-    upperLayout->addWidget(treeViewMsgSigDBC);
-
-    auto *lower = new QWidget(splitter);
-    lower->setObjectName(QStringLiteral("layoutWidget1"));
-    auto *lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    treeViewMsgSigUser = signalTree(lower, "treeViewMsgSigUser");
-    lowerLayout->addWidget(treeViewMsgSigUser);
-    auto *buttons = new QHBoxLayout;
-    pushButtonOpenUserSigFile = toolButton(lower, "pushButtonOpenUserSigFile", ":/image/open_file2.png",
-                                           tr("导入信号文件"));
-    pushButtonSaveUserSigFile = toolButton(lower, "pushButtonSaveUserSigFile", ":/image/save_file2.png",
-                                           tr("保存信号到文件"));
-    pushButtonAddNewSig = toolButton(lower, "pushButtonAddNewSig", ":/image/new.png", tr("新增信号"));
-    buttons->addWidget(pushButtonOpenUserSigFile);
-    buttons->addWidget(pushButtonSaveUserSigFile);
-    buttons->addWidget(pushButtonAddNewSig);
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    lowerLayout->addLayout(buttons);
-
-    splitter_2->addWidget(mdiArea);
-    splitter_2->addWidget(splitter);
-    splitter_2->setStretchFactor(0, 1);
-    grid->addWidget(splitter_2, 0, 0);
+    const SignalViewForm f =
+        SignalViewForm::build(this, "treeViewMsgSigDBC", {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")});
+    splitter_2 = f.splitter_2;
+    mdiArea = f.mdiArea;
+    splitter = f.splitter;
+    label = f.label;
+    comboBoxDevAndChannel = f.comboBoxDevAndChannel;
+    treeViewMsgSigDBC = f.databaseTree;
+    treeViewMsgSigUser = f.userTree;
+    pushButtonOpenUserSigFile = f.pushButtonOpenUserSigFile;
+    pushButtonSaveUserSigFile = f.pushButtonSaveUserSigFile;
+    pushButtonAddNewSig = f.pushButtonAddNewSig;
 
     // Explicit connections: the list's change handling is suppressed while
     // the list is refilled with its selection kept.
@@ -394,17 +323,6 @@ void FormCANShowWave::addSignalEntries(QMenu &menu)
     connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormCANShowWave::actLCDShow);
 }
 
-QAction *FormCANShowWave::runMenu(QMenu &menu)
-{
-    if (menuHook()) {
-        QAction *chosen = menuHook()(&menu);
-        if (chosen)
-            chosen->trigger();
-        return chosen;
-    }
-    return menu.exec(QCursor::pos());
-}
-
 void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos)
 {
     const QModelIndex index = treeViewMsgSigDBC->indexAt(pos);
@@ -442,7 +360,7 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
         }
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormCANShowWave::actWaveShowAll);
     }
-    runMenu(menu);
+    SignalViewMenu::run(menu);
 }
 
 void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPoint &pos)
@@ -483,7 +401,7 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
         }
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormCANShowWave::actWaveShowAll);
     }
-    runMenu(menu);
+    SignalViewMenu::run(menu);
 }
 
 // ---------------------------------------------------------------- windows
@@ -712,7 +630,9 @@ void FormCANShowWave::saveShowWindowsToFile()
 {
     if (ShownChannels.isEmpty())
         return;
-    auto settings = openSettings(QLatin1String(CANShowWaveLayout::kFileName));
+    const auto settings = Registry->openLayout(QLatin1String(CANShowWaveLayout::kFileName));
+    if (!settings)
+        return;
     ShowWindowLayout::save(*settings, CANShowWaveLayout::keys(), ShownChannels, Registry->openEntries());
 }
 
@@ -724,7 +644,9 @@ void FormCANShowWave::restoreShowWindows()
     if (RestoredKeys.contains(key))
         return;
     RestoredKeys.insert(key);
-    auto settings = openSettings(QLatin1String(CANShowWaveLayout::kFileName));
+    const auto settings = Registry->openLayout(QLatin1String(CANShowWaveLayout::kFileName));
+    if (!settings)
+        return;
     const QList<ShowWindowEntry> entries = ShowWindowLayout::entriesFor(
         *settings, CANShowWaveLayout::keys(),
         ShowWindowLayout::Channel{getDBCFileName(), uint(CurrentDevState.DevHandle), CANIndex});

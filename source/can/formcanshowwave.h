@@ -60,10 +60,6 @@ public:
     Q_INVOKABLE void showDBCSignal(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,
                                    int ShowType, int WaveFormIndex);
 
-    // For tests: the menus run through this hook instead of exec() when set.
-    using MenuHook = std::function<QAction *(QMenu *)>;
-    static void setMenuHook(MenuHook hook);
-
     // Read access for the owner and tests.
     int currentChannel() const { return CANIndex; }
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
@@ -126,7 +122,6 @@ private:
     QString getDBCFileName() const;
     int currentProtocol() const;
     QString entryText(const DEV_STATE &dev, int channel) const;
-    QAction *runMenu(QMenu &menu);
     // The display entries of a signal's menu.
     void addSignalEntries(QMenu &menu);
     // A gauge (1), lamp (2) or LCD (3) window of the current signal.

@@ -16,6 +16,15 @@ FormBoolShow::FormBoolShow(DEV_STATE devState, char canIndex, DBC_MESSAGE msg, D
     startRefresh();
 }
 
+FormBoolShow::FormBoolShow(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame, LDFDecoder::LIN_SIGNAL sig,
+                           int index, QWidget *parent)
+    : FormSignalShow(devState, linIndex, frame, sig, index, parent)
+{
+    buildForm();
+    lightButton->setGray();
+    startRefresh();
+}
+
 void FormBoolShow::buildForm()
 {
     if (objectName().isEmpty())

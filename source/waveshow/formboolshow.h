@@ -16,6 +16,8 @@ class FormBoolShow : public FormSignalShow
 public:
     FormBoolShow(DEV_STATE DevState, char CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ProtocolIndex,
                  int FormIndex, QWidget *parent = nullptr);
+    FormBoolShow(DEV_STATE DevState, char LINIndex, LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal,
+                 int FormIndex, QWidget *parent = nullptr);
 
     LightButton *lamp() const { return lightButton; }
     bool lampState() const { return LampState; }

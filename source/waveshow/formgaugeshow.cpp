@@ -17,6 +17,18 @@ FormGaugeShow::FormGaugeShow(DEV_STATE devState, char canIndex, DBC_MESSAGE msg,
     startRefresh();
 }
 
+FormGaugeShow::FormGaugeShow(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame, LDFDecoder::LIN_SIGNAL sig,
+                             int index, QWidget *parent)
+    : FormSignalShow(devState, linIndex, frame, sig, index, parent)
+{
+    buildForm();
+    Value = 0.0;
+    gaugeCar->setRange(sig.MinValue, sig.MaxValue);
+    gaugeCar->setCircleWidth(25);
+    gaugeCar->setPrecision(2);
+    startRefresh();
+}
+
 void FormGaugeShow::buildForm()
 {
     if (objectName().isEmpty())

@@ -15,6 +15,8 @@ class FormGaugeShow : public FormSignalShow
 public:
     FormGaugeShow(DEV_STATE DevState, char CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ProtocolIndex,
                   int FormIndex, QWidget *parent = nullptr);
+    FormGaugeShow(DEV_STATE DevState, char LINIndex, LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal,
+                  int FormIndex, QWidget *parent = nullptr);
 
     GaugeCar *gauge() const { return gaugeCar; }
     double value() const { return Value; }

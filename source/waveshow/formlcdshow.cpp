@@ -20,6 +20,20 @@ FormLCDShow::FormLCDShow(DEV_STATE devState, char canIndex, DBC_MESSAGE msg, DBC
     startRefresh();
 }
 
+FormLCDShow::FormLCDShow(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame, LDFDecoder::LIN_SIGNAL sig,
+                         int index, QWidget *parent)
+    : FormSignalShow(devState, linIndex, frame, sig, index, parent)
+{
+    buildForm();
+    Value = 0.0;
+    ValueArrived = false;
+    sizeAdjusted = false;
+    UnitText = sig.PhysicalValues.isEmpty() ? QString() : sig.PhysicalValues.first().Unit.trimmed();
+    showUnit(UnitText);
+    lcdNumber->display(0);
+    startRefresh();
+}
+
 void FormLCDShow::buildForm()
 {
     if (objectName().isEmpty())

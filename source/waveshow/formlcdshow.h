@@ -20,6 +20,8 @@ class FormLCDShow : public FormSignalShow
 public:
     FormLCDShow(DEV_STATE DevState, char CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ProtocolIndex,
                 int FormIndex, QWidget *parent = nullptr);
+    FormLCDShow(DEV_STATE DevState, char LINIndex, LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal,
+                int FormIndex, QWidget *parent = nullptr);
 
     bool sizeAdjusted = false;
 

@@ -18,6 +18,20 @@ FormSignalShow::FormSignalShow(const DEV_STATE &devState, char canIndex, const D
     setWindowTitle(sig.Name);
 }
 
+FormSignalShow::FormSignalShow(const DEV_STATE &devState, char linIndex, const LDFDecoder::LIN_FRAME &frame,
+                               const LDFDecoder::LIN_SIGNAL &sig, int index, QWidget *parent)
+    : QWidget(parent)
+    , LINFrame(frame)
+    , LINSignal(sig)
+    , IsLDF(true)
+    , DevState(devState)
+    , LINIndex(uint8_t(linIndex))
+    , LINDecoder(frame, sig)
+{
+    formIndex = index;
+    setWindowTitle(sig.Name);
+}
+
 FormSignalShow::~FormSignalShow()
 {
     if (TimerId)
@@ -49,24 +63,24 @@ void FormSignalShow::setOutside(bool outside, int bytes, uint32_t key)
         return;
     OutsideShown = outside;
     if (outside) {
-        setWindowTitle(DBCSig.Name + QStringLiteral(" (") + tr("信号超出帧数据") + QLatin1Char(')'));
+        setWindowTitle(signalName() + QStringLiteral(" (") + tr("信号超出帧数据") + QLatin1Char(')'));
         if (!OutsideLogged) {
             OutsideLogged = true;
-            qWarning().noquote() << QStringLiteral("signal %1 of message %2 lies beyond the %3 data bytes of frame "
-                                                   "0x%4; it is not shown")
-                                        .arg(DBCSig.Name, DBCMsg.Name)
+            qWarning().noquote() << QStringLiteral("signal %1 of %2 lies beyond the %3 data bytes of frame 0x%4; it is "
+                                                   "not shown")
+                                        .arg(signalName(), IsLDF ? LINFrame.Name : DBCMsg.Name)
                                         .arg(bytes)
                                         .arg(key & 0x1FFFFFFF, 0, 16);
         }
     } else {
-        setWindowTitle(DBCSig.Name);
+        setWindowTitle(signalName());
     }
 }
 
 template <class Frame>
 void FormSignalShow::decodeBatch(int devHandle, char canIndex, const QList<Frame> &frames)
 {
-    if (devHandle != DevState.DevHandle || uint8_t(canIndex) != CANIndex)
+    if (IsLDF || devHandle != DevState.DevHandle || uint8_t(canIndex) != CANIndex)
         return;
     for (const Frame &frame : frames) {
         uint64_t raw = 0;
@@ -93,4 +107,30 @@ void FormSignalShow::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG
 void FormSignalShow::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
 {
     decodeBatch(DevHandle, CANIndex, CANMsgList);
+}
+
+void FormSignalShow::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_MSG> MsgList)
+{
+    if (!IsLDF || DevHandle != DevState.DevHandle || uint8_t(linIndex) != LINIndex)
+        return;
+    for (const LIN_EX_MSG &record : MsgList) {
+        uint64_t raw = 0;
+        switch (LINDecoder.decode(record, raw)) {
+        case SignalDecode::LINSignalDecoder::Decoded: {
+            setOutside(false, 0, 0);
+            double value = 0.0;
+            QString unit;
+            if (SignalDecode::LINSignalDecoder::displayValue(LINSignal, raw, value, unit))
+                takeResult(raw, value, &unit);
+            else
+                takeResult(raw, value, nullptr);
+            break;
+        }
+        case SignalDecode::LINSignalDecoder::Outside:
+            setOutside(true, record.DataLen, record.PID & 0x3F);
+            break;
+        default:
+            break;
+        }
+    }
 }

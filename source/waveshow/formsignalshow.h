@@ -15,6 +15,8 @@
 // decoding of every matching frame as it arrives (signaldecode.h), a 100 ms
 // refresh timer that shows the newest result, and the closing.
 //
+// A window shows a DBC signal of CAN and CAN FD frames or an LDF signal of
+// LIN frames; the creator connects only the data slot of its bus.
 // A matching frame that carries the signal overwrites the result; the
 // display changes at most ten times a second, whatever the frame rate.
 // Frames whose signal is not selected by its switch leave the result as it
@@ -33,6 +35,11 @@ public:
 
     const DBC_MESSAGE &message() const { return DBCMsg; }
     const DBC_SIGNAL &dbcSignal() const { return DBCSig; }
+    const LDFDecoder::LIN_FRAME &linFrame() const { return LINFrame; }
+    const LDFDecoder::LIN_SIGNAL &linSignal() const { return LINSignal; }
+    bool isLDF() const { return IsLDF; }
+    // The name of the signal shown.
+    QString signalName() const { return IsLDF ? LINSignal.Name : DBCSig.Name; }
     // True while the last frame that should have carried the signal was too
     // short for it.
     bool signalOutside() const { return OutsideShown; }
@@ -43,11 +50,15 @@ signals:
 public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
 
 protected:
     // DBC signal of a message, for the CAN-port channel `canIndex`.
     FormSignalShow(const DEV_STATE &devState, char canIndex, const DBC_MESSAGE &msg, const DBC_SIGNAL &sig,
                    int protocolIndex, int index, QWidget *parent);
+    // LDF signal of a frame, for the LIN-port channel `linIndex`.
+    FormSignalShow(const DEV_STATE &devState, char linIndex, const LDFDecoder::LIN_FRAME &frame,
+                   const LDFDecoder::LIN_SIGNAL &sig, int index, QWidget *parent);
 
     // Starts the 100 ms refresh; called by the classes when their form is
     // built.
@@ -63,6 +74,9 @@ protected:
 
     DBC_MESSAGE DBCMsg;
     DBC_SIGNAL DBCSig;
+    LDFDecoder::LIN_FRAME LINFrame;
+    LDFDecoder::LIN_SIGNAL LINSignal;
+    bool IsLDF = false;
     int ProtocolIndex = 0;
     DEV_STATE DevState;
     uint8_t CANIndex = 0;
@@ -75,6 +89,7 @@ private:
 
     int TimerId = 0;
     SignalDecode::DBCSignalDecoder Decoder;
+    SignalDecode::LINSignalDecoder LINDecoder;
     bool OutsideShown = false;
     bool OutsideLogged = false;
 };

@@ -75,6 +75,25 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE 
     qDebug() << "BusTypeStr = " << BusTypeStr;
 }
 
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDecoder::LIN_FRAME> frameList,
+                                 int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructLIN(devState, linIndex, waveFormIndex);
+    for (const LDFDecoder::LIN_FRAME &f : frameList)
+        addLDFFrame(f);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame,
+                                 LDFDecoder::LIN_SIGNAL sig, int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructLIN(devState, linIndex, waveFormIndex);
+    addLDFSignal(frame, sig);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE msg, QWidget *parent)
     : QWidget(parent)
 {
@@ -101,6 +120,15 @@ void FormWaveShowAll::constructCAN(const DEV_STATE &devState, char canIndex, int
     CANIndex = uint8_t(canIndex);
     DBCProtocolIndex = protocolIndex;
     construct(devState.CANFDSupport ? QStringLiteral("CANFD") : QStringLiteral("CAN"), CANIndex, 650, 295);
+}
+
+void FormWaveShowAll::constructLIN(const DEV_STATE &devState, char linIndex, int waveFormIndex)
+{
+    buildForm();
+    DevState = devState;
+    WaveFormIndex = waveFormIndex;
+    LINIndex = uint8_t(linIndex);
+    construct(QStringLiteral("LIN"), LINIndex, 650, 295);
 }
 
 void FormWaveShowAll::buildForm()
@@ -279,6 +307,74 @@ void FormWaveShowAll::addDBCMessage(DBC_MESSAGE Msg)
     listMessage(Msg);
 }
 
+void FormWaveShowAll::listFrame(const LDFDecoder::LIN_FRAME &frame)
+{
+    for (const LDFDecoder::LIN_FRAME &f : qAsConst(LINFrameList)) {
+        if (f.Name == frame.Name)
+            return;
+    }
+    LINFrameList.append(frame);
+}
+
+void FormWaveShowAll::addLDFPlot(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig, int curve)
+{
+    int g = ldfGroupIndex.value(frame.Name, -1);
+    if (g < 0) {
+        LDFGroup group;
+        group.name = frame.Name;
+        group.id = frame.ID & 0x3F;
+        for (const LDFDecoder::LIN_FRAME &f : qAsConst(LINFrameList)) {
+            if (f.Name == frame.Name) {
+                group.id = f.ID & 0x3F;
+                break;
+            }
+        }
+        g = ldfGroups.size();
+        ldfGroups.append(group);
+        ldfGroupIndex.insert(frame.Name, g);
+    }
+    LDFPlot plot;
+    plot.name = sig.Name;
+    plot.curve = curve;
+    plot.decoder = SignalDecode::LINSignalDecoder(frame, sig);
+    ldfGroups[g].plots.append(plot);
+    ldfGroups[g].columns.append(sig.Name);
+}
+
+namespace {
+
+QString firstRangeUnit(const LDFDecoder::LIN_SIGNAL &sig)
+{
+    return sig.PhysicalValues.isEmpty() ? QString() : sig.PhysicalValues.first().Unit;
+}
+
+} // namespace
+
+void FormWaveShowAll::addLDFSignal(LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal)
+{
+    for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(Frame.Signals)) {
+        if (s.Name != Signal.Name)
+            continue;
+        const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
+        break;
+    }
+    listFrame(Frame);
+}
+
+void FormWaveShowAll::addLDFFrame(LDFDecoder::LIN_FRAME Frame)
+{
+    for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(Frame.Signals)) {
+        const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
+    }
+    listFrame(Frame);
+}
+
 // ---------------------------------------------------------------- data
 
 void FormWaveShowAll::on_DevStateChanged(DEV_STATE devState)
@@ -338,6 +434,78 @@ double FormWaveShowAll::canStartTimeMs()
     return batchStartMs;
 }
 
+double FormWaveShowAll::linStartTimeMs()
+{
+    if (batchStartMs >= 0.0)
+        return batchStartMs;
+    int64_t start = LINIndex < LIN_PORT_CHANNELS ? DevState.LINStartTime[LINIndex] : 0;
+    if (start <= 0 && !DevState.VirtualDevice)
+        start = LIN_EX_ReadStartTime(DevState.DevHandle, LINIndex);
+    batchStartMs = start > 0 ? double(start) : 0.0;
+    return batchStartMs;
+}
+
+void FormWaveShowAll::reportOutside(bool &reported, const QString &signal, const QString &frame, int bytes, uint32_t id)
+{
+    if (reported)
+        return;
+    reported = true;
+    qWarning().noquote() << QStringLiteral("curve window %1: signal %2 of %3 lies beyond the %4 data bytes of frame "
+                                           "0x%5; it is not plotted")
+                                .arg(WaveFormIndex)
+                                .arg(signal, frame)
+                                .arg(bytes)
+                                .arg(id, 0, 16);
+}
+
+void FormWaveShowAll::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_MSG> MsgList)
+{
+    if (DevHandle != DevState.DevHandle || uint8_t(linIndex) != LINIndex || ldfGroups.isEmpty())
+        return;
+    beginBatch();
+    const bool recording = recorder.isRecording();
+    for (const LIN_EX_MSG &record : MsgList) {
+        if (record.DataLen == 0)
+            continue;
+        const uint8_t id = record.PID & 0x3F;
+        for (LDFGroup &group : ldfGroups) {
+            if (group.id != id)
+                continue;
+            const double timeMs = SignalDecode::frameTimeMs(record);
+            const double x = timeMs / 1000.0;
+            if (recording) {
+                rowValues.fill(0.0, group.columns.size());
+                rowValid.fill(false, group.columns.size());
+            }
+            bool any = false;
+            for (int i = 0; i < group.plots.size(); ++i) {
+                LDFPlot &plot = group.plots[i];
+                uint64_t raw = 0;
+                const auto result = plot.decoder.decodeData(record, raw);
+                if (result == SignalDecode::LINSignalDecoder::Decoded) {
+                    const double value = SignalDecode::LINSignalDecoder::curveValue(plot.decoder.signal(), raw);
+                    takePoint(plot.curve, x, value);
+                    any = true;
+                    if (recording) {
+                        rowValues[i] = value;
+                        rowValid[i] = true;
+                    }
+                } else {
+                    if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
+                        batchOutside[size_t(plot.curve)] = 1;
+                    reportOutside(plot.outsideReported, plot.name, group.name, record.DataLen, id);
+                }
+            }
+            if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
+                widgetWave->setXTimeOffsetSec(linStartTimeMs() / 1000.0);
+            if (recording)
+                recorder.writeRow(group.name, linStartTimeMs() + timeMs, group.columns, rowValues.constData(),
+                                  rowValid.constData());
+        }
+    }
+    endBatch();
+}
+
 template <class Frame>
 void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<Frame> &frames)
 {
@@ -375,15 +543,7 @@ void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<
                 } else if (result == SignalDecode::DBCSignalDecoder::Outside) {
                     if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
                         batchOutside[size_t(plot.curve)] = 1;
-                    if (!plot.outsideReported) {
-                        plot.outsideReported = true;
-                        qWarning().noquote() << QStringLiteral("curve window %1: signal %2 of message %3 lies beyond "
-                                                               "the %4 data bytes of frame 0x%5; it is not plotted")
-                                                    .arg(WaveFormIndex)
-                                                    .arg(plot.name, group.name)
-                                                    .arg(bytes)
-                                                    .arg(key & 0x1FFFFFFF, 0, 16);
-                    }
+                    reportOutside(plot.outsideReported, plot.name, group.name, bytes, key & 0x1FFFFFFF);
                 }
             }
             if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)

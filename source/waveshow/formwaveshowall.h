@@ -54,12 +54,19 @@ public:
                     int WaveFormIndex, QWidget *parent = nullptr);
     FormWaveShowAll(DEV_STATE DevState, char CANIndex, DBC_MESSAGE Msg, DBC_SIGNAL Sig, int DBCProtocolIndex,
                     int WaveFormIndex, QWidget *parent = nullptr);
+    // LIN: every signal of every frame, or one signal.
+    FormWaveShowAll(DEV_STATE DevState, char LINIndex, QList<LDFDecoder::LIN_FRAME> FrameList, int WaveFormIndex,
+                    QWidget *parent = nullptr);
+    FormWaveShowAll(DEV_STATE DevState, char LINIndex, LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal,
+                    int WaveFormIndex, QWidget *parent = nullptr);
     // SIF: starts without curves (no SIF decoding exists yet).
     FormWaveShowAll(DEV_STATE DevState, char SIFIndex, DBC_MESSAGE Msg, QWidget *parent = nullptr);
     ~FormWaveShowAll() override;
 
     void addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig);
     void addDBCMessage(DBC_MESSAGE Msg);
+    void addLDFSignal(LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal);
+    void addLDFFrame(LDFDecoder::LIN_FRAME Frame);
     Q_INVOKABLE int getFormIndex() const { return WaveFormIndex; }
 
     // For the owner and tests.
@@ -72,6 +79,7 @@ public:
     const CurveCsvRecorder &csvRecorder() const { return recorder; }
     int curveCount() const { return CurveCount; }
     const QList<DBC_MESSAGE> &messages() const { return DBCMsgList; }
+    const QList<LDFDecoder::LIN_FRAME> &frames() const { return LINFrameList; }
     QString saveFolder() const { return recorder.folder(); }
 
     static const QColor kPalette[8];
@@ -85,6 +93,7 @@ signals:
 public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
     void on_DevStateChanged(DEV_STATE DevState);
     void on_pushButtonSaveToFile_clicked();
     void on_pushButtonPause_clicked();
@@ -112,6 +121,23 @@ private:
         QStringList columns; // the plotted signal names, in check-list order
     };
 
+    // One plotted LDF signal.
+    struct LDFPlot
+    {
+        QString name;
+        int curve = -1;
+        SignalDecode::LINSignalDecoder decoder;
+        bool outsideReported = false;
+    };
+    // The plotted signals of one frame name.
+    struct LDFGroup
+    {
+        QString name;
+        uint8_t id = 0;
+        QVector<LDFPlot> plots;
+        QStringList columns;
+    };
+
     void buildForm();
     void constructCAN(const DEV_STATE &devState, char canIndex, int protocolIndex, int waveFormIndex);
     void construct(const QString &busWord, int channel, int splitLeft, int splitRight);
@@ -121,6 +147,11 @@ private:
     // Appends a message to the message list unless one of its name is there.
     void listMessage(const DBC_MESSAGE &msg);
     void addDBCPlot(const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, int curve);
+    void listFrame(const LDFDecoder::LIN_FRAME &frame);
+    void addLDFPlot(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig, int curve);
+    void constructLIN(const DEV_STATE &devState, char linIndex, int waveFormIndex);
+    double linStartTimeMs();
+    void reportOutside(bool &reported, const QString &signal, const QString &frame, int bytes, uint32_t id);
     void stopRecording();
     int channelOfBus() const;
     double canStartTimeMs();
@@ -145,6 +176,7 @@ private:
     QPushButton *pushButtonPause = nullptr;
 
     WaveShowSetting setting;
+    QList<LDFDecoder::LIN_FRAME> LINFrameList;
     QList<DBC_MESSAGE> DBCMsgList;
     QString BusTypeStr;
     bool LiveFlag = true;
@@ -161,6 +193,8 @@ private:
 
     QVector<DBCGroup> dbcGroups;
     QHash<QString, int> dbcGroupIndex;
+    QVector<LDFGroup> ldfGroups;
+    QHash<QString, int> ldfGroupIndex;
 
     // Per-batch buffers, reused: points and the newest value per curve, the
     // curves whose signal lay beyond a frame, a CSV row.

@@ -1,6 +1,11 @@
 #include "showwindowregistry.h"
 
+#include "appsettings.h"
+#include "prompter.h"
+
+#include <QDebug>
 #include <QEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -87,6 +92,45 @@ QList<ShowWindowEntry> ShowWindowRegistry::openEntries() const
         entries << e;
     }
     return entries;
+}
+
+namespace {
+
+// Whether an INI file reads as the settings store wrote it: every line a
+// section header, a comment or a key with "=". (The store's own status is
+// kept with its cache of the file and reports a damage only once.)
+bool readableIni(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(1024 * 1024).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> ShowWindowRegistry::openLayout(const QString &fileName)
+{
+    std::unique_ptr<QSettings> settings = openSettings(fileName);
+    if (settings->status() == QSettings::NoError && readableIni(settings->fileName()))
+        return settings;
+    qWarning().noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
+    if (!m_layoutWarned) {
+        m_layoutWarned = true;
+        Prompter::warning(m_owner, tr("警告"),
+                          tr("无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：") + QLatin1Char('\n')
+                              + settings->fileName());
+    }
+    return nullptr;
 }
 
 QRect ShowWindowRegistry::windowGeometry(QWidget *window)

@@ -10,7 +10,10 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
+
 class QMdiArea;
+class QSettings;
 class QMdiSubWindow;
 class QWidget;
 
@@ -60,6 +63,11 @@ public:
     // geometry when that is valid.
     QList<ShowWindowEntry> openEntries() const;
 
+    // The layout file `fileName` of the configuration folder, or null when
+    // it cannot be read as a settings file (a damaged file): the owner then
+    // neither restores from it nor overwrites it, and the user is told once.
+    std::unique_ptr<QSettings> openLayout(const QString &fileName);
+
     // The geometry to remember: null when the window is gone or minimised,
     // the normal geometry when maximised, else the geometry.
     static QRect windowGeometry(QWidget *window);
@@ -77,6 +85,7 @@ private:
     int m_gaugeCount = 0;
     int m_boolLcdCount = 0;
     QList<SHOW_WINDOW_INFO> m_records;
+    bool m_layoutWarned = false;
 };
 
 #endif // SHOWWINDOWREGISTRY_H

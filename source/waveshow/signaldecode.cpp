@@ -54,4 +54,58 @@ DBCSignalDecoder::Result DBCSignalDecoder::decodeData(const uint8_t *data, int b
     return Decoded;
 }
 
+LINSignalDecoder::LINSignalDecoder(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig)
+    : m_signal(sig)
+    , m_id(frame.ID & 0x3F)
+    , m_shift(((sig.Offset % 64) + 64) % 64)
+    , m_bits(sig.Size >= 64 ? 64 : int(sig.Size))
+    , m_mask(rawMask(m_bits))
+{
+}
+
+LINSignalDecoder::Result LINSignalDecoder::decode(const LIN_EX_MSG &record, uint64_t &raw) const
+{
+    if ((record.PID & 0x3F) != m_id || record.DataLen == 0)
+        return NoMatch;
+    return decodeData(record, raw);
+}
+
+LINSignalDecoder::Result LINSignalDecoder::decodeData(const LIN_EX_MSG &record, uint64_t &raw) const
+{
+    const int bytes = record.DataLen > 8 ? 8 : record.DataLen;
+    if (m_shift + m_bits > bytes * 8)
+        return Outside;
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i)
+        word |= uint64_t(record.Data[i]) << (8 * i);
+    raw = (word >> m_shift) & m_mask;
+    return Decoded;
+}
+
+double LINSignalDecoder::curveValue(const LDFDecoder::LIN_SIGNAL &sig, uint64_t raw)
+{
+    for (const LDFDecoder::LIN_PHYSICAL_VALUE &r : sig.PhysicalValues) {
+        if (uint64_t(r.Min) <= raw && raw <= uint64_t(r.Max))
+            return double(raw) * r.Scale + r.Offset;
+    }
+    return double(raw);
+}
+
+bool LINSignalDecoder::displayValue(const LDFDecoder::LIN_SIGNAL &sig, uint64_t raw, double &value, QString &unit)
+{
+    if (sig.PhysicalValues.isEmpty()) {
+        value = double(raw);
+        return false;
+    }
+    for (const LDFDecoder::LIN_PHYSICAL_VALUE &r : sig.PhysicalValues) {
+        if (uint64_t(r.Min) <= raw && raw <= uint64_t(r.Max)) {
+            value = r.Offset + r.Scale * double(raw);
+            unit = r.Unit;
+            return true;
+        }
+    }
+    value = 0.0;
+    return false;
+}
+
 } // namespace SignalDecode

@@ -18,6 +18,13 @@
 // instead of reading beyond the record or taking bytes the frame never had.
 // Signals that span nine bytes are extracted without shifts of 64 or more.
 //
+// LIN frames. A record belongs to a frame when the low six bits of its PID
+// equal the frame identifier's; its eight data bytes form one 64-bit word,
+// byte 0 lowest, and a signal is Size bits from bit Offset mod 64 (widths of
+// 64 and more take the whole word). A record without data carries no frame;
+// a signal whose bits lie beyond the record's data length (or beyond bit 63)
+// is reported as Outside.
+//
 // Multiplexing. The first switch signal (MuxType 2) of the message selects
 // the multiplexed signals (MuxType 1) whose MuxValue equals its raw value;
 // without a switch (or when the switch lies outside the frame) multiplexed
@@ -25,6 +32,7 @@
 
 #include "dbccoding.h"
 #include "dbcrecords.h"
+#include "ldfdecoder.h"
 #include "podlink_types.h"
 
 #include <stdint.h>
@@ -115,6 +123,46 @@ private:
     int m_signalBytes = 0;
     int m_switchBytes = 0;
 };
+
+// The decoding of one LDF signal.
+class LINSignalDecoder
+{
+public:
+    enum Result { NoMatch, Outside, Decoded };
+
+    LINSignalDecoder() = default;
+    LINSignalDecoder(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig);
+
+    Result decode(const LIN_EX_MSG &record, uint64_t &raw) const;
+    // The same for a record already known to be the frame's.
+    Result decodeData(const LIN_EX_MSG &record, uint64_t &raw) const;
+
+    // The value a curve plots: the first physical range that covers the raw
+    // value gives raw x scale + offset; without one (or without ranges) the
+    // raw value itself.
+    static double curveValue(const LDFDecoder::LIN_SIGNAL &sig, uint64_t raw);
+    // The value a gauge or LCD shows: the first covering range gives the
+    // value and its unit (true); when ranges exist but none covers the raw
+    // value the value is 0 and the unit stays (false); without ranges the raw
+    // value (false).
+    static bool displayValue(const LDFDecoder::LIN_SIGNAL &sig, uint64_t raw, double &value, QString &unit);
+
+    const LDFDecoder::LIN_SIGNAL &signal() const { return m_signal; }
+    uint8_t frameId() const { return m_id; }
+
+private:
+    LDFDecoder::LIN_SIGNAL m_signal;
+    uint8_t m_id = 0;
+    int m_shift = 0;
+    int m_bits = 0;      // min(Size, 64)
+    uint64_t m_mask = 0;
+};
+
+// Frame time in milliseconds from the channel start (LIN stamps count ms).
+inline double frameTimeMs(const LIN_EX_MSG &m)
+{
+    return double(m.TimestampHigh) * 4294967296.0 + double(m.Timestamp);
+}
 
 } // namespace SignalDecode
 

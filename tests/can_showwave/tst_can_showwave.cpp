@@ -18,6 +18,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "showwindowregistry.h"
+#include "signalviewform.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -96,7 +97,7 @@ struct MenuScript
     QStringList seen;
     MenuScript()
     {
-        FormCANShowWave::setMenuHook([this](QMenu *menu) -> QAction * {
+        SignalViewMenu::setHook([this](QMenu *menu) -> QAction * {
             seen.clear();
             QAction *found = nullptr;
             for (QAction *a : menu->actions()) {
@@ -115,7 +116,7 @@ struct MenuScript
             return found;
         });
     }
-    ~MenuScript() { FormCANShowWave::setMenuHook({}); }
+    ~MenuScript() { SignalViewMenu::setHook({}); }
 };
 
 QModelIndex itemIndex(QTreeView *tree, const QString &top, const QString &child = QString())

@@ -303,7 +303,7 @@ void TestWaveshowWindows::curveWindowFrameTooShort()
 {
     const DBC_MESSAGE m = message("M", 0x10, {sig("In", 0, 8), sig("Far", 64, 8)});
     FormWaveShowAll w(device(), 0, QList<DBC_MESSAGE>{m}, 0, 0, nullptr);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("signal Far of message M lies beyond"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("signal Far of M lies beyond"));
     w.on_gotNewData(kHandle, 0, QList<CAN_MSG>{frame(0x10, QByteArray(8, char(5)))});
     w.on_gotNewData(kHandle, 0, QList<CAN_MSG>{frame(0x10, QByteArray(8, char(6)))}); // logged once
     QCOMPARE(w.plot()->curve(0).ys.size(), 2);
@@ -557,7 +557,7 @@ void TestWaveshowWindows::gaugeAndShortFrames()
     QCOMPARE(g.gauge()->valueText(), QStringLiteral("123.45 km/h"));
 
     FormLCDShow lcd(device(), 0, m, m.Signals.at(1), 0, 1, nullptr);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("signal Far of message Vehicle lies beyond"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("signal Far of Vehicle lies beyond"));
     lcd.on_gotNewData(kHandle, 0, QList<CAN_MSG>{frame(0x200, QByteArray(8, char(1)))});
     QVERIFY(lcd.signalOutside());
     QVERIFY(lcd.windowTitle().contains(QStringLiteral("信号超出帧数据")));

@@ -65,21 +65,29 @@ QString FormCANShowWave::workingCopyPath()
 // ---------------------------------------------------------------- construction
 
 FormCANShowWave::FormCANShowWave(QList<DEV_STATE> devStateList, int markNum, QWidget *parent)
-    : QWidget(parent)
+    : SignalViewManager(markNum, devStateList,
+                        {"FormCANShowWave", QSize(1462, 857), "treeViewMsgSigDBC",
+                         {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
+                         QLatin1String(CANShowWaveLayout::kFileName), CANShowWaveLayout::keys()},
+                        parent)
 {
-    buildForm();
-    MarkNum = markNum;
-    DevStateList = devStateList;
     CANIndex = -1;
     CurrentMsg.Name.clear();
-    Registry = new ShowWindowRegistry(mdiArea, this);
-
     DBCSigModel = new QStandardItemModel(this);
     DBCSigModel->setHorizontalHeaderLabels({tr("DBC消息/信号")});
-    treeViewMsgSigDBC->setModel(DBCSigModel);
+    Form.databaseTree->setModel(DBCSigModel);
     UserSigModel = new QStandardItemModel(this);
     UserSigModel->setHorizontalHeaderLabels({tr("自定义消息/信号")});
-    treeViewMsgSigUser->setModel(UserSigModel);
+    Form.userTree->setModel(UserSigModel);
+    connect(Form.databaseTree, &QWidget::customContextMenuRequested, this,
+            &FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested);
+    connect(Form.userTree, &QWidget::customContextMenuRequested, this,
+            &FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested);
+    connect(Form.pushButtonOpenUserSigFile, &QPushButton::clicked, this,
+            &FormCANShowWave::on_pushButtonOpenUserSigFile_clicked);
+    connect(Form.pushButtonSaveUserSigFile, &QPushButton::clicked, this,
+            &FormCANShowWave::on_pushButtonSaveUserSigFile_clicked);
+    connect(Form.pushButtonAddNewSig, &QPushButton::clicked, this, &FormCANShowWave::on_pushButtonAddNewSig_clicked);
 
     QList<DBC_MESSAGE> stored;
     QString error;
@@ -89,44 +97,9 @@ FormCANShowWave::FormCANShowWave(QList<DEV_STATE> devStateList, int markNum, QWi
     updateUserSignalTree();
 
     fillDevChannelList(DevStateList);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &FormCANShowWave::saveShowWindowsToFile);
 }
 
 FormCANShowWave::~FormCANShowWave() = default;
-
-void FormCANShowWave::buildForm()
-{
-    setObjectName(QStringLiteral("FormCANShowWave"));
-    resize(1462, 857);
-    const SignalViewForm f =
-        SignalViewForm::build(this, "treeViewMsgSigDBC", {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")});
-    splitter_2 = f.splitter_2;
-    mdiArea = f.mdiArea;
-    splitter = f.splitter;
-    label = f.label;
-    comboBoxDevAndChannel = f.comboBoxDevAndChannel;
-    treeViewMsgSigDBC = f.databaseTree;
-    treeViewMsgSigUser = f.userTree;
-    pushButtonOpenUserSigFile = f.pushButtonOpenUserSigFile;
-    pushButtonSaveUserSigFile = f.pushButtonSaveUserSigFile;
-    pushButtonAddNewSig = f.pushButtonAddNewSig;
-
-    // Explicit connections: the list's change handling is suppressed while
-    // the list is refilled with its selection kept.
-    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->itemText(index)); });
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
-            &FormCANShowWave::on_comboBoxDevAndChannel_currentTextChanged);
-    connect(treeViewMsgSigDBC, &QWidget::customContextMenuRequested, this,
-            &FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested);
-    connect(treeViewMsgSigUser, &QWidget::customContextMenuRequested, this,
-            &FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested);
-    connect(pushButtonOpenUserSigFile, &QPushButton::clicked, this,
-            &FormCANShowWave::on_pushButtonOpenUserSigFile_clicked);
-    connect(pushButtonSaveUserSigFile, &QPushButton::clicked, this,
-            &FormCANShowWave::on_pushButtonSaveUserSigFile_clicked);
-    connect(pushButtonAddNewSig, &QPushButton::clicked, this, &FormCANShowWave::on_pushButtonAddNewSig_clicked);
-}
 
 // ---------------------------------------------------------------- device and channel
 
@@ -137,7 +110,6 @@ QString FormCANShowWave::entryText(const DEV_STATE &dev, int channel) const
 
 void FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : list) {
         emit DevStateChanged(dev);
@@ -146,16 +118,7 @@ void FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
                 entries << entryText(dev, ch);
         }
     }
-    if (!remembered.isEmpty() && entries.contains(remembered)) {
-        FillingList = true;
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(entries);
-        comboBoxDevAndChannel->setCurrentText(remembered);
-        FillingList = false;
-        return;
-    }
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(entries);
+    setEntries(entries);
 }
 
 void FormCANShowWave::selectDevChannel(const QString &text)
@@ -163,20 +126,8 @@ void FormCANShowWave::selectDevChannel(const QString &text)
     CANIndex = -1;
     if (text.size() <= 8)
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open >= 0 && close > open) {
-        bool ok = false;
-        const uint32_t handle = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-        if (ok) {
-            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-                if (uint32_t(dev.DevHandle) == handle) {
-                    CurrentDevState = dev;
-                    break;
-                }
-            }
-        }
-    }
+    if (const DEV_STATE *dev = deviceOfEntry(text))
+        CurrentDevState = *dev;
     const int at = text.indexOf(QLatin1String("[CAN"));
     if (at < 0)
         return;
@@ -197,13 +148,8 @@ void FormCANShowWave::loadChannelDatabase()
     if (!CurrentDecoder)
         return;
     fillDBCTree();
-    const ShowWindowLayout::Channel shown{getDBCFileName(), uint(CurrentDevState.DevHandle), CANIndex};
-    bool known = false;
-    for (const ShowWindowLayout::Channel &c : qAsConst(ShownChannels))
-        known = known || (c.File == shown.File && c.DevHandle == shown.DevHandle && c.Channel == shown.Channel);
-    if (!known)
-        ShownChannels << shown;
-    restoreShowWindows();
+    for (const ShowWindowEntry &e : showDatabase(getDBCFileName(), uint(CurrentDevState.DevHandle), CANIndex))
+        restoreShowWindow(e);
 }
 
 QString FormCANShowWave::getDBCFileName() const
@@ -225,19 +171,12 @@ void FormCANShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
     loadChannelDatabase();
 }
 
-void FormCANShowWave::on_comboBoxDevAndChannel_currentTextChanged(QString text)
-{
-    if (FillingList)
-        return;
-    selectDevChannel(text);
-}
-
 void FormCANShowWave::on_DevStateChanged(QList<DEV_STATE> list)
 {
     saveShowWindowsToFile();
     DevStateList = list;
     fillDevChannelList(list);
-    selectDevChannel(comboBoxDevAndChannel->currentText());
+    selectDevChannel(Form.comboBoxDevAndChannel->currentText());
     loadChannelDatabase();
 }
 
@@ -298,7 +237,7 @@ void FormCANShowWave::updateUserSignalTree()
         }
         UserSigModel->appendRow(top);
     }
-    treeViewMsgSigUser->expandAll();
+    Form.userTree->expandAll();
     writeWorkingCopy();
 }
 
@@ -325,7 +264,7 @@ void FormCANShowWave::addSignalEntries(QMenu &menu)
 
 void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos)
 {
-    const QModelIndex index = treeViewMsgSigDBC->indexAt(pos);
+    const QModelIndex index = Form.databaseTree->indexAt(pos);
     QStandardItem *item = index.isValid() ? DBCSigModel->itemFromIndex(index.sibling(index.row(), 0)) : nullptr;
     QMenu menu(this);
     if (item && item->parent()) {
@@ -365,7 +304,7 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
 
 void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPoint &pos)
 {
-    const QModelIndex index = treeViewMsgSigUser->indexAt(pos);
+    const QModelIndex index = Form.userTree->indexAt(pos);
     if (!index.isValid())
         return;
     QStandardItem *item = UserSigModel->itemFromIndex(index.sibling(index.row(), 0));
@@ -409,57 +348,47 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
 FormWaveShowAll *FormCANShowWave::openWaveWindow(const DBC_MESSAGE &msg, const DBC_SIGNAL *sig, int protocol)
 {
     const int number = Registry->takeNumber(0);
-    auto *window = sig ? new FormWaveShowAll(CurrentDevState, char(CANIndex), msg, *sig, protocol, number, mdiArea)
+    auto *window = sig ? new FormWaveShowAll(CurrentDevState, char(CANIndex), msg, *sig, protocol, number, Form.mdiArea)
                        : new FormWaveShowAll(CurrentDevState, char(CANIndex), QList<DBC_MESSAGE>{msg}, protocol,
-                                             number, mdiArea);
+                                             number, Form.mdiArea);
     connect(this, qOverload<int, char, QList<CANFD_MSG>>(&FormCANShowWave::gotNewData), window,
             qOverload<int, char, QList<CANFD_MSG>>(&FormWaveShowAll::on_gotNewData));
     connect(this, qOverload<int, char, QList<CAN_MSG>>(&FormCANShowWave::gotNewData), window,
             qOverload<int, char, QList<CAN_MSG>>(&FormWaveShowAll::on_gotNewData));
-    connect(this, &FormCANShowWave::DevStateChanged, window, &FormWaveShowAll::on_DevStateChanged);
-    connect(window, &FormWaveShowAll::WindowClosed, this, &FormCANShowWave::on_WaveWindowClosed);
-    Registry->addWindow(window, QSize(980, 450));
-    WaveWindowList.append(window);
+    addWaveWindow(window, QSize(980, 450));
     return window;
 }
 
-QWidget *FormCANShowWave::openSingleWindow(int type, const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, int protocol)
+FormSignalShow *FormCANShowWave::openSingleWindow(int type, const DBC_MESSAGE &msg, const DBC_SIGNAL &sig,
+                                                  int protocol)
 {
     const int number = Registry->takeNumber(type);
-    FormSignalShow *window = nullptr;
-    QSize size(310, 333);
     const char ch = char(CANIndex);
-    if (type == 1) {
-        auto *w = new FormGaugeShow(CurrentDevState, ch, msg, sig, protocol, number, mdiArea);
-        connect(w, &FormSignalShow::windowClosed, this, &FormCANShowWave::on_GaugeWindowClosed);
-        GaugeWindowList.append(w);
-        window = w;
-    } else if (type == 2) {
-        auto *w = new FormBoolShow(CurrentDevState, ch, msg, sig, protocol, number, mdiArea);
-        connect(w, &FormSignalShow::windowClosed, this, &FormCANShowWave::on_BoolWindowClosed);
-        BoolWindowList.append(w);
-        window = w;
-    } else {
-        auto *w = new FormLCDShow(CurrentDevState, ch, msg, sig, protocol, number, mdiArea);
-        connect(w, &FormSignalShow::windowClosed, this, &FormCANShowWave::on_LCDWindowClosed);
-        LCDWindowList.append(w);
-        window = w;
-        size = QSize(310, 110);
-    }
+    FormSignalShow *window = nullptr;
+    if (type == 1)
+        window = new FormGaugeShow(CurrentDevState, ch, msg, sig, protocol, number, Form.mdiArea);
+    else if (type == 2)
+        window = new FormBoolShow(CurrentDevState, ch, msg, sig, protocol, number, Form.mdiArea);
+    else
+        window = new FormLCDShow(CurrentDevState, ch, msg, sig, protocol, number, Form.mdiArea);
     connect(this, qOverload<int, char, QList<CANFD_MSG>>(&FormCANShowWave::gotNewData), window,
             qOverload<int, char, QList<CANFD_MSG>>(&FormSignalShow::on_gotNewData));
     connect(this, qOverload<int, char, QList<CAN_MSG>>(&FormCANShowWave::gotNewData), window,
             qOverload<int, char, QList<CAN_MSG>>(&FormSignalShow::on_gotNewData));
-    Registry->addWindow(window, size);
+    addSingleWindow(type, window);
     return window;
+}
+
+void FormCANShowWave::registerCurrent(int type, int number, const QStringList &keys, QWidget *window)
+{
+    Registry->registerWindow(type, number, keys, window->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex,
+                             currentProtocol(), getDBCFileName());
 }
 
 void FormCANShowWave::actWaveShow()
 {
     FormWaveShowAll *w = openWaveWindow(CurrentMsg, &CurrentSig, currentProtocol());
-    Registry->registerWindow(0, w->getFormIndex(), {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)},
-                             w->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(),
-                             getDBCFileName());
+    registerCurrent(0, w->getFormIndex(), {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w);
 }
 
 void FormCANShowWave::actWaveShowAll()
@@ -470,16 +399,13 @@ void FormCANShowWave::actWaveShowAll()
     QStringList keys;
     for (const DBC_SIGNAL &s : qAsConst(CurrentMsg.Signals))
         keys << QStringLiteral("%1|%2").arg(CurrentMsg.Name, s.Name);
-    Registry->registerWindow(0, w->getFormIndex(), keys, w->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex,
-                             currentProtocol(), getDBCFileName());
+    registerCurrent(0, w->getFormIndex(), keys, w);
 }
 
 void FormCANShowWave::openCurrentSingle(int type)
 {
-    auto *w = static_cast<FormSignalShow *>(openSingleWindow(type, CurrentMsg, CurrentSig, currentProtocol()));
-    Registry->registerWindow(type, w->formIndex, {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)},
-                             w->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(),
-                             getDBCFileName());
+    FormSignalShow *w = openSingleWindow(type, CurrentMsg, CurrentSig, currentProtocol());
+    registerCurrent(type, w->formIndex, {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w);
 }
 
 void FormCANShowWave::actPanelShow()
@@ -499,18 +425,12 @@ void FormCANShowWave::actLCDShow()
 
 bool FormCANShowWave::addToWaveWindow(int number)
 {
-    for (FormWaveShowAll *w : qAsConst(WaveWindowList)) {
-        if (w->getFormIndex() != number)
-            continue;
-        w->addDBCSignal(CurrentMsg, CurrentSig);
-        if (SHOW_WINDOW_INFO *r = Registry->record(0, number)) {
-            const QString key = QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name);
-            if (!r->Signals.contains(key))
-                r->Signals << key;
-        }
-        return true;
-    }
-    return false;
+    FormWaveShowAll *w = waveWindow(number);
+    if (!w)
+        return false;
+    w->addDBCSignal(CurrentMsg, CurrentSig);
+    noteCurveKey(number, QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name));
+    return true;
 }
 
 void FormCANShowWave::actAddWaveShow()
@@ -526,133 +446,39 @@ void FormCANShowWave::actAddWaveShow()
         qDebug() << "actAddWaveShow " << action->text();
 }
 
-void FormCANShowWave::addSignalToWaveWindow(int WaveFormIndex)
-{
-    if (!addToWaveWindow(WaveFormIndex))
-        return;
-    for (FormWaveShowAll *w : qAsConst(WaveWindowList)) {
-        if (w->getFormIndex() != WaveFormIndex)
-            continue;
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
-            mdiArea->setActiveSubWindow(sub);
-            sub->show();
-            sub->raise();
-        }
-        break;
-    }
-}
-
-QList<QWidget *> FormCANShowWave::getShowWindows() const
-{
-    QList<QWidget *> windows;
-    for (FormWaveShowAll *w : WaveWindowList)
-        windows << w;
-    return windows;
-}
-
-void FormCANShowWave::on_WaveWindowClosed(int index)
-{
-    for (int i = 0; i < WaveWindowList.size(); ++i) {
-        if (WaveWindowList.at(i)->getFormIndex() == index) {
-            WaveWindowList.removeAt(i);
-            break;
-        }
-    }
-    Registry->removeRecord(0, index);
-}
-
-namespace {
-
-template <class Window>
-void dropWindow(QList<Window *> &list, int index)
-{
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i)->formIndex == index) {
-            list.removeAt(i);
-            return;
-        }
-    }
-}
-
-} // namespace
-
-void FormCANShowWave::on_GaugeWindowClosed(int index)
-{
-    dropWindow(GaugeWindowList, index);
-    Registry->removeRecord(1, index);
-}
-
-void FormCANShowWave::on_BoolWindowClosed(int index)
-{
-    dropWindow(BoolWindowList, index);
-    Registry->removeRecord(2, index);
-}
-
-void FormCANShowWave::on_LCDWindowClosed(int index)
-{
-    dropWindow(LCDWindowList, index);
-    Registry->removeRecord(3, index);
-}
-
 void FormCANShowWave::showDBCSignal(DEV_STATE DevState, int canIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,
                                    int ShowType, int WaveFormIndex)
 {
     if (canIndex < 0 || canIndex > 3)
         return;
     const QString entry = entryText(DevState, canIndex);
-    const int at = comboBoxDevAndChannel->findText(entry);
+    const int at = Form.comboBoxDevAndChannel->findText(entry);
     if (at < 0) {
         CurrentDevState = DevState;
         CANIndex = canIndex;
         loadChannelDatabase();
-    } else if (comboBoxDevAndChannel->currentIndex() != at) {
-        comboBoxDevAndChannel->setCurrentIndex(at);
+    } else if (Form.comboBoxDevAndChannel->currentIndex() != at) {
+        Form.comboBoxDevAndChannel->setCurrentIndex(at);
     }
     if (!CurrentDecoder)
         return;
     CurrentMsg = DBCMsg;
     CurrentSig = DBCSig;
-    if (ShowType == 0 && WaveFormIndex >= 0)
-        addSignalToWaveWindow(WaveFormIndex);
-    else if (ShowType == 2)
+    if (ShowType == 0 && WaveFormIndex >= 0) {
+        if (addToWaveWindow(WaveFormIndex))
+            activate(waveWindow(WaveFormIndex));
+    } else if (ShowType == 2) {
         actBoolShow();
-    else if (ShowType == 3)
+    } else if (ShowType == 3) {
         actLCDShow();
-    else if (ShowType == 1)
+    } else if (ShowType == 1) {
         actPanelShow();
-    else
+    } else {
         actWaveShow();
+    }
 }
 
 // ---------------------------------------------------------------- layout
-
-void FormCANShowWave::saveShowWindowsToFile()
-{
-    if (ShownChannels.isEmpty())
-        return;
-    const auto settings = Registry->openLayout(QLatin1String(CANShowWaveLayout::kFileName));
-    if (!settings)
-        return;
-    ShowWindowLayout::save(*settings, CANShowWaveLayout::keys(), ShownChannels, Registry->openEntries());
-}
-
-void FormCANShowWave::restoreShowWindows()
-{
-    if (CANIndex < 0 || CurrentDevState.DevHandle == 0)
-        return;
-    const QString key = QStringLiteral("%1_%2_%3").arg(uint(CurrentDevState.DevHandle)).arg(CANIndex).arg(getDBCFileName());
-    if (RestoredKeys.contains(key))
-        return;
-    RestoredKeys.insert(key);
-    const auto settings = Registry->openLayout(QLatin1String(CANShowWaveLayout::kFileName));
-    if (!settings)
-        return;
-    const QList<ShowWindowEntry> entries = ShowWindowLayout::entriesFor(
-        *settings, CANShowWaveLayout::keys(),
-        ShowWindowLayout::Channel{getDBCFileName(), uint(CurrentDevState.DevHandle), CANIndex});
-    for (const ShowWindowEntry &e : entries)
-        restoreShowWindow(e);
-}
 
 bool FormCANShowWave::findSignalByKey(const QString &key, DBC_MESSAGE &msg, DBC_SIGNAL &sig) const
 {
@@ -676,30 +502,17 @@ void FormCANShowWave::restoreShowWindow(const ShowWindowEntry &entry)
     }
     if (pairs.isEmpty() || entry.Type < 0 || entry.Type > 3)
         return;
-    const DBC_MESSAGE &msg = pairs.first().first;
-    const DBC_SIGNAL &sig = pairs.first().second;
     if (entry.Type == 0) {
-        FormWaveShowAll *w = openWaveWindow(msg, &sig, entry.Protocol);
-        ShowWindowRegistry::applyWindowGeometry(w->parentWidget(), entry.Geometry);
+        FormWaveShowAll *w = openWaveWindow(pairs.first().first, &pairs.first().second, entry.Protocol);
+        placeRestored(w, entry);
         for (int i = 1; i < pairs.size(); ++i)
             w->addDBCSignal(pairs.at(i).first, pairs.at(i).second);
-        Registry->registerWindow(0, w->getFormIndex(), entry.Signals, w->parentWidget(),
-                                 uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(), getDBCFileName());
+        registerCurrent(0, w->getFormIndex(), entry.Signals, w);
         return;
     }
-    QWidget *w = openSingleWindow(entry.Type, msg, sig, entry.Protocol);
-    ShowWindowRegistry::applyWindowGeometry(w->parentWidget(), entry.Geometry);
-    if (auto *lcd = qobject_cast<FormLCDShow *>(w))
-        lcd->sizeAdjusted = true;
-    Registry->registerWindow(entry.Type, static_cast<FormSignalShow *>(w)->formIndex, {entry.Signals.first()},
-                             w->parentWidget(), uint(CurrentDevState.DevHandle), CANIndex, currentProtocol(),
-                             getDBCFileName());
-}
-
-void FormCANShowWave::closeEvent(QCloseEvent *event)
-{
-    saveShowWindowsToFile();
-    QWidget::closeEvent(event);
+    FormSignalShow *w = openSingleWindow(entry.Type, pairs.first().first, pairs.first().second, entry.Protocol);
+    placeRestored(w, entry);
+    registerCurrent(entry.Type, w->formIndex, {entry.Signals.first()}, w);
 }
 
 // ---------------------------------------------------------------- user signals
@@ -708,7 +521,7 @@ void FormCANShowWave::on_pushButtonAddNewSig_clicked()
 {
     DBC_MESSAGE msg;
     DBC_SIGNAL sig;
-    const QModelIndex current = treeViewMsgSigUser->currentIndex();
+    const QModelIndex current = Form.userTree->currentIndex();
     QStandardItem *item = current.isValid() ? UserSigModel->itemFromIndex(current.sibling(current.row(), 0)) : nullptr;
     if (item && item->parent()) {
         findIn(UserMsgList, item->parent()->text(), item->text(), msg, sig);

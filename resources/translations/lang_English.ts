@@ -3353,30 +3353,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>删除信号</source>
         <translation>Delete signal</translation>
     </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
-    </message>
 </context>
 <context>
     <name>FormCANUDS</name>
@@ -4191,30 +4167,6 @@ A key library is code that runs inside this program; load only files from a sour
     <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
     </message>
 </context>
 <context>
@@ -5825,6 +5777,33 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
         <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
+    </message>
+</context>
+<context>
+    <name>SignalViewManager</name>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation>The signal file holds no signal; the current signals stay as they are</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
     </message>
 </context>
 <context>

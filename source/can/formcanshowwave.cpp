@@ -13,6 +13,7 @@
 #include "prompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
+#include "usersignallist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -557,25 +558,7 @@ void FormCANShowWave::on_pushButtonAddNewSig_clicked()
     DialogCANAddUserSig dialog(msg, sig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    bool found = false;
-    for (DBC_MESSAGE &m : UserMsgList) {
-        if (m.Name != dialog.DBCMsg.Name)
-            continue;
-        found = true;
-        bool replaced = false;
-        for (DBC_SIGNAL &s : m.Signals) {
-            if (s.Name == dialog.DBCSig.Name) {
-                s = dialog.DBCSig;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            m.Signals.append(dialog.DBCSig);
-        break;
-    }
-    if (!found)
-        UserMsgList.append(dialog.DBCMsg);
+    UserSignalList::put(UserMsgList, dialog.DBCMsg, dialog.DBCSig);
     updateUserSignalTree();
 }
 
@@ -584,66 +567,23 @@ void FormCANShowWave::editSignal()
     DialogCANAddUserSig dialog(CurrentMsg, CurrentSig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (DBC_MESSAGE &m : UserMsgList) {
-        if (m.Name == dialog.DBCMsg.Name) {
-            m = dialog.DBCMsg;
-            break;
-        }
-    }
+    UserSignalList::edit(UserMsgList, CurrentMsg.Name, CurrentSig.Name, dialog.DBCMsg, dialog.DBCSig);
     updateUserSignalTree();
 }
 
 void FormCANShowWave::deleteSignal()
 {
-    for (int i = 0; i < UserMsgList.size(); ++i) {
-        DBC_MESSAGE &m = UserMsgList[i];
-        if (m.Name != CurrentMsg.Name)
-            continue;
-        for (int j = 0; j < m.Signals.size(); ++j) {
-            if (m.Signals.at(j).Name == CurrentSig.Name) {
-                m.Signals.removeAt(j);
-                break;
-            }
-        }
-        if (m.Signals.isEmpty()) {
-            UserMsgList.removeAt(i);
-            break;
-        }
-    }
+    UserSignalList::remove(UserMsgList, CurrentMsg.Name, CurrentSig.Name);
     updateUserSignalTree();
 }
 
 void FormCANShowWave::on_pushButtonOpenUserSigFile_clicked()
 {
-    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString name = dialog.getOpenFileName();
-    if (name.isEmpty())
-        return;
-    QList<DBC_MESSAGE> list;
-    QString error;
-    if (!CANUserSignalFile::read(name, &list, &error)) {
-        qWarning() << "CAN user-signal import failed:" << name << error;
-        Prompter::warning(this, tr("警告"), tr("无法导入信号文件，当前信号保持不变：") + QLatin1Char('\n') + error);
-        return;
-    }
-    if (list.isEmpty()) {
-        qWarning() << "CAN user-signal file holds no message:" << name;
-        Prompter::warning(this, tr("警告"), tr("信号文件中没有信号，当前信号保持不变"));
-        return;
-    }
-    UserMsgList = list;
-    updateUserSignalTree();
+    if (importUserSignals(UserMsgList, &CANUserSignalFile::read))
+        updateUserSignalTree();
 }
 
 void FormCANShowWave::on_pushButtonSaveUserSigFile_clicked()
 {
-    FileDialogEx dialog(this, tr("保存文件"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString name = dialog.getSaveFileName();
-    if (name.isEmpty())
-        return;
-    QString error;
-    if (!CANUserSignalFile::write(name, UserMsgList, &error)) {
-        qWarning() << "CAN user-signal export failed:" << name << error;
-        Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
-    }
+    exportUserSignals(UserMsgList, &CANUserSignalFile::write);
 }

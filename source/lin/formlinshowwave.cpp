@@ -11,6 +11,7 @@
 #include "prompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
+#include "usersignallist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -510,134 +511,32 @@ void FormLINShowWave::on_pushButtonAddNewSig_clicked()
     DialogLINAddUserSig dialog(frame, sig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    bool found = false;
-    for (LDFDecoder::LIN_FRAME &f : UserFrameList) {
-        if (f.Name != dialog.UserFrame.Name)
-            continue;
-        found = true;
-        bool replaced = false;
-        for (LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-            if (s.Name == dialog.UserSignal.Name) {
-                s = dialog.UserSignal;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            f.Signals.append(dialog.UserSignal);
-        break;
-    }
-    if (!found)
-        UserFrameList.append(dialog.UserFrame);
+    UserSignalList::put(UserFrameList, dialog.UserFrame, dialog.UserSignal);
     loadUserTree();
 }
 
 void FormLINShowWave::editSignal()
 {
-    const QString oldFrame = CurrentFrame.Name;
-    const QString oldSignal = CurrentSignal.Name;
     DialogLINAddUserSig dialog(CurrentFrame, CurrentSignal, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (dialog.UserFrame.Name == oldFrame) {
-        for (LDFDecoder::LIN_FRAME &f : UserFrameList) {
-            if (f.Name == oldFrame) {
-                f = dialog.UserFrame;
-                break;
-            }
-        }
-    } else {
-        // The signal moves to the frame of the new name (made when there is
-        // none); the old frame keeps its other signals and goes when it has
-        // none left.
-        for (int i = 0; i < UserFrameList.size(); ++i) {
-            LDFDecoder::LIN_FRAME &f = UserFrameList[i];
-            if (f.Name != oldFrame)
-                continue;
-            for (int j = 0; j < f.Signals.size(); ++j) {
-                if (f.Signals.at(j).Name == oldSignal) {
-                    f.Signals.removeAt(j);
-                    break;
-                }
-            }
-            if (f.Signals.isEmpty())
-                UserFrameList.removeAt(i);
-            break;
-        }
-        bool placed = false;
-        for (LDFDecoder::LIN_FRAME &f : UserFrameList) {
-            if (f.Name != dialog.UserFrame.Name)
-                continue;
-            bool replaced = false;
-            for (LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-                if (s.Name == dialog.UserSignal.Name) {
-                    s = dialog.UserSignal;
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                f.Signals.append(dialog.UserSignal);
-            placed = true;
-            break;
-        }
-        if (!placed)
-            UserFrameList.append(dialog.UserFrame);
-    }
+    UserSignalList::edit(UserFrameList, CurrentFrame.Name, CurrentSignal.Name, dialog.UserFrame, dialog.UserSignal);
     loadUserTree();
 }
 
 void FormLINShowWave::deleteSignal()
 {
-    for (int i = 0; i < UserFrameList.size(); ++i) {
-        LDFDecoder::LIN_FRAME &f = UserFrameList[i];
-        if (f.Name != CurrentFrame.Name)
-            continue;
-        for (int j = 0; j < f.Signals.size(); ++j) {
-            if (f.Signals.at(j).Name == CurrentSignal.Name) {
-                f.Signals.removeAt(j);
-                break;
-            }
-        }
-        if (f.Signals.isEmpty()) {
-            UserFrameList.removeAt(i);
-            break;
-        }
-    }
+    UserSignalList::remove(UserFrameList, CurrentFrame.Name, CurrentSignal.Name);
     loadUserTree();
 }
 
 void FormLINShowWave::on_pushButtonOpenUserSigFile_clicked()
 {
-    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString name = dialog.getOpenFileName();
-    if (name.isEmpty())
-        return;
-    QList<LDFDecoder::LIN_FRAME> list;
-    QString error;
-    if (!LINUserSignalFile::read(name, &list, &error)) {
-        qWarning() << "LIN user-signal import failed:" << name << error;
-        Prompter::warning(this, tr("警告"), tr("无法导入信号文件，当前信号保持不变：") + QLatin1Char('\n') + error);
-        return;
-    }
-    if (list.isEmpty()) {
-        qWarning() << "LIN user-signal file holds no frame:" << name;
-        Prompter::warning(this, tr("警告"), tr("信号文件中没有信号，当前信号保持不变"));
-        return;
-    }
-    UserFrameList = list;
-    loadUserTree();
+    if (importUserSignals(UserFrameList, &LINUserSignalFile::read))
+        loadUserTree();
 }
 
 void FormLINShowWave::on_pushButtonSaveUserSigFile_clicked()
 {
-    FileDialogEx dialog(this, tr("保存文件"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString name = dialog.getSaveFileName();
-    if (name.isEmpty())
-        return;
-    QString error;
-    if (!LINUserSignalFile::write(name, UserFrameList, &error)) {
-        qWarning() << "LIN user-signal export failed:" << name << error;
-        Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
-    }
+    exportUserSignals(UserFrameList, &LINUserSignalFile::write);
 }

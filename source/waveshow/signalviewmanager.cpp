@@ -1,9 +1,11 @@
 #include "signalviewmanager.h"
 
+#include "filedialogex.h"
 #include "formboolshow.h"
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
+#include "prompter.h"
 #include "showwindowregistry.h"
 
 #include <QApplication>
@@ -203,6 +205,30 @@ void SignalViewManager::placeRestored(QWidget *window, const ShowWindowEntry &en
     ShowWindowRegistry::applyWindowGeometry(window->parentWidget(), entry.Geometry);
     if (auto *lcd = qobject_cast<FormLCDShow *>(window))
         lcd->sizeAdjusted = true;
+}
+
+QString SignalViewManager::pickUserSignalFile(bool save)
+{
+    FileDialogEx dialog(this, save ? tr("保存文件") : tr("打开文件"), QString(),
+                        QStringLiteral("Text File (*.txt);;Any file (*)"));
+    return save ? dialog.getSaveFileName() : dialog.getOpenFileName();
+}
+
+void SignalViewManager::importRefused(const QString &name, const QString &error)
+{
+    if (error.isEmpty()) {
+        qWarning() << "User-signal file holds no signal:" << name;
+        Prompter::warning(this, tr("警告"), tr("信号文件中没有信号，当前信号保持不变"));
+        return;
+    }
+    qWarning() << "User-signal import failed:" << name << error;
+    Prompter::warning(this, tr("警告"), tr("无法导入信号文件，当前信号保持不变：") + QLatin1Char('\n') + error);
+}
+
+void SignalViewManager::exportFailed(const QString &name, const QString &error)
+{
+    qWarning() << "User-signal export failed:" << name << error;
+    Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
 }
 
 void SignalViewManager::closeEvent(QCloseEvent *event)

@@ -104,6 +104,39 @@ protected:
     // Places a re-opened window (sub-window geometry; an LCD keeps it).
     static void placeRestored(QWidget *window, const ShowWindowEntry &entry);
 
+    // The import and export buttons of the user tree, over the bus's
+    // user-signal file functions (read and write of a list of groups). A file that
+    // cannot be read or holds no signal leaves the list as it is; failures
+    // give a message and a log line. Import returns whether the list changed.
+    template <class Group>
+    bool importUserSignals(QList<Group> &list, bool (*read)(const QString &, QList<Group> *, QString *))
+    {
+        const QString name = pickUserSignalFile(false);
+        if (name.isEmpty())
+            return false;
+        QList<Group> got;
+        QString error;
+        if (!read(name, &got, &error)) {
+            importRefused(name, error);
+            return false;
+        }
+        if (got.isEmpty()) {
+            importRefused(name, QString());
+            return false;
+        }
+        list = got;
+        return true;
+    }
+    template <class Group>
+    void exportUserSignals(const QList<Group> &list,
+                           bool (*write)(const QString &, const QList<Group> &, QString *))
+    {
+        const QString name = pickUserSignalFile(true);
+        QString error;
+        if (!name.isEmpty() && !write(name, list, &error))
+            exportFailed(name, error);
+    }
+
     SignalViewForm Form;
     int MarkNum = 0;
     QList<DEV_STATE> DevStateList;
@@ -117,6 +150,11 @@ protected:
     bool FillingList = false;
 
 private:
+    QString pickUserSignalFile(bool save);
+    // An empty `error`: the file held no signal.
+    void importRefused(const QString &name, const QString &error);
+    void exportFailed(const QString &name, const QString &error);
+
     QString LayoutFile;
     ShowWindowKeys LayoutKeys;
 };

@@ -382,14 +382,16 @@ void TestCANShowWave::userSignals()
     QCOMPARE(view.lcdWindows().size(), 1);
     QCOMPARE(view.lcdWindows().first()->dbcSignal().Name, QStringLiteral("Signal Name"));
 
-    // An edit that renames the message changes nothing.
+    // An edit that renames the message moves the signal to that name.
     menu.choice = QStringLiteral("编辑信号");
     answerUserDialog([](DialogCANAddUserSig *d) {
         d->findChild<QLineEdit *>("lineEditMsgName")->setText("Renamed");
         d->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     menuOn(view, view.userTree(), itemIndex(view.userTree(), "Message Name", "Signal Name"));
-    QCOMPARE(view.userMessages().at(0).Name, QStringLiteral("Message Name"));
+    QCOMPARE(view.userMessages().size(), 1);
+    QCOMPARE(view.userMessages().at(0).Name, QStringLiteral("Renamed"));
+    QCOMPARE(view.userMessages().at(0).Signals.size(), 1);
 
     // A new manager reads the working copy.
     FormCANShowWave again({device()}, 1, nullptr);

@@ -37,25 +37,6 @@
 
 namespace {
 
-// A message and signal record of the names given; the first message of that
-// name that holds a signal of that name.
-bool findIn(const QList<DBC_MESSAGE> &list, const QString &msgName, const QString &sigName, DBC_MESSAGE &msg,
-            DBC_SIGNAL &sig)
-{
-    for (const DBC_MESSAGE &m : list) {
-        if (m.Name != msgName)
-            continue;
-        for (const DBC_SIGNAL &s : m.Signals) {
-            if (s.Name == sigName) {
-                msg = m;
-                sig = s;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 QString FormCANShowWave::workingCopyPath()
@@ -272,29 +253,14 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
         qDebug() << "message = " << msgName << "signal = " << sigName;
-        if (CurrentDecoder) {
-            for (const DBC_MESSAGE &m : qAsConst(CurrentDecoder->Messages)) {
-                if (m.Name != msgName)
-                    continue;
-                CurrentMsg = m;
-                for (const DBC_SIGNAL &s : m.Signals) {
-                    if (s.Name == sigName) {
-                        CurrentSig = s;
-                        break;
-                    }
-                }
-            }
-        }
+        if (CurrentDecoder)
+            UserSignalList::pick(CurrentDecoder->Messages, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu);
     } else {
         if (item) {
             qDebug() << "message = " << item->text();
-            if (CurrentDecoder) {
-                for (const DBC_MESSAGE &m : qAsConst(CurrentDecoder->Messages)) {
-                    if (m.Name == item->text())
-                        CurrentMsg = m;
-                }
-            }
+            if (CurrentDecoder)
+                UserSignalList::pick(CurrentDecoder->Messages, item->text(), QString(), CurrentMsg, CurrentSig);
         } else {
             CurrentMsg.Name.clear();
         }
@@ -316,29 +282,13 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
         qDebug() << "message = " << msgName << "signal = " << sigName;
-        for (const DBC_MESSAGE &m : qAsConst(UserMsgList)) {
-            if (m.Name != msgName)
-                continue;
-            CurrentMsg = m;
-            for (const DBC_SIGNAL &s : m.Signals) {
-                if (s.Name == sigName) {
-                    CurrentSig = s;
-                    break;
-                }
-            }
-            break;
-        }
+        UserSignalList::pick(UserMsgList, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu);
         connect(menu.addAction(tr("编辑信号")), &QAction::triggered, this, &FormCANShowWave::editSignal);
         connect(menu.addAction(tr("删除信号")), &QAction::triggered, this, &FormCANShowWave::deleteSignal);
     } else {
         qDebug() << "message = " << item->text();
-        for (const DBC_MESSAGE &m : qAsConst(UserMsgList)) {
-            if (m.Name == item->text()) {
-                CurrentMsg = m;
-                break;
-            }
-        }
+        UserSignalList::pick(UserMsgList, item->text(), QString(), CurrentMsg, CurrentSig);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormCANShowWave::actWaveShowAll);
     }
     SignalViewMenu::run(menu);
@@ -487,9 +437,9 @@ bool FormCANShowWave::findSignalByKey(const QString &key, DBC_MESSAGE &msg, DBC_
     QString sigName;
     if (!ShowWindowLayout::splitSignalKey(key, &msgName, &sigName))
         return false;
-    if (CurrentDecoder && findIn(CurrentDecoder->Messages, msgName, sigName, msg, sig))
+    if (CurrentDecoder && UserSignalList::find(CurrentDecoder->Messages, msgName, sigName, msg, sig))
         return true;
-    return findIn(UserMsgList, msgName, sigName, msg, sig);
+    return UserSignalList::find(UserMsgList, msgName, sigName, msg, sig);
 }
 
 void FormCANShowWave::restoreShowWindow(const ShowWindowEntry &entry)
@@ -525,14 +475,9 @@ void FormCANShowWave::on_pushButtonAddNewSig_clicked()
     const QModelIndex current = Form.userTree->currentIndex();
     QStandardItem *item = current.isValid() ? UserSigModel->itemFromIndex(current.sibling(current.row(), 0)) : nullptr;
     if (item && item->parent()) {
-        findIn(UserMsgList, item->parent()->text(), item->text(), msg, sig);
+        UserSignalList::find(UserMsgList, item->parent()->text(), item->text(), msg, sig);
     } else if (item) {
-        for (const DBC_MESSAGE &m : qAsConst(UserMsgList)) {
-            if (m.Name == item->text()) {
-                msg = m;
-                break;
-            }
-        }
+        UserSignalList::pick(UserMsgList, item->text(), QString(), msg, sig);
         sig = DBC_SIGNAL();
         sig.ByteOrder = 1;
         sig.Factor = 1;

@@ -40,24 +40,6 @@ QStandardItem *treeItem(const char *icon, const QString &name)
     return item;
 }
 
-// In `frames`, the first frame of that name that has a signal of that name.
-bool findIn(const QList<LDFDecoder::LIN_FRAME> &frames, const QString &frameName, const QString &sigName,
-            LDFDecoder::LIN_FRAME &frame, LDFDecoder::LIN_SIGNAL &signal)
-{
-    for (const LDFDecoder::LIN_FRAME &f : frames) {
-        if (f.Name != frameName)
-            continue;
-        for (const LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-            if (s.Name == sigName) {
-                frame = f;
-                signal = s;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 QString signalKey(const QString &frame, const QString &signal)
 {
     return QStringLiteral("%1|%2").arg(frame, signal);
@@ -256,28 +238,12 @@ void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const 
         const QString sigName = item->text();
         qDebug() << "signal = " << sigName;
         qDebug() << "frameName = " << frameName;
-        for (const LDFDecoder::LIN_FRAME &f : frames) {
-            if (f.Name != frameName)
-                continue;
-            CurrentFrame = f;
-            for (const LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-                if (s.Name == sigName) {
-                    CurrentSignal = s;
-                    break;
-                }
-            }
-            break;
-        }
+        UserSignalList::pick(frames, frameName, sigName, CurrentFrame, CurrentSignal);
         addSignalEntries(menu, userTree);
     } else {
         qDebug() << "curIndex = " << index.row();
         qDebug() << "message = " << item->text();
-        for (const LDFDecoder::LIN_FRAME &f : frames) {
-            if (f.Name == item->text()) {
-                CurrentFrame = f;
-                break;
-            }
-        }
+        UserSignalList::pick(frames, item->text(), QString(), CurrentFrame, CurrentSignal);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormLINShowWave::actWaveShowAll);
     }
     SignalViewMenu::run(menu);
@@ -418,7 +384,8 @@ void FormLINShowWave::showLDFSignal(DEV_STATE DevState, int linIndex, QString Fr
         box->setCurrentIndex(found);
     }
     if (!CurrentLDFDecoder
-        || !findIn(CurrentLDFDecoder->UnconditionalFrames, FrameName, SigName, CurrentFrame, CurrentSignal))
+        || !UserSignalList::find(CurrentLDFDecoder->UnconditionalFrames, FrameName, SigName, CurrentFrame,
+                                 CurrentSignal))
         return;
     if (ShowType == 2) {
         actBoolShow();
@@ -443,9 +410,10 @@ bool FormLINShowWave::findSignalByKey(const QString &key, LDFDecoder::LIN_FRAME 
     QString sigName;
     if (!ShowWindowLayout::splitSignalKey(key, &frameName, &sigName))
         return false;
-    if (CurrentLDFDecoder && findIn(CurrentLDFDecoder->UnconditionalFrames, frameName, sigName, frame, signal))
+    if (CurrentLDFDecoder
+        && UserSignalList::find(CurrentLDFDecoder->UnconditionalFrames, frameName, sigName, frame, signal))
         return true;
-    return findIn(UserFrameList, frameName, sigName, frame, signal);
+    return UserSignalList::find(UserFrameList, frameName, sigName, frame, signal);
 }
 
 void FormLINShowWave::restoreWindow(const ShowWindowEntry &entry)
@@ -496,18 +464,7 @@ void FormLINShowWave::on_pushButtonAddNewSig_clicked()
         sig.MaxValue = 255;
     }
     qDebug() << "FrameName = " << frameName;
-    for (const LDFDecoder::LIN_FRAME &f : qAsConst(UserFrameList)) {
-        if (f.Name != frameName)
-            continue;
-        frame = f;
-        for (const LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-            if (s.Name == sigName) {
-                sig = s;
-                break;
-            }
-        }
-        break;
-    }
+    UserSignalList::pick(UserFrameList, frameName, sigName, frame, sig);
     DialogLINAddUserSig dialog(frame, sig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

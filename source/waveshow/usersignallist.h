@@ -4,10 +4,11 @@
 #include <QList>
 #include <QString>
 
-// Edits of a list of user signals grouped by message (CAN) or frame (LIN).
-// A group is anything with a `Name` and a list `Signals` of items with a
-// `Name`; the user-signal dialogs hand back the edited group, whose signal
-// list already holds the edited signal, and the edited signal.
+// Lookups in lists of signals grouped by message (CAN) or frame (LIN), a
+// database's or the user's, and the edits of the user's lists. A group is
+// anything with a `Name` and a list `Signals` of items with a `Name`; the
+// user-signal dialogs hand back the edited group, whose signal list already
+// holds the edited signal, and the edited signal.
 namespace UserSignalList {
 
 template <class Group>
@@ -18,6 +19,45 @@ int indexOf(const QList<Group> &list, const QString &name)
             return i;
     }
     return -1;
+}
+
+// The first group named `group` that holds a signal named `signal`, and
+// that signal; false (and both left as they were) when there is none.
+template <class Group, class Signal>
+bool find(const QList<Group> &list, const QString &group, const QString &signal, Group &foundGroup,
+          Signal &foundSignal)
+{
+    for (const Group &g : list) {
+        if (g.Name != group)
+            continue;
+        for (const auto &s : g.Signals) {
+            if (s.Name == signal) {
+                foundGroup = g;
+                foundSignal = s;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What a tree item's menu works on: the first group named `group`, when
+// there is one, and its first signal named `signal`, when it has one; what
+// is not found is left as it was.
+template <class Group, class Signal>
+void pick(const QList<Group> &list, const QString &group, const QString &signal, Group &pickedGroup,
+          Signal &pickedSignal)
+{
+    const int at = indexOf(list, group);
+    if (at < 0)
+        return;
+    pickedGroup = list.at(at);
+    for (const auto &s : pickedGroup.Signals) {
+        if (s.Name == signal) {
+            pickedSignal = s;
+            return;
+        }
+    }
 }
 
 // A new signal: into the group of the dialog's group name (replacing its

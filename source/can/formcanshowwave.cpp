@@ -174,51 +174,15 @@ void FormCANShowWave::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG>
 
 // ---------------------------------------------------------------- trees
 
-namespace {
-
-QStandardItem *frameItem(const QString &name)
-{
-    auto *item = new QStandardItem(QIcon(QStringLiteral(":/image/Frame.png")), name);
-    item->setEditable(false);
-    return item;
-}
-
-QStandardItem *signalItem(const QString &name)
-{
-    auto *item = new QStandardItem(QIcon(QStringLiteral(":/image/Signals.png")), name);
-    item->setEditable(false);
-    return item;
-}
-
-} // namespace
-
 void FormCANShowWave::fillDBCTree()
 {
-    DBCSigModel->removeRows(0, DBCSigModel->rowCount());
-    if (!CurrentDecoder)
-        return;
-    for (const DBC_MESSAGE &m : qAsConst(CurrentDecoder->Messages)) {
-        QStandardItem *top = frameItem(m.Name);
-        for (const DBC_SIGNAL &s : m.Signals)
-            top->appendRow(signalItem(s.Name));
-        DBCSigModel->appendRow(top);
-    }
+    fillTree(DBCSigModel, CurrentDecoder ? CurrentDecoder->Messages : QList<DBC_MESSAGE>());
 }
 
 void FormCANShowWave::updateUserSignalTree()
 {
-    UserSigModel->removeRows(0, UserSigModel->rowCount());
-    for (const DBC_MESSAGE &m : qAsConst(UserMsgList)) {
-        if (m.Name == CurrentMsg.Name)
-            CurrentMsg = m;
-        QStandardItem *top = frameItem(m.Name);
-        for (const DBC_SIGNAL &s : m.Signals) {
-            if (s.Name == CurrentSig.Name)
-                CurrentSig = s;
-            top->appendRow(signalItem(s.Name));
-        }
-        UserSigModel->appendRow(top);
-    }
+    fillTree(UserSigModel, UserMsgList);
+    UserSignalList::pick(UserMsgList, CurrentMsg.Name, CurrentSig.Name, CurrentMsg, CurrentSig);
     Form.userTree->expandAll();
     writeWorkingCopy();
 }
@@ -339,7 +303,7 @@ void FormCANShowWave::registerCurrent(int type, int number, const QStringList &k
 void FormCANShowWave::actWaveShow()
 {
     FormWaveShowAll *w = openWaveWindow(CurrentMsg, &CurrentSig, currentProtocol());
-    registerCurrent(0, w->getFormIndex(), {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w);
+    registerCurrent(0, w->getFormIndex(), {ShowWindowLayout::signalKey(CurrentMsg.Name, CurrentSig.Name)}, w);
 }
 
 void FormCANShowWave::actWaveShowAll()
@@ -349,14 +313,14 @@ void FormCANShowWave::actWaveShowAll()
     FormWaveShowAll *w = openWaveWindow(CurrentMsg, nullptr, currentProtocol());
     QStringList keys;
     for (const DBC_SIGNAL &s : qAsConst(CurrentMsg.Signals))
-        keys << QStringLiteral("%1|%2").arg(CurrentMsg.Name, s.Name);
+        keys << ShowWindowLayout::signalKey(CurrentMsg.Name, s.Name);
     registerCurrent(0, w->getFormIndex(), keys, w);
 }
 
 void FormCANShowWave::openCurrentSingle(int type)
 {
     FormSignalShow *w = openSingleWindow(type, CurrentMsg, CurrentSig, currentProtocol());
-    registerCurrent(type, w->formIndex, {QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name)}, w);
+    registerCurrent(type, w->formIndex, {ShowWindowLayout::signalKey(CurrentMsg.Name, CurrentSig.Name)}, w);
 }
 
 void FormCANShowWave::actPanelShow()
@@ -380,7 +344,7 @@ bool FormCANShowWave::addToWaveWindow(int number)
     if (!w)
         return false;
     w->addDBCSignal(CurrentMsg, CurrentSig);
-    noteCurveKey(number, QStringLiteral("%1|%2").arg(CurrentMsg.Name, CurrentSig.Name));
+    noteCurveKey(number, ShowWindowLayout::signalKey(CurrentMsg.Name, CurrentSig.Name));
     return true;
 }
 

@@ -111,6 +111,11 @@ QList<ShowWindowEntry> entriesFor(QSettings &settings, const ShowWindowKeys &key
     return exact.isEmpty() ? fallback : exact;
 }
 
+QString signalKey(const QString &messageName, const QString &signalName)
+{
+    return messageName + QLatin1Char('|') + signalName;
+}
+
 bool splitSignalKey(const QString &key, QString *messageName, QString *signalName)
 {
     const int bar = key.indexOf(QLatin1Char('|'));

@@ -33,18 +33,6 @@ namespace {
 const QSize kCurveAllSize(980, 450);
 const QSize kCurveOneSize(720, 380);
 
-QStandardItem *treeItem(const char *icon, const QString &name)
-{
-    auto *item = new QStandardItem(QIcon(QLatin1String(icon)), name);
-    item->setEditable(false);
-    return item;
-}
-
-QString signalKey(const QString &frame, const QString &signal)
-{
-    return QStringLiteral("%1|%2").arg(frame, signal);
-}
-
 } // namespace
 
 QString FormLINShowWave::workingCopyPath()
@@ -62,7 +50,7 @@ const ShowWindowKeys &FormLINShowWave::layoutKeys()
 
 FormLINShowWave::FormLINShowWave(QList<DEV_STATE> devStateList, int markNum, QWidget *parent)
     : SignalViewManager(markNum, devStateList,
-                        {"FormLINShowWave", QSize(1267, 738), "Form.databaseTree",
+                        {"FormLINShowWave", QSize(1267, 738), "treeViewMsgSigLDF",
                          {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
                          QLatin1String(kLayoutFile), layoutKeys()},
                         parent)
@@ -167,31 +155,14 @@ void FormLINShowWave::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_M
 
 void FormLINShowWave::loadLDFTree()
 {
-    LDFTreeModel->removeRows(0, LDFTreeModel->rowCount());
-    if (!CurrentLDFDecoder)
-        return;
-    for (const LDFDecoder::LIN_FRAME &f : qAsConst(CurrentLDFDecoder->UnconditionalFrames)) {
-        QStandardItem *top = treeItem(":/image/Frame.png", f.Name);
-        for (const LDFDecoder::LIN_SIGNAL &s : f.Signals)
-            top->appendRow(treeItem(":/image/Signals.png", s.Name));
-        LDFTreeModel->appendRow(top);
-    }
+    fillTree(LDFTreeModel,
+             CurrentLDFDecoder ? CurrentLDFDecoder->UnconditionalFrames : QList<LDFDecoder::LIN_FRAME>());
 }
 
 void FormLINShowWave::loadUserTree()
 {
-    UserTreeModel->removeRows(0, UserTreeModel->rowCount());
-    for (const LDFDecoder::LIN_FRAME &f : qAsConst(UserFrameList)) {
-        if (f.Name == CurrentFrame.Name)
-            CurrentFrame = f;
-        QStandardItem *top = treeItem(":/image/Frame.png", f.Name);
-        for (const LDFDecoder::LIN_SIGNAL &s : f.Signals) {
-            if (s.Name == CurrentSignal.Name)
-                CurrentSignal = s;
-            top->appendRow(treeItem(":/image/Signals.png", s.Name));
-        }
-        UserTreeModel->appendRow(top);
-    }
+    fillTree(UserTreeModel, UserFrameList);
+    UserSignalList::pick(UserFrameList, CurrentFrame.Name, CurrentSignal.Name, CurrentFrame, CurrentSignal);
     Form.userTree->expandAll();
     writeWorkingCopy();
 }
@@ -306,20 +277,20 @@ void FormLINShowWave::actWaveShowAll()
     FormWaveShowAll *w = openWaveWindow(CurrentFrame, nullptr, kCurveAllSize);
     QStringList keys;
     for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(CurrentFrame.Signals))
-        keys << signalKey(CurrentFrame.Name, s.Name);
+        keys << ShowWindowLayout::signalKey(CurrentFrame.Name, s.Name);
     addShowWindow(0, w->getFormIndex(), keys, w);
 }
 
 void FormLINShowWave::actWaveShow()
 {
     FormWaveShowAll *w = openWaveWindow(CurrentFrame, &CurrentSignal, kCurveOneSize);
-    addShowWindow(0, w->getFormIndex(), {signalKey(CurrentFrame.Name, CurrentSignal.Name)}, w);
+    addShowWindow(0, w->getFormIndex(), {ShowWindowLayout::signalKey(CurrentFrame.Name, CurrentSignal.Name)}, w);
 }
 
 void FormLINShowWave::openCurrentSingle(int type)
 {
     FormSignalShow *w = openSingleWindow(type, CurrentFrame, CurrentSignal);
-    addShowWindow(type, w->formIndex, {signalKey(CurrentFrame.Name, CurrentSignal.Name)}, w);
+    addShowWindow(type, w->formIndex, {ShowWindowLayout::signalKey(CurrentFrame.Name, CurrentSignal.Name)}, w);
 }
 
 void FormLINShowWave::actPanelShow()
@@ -343,7 +314,7 @@ bool FormLINShowWave::addToWaveWindow(int number)
     if (!w)
         return false;
     w->addLDFSignal(CurrentFrame, CurrentSignal);
-    noteCurveKey(number, signalKey(CurrentFrame.Name, CurrentSignal.Name));
+    noteCurveKey(number, ShowWindowLayout::signalKey(CurrentFrame.Name, CurrentSignal.Name));
     return true;
 }
 

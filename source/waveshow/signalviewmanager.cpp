@@ -207,6 +207,14 @@ void SignalViewManager::placeRestored(QWidget *window, const ShowWindowEntry &en
         lcd->sizeAdjusted = true;
 }
 
+QStandardItem *SignalViewManager::treeItem(bool group, const QString &name)
+{
+    const QString icon = group ? QStringLiteral(":/image/Frame.png") : QStringLiteral(":/image/Signals.png");
+    auto *item = new QStandardItem(QIcon(icon), name);
+    item->setEditable(false);
+    return item;
+}
+
 QString SignalViewManager::pickUserSignalFile(bool save)
 {
     FileDialogEx dialog(this, save ? tr("保存文件") : tr("打开文件"), QString(),

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QSize>
+#include <QStandardItemModel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -103,6 +104,20 @@ protected:
     QList<ShowWindowEntry> showDatabase(const QString &file, uint handle, int channel);
     // Places a re-opened window (sub-window geometry; an LCD keeps it).
     static void placeRestored(QWidget *window, const ShowWindowEntry &entry);
+
+    // Refills a tree of messages or frames with their signals.
+    template <class Group>
+    static void fillTree(QStandardItemModel *model, const QList<Group> &list)
+    {
+        model->removeRows(0, model->rowCount());
+        for (const Group &g : list) {
+            QStandardItem *top = treeItem(true, g.Name);
+            for (const auto &s : g.Signals)
+                top->appendRow(treeItem(false, s.Name));
+            model->appendRow(top);
+        }
+    }
+    static QStandardItem *treeItem(bool group, const QString &name);
 
     // The import and export buttons of the user tree, over the bus's
     // user-signal file functions (read and write of a list of groups). A file that

@@ -190,6 +190,8 @@ void TestCANShowWave::channelList()
     QCOMPARE(view.deviceChannelBox()->itemText(0), QStringLiteral("KQV0503-[53000101][CAN2]"));
     QCOMPARE(view.currentChannel(), 1);
     QCOMPARE(view.databaseTree()->model()->rowCount(), 2);
+    QCOMPARE(view.databaseTree()->objectName(), QStringLiteral("treeViewMsgSigDBC"));
+    QCOMPARE(view.objectName(), QStringLiteral("FormCANShowWave"));
     QVERIFY(!view.databaseTree()->isExpanded(view.databaseTree()->model()->index(0, 0)));
 
     // A list change that keeps the entry keeps the selection.

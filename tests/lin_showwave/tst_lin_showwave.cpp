@@ -400,6 +400,8 @@ void TestLINShowWave::channelsAndNumbering()
     QCOMPARE(view.currentChannel(), 0);
     // The LDF tree lists the frames of the Frames section only.
     QCOMPARE(view.ldfTree()->model()->rowCount(), 3);
+    QCOMPARE(view.ldfTree()->objectName(), QStringLiteral("treeViewMsgSigLDF"));
+    QCOMPARE(view.objectName(), QStringLiteral("FormLINShowWave"));
 
     MenuScript menu;
     QTreeView *tree = view.ldfTree();

@@ -3,13 +3,16 @@
 
 #include "showwindowlayout.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
+    // In memory-backed storage where there is one: QSettings reads a file.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_layout-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/fuzz_layout-XXXXXX"));
     static const QString path = dir.path() + QStringLiteral("/layout.ini");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -18,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.close();
     static const ShowWindowKeys can{QStringLiteral("DBCFile"), QStringLiteral("CANIndex"), true};
     static const ShowWindowKeys lin{QStringLiteral("LDFFile"), QStringLiteral("LINIndex"), false};
+    QSettings settings(path, QSettings::IniFormat);
     for (const ShowWindowKeys *keys : {&can, &lin}) {
-        QSettings settings(path, QSettings::IniFormat);
         const QList<ShowWindowEntry> entries = ShowWindowLayout::readEntries(settings, *keys);
         const ShowWindowLayout::Channel channel{
             entries.isEmpty() ? QStringLiteral("a.dbc") : entries.first().File,

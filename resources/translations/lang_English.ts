@@ -3318,40 +3318,8 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>New signal</translation>
     </message>
     <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
     </message>
 </context>
 <context>
@@ -4131,38 +4099,6 @@ A key library is code that runs inside this program; load only files from a sour
     <message>
         <source>新增信号</source>
         <translation>New signal</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve</translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
     </message>
     <message>
         <source>曲线显示所有信号</source>
@@ -5804,6 +5740,43 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>无法写入文件</source>
         <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as number</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation>Delete signal</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
+        <translation> signal curve</translation>
     </message>
 </context>
 <context>

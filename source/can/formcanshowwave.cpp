@@ -194,20 +194,6 @@ void FormCANShowWave::writeWorkingCopy()
         qWarning() << "CAN user signals not saved:" << error;
 }
 
-void FormCANShowWave::addSignalEntries(QMenu &menu)
-{
-    if (!WaveWindowList.isEmpty()) {
-        QMenu *sub = menu.addMenu(tr("添加曲线到"));
-        for (FormWaveShowAll *w : qAsConst(WaveWindowList))
-            connect(sub->addAction(tr("信号曲线") + QString::number(w->getFormIndex())), &QAction::triggered, this,
-                    &FormCANShowWave::actAddWaveShow);
-    }
-    connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &FormCANShowWave::actWaveShow);
-    connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &FormCANShowWave::actPanelShow);
-    connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &FormCANShowWave::actBoolShow);
-    connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormCANShowWave::actLCDShow);
-}
-
 void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos)
 {
     const QModelIndex index = Form.databaseTree->indexAt(pos);
@@ -219,7 +205,7 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
         qDebug() << "message = " << msgName << "signal = " << sigName;
         if (CurrentDecoder)
             UserSignalList::pick(CurrentDecoder->Messages, msgName, sigName, CurrentMsg, CurrentSig);
-        addSignalEntries(menu);
+        addSignalEntries(menu, false, false);
     } else {
         if (item) {
             qDebug() << "message = " << item->text();
@@ -247,9 +233,7 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
         const QString sigName = item->text();
         qDebug() << "message = " << msgName << "signal = " << sigName;
         UserSignalList::pick(UserMsgList, msgName, sigName, CurrentMsg, CurrentSig);
-        addSignalEntries(menu);
-        connect(menu.addAction(tr("编辑信号")), &QAction::triggered, this, &FormCANShowWave::editSignal);
-        connect(menu.addAction(tr("删除信号")), &QAction::triggered, this, &FormCANShowWave::deleteSignal);
+        addSignalEntries(menu, true, false);
     } else {
         qDebug() << "message = " << item->text();
         UserSignalList::pick(UserMsgList, item->text(), QString(), CurrentMsg, CurrentSig);
@@ -323,21 +307,6 @@ void FormCANShowWave::openCurrentSingle(int type)
     registerCurrent(type, w->formIndex, {ShowWindowLayout::signalKey(CurrentMsg.Name, CurrentSig.Name)}, w);
 }
 
-void FormCANShowWave::actPanelShow()
-{
-    openCurrentSingle(1);
-}
-
-void FormCANShowWave::actBoolShow()
-{
-    openCurrentSingle(2);
-}
-
-void FormCANShowWave::actLCDShow()
-{
-    openCurrentSingle(3);
-}
-
 bool FormCANShowWave::addToWaveWindow(int number)
 {
     FormWaveShowAll *w = waveWindow(number);
@@ -346,19 +315,6 @@ bool FormCANShowWave::addToWaveWindow(int number)
     w->addDBCSignal(CurrentMsg, CurrentSig);
     noteCurveKey(number, ShowWindowLayout::signalKey(CurrentMsg.Name, CurrentSig.Name));
     return true;
-}
-
-void FormCANShowWave::actAddWaveShow()
-{
-    auto *action = qobject_cast<QAction *>(sender());
-    if (!action)
-        return;
-    QString text = action->text();
-    text.remove(tr("信号曲线"));
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (!ok || !addToWaveWindow(number))
-        qDebug() << "actAddWaveShow " << action->text();
 }
 
 void FormCANShowWave::showDBCSignal(DEV_STATE DevState, int canIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,

@@ -59,14 +59,10 @@ public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void deleteSignal();
-    void editSignal();
-    void actWaveShowAll();
-    void actWaveShow();
-    void actAddWaveShow();
-    void actPanelShow();
-    void actBoolShow();
-    void actLCDShow();
+    void deleteSignal() override;
+    void editSignal() override;
+    void actWaveShowAll() override;
+    void actWaveShow() override;
     void on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos);
     void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
     void on_pushButtonOpenUserSigFile_clicked();
@@ -86,16 +82,14 @@ private:
     QString getDBCFileName() const;
     int currentProtocol() const;
     QString entryText(const DEV_STATE &dev, int channel) const;
-    // The display entries of a signal's menu.
-    void addSignalEntries(QMenu &menu);
-    bool addToWaveWindow(int number);
+    bool addToWaveWindow(int number) override;
     void registerCurrent(int type, int number, const QStringList &keys, QWidget *window);
 
     // Opening windows (also used by the restore).
     FormWaveShowAll *openWaveWindow(const DBC_MESSAGE &msg, const DBC_SIGNAL *sig, int protocol);
     FormSignalShow *openSingleWindow(int type, const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, int protocol);
     // A gauge (1), lamp (2) or LCD (3) window of the current signal.
-    void openCurrentSingle(int type);
+    void openCurrentSingle(int type) override;
     void restoreShowWindow(const ShowWindowEntry &entry);
     bool findSignalByKey(const QString &key, DBC_MESSAGE &msg, DBC_SIGNAL &sig) const;
     void writeWorkingCopy();

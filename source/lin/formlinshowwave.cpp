@@ -174,24 +174,6 @@ void FormLINShowWave::writeWorkingCopy()
         qWarning() << "LIN user signals not saved:" << error;
 }
 
-void FormLINShowWave::addSignalEntries(QMenu &menu, bool userTree)
-{
-    if (!WaveWindowList.isEmpty()) {
-        QMenu *sub = menu.addMenu(tr("添加曲线到"));
-        for (FormWaveShowAll *w : qAsConst(WaveWindowList))
-            connect(sub->addAction(QString::number(w->getFormIndex()) + tr("信号曲线")), &QAction::triggered, this,
-                    &FormLINShowWave::actAddWaveShow);
-    }
-    connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &FormLINShowWave::actWaveShow);
-    connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &FormLINShowWave::actPanelShow);
-    connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &FormLINShowWave::actBoolShow);
-    connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &FormLINShowWave::actLCDShow);
-    if (userTree) {
-        connect(menu.addAction(tr("编辑信号")), &QAction::triggered, this, &FormLINShowWave::editSignal);
-        connect(menu.addAction(tr("删除信号")), &QAction::triggered, this, &FormLINShowWave::deleteSignal);
-    }
-}
-
 void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const QPoint &pos, bool userTree)
 {
     const QModelIndex index = tree->indexAt(pos);
@@ -210,7 +192,7 @@ void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const 
         qDebug() << "signal = " << sigName;
         qDebug() << "frameName = " << frameName;
         UserSignalList::pick(frames, frameName, sigName, CurrentFrame, CurrentSignal);
-        addSignalEntries(menu, userTree);
+        addSignalEntries(menu, userTree, true);
     } else {
         qDebug() << "curIndex = " << index.row();
         qDebug() << "message = " << item->text();
@@ -293,21 +275,6 @@ void FormLINShowWave::openCurrentSingle(int type)
     addShowWindow(type, w->formIndex, {ShowWindowLayout::signalKey(CurrentFrame.Name, CurrentSignal.Name)}, w);
 }
 
-void FormLINShowWave::actPanelShow()
-{
-    openCurrentSingle(1);
-}
-
-void FormLINShowWave::actBoolShow()
-{
-    openCurrentSingle(2);
-}
-
-void FormLINShowWave::actLCDShow()
-{
-    openCurrentSingle(3);
-}
-
 bool FormLINShowWave::addToWaveWindow(int number)
 {
     FormWaveShowAll *w = waveWindow(number);
@@ -316,19 +283,6 @@ bool FormLINShowWave::addToWaveWindow(int number)
     w->addLDFSignal(CurrentFrame, CurrentSignal);
     noteCurveKey(number, ShowWindowLayout::signalKey(CurrentFrame.Name, CurrentSignal.Name));
     return true;
-}
-
-void FormLINShowWave::actAddWaveShow()
-{
-    auto *action = qobject_cast<QAction *>(sender());
-    if (!action)
-        return;
-    QString text = action->text();
-    text.remove(tr("信号曲线"));
-    bool ok = false;
-    const int number = text.toInt(&ok);
-    if (ok)
-        addToWaveWindow(number);
 }
 
 void FormLINShowWave::showLDFSignal(DEV_STATE DevState, int linIndex, QString FrameName, QString SigName,

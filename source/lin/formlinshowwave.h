@@ -57,14 +57,10 @@ signals:
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
-    void actWaveShowAll();
-    void actWaveShow();
-    void actPanelShow();
-    void actBoolShow();
-    void actLCDShow();
-    void editSignal();
-    void deleteSignal();
-    void actAddWaveShow();
+    void actWaveShowAll() override;
+    void actWaveShow() override;
+    void editSignal() override;
+    void deleteSignal() override;
     void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
     void on_pushButtonOpenUserSigFile_clicked();
     void on_pushButtonSaveUserSigFile_clicked();
@@ -82,15 +78,14 @@ private:
     void loadLDFTree();
     void loadUserTree();
     QString getLDFFileName() const;
-    void addSignalEntries(QMenu &menu, bool userTree);
     void menuFor(QTreeView *tree, QStandardItemModel *model, const QPoint &pos, bool userTree);
-    bool addToWaveWindow(int number);
+    bool addToWaveWindow(int number) override;
     void addShowWindow(int type, int number, const QStringList &keys, QWidget *window);
 
     FormWaveShowAll *openWaveWindow(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL *sig,
                                     const QSize &size);
     FormSignalShow *openSingleWindow(int type, const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig);
-    void openCurrentSingle(int type);
+    void openCurrentSingle(int type) override;
     void restoreWindow(const ShowWindowEntry &entry);
     bool findSignalByKey(const QString &key, LDFDecoder::LIN_FRAME &frame, LDFDecoder::LIN_SIGNAL &signal) const;
     void writeWorkingCopy();

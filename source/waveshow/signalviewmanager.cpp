@@ -8,11 +8,13 @@
 #include "prompter.h"
 #include "showwindowregistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSettings>
 
 namespace {
@@ -139,6 +141,39 @@ void SignalViewManager::activate(FormWaveShowAll *window)
         sub->show();
         sub->raise();
     }
+}
+
+void SignalViewManager::addSignalEntries(QMenu &menu, bool userSignal, bool numberFirst)
+{
+    if (!WaveWindowList.isEmpty()) {
+        QMenu *sub = menu.addMenu(tr("添加曲线到"));
+        for (FormWaveShowAll *w : qAsConst(WaveWindowList)) {
+            const QString number = QString::number(w->getFormIndex());
+            QAction *action = sub->addAction(numberFirst ? number + tr("信号曲线", "after a curve window's number")
+                                                         : tr("信号曲线") + number);
+            action->setData(w->getFormIndex());
+            connect(action, &QAction::triggered, this, &SignalViewManager::actAddWaveShow);
+        }
+    }
+    connect(menu.addAction(tr("曲线显示")), &QAction::triggered, this, &SignalViewManager::actWaveShow);
+    connect(menu.addAction(tr("表盘显示")), &QAction::triggered, this, &SignalViewManager::actPanelShow);
+    connect(menu.addAction(tr("布尔量显示")), &QAction::triggered, this, &SignalViewManager::actBoolShow);
+    connect(menu.addAction(tr("数值显示")), &QAction::triggered, this, &SignalViewManager::actLCDShow);
+    if (userSignal) {
+        connect(menu.addAction(tr("编辑信号")), &QAction::triggered, this, &SignalViewManager::editSignal);
+        connect(menu.addAction(tr("删除信号")), &QAction::triggered, this, &SignalViewManager::deleteSignal);
+    }
+}
+
+void SignalViewManager::actAddWaveShow()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    bool ok = false;
+    const int number = action->data().toInt(&ok);
+    if (!ok || !addToWaveWindow(number))
+        qDebug() << "actAddWaveShow " << action->text();
 }
 
 void SignalViewManager::on_WaveWindowClosed(int index)

@@ -19,6 +19,7 @@ class FormLCDShow;
 class FormSignalShow;
 class FormWaveShowAll;
 class QMdiSubWindow;
+class QMenu;
 class ShowWindowRegistry;
 
 // What the CAN and LIN signal view managers share, whatever their
@@ -59,6 +60,18 @@ signals:
     void DevStateChanged(DEV_STATE DevState);
 
 public slots:
+    // The entries of the trees' menus, over the bus manager's current
+    // message or frame and signal.
+    virtual void actWaveShowAll() = 0;
+    virtual void actWaveShow() = 0;
+    // An entry under "添加曲线到": adds the signal to that curve window.
+    void actAddWaveShow();
+    void actPanelShow() { openCurrentSingle(1); }
+    void actBoolShow() { openCurrentSingle(2); }
+    void actLCDShow() { openCurrentSingle(3); }
+    virtual void editSignal() = 0;
+    virtual void deleteSignal() = 0;
+
     void saveShowWindowsToFile();
     void on_GaugeWindowClosed(int index);
     void on_WaveWindowClosed(int index);
@@ -81,6 +94,15 @@ protected:
 
     // The list's change handling: save, select, load (the bus's manager).
     virtual void entryChanged(const QString &text) = 0;
+    // A gauge (1), lamp (2) or LCD (3) window of the current signal.
+    virtual void openCurrentSingle(int type) = 0;
+    // The current signal into open curve window `number`; false when no
+    // such window is open.
+    virtual bool addToWaveWindow(int number) = 0;
+    // The display entries of a signal's menu: "添加曲线到" with the open
+    // curve windows ("<n>信号曲线" with `numberFirst`, else "信号曲线<n>"),
+    // the four kinds of window and, for a user signal, edit and delete.
+    void addSignalEntries(QMenu &menu, bool userSignal, bool numberFirst);
     // Refills the device-and-channel list; when the current entry is still
     // listed it stays current and the change handling does not run.
     void setEntries(const QStringList &entries);

@@ -19,6 +19,7 @@
 #include "scriptedprompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
+#include "signalviewscript.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -88,52 +89,6 @@ CAN_MSG frame(uint32_t id, const QByteArray &data)
     f.DataLen = uint8_t(data.size());
     std::memcpy(f.Data, data.constData(), size_t(data.size()));
     return f;
-}
-
-// Chooses the menu entry of that text (a "/" path for submenus), or none.
-struct MenuScript
-{
-    QString choice;
-    QStringList seen;
-    MenuScript()
-    {
-        SignalViewMenu::setHook([this](QMenu *menu) -> QAction * {
-            seen.clear();
-            QAction *found = nullptr;
-            for (QAction *a : menu->actions()) {
-                if (a->menu()) {
-                    for (QAction *s : a->menu()->actions()) {
-                        seen << a->text() + "/" + s->text();
-                        if (a->text() + "/" + s->text() == choice)
-                            found = s;
-                    }
-                } else {
-                    seen << a->text();
-                    if (a->text() == choice)
-                        found = a;
-                }
-            }
-            return found;
-        });
-    }
-    ~MenuScript() { SignalViewMenu::setHook({}); }
-};
-
-QModelIndex itemIndex(QTreeView *tree, const QString &top, const QString &child = QString())
-{
-    auto *model = static_cast<QStandardItemModel *>(tree->model());
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStandardItem *item = model->item(r);
-        if (item->text() != top)
-            continue;
-        if (child.isEmpty())
-            return item->index();
-        for (int c = 0; c < item->rowCount(); ++c) {
-            if (item->child(c)->text() == child)
-                return item->child(c)->index();
-        }
-    }
-    return QModelIndex();
 }
 
 // Runs the context menu of the item (made visible first).

@@ -3,6 +3,7 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanloadrate.h"
@@ -314,6 +315,7 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
     setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
 }
 
 } // namespace Hub

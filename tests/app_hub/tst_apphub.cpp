@@ -549,7 +549,7 @@ void TestAppHub::menuTable()
         "高级功能|PWM输出|off",
         "高级功能|PWM探测|off",
         "高级功能|PWM列表输出|off",
-        "工具集合|适配器固件升级|off",
+        "工具集合|适配器固件升级|on",
         "工具集合|LIN串口控制配置|off",
         "工具集合|CAN串口控制配置|off",
         "工具集合|按键功能配置|off",

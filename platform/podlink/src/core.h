@@ -282,6 +282,9 @@ public:
     std::atomic<uint32_t> canNbr{500000};
     std::atomic<uint32_t> canDbr{2000000};
     virtual void start(int64_t nowUs) = 0;
+    // CAN nodes: a frame an adapter channel put on the bus (ending at endUs),
+    // heard with the bus locked; answers go through the scheduler.
+    virtual void onCanFrame(const CANFD_MSG &, int64_t) {}
 };
 
 class LinNode : public Node
@@ -309,6 +312,8 @@ struct ProtoChannel
     int64_t startMs = 0;
     bool running = false;
 };
+
+struct BootData; // boot.h
 
 struct ChannelLock
 {
@@ -344,6 +349,7 @@ struct Device
     uint8_t vbat[16] = {};
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
+    std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;
@@ -447,7 +453,7 @@ public:
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);
     std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
-                              bool enabled, std::string *error);
+                              bool enabled, std::string *error, const BootNodeSpec *boot = nullptr);
 };
 
 Sim &sim();      // the instance (no scenario loaded yet)

@@ -1,6 +1,7 @@
 // Registry of virtual adapters, their channels and buses, fault rules and the
 // call log.
 #include "core.h"
+#include "boot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -276,6 +277,24 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
         }
         if (!pick.empty() && c->receiving)
             c->queueLocked(pick.data(), pickEnds.data(), pick.size(), false);
+    }
+    // Nodes that listen hear what the channels sent, at their own rate.
+    if (sender) {
+        thread_local std::vector<std::shared_ptr<Node>> hear;
+        for (auto &member : members) {
+            hear.clear();
+            {
+                std::lock_guard<std::mutex> cg(member->m);
+                for (auto &w : member->nodes)
+                    if (auto nd = w.lock())
+                        if (nd->enabled.load() && ratesMatch(nd->canNbr.load(), nbr, 0.01))
+                            hear.push_back(nd);
+            }
+            for (auto &nd : hear)
+                for (size_t i = 0; i < n; ++i)
+                    nd->onCanFrame(frames[i], ends[i]);
+        }
+        hear.clear();
     }
     return t;
 }
@@ -910,7 +929,7 @@ bool Sim::isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch)
 }
 
 std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &nameIn,
-                               bool enabled, std::string *error)
+                               bool enabled, std::string *error, const BootNodeSpec *boot)
 {
     auto fail = [&](const std::string &msg) {
         if (error)
@@ -924,20 +943,28 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     std::shared_ptr<Node> node;
     std::string port;
     std::shared_ptr<CanChannel> canAnchor;
-    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging") {
+    std::shared_ptr<LinNode> linNode; // joins the bus's LIN nodes
+    const BootNodeSpec bootSpec = boot ? *boot : BootNodeSpec();
+    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "canBootNode") {
         canAnchor = d->canAt(channel);
         if (!canAnchor)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
         node = type == "demoEcu" ? makeDemoEcu(canAnchor)
-             : type == "canPartner" ? makeCanPartner(canAnchor) : makeGbtCharging(canAnchor);
+             : type == "canPartner" ? makeCanPartner(canAnchor)
+             : type == "gbtCharging" ? makeGbtCharging(canAnchor) : makeCanBootNode(canAnchor, bootSpec);
         port = "/CAN" + std::to_string(channel + 1);
-    } else if (type == "linSlave" || type == "linMaster") {
+    } else if (type == "linSlave" || type == "linMaster" || type == "linBootNode") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
-        node = type == "linSlave" ? makeLinSlave(c) : makeLinMaster(c);
+        if (type == "linSlave")
+            node = linNode = std::static_pointer_cast<LinNode>(makeLinSlave(c));
+        else if (type == "linBootNode")
+            node = linNode = makeLinBootNode(c, bootSpec);
+        else
+            node = makeLinMaster(c);
         port = "/LIN" + std::to_string(channel + 1);
-        if (type == "linSlave") {
+        if (linNode) {
             std::shared_ptr<LinBus> bus;
             {
                 std::lock_guard<std::mutex> g(c->m);
@@ -945,11 +972,12 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
             if (bus) {
                 std::lock_guard<std::mutex> g(bus->m);
-                bus->nodes.push_back(std::static_pointer_cast<LinNode>(node));
+                bus->nodes.push_back(linNode);
             }
         }
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, linSlave, linMaster)");
+        return fail("unknown node type \"" + type
+                    + "\" (demoEcu, canPartner, gbtCharging, canBootNode, linSlave, linMaster, linBootNode)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

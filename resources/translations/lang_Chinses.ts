@@ -478,6 +478,18 @@
         <source>错误帧数：</source>
         <translation>错误帧数：</translation>
     </message>
+    <message>
+        <source>复制单元格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CurveWidget</name>
@@ -1117,6 +1129,118 @@
     </message>
 </context>
 <context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANLoadRate</name>
     <message>
         <source>总线利用率</source>
@@ -1480,6 +1604,53 @@
     </message>
     <message>
         <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2332,6 +2503,198 @@
     </message>
 </context>
 <context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogWriteReadOfflineData</name>
     <message>
         <source>按键设置</source>
@@ -2364,6 +2727,266 @@
     <message>
         <source>高电平</source>
         <translation>高电平</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2850,6 +3473,431 @@
     </message>
     <message>
         <source>未知电池类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation type="unfinished">CAN类型：</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation type="unfinished">帧格式：</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3510,6 +4558,37 @@
     <message>
         <source>探测波特率%1...</source>
         <translation>探测波特率%1...</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

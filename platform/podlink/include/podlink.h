@@ -327,4 +327,7 @@ PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 }
 #endif
 
+/* Diagnostic transport (ISO-TP) calls. */
+#include "podlink_uds.h"
+
 #endif /* PODLINK_H */

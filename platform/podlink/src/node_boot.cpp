@@ -23,7 +23,7 @@ public:
 
 // On CAN: requests on requestId in the format of `extended`, answers on
 // responseId in the same format, 8 data bytes each, at the node's rate.
-class CanBootNode : public Node, public HasBootTarget
+class CanBootNode : public Node, public CanListener, public HasBootTarget
 {
 public:
     CanBootNode(std::shared_ptr<CanChannel> a, const BootNodeSpec &spec)
@@ -36,9 +36,9 @@ public:
 
     void start(int64_t) override {}
 
-    void onCanFrame(const CANFD_MSG &f, int64_t endUs) override
+    void onCanFrame(const CanChannel &, const CANFD_MSG &f, int64_t endUs, uint32_t nbr, uint32_t) override
     {
-        if (!enabled.load())
+        if (!enabled.load() || (nbr != 0 && !ratesMatch(canNbr.load(), nbr, 0.01)))
             return;
         const BootNodeSpec &s = target.spec();
         const bool ext = f.ID & 0x80000000u;
@@ -117,8 +117,10 @@ private:
 
 std::shared_ptr<Node> makeCanBootNode(std::shared_ptr<CanChannel> anchor, const BootNodeSpec &spec)
 {
-    auto n = std::make_shared<CanBootNode>(std::move(anchor), spec);
+    auto n = std::make_shared<CanBootNode>(anchor, spec);
     n->selfRef = n;
+    std::lock_guard<std::mutex> g(anchor->m);
+    anchor->listeners.push_back(std::weak_ptr<CanListener>(std::static_pointer_cast<CanListener>(n)));
     return n;
 }
 

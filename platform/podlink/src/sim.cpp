@@ -48,6 +48,7 @@ void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, siz
     tmp.resize(n);
     const int64_t originUs = startMs * 1000;
     const uint8_t bits = uint8_t(((index & 3) << 5) | (echo ? 0x80 : 0));
+    (echo ? echoed : heard) += n;
     for (size_t i = 0; i < n; ++i) {
         CANFD_MSG &f = tmp[i];
         f = frames[i];
@@ -154,7 +155,7 @@ static bool channelAcknowledges(const CanChannel &c, const CANFD_MSG &f, uint32_
 }
 
 int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
-                         size_t *acked)
+                         size_t *acked, const CanListener *origin, bool echoToSender)
 {
     thread_local std::vector<int64_t> ends;
     thread_local std::vector<CANFD_MSG> pick;
@@ -233,10 +234,21 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
     for (auto &member : members) {
         CanChannel *c = member.get();
         std::lock_guard<std::mutex> cg(c->m);
+        for (size_t k = 0; k < c->listeners.size();) {
+            auto l = c->listeners[k].lock();
+            if (!l) {
+                c->listeners.erase(c->listeners.begin() + long(k));
+                continue;
+            }
+            if (l.get() != origin)
+                for (size_t i = 0; i < n; ++i)
+                    l->onCanFrame(*c, frames[i], ends[i], nbr, dbr);
+            ++k;
+        }
         if (c == sender) {
             for (size_t i = 0; i < n; ++i)
                 noteTxOkLocked(*c);
-            if (c->receiving)
+            if (c->receiving && echoToSender)
                 c->queueLocked(frames, ends.data(), n, true);
             continue;
         }
@@ -277,24 +289,6 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
         }
         if (!pick.empty() && c->receiving)
             c->queueLocked(pick.data(), pickEnds.data(), pick.size(), false);
-    }
-    // Nodes that listen hear what the channels sent, at their own rate.
-    if (sender) {
-        thread_local std::vector<std::shared_ptr<Node>> hear;
-        for (auto &member : members) {
-            hear.clear();
-            {
-                std::lock_guard<std::mutex> cg(member->m);
-                for (auto &w : member->nodes)
-                    if (auto nd = w.lock())
-                        if (nd->enabled.load() && ratesMatch(nd->canNbr.load(), nbr, 0.01))
-                            hear.push_back(nd);
-            }
-            for (auto &nd : hear)
-                for (size_t i = 0; i < n; ++i)
-                    nd->onCanFrame(frames[i], ends[i]);
-        }
-        hear.clear();
     }
     return t;
 }
@@ -731,6 +725,7 @@ bool Sim::addDeviceLocked(const DeviceSpec &descIn, std::string *error)
         desc.serial = (h * 2654435761u) ^ 0x5A5A0000u;
     d->desc = desc;
     d->present.store(desc.present);
+    d->echoMode.store(int(desc.echo));
     d->dioIn = desc.digitalInputs;
     if (network) {
         if (!parseIp(desc.ip, d->ip.IPAddr) || !parseIp(desc.netmask, d->ip.NetMask) ||
@@ -945,13 +940,16 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     std::shared_ptr<CanChannel> canAnchor;
     std::shared_ptr<LinNode> linNode; // joins the bus's LIN nodes
     const BootNodeSpec bootSpec = boot ? *boot : BootNodeSpec();
-    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "canBootNode") {
+    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu"
+        || type == "canBootNode") {
         canAnchor = d->canAt(channel);
         if (!canAnchor)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
-        node = type == "demoEcu" ? makeDemoEcu(canAnchor)
-             : type == "canPartner" ? makeCanPartner(canAnchor)
-             : type == "gbtCharging" ? makeGbtCharging(canAnchor) : makeCanBootNode(canAnchor, bootSpec);
+        node = type == "demoEcu"      ? makeDemoEcu(canAnchor)
+             : type == "canPartner"   ? makeCanPartner(canAnchor)
+             : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
+             : type == "udsEcu"       ? makeUdsEcu(canAnchor)
+                                      : makeCanBootNode(canAnchor, bootSpec);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linBootNode") {
         auto c = d->linAt(channel);
@@ -977,7 +975,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         }
     } else {
         return fail("unknown node type \"" + type
-                    + "\" (demoEcu, canPartner, gbtCharging, canBootNode, linSlave, linMaster, linBootNode)");
+                    + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linBootNode)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -4,6 +4,7 @@
 #include "canviewform.h"
 #include "dbcrecords.h"
 #include "dialogbootloader.h"
+#include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -12,6 +13,7 @@
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "dialoglinbootloader.h"
 #include "formgbt27930.h"
 #include "formsendmsgtable.h"
 #include "metatypes.h"
@@ -324,6 +326,8 @@ void registerBuiltInClasses()
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
+    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
+    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
 }
 
 } // namespace Hub

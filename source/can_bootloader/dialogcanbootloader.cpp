@@ -214,18 +214,21 @@ void DialogCANBootloader::scanNode()
     options.skipBroadcast = true;
     const NodeBootEngine::ScanResult result =
         NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, decimalAddress);
+    const QString newline = QStringLiteral("\r\n");
     if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
         Prompter::warning(this, tr("警告"),
-                          tr("发送CAN数据失败！\r\n") + tr("1，检查CAN总线波特率是否匹配？\r\n")
-                              + tr("2，检查总线终端电阻是否接好？\r\n") + tr("3，单片机程序CAN引脚配置是否跟硬件匹配？\r\n")
-                              + tr("4，检查总线接线是否正确？"),
+                          QStringList{tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
+                                      tr("2，检查总线终端电阻是否接好？"),
+                                      tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"), tr("4，检查总线接线是否正确？")}
+                              .join(newline),
                           QMessageBox::Ok);
     } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
         Prompter::warning(this, tr("警告"),
-                          tr("没有扫描到节点！\r\n") + tr("1，请确定节点地址是在设置的节点地址范围？\r\n")
-                              + tr("2，请确定从节点是否按照协议要求格式返回节点信息？\r\n")
-                              + tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？\r\n")
-                              + tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？"),
+                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
+                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
+                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
+                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
+                              .join(newline),
                           QMessageBox::Ok);
     }
 }

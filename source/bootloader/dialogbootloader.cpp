@@ -495,6 +495,11 @@ void DialogBootloader::on_pushButtonUpgradeSentFirmware_clicked()
 {
     const int handle = currentHandle();
     const QString file = ui->lineEditSentFirmwareFile->text();
+    // An adapter upgrade before closes the adapter: open it again.
+    if (SentModuleUpgrade::moduleCount(handle) > 0 && !AdapterUpgrade::openDevice(handle)) {
+        appendLog(tr("打开设备失败！"));
+        return;
+    }
     QByteArray key;
     FirmwareCipher::sentModuleKey(&key);
     runBusy([&] {

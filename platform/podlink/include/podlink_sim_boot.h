@@ -41,6 +41,13 @@ PODLINK_SIM_API std::vector<uint8_t> makeFirmwareFile(const FirmwareSpec &spec);
 // The image (without digest and header) of a firmware file made above.
 PODLINK_SIM_API std::vector<uint8_t> firmwareImageOf(const std::vector<uint8_t> &file);
 
+// Reads firmware-file bytes as BOOT_CheckFirmwareFile and
+// BOOT_ReadFirmwareHeader read a file: true when they form a firmware file
+// (either form); *hasHeader and *header tell about its header, *imageLength
+// the bytes before the digest.
+PODLINK_SIM_API bool inspectFirmwareBytes(const uint8_t *data, size_t size, bool *hasHeader, FIRMWARE_HEADER *header,
+                                          size_t *imageLength);
+
 // A SENT module file: `plain` encrypted with AES-256-CBC (zero initial
 // vector) under `key` (32 bytes) over its whole 16-byte blocks, then its
 // digest and, when `header`, a header with Model 0x80, `version`, the

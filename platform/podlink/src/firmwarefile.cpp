@@ -192,6 +192,19 @@ std::vector<uint8_t> makeFirmwareFile(const FirmwareSpec &spec)
     return appendTrailer(std::move(image), spec.header, spec.model, spec.version, 0, 0);
 }
 
+bool inspectFirmwareBytes(const uint8_t *data, size_t size, bool *hasHeader, FIRMWARE_HEADER *header,
+                          size_t *imageLength)
+{
+    const FirmwareFile f = inspectFirmwareFile(std::vector<uint8_t>(data, data + (data ? size : 0)));
+    if (hasHeader)
+        *hasHeader = f.hasHeader;
+    if (header && f.hasHeader)
+        *header = f.header;
+    if (imageLength)
+        *imageLength = f.imageLength;
+    return f.valid;
+}
+
 std::vector<uint8_t> firmwareImageOf(const std::vector<uint8_t> &file)
 {
     const FirmwareFile f = inspectFirmwareFile(file);

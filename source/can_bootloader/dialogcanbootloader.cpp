@@ -191,20 +191,27 @@ void DialogCANBootloader::on_updateFirmwarePushButton_clicked()
     withReceptionPaused(&DialogCANBootloader::updateFirmware);
 }
 
+bool DialogCANBootloader::initProtocol(CANBootloader &boot)
+{
+    if (boot.CAN_BOOT_Init(uint32_t(ui->spinBoxSendID->value()), uint32_t(ui->spinBoxReceiveID->value()),
+                           uint8_t(ui->comboBoxIDType->currentIndex()))
+        != 0) {
+        Prompter::warning(this, tr("警告"), tr("初始化配置设备失败！"), QMessageBox::Ok);
+        return false;
+    }
+    connect(&boot, SIGNAL(dataSended(int,char,QList<CANFD_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CANFD_MSG>)));
+    connect(&boot, SIGNAL(dataSended(int,char,QList<CAN_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CAN_MSG>)));
+    return true;
+}
+
 void DialogCANBootloader::scanNode()
 {
     int start = 0, end = 0, timeOut = 0;
     if (!NodeBootForm::askScanRange(&start, &end, &timeOut))
         return;
     CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
-    if (boot.CAN_BOOT_Init(uint32_t(ui->spinBoxSendID->value()), uint32_t(ui->spinBoxReceiveID->value()),
-                           uint8_t(ui->comboBoxIDType->currentIndex()))
-        != 0) {
-        Prompter::warning(this, tr("警告"), tr("初始化配置设备失败！"), QMessageBox::Ok);
+    if (!initProtocol(boot))
         return;
-    }
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CANFD_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CANFD_MSG>)));
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CAN_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CAN_MSG>)));
     NodeTable::prepareForScan(ui->nodeListTableWidget);
 
     NodeBootEngine::ScanOptions options;
@@ -260,14 +267,8 @@ void DialogCANBootloader::updateFirmware()
                  << QStringLiteral("Addr=%1 ").arg(blocks.at(i).address, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
 
     CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
-    if (boot.CAN_BOOT_Init(uint32_t(ui->spinBoxSendID->value()), uint32_t(ui->spinBoxReceiveID->value()),
-                           uint8_t(ui->comboBoxIDType->currentIndex()))
-        != 0) {
-        Prompter::warning(this, tr("警告"), tr("初始化配置设备失败！"), QMessageBox::Ok);
+    if (!initProtocol(boot))
         return;
-    }
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CANFD_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CANFD_MSG>)));
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CAN_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CAN_MSG>)));
 
     NodeBootEngine::DownloadOptions options;
     options.broadcast = ui->allNodeCheckBox->isChecked();

@@ -76,6 +76,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // CAN_BOOT_Init with the form's identifiers (a warning when refused) and
+    // the frame relay.
+    bool initProtocol(class CANBootloader &boot);
     // Runs an operation between the pause and the resume of the channel's reception.
     void withReceptionPaused(void (DialogCANBootloader::*operation)());
 

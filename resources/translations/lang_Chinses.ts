@@ -1084,6 +1084,10 @@
         <source>默认用户区数据擦除失败！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -2707,6 +2711,73 @@
     </message>
     <message>
         <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1101,6 +1101,10 @@
         <source>默认用户区数据擦除失败！</source>
         <translation>Erasing the default user data area failed!</translation>
     </message>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -2728,6 +2732,73 @@ File name: </translation>
     <message>
         <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
         <translation>Parts of the DBC file %1 could not be read; the rest was loaded:</translation>
+    </message>
+</context>
+<context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation>Server: %1</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation>No firmware server is set (%1)!</translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation>Reading the file list...</translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation>Reading the firmware server failed: %1</translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation>The server holds no firmware of this model!</translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation>Downloading the firmware failed: %1</translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation>Saving the firmware file failed: %1</translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
+        <translation>Downloaded to: %1</translation>
     </message>
 </context>
 <context>

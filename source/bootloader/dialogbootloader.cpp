@@ -2,9 +2,11 @@
 #include "ui_dialogbootloader.h"
 
 #include "adapterupgrade.h"
+#include "dialogfirmwarebrowser.h"
 #include "filedialogex.h"
 #include "firmwarecatalog.h"
 #include "firmwarecipher.h"
+#include "modalrunner.h"
 #include "prompter.h"
 #include "sentmoduleupgrade.h"
 #include "workerrun.h"
@@ -80,6 +82,8 @@ DialogBootloader::DialogBootloader(QList<DEV_STATE> list, QWidget *parent)
     , ui(new Ui::DialogBootloader)
 {
     ui->setupUi(this);
+    // No server is contacted unless the user names one.
+    ui->pushButtonFirmwareBrowser->setVisible(DialogFirmwareBrowser::serverUrl().isValid());
     if (list.isEmpty()) {
         for (int h : openableAdapters())
             list << recordOf(h);
@@ -93,6 +97,7 @@ DialogBootloader::DialogBootloader(DEV_STATE state, QWidget *parent)
     , ui(new Ui::DialogBootloader)
 {
     ui->setupUi(this);
+    ui->pushButtonFirmwareBrowser->hide();
     ui->comboBoxDevHandle->addItem(handleText(state.DevHandle));
     devState = state;
     ScanFirmwareFiles(state);
@@ -509,4 +514,23 @@ void DialogBootloader::on_pushButtonUpgradeSentFirmware_clicked()
         upgrade.run(handle, file, key);
     });
     QCoreApplication::sendPostedEvents(this);
+}
+
+void DialogBootloader::on_pushButtonFirmwareBrowser_clicked()
+{
+    const int handle = currentHandle();
+    const QString model = FirmwareCatalog::modelOfHandle(handle);
+    const FirmwareCatalog::Choice choice =
+        FirmwareCatalog::chooseFolder(QDir::currentPath(), model, handle, [handle](DEV_INFO *info) {
+            return (DEV_GetDeviceInfo(handle, info, nullptr) & 0xFF) != 0;
+        });
+    const QString folder =
+        choice.fixedFile.isEmpty() ? choice.folder : QFileInfo(choice.fixedFile).absolutePath();
+    DialogFirmwareBrowser browser(model, folder, this);
+    browser.refresh();
+    ModalRunner::exec(&browser);
+    if (browser.downloadedFile().isEmpty())
+        return;
+    ui->firmwareFileLineEdit->setText(browser.downloadedFile());
+    appendLog(tr("选择文件：") + browser.downloadedFile());
 }

@@ -76,6 +76,9 @@ public slots:
     void on_pushButtonUpgradeSentFirmware_clicked();
     void on_comboBoxDevHandle_currentTextChanged(QString text);
     void on_pushButtonUpgradeAll_clicked();
+    // The firmware file browser for the selected adapter's model (shown only
+    // when a firmware server is set).
+    void on_pushButtonFirmwareBrowser_clicked();
 
     void reject() override;
 

@@ -5688,6 +5688,30 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>未知错误</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NodeBootEngine</name>

@@ -5723,6 +5723,30 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>未知错误</source>
         <translation>unknown error</translation>
     </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation>the adapter refused the CAN acceptance filter</translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation>the request was not sent (bus or device fault)</translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation>the node does not answer</translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation>the node reported an unusable buffer size</translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation>the data block is longer than 4093 bytes</translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation>reading from the device failed</translation>
+    </message>
 </context>
 <context>
     <name>NodeBootEngine</name>

@@ -137,7 +137,14 @@ QString Texts::errorText(int code)
     case 6: message = tr("数据长度超出了程序存储器范围"); break;
     case 7: message = tr("数据传输CRC校验出错"); break;
     case 8: message = tr("数据写入芯片CRC校验出错"); break;
-    default: message = tr("未知错误"); break;
+    // What went wrong on the host's side, so that a node or adapter that
+    // vanished is told apart from a node's refusal.
+    case FilterRefused: message = tr("设置CAN验收滤波器失败"); break;
+    case NotSent: message = tr("请求发送失败(总线或设备异常)"); break;
+    case NoAnswer: message = tr("节点无应答"); break;
+    case BufferSizeRefused: message = tr("节点数据缓冲区大小无效"); break;
+    case BlockTooLong: message = tr("数据块长度超过4093字节"); break;
+    default: message = code < 0 ? tr("读取设备数据失败") : tr("未知错误"); break;
     }
     return QStringLiteral("[%1]").arg(code) + message;
 }

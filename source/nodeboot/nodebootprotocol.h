@@ -70,7 +70,9 @@ QString versionText(uint32_t version);
 // "BOOT" for ModeBoot, else "APP".
 QString modeText(uint8_t mode);
 
-// The text of a result or node status: "[code]" and the message.
+// The text of a result or node status: "[code]" and the message (node
+// statuses 0..8, the transport results, a failed adapter read, else
+// "未知错误").
 class Texts
 {
     Q_DECLARE_TR_FUNCTIONS(NodeBoot)

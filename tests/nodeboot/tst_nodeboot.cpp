@@ -274,7 +274,9 @@ void TestNodeBoot::errorTexts()
     QCOMPARE(DialogCANBootloader::getBootErrorText(0), QStringLiteral("[0]成功"));
     QCOMPARE(DialogLINBootloader::getBootErrorText(2), QStringLiteral("[2]当前模式为APP，不能擦除固件"));
     QCOMPARE(DialogLINBootloader::getBootErrorText(7), QStringLiteral("[7]数据传输CRC校验出错"));
-    QCOMPARE(DialogCANBootloader::getBootErrorText(-36), QStringLiteral("[-36]未知错误"));
+    QCOMPARE(DialogCANBootloader::getBootErrorText(-36), QStringLiteral("[-36]数据块长度超过4093字节"));
+    QCOMPARE(DialogLINBootloader::getBootErrorText(-32), QStringLiteral("[-32]节点无应答"));
+    QCOMPARE(DialogLINBootloader::getBootErrorText(-1), QStringLiteral("[-1]读取设备数据失败"));
     QCOMPARE(DialogCANBootloader::getBootErrorText(9), QStringLiteral("[9]未知错误"));
 }
 
@@ -652,7 +654,7 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     // The adapter vanishes mid-way: every read from the third on fails.
     podsim::failCall("CAN_GetMsgWithSize", -1, 3, -1);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
-    QCOMPARE(column(table, 4).at(0), QStringLiteral("执行固件擦除指令失败！\r\n[-1]未知错误"));
+    QCOMPARE(column(table, 4).at(0), QStringLiteral("执行固件擦除指令失败！\r\n[-1]读取设备数据失败"));
     QVERIFY(!column(table, 4).contains(QStringLiteral("固件更新成功！")));
     podsim::clearFaults();
 
@@ -796,6 +798,29 @@ void TestNodeBoot::linWindowRefusals()
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件失败！")});
     QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 0);
+
+    // The node vanishes in the middle of the data: the run stops and says so.
+    const QString path = m_dir.path() + QStringLiteral("/vanish.bin");
+    QFile image(path);
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.write(pattern(2000));
+    image.close();
+    window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
+    int sleeps = 0;
+    WaitClock::install(
+        [&](int ms) {
+            if (++sleeps == 14)
+                podsim::setNodeEnabled(a, false);
+            podsim::advanceMs(ms);
+        },
+        [] { return podsim::nowUs() / 1000; });
+    prompter.clear();
+    window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    const QString state = column(table, 4).at(0);
+    QVERIFY2(state.endsWith(QStringLiteral("[-32]节点无应答")), qPrintable(state));
+    QVERIFY(podsim::bootNodeState(a).bootMode);
+    QVERIFY(podsim::bootNodeState(a).bytesWritten < 2000);
+    podsim::setNodeEnabled(a, true);
 
     // A scan that finds nobody, and one whose requests cannot go out.
     prompts.start = 0x30;

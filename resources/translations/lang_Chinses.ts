@@ -2178,6 +2178,352 @@
     </message>
 </context>
 <context>
+    <name>DialogCANUDSBootConfig</name>
+    <message>
+        <source>UDS流程配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除选中行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加需要发送的数据文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用到执行器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>更新到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSBootloader</name>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation type="unfinished">CAN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSSettings</name>
+    <message>
+        <source>UDS固件升级设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCRCSetting</name>
+    <message>
+        <source>CRC参数设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#x3000;多项式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出异或：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入反转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出反转</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -4115,6 +4461,310 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormCANUDSDelay</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSDownloadFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分块擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带参数擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不带参数擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除指令：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除检测：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件下载设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块间延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC校验方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个文件块校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件块校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有文件块校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总文件校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验检测：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>解析固件程序文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.地址[0x%2],长度[%3]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+块地址+块长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+文件地址+总长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSRequest</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSSecureAccess</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密等级：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -5023,6 +5673,84 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormUDSSendFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录起始符错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非法十六进制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录长度错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的记录类型或文件类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录数据长度错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录计数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少结束记录，文件可能不完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据地址重叠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据超出32位地址范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的存储类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据块过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6192,6 +6920,121 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ThreadLINUDSBootloader</name>
+    <message>
+        <source>执行完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求错误(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全解锁文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取解锁文件函数错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求失败(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率切换响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件读取错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件读取错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据：%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC请求错误(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -6219,6 +7062,163 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadUDSBootloader</name>
+    <message>
+        <source>执行完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件解析错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取函数错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问响应超时错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率切换响应超时错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率切换响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]请求错误ret=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件解析错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据：%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC请求错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowFile</name>
+    <message>
+        <source>未知的步骤类型“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>步骤缺少服务标识“sid”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取流程文件%1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件%1格式错误：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsStepText</name>
+    <message>
+        <source>解锁文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换波特率：%1 Bps</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2198,6 +2198,354 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogCANUDSBootConfig</name>
+    <message>
+        <source>UDS流程配置</source>
+        <translation>UDS Flow Configuration</translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to List</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除选中行</source>
+        <translation>Delete Selected Row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加需要发送的数据文件</source>
+        <translation>Add a Message File to Send</translation>
+    </message>
+    <message>
+        <source>添加暂停</source>
+        <translation>Add Pause</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add Delay</translation>
+    </message>
+    <message>
+        <source>导入流程文件</source>
+        <translation>Import Flow File</translation>
+    </message>
+    <message>
+        <source>导出流程文件</source>
+        <translation>Export Flow File</translation>
+    </message>
+    <message>
+        <source>应用到执行器</source>
+        <translation>Apply to Executor</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
+        <translation>The flow file holds %1 steps that cannot run; they are marked in the list.</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send Data</translation>
+    </message>
+    <message>
+        <source>更新到列表</source>
+        <translation>Update in List</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSBootloader</name>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation>CAN UDS Flash Programming</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device Channel:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More Settings</translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation>Flow File:</translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation>Open Flow File</translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation>Edit Flow</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>自动执行</source>
+        <translation>Auto Run</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation>Key Library</translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation>The flow will load and run the code of these key libraries:
+%1
+Make sure they come from a trusted source. Continue?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation>The previous run has not ended yet; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation>[%1] Programming started</translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation>[%1] Programming finished</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSSettings</name>
+    <message>
+        <source>UDS固件升级设置</source>
+        <translation>UDS Flash Programming Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (Hex):</translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation>Functional ID (Hex):</translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation>Response ID (Hex):</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation>Frame Type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation>Frame Length:</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response Time-out (ms):</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester Present</translation>
+    </message>
+    <message>
+        <source>发送地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress Response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Send Tester Present</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCRCSetting</name>
+    <message>
+        <source>CRC参数设置</source>
+        <translation>CRC Parameters</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>&#x3000;多项式：</source>
+        <translation>Polynomial:</translation>
+    </message>
+    <message>
+        <source>初值：</source>
+        <translation>Initial Value:</translation>
+    </message>
+    <message>
+        <source>输出异或：</source>
+        <translation>Final XOR:</translation>
+    </message>
+    <message>
+        <source>输入反转</source>
+        <translation>Reflect Input</translation>
+    </message>
+    <message>
+        <source>输出反转</source>
+        <translation>Reflect Output</translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -4142,6 +4490,310 @@ A key library is code that runs inside this program; load only files from a sour
     </message>
 </context>
 <context>
+    <name>FormCANUDSDelay</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>延时时间：</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSDownloadFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>数据擦除</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>数据擦除：</source>
+        <translation>Erase:</translation>
+    </message>
+    <message>
+        <source>不擦除</source>
+        <translation>No Erase</translation>
+    </message>
+    <message>
+        <source>分块擦除</source>
+        <translation>Per Block</translation>
+    </message>
+    <message>
+        <source>带参数擦除</source>
+        <translation>With Parameters</translation>
+    </message>
+    <message>
+        <source>不带参数擦除</source>
+        <translation>Without Parameters</translation>
+    </message>
+    <message>
+        <source>擦除响应超时：</source>
+        <translation>Erase Time-out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>擦除指令：</source>
+        <translation>Erase Request:</translation>
+    </message>
+    <message>
+        <source>擦除检测：</source>
+        <translation>Expected Erase Response:</translation>
+    </message>
+    <message>
+        <source>文件下载设置</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation>Image File:</translation>
+    </message>
+    <message>
+        <source>块间延时：</source>
+        <translation>Block Delay:</translation>
+    </message>
+    <message>
+        <source>地址大小：</source>
+        <translation>Address Size:</translation>
+    </message>
+    <message>
+        <source>长度大小：</source>
+        <translation>Length Size:</translation>
+    </message>
+    <message>
+        <source>CRC校验方式</source>
+        <translation>Checks</translation>
+    </message>
+    <message>
+        <source>每个文件块校验</source>
+        <translation>Per Block</translation>
+    </message>
+    <message>
+        <source>块校验码</source>
+        <translation>Block Check Code</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>文件块校验码</source>
+        <translation>Block Check Code</translation>
+    </message>
+    <message>
+        <source>所有文件块校验</source>
+        <translation>Whole Image</translation>
+    </message>
+    <message>
+        <source>总文件校验码</source>
+        <translation>Image Check Code</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation>Check Algorithm:</translation>
+    </message>
+    <message>
+        <source>校验检测：</source>
+        <translation>Expected Check Response:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>解析固件程序文件失败！</source>
+        <translation>The image file could not be parsed!</translation>
+    </message>
+    <message>
+        <source>%1.地址[0x%2],长度[%3]</source>
+        <translation>%1. Address [0x%2], length [%3]</translation>
+    </message>
+    <message>
+        <source>+块地址+块长度</source>
+        <translation>+ block address + block length</translation>
+    </message>
+    <message>
+        <source>+文件地址+总长度</source>
+        <translation>+ image address + total length</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSRequest</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit Rate:</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation>Expected Response:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSSecureAccess</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>加密等级：</source>
+        <translation>Security Level:</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key Library:</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed Extension:</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation>Expected Response:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：</source>
+        <translation>The library has no key function! The required prototype is:</translation>
+    </message>
+    <message>
+        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -5058,6 +5710,84 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>新增发送页面</source>
         <translation>New send page</translation>
+    </message>
+</context>
+<context>
+    <name>FormUDSSendFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>数据文件：</source>
+        <translation>Message File:</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation>the file holds no data</translation>
+    </message>
+    <message>
+        <source>记录起始符错误</source>
+        <translation>a record does not start with its start code</translation>
+    </message>
+    <message>
+        <source>非法十六进制字符</source>
+        <translation>characters that are no hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>记录长度错误</source>
+        <translation>wrong record length</translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation>checksum error</translation>
+    </message>
+    <message>
+        <source>不支持的记录类型或文件类型</source>
+        <translation>unsupported record or file type</translation>
+    </message>
+    <message>
+        <source>记录数据长度错误</source>
+        <translation>wrong length of a special record</translation>
+    </message>
+    <message>
+        <source>记录计数不符</source>
+        <translation>the record count does not match</translation>
+    </message>
+    <message>
+        <source>缺少结束记录，文件可能不完整</source>
+        <translation>no end-of-file record, the file may be truncated</translation>
+    </message>
+    <message>
+        <source>数据地址重叠</source>
+        <translation>overlapping data at</translation>
+    </message>
+    <message>
+        <source>数据超出32位地址范围</source>
+        <translation>data beyond the 32-bit address space at</translation>
+    </message>
+    <message>
+        <source>不支持的存储类型</source>
+        <translation>unsupported memory type</translation>
+    </message>
+    <message>
+        <source>数据块过多</source>
+        <translation>too many blocks</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>line %1: %2</translation>
     </message>
 </context>
 <context>
@@ -6237,6 +6967,121 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>ThreadLINUDSBootloader</name>
+    <message>
+        <source>执行完毕</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>请求错误(%1)</source>
+        <translation>Request error (%1)</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>响应错误[%1]</source>
+        <translation>Response error [%1]</translation>
+    </message>
+    <message>
+        <source>响应超时错误</source>
+        <translation>Response time-out</translation>
+    </message>
+    <message>
+        <source>安全解锁文件不存在</source>
+        <translation>The key library does not exist</translation>
+    </message>
+    <message>
+        <source>获取解锁文件函数错误</source>
+        <translation>The key library has no key function</translation>
+    </message>
+    <message>
+        <source>请求失败(%1)</source>
+        <translation>Request failed (%1)</translation>
+    </message>
+    <message>
+        <source>安全访问响应错误[%1]</source>
+        <translation>Security access response error [%1]</translation>
+    </message>
+    <message>
+        <source>波特率切换响应错误[%1]</source>
+        <translation>Bit rate switch response error [%1]</translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation>Paused: %1 ms, click here to go on</translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation>Delay: %1%</translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation>Pause: 100%</translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
+        <translation>Delay: 100%</translation>
+    </message>
+    <message>
+        <source>文件读取错误</source>
+        <translation>File read error</translation>
+    </message>
+    <message>
+        <source>擦除数据...</source>
+        <translation>Erasing...</translation>
+    </message>
+    <message>
+        <source>擦除响应错误[%1]</source>
+        <translation>Erase response error [%1]</translation>
+    </message>
+    <message>
+        <source>擦除成功</source>
+        <translation>Erased</translation>
+    </message>
+    <message>
+        <source>文件读取错误[%1]</source>
+        <translation>File read error [%1]</translation>
+    </message>
+    <message>
+        <source>响应错误</source>
+        <translation>Response error</translation>
+    </message>
+    <message>
+        <source>发送数据：%1%</source>
+        <translation>Sending data: %1%</translation>
+    </message>
+    <message>
+        <source>请求错误[%1]</source>
+        <translation>Request error [%1]</translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]</source>
+        <translation>CRC response error [%1]</translation>
+    </message>
+    <message>
+        <source>CRC请求错误(%1)</source>
+        <translation>CRC request error (%1)</translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]%2</source>
+        <translation>CRC response error [%1]%2</translation>
+    </message>
+    <message>
+        <source>请求错误</source>
+        <translation>Request error</translation>
+    </message>
+    <message>
+        <source>校验成功</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>发送成功</source>
+        <translation>Sent</translation>
+    </message>
+</context>
+<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -6265,6 +7110,163 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadUDSBootloader</name>
+    <message>
+        <source>执行完毕</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>请求错误</source>
+        <translation>Request error</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>响应超时错误</source>
+        <translation>Response time-out</translation>
+    </message>
+    <message>
+        <source>响应错误[%1]</source>
+        <translation>Response error [%1]</translation>
+    </message>
+    <message>
+        <source>文件解析错误</source>
+        <translation>File error</translation>
+    </message>
+    <message>
+        <source>获取函数错误</source>
+        <translation>No key function</translation>
+    </message>
+    <message>
+        <source>请求失败</source>
+        <translation>Request failed</translation>
+    </message>
+    <message>
+        <source>安全访问响应超时错误</source>
+        <translation>Security access response time-out</translation>
+    </message>
+    <message>
+        <source>安全访问响应错误[%1]</source>
+        <translation>Security access response error [%1]</translation>
+    </message>
+    <message>
+        <source>波特率切换响应超时错误</source>
+        <translation>Bit rate switch response time-out</translation>
+    </message>
+    <message>
+        <source>波特率切换响应错误[%1]</source>
+        <translation>Bit rate switch response error [%1]</translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation>Paused: %1 ms, click here to go on</translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation>Delay: %1%</translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation>Pause: 100%</translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
+        <translation>Delay: 100%</translation>
+    </message>
+    <message>
+        <source>擦除数据...</source>
+        <translation>Erasing...</translation>
+    </message>
+    <message>
+        <source>[%1]请求错误ret=%2</source>
+        <translation>[%1] Request error ret=%2</translation>
+    </message>
+    <message>
+        <source>擦除响应错误[%1]</source>
+        <translation>Erase response error [%1]</translation>
+    </message>
+    <message>
+        <source>擦除成功</source>
+        <translation>Erased</translation>
+    </message>
+    <message>
+        <source>文件解析错误[%1]</source>
+        <translation>File error [%1]</translation>
+    </message>
+    <message>
+        <source>响应错误</source>
+        <translation>Response error</translation>
+    </message>
+    <message>
+        <source>发送数据：%1%</source>
+        <translation>Sending data: %1%</translation>
+    </message>
+    <message>
+        <source>CRC响应错误[%1]</source>
+        <translation>CRC response error [%1]</translation>
+    </message>
+    <message>
+        <source>CRC请求错误</source>
+        <translation>CRC request error</translation>
+    </message>
+    <message>
+        <source>校验成功</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>发送成功</source>
+        <translation>Sent</translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowFile</name>
+    <message>
+        <source>未知的步骤类型“%1”</source>
+        <translation>Unknown step type &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>步骤缺少服务标识“sid”</source>
+        <translation>The step has no service identifier &quot;sid&quot;</translation>
+    </message>
+    <message>
+        <source>无法读取流程文件%1：%2</source>
+        <translation>Cannot read the flow file %1: %2</translation>
+    </message>
+    <message>
+        <source>流程文件%1格式错误：%2</source>
+        <translation>The flow file %1 is malformed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UdsStepText</name>
+    <message>
+        <source>解锁文件：</source>
+        <translation>Key library: </translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation>Image file: </translation>
+    </message>
+    <message>
+        <source>延时：%1 ms</source>
+        <translation>Delay: %1 ms</translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms</source>
+        <translation>Pause: %1 ms</translation>
+    </message>
+    <message>
+        <source>数据文件：%1</source>
+        <translation>Message file: %1</translation>
+    </message>
+    <message>
+        <source>切换波特率：%1 Bps</source>
+        <translation>Switch bit rate: %1 Bps</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
@@ -332,6 +333,7 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

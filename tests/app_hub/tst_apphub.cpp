@@ -534,7 +534,7 @@ void TestAppHub::menuTable()
         "高级功能|CAN过滤器设置|on",
         "高级功能|CAN总线中继|off",
         "高级功能|CAN固件升级(自定义协议)|on",
-        "高级功能|CAN UDS固件升级|off",
+        "高级功能|CAN UDS固件升级|on",
         "高级功能|CAN/LIN总线利用率|on",
         "高级功能|-",
         "高级功能|LIN固件升级(自定义协议)|on",

@@ -329,5 +329,7 @@ PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 
 /* Diagnostic transport (ISO-TP) calls. */
 #include "podlink_uds.h"
+/* Diagnostic transport on LIN. */
+#include "podlink_linuds.h"
 
 #endif /* PODLINK_H */

@@ -70,7 +70,9 @@ public:
     void post(int64_t dueUs, Fn fn);
     void clear();
     // Virtual clock: runs every event due up to target, then sets the clock.
-    void advanceTo(int64_t targetUs);
+    // With `done`, stops right after the event that makes it true (the clock
+    // then stands at that event's time).
+    void advanceTo(int64_t targetUs, const std::function<bool()> &done = nullptr);
     // The clock changed mode or moved: wake the thread and delay waiters.
     void wake();
     // Blocks until the virtual clock reaches target (real timeout in ms). False on time-out.
@@ -329,6 +331,8 @@ std::shared_ptr<Node> makeCanPartner(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeGbtCharging(std::shared_ptr<CanChannel> anchor);
 // The UDS ECU on a CAN channel's bus (node_uds.cpp).
 std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
+// The UDS slave on a LIN channel's bus (node_linuds.cpp).
+std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 
@@ -487,6 +491,18 @@ public:
 
 Sim &sim();      // the instance (no scenario loaded yet)
 Sim &simReady(); // the instance after the start-up scenario was loaded
+
+// The node of that name as a T, or null.
+template <class T>
+std::shared_ptr<T> findNode(const std::string &name)
+{
+    Sim &s = simReady();
+    std::shared_lock<std::shared_mutex> g(s.regMutex);
+    for (auto &n : s.nodes)
+        if (n->name == name)
+            return std::dynamic_pointer_cast<T>(n);
+    return nullptr;
+}
 
 // Scenario loading (scenario.cpp). The caller holds nothing.
 bool loadScenario(const std::string &json, const std::string &name, std::string *error);

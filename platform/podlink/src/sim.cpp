@@ -956,12 +956,15 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
              : type == "udsEcu"       ? makeUdsEcu(canAnchor)
                                       : makeCanBootNode(canAnchor, bootSpec);
         port = "/CAN" + std::to_string(channel + 1);
-    } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode") {
+    } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
+               || type == "linUdsSlave") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         if (type == "linSlave")
             node = linNode = std::static_pointer_cast<LinNode>(makeLinSlave(c));
+        else if (type == "linUdsSlave")
+            node = linNode = std::static_pointer_cast<LinNode>(makeLinUdsSlave(c));
         else if (type == "linBootNode")
             node = linNode = makeLinBootNode(c, bootSpec);
         else
@@ -980,7 +983,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         }
     } else {
         return fail("unknown node type \"" + type
-                    + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode)");
+                    + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
+                      "linUdsSlave)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

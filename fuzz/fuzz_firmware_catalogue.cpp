@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QVector<NodeBootEngine::Block> blocks;
     for (size_t at = 0; at + 6 <= size && blocks.size() < 8; at += 6) {
         NodeBootEngine::Block b;
-        b.address = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+        b.start = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
         b.data = QByteArray(int((data[at + 4] << 8 | data[at + 5]) & 0x0FFF), '\x11');
         blocks.append(b);
     }

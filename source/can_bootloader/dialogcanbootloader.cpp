@@ -264,7 +264,7 @@ void DialogCANBootloader::updateFirmware()
     }
     for (int i = 0; i < blocks.size(); ++i)
         qDebug() << QStringLiteral("blockNum[%1] ").arg(i)
-                 << QStringLiteral("Addr=%1 ").arg(blocks.at(i).address, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
+                 << QStringLiteral("Addr=%1 ").arg(blocks.at(i).start, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
 
     CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
     if (!initProtocol(boot))

@@ -250,7 +250,7 @@ void DialogLINBootloader::updateFirmware()
     connect(&boot, &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
 
     NodeBootEngine::Block block;
-    block.address = 0;
+    block.start = 0;
     block.data = image;
     NodeBootEngine::DownloadOptions options;
     options.broadcast = ui->allNodeCheckBox->isChecked();

@@ -109,7 +109,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
         const auto *data = reinterpret_cast<const uint8_t *>(block.data.constData());
         int offset = 0;
         while (offset < block.data.size()) {
-            const uint32_t target = (o.absoluteAddress ? block.address : 0) + uint32_t(offset);
+            const uint32_t target = (o.absoluteAddress ? block.start : 0) + uint32_t(offset);
             // Every node takes the same chunk: it must fit the smallest buffer.
             bool first = true;
             for (const Node &n : nodes) {

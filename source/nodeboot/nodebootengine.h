@@ -23,6 +23,7 @@
 // Both run in the calling thread and block it (the dialogs call them in a
 // worker); the hooks are called in that thread.
 
+#include "imagefile.h"
 #include "nodebootclient.h"
 
 #include <QByteArray>
@@ -39,11 +40,8 @@ class NodeBootEngine
 public:
     enum Column { ColumnCheck = 0, ColumnAddress = 1, ColumnMode = 2, ColumnVersion = 3, ColumnState = 4 };
 
-    struct Block
-    {
-        uint32_t address = 0;
-        QByteArray data;
-    };
+    // Start address (in units of the target memory) and bytes.
+    using Block = ImageFile::Block;
     struct Node
     {
         int row = 0;

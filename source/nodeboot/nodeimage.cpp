@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <new>
 
 namespace NodeImage {
 
@@ -19,28 +20,39 @@ Kind kindOf(const QString &path)
 Error load(const QString &path, int memWidth, uint32_t binStart, QVector<NodeBootEngine::Block> *blocks,
            QString *problem)
 {
-    Q_UNUSED(memWidth)
     blocks->clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read) {
+        try {
+            bytes = file.readAll();
+        } catch (const std::bad_alloc &) {
+            read = false;
+        }
+        read = read && file.error() == QFileDevice::NoError && bytes.size() == file.size();
+    }
+    if (!read) {
         if (problem)
             *problem = file.errorString();
         return Error::Unreadable;
     }
-    if (kindOf(path) != Kind::Bin) {
-        if (problem)
-            *problem = QStringLiteral("HEX and S19 images need the image parser");
-        return Error::Malformed;
+    const Kind kind = kindOf(path);
+    if (kind == Kind::Bin) {
+        blocks->append(NodeBootEngine::Block{binStart, bytes});
+        return Error::None;
     }
-    NodeBootEngine::Block b;
-    b.address = binStart;
-    b.data = file.readAll();
-    if (b.data.size() != file.size()) {
+    ImageFile::Result r = kind == Kind::Hex ? ImageFile::parseHex(bytes, memWidth) : ImageFile::parseS19(bytes, memWidth);
+    if (r.error == ImageFile::Error::Empty)
+        return Error::None; // no data: the caller says so, nothing is erased
+    if (r.ok() && r.blocks.size() > MaxBlocks)
+        r.error = ImageFile::Error::TooManyBlocks;
+    if (!r.ok()) {
         if (problem)
-            *problem = file.errorString();
-        return Error::Unreadable;
+            *problem = ImageFile::errorText(r);
+        return r.error == ImageFile::Error::TooManyBlocks ? Error::TooManyBlocks : Error::Malformed;
     }
-    blocks->append(b);
+    *blocks = r.blocks;
     return Error::None;
 }
 
@@ -49,18 +61,20 @@ bool flatten(const QVector<NodeBootEngine::Block> &blocks, int memWidth, qint64 
     out->clear();
     if (blocks.isEmpty())
         return true;
+    // Byte addresses from the lowest block on; the data is shared, not copied.
     const qint64 unit = std::max(1, memWidth);
-    qint64 low = blocks.first().address, high = 0; // low in units, high in bytes
+    qint64 low = blocks.first().start, high = 0; // low in units, high in bytes
     for (const auto &b : blocks) {
-        low = std::min<qint64>(low, b.address);
-        high = std::max<qint64>(high, qint64(b.address) * unit + b.data.size());
+        low = std::min<qint64>(low, b.start);
+        high = std::max<qint64>(high, qint64(b.start) * unit + b.data.size());
     }
-    const qint64 size = high - low * unit;
-    if (size > limit)
+    if (high - low * unit > limit)
         return false;
-    out->fill(char(0xFF), int(size));
+    QVector<ImageFile::Block> bytes;
+    bytes.reserve(blocks.size());
     for (const auto &b : blocks)
-        std::copy(b.data.begin(), b.data.end(), out->begin() + int((qint64(b.address) - low) * unit));
+        bytes.append(ImageFile::Block{uint32_t((qint64(b.start) - low) * unit), b.data});
+    *out = ImageFile::flatten(bytes);
     return true;
 }
 

@@ -26,9 +26,11 @@ constexpr int MaxBlocks = 64;
 
 enum class Error { None, Unreadable, Malformed, TooManyBlocks };
 
-// Reads the image: HEX and S19 blocks sorted by address (equal addresses in
-// file order), at most MaxBlocks; a binary file as one block at binStart.
-// `problem` receives a line for the log on failure.
+// Reads the image: HEX and S19 blocks sorted by address through the
+// program's image parser (malformed, overlapping or truncated files are
+// refused), at most MaxBlocks; a binary file as one block at binStart. A
+// HEX or S19 file without data gives no block and no error. `problem`
+// receives a line for the log on failure.
 Error load(const QString &path, int memWidth, uint32_t binStart, QVector<NodeBootEngine::Block> *blocks,
            QString *problem = nullptr);
 

@@ -159,6 +159,34 @@ struct Prompts
     }
 };
 
+// One Intel HEX record with its checksum.
+QByteArray hexRecord(uint16_t address, uint8_t type, const QByteArray &data = QByteArray())
+{
+    QByteArray raw;
+    raw.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type)).append(data);
+    uint8_t sum = 0;
+    for (char c : raw)
+        sum = uint8_t(sum + uint8_t(c));
+    raw.append(char(uint8_t(-sum)));
+    return ':' + raw.toHex().toUpper() + "\r\n";
+}
+
+// Data records of up to 32 bytes from address on (16-bit addresses).
+QByteArray hexData(uint16_t address, const QByteArray &data)
+{
+    QByteArray out;
+    for (int at = 0; at < data.size(); at += 32)
+        out += hexRecord(uint16_t(address + at), 0, data.mid(at, 32));
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
 QStringList column(QTableWidget *t, int c)
 {
     QStringList out;
@@ -183,6 +211,9 @@ private slots:
     void segmentation();
     void errorTexts();
     void prompts();
+    void images_data();
+    void images();
+    void flatImages();
 
     void canInitFilters();
     void canExchanges();
@@ -553,6 +584,74 @@ void TestNodeBoot::linDataBatches()
 
 // -------------------------------------------------------------- windows
 
+// Images through the program's image parser: blocks sorted, in units of the
+// memory width; bad files refused with the parser's reason.
+void TestNodeBoot::images_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("blocks"); // "start:length ..." in hexadecimal / decimal
+
+    const QByteArray eof = hexRecord(0, 1);
+    const QByteArray two = hexData(0x8400, pattern(40)) + hexData(0x8000, pattern(70)) + eof;
+    QByteArray many;
+    for (int i = 0; i <= NodeImage::MaxBlocks; ++i)
+        many += hexData(uint16_t(i * 16), pattern(4));
+    const int none = int(NodeImage::Error::None), bad = int(NodeImage::Error::Malformed);
+    QTest::newRow("hex, two blocks sorted") << "app.hex" << two << 1 << none << "8000:70 8400:40";
+    QTest::newRow("hex, 16-bit memory") << "APP.HEX" << (hexData(0x100, pattern(8)) + hexData(0x104, pattern(8)) + eof) << 2
+                                        << none << "100:16";
+    QTest::newRow("kind by name inside") << "app.hex.bin" << two << 1 << none << "8000:70 8400:40";
+    QTest::newRow("s19") << "app.s19"
+                         << QByteArray("S0030000FC\nS107000001020304EE\nS9030000FC\n") << 1 << none << "0:4";
+    QTest::newRow("only an end record") << "empty.hex" << eof << 1 << none << "";
+    QTest::newRow("checksum error") << "bad.hex" << QByteArray(":0400000001020304F1\r\n") + eof << 1 << bad << "";
+    QTest::newRow("truncated, no end") << "cut.hex" << hexData(0, pattern(64)) << 1 << bad << "";
+    QTest::newRow("overlap") << "twice.hex" << hexData(0, pattern(8)) + hexData(4, pattern(8)) + eof << 1 << bad << "";
+    QTest::newRow("more blocks than fit") << "many.hex" << (many + eof) << 1 << int(NodeImage::Error::TooManyBlocks) << "";
+    QTest::newRow("binary") << "app.bin" << pattern(10) << 1 << none << "7000:10";
+}
+
+void TestNodeBoot::images()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, width);
+    QFETCH(int, error);
+    QFETCH(QString, blocks);
+    const QString path = m_dir.filePath(name);
+    writeFile(path, content);
+    QVector<NodeBootEngine::Block> got;
+    QString problem;
+    QCOMPARE(int(NodeImage::load(path, width, 0x7000, &got, &problem)), error);
+    QCOMPARE(problem.isEmpty(), error == int(NodeImage::Error::None));
+    QStringList seen;
+    for (const auto &b : qAsConst(got))
+        seen << QStringLiteral("%1:%2").arg(b.start, 0, 16).arg(b.data.size());
+    if (error == int(NodeImage::Error::None))
+        QCOMPARE(seen.join(' '), blocks);
+    QCOMPARE(int(NodeImage::load(m_dir.filePath(QStringLiteral("missing.hex")), 1, 0, &got)),
+             int(NodeImage::Error::Unreadable));
+}
+
+void TestNodeBoot::flatImages()
+{
+    QVector<NodeBootEngine::Block> blocks{{0x102, QByteArray("cd")}, {0x100, QByteArray("ab")}};
+    QByteArray flat;
+    QVERIFY(NodeImage::flatten(blocks, 1, 100, &flat));
+    QCOMPARE(flat, QByteArray("abcd"));
+    // 16-bit memory: address 0x102 is byte 4 from 0x100.
+    QVERIFY(NodeImage::flatten(blocks, 2, 100, &flat));
+    QCOMPARE(flat, QByteArray("ab\xFF\xFF" "cd"));
+    QVERIFY(!NodeImage::flatten(blocks, 2, 5, &flat));
+    QVERIFY(flat.isEmpty());
+    // Far apart blocks are refused, not cut or wrapped.
+    blocks = {{0, QByteArray("a")}, {0xFFFFFFF0u, QByteArray("b")}};
+    QVERIFY(!NodeImage::flatten(blocks, 2, 1 << 20, &flat));
+}
+
 void TestNodeBoot::canWindowScanAndDownload()
 {
     addAdapter(kFd, "PODLCANF");
@@ -606,6 +705,29 @@ void TestNodeBoot::canWindowScanAndDownload()
         QVERIFY(!st.bootMode);
     }
     QCOMPARE(pause.count(), 4);
+
+    // A HEX image of two blocks lands at the blocks' addresses.
+    const QByteArray low = pattern(300, 5), high = pattern(100, 6);
+    const QString hexPath = m_dir.filePath(QStringLiteral("app.hex"));
+    writeFile(hexPath, hexData(0x8400, high) + hexData(0x8000, low) + hexRecord(0, 1));
+    window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(hexPath);
+    window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
+    QCOMPARE(column(table, 4), (QStringList{"固件更新成功！", "固件更新成功！"}));
+    for (const std::string &node : {a, b}) {
+        const podsim::BootNodeState st = podsim::bootNodeState(node);
+        QCOMPARE(st.erasedSize, 400u);
+        QCOMPARE(QVector<uint32_t>(st.offsets.begin(), st.offsets.end()), (QVector<uint32_t>{0x8000, 0x8100, 0x8400}));
+        QCOMPARE(nodeFlash(node, 0, 300), low);
+        QCOMPARE(nodeFlash(node, 0x400, 100), high);
+    }
+
+    // A HEX file with a bad checksum: refused before any node is touched.
+    writeFile(hexPath, hexData(0x8000, low).replace(":20", ":21") + hexRecord(0, 1));
+    podsim::clearCallLog();
+    window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("读取固件文件失败！")});
+    QCOMPARE(podsim::callCount("CANFD_SendMsg") + podsim::callCount("CAN_SendMsgEx"), 0);
 }
 
 void TestNodeBoot::canWindowBroadcastAndFailures()
@@ -769,6 +891,15 @@ void TestNodeBoot::linWindowScanAndDownload()
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     const auto offsets = podsim::bootNodeState(b).offsets;
     QCOMPARE(QVector<uint32_t>(offsets.begin(), offsets.end()), (QVector<uint32_t>{0, 256, 512, 768}));
+    // An S-record image with a gap goes out flat, the gap filled with 0xFF.
+    const QString s19 = m_dir.filePath(QStringLiteral("lin.s19"));
+    writeFile(s19, "S107000001020304EE\nS107000805060708D6\nS9030000FC\n");
+    window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(s19);
+    window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
+    QCOMPARE(column(table, 4).at(1), QStringLiteral("固件更新成功！"));
+    QCOMPARE(nodeFlash(b, 0, 12), QByteArray::fromHex("01020304ffffffff05060708"));
+
     // An erase answered with status 2.
     podsim::failBootCommand(b, 0x42, 2);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();

@@ -70,7 +70,10 @@ DialogFirmwareBrowser::DialogFirmwareBrowser(const QString &model, const QString
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("tableWidgetFiles"));
     m_table->setHorizontalHeaderLabels({tr("文件名"), tr("大小"), tr("版本")});
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The file name takes the room; size and version fit their contents.
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -30,6 +30,29 @@ struct StepTimer
     qint64 elapsed() const { return nowMs() - start; }
 };
 
+using UdsAnswer::Alternative;
+using UdsAnswer::Fail;
+using UdsAnswer::Pass;
+using UdsAnswer::Wait;
+
+// An answer that begins with the expected bytes passes, a pending one waits,
+// anything else fails.
+UdsAnswer::Judge expectedOrPending(const QByteArray &req, const QByteArray &expected)
+{
+    const uint8_t sid = byteAt(req, 0);
+    return [sid, expected](int n, const QByteArray &a) {
+        if (UdsAnswer::startsWith(n, a, expected))
+            return int(Pass);
+        return UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
+    };
+}
+
+// A failure text with the answer's bytes in place of %1.
+std::function<QString(int, const QByteArray &)> hexError(const QString &text)
+{
+    return [text](int, const QByteArray &a) { return QString(text).arg(hexText(a)); };
+}
+
 } // namespace
 
 QString ThreadLINUDSBootloader::resultText(int code)
@@ -198,6 +221,41 @@ void ThreadLINUDSBootloader::run()
     report(i, 5, tr("执行完毕"));
 }
 
+QString ThreadLINUDSBootloader::answerError(int n, const QByteArray &answer)
+{
+    return tr("响应错误[%1]").arg(n < 0 ? resultText(n) : hexText(answer));
+}
+
+int ThreadLINUDSBootloader::awaitAnswer(int index, const LIN_UDS_ADDR &addr, qint64 sinceMs, qint64 deadlineMs,
+                                        const UdsAnswer::Judge &judge, const FailText &failText, QByteArray *resp,
+                                        bool testerPresentWhileWaiting)
+{
+    for (;;) {
+        const int n = response(addr, resp);
+        const int v = judge(n, *resp);
+        if (v == Fail)
+            report(index, 0, failText(n, *resp));
+        if (v != Wait)
+            return v;
+        // An adapter that returns at once must not make this a busy loop.
+        sleepMs(1);
+        if (nowMs() - sinceMs > deadlineMs) {
+            report(index, 0, tr("响应超时错误"));
+            return Fail;
+        }
+        if (testerPresentWhileWaiting)
+            sendTesterPresent(addr);
+    }
+}
+
+bool ThreadLINUDSBootloader::send(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QString &notSent)
+{
+    const int r = request(addr, req);
+    if (r != 0)
+        report(index, 0, notSent.contains(QLatin1String("%1")) ? QString(notSent).arg(r) : notSent);
+    return r == 0;
+}
+
 ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const UDS_BOOT_PARA &step,
                                                                 const LIN_UDS_ADDR &addr)
 {
@@ -205,46 +263,32 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
     QByteArray req = d.ReqData;
     if (d.SuppressResp && req.size() >= 2)
         req[1] = char(uchar(req[1]) | 0x80);
-    StepTimer timer;
-    const int r = request(addr, req);
-    if (r != 0) {
-        report(index, 0, tr("请求错误(%1)").arg(r));
+    const qint64 since = nowMs();
+    if (!send(index, addr, req, tr("请求错误(%1)")))
         return End::Stop;
-    }
     if (d.SuppressResp) {
         readUDSFrames();
-        report(index, 1, tr("成功"));
     } else {
-        for (;;) {
-            QByteArray resp;
-            const int n = response(addr, &resp);
+        // The expected bytes alone decide; no service byte is checked.
+        const uint8_t sid = byteAt(req, 0);
+        QByteArray resp;
+        const auto judge = [&](int n, const QByteArray &a) {
             qDebug().noquote() << "Res ret=" << n;
-            qDebug().noquote() << "Res data=" << hexText(resp);
-            if (UdsAnswer::startsWith(n, resp, d.CheckData)) {
-                report(index, 1, tr("成功"));
-                break;
-            }
-            if (n < 0) {
-                report(index, 0, tr("响应错误[%1]").arg(resultText(n)));
-                return End::Stop;
-            }
-            if (!UdsAnswer::isPending(n, resp, byteAt(req, 0))) {
-                report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
-                return End::Stop;
-            }
-            if (timer.passed(m_setting.TimeOutMs)) {
-                report(index, 0, tr("响应超时错误"));
-                return End::Stop;
-            }
-        }
+            qDebug().noquote() << "Res data=" << hexText(a);
+            if (UdsAnswer::startsWith(n, a, d.CheckData))
+                return int(Pass);
+            return UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
+        };
+        if (awaitAnswer(index, addr, since, m_setting.TimeOutMs, judge, answerError, &resp) == Fail)
+            return End::Stop;
     }
+    report(index, 1, tr("成功"));
     sendTesterPresent(addr);
     return End::Continue;
 }
 
-ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr,
-                                                                    const UDS_BOOT_PARA &step, int minimum,
-                                                                    QByteArray *resp)
+int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, const UDS_BOOT_PARA &step,
+                                          int minimum, QByteArray *resp)
 {
     const QByteArray &req = step.UDSData.ReqData;
     const QByteArray &expected = step.UDSData.CheckData;
@@ -253,59 +297,34 @@ ThreadLINUDSBootloader::First ThreadLINUDSBootloader::firstExchange(int index, c
     qDebug().noquote() << "Req data=" << hexText(req);
     if (r != 0) {
         report(index, 0, tr("请求错误(%1)").arg(r));
-        return First::Failed;
+        return Fail;
     }
     if (step.UDSData.SuppressResp) {
         readUDSFrames();
         report(index, 1, tr("成功"));
         sendTesterPresent(addr);
-        return First::Completed;
+        return Alternative;
     }
     const uint8_t sid = byteAt(req, 0);
-    const StepTimer timer;
-    for (;;) {
-        const int n = response(addr, resp);
+    const auto judge = [&](int n, const QByteArray &a) {
         qDebug().noquote() << "Res ret=" << n;
-        qDebug().noquote() << "Res data=" << hexText(*resp);
-        if (n < minimum) {
-            report(index, 0, tr("响应错误[%1]").arg(hexText(*resp)));
-            return First::Failed;
-        }
-        if (byteAt(*resp, 0) == uint8_t(sid + 0x40))
-            return First::Positive;
-        if (!UdsAnswer::isPending(n, *resp, sid)) {
-            report(index, 0, tr("响应错误[%1]").arg(hexText(*resp)));
-            return First::Failed;
-        }
-        if (UdsAnswer::startsWith(n, *resp, expected)) {
-            report(index, 1, tr("成功"));
-            sendTesterPresent(addr);
-            return First::Completed;
-        }
-        if (timer.passed(m_setting.TimeOutMs)) {
-            report(index, 0, tr("响应超时错误"));
-            return First::Failed;
-        }
+        qDebug().noquote() << "Res data=" << hexText(a);
+        if (n < minimum)
+            return int(Fail);
+        if (byteAt(a, 0) == uint8_t(sid + 0x40))
+            return int(Pass);
+        if (!UdsAnswer::isPending(n, a, sid))
+            return int(Fail);
+        // A pending answer that matches the expected bytes completes the step.
+        return UdsAnswer::startsWith(n, a, expected) ? int(Alternative) : int(Wait);
+    };
+    const int v = awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, judge,
+                              [](int, const QByteArray &a) { return tr("响应错误[%1]").arg(hexText(a)); }, resp);
+    if (v == Alternative) {
+        report(index, 1, tr("成功"));
+        sendTesterPresent(addr);
     }
-}
-
-bool ThreadLINUDSBootloader::secondAnswer(int index, const LIN_UDS_ADDR &addr, const QByteArray &req,
-                                          const QByteArray &expected, const QString &failText, QByteArray *resp)
-{
-    const StepTimer timer;
-    for (;;) {
-        const int n = response(addr, resp);
-        if (UdsAnswer::startsWith(n, *resp, expected))
-            return true;
-        if (!UdsAnswer::isPending(n, *resp, byteAt(req, 0))) {
-            report(index, 0, QString(failText).arg(hexText(*resp)));
-            return false;
-        }
-        if (timer.passed(m_setting.TimeOutMs)) {
-            report(index, 0, tr("响应超时错误"));
-            return false;
-        }
-    }
+    return v;
 }
 
 ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, const UDS_BOOT_PARA &step,
@@ -314,9 +333,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     const UDS_DATA &d = step.UDSData;
     const QByteArray &req = d.ReqData;
     QByteArray resp;
-    const First first = firstExchange(index, addr, step, 3, &resp);
-    if (first != First::Positive)
-        return first == First::Failed ? End::Stop : End::Continue;
+    const int first = firstExchange(index, addr, step, 3, &resp);
+    if (first != Pass)
+        return first == Fail ? End::Stop : End::Continue;
     const QByteArray seed = resp.mid(2, int(SeedKey::MaxKeySize));
     const QString lib = step.GenerateKeyFile;
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
@@ -358,12 +377,11 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
     keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
-    const int kr = request(addr, keyReq);
-    if (kr != 0) {
-        report(index, 0, tr("请求失败(%1)").arg(kr));
+    if (!send(index, addr, keyReq, tr("请求失败(%1)")))
         return End::Stop;
-    }
-    if (!secondAnswer(index, addr, keyReq, d.CheckData, tr("安全访问响应错误[%1]"), &resp))
+    if (awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, expectedOrPending(keyReq, d.CheckData),
+                    hexError(tr("安全访问响应错误[%1]")), &resp)
+        == Fail)
         return End::Stop;
     report(index, 1, tr("成功"));
     sendTesterPresent(addr);
@@ -375,16 +393,15 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::linkControlStep(int index, c
 {
     const UDS_DATA &d = step.UDSData;
     QByteArray resp;
-    const First first = firstExchange(index, addr, step, 2, &resp);
-    if (first != First::Positive)
-        return first == First::Failed ? End::Stop : End::Continue;
+    const int first = firstExchange(index, addr, step, 2, &resp);
+    if (first != Pass)
+        return first == Fail ? End::Stop : End::Continue;
     const QByteArray transition = QByteArray::fromHex("8703");
-    const int tr2 = request(addr, transition);
-    if (tr2 != 0) {
-        report(index, 0, tr("请求失败(%1)").arg(tr2));
+    if (!send(index, addr, transition, tr("请求失败(%1)")))
         return End::Stop;
-    }
-    if (!secondAnswer(index, addr, transition, d.CheckData, tr("波特率切换响应错误[%1]"), &resp))
+    if (awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, expectedOrPending(transition, d.CheckData),
+                    hexError(tr("波特率切换响应错误[%1]")), &resp)
+        == Fail)
         return End::Stop;
     initChannel(uint32_t(step.LinkControlBaud));
     m_switchedRate = uint32_t(step.LinkControlBaud);
@@ -428,53 +445,42 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         return End::Stop;
     }
     QByteArray resp;
-    StepTimer timer;
 
-    // An erase request and its answer; false when the flow ended.
+    // An erase request and its answer; false when the flow ended. The
+    // adapter's "no answer yet" keeps the erase waiting like a pending answer.
     auto erase = [&](const QByteArray &req, bool testerPresentWhileWaiting) {
-        const int r = request(addr, req);
-        if (r != 0) {
-            report(index, 0, tr("请求失败(%1)").arg(r));
+        if (!send(index, addr, req, tr("请求失败(%1)")))
             return false;
-        }
         report(index, 2, tr("擦除数据..."));
-        timer.restart();
-        for (;;) {
-            const int n = response(addr, &resp);
-            if (UdsAnswer::startsWith(n, resp, t.EraseResp))
-                return true;
-            if (n == PODLINK_LINUDS_TIMEOUT || UdsAnswer::isPending(n, resp, byteAt(req, 0))) {
-                if (timer.passed(t.EraseTimeoutMs)) {
-                    report(index, 0, tr("响应超时错误"));
-                    return false;
-                }
-                if (testerPresentWhileWaiting)
-                    sendTesterPresent(addr);
-                continue;
-            }
-            report(index, 0, tr("擦除响应错误[%1]").arg(n < 0 ? resultText(n) : hexText(resp)));
-            return false;
-        }
+        const uint8_t sid = byteAt(req, 0);
+        const auto judge = [&](int n, const QByteArray &a) {
+            if (UdsAnswer::startsWith(n, a, t.EraseResp))
+                return int(Pass);
+            return n == PODLINK_LINUDS_TIMEOUT || UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
+        };
+        const auto failText = [](int n, const QByteArray &a) {
+            return tr("擦除响应错误[%1]").arg(n < 0 ? resultText(n) : hexText(a));
+        };
+        return awaitAnswer(index, addr, nowMs(), t.EraseTimeoutMs, judge, failText, &resp, testerPresentWhileWaiting)
+               != Fail;
     };
-    // The answer to a check or exit request: true when `ok` accepts it.
-    auto checkAnswer = [&](uint8_t sid, const std::function<bool(int)> &ok, const QString &failText) {
-        for (;;) {
-            const int n = response(addr, &resp);
-            if (n < 0) {
-                report(index, 0, tr("响应错误[%1]").arg(resultText(n)));
-                return false;
-            }
+    // A check or exit request and its answer, which `ok` accepts; false when
+    // the flow ended. failText: of a wrong answer (%1 its bytes).
+    auto check = [&](const QByteArray &req, const QString &notSent, const std::function<bool(int)> &ok,
+                     const QString &failText) {
+        const qint64 since = nowMs();
+        if (!send(index, addr, req, notSent))
+            return false;
+        const uint8_t sid = byteAt(req, 0);
+        const auto judge = [&](int n, const QByteArray &a) {
             if (ok(n))
-                return true;
-            if (n < 3 || !UdsAnswer::isPending(n, resp, sid)) {
-                report(index, 0, QString(failText).arg(hexText(resp)));
-                return false;
-            }
-            if (timer.passed(m_setting.TimeOutMs)) {
-                report(index, 0, tr("响应超时错误"));
-                return false;
-            }
-        }
+                return int(Pass);
+            return UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
+        };
+        const auto text = [&](int n, const QByteArray &a) {
+            return n < 0 ? answerError(n, a) : QString(failText).arg(hexText(a));
+        };
+        return awaitAnswer(index, addr, since, m_setting.TimeOutMs, judge, text, &resp) != Fail;
     };
 
     if (t.EraseMode == 3) {
@@ -514,33 +520,17 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         }
 
         const QByteArray rd = UdsDownload::requestDownload(data, t.AddrSize, t.LenSize, block.start, length);
-        timer.restart();
-        int r = request(addr, rd);
-        if (r != 0) {
-            report(index, 0, tr("请求错误(%1)").arg(r));
+        const qint64 rdSince = nowMs();
+        if (!send(index, addr, rd, tr("请求错误(%1)")))
             return End::Stop;
-        }
-        for (;;) {
-            const int n = response(addr, &resp);
-            if (n < 0) {
-                report(index, 0, tr("响应错误[%1]").arg(resultText(n)));
-                return End::Stop;
-            }
-            if (n < 3) {
-                report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
-                return End::Stop;
-            }
-            if (byteAt(resp, 0) == uint8_t(byteAt(rd, 0) + 0x40))
-                break;
-            if (!UdsAnswer::isPending(n, resp, byteAt(rd, 0))) {
-                report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
-                return End::Stop;
-            }
-            if (timer.passed(m_setting.TimeOutMs)) {
-                report(index, 0, tr("响应超时错误"));
-                return End::Stop;
-            }
-        }
+        const uint8_t rdSid = byteAt(rd, 0);
+        const auto rdJudge = [rdSid](int n, const QByteArray &a) {
+            if (n >= 3 && byteAt(a, 0) == uint8_t(rdSid + 0x40))
+                return int(Pass);
+            return UdsAnswer::isPending(n, a, rdSid) ? int(Wait) : int(Fail);
+        };
+        if (awaitAnswer(index, addr, rdSince, m_setting.TimeOutMs, rdJudge, answerError, &resp) == Fail)
+            return End::Stop;
         if (byteAt(resp, 1) < 0x10) {
             report(index, 0, tr("响应错误"));
             return End::Stop;
@@ -561,39 +551,22 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             req.append(char(0x36));
             req.append(char(counter));
             req.append(block.data.constData() + offset, size);
-            r = request(addr, req);
+            const int r = request(addr, req);
+            readUDSFrames();
             if (r != 0) {
                 qDebug().noquote() << "req_ret=" << r;
-                readUDSFrames();
                 report(index, 0, tr("请求错误[%1]").arg(r));
                 return End::Stop;
             }
-            readUDSFrames();
-            timer.restart();
-            for (;;) {
-                const int n = response(addr, &resp);
-                if (n < 0) {
-                    report(index, 0, tr("响应错误[%1]").arg(resultText(n)));
-                    return End::Stop;
-                }
-                if (n < 2) {
-                    report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
-                    return End::Stop;
-                }
-                if (byteAt(resp, 0) == 0x76 && byteAt(resp, 1) == counter) {
-                    acked += size;
-                    report(index, 2, tr("发送数据：%1%").arg(UdsDownload::percent(acked, plan.total)));
-                    break;
-                }
-                if (n == 2 || !UdsAnswer::isPending(n, resp, 0x36)) {
-                    report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
-                    return End::Stop;
-                }
-                if (timer.passed(m_setting.TimeOutMs)) {
-                    report(index, 0, tr("响应超时错误"));
-                    return End::Stop;
-                }
-            }
+            const auto tdJudge = [counter](int n, const QByteArray &a) {
+                if (n >= 2 && byteAt(a, 0) == 0x76 && byteAt(a, 1) == counter)
+                    return int(Pass);
+                return UdsAnswer::isPending(n, a, 0x36) ? int(Wait) : int(Fail);
+            };
+            if (awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, tdJudge, answerError, &resp) == Fail)
+                return End::Stop;
+            acked += size;
+            report(index, 2, tr("发送数据：%1%").arg(UdsDownload::percent(acked, plan.total)));
             counter = UdsDownload::nextCounter(counter);
             sendTesterPresent(addr);
             offset += size;
@@ -605,32 +578,20 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
         const QByteArray exitReq = UdsDownload::transferExit(t, blockCode, w, '\0');
-        timer.restart();
-        r = request(addr, exitReq);
-        if (r != 0) {
-            report(index, 0, tr("请求错误(%1)").arg(r));
-            return End::Stop;
-        }
         const bool crcInExit = t.CRCCheckEnable[0];
-        if (!checkAnswer(byteAt(exitReq, 0),
-                         [&](int n) {
-                             return crcInExit ? UdsAnswer::startsWith(n, resp, t.CRCResp)
-                                              : n >= 1 && byteAt(resp, 0) == uint8_t(byteAt(exitReq, 0) + 0x40);
-                         },
-                         tr("CRC响应错误[%1]")))
+        if (!check(exitReq, tr("请求错误(%1)"),
+                   [&](int n) {
+                       return crcInExit ? UdsAnswer::startsWith(n, resp, t.CRCResp)
+                                        : n >= 1 && byteAt(resp, 0) == uint8_t(byteAt(exitReq, 0) + 0x40);
+                   },
+                   tr("CRC响应错误[%1]")))
             return End::Stop;
         sendTesterPresent(addr);
 
         if (t.CRCCheckEnable[1]) {
             const QByteArray req = UdsDownload::checkRequest(t.CRCParaType2, blockCode, w);
-            timer.restart();
-            r = request(addr, req);
-            if (r != 0) {
-                report(index, 0, tr("CRC请求错误(%1)").arg(r));
-                return End::Stop;
-            }
-            if (!checkAnswer(byteAt(req, 0), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); },
-                             tr("CRC响应错误[%1]%2").arg(QStringLiteral("%1"), hexText(req.left(4)))))
+            if (!check(req, tr("CRC请求错误(%1)"), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); },
+                       tr("CRC响应错误[%1]%2").arg(QStringLiteral("%1"), hexText(req.left(4)))))
                 return End::Stop;
             sendTesterPresent(addr);
         }
@@ -638,12 +599,8 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
 
     if (t.CRCCheckEnable[2]) {
         const QByteArray req = UdsDownload::checkRequest(t.CRCParaType3, plan.imageCode, w);
-        timer.restart();
-        if (request(addr, req) != 0) {
-            report(index, 0, tr("请求错误"));
-            return End::Stop;
-        }
-        if (!checkAnswer(byteAt(req, 0), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); }, tr("CRC响应错误[%1]")))
+        if (!check(req, tr("请求错误"), [&](int n) { return UdsAnswer::startsWith(n, resp, t.CRCResp); },
+                   tr("CRC响应错误[%1]")))
             return End::Stop;
         report(index, 2, tr("校验成功"));
         sendTesterPresent(addr);

@@ -29,6 +29,7 @@
 
 #include "devstate.h"
 #include "linudssetting.h"
+#include "udsanswer.h"
 #include "udsbootpara.h"
 
 #include <QList>
@@ -36,6 +37,7 @@
 #include "udsflowworker.h"
 
 #include <atomic>
+#include <functional>
 
 class ThreadLINUDSBootloader : public UdsFlowWorker
 {
@@ -64,18 +66,30 @@ protected:
 
 private:
     enum class End { Continue, Stop };
+    // The texts of a failed answer (%1 filled in): by the adapter's result n
+    // and the answer.
+    using FailText = std::function<QString(int n, const QByteArray &answer)>;
+
+    // Reads answers until `judge` decides; while they are pending, until
+    // more than deadlineMs have passed since sinceMs (sending tester present
+    // in between when asked to). A failure is reported with failText, a
+    // time-out with "响应超时错误"; both give Fail. Otherwise the verdict.
+    int awaitAnswer(int index, const LIN_UDS_ADDR &addr, qint64 sinceMs, qint64 deadlineMs,
+                    const UdsAnswer::Judge &judge, const FailText &failText, QByteArray *resp,
+                    bool testerPresentWhileWaiting = false);
+    // A request of the step; false (reported with notSent, its %1 the
+    // result code) when the adapter did not take it.
+    bool send(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QString &notSent);
     // The first exchange of a security or link-control step: the positive
-    // answer, or the step already ended: suppressed, a pending answer that
-    // matches the expected bytes (both succeed), or a failure (reported). An
-    // answer shorter than `minimum` bytes fails (a seed answer needs 3, a
-    // link-control answer 2).
-    enum class First { Positive, Completed, Failed };
-    First firstExchange(int index, const LIN_UDS_ADDR &addr, const UDS_BOOT_PARA &step, int minimum,
-                        QByteArray *resp);
-    // The answer to a key or transition request: one that starts with
-    // `expected`; false when the step failed (reported with failText).
-    bool secondAnswer(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QByteArray &expected,
-                      const QString &failText, QByteArray *resp);
+    // answer (Pass), or the step already ended: suppressed or a pending
+    // answer that matches the expected bytes (Alternative, both succeed), or
+    // a failure (Fail, reported). An answer shorter than `minimum` bytes
+    // fails (a seed answer needs 3, a link-control answer 2).
+    int firstExchange(int index, const LIN_UDS_ADDR &addr, const UDS_BOOT_PARA &step, int minimum,
+                      QByteArray *resp);
+    // "响应错误[%1]" with the adapter's result text for a negative result,
+    // else the answer.
+    static QString answerError(int n, const QByteArray &answer);
 
     End generalStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
     End securityStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);

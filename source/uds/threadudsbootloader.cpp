@@ -29,13 +29,14 @@ bool pending(int r, const QByteArray &resp, uint8_t sid)
     return r == PODLINK_UDS_NO_RESPONSE || UdsAnswer::isPending(r, resp, sid);
 }
 
-// Verdicts of a classifier: what one answer means for the wait.
-enum Verdict { Fail = 0, Pass = 1, Alternative = 2, Wait = -1 };
-// Outcomes of a wait besides the verdicts.
-constexpr int TimedOut = -2;
+using UdsAnswer::Alternative;
+using UdsAnswer::Fail;
+using UdsAnswer::Pass;
+using UdsAnswer::TimedOut;
+using UdsAnswer::Wait;
 
 // The usual classifier: a successful answer, else pending, else failure.
-std::function<int(int, const QByteArray &)> usual(uint8_t sid, std::function<bool(int, const QByteArray &)> success)
+UdsAnswer::Judge usual(uint8_t sid, std::function<bool(int, const QByteArray &)> success)
 {
     return [sid, success](int r, const QByteArray &resp) {
         if (success(r, resp))
@@ -49,7 +50,7 @@ std::function<int(int, const QByteArray &)> usual(uint8_t sid, std::function<boo
 // step succeeds without a second exchange), pending, or a failure. An answer
 // shorter than `minimum` bytes fails: a seed answer needs seed bytes after
 // its two (3); a link-control answer is complete with two (C7 and the type).
-std::function<int(int, const QByteArray &)> firstAnswer(uint8_t sid, const QByteArray &expected, int minimum)
+UdsAnswer::Judge firstAnswer(uint8_t sid, const QByteArray &expected, int minimum)
 {
     return [sid, expected, minimum](int r, const QByteArray &a) {
         if (r == PODLINK_UDS_NO_RESPONSE)
@@ -84,7 +85,7 @@ struct ThreadUDSBootloader::Exchange
     // Calls CAN_UDS_Response until the classifier gives a verdict or more
     // than deadlineMs have passed since the first call (TimedOut). `logReads`
     // is called after every call.
-    int wait(int deadlineMs, const std::function<int(int, const QByteArray &)> &classify, QByteArray *resp, int *r,
+    int wait(int deadlineMs, const UdsAnswer::Judge &classify, QByteArray *resp, int *r,
              const std::function<void(int, const QByteArray &)> &logReads = nullptr)
     {
         static thread_local uint8_t buffer[PODLINK_UDS_RESPONSE_MAX];

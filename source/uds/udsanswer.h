@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdint.h>
 
 namespace UdsAnswer {
@@ -35,6 +36,17 @@ inline QString hexText(const QByteArray &bytes)
 {
     return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
 }
+
+// What one answer means for a step waiting for it (the verdict of a Judge):
+// it failed, it passed, it passed another way (a step that then needs no
+// second exchange), or the step waits on. A wait that gives up while an
+// answer is still pending ends with TimedOut.
+enum Verdict { Fail = 0, Pass = 1, Alternative = 2, Wait = -1 };
+constexpr int TimedOut = -2;
+
+// Judges an answer: the adapter's result n (the answer's length when
+// positive) and the answer's bytes.
+using Judge = std::function<int(int n, const QByteArray &answer)>;
 
 } // namespace UdsAnswer
 

@@ -94,6 +94,21 @@ void answerNextModal(bool accept)
     });
 }
 
+// The simulated ECU's adapter with CAN1 started.
+DEV_STATE ecuDevice()
+{
+    DEV_STATE dev;
+    dev.DevHandle = int(SimUdsEcu::Handle);
+    dev.ModelName = QStringLiteral("KQV0503");
+    dev.CANFDSupport = 1;
+    dev.CANChannelNum = 2;
+    dev.CANChStarted[0] = 1;
+    dev.CANBusType[0] = BUS_CAN;
+    dev.NBT[0] = 500000;
+    dev.DBT[0] = 2000000;
+    return dev;
+}
+
 } // namespace
 
 class TestCanUdsBoot : public QObject
@@ -696,15 +711,7 @@ void TestCanUdsBoot::executorSeries()
     QVERIFY(udsEcuConfig(SimUdsEcu::Node, &c));
     c.responseDelayMs = 1;
     QVERIFY(setUdsEcuConfig(SimUdsEcu::Node, c));
-    DEV_STATE dev;
-    dev.DevHandle = int(SimUdsEcu::Handle);
-    dev.ModelName = QStringLiteral("KQV0503");
-    dev.CANFDSupport = 1;
-    dev.CANChannelNum = 2;
-    dev.CANChStarted[0] = 1;
-    dev.CANBusType[0] = BUS_CAN;
-    dev.NBT[0] = 500000;
-    dev.DBT[0] = 2000000;
+    const DEV_STATE dev = ecuDevice();
 
     // A flow file: session, a pause for the stop case, a request that fails
     // in the second run (the ECU is told so between runs).
@@ -772,13 +779,7 @@ void TestCanUdsBoot::executorSeries()
 void TestCanUdsBoot::executorAsksBeforeLoadingKeyLibrary()
 {
     QVERIFY(SimUdsEcu::setUp(true));
-    DEV_STATE dev;
-    dev.DevHandle = int(SimUdsEcu::Handle);
-    dev.ModelName = QStringLiteral("KQV0503");
-    dev.CANFDSupport = 1;
-    dev.CANChannelNum = 2;
-    dev.CANChStarted[0] = 1;
-    dev.CANBusType[0] = BUS_CAN;
+    const DEV_STATE dev = ecuDevice();
     const QString library = m_dir.filePath(QStringLiteral("shared_key.so"));
     QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY_OPT), library));
     UDS_BOOT_PARA sec;

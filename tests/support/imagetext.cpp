@@ -1,6 +1,9 @@
 #include "imagetext.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <random>
 
 QByteArray hexBytes(const char *text)
 {
@@ -41,4 +44,19 @@ QByteArray intelHexImage(const QList<QPair<quint32, QByteArray>> &blocks, int un
     }
     out += ":00000001FF\n";
     return out;
+}
+
+QByteArray randomBytes(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray b(n, '\0');
+    for (char &c : b)
+        c = char(rng());
+    return b;
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 // "10 03" or "1003" to bytes.
 QByteArray hexBytes(const char *text);
@@ -17,5 +18,11 @@ QByteArray intelHexRecord(int type, quint16 offset, const QByteArray &data);
 // 32 bytes, extended linear address records where needed, the end record.
 // `unit` data bytes per address (word-addressed memories).
 QByteArray intelHexImage(const QList<QPair<quint32, QByteArray>> &blocks, int unit = 1);
+
+// `n` pseudo-random bytes, the same for the same seed.
+QByteArray randomBytes(int n, unsigned seed);
+
+// Writes `bytes` to `path` (replacing it); false when it cannot.
+bool writeFileBytes(const QString &path, const QByteArray &bytes);
 
 #endif // IMAGETEXT_H

@@ -16,6 +16,7 @@
 #include "udsdownload.h"
 #include "udsflashclock.h"
 #include "udsflowfile.h"
+#include "udssteps.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -23,9 +24,9 @@
 #include <QtTest>
 
 #include <atomic>
-#include <random>
 
 using namespace podsim;
+using namespace UdsSteps;
 
 namespace {
 
@@ -35,50 +36,6 @@ const char *const kEcu = "ecu";
 QByteArray hex(const char *text)
 {
     return hexBytes(text);
-}
-
-struct Report
-{
-    int index;
-    int status;
-    QString text;
-};
-
-UDS_BOOT_PARA request(const char *pdu, const char *expected = "", bool suppress = false)
-{
-    UDS_BOOT_PARA s;
-    s.UDSData.ReqData = hex(pdu);
-    s.ServiceID = uint8_t(s.UDSData.ReqData.at(0));
-    s.UDSData.CheckData = hex(expected);
-    s.UDSData.SuppressResp = suppress;
-    s.UDSData.CheckResp = true;
-    return s;
-}
-
-UDS_BOOT_PARA delay(uint8_t kind, int ms)
-{
-    UDS_BOOT_PARA s;
-    s.ServiceID = kind;
-    s.UDSData.DelayMs = ms;
-    return s;
-}
-
-UDS_BOOT_PARA security(const QString &library, int level = 1, const char *seedRequest = "27 01")
-{
-    UDS_BOOT_PARA s = request(seedRequest, "67");
-    s.GenerateKeyFile = library;
-    s.SecurityLevel = level;
-    return s;
-}
-
-// Random bytes (deterministic).
-QByteArray randomBytes(int n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    QByteArray b(n, '\0');
-    for (char &c : b)
-        c = char(rng());
-    return b;
 }
 
 QByteArray hexImage(const QVector<ImageFile::Block> &blocks, int unit = 1)
@@ -193,17 +150,7 @@ QList<Report> TestUdsFlash::run(const QList<UDS_BOOT_PARA> &steps, ThreadUDSBoot
     } else {
         w->setRunPara(m_dev, 0, steps, m_setting);
     }
-    QList<Report> reports;
-    QMutex m;
-    auto c = connect(w, &ThreadUDSBootloader::UdsResult, w,
-                     [&](int, char, int index, char status, QString text) {
-                         QMutexLocker g(&m);
-                         reports.append({index, int(status), text});
-                     },
-                     Qt::DirectConnection);
-    w->startRun();
-    w->wait();
-    disconnect(c);
+    const QList<Report> reports = runToEnd(w);
     // Answers the ECU still owes (to suppressed or pending requests) arrive
     // now, before the next run's first request makes the adapter forget them.
     advanceMs(1000);
@@ -218,11 +165,7 @@ QList<UDS_BOOT_PARA> TestUdsFlash::unlocked(const QList<UDS_BOOT_PARA> &tail)
 QString TestUdsFlash::writeImage(const QString &name, const QByteArray &bytes)
 {
     const QString path = m_dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(bytes);
-    return path;
+    return writeFileBytes(path, bytes) ? path : QString();
 }
 
 UDS_BOOT_PARA TestUdsFlash::downloadStep(const QString &image, int eraseMode)

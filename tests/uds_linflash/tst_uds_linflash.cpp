@@ -10,14 +10,15 @@
 #include "testenv.h"
 #include "threadlinudsbootloader.h"
 #include "udsflashclock.h"
+#include "udssteps.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <random>
 
 using namespace podsim;
+using namespace UdsSteps;
 
 namespace {
 
@@ -33,23 +34,6 @@ QString hexOf(const std::vector<uint8_t> &v)
 {
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(v.data()), int(v.size())).toHex(' ').toUpper());
-}
-
-struct Report
-{
-    int index;
-    int status;
-    QString text;
-};
-
-UDS_BOOT_PARA request(const char *pdu, const char *expected = "", bool suppress = false)
-{
-    UDS_BOOT_PARA s;
-    s.UDSData.ReqData = hex(pdu);
-    s.ServiceID = uint8_t(s.UDSData.ReqData.at(0));
-    s.UDSData.CheckData = hex(expected);
-    s.UDSData.SuppressResp = suppress;
-    return s;
 }
 
 LIN_UDS_ADDR address(uint8_t nad)
@@ -91,6 +75,8 @@ private slots:
     void downloadProgramsTheSlave();
     void downloadLayoutsAndChunks();
     void badImageStopsTheFlow();
+    void slaveFailuresStopTheFlow_data();
+    void slaveFailuresStopTheFlow();
     void stopAndPause();
 
 private:
@@ -150,19 +136,10 @@ void TestUdsLinFlash::cleanupTestCase()
 QList<Report> TestUdsLinFlash::run(const QList<UDS_BOOT_PARA> &steps, int *frames)
 {
     ThreadLINUDSBootloader w(m_dev, 0, steps, m_setting);
-    QList<Report> reports;
     int count = 0;
-    QMutex m;
-    connect(&w, &ThreadLINUDSBootloader::UdsResult, &w,
-            [&](int, char, int index, char status, QString text) {
-                QMutexLocker g(&m);
-                reports.append({index, int(status), text});
-            },
-            Qt::DirectConnection);
     connect(&w, &ThreadLINUDSBootloader::gotNewData, &w,
             [&](int, char, QList<LIN_EX_MSG> list) { count += list.size(); }, Qt::DirectConnection);
-    w.startRun();
-    w.wait();
+    const QList<Report> reports = runToEnd(&w);
     if (frames)
         *frames = count;
     return reports;
@@ -270,9 +247,7 @@ void TestUdsLinFlash::generalSteps()
 
 void TestUdsLinFlash::securityAccess()
 {
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     QList<Report> r = run({request("10 03"), sec});
     QCOMPARE(r.at(1).text, QStringLiteral("成功"));
     UdsEcuState st;
@@ -298,18 +273,10 @@ void TestUdsLinFlash::linkControl()
 
 void TestUdsLinFlash::downloadProgramsTheSlave()
 {
-    std::mt19937 rng(17);
-    QByteArray data(1500, '\0');
-    for (char &c : data)
-        c = char(rng());
+    const QByteArray data = randomBytes(1500, 17);
     const QString path = m_dir.filePath(QStringLiteral("app.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    f.close();
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    QVERIFY(writeFileBytes(path, data));
+    const UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     m_setting.TesterPresentEnabled = true;
     m_setting.TesterPresentTimeMs = 200;
     const QList<Report> r = run({request("10 02", "50 02"), sec, downloadStep(path), request("11 01", "51 01")});
@@ -322,15 +289,10 @@ void TestUdsLinFlash::downloadProgramsTheSlave()
 
 void TestUdsLinFlash::downloadLayoutsAndChunks()
 {
-    QByteArray data(300, '\x11');
+    const QByteArray data(300, '\x11');
     const QString path = m_dir.filePath(QStringLiteral("small.bin"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    f.close();
-    UDS_BOOT_PARA sec = request("27 01", "67");
-    sec.GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
-    sec.SecurityLevel = 1;
+    QVERIFY(writeFileBytes(path, data));
+    const UDS_BOOT_PARA sec = security(QStringLiteral(FERRO_TEST_SEEDKEY));
     const QList<Report> r = run({request("10 02"), sec, downloadStep(path)});
     QCOMPARE(r.last().status, 5);
     QStringList sent;
@@ -349,16 +311,74 @@ void TestUdsLinFlash::downloadLayoutsAndChunks()
 void TestUdsLinFlash::badImageStopsTheFlow()
 {
     const QString path = m_dir.filePath(QStringLiteral("bad.hex"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(":10000000");
-    f.close();
+    QVERIFY(writeFileBytes(path, ":10000000"));
     QList<Report> r = run({request("10 03"), downloadStep(path), request("10 01")});
     QCOMPARE(r.last().status, 0);
     QVERIFY(r.last().text.startsWith(QStringLiteral("文件读取错误[")));
     r = run({request("10 03"), downloadStep(m_dir.filePath(QStringLiteral("none.hex"))), request("10 01")});
     QCOMPARE(r.last().text, QStringLiteral("文件读取错误"));
     QCOMPARE(r.size(), 2);
+}
+
+void TestUdsLinFlash::slaveFailuresStopTheFlow_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("erase refused") << 1 << "擦除响应错误[7F 31 22]";
+    QTest::newRow("negative answer to the download") << 2 << "响应错误[7F 34 22]";
+    QTest::newRow("negative answer to a piece") << 3 << "响应错误[7F 36 24]";
+    QTest::newRow("download pending beyond the time-out") << 4 << "响应超时错误";
+    QTest::newRow("no answer to the erase, returned at once") << 5 << "响应超时错误";
+    QTest::newRow("block length below 3") << 6 << "响应错误[74 10 02]";
+}
+
+void TestUdsLinFlash::slaveFailuresStopTheFlow()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, text);
+    const QString path = m_dir.filePath(QStringLiteral("f.bin"));
+    QVERIFY(writeFileBytes(path, randomBytes(600, 3)));
+    UdsEcuFaults f;
+    UdsEcuConfig c;
+    QVERIFY(udsEcuConfig(kSlave, &c));
+    switch (fault) {
+    case 1:
+        f.forceNrc = 0x22;
+        f.forceNrcSid = 0x31;
+        break;
+    case 2:
+        f.forceNrc = 0x22;
+        f.forceNrcSid = 0x34;
+        break;
+    case 3:
+        f.forceNrc = 0x24;
+        f.forceNrcSid = 0x36;
+        break;
+    case 4:
+        f.pendingCount = 100;
+        f.pendingSid = 0x34;
+        break;
+    case 5:
+        // The adapter reads the answers to the session, the seed and the key
+        // request, then reports "no answer" at once, every time: the erase
+        // wait must still end at its time-out.
+        failCall("LIN_UDS_Response", PODLINK_LINUDS_TIMEOUT, 4, -1);
+        break;
+    case 6:
+        c.lengthFormat = 0x00;
+        c.maxBlockLength = 2;
+        break;
+    }
+    QVERIFY(setUdsEcuConfig(kSlave, c));
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    UDS_BOOT_PARA download = downloadStep(path);
+    download.TxFilePara.EraseTimeoutMs = 3000;
+    const QList<Report> r = run({request("10 02", "50 02"), security(QStringLiteral(FERRO_TEST_SEEDKEY)), download,
+                                 request("11 01", "51 01")});
+    QVERIFY(!r.isEmpty());
+    QCOMPARE(r.last().index, 2);
+    QCOMPARE(r.last().status, 0);
+    QCOMPARE(r.last().text, text);
 }
 
 void TestUdsLinFlash::stopAndPause()

@@ -2,6 +2,7 @@
 // independent maker (tools/make-firmware.py) against the library's checks,
 // the scenario fields of the boot nodes, and the bootloader's refusals.
 
+#include "nodeimage.h"
 #include "podlink_sim.h"
 #include "sentmoduleupgrade.h"
 #include "testenv.h"
@@ -20,6 +21,7 @@ private slots:
     void init() { podsim::reset(); }
 
     void filesOfTheIndependentMaker();
+    void nodeImagesOfTheMaker();
     void scenarioBootNodes();
     void bootloaderRefusals();
 
@@ -57,6 +59,30 @@ void TestPodlinkBoot::filesOfTheIndependentMaker()
     QVERIFY(loaded.encrypted);
     QVERIFY(SentModuleUpgrade::keyFits(loaded, QByteArray::fromHex(key.toLatin1())));
     QVERIFY(!SentModuleUpgrade::keyFits(loaded, QByteArray(32, 'k')));
+}
+
+// The maker's HEX, S-record and binary node images of one content read as
+// the same bytes at the same address.
+void TestPodlinkBoot::nodeImagesOfTheMaker()
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("no /usr/bin/python3");
+    const QString tool = QStringLiteral(FERRO_SOURCE_DIR "/tools/make-firmware.py");
+    QByteArray reference;
+    for (const char *format : {"bin", "hex", "s19"}) {
+        const QString path = m_dir.filePath(QStringLiteral("node.") + QLatin1String(format));
+        QCOMPARE(QProcess::execute(python, {tool, "node", "--format", format, "--start", "0x1FFF0", "--size", "5000", path}), 0);
+        QVector<NodeBootEngine::Block> blocks;
+        QString problem;
+        QCOMPARE(NodeImage::load(path, 1, 0x1FFF0, &blocks, &problem), NodeImage::Error::None);
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.first().start, 0x1FFF0u);
+        if (reference.isEmpty())
+            reference = blocks.first().data;
+        QCOMPARE(blocks.first().data, reference);
+    }
+    QCOMPARE(reference.size(), 5000);
 }
 
 void TestPodlinkBoot::scenarioBootNodes()

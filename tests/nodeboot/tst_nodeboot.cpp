@@ -9,6 +9,7 @@
 #include "dialogcanbootloader.h"
 #include "dialoggetstartaddr.h"
 #include "dialoglinbootloader.h"
+#include "imagetext.h"
 #include "linbootloader.h"
 #include "metatypes.h"
 #include "modalrunner.h"
@@ -158,34 +159,6 @@ struct Prompts
         return d->result();
     }
 };
-
-// One Intel HEX record with its checksum.
-QByteArray hexRecord(uint16_t address, uint8_t type, const QByteArray &data = QByteArray())
-{
-    QByteArray raw;
-    raw.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type)).append(data);
-    uint8_t sum = 0;
-    for (char c : raw)
-        sum = uint8_t(sum + uint8_t(c));
-    raw.append(char(uint8_t(-sum)));
-    return ':' + raw.toHex().toUpper() + "\r\n";
-}
-
-// Data records of up to 32 bytes from address on (16-bit addresses).
-QByteArray hexData(uint16_t address, const QByteArray &data)
-{
-    QByteArray out;
-    for (int at = 0; at < data.size(); at += 32)
-        out += hexRecord(uint16_t(address + at), 0, data.mid(at, 32));
-    return out;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 QStringList column(QTableWidget *t, int c)
 {
@@ -594,23 +567,23 @@ void TestNodeBoot::images_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("blocks"); // "start:length ..." in hexadecimal / decimal
 
-    const QByteArray eof = hexRecord(0, 1);
-    const QByteArray two = hexData(0x8400, pattern(40)) + hexData(0x8000, pattern(70)) + eof;
-    QByteArray many;
+    const QByteArray eof = intelHexRecord(1, 0, QByteArray());
+    const QByteArray two = intelHexImage({{0x8400, pattern(40)}, {0x8000, pattern(70)}});
+    QList<QPair<quint32, QByteArray>> many;
     for (int i = 0; i <= NodeImage::MaxBlocks; ++i)
-        many += hexData(uint16_t(i * 16), pattern(4));
+        many.append({quint32(i * 16), pattern(4)});
     const int none = int(NodeImage::Error::None), bad = int(NodeImage::Error::Malformed);
     QTest::newRow("hex, two blocks sorted") << "app.hex" << two << 1 << none << "8000:70 8400:40";
-    QTest::newRow("hex, 16-bit memory") << "APP.HEX" << (hexData(0x100, pattern(8)) + hexData(0x104, pattern(8)) + eof) << 2
+    QTest::newRow("hex, 16-bit memory") << "APP.HEX" << intelHexImage({{0x100, pattern(8)}, {0x104, pattern(8)}}, 2) << 2
                                         << none << "100:16";
     QTest::newRow("kind by name inside") << "app.hex.bin" << two << 1 << none << "8000:70 8400:40";
     QTest::newRow("s19") << "app.s19"
                          << QByteArray("S0030000FC\nS107000001020304EE\nS9030000FC\n") << 1 << none << "0:4";
     QTest::newRow("only an end record") << "empty.hex" << eof << 1 << none << "";
     QTest::newRow("checksum error") << "bad.hex" << QByteArray(":0400000001020304F1\r\n") + eof << 1 << bad << "";
-    QTest::newRow("truncated, no end") << "cut.hex" << hexData(0, pattern(64)) << 1 << bad << "";
-    QTest::newRow("overlap") << "twice.hex" << hexData(0, pattern(8)) + hexData(4, pattern(8)) + eof << 1 << bad << "";
-    QTest::newRow("more blocks than fit") << "many.hex" << (many + eof) << 1 << int(NodeImage::Error::TooManyBlocks) << "";
+    QTest::newRow("truncated, no end") << "cut.hex" << intelHexImage({{0, pattern(64)}}).replace(eof, "") << 1 << bad << "";
+    QTest::newRow("overlap") << "twice.hex" << intelHexImage({{0, pattern(8)}, {4, pattern(8)}}) << 1 << bad << "";
+    QTest::newRow("more blocks than fit") << "many.hex" << intelHexImage(many) << 1 << int(NodeImage::Error::TooManyBlocks) << "";
     QTest::newRow("binary") << "app.bin" << pattern(10) << 1 << none << "7000:10";
 }
 
@@ -622,7 +595,7 @@ void TestNodeBoot::images()
     QFETCH(int, error);
     QFETCH(QString, blocks);
     const QString path = m_dir.filePath(name);
-    writeFile(path, content);
+    QVERIFY(writeFileBytes(path, content));
     QVector<NodeBootEngine::Block> got;
     QString problem;
     QCOMPARE(int(NodeImage::load(path, width, 0x7000, &got, &problem)), error);
@@ -709,7 +682,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     // A HEX image of two blocks lands at the blocks' addresses.
     const QByteArray low = pattern(300, 5), high = pattern(100, 6);
     const QString hexPath = m_dir.filePath(QStringLiteral("app.hex"));
-    writeFile(hexPath, hexData(0x8400, high) + hexData(0x8000, low) + hexRecord(0, 1));
+    QVERIFY(writeFileBytes(hexPath, intelHexImage({{0x8400, high}, {0x8000, low}})));
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(hexPath);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
@@ -723,7 +696,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     }
 
     // A HEX file with a bad checksum: refused before any node is touched.
-    writeFile(hexPath, hexData(0x8000, low).replace(":20", ":21") + hexRecord(0, 1));
+    QVERIFY(writeFileBytes(hexPath, intelHexImage({{0x8000, low}}).replace(":20", ":21")));
     podsim::clearCallLog();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("读取固件文件失败！")});
@@ -893,7 +866,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     QCOMPARE(QVector<uint32_t>(offsets.begin(), offsets.end()), (QVector<uint32_t>{0, 256, 512, 768}));
     // An S-record image with a gap goes out flat, the gap filled with 0xFF.
     const QString s19 = m_dir.filePath(QStringLiteral("lin.s19"));
-    writeFile(s19, "S107000001020304EE\nS107000805060708D6\nS9030000FC\n");
+    QVERIFY(writeFileBytes(s19, "S107000001020304EE\nS107000805060708D6\nS9030000FC\n"));
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(s19);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));

@@ -3,6 +3,8 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogbootloader.h"
+#include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -13,6 +15,7 @@
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
+#include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
@@ -338,6 +341,9 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
+    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
+    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
+    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
 }
 
 } // namespace Hub

@@ -37,6 +37,7 @@
 
 #include "podlink_types.h"
 #include "podlink_cantools.h"
+#include "podlink_boot.h"
 
 #if defined(_WIN32)
 #  define PODLINK_API __declspec(dllexport)

@@ -345,6 +345,8 @@ struct ProtoChannel
     bool running = false;
 };
 
+struct BootData; // boot.h
+
 struct ChannelLock
 {
     std::thread::id owner;
@@ -380,6 +382,7 @@ struct Device
     uint8_t vbat[16] = {};
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
+    std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;
@@ -483,7 +486,7 @@ public:
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);
     std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
-                              bool enabled, std::string *error);
+                              bool enabled, std::string *error, const BootNodeSpec *boot = nullptr);
 };
 
 Sim &sim();      // the instance (no scenario loaded yet)

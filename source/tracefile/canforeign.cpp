@@ -187,7 +187,8 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
                 break;
             bool more;
             const int k = splitBlank(p, len, fld, fl, 80, &more);
-            if (k < cols.count || !isDecBytes(fld[cols.offset], fl[cols.offset])) {
+            // The data column may be empty (remote and error frames).
+            if (k < cols.count - 1 || !isDecBytes(fld[cols.offset], fl[cols.offset])) {
                 ++report.skipped;
                 continue;
             }

@@ -251,7 +251,9 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             prev = t;
         }
         if (src.keepTimeStamp) {
-            setRecordTime(m, t > origin ? (t - origin) / 1000u : 0);
+            // Nearest microsecond: writers that compute nanoseconds in
+            // floating point store 999 for 1000.
+            setRecordTime(m, t > origin ? (t - origin + 500u) / 1000u : 0);
             emitter.push(m);
         } else {
             emitter.push(m, t > prev ? double(t - prev) / 1e6 : 0.0);

@@ -122,6 +122,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
     const int lineCol = words.find(titles, CanTraceWords::LineNum);
     const int chCol = words.find(titles, CanTraceWords::Channel);
     const int idCol = words.find(titles, CanTraceWords::Id);
+    const int lenCol = words.find(titles, CanTraceWords::Length);
     const int dirCol = words.find(titles, CanTraceWords::Direction);
     const int typeCol = words.find(titles, CanTraceWords::FrameType);
     const int formatCol = words.find(titles, CanTraceWords::FrameFormat);
@@ -163,8 +164,12 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             m.Flags |= 0x80;
         if (typeCol >= 0 && words.is(CanTraceWords::Extended, f.at(typeCol)))
             m.ID |= 0x80000000u;
-        if (formatCol >= 0 && words.is(CanTraceWords::Remote, f.at(formatCol)))
+        if (formatCol >= 0 && words.is(CanTraceWords::Remote, f.at(formatCol))) {
             m.ID |= 0x40000000u;
+            // A remote frame shows no data; its length cell keeps its DLC.
+            if (lenCol >= 0)
+                m.DLC = quint8(qMin<quint64>(udec(f.at(lenCol)), 64));
+        }
         if (canTypeCol >= 0) {
             const QString &t = f.at(canTypeCol);
             if (t == QLatin1String("CANFD"))

@@ -222,6 +222,8 @@ void RawRecordWriter::writeHead()
 
 bool RawRecordWriter::append(const char *records, int count)
 {
+    if (!m_file.isOpen())
+        return false;
     if (count <= 0)
         return true;
     drain();

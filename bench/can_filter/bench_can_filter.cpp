@@ -1,5 +1,6 @@
 // Filter pass throughput and the latest-frame-per-ID merge.
 #include "canformatter.h"
+#include "cansoftfilter.h"
 #include "devstate.h"
 #include "recordfile.h"
 #include "threadprocesscanshowdata.h"
@@ -36,7 +37,8 @@ static void BM_FilterPass(benchmark::State &state)
     CAN_FILTER_SETTING s;
     s.IDList = {0x100};
     for (auto _ : state) {
-        ThreadSoftFilterMsg pass(&filtered, &source, s, false, &source.mutex());
+        ThreadSoftFilterMsg pass(&filtered, &source, &source.mutex(), sizeof(CAN_MSG),
+                                 CANSoftFilter::recordFilter(s, false));
         pass.start();
         pass.wait();
     }

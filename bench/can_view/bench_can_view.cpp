@@ -26,6 +26,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#if __has_include("busviewcontroller.h")
+#include "busviewcontroller.h"
+// The view's shared behaviour lives in its controller.
+#define VIEW_CONTROL(view) (view).controller()
+#else
+#define VIEW_CONTROL(view) (&(view))
+#endif
+
 namespace {
 
 const qint32 kHandle = 0x5A000001;
@@ -121,7 +129,7 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         view.resize(1200, 700);
         view.show();
         if (latestPerId)
-            view.updateAction()->trigger();
+            VIEW_CONTROL(view)->updateAction()->trigger();
         QApplication::processEvents();
 
         const qint64 warmUp = qMin<qint64>(1000000, frames);
@@ -148,8 +156,8 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
             // fire only a few times; every ten batches the view also takes
             // its refresh ticks, following the newest rows as it does live.
             if ((fed / n) % 10 == 0) {
-                view.refreshTick();
-                view.updateTick();
+                VIEW_CONTROL(view)->refreshTick();
+                VIEW_CONTROL(view)->updateTick();
             }
             if (fed == warmUp) {
                 QApplication::processEvents();
@@ -168,10 +176,10 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         printRss("end", end);
 
         const QString entryText = canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0);
-        const QString all = view.createShowTempFileName(entryText, false);
-        const MSG_NUM counts = view.msgNum(all);
+        const QString all = VIEW_CONTROL(view)->createShowTempFileName(entryText, false);
+        const MSG_NUM counts = VIEW_CONTROL(view)->msgNum(all);
         fileSize = QFileInfo(all).size();
-        files = view.tempFileNames();
+        files = VIEW_CONTROL(view)->tempFileNames();
 
         result.growthMB = end.totalMB - warm.totalMB;
         const double seconds = totalMs / 1000.0;

@@ -177,6 +177,79 @@
     </message>
 </context>
 <context>
+    <name>BusViewController</name>
+    <message>
+        <source>视图操作</source>
+        <translation type="unfinished">视图操作</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation type="unfinished">更新显示</translation>
+    </message>
+    <message>
+        <source>数据操作</source>
+        <translation type="unfinished">数据操作</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation type="unfinished">自动保存</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation type="unfinished">数据过滤</translation>
+    </message>
+    <message>
+        <source>帧数量</source>
+        <translation type="unfinished">帧数量</translation>
+    </message>
+    <message>
+        <source>继续显示</source>
+        <translation type="unfinished">继续显示</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要清空当前显示的所有数据？</source>
+        <translation type="unfinished">确定要清空当前显示的所有数据？</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
+%1</source>
+        <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
+%1</translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -197,76 +270,6 @@
     <message>
         <source>错误帧数：</source>
         <translation>错误帧数：</translation>
-    </message>
-    <message>
-        <source>视图操作</source>
-        <translation>视图操作</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation>暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation>滚动显示</translation>
-    </message>
-    <message>
-        <source>显示设置</source>
-        <translation>显示设置</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation>更新显示</translation>
-    </message>
-    <message>
-        <source>数据操作</source>
-        <translation>数据操作</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>打开文件</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>保存文件</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation>清空数据</translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation>自动保存</translation>
-    </message>
-    <message>
-        <source>数据过滤</source>
-        <translation>数据过滤</translation>
-    </message>
-    <message>
-        <source>帧数量</source>
-        <translation>帧数量</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
-%1</source>
-        <translation>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
-%1</translation>
-    </message>
-    <message>
-        <source>继续显示</source>
-        <translation>继续显示</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>确定要清空当前显示的所有数据？</source>
-        <translation>确定要清空当前显示的所有数据？</translation>
     </message>
 </context>
 <context>
@@ -2226,6 +2229,10 @@
     <message>
         <source>无</source>
         <translation>无</translation>
+    </message>
+    <message>
+        <source>数据(</source>
+        <translation type="unfinished">数据(</translation>
     </message>
 </context>
 <context>

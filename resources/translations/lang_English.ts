@@ -177,27 +177,7 @@
     </message>
 </context>
 <context>
-    <name>CANViewForm</name>
-    <message>
-        <source>CAN视图</source>
-        <translation>CAN View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
-    </message>
-    <message>
-        <source>接收帧数：</source>
-        <translation>Rx Frames:</translation>
-    </message>
-    <message>
-        <source>发送帧数：</source>
-        <translation>Tx Frames:</translation>
-    </message>
-    <message>
-        <source>错误帧数：</source>
-        <translation>Error Frames:</translation>
-    </message>
+    <name>BusViewController</name>
     <message>
         <source>视图操作</source>
         <translation>View</translation>
@@ -247,16 +227,6 @@
         <translation>Count</translation>
     </message>
     <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
-%1</source>
-        <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
-%1</translation>
-    </message>
-    <message>
         <source>继续显示</source>
         <translation>Resume Display</translation>
     </message>
@@ -267,6 +237,39 @@
     <message>
         <source>确定要清空当前显示的所有数据？</source>
         <translation>Clear all data shown?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
+%1</source>
+        <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>CANViewForm</name>
+    <message>
+        <source>CAN视图</source>
+        <translation>CAN View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
     </message>
 </context>
 <context>
@@ -2149,7 +2152,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>数据</source>
-        <translation>数据</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>时间标识</source>
@@ -2226,6 +2229,10 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>无</source>
         <translation>None</translation>
+    </message>
+    <message>
+        <source>数据(</source>
+        <translation>Data(</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,7 @@ bool RecordFile::open(const QString &path, int recordSize)
     m_recordSize = qMax(1, recordSize);
     m_cache.assign(size_t(m_recordSize), 0);
     m_lastError.clear();
+    m_appendCalls = 0;
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_lastError = m_file.errorString();
@@ -84,6 +85,7 @@ bool RecordFile::append(const void *records, int count)
     before -= before % m_recordSize;
     if (m_file.pos() != before)
         m_file.seek(before);
+    ++m_appendCalls;
     const qint64 written = m_file.write(static_cast<const char *>(records), len);
     if (written == len) {
         if (!m_lastError.isEmpty()) {

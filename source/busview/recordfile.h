@@ -66,6 +66,9 @@ public:
     // Forgets the one-record cache.
     void invalidateCache() { m_cacheIndex = -1; }
 
+    // Number of writes append() has made since the file was opened.
+    qint64 appendCalls() const { return m_appendCalls; }
+
     // Text of the last failure, empty when the last write succeeded.
     QString lastError() const { return m_lastError; }
     bool writeFailed() const { return !m_lastError.isEmpty(); }
@@ -83,6 +86,7 @@ private:
     qint64 m_cacheIndex = -1;
     std::vector<char> m_cache;
     QString m_lastError;
+    qint64 m_appendCalls = 0;
 };
 
 // Makes adapter-supplied text safe as one file-name component: path
@@ -147,10 +151,11 @@ public:
 
     // The same for a batch held in a container that does not store its
     // records back to back (QList of large records): the records are first
-    // gathered into a reused buffer, so the batch still costs one write.
+    // gathered into a reused buffer, so the batch still costs one write, or
+    // one per `chunk` records when chunk is positive.
     template <class Container, class Pass, class CountAll, class CountFiltered>
     bool appendBatchList(const Container &batch, bool filterLive, Pass pass, CountAll countAll,
-                         CountFiltered countFiltered)
+                         CountFiltered countFiltered, int chunk = 0)
     {
         using Rec = typename Container::value_type;
         const int n = int(batch.size());
@@ -160,7 +165,12 @@ public:
         int i = 0;
         for (const Rec &r : batch)
             out[i++] = r;
-        return appendBatch(out, n, filterLive, pass, countAll, countFiltered);
+        if (chunk <= 0 || n <= chunk)
+            return appendBatch(out, n, filterLive, pass, countAll, countFiltered);
+        bool ok = true;
+        for (int at = 0; at < n; at += chunk)
+            ok = appendBatch(out + at, qMin(chunk, n - at), filterLive, pass, countAll, countFiltered) && ok;
+        return ok;
     }
 
 private:

@@ -1,14 +1,21 @@
 #include "recordtablemodel.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QSize>
 
 RecordTableModel::RecordTableModel(QObject *parent)
     : QAbstractItemModel(parent)
-    , m_font(QGuiApplication::font())
 {
+    setCellFont(QGuiApplication::font());
+}
+
+void RecordTableModel::setCellFont(const QFont &font)
+{
+    m_font = font;
     m_font.setFamily(QStringLiteral("Monospace"));
     m_font.setStyleHint(QFont::TypeWriter);
+    m_rowHeight = qMax(int(kRowHeight), QFontMetrics(m_font).height() + 2);
 }
 
 QModelIndex RecordTableModel::index(int row, int column, const QModelIndex &parent) const
@@ -48,7 +55,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         return m_text[int(rowKind(n))];
     case Qt::SizeHintRole:
-        return QSize(16, kRowHeight);
+        return QSize(16, m_rowHeight);
     default:
         return QVariant();
     }

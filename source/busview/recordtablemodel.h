@@ -17,10 +17,14 @@ enum class RecordRowKind { Received = 0, Sent = 1, Error = 2 };
 // this class adds the colours of the three kinds, the cell font and the row
 // height, and keeps Qt's model contract (row count changes are announced as
 // row insertions and removals, indexes are bounds-checked).
+//
+// The bus-view controller drives a model only through this class: the record
+// count, the file name, the time bases, the data column and a sample row.
 class RecordTableModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
+    // The smallest row height; larger fonts get taller rows (rowHeight()).
     static constexpr int kRowHeight = 18;
 
     explicit RecordTableModel(QObject *parent = nullptr);
@@ -44,6 +48,25 @@ public:
     // Colours of a record kind; an invalid colour yields no value.
     void setRowColors(RecordRowKind kind, const QColor &text, const QColor &background);
     QFont cellFont() const { return m_font; }
+    // The cell font: the family stays a fixed-pitch one, the size follows
+    // `font` (the view's font). Changes the row height.
+    void setCellFont(const QFont &font);
+    // Height of a row for the cell font (never below kRowHeight).
+    int rowHeight() const { return m_rowHeight; }
+
+    // --- what the bus-view controller asks of every bus's model
+    // Whole records in the record file.
+    virtual qulonglong recordCount() const = 0;
+    // The record file shown.
+    virtual QString recordFileName() const = 0;
+    // Forgets the time bases and caches (the view emptied its file).
+    virtual void resetTimeBase() = 0;
+    // Index of the column whose cells are the data bytes; -1 when hidden.
+    virtual int dataColumn() const { return -1; }
+    // A typical text of each column (header order), for the first widths.
+    virtual QStringList sampleRow() const { return {}; }
+    // The column titles.
+    QStringList headerList() const { return columnTitles(); }
 
 protected:
     virtual QStringList columnTitles() const = 0;
@@ -56,6 +79,7 @@ private:
     QVariant m_text[3];
     QVariant m_back[3];
     QFont m_font;
+    int m_rowHeight = kRowHeight;
 };
 
 #endif // RECORDTABLEMODEL_H

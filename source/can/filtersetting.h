@@ -30,26 +30,4 @@ struct CAN_FILTER_SETTING
     bool operator!=(const CAN_FILTER_SETTING &o) const { return !(*this == o); }
 };
 
-// Conditions of a LIN view's software filter.
-struct LIN_FILTER_SETTING
-{
-    quint8 FilterType = 1;  // 1 keep matching frames, 0 drop them
-    quint8 DLC = 255;       // 0..8 compared, 255 not compared
-    quint8 FrameType = 255; // 0 error, 1 master write, 2 master read, 3 slave write,
-                            // 4 slave read, 5 sync break, 255 not compared
-    quint8 IDType = 0;      // 0 identifier list, nonzero range
-    quint8 MinID = 0;
-    quint8 MaxID = 0;
-    QVector<uchar> IDList;  // identifiers 0..63; empty = not compared
-    QVector<uchar> DataList; // byte pattern; empty = not compared
-};
-
-// Conditions of a SENT view's software filter.
-struct SENT_FILTER_SETTING
-{
-    quint8 FilterType = 1;  // 1 keep matching frames, 0 drop them
-    quint8 FrameType = 255; // 0 error, 1 fast channel, 2 slow channel, 255 not compared
-    QVector<uchar> StatusList; // status nibbles; empty = not compared
-};
-
 #endif // FILTERSETTING_H

@@ -4,6 +4,7 @@
 #include "candisplaysetting.h"
 #include "canshowmsg.h"
 #include "colortextdelegate.h"
+#include "latestrowssource.h"
 #include "podlink_types.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ class UserModel;
 // the row lock, so neither the queueing view nor the worker waits on
 // formatting. Snapshots are values: the worker's later changes never alter
 // one already handed out.
-class ThreadProcessCANShowData : public QThread
+class ThreadProcessCANShowData : public QThread, public LatestRowsSource
 {
     Q_OBJECT
 public:
@@ -64,6 +65,19 @@ public:
     // Merges the queued frames now; the worker calls it every turn. True
     // when there were frames.
     bool mergePending();
+
+    // LatestRowsSource
+    void startRows() override { startProcess(); }
+    void stopRows() override { stopProcess(); }
+    bool fadeRows() override { return fadeShowMsgColor(); }
+    int latestRowCount() const override { return getShowMsgNum(); }
+    ColorTextRows latestRows() override { return getShowRows(); }
+    void clearRows() override { clearShowMsgList(); }
+    void shutdownRows() override
+    {
+        stopProcess();
+        wait();
+    }
 
     // The interval (ms) shown for two frames of a key: |t(new) - t(prev)|
     // in µs, divided by 1000 and truncated.

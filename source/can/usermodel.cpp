@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDebug>
 
+#include <cstring>
+
 UserModel::UserModel(const QString &fileName, const DEV_STATE &DevState, const CAN_DISPLAY_SETTING &DisplaySetting)
     : m_setting(DisplaySetting)
     , m_fileName(fileName)
@@ -107,4 +109,40 @@ void UserModel::resetTimeBase()
 std::shared_ptr<const CANFormatter> UserModel::formatterSnapshot() const
 {
     return m_fileData->snapshot();
+}
+
+int UserModel::dataColumn() const
+{
+    return CANFormatter::columnIndex(m_setting.ShowMask, CANFormatter::ColData);
+}
+
+QStringList UserModel::sampleRow() const
+{
+    // A long frame of the device's kind: extended identifier, eight data
+    // bytes (a CAN FD row shows more, cut off, with its text as a tooltip),
+    // a time stamp of a day's length.
+    const quint64 t = 86399999999ull;
+    QStringList row;
+    if (m_fileData->formatter().canFD()) {
+        CANFD_MSG m;
+        std::memset(&m, 0xCC, sizeof m);
+        m.ID = 0x98FF1234u;
+        m.DLC = 8;
+        m.Flags = 0x85;
+        m.TimeStamp = quint32(t);
+        m.TimeStampHigh = quint8(t >> 32);
+        row = m_fileData->formatter().convertMsgToStrList(m, m_setting.ShowMask, RecordTimeBases());
+    } else {
+        CAN_MSG m;
+        std::memset(&m, 0xCC, sizeof m);
+        m.ID = 0x18FF1234u;
+        m.Extended = 1;
+        m.DataLen = 8;
+        m.Flags = 0x80;
+        m.TimeStamp = quint32(t);
+        m.TimeStampHigh = quint8(t >> 32);
+        row = m_fileData->formatter().convertMsgToStrList(m, m_setting.ShowMask, RecordTimeBases());
+    }
+    row.prepend(QStringLiteral("10000000"));
+    return row;
 }

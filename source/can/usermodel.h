@@ -33,7 +33,7 @@ public:
     QStringList convertMsgToStrList(const CANFD_MSG &msg, uint ShowMask) const;
     QStringList convertMsgToAscStrList(const CAN_MSG &msg) const;
     QStringList convertMsgToAscStrList(const CANFD_MSG &msg) const;
-    void resetTimeBase();
+    void resetTimeBase() override;
     CFileData *getFileData() const { return m_fileData.get(); }
     // Immutable formatter for worker threads; never hand them the model.
     std::shared_ptr<const CANFormatter> formatterSnapshot() const;
@@ -42,6 +42,12 @@ public:
 
     // Colour of a position in QColor::colorNames(); invalid when out of range.
     static QColor colorAt(int index);
+
+    // RecordTableModel
+    qulonglong recordCount() const override { return getMsgNum(); }
+    QString recordFileName() const override { return m_fileName; }
+    int dataColumn() const override;
+    QStringList sampleRow() const override;
 
 protected:
     QStringList columnTitles() const override;

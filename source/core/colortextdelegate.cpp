@@ -67,7 +67,9 @@ void ColorTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (c >= row.cellTexts.size())
         return;
     const QString &text = row.cellTexts.at(c);
-    if (c < m_headers.size() && isDataColumnTitle(m_headers.at(c)))
+    const bool dataColumn = m_dataColumn >= 0 ? c == m_dataColumn
+                                              : c < m_headers.size() && isDataColumnTitle(m_headers.at(c));
+    if (dataColumn)
         paintDataCell(painter, option.rect, row, text);
     else
         paintPlainCell(painter, option.rect, row, text);

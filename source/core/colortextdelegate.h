@@ -44,6 +44,10 @@ public:
     // list). The data column is found by its title.
     void setHeaderList(const QStringList &headers);
     const QStringList &headerList() const { return m_headers; }
+    // The data column by position (-1: found by its title). Views set it, so
+    // the column is found in every interface language.
+    void setDataColumn(int column) { m_dataColumn = column; }
+    int dataColumn() const { return m_dataColumn; }
 
     // Replaces the rows to paint from; a snapshot that already shares its
     // data with the stored one changes nothing.
@@ -65,6 +69,7 @@ private:
     QStringList m_headers;
     ColorTextRows m_rows;
     QString m_dataTitleMark; // "数据(" as the user sees it
+    int m_dataColumn = -1;
 };
 
 #endif // COLORTEXTDELEGATE_H

@@ -8,6 +8,8 @@
 #include "recordfile.h"
 #include "threadprocesscanshowdata.h"
 #include "threadsoftfiltermsg.h"
+#include "cansoftfilter.h"
+#include "canviewentry.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,8 +24,6 @@
 #include <cstring>
 
 Q_DECLARE_METATYPE(CAN_FILTER_SETTING)
-Q_DECLARE_METATYPE(LIN_FILTER_SETTING)
-Q_DECLARE_METATYPE(SENT_FILTER_SETTING)
 
 namespace {
 
@@ -52,42 +52,18 @@ CANFD_MSG fdMsg(quint32 idWord, QByteArray data, quint8 flags = 0x04, quint64 t 
     return m;
 }
 
-LIN_EX_MSG linMsg(quint8 id, quint8 type, quint8 kind, QByteArray data, quint8 checkType = 1)
-{
-    LIN_EX_MSG m{};
-    const auto bit = [id](int n) { return (id >> n) & 1; };
-    const int p0 = bit(0) ^ bit(1) ^ bit(2) ^ bit(4);
-    const int p1 = !(bit(1) ^ bit(3) ^ bit(4) ^ bit(5));
-    m.PID = quint8(id | (p0 << 6) | (p1 << 7));
-    m.MsgType = type;
-    m.CheckType = checkType;
-    m.DataLen = quint8(data.size());
-    std::memcpy(m.Data, data.constData(), size_t(qMin(data.size(), 8)));
-    unsigned sum = m.PID;
-    for (int i = 0; i < qMin(data.size(), 8); ++i) {
-        sum += m.Data[i];
-        if (sum > 255)
-            sum -= 255;
-    }
-    m.Check = quint8(~sum);
-    m.ChannelKind = quint8(kind << 4);
-    return m;
-}
-
-SENT_MSG sentMsg(quint8 type, quint8 status, bool sent = false, bool crcError = false)
-{
-    SENT_MSG m{};
-    m.MsgType = quint8(type | (sent ? 0x80 : 0));
-    m.Nibbles = quint8(0x60 | status);
-    m.CRC = crcError ? 0x80 : 0;
-    return m;
-}
-
 CAN_FILTER_SETTING canSetting(quint8 filterType)
 {
     CAN_FILTER_SETTING s;
     s.FilterType = filterType;
     return s;
+}
+
+ThreadSoftFilterMsg *canPass(RecordFile &filtered, RecordFile &source, const CAN_FILTER_SETTING &s, bool fd,
+                             QMutex *mutex)
+{
+    return new ThreadSoftFilterMsg(&filtered, &source, mutex, fd ? sizeof(CANFD_MSG) : sizeof(CAN_MSG),
+                                   CANSoftFilter::recordFilter(s, fd));
 }
 
 QByteArray bytes(std::initializer_list<int> b)
@@ -111,10 +87,6 @@ private slots:
     void filterCAN();
     void filterCANFD_data();
     void filterCANFD();
-    void filterLIN_data();
-    void filterLIN();
-    void filterSENT_data();
-    void filterSENT();
     void counting();
 
     void passProgressAndCount();
@@ -212,7 +184,7 @@ void TestCanFilter::filterCAN()
     QFETCH(CAN_FILTER_SETTING, setting);
     QFETCH(CAN_MSG, msg);
     QFETCH(bool, passes);
-    QCOMPARE(ThreadSoftFilterMsg::filterCANMsg(setting, msg), passes);
+    QCOMPARE(CANSoftFilter::filterCANMsg(setting, msg), passes);
 }
 
 void TestCanFilter::filterCANFD_data()
@@ -258,125 +230,17 @@ void TestCanFilter::filterCANFD()
     QFETCH(CAN_FILTER_SETTING, setting);
     QFETCH(CANFD_MSG, msg);
     QFETCH(bool, passes);
-    QCOMPARE(ThreadSoftFilterMsg::filterCANFDMsg(setting, msg), passes);
-}
-
-void TestCanFilter::filterLIN_data()
-{
-    QTest::addColumn<LIN_FILTER_SETTING>("setting");
-    QTest::addColumn<LIN_EX_MSG>("msg");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("passes");
-
-    const QByteArray d2 = bytes({0x11, 0x22});
-    QTest::newRow("default, master write") << LIN_FILTER_SETTING() << linMsg(0x10, 1, 1, d2) << 1 << true;
-    QTest::newRow("check error gives kind 0") << LIN_FILTER_SETTING() << linMsg(0x10, 1, 1, d2, 4) << 0 << true;
-    QTest::newRow("sync break keeps stored kind") << LIN_FILTER_SETTING() << linMsg(0, 5, 5, {}) << 5 << true;
-    LIN_EX_MSG badParity = linMsg(0x10, 7, 3, d2);
-    badParity.PID ^= 0x80;
-    QTest::newRow("undirected, wrong parity") << LIN_FILTER_SETTING() << badParity << 0 << true;
-    QTest::newRow("undirected, no data") << LIN_FILTER_SETTING() << linMsg(0x10, 7, 3, {}) << 0 << true;
-    QTest::newRow("undirected, stored kind") << LIN_FILTER_SETTING() << linMsg(0x10, 7, 3, d2) << 3 << true;
-    QTest::newRow("type and kind differ") << LIN_FILTER_SETTING() << linMsg(0x10, 2, 1, d2) << 0 << true;
-
-    LIN_FILTER_SETTING keepSlaveWrite;
-    keepSlaveWrite.FrameType = 3;
-    keepSlaveWrite.IDType = 1;
-    keepSlaveWrite.MinID = 0x10;
-    keepSlaveWrite.MaxID = 0x20;
-    QTest::newRow("keep kind+range") << keepSlaveWrite << linMsg(0x20, 3, 3, d2) << 3 << true;
-    QTest::newRow("keep kind+range, out of range") << keepSlaveWrite << linMsg(0x21, 3, 3, d2) << 3 << false;
-    QTest::newRow("keep kind+range, other kind") << keepSlaveWrite << linMsg(0x10, 1, 1, d2) << 1 << false;
-    LIN_FILTER_SETTING dropData;
-    dropData.FilterType = 0;
-    dropData.IDList = {0x10};
-    dropData.DataList = {0x22};
-    QTest::newRow("drop data, id ignored") << dropData << linMsg(0x3, 1, 1, d2) << 1 << false;
-    QTest::newRow("drop data, no match") << dropData << linMsg(0x10, 1, 1, bytes({0x33})) << 1 << true;
-}
-
-void TestCanFilter::filterLIN()
-{
-    QFETCH(LIN_FILTER_SETTING, setting);
-    QFETCH(LIN_EX_MSG, msg);
-    QFETCH(int, kind);
-    QFETCH(bool, passes);
-    QCOMPARE(int(ThreadSoftFilterMsg::linFrameKind(msg)), kind);
-    QCOMPARE(ThreadSoftFilterMsg::filterLINMsg(setting, msg), passes);
-}
-
-void TestCanFilter::filterSENT_data()
-{
-    QTest::addColumn<SENT_FILTER_SETTING>("setting");
-    QTest::addColumn<SENT_MSG>("msg");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("passes");
-
-    QTest::newRow("fast channel") << SENT_FILTER_SETTING() << sentMsg(1, 3) << 1 << true;
-    QTest::newRow("fast channel with CRC error") << SENT_FILTER_SETTING() << sentMsg(1, 3, false, true) << 0 << true;
-    QTest::newRow("serial with CRC error stays serial") << SENT_FILTER_SETTING() << sentMsg(4, 3, false, true) << 2
-                                                        << true;
-    SENT_FILTER_SETTING keepFastStatus;
-    keepFastStatus.FrameType = 1;
-    keepFastStatus.StatusList = {0x3, 0xC};
-    QTest::newRow("keep fast+status") << keepFastStatus << sentMsg(1, 0xC) << 1 << true;
-    QTest::newRow("keep fast+status, other status") << keepFastStatus << sentMsg(1, 0x4) << 1 << false;
-    SENT_FILTER_SETTING drop = keepFastStatus;
-    drop.FilterType = 0;
-    QTest::newRow("drop: any criterion matches") << drop << sentMsg(2, 0x3) << 2 << false;
-    QTest::newRow("drop: none matches") << drop << sentMsg(2, 0x4) << 2 << true;
-}
-
-void TestCanFilter::filterSENT()
-{
-    QFETCH(SENT_FILTER_SETTING, setting);
-    QFETCH(SENT_MSG, msg);
-    QFETCH(int, kind);
-    QFETCH(bool, passes);
-    QCOMPARE(int(ThreadSoftFilterMsg::sentFrameKind(msg)), kind);
-    QCOMPARE(ThreadSoftFilterMsg::filterSENTMsg(setting, msg), passes);
+    QCOMPARE(CANSoftFilter::filterCANFDMsg(setting, msg), passes);
 }
 
 void TestCanFilter::counting()
 {
     MSG_NUM n;
-    ThreadSoftFilterMsg::countCANMsg(canMsg(0xFFFFFFFF, {}, 0x80), n);
+    countCANRecord(canMsg(0xFFFFFFFF, {}, 0x80), n);
     QCOMPARE(n, (MSG_NUM{0, 0, 1}));
-    ThreadSoftFilterMsg::countCANFDMsg(fdMsg(0x1, {}, 0x84), n);
-    ThreadSoftFilterMsg::countCANFDMsg(fdMsg(0x1, {}, 0x04), n);
+    countCANRecord(fdMsg(0x1, {}, 0x84), n);
+    countCANRecord(fdMsg(0x1, {}, 0x04), n);
     QCOMPARE(n, (MSG_NUM{1, 1, 1}));
-
-    MSG_NUM s;
-    ThreadSoftFilterMsg::countSENTMsg(sentMsg(1, 0, true, true), s);
-    QCOMPARE(s, (MSG_NUM{1, 0, 1}));
-
-    MSG_NUM l;
-    ThreadSoftFilterMsg::countLINMsg(linMsg(0x10, 1, 1, bytes({1, 2}), 4), l, true); // CHECK ERROR
-    QCOMPARE(l, (MSG_NUM{0, 0, 1}));
-    ThreadSoftFilterMsg::countLINMsg(linMsg(0x10, 1, 1, bytes({1, 2})), l, true); // good master write
-    ThreadSoftFilterMsg::countLINMsg(linMsg(0x10, 7, 4, bytes({1, 2})), l, true); // undirected slave read
-    QCOMPARE(l, (MSG_NUM{1, 1, 1}));
-    LIN_EX_MSG badSum = linMsg(0x10, 2, 2, bytes({1, 2}));
-    badSum.Check ^= 0x5A;
-    ThreadSoftFilterMsg::countLINMsg(badSum, l, true);
-    ThreadSoftFilterMsg::countLINMsg(linMsg(0x10, 3, 3, {}), l, true); // slave did not answer
-    QCOMPARE(l, (MSG_NUM{1, 1, 3}));
-    // A sync break counts as sent on a master, as received on a slave.
-    MSG_NUM m, sl;
-    LIN_EX_MSG brk = linMsg(0, 5, 0, {});
-    ThreadSoftFilterMsg::countLINMsg(brk, m, true);
-    ThreadSoftFilterMsg::countLINMsg(brk, sl, false);
-    QCOMPARE(m, (MSG_NUM{1, 0, 0}));
-    QCOMPARE(sl, (MSG_NUM{0, 1, 0}));
-    // Length 255 is correct only with check byte 0xFF, and nothing past 8 bytes is read.
-    LIN_EX_MSG l255 = linMsg(0x10, 1, 1, {});
-    l255.DataLen = 255;
-    l255.Check = 0xFF;
-    MSG_NUM c;
-    ThreadSoftFilterMsg::countLINMsg(l255, c, true);
-    l255.Check = 0x00;
-    ThreadSoftFilterMsg::countLINMsg(l255, c, true);
-    QCOMPARE(c, (MSG_NUM{1, 0, 1}));
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +262,7 @@ void TestCanFilter::passProgressAndCount()
     CAN_FILTER_SETTING s = canSetting(1);
     s.IDList = {0x100, 0xFFFFFFFF};
     QMutex mutex;
-    ThreadSoftFilterMsg pass(&filtered, &source, s, false, &mutex);
+    ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CAN_MSG), CANSoftFilter::recordFilter(s, false));
     pass.setProgressInterval(0);
     QSignalSpy progress(&pass, &ThreadSoftFilterMsg::currentProcess);
     QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
@@ -435,7 +299,7 @@ void TestCanFilter::passTinyFile()
     const CAN_MSG stale = canMsg(1, {});
     QVERIFY(filtered.append(&stale, 1)); // a previous pass's leftovers are cut
     QMutex mutex;
-    ThreadSoftFilterMsg pass(&filtered, &source, CAN_FILTER_SETTING(), false, &mutex);
+    ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CAN_MSG), CANSoftFilter::recordFilter(CAN_FILTER_SETTING(), false));
     QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
     pass.start();
     QVERIFY(pass.wait(10000));
@@ -447,7 +311,7 @@ void TestCanFilter::passTinyFile()
 
 void TestCanFilter::passModes()
 {
-    // The same pass over 76-byte, LIN and SENT records.
+    // The pass over 76-byte records.
     QMutex mutex;
     {
         RecordFile source, filtered;
@@ -459,44 +323,12 @@ void TestCanFilter::passModes()
         QVERIFY(source.append(recs.constData(), recs.size()));
         CAN_FILTER_SETTING s = canSetting(1);
         s.CANType = 2;
-        ThreadSoftFilterMsg pass(&filtered, &source, s, true, &mutex);
+        ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CANFD_MSG), CANSoftFilter::recordFilter(s, true));
         QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
         pass.start();
         QVERIFY(pass.wait(10000));
         QCOMPARE(end.at(0).at(0).toInt(), 750);
         QCOMPARE(end.at(0).at(1).value<MSG_NUM>(), (MSG_NUM{0, 750, 0}));
-    }
-    {
-        RecordFile source, filtered;
-        QVERIFY(source.open(path("lin_all.dat"), sizeof(LIN_EX_MSG)));
-        QVERIFY(filtered.open(path("lin_f.dat"), sizeof(LIN_EX_MSG)));
-        const LIN_EX_MSG recs[] = {linMsg(1, 1, 1, bytes({1})), linMsg(2, 2, 2, bytes({2})),
-                                   linMsg(3, 1, 1, bytes({3}), 4), linMsg(0, 5, 5, {})};
-        QVERIFY(source.append(recs, 4));
-        LIN_FILTER_SETTING s;
-        s.FilterType = 0;
-        s.FrameType = 2;
-        ThreadSoftFilterMsg pass(&filtered, &source, s, &mutex, false);
-        QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
-        pass.start();
-        QVERIFY(pass.wait(10000));
-        QCOMPARE(end.at(0).at(0).toInt(), 3);
-        QCOMPARE(end.at(0).at(1).value<MSG_NUM>(), (MSG_NUM{1, 1, 1}));
-    }
-    {
-        RecordFile source, filtered;
-        QVERIFY(source.open(path("sent_all.dat"), sizeof(SENT_MSG)));
-        QVERIFY(filtered.open(path("sent_f.dat"), sizeof(SENT_MSG)));
-        const SENT_MSG recs[] = {sentMsg(1, 1, true, true), sentMsg(2, 1), sentMsg(1, 2)};
-        QVERIFY(source.append(recs, 3));
-        SENT_FILTER_SETTING s;
-        s.StatusList = {1};
-        ThreadSoftFilterMsg pass(&filtered, &source, s, &mutex);
-        QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
-        pass.start();
-        QVERIFY(pass.wait(10000));
-        QCOMPARE(end.at(0).at(0).toInt(), 2);
-        QCOMPARE(end.at(0).at(1).value<MSG_NUM>(), (MSG_NUM{1, 1, 1}));
     }
 }
 
@@ -521,12 +353,12 @@ void TestCanFilter::controlRestartDropsStaleEnd()
     QSignalSpy end(&control, &SoftFilterControl::filterMsgEnd);
     CAN_FILTER_SETTING first = canSetting(1);
     first.IDList = {0x200};
-    control.start(new ThreadSoftFilterMsg(&filtered, &source, first, false, &source.mutex()));
+    control.start(canPass(filtered, source, first, false, &source.mutex()));
     const quint64 firstGen = control.generation();
     CAN_FILTER_SETTING second = canSetting(1);
     second.IDList = {0x100};
     second.DataList = {0x07};
-    control.start(new ThreadSoftFilterMsg(&filtered, &source, second, false, &source.mutex()));
+    control.start(canPass(filtered, source, second, false, &source.mutex()));
     QVERIFY(control.generation() != firstGen);
     QTRY_COMPARE_WITH_TIMEOUT(end.size(), 1, 20000);
     QVERIFY(!control.isRunning());
@@ -552,7 +384,7 @@ void TestCanFilter::controlStopDuringPass()
     SoftFilterControl control;
     QSignalSpy end(&control, &SoftFilterControl::filterMsgEnd);
     QSignalSpy progress(&control, &SoftFilterControl::currentProcess);
-    control.start(new ThreadSoftFilterMsg(&filtered, &source, CAN_FILTER_SETTING(), false, &source.mutex()));
+    control.start(canPass(filtered, source, CAN_FILTER_SETTING(), false, &source.mutex()));
     control.stop(); // returns once the pass has finished writing
     QVERIFY(!control.isRunning());
     // The view may now cut the file: no record of the stopped pass lands after the cut.
@@ -563,7 +395,7 @@ void TestCanFilter::controlStopDuringPass()
     QCOMPARE(progress.size(), 0);
 
     // A clear while idle and a later pass work as usual.
-    control.start(new ThreadSoftFilterMsg(&filtered, &source, CAN_FILTER_SETTING(), false, &source.mutex()));
+    control.start(canPass(filtered, source, CAN_FILTER_SETTING(), false, &source.mutex()));
     QTRY_COMPARE_WITH_TIMEOUT(end.size(), 1, 20000);
     QCOMPARE(end.at(0).at(0).toInt(), 200000);
     QCOMPARE(end.at(0).at(1).value<MSG_NUM>(), (MSG_NUM{0, 200000, 0}));
@@ -580,7 +412,7 @@ void TestCanFilter::controlCatchesUpAppendedRecords()
     QSignalSpy end(&control, &SoftFilterControl::filterMsgEnd);
     CAN_FILTER_SETTING s = canSetting(1);
     s.IDList = {0x100};
-    control.start(new ThreadSoftFilterMsg(&filtered, &source, s, false, &source.mutex()));
+    control.start(canPass(filtered, source, s, false, &source.mutex()));
     // The view goes on appending while the pass runs, and possibly after the
     // pass has read the size for the last time; no record may be lost.
     for (int batch = 0; batch < 5; ++batch) {

@@ -432,6 +432,13 @@ void TestCANModel::modelContractAndRoles()
     QCOMPARE(model.data(model.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::transparent));
     QCOMPARE(model.data(model.index(5, 1), Qt::ForegroundRole).value<QColor>(), QColor("red"));
     QVERIFY(!model.data(model.index(5, 1), Qt::BackgroundRole).isValid());
+    // Rows are 18 pixels high, or taller when the cell font needs it.
+    QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(), QSize(16, model.rowHeight()));
+    QVERIFY(model.rowHeight() >= 18);
+    QVERIFY(model.rowHeight() >= QFontMetrics(model.cellFont()).height());
+    QFont nine = model.cellFont();
+    nine.setPointSize(9);
+    model.setCellFont(nine);
     QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(), QSize(16, 18));
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().family(), QString("Monospace"));
     QVERIFY(!model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());

@@ -7,6 +7,7 @@
 #include "canformatter.h"
 #include "canviewentry.h"
 #include "canviewform.h"
+#include "colortextdelegate.h"
 #include "dialogcanmsgsoftfilter.h"
 #include "helpers.h"
 #include "recordfile.h"
@@ -17,6 +18,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QToolTip>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,8 +142,8 @@ private slots:
     {
         QFETCH(bool, fd);
         CANViewForm view({device(fd)}, 1, nullptr);
-        const QString all = view.createShowTempFileName(entry(), false);
-        const QString filtered = view.createShowTempFileName(entry(), true);
+        const QString all = view.controller()->createShowTempFileName(entry(), false);
+        const QString filtered = view.controller()->createShowTempFileName(entry(), true);
         QVERIFY(QFile::exists(all));
         QVERIFY(QFile::exists(filtered));
         QSignalSpy spy(&view, SIGNAL(gotNewData(int,uint8_t,QList<CAN_MSG>)));
@@ -156,21 +161,21 @@ private slots:
         QCOMPARE(spy.count() + spyFD.count(), 3);
         // Per 20 frames: 4 error frames, 4 sent (i = 3, 7, 11, 15), 12 received
         // (i = 19 is an error frame, i = 3 mod 4 there would be sent).
-        const MSG_NUM n = view.msgNum(all);
+        const MSG_NUM n = view.controller()->msgNum(all);
         QCOMPARE(n.ErrMsgNum, 12);
         QCOMPARE(n.SendMsgNum, 12);
         QCOMPARE(n.RevMsgNum, 36);
         QCOMPARE(view.model()->getMsgNum(), 60ull);
-        QCOMPARE(view.mapper()->maximum(), 60);
+        QCOMPARE(view.controller()->mapper()->maximum(), 60);
 
-        view.refreshTick();
+        view.controller()->refreshTick();
         QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("36"));
         QCOMPARE(labelText(view, "labelMsgSendCount"), QStringLiteral("12"));
         QCOMPARE(labelText(view, "labelMsgError"), QStringLiteral("12"));
         QLabel *light = view.findChild<QLabel *>(QStringLiteral("labelMsgActive"));
         QVERIFY(light->property("lightImage").toString().contains(QLatin1String("blue")));
         for (int i = 0; i < 20; ++i)
-            view.refreshTick();
+            view.controller()->refreshTick();
         QVERIFY(light->property("lightImage").toString().contains(QLatin1String("gray")));
 
         // Other channels, other devices and the wrong record form are not recorded.
@@ -188,8 +193,8 @@ private slots:
         const QString cache = dataCacheDir();
         auto *a = new CANViewForm({device(false)}, 7, nullptr);
         auto *b = new CANViewForm({device(false)}, 8, nullptr);
-        const QString fileA = a->createShowTempFileName(entry(), false);
-        const QString fileB = b->createShowTempFileName(entry(), false);
+        const QString fileA = a->controller()->createShowTempFileName(entry(), false);
+        const QString fileB = b->controller()->createShowTempFileName(entry(), false);
         QVERIFY(fileA != fileB);
         QVERIFY(fileA.endsWith(QLatin1String("_7.dat")));
         feed(*a, batch<CAN_MSG>(10));
@@ -233,38 +238,38 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewCAN"));
-        const int visible = visibleRowCount(tree->viewport()->height(), 18);
+        const int visible = visibleRowCount(tree->viewport()->height(), view.model()->rowHeight());
         QVERIFY(visible > 3);
 
         feed(view, batch<CAN_MSG>(1000));
-        view.refreshTick();
+        view.controller()->refreshTick();
         QCOMPARE(qint64(view.model()->visibleRows()), qint64(visible));
         QCOMPARE(qint64(view.model()->rowOffset()), 1000 - visible);
 
         // Following off: the window stays where the user put it.
-        view.scrollAction()->trigger();
-        view.mapper()->setValue(10);
+        view.controller()->scrollAction()->trigger();
+        view.controller()->mapper()->setValue(10);
         feed(view, batch<CAN_MSG>(10));
-        view.refreshTick();
+        view.controller()->refreshTick();
         QCOMPARE(qint64(view.model()->rowOffset()), 10);
-        view.scrollAction()->trigger();
+        view.controller()->scrollAction()->trigger();
 
         // Paused: the recording goes on, the range and the window stand still.
-        view.refreshTick();
-        view.pauseAction()->setChecked(true);
+        view.controller()->refreshTick();
+        view.controller()->pauseAction()->setChecked(true);
         const qint64 offset = qint64(view.model()->rowOffset());
         feed(view, batch<CAN_MSG>(50));
-        view.refreshTick();
-        QCOMPARE(view.mapper()->maximum(), 1010);
+        view.controller()->refreshTick();
+        QCOMPARE(view.controller()->mapper()->maximum(), 1010);
         QCOMPARE(qint64(view.model()->rowOffset()), offset);
-        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 1060 * 20);
-        QCOMPARE(view.msgNum(view.createShowTempFileName(entry(), false)).RevMsgNum
-                     + view.msgNum(view.createShowTempFileName(entry(), false)).SendMsgNum
-                     + view.msgNum(view.createShowTempFileName(entry(), false)).ErrMsgNum,
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 1060 * 20);
+        QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).RevMsgNum
+                     + view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).SendMsgNum
+                     + view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).ErrMsgNum,
                  1060);
-        view.pauseAction()->setChecked(false);
-        QCOMPARE(view.mapper()->maximum(), 1060);
-        view.refreshTick();
+        view.controller()->pauseAction()->setChecked(false);
+        QCOMPARE(view.controller()->mapper()->maximum(), 1060);
+        view.controller()->refreshTick();
         QCOMPARE(qint64(view.model()->rowOffset()), 1060 - visible);
     }
 
@@ -273,12 +278,12 @@ private slots:
         {
             CANViewForm view({device(true)}, 4, nullptr);
             feed(view, batch<CANFD_MSG>(10));
-            view.ActClearData_triggered();
-            QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 0);
-            QCOMPARE(view.msgNum(view.createShowTempFileName(entry(), false)), MSG_NUM());
+            view.controller()->ActClearData_triggered();
+            QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 0);
+            QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)), MSG_NUM());
             QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("0"));
             QCOMPARE(view.model()->getMsgNum(), 0ull);
-            QCOMPARE(view.mapper()->maximum(), 0);
+            QCOMPARE(view.controller()->mapper()->maximum(), 0);
             feed(view, batch<CANFD_MSG>(2));
             QCOMPARE(view.model()->getMsgNum(), 2ull);
         }
@@ -290,12 +295,12 @@ private slots:
         CANViewForm view({device(false)}, 5, nullptr);
         feed(view, batch<CAN_MSG>(10));
         ScriptedPrompter prompter(QMessageBox::No);
-        view.ActClearData_triggered();
+        view.controller()->ActClearData_triggered();
         QCOMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 200);
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 200);
         prompter.setDefaultAnswer(QMessageBox::Yes);
-        view.ActClearData_triggered();
-        QCOMPARE(sizeOf(view.createShowTempFileName(entry(), false)), 0);
+        view.controller()->ActClearData_triggered();
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 0);
         auto settings = openSettings();
         settings->remove(QStringLiteral("Ferrolyzer/ForceClearData"));
         settings->sync();
@@ -304,16 +309,16 @@ private slots:
     void filterSwitchesTheShownFile()
     {
         CANViewForm view({device(false)}, 6, nullptr);
-        const QString all = view.createShowTempFileName(entry(), false);
-        const QString filtered = view.createShowTempFileName(entry(), true);
+        const QString all = view.controller()->createShowTempFileName(entry(), false);
+        const QString filtered = view.controller()->createShowTempFileName(entry(), true);
         feed(view, batch<CAN_MSG>(10, 0x100));
         feed(view, batch<CAN_MSG>(10, 0x200));
 
         // Cancelled: the filter stays off.
         CANViewForm::setDialogHook([](QDialog *) { return int(QDialog::Rejected); });
-        view.filterAction()->trigger();
-        QVERIFY(!view.filterAction()->isChecked());
-        QVERIFY(!view.isFilterOn());
+        view.controller()->filterAction()->trigger();
+        QVERIFY(!view.controller()->filterAction()->isChecked());
+        QVERIFY(!view.controller()->isFilterOn());
 
         CANViewForm::setDialogHook([](QDialog *d) {
             auto *dialog = qobject_cast<DialogCANMsgSoftFilter *>(d);
@@ -321,12 +326,12 @@ private slots:
             dialog->filterSetting.IDList = {0x200};
             return int(QDialog::Accepted);
         });
-        view.filterAction()->trigger();
-        QVERIFY(view.isFilterOn());
+        view.controller()->filterAction()->trigger();
+        QVERIFY(view.controller()->isFilterOn());
         QCOMPARE(view.model()->fileName(), filtered);
-        QTRY_VERIFY(view.isFilterDone());
+        QTRY_VERIFY(view.controller()->isFilterDone());
         QCOMPARE(view.model()->getMsgNum(), 8ull); // the 0x200 frames, no error frames
-        QCOMPARE(view.msgNum(filtered).RevMsgNum + view.msgNum(filtered).SendMsgNum, 8);
+        QCOMPARE(view.controller()->msgNum(filtered).RevMsgNum + view.controller()->msgNum(filtered).SendMsgNum, 8);
 
         // Live frames after the pass: only passing ones go to the filtered file.
         feed(view, batch<CAN_MSG>(5, 0x100));
@@ -335,12 +340,12 @@ private slots:
         QCOMPARE(sizeOf(all), 30 * 20);
 
         // Clearing while filtering empties only the filtered file.
-        view.clearShowData();
+        view.controller()->clearShowData();
         QCOMPARE(sizeOf(filtered), 0);
         QCOMPARE(sizeOf(all), 30 * 20);
 
-        view.filterAction()->trigger();
-        QVERIFY(!view.isFilterOn());
+        view.controller()->filterAction()->trigger();
+        QVERIFY(!view.controller()->isFilterOn());
         QCOMPARE(view.model()->fileName(), all);
         QCOMPARE(view.model()->getMsgNum(), 30ull);
     }
@@ -351,8 +356,8 @@ private slots:
         for (int i = 0; i < 20; ++i)
             feed(*view, batch<CANFD_MSG>(1000));
         CANViewForm::setDialogHook([](QDialog *) { return int(QDialog::Accepted); });
-        view->filterAction()->trigger();
-        const QString all = view->createShowTempFileName(entry(), false);
+        view->controller()->filterAction()->trigger();
+        const QString all = view->controller()->createShowTempFileName(entry(), false);
         view->close();
         delete view;
         QVERIFY(!QFile::exists(all));
@@ -362,19 +367,19 @@ private slots:
     {
         CANViewForm view({device(false)}, 10, nullptr);
         auto *table = view.findChild<QTableWidget *>(QStringLiteral("tableWidgetCAN"));
-        view.updateAction()->trigger();
+        view.controller()->updateAction()->trigger();
         QVERIFY(!table->isHidden());
         QList<CAN_MSG> list;
         for (int i = 0; i < 6; ++i)
             list << frame<CAN_MSG>(0x100 + (i % 3) * 0x10);
         feed(view, list);
         feed(view, list);
-        QTRY_COMPARE((view.updateTick(), table->rowCount()), 3);
+        QTRY_COMPARE((view.controller()->updateTick(), table->rowCount()), 3);
         QCOMPARE(table->columnCount(), view.model()->getHeaderList().size() + 1);
 
-        view.clearShowData();
+        view.controller()->clearShowData();
         QCOMPARE(table->rowCount(), 0);
-        view.updateAction()->trigger();
+        view.controller()->updateAction()->trigger();
         QVERIFY(table->isHidden());
     }
 
@@ -393,15 +398,14 @@ private slots:
         feed(view, batch<CAN_MSG>(10));
         QCOMPARE(prompter.prompts().size(), 1);
         QCOMPARE(prompter.prompts().at(0).kind, Prompter::Kind::Warning);
-        view.refreshTick(); // still running
-        QCOMPARE(view.msgNum(name).RevMsgNum + view.msgNum(name).SendMsgNum + view.msgNum(name).ErrMsgNum, 20);
+        view.controller()->refreshTick(); // still running
+        QCOMPARE(view.controller()->msgNum(name).RevMsgNum + view.controller()->msgNum(name).SendMsgNum + view.controller()->msgNum(name).ErrMsgNum, 20);
         view.close();
         QVERIFY(!QFileInfo(name).isSymLink());
     }
     // The formatter's texts are looked up in the context the catalogue files
-    // them under; the data column keeps its Chinese mark, which the cell
-    // delegate looks for; the view sizes its columns by position, so the
-    // widths hold in either language.
+    // them under, the data column's title included; the delegate and the
+    // view find the data column by position, so they work in either language.
     void titlesTranslatedAndColumnsFound_data()
     {
         QTest::addColumn<bool>("english");
@@ -426,7 +430,7 @@ private slots:
         QCOMPARE(at(CANFormatter::ColLineNum), english ? QStringLiteral("Line Num") : QStringLiteral("序号"));
         QCOMPARE(at(CANFormatter::ColTime), english ? QStringLiteral("Timestamp") : QStringLiteral("时间标识"));
         QCOMPARE(at(CANFormatter::ColId), english ? QStringLiteral("Frame ID(Hex)") : QStringLiteral("帧ID(Hex)"));
-        QCOMPARE(at(CANFormatter::ColData), QStringLiteral("数据(Hex)"));
+        QCOMPARE(at(CANFormatter::ColData), english ? QStringLiteral("Data(Hex)") : QStringLiteral("数据(Hex)"));
 
         // Cell texts and the error table are looked up the same way.
         CANFD_MSG err = frame<CANFD_MSG>(0xFFFFFFFFu);
@@ -444,21 +448,85 @@ private slots:
         QVERIFY(view.model());
         const QStringList titles = view.model()->getHeaderList();
         QCOMPARE(titles.at(view.columnOf(CANFormatter::ColTime)), at(CANFormatter::ColTime));
-        QVERIFY(titles.at(view.columnOf(CANFormatter::ColData)).startsWith(QStringLiteral("数据(")));
-        view.getTreeViewSize();
-        auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewCAN"));
-        const int w = tree->width();
-        QVERIFY(w > 0);
-        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColTime)), w * 135 / 1152);
-        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColData)), w * 310 / 1152);
-        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColLineNum)), w * 80 / 1152);
-        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColId)), w * 120 / 1152);
-        // The tree stretches its last column (the device); the table of
-        // latest frames has a count column after it.
+        QCOMPARE(view.model()->dataColumn(), view.columnOf(CANFormatter::ColData));
+        QCOMPARE(titles.at(view.columnOf(CANFormatter::ColData)), at(CANFormatter::ColData));
         auto *table = view.findChild<QTableWidget *>(QStringLiteral("tableWidgetCAN"));
-        QCOMPARE(table->columnWidth(view.columnOf(CANFormatter::ColDevice)), w * 80 / 1152);
-        QCOMPARE(table->columnWidth(view.columnOf(CANFormatter::ColTime)), w * 135 / 1152);
-        QCOMPARE(tree->columnWidth(view.columnOf(CANFormatter::ColLen)), w * 60 / 1152);
+        auto *delegate = dynamic_cast<ColorTextDelegate *>(table->itemDelegate());
+        QVERIFY(delegate);
+        QCOMPARE(delegate->dataColumn(), view.columnOf(CANFormatter::ColData));
+    }
+
+    // Columns start wide enough for their title and a typical value, keep
+    // what the user sets, follow the font and show a cut-off cell's text as
+    // a tooltip.
+    void columnWidthsFollowContentAndFont()
+    {
+        CANViewForm view({device(false)}, 22, nullptr);
+        view.resize(1152, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        feed(view, batch<CAN_MSG>(3));
+        view.controller()->refreshTick();
+        auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewCAN"));
+        const QStringList titles = view.model()->getHeaderList();
+        const QStringList sample = view.model()->sampleRow();
+        QCOMPARE(sample.size(), titles.size());
+        const QFontMetrics header(tree->header()->font());
+        const QFontMetrics cells(view.model()->cellFont());
+        for (int i = 0; i + 1 < titles.size(); ++i) { // the last one stretches
+            QVERIFY2(tree->columnWidth(i) >= header.horizontalAdvance(titles.at(i)), qPrintable(titles.at(i)));
+            QVERIFY2(tree->columnWidth(i) >= cells.horizontalAdvance(sample.at(i)), qPrintable(sample.at(i)));
+        }
+        QCOMPARE(tree->header()->sectionResizeMode(0), QHeaderView::Interactive);
+
+        // The user's width stays through resizes and new frames.
+        const int time = view.columnOf(CANFormatter::ColTime);
+        tree->setColumnWidth(time, 300);
+        view.resize(900, 600);
+        feed(view, batch<CAN_MSG>(3));
+        view.controller()->refreshTick();
+        QCOMPARE(tree->columnWidth(time), 300);
+
+        // A larger font: taller rows and wider columns.
+        const int idWidth = tree->columnWidth(view.columnOf(CANFormatter::ColId));
+        QFont big = view.font();
+        big.setPointSize(big.pointSize() * 2);
+        view.setViewFont(big);
+        QVERIFY(view.model()->rowHeight() > RecordTableModel::kRowHeight);
+        QVERIFY(tree->columnWidth(view.columnOf(CANFormatter::ColId)) > idWidth);
+
+        // A cut-off cell: its full text as a tooltip; a cell that fits: none.
+        const int data = view.columnOf(CANFormatter::ColData);
+        tree->setColumnWidth(data, 20);
+        QTest::qWait(10);
+        const QModelIndex cell = view.model()->index(0, data);
+        QVERIFY(cell.isValid());
+        const QRect rect = tree->visualRect(cell);
+        QHelpEvent help(QEvent::ToolTip, rect.center(), tree->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(tree->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), cell.data().toString());
+        QToolTip::hideText();
+    }
+
+    // Creating and closing a view leaves no warning in the log and one
+    // "delete" line per temporary file.
+    void quietLog()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+            lines << m;
+        });
+        {
+            CANViewForm view({device(false, 2)}, 23, nullptr);
+            feed(view, batch<CAN_MSG>(3));
+            view.close();
+        }
+        qInstallMessageHandler(old);
+        QCOMPARE(lines.filter(QStringLiteral("connectSlotsByName")), QStringList());
+        QStringList deletes = lines.filter(QRegularExpression(QStringLiteral("^\\S*delete ")));
+        QCOMPARE(deletes.size(), 6); // three entries, two files each
+        QCOMPARE(deletes.removeDuplicates(), 0);
     }
 };
 

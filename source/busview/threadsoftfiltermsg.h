@@ -1,15 +1,14 @@
 #ifndef THREADSOFTFILTERMSG_H
 #define THREADSOFTFILTERMSG_H
 
-#include "filtersetting.h"
 #include "msgnum.h"
-#include "podlink_types.h"
-#include "sentmsg.h"
 
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 class QMutex;
@@ -20,9 +19,10 @@ class RecordFile;
 // counted. The pass follows the all-records file while the view appends to it
 // and ends when it has caught up (or when stopFilter() was called).
 //
-// Three modes, fixed by the constructor: CAN (20-byte CAN_MSG or 76-byte
-// CANFD_MSG records), LIN (LIN_EX_MSG) and SENT (SENT_MSG). The predicates are
-// static so that the views apply exactly the same rules to live frames.
+// The pass knows nothing of a bus: the bus hands it a RecordFilter that
+// copies the passing records of a chunk and counts them (recordFilterOf()
+// builds one from the bus's predicate and counting rule, so that the view
+// applies exactly the same rules to live frames).
 //
 // One object serves one pass. A view runs its passes through
 // SoftFilterControl, which keeps one pass at a time and drops the end
@@ -31,26 +31,25 @@ class ThreadSoftFilterMsg : public QThread
 {
     Q_OBJECT
 public:
-    enum Mode : quint8 { ModeCAN = 0, ModeLIN = 1, ModeSENT = 2 };
+    // Copies the passing records of `n` records at `in` to `out` (room for
+    // n records) and counts them into `num`; returns how many it copied.
+    // Called from the pass thread and, at the hand-over, from the view's;
+    // it must not touch anything the view changes (capture settings by value).
+    using RecordFilter = std::function<int(const char *in, int n, char *out, MSG_NUM &num)>;
 
     // The files are the view's; they must outlive the pass. The source is
     // only read (positioned reads); the filtered file is cut when the pass
     // starts and written only by the pass while it runs. `mutex` is the
     // view's lock around appends to the source.
-    ThreadSoftFilterMsg(RecordFile *filteredFile, RecordFile *sourceFile, CAN_FILTER_SETTING setting,
-                        bool canFD, QMutex *mutex);
-    ThreadSoftFilterMsg(RecordFile *filteredFile, RecordFile *sourceFile, LIN_FILTER_SETTING setting,
-                        QMutex *mutex, bool linMaster);
-    ThreadSoftFilterMsg(RecordFile *filteredFile, RecordFile *sourceFile, SENT_FILTER_SETTING setting,
-                        QMutex *mutex);
+    ThreadSoftFilterMsg(RecordFile *filteredFile, RecordFile *sourceFile, QMutex *mutex, int recordSize,
+                        RecordFilter filter);
     // Stops the pass and waits for it.
     ~ThreadSoftFilterMsg() override;
 
     // Asks the pass to end after its current chunk. Any thread.
     void stopFilter() { runFlag.store(false); }
 
-    quint8 mode() const { return filterMode; }
-    int recordSize() const;
+    int recordSize() const { return recSize; }
     RecordFile *filteredFile() const { return pFilteredFile; }
     RecordFile *sourceFile() const { return pSourceFile; }
     QMutex *mutex() const { return pMutex; }
@@ -60,32 +59,11 @@ public:
     qint64 processedCount() const { return processed; }
     MSG_NUM msgCounts() const { return counts; }
 
-    // Copies the passing records of `n` records of this pass's kind from `in`
-    // to `out` and counts them into `num`; returns how many it copied.
-    int filterRecords(const char *in, int n, char *out, MSG_NUM &num) const;
+    int filterRecords(const char *in, int n, char *out, MSG_NUM &num) const { return filter(in, n, out, num); }
 
     // Throttle of the progress reports in milliseconds (default 50; 0 reports
     // every hundredth record).
     void setProgressInterval(int ms) { progressIntervalMs = ms; }
-
-    // Predicates: true when the frame passes.
-    static bool filterCANMsg(const CAN_FILTER_SETTING &setting, const CAN_MSG &msg);
-    static bool filterCANFDMsg(const CAN_FILTER_SETTING &setting, const CANFD_MSG &msg);
-    static bool filterLINMsg(const LIN_FILTER_SETTING &setting, const LIN_EX_MSG &msg);
-    static bool filterSENTMsg(const SENT_FILTER_SETTING &setting, const SENT_MSG &msg);
-
-    // Counting rules of the modes.
-    static void countCANMsg(const CAN_MSG &msg, MSG_NUM &num);
-    static void countCANFDMsg(const CANFD_MSG &msg, MSG_NUM &num);
-    static void countLINMsg(const LIN_EX_MSG &msg, MSG_NUM &num, bool linMaster);
-    static void countSENTMsg(const SENT_MSG &msg, MSG_NUM &num);
-
-    // The LIN frame kind (0 error, 1 master write, 2 master read, 3 slave
-    // write, 4 slave read, 5 sync break) and the SENT frame kind (0 error,
-    // 1 fast channel, 2 slow channel) the predicates compare.
-    static quint8 linFrameKind(const LIN_EX_MSG &msg);
-    static bool linParityOk(quint8 pid);
-    static quint8 sentFrameKind(const SENT_MSG &msg);
 
 signals:
     // Records in the filtered file, while the pass runs and once at its end.
@@ -97,20 +75,37 @@ protected:
     void run() override;
 
 private:
-    quint8 filterMode = ModeCAN;
-    CAN_FILTER_SETTING canSetting;
-    LIN_FILTER_SETTING linSetting;
-    SENT_FILTER_SETTING sentSetting;
     RecordFile *pFilteredFile = nullptr;
     RecordFile *pSourceFile = nullptr;
     std::atomic<bool> runFlag{true};
-    bool canFDFlag = false;
     QMutex *pMutex = nullptr;
-    bool linMasterFlag = false;
+    int recSize = 1;
+    RecordFilter filter;
     int progressIntervalMs = 50;
     qint64 processed = 0;
     MSG_NUM counts;
 };
+
+// A RecordFilter for records of type Rec from a predicate `pass(const Rec&)`
+// and a counting rule `count(const Rec&, MSG_NUM&)`, both copied into it.
+template <class Rec, class Pass, class Count>
+ThreadSoftFilterMsg::RecordFilter recordFilterOf(Pass pass, Count count)
+{
+    return [pass, count](const char *in, int n, char *out, MSG_NUM &num) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            const char *src = in + size_t(i) * sizeof(Rec);
+            Rec rec;
+            std::memcpy(&rec, src, sizeof(Rec));
+            if (pass(rec)) {
+                count(rec, num);
+                std::memcpy(out + size_t(kept) * sizeof(Rec), src, sizeof(Rec));
+                ++kept;
+            }
+        }
+        return kept;
+    };
+}
 
 // Runs a view's filter passes one at a time. start() stops and waits for the
 // running pass before the new one touches the filtered file; stop() does the

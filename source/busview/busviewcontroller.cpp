@@ -1,0 +1,818 @@
+#include "busviewcontroller.h"
+
+#include "appsettings.h"
+#include "colortextdelegate.h"
+#include "latestrowssource.h"
+#include "prompter.h"
+#include "recordtablemodel.h"
+#include "threadsoftfiltermsg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QDebug>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QWheelEvent>
+
+namespace {
+
+const char *const kGrayLight = ":/image/trafficlight_gray_16px.png";
+const char *const kBlueLight = ":/image/trafficlight_blue_16px.png";
+const char *const kGreenLight = ":/image/trafficlight_green_16px.png";
+const int kTickMs = 200;
+// Room around a header title and around a cell's text.
+const int kHeaderPadding = 24;
+const int kCellPadding = 12;
+
+BusViewController::DialogHook &dialogHook()
+{
+    static BusViewController::DialogHook hook;
+    return hook;
+}
+
+} // namespace
+
+void BusViewController::setDialogHook(DialogHook hook)
+{
+    dialogHook() = std::move(hook);
+}
+
+int BusViewController::runDialog(QDialog *dialog)
+{
+    if (dialogHook())
+        return dialogHook()(dialog);
+    return dialog->exec();
+}
+
+BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets &widgets, int markNum,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_w(widgets)
+    , m_markNum(markNum)
+{
+    m_settings = openSettings();
+    m_forceClear = m_settings->value(QStringLiteral("Ferrolyzer/ForceClearData"), true).toBool();
+    m_files = std::make_unique<RecordFileSet>(dataCacheDir(), m_markNum);
+
+    m_mapper = new ScrollBarMapper(m_w.scrollBar, this);
+    m_mapper->setObjectName(QStringLiteral("verticalScrollBarMapper"));
+    connect(m_mapper, &ScrollBarMapper::valueChanged, this, &BusViewController::verticalScrollBarMapper_valueChanged);
+
+    m_softFilter = new SoftFilterControl(this);
+    connect(m_softFilter, &SoftFilterControl::currentProcess, this, &BusViewController::softFilterProcess);
+    connect(m_softFilter, &SoftFilterControl::filterMsgEnd, this, &BusViewController::on_filterMsgEnd);
+
+    QTreeView *tree = m_w.tree;
+    tree->setUniformRowHeights(true);
+    tree->setAlternatingRowColors(true);
+    tree->setAnimated(false);
+    tree->setSortingEnabled(false);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    tree->viewport()->installEventFilter(this);
+    m_w.latestTable->hide();
+    QFont mono(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    m_w.latestTable->setFont(mono);
+    m_w.latestTable->viewport()->installEventFilter(this);
+    m_w.view->installEventFilter(this);
+
+    connect(m_w.entryBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            [this](const QString &text) {
+                qDebug() << "\narg1 = " << text;
+                loadShowData(text);
+                setLight(m_w.busLight, text.size() > 7 ? kGreenLight : kGrayLight);
+            });
+    connect(m_w.splitter, &QSplitter::splitterMoved, this, [this](int, int) { refreshTreeView(); });
+
+    m_progressWait = new QProgressBar(m_w.view);
+    m_progressWait->setObjectName(QStringLiteral("progressWait"));
+    m_progressWait->setRange(0, 0);
+    m_progressWait->setTextVisible(false);
+    m_progressWait->setMinimumSize(160, 160);
+    m_progressWait->resize(160, 160);
+    m_progressWait->setStyleSheet(QStringLiteral("color: rgb(225,102,255);"));
+    m_progressWait->hide();
+
+    buildMenus();
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_refreshTimer, &QTimer::timeout, this, &BusViewController::refreshTick);
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_updateTimer, &QTimer::timeout, this, &BusViewController::updateTick);
+}
+
+BusViewController::~BusViewController()
+{
+    shutdown();
+}
+
+void BusViewController::start(const QList<DEV_STATE> &devices)
+{
+    m_devices = devices;
+    const QStringList entries = updateEntryList(m_devices);
+    m_ready = true;
+    if (!entries.isEmpty())
+        loadShowData(entries.first());
+    setLight(m_w.busLight, m_w.entryBox->currentText().size() > 7 ? kGreenLight : kGrayLight);
+    m_refreshTimer->start(kTickMs);
+    m_updateTimer->start(kTickMs);
+}
+
+void BusViewController::buildMenus()
+{
+    QWidget *view = m_w.view;
+    m_viewMenu = new QMenu(tr("视图操作"), view);
+    m_actPause = m_viewMenu->addAction(tr("暂停显示"));
+    m_actPause->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    m_actPause->setCheckable(true);
+    connect(m_actPause, &QAction::toggled, this, &BusViewController::ActPauseDisplay_toggled);
+    m_actScroll = m_viewMenu->addAction(tr("滚动显示"));
+    m_actScroll->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    m_actScroll->setCheckable(true);
+    m_actScroll->setChecked(true);
+    connect(m_actScroll, &QAction::triggered, this, &BusViewController::ActScrollDisplay_toggled);
+    m_actDisplay = m_viewMenu->addAction(tr("显示设置"));
+    connect(m_actDisplay, &QAction::triggered, this, &BusViewController::ActDisplaySetting_triggered);
+    m_actUpdate = m_viewMenu->addAction(tr("更新显示"));
+    m_actUpdate->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    m_actUpdate->setCheckable(true);
+    connect(m_actUpdate, &QAction::triggered, this, &BusViewController::ActUpdateDisplay_toggled);
+
+    m_dataMenu = new QMenu(tr("数据操作"), view);
+    // Opening and saving traces and automatic saving come with their own
+    // features, which enable and connect these entries; they are listed so
+    // the menu has its final shape.
+    m_actOpen = m_dataMenu->addAction(tr("打开文件"));
+    m_actOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    m_actOpen->setEnabled(false);
+    m_actSave = m_dataMenu->addAction(tr("保存文件"));
+    m_actSave->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    m_actSave->setEnabled(false);
+    m_actClear = m_dataMenu->addAction(tr("清空数据"));
+    m_actClear->setShortcut(QKeySequence(QStringLiteral("Alt+C")));
+    connect(m_actClear, &QAction::triggered, this, &BusViewController::ActClearData_triggered);
+    m_actAutoSave = m_dataMenu->addAction(tr("自动保存"));
+    m_actAutoSave->setShortcut(QKeySequence(QStringLiteral("Alt+S")));
+    m_actAutoSave->setCheckable(true);
+    m_actAutoSave->setEnabled(false);
+    m_actFilter = m_dataMenu->addAction(tr("数据过滤"));
+    m_actFilter->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    m_actFilter->setCheckable(true);
+    connect(m_actFilter, &QAction::triggered, this, &BusViewController::ActDataFilter_toggled);
+    // The shortcuts work while the view has focus.
+    view->addActions(m_viewMenu->actions());
+    view->addActions(m_dataMenu->actions());
+
+    struct Button
+    {
+        QToolButton *button;
+        const char *text;
+        const char *icon;
+    };
+    const Button buttons[] = {
+        {m_w.viewMenuButton, QT_TR_NOOP("视图操作"), ":/image/theme.png"},
+        {m_w.dataMenuButton, QT_TR_NOOP("数据操作"), ":/image/download.png"},
+        {m_w.pauseButton, QT_TR_NOOP("暂停显示"), ":/image/pause.png"},
+        {m_w.clearButton, QT_TR_NOOP("清空数据"), ":/image/trash.png"},
+    };
+    for (const Button &b : buttons) {
+        b.button->setText(tr(b.text));
+        b.button->setIcon(QIcon(QString::fromLatin1(b.icon)));
+        b.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    m_w.viewMenuButton->setMenu(m_viewMenu);
+    m_w.viewMenuButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_w.dataMenuButton->setMenu(m_dataMenu);
+    m_w.dataMenuButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(m_w.viewMenuButton, &QToolButton::clicked, this, [this] { popupMenu(m_viewMenu); });
+    connect(m_w.dataMenuButton, &QToolButton::clicked, this, [this] { popupMenu(m_dataMenu); });
+    connect(m_w.pauseButton, &QToolButton::clicked, m_actPause, &QAction::setChecked);
+    connect(m_w.clearButton, &QToolButton::clicked, this, &BusViewController::ActClearData_triggered);
+}
+
+void BusViewController::popupMenu(QMenu *menu)
+{
+    // Where it stands when the pointer is inside it, else at the pointer.
+    const QPoint at = QCursor::pos();
+    menu->popup(menu->geometry().contains(at) ? menu->pos() : at);
+}
+
+// ------------------------------------------------------------ entries, files
+
+const DEV_STATE *BusViewController::findDevice(int handle) const
+{
+    for (const DEV_STATE &dev : m_devices) {
+        if (dev.DevHandle == handle)
+            return &dev;
+    }
+    return nullptr;
+}
+
+QString BusViewController::createShowTempFileName(const QString &text, bool filtered) const
+{
+    if (text.isEmpty())
+        return m_model ? m_model->recordFileName() : QString();
+    return filtered ? RecordFilePair::filteredName(dataCacheDir(), text, m_markNum)
+                    : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
+}
+
+QStringList BusViewController::tempFileNames() const
+{
+    return m_files ? m_files->fileNames() : QStringList();
+}
+
+MSG_NUM BusViewController::msgNum(const QString &fileName) const
+{
+    const auto it = m_counts.find(fileName);
+    return it == m_counts.end() ? MSG_NUM() : it->second;
+}
+
+MSG_NUM &BusViewController::countsOf(const QString &fileName)
+{
+    return m_counts[fileName];
+}
+
+RecordFilePair *BusViewController::currentPair() const
+{
+    return m_files && m_entryShown ? m_files->find(m_showEntry) : nullptr;
+}
+
+QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
+{
+    QComboBox *box = m_w.entryBox;
+    const QSignalBlocker blocker(box);
+    const QString current = box->currentText();
+    const QStringList entries = m_client->entryTexts(devices);
+    for (const QString &entry : entries) {
+        int handle = 0;
+        quint8 channel = 0;
+        if (!m_files || m_files->find(entry) || !m_client->parseEntryText(entry, &handle, &channel))
+            continue;
+        const DEV_STATE *dev = nullptr;
+        for (const DEV_STATE &d : devices) {
+            if (d.DevHandle == handle) {
+                dev = &d;
+                break;
+            }
+        }
+        if (!dev)
+            continue;
+        m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        // A new pair starts empty, and so do its counts.
+        countsOf(createShowTempFileName(entry, false)) = MSG_NUM();
+        countsOf(createShowTempFileName(entry, true)) = MSG_NUM();
+    }
+    box->clear();
+    box->addItems(entries);
+    const int at = entries.indexOf(current);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+    return entries;
+}
+
+void BusViewController::setDevices(const QList<DEV_STATE> &devices)
+{
+    m_devices = devices;
+    m_ready = false;
+    const QStringList entries = updateEntryList(m_devices);
+    m_ready = true;
+    if (!entries.isEmpty())
+        loadShowData(m_w.entryBox->currentText());
+    setLight(m_w.busLight, m_w.entryBox->currentText().size() < 8 ? kGrayLight : kGreenLight);
+}
+
+void BusViewController::updateDevice(const DEV_STATE &device)
+{
+    for (DEV_STATE &dev : m_devices) {
+        if (dev.DevHandle == device.DevHandle) {
+            dev = device;
+            break;
+        }
+    }
+    qDebug() << "on_DevStateChanged";
+    setDevices(QList<DEV_STATE>(m_devices));
+}
+
+void BusViewController::loadShowData(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (m_ready && text.size() > 8 && m_client->parseEntryText(text, &handle, &channel)) {
+        m_showHandle = handle;
+        m_showChannel = channel;
+        m_showEntry = text;
+        m_entryShown = true;
+        const QString fileName = createShowTempFileName(text, m_filterOn);
+        qDebug() << "showDataTempFileName = " << fileName;
+
+        // The old model goes only after the table holds the new one (or none).
+        RecordTableModel *old = m_model;
+        QItemSelectionModel *oldSelection = m_w.tree->selectionModel();
+        m_model = nullptr;
+        m_allCount = &countsOf(createShowTempFileName(text, false));
+        m_filteredCount = &countsOf(createShowTempFileName(text, true));
+        if (m_files && m_files->find(text)) {
+            qDebug() << "loadShowData " << fileName;
+            if (const DEV_STATE *dev = findDevice(m_showHandle))
+                m_currentDev = *dev;
+            m_model = m_client->createModel(fileName, m_currentDev);
+            if (m_fontSet)
+                m_model->setCellFont(m_font);
+        }
+        m_w.tree->setModel(m_model);
+        delete oldSelection;
+        delete old;
+        m_window = Window();
+        if (m_model) {
+            m_mapper->setMaximum(qint64(m_model->recordCount()));
+            m_lastScrollMax = -1; // follow the newest records of the new file at the next tick
+            setupLatestTable();
+            resetColumnWidths();
+            showCounters(fileName);
+        }
+    }
+    QTimer::singleShot(10, this, &BusViewController::getTreeViewSize);
+}
+
+void BusViewController::setupLatestTable()
+{
+    QStringList titles = m_model->headerList();
+    titles << tr("帧数量");
+    QTableWidget *table = m_w.latestTable;
+    table->clear();
+    table->setRowCount(0);
+    table->setColumnCount(titles.size());
+    table->setHorizontalHeaderLabels(titles);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setSortingEnabled(false);
+    table->setFocusPolicy(Qt::NoFocus);
+    m_latestShown = 0;
+    if (m_latest)
+        m_latest->clearRows();
+
+    ColorTextDelegate *oldDelegate = m_delegate;
+    m_delegate = new ColorTextDelegate(m_client->delegateKind(), this);
+    m_delegate->setHeaderList(titles);
+    m_delegate->setDataColumn(m_model->dataColumn());
+    table->setItemDelegate(m_delegate);
+    delete oldDelegate;
+
+    m_w.tree->show();
+    m_w.tree->setFocusPolicy(Qt::NoFocus);
+    m_w.tree->header()->setHighlightSections(true);
+}
+
+void BusViewController::removeTempFiles()
+{
+    RecordTableModel *old = m_model;
+    m_model = nullptr;
+    m_allCount = m_filteredCount = nullptr;
+    m_entryShown = false;
+    m_w.tree->setModel(nullptr);
+    delete old;
+    if (m_files)
+        m_files->removeAll(); // logs one "delete" line per file
+}
+
+bool BusViewController::accepts(int devHandle, quint8 channel) const
+{
+    return m_entryShown && !m_closed && devHandle == m_showHandle
+        && (channel == m_showChannel || m_showChannel == ALL_CHANNELS);
+}
+
+// ------------------------------------------------------------ display
+
+void BusViewController::verticalScrollBarMapper_valueChanged(qlonglong value)
+{
+    applyWindow(value);
+}
+
+void BusViewController::applyWindow(qint64 value)
+{
+    if (!m_model)
+        return;
+    const int visible = visibleRowCount(m_w.tree->viewport()->height(), m_model->rowHeight());
+    const qint64 total = m_paused ? m_mapper->maximum() : qint64(m_model->recordCount());
+    const RowWindow rw = computeRowWindow(total, visible, value);
+    const Window w{rw.rowCount, rw.offset};
+    // Records never change once written: the same window shows the same
+    // rows, and the table is left alone.
+    if (w == m_window)
+        return;
+    m_window = w;
+    m_model->setRowCount(qulonglong(rw.rowCount));
+    m_model->setRowOffset(qulonglong(rw.offset));
+    m_model->refreshVisibleRows();
+    ++m_repaints;
+}
+
+void BusViewController::refreshTreeView()
+{
+    if (!m_model)
+        return;
+    applyWindow(m_mapper->value());
+}
+
+void BusViewController::getTreeViewSize()
+{
+    refreshTreeView();
+}
+
+void BusViewController::resetColumnWidths()
+{
+    if (!m_model)
+        return;
+    const QStringList titles = m_model->headerList();
+    // Widths the user set stay while the columns are the same.
+    if (titles == m_widthTitles)
+        return;
+    m_widthTitles = titles;
+    const QStringList samples = m_model->sampleRow();
+    const QFontMetrics headerMetrics(m_w.tree->header()->font());
+    const QFontMetrics cellMetrics(m_model->cellFont());
+    QFont bold = m_model->cellFont();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold); // the latest-frame table draws data bold
+    for (int i = 0; i < titles.size(); ++i) {
+        const int title = headerMetrics.horizontalAdvance(titles.at(i)) + kHeaderPadding;
+        const QString sample = samples.value(i);
+        const int cell = cellMetrics.horizontalAdvance(sample) + kCellPadding;
+        m_w.tree->setColumnWidth(i, qMax(title, cell));
+        m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
+    }
+}
+
+void BusViewController::setViewFont(const QFont &font)
+{
+    for (QObject *child : m_w.view->children()) {
+        if (child->isWidgetType())
+            static_cast<QWidget *>(child)->setFont(font);
+    }
+    m_font = font;
+    m_fontSet = true;
+    if (m_model) {
+        m_model->setCellFont(font);
+        emit m_model->layoutChanged();
+    }
+    QFont mono = font;
+    mono.setFamily(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    m_w.latestTable->setFont(mono);
+    m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
+                                                                     : RecordTableModel::kRowHeight);
+    m_widthTitles.clear(); // the widths follow the new font
+    resetColumnWidths();
+    m_window = Window();
+    refreshTreeView();
+}
+
+void BusViewController::showCounters(const QString &fileName)
+{
+    const MSG_NUM n = msgNum(fileName);
+    QLabel *const labels[3] = {m_w.rxCount, m_w.txCount, m_w.errCount};
+    const qint32 values[3] = {n.RevMsgNum, n.SendMsgNum, n.ErrMsgNum};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = QStringLiteral("%1").arg(values[i]);
+        if (text != m_counterTexts[i] || labels[i]->text() != text) {
+            m_counterTexts[i] = text;
+            labels[i]->setText(text);
+        }
+    }
+}
+
+void BusViewController::setLight(QLabel *label, const char *image)
+{
+    // The image name is kept as a property, so the light's state can be read.
+    const QString name = QString::fromLatin1(image);
+    if (label->property("lightImage").toString() == name)
+        return;
+    label->setProperty("lightImage", name);
+    label->setPixmap(QPixmap(name));
+}
+
+void BusViewController::refreshTick()
+{
+    if (m_model) {
+        if (m_follow) {
+            const qint64 max = m_mapper->maximum();
+            if (max != m_lastScrollMax) {
+                m_lastScrollMax = max;
+                m_mapper->setValue(max);
+                applyWindow(m_mapper->value());
+            }
+        } else {
+            applyWindow(m_mapper->value());
+        }
+    }
+    m_idleTime += 100;
+    if (m_idleTime > 1999) {
+        m_idleTime = 2000; // stays gray; no overflow however long the view idles
+        setLight(m_w.msgLight, kGrayLight);
+    } else {
+        setLight(m_w.msgLight, kBlueLight);
+        showCounters(createShowTempFileName(m_showEntry, m_filterOn));
+    }
+}
+
+void BusViewController::updateTick()
+{
+    if (!m_updateDisplay || m_paused || !m_latest)
+        return;
+    const bool changed = m_latest->fadeRows();
+    const int rows = m_latest->latestRowCount();
+    QTableWidget *table = m_w.latestTable;
+    if (table->rowCount() < rows) {
+        const int columns = table->columnCount();
+        const int height = m_model ? m_model->rowHeight() : RecordTableModel::kRowHeight;
+        for (int r = table->rowCount(); r < rows; ++r) {
+            table->insertRow(r);
+            table->setRowHeight(r, height);
+            for (int c = 0; c < columns; ++c)
+                table->setItem(r, c, new QTableWidgetItem());
+        }
+    } else if (!changed && rows == m_latestShown) {
+        return;
+    }
+    m_latestShown = rows;
+    if (m_delegate)
+        m_delegate->setShowMsgList(m_latest->latestRows());
+    table->viewport()->update();
+}
+
+bool BusViewController::handleToolTip(QWidget *viewport, QEvent *event)
+{
+    auto *help = static_cast<QHelpEvent *>(event);
+    QString text;
+    QRect rect;
+    QFont font;
+    if (viewport == m_w.tree->viewport()) {
+        const QModelIndex index = m_w.tree->indexAt(help->pos());
+        if (index.isValid()) {
+            text = index.data(Qt::DisplayRole).toString();
+            rect = m_w.tree->visualRect(index);
+            font = m_model ? m_model->cellFont() : m_w.tree->font();
+        }
+    } else {
+        const QModelIndex index = m_w.latestTable->indexAt(help->pos());
+        if (index.isValid() && m_delegate) {
+            const ColorTextRows &rows = m_delegate->showMsgList();
+            if (index.row() < rows.size())
+                text = rows.at(index.row()).cellTexts.value(index.column());
+            rect = m_w.latestTable->visualRect(index);
+            font = m_w.latestTable->font();
+            font.setBold(index.column() == m_delegate->dataColumn());
+        }
+    }
+    // Only a cut-off text needs its tooltip.
+    if (!text.isEmpty() && QFontMetrics(font).horizontalAdvance(text) > rect.width() - 4) {
+        QToolTip::showText(help->globalPos(), text, viewport, rect);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
+}
+
+bool BusViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip
+        && (watched == m_w.tree->viewport() || watched == m_w.latestTable->viewport()))
+        return handleToolTip(static_cast<QWidget *>(watched), event);
+    if (watched == m_w.view) {
+        if (event->type() == QEvent::Resize) {
+            refreshTreeView();
+            if (m_progressWait->isVisible())
+                centreProgressWait();
+        } else if (event->type() == QEvent::Wheel) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            const QPoint pos = wheel->position().toPoint();
+            QWidget *tree = m_w.tree;
+            if (!tree->rect().contains(tree->mapFrom(m_w.view, pos)))
+                return false;
+            const qint64 v = m_mapper->value();
+            if (wheel->angleDelta().y() > 0) {
+                if (v > 0)
+                    m_mapper->setValue(v - 1);
+            } else if (v < m_mapper->maximum()) {
+                m_mapper->setValue(v + 1);
+            }
+            wheel->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BusViewController::centreProgressWait()
+{
+    m_progressWait->move((m_w.view->width() - m_progressWait->width()) / 2,
+                         (m_w.view->height() - m_progressWait->height()) / 2);
+}
+
+// ------------------------------------------------------------ actions
+
+void BusViewController::ActPauseDisplay_toggled(bool checked)
+{
+    qDebug() << "checked = " << (checked ? "true" : "false");
+    m_paused = checked;
+    if (m_model)
+        m_mapper->setMaximum(qint64(m_model->recordCount()));
+    showCounters(createShowTempFileName(m_showEntry, m_filterOn));
+    const QString text = checked ? tr("继续显示") : tr("暂停显示");
+    m_w.pauseButton->setText(text);
+    m_w.pauseButton->setIcon(QIcon(QString::fromLatin1(checked ? ":/image/start.png" : ":/image/pause.png")));
+    m_w.pauseButton->setChecked(checked);
+    m_actPause->setText(text);
+}
+
+void BusViewController::ActScrollDisplay_toggled(bool checked)
+{
+    m_follow = checked;
+}
+
+void BusViewController::ActUpdateDisplay_toggled(bool checked)
+{
+    m_updateDisplay = checked;
+    if (checked) {
+        m_w.latestTable->show();
+        if (m_latest)
+            m_latest->startRows();
+    } else {
+        m_w.latestTable->hide();
+        if (m_latest)
+            m_latest->stopRows();
+    }
+    refreshTreeView();
+}
+
+void BusViewController::ActClearData_triggered()
+{
+    if (!m_forceClear
+        && Prompter::question(m_w.view, tr("提示"), tr("确定要清空当前显示的所有数据？"),
+                              QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    clearShowData();
+}
+
+void BusViewController::clearShowData()
+{
+    RecordFilePair *pair = currentPair();
+    if (pair) {
+        const QString fileName = createShowTempFileName(m_showEntry, m_filterOn);
+        if (m_filterOn && m_softFilter->isRunning()) {
+            // The pass would go on writing the file being emptied: the cleared
+            // filtered file starts from now, with live frames.
+            m_softFilter->stop();
+            m_filterDone = true;
+            m_progressWait->hide();
+        }
+        RecordFile &file = m_filterOn ? pair->filtered() : pair->all();
+        {
+            QMutexLocker lock(&pair->all().mutex());
+            file.clear();
+        }
+        throttledFlush(file.file());
+        countsOf(fileName) = MSG_NUM();
+        showCounters(fileName);
+        // The range shrinks with the file, also while paused.
+        m_mapper->setMaximum(0);
+        m_mapper->setValue(0);
+        m_lastScrollMax = 0;
+    }
+    if (m_updateDisplay) {
+        if (m_latest)
+            m_latest->clearRows();
+        m_w.latestTable->setRowCount(0);
+        m_latestShown = 0;
+    }
+    if (m_model) {
+        m_model->resetTimeBase();
+        m_window = Window();
+        applyWindow(0);
+        emit m_model->layoutChanged();
+    }
+}
+
+void BusViewController::ActDisplaySetting_triggered()
+{
+    if (!m_client->editDisplaySettings())
+        return;
+    loadShowData(m_w.entryBox->currentText());
+}
+
+void BusViewController::ActDataFilter_toggled(bool checked)
+{
+    const QString entry = m_w.entryBox->currentText();
+    if (checked) {
+        if (!m_client->editFilterSettings()) {
+            const QSignalBlocker blocker(m_actFilter);
+            m_actFilter->setChecked(false);
+        } else {
+            m_filterOn = true;
+            m_softFilter->stop();
+            RecordFilePair *pair = m_files && !entry.isEmpty() ? m_files->find(entry) : nullptr;
+            if (pair && pair->all().isOpen() && pair->filtered().isOpen()) {
+                int handle = 0;
+                quint8 channel = 0;
+                DEV_STATE dev = m_currentDev;
+                if (m_client->parseEntryText(entry, &handle, &channel)) {
+                    if (const DEV_STATE *d = findDevice(handle))
+                        dev = *d;
+                }
+                auto *pass = new ThreadSoftFilterMsg(&pair->filtered(), &pair->all(), &pair->all().mutex(),
+                                                     pair->all().recordSize(), m_client->filterPass(dev));
+                m_filterEntry = entry;
+                m_filterDone = false;
+                m_progressWait->show();
+                m_progressWait->raise();
+                centreProgressWait();
+                m_softFilter->start(pass);
+            }
+        }
+    } else {
+        m_filterOn = false;
+        m_softFilter->stop();
+        if (!m_filterDone) {
+            m_filterDone = true;
+            m_progressWait->hide();
+        }
+    }
+    loadShowData(entry);
+    qDebug() << "enableFilter = " << (m_filterOn ? "true" : "false");
+}
+
+void BusViewController::softFilterProcess(int process)
+{
+    if (m_filterOn && m_showEntry == m_filterEntry)
+        m_mapper->setMaximum(process);
+}
+
+void BusViewController::on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum)
+{
+    m_progressWait->hide();
+    m_filterDone = true;
+    // The pass may have rebuilt the file of an entry that is no longer shown.
+    if (m_showEntry == m_filterEntry && !m_paused)
+        m_mapper->setMaximum(MsgNum);
+    countsOf(createShowTempFileName(m_filterEntry, true)) = tMsgNum;
+    qDebug() << "filterMsgEnd";
+}
+
+void BusViewController::reportWriteFailure(RecordFilePair *pair)
+{
+    if (m_writeFailureReported)
+        return;
+    // Once per view: the view keeps recording what it can.
+    m_writeFailureReported = true;
+    const QString error = pair->all().writeFailed() ? pair->all().lastError() : pair->filtered().lastError();
+    qWarning() << "bus view: writing the temporary record file failed:" << error;
+    Prompter::warning(m_w.view, tr("警告"),
+                      tr("临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：\n%1").arg(error));
+}
+
+// ------------------------------------------------------------ end
+
+void BusViewController::shutdown()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Workers first: the filter pass reads and writes the files removed
+    // below, and the latest-frame worker formats with the model's formatter.
+    m_softFilter->stop();
+    if (m_latest)
+        m_latest->shutdownRows();
+    removeTempFiles();
+    m_refreshTimer->stop();
+    m_updateTimer->stop();
+}

@@ -1,0 +1,317 @@
+#ifndef BUSVIEWCONTROLLER_H
+#define BUSVIEWCONTROLLER_H
+
+#include "busviewclient.h"
+#include "devstate.h"
+#include "helpers.h"
+#include "msgnum.h"
+#include "recordfile.h"
+#include "recordfileset.h"
+#include "recordtablemodel.h"
+#include "scrollbarmapper.h"
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class ColorTextDelegate;
+class LatestRowsSource;
+class QAction;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QScrollBar;
+class QSettings;
+class QSplitter;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class SoftFilterControl;
+
+// The widgets every bus trace view has (its form builds them); the
+// controller drives them.
+struct BusViewWidgets
+{
+    QWidget *view = nullptr;              // the form
+    QComboBox *entryBox = nullptr;        // device and channel
+    QToolButton *viewMenuButton = nullptr;
+    QToolButton *dataMenuButton = nullptr;
+    QToolButton *pauseButton = nullptr;
+    QToolButton *clearButton = nullptr;
+    QSplitter *splitter = nullptr;
+    QTreeView *tree = nullptr;            // the trace table
+    QScrollBar *scrollBar = nullptr;      // its 64-bit scroll bar
+    QTableWidget *latestTable = nullptr;  // the latest-frame-per-key table
+    QLabel *busLight = nullptr;
+    QLabel *msgLight = nullptr;
+    QLabel *rxCount = nullptr;
+    QLabel *txCount = nullptr;
+    QLabel *errCount = nullptr;
+};
+
+// The behaviour every bus trace view shares, for any record type; a bus's
+// form holds the widgets and implements BusViewClient for what is its own.
+//
+// Entries. The view shows one device-and-channel entry at a time (or every
+// channel of a device). Each entry listed has two temporary record files in
+// the data-cache folder, all records and those passing the filter, created
+// (emptied) when the entry is first listed and removed when the view closes;
+// frame counts belong to the file.
+//
+// Record path (recordBatch): a batch of the shown device and channel is
+// counted and appended to the all-records file (one write per chunk) and,
+// while the filter is live, its passing records to the filtered file;
+// recording and counting go on while the display is paused.
+//
+// Display. The table model exposes only the rows that fit; a 64-bit row
+// position maps onto the 32-bit scroll bar. Two 200 ms ticks: the refresh
+// tick follows the newest record, shows the counters and the activity light,
+// and repaints the table only when the window of rows or its records changed;
+// the update tick fades the latest-frame table and repaints it when it
+// changed. Columns start wide enough for their title and a typical value,
+// follow the view's font and can be resized; a cut-off cell shows its text as
+// a tooltip.
+//
+// Filter. Switching it on asks the bus's dialog, rebuilds the filtered file
+// in the background (SoftFilterControl) and shows it; live frames are written
+// to it by the view once the pass has caught up, with no frame lost or
+// repeated at the hand-over.
+//
+// Everything runs in the GUI thread.
+class BusViewController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs the view's modal dialogs. Tests install a hook that answers in
+    // place of the user (returning the dialog result); an empty function
+    // restores exec().
+    using DialogHook = std::function<int(QDialog *)>;
+    static void setDialogHook(DialogHook hook);
+    static int runDialog(QDialog *dialog);
+
+    BusViewController(BusViewClient *client, const BusViewWidgets &widgets, int markNum, QObject *parent);
+    ~BusViewController() override;
+
+    // The latest-frame worker of the view (owned by the form); null: none.
+    void setLatestRows(LatestRowsSource *source) { m_latest = source; }
+    // Records per write of the all-records file (0: the whole batch).
+    void setWriteChunk(int records) { m_writeChunk = records; }
+
+    // Lists the entries of the device list and shows the first. Call once,
+    // after the bus has read its display settings.
+    void start(const QList<DEV_STATE> &devices);
+
+    // --- devices and entries
+    // A new device list: the entries are listed again (files of entries that
+    // disappear stay) and the current entry is shown again.
+    void setDevices(const QList<DEV_STATE> &devices);
+    // One device changed: it replaces the list's entry of the same handle.
+    void updateDevice(const DEV_STATE &device);
+    // Lists the entries, creating the files of new ones; returns the texts.
+    QStringList updateEntryList(const QList<DEV_STATE> &devices);
+    // Shows an entry: a new model over its (filtered, while the filter is on)
+    // file. A text of 8 characters or fewer changes nothing.
+    void loadShowData(const QString &text);
+    // With a non-empty text the all-records or filtered file name of that
+    // entry; with an empty text the file the current model shows (empty
+    // when there is none).
+    QString createShowTempFileName(const QString &text, bool filtered) const;
+    // Removes the model and every temporary file of the view.
+    void removeTempFiles();
+    // Stops the workers, removes the files and stops the ticks. Idempotent.
+    void shutdown();
+    bool isShutDown() const { return m_closed; }
+
+    // --- record path
+    // True when a batch of this device and channel belongs to the shown entry.
+    bool accepts(int devHandle, quint8 channel) const;
+    // Counts and records a batch of the shown entry (see accepts()).
+    // pass(rec): the filter's predicate; count(rec, MSG_NUM&): the counting
+    // rule; shown(container): receives the frames for the latest-frame table
+    // (the passing ones while the filter is live) when that table is on and
+    // the display is not paused.
+    template <class Container, class Pass, class Count, class Shown>
+    void recordBatch(const Container &batch, Pass pass, Count count, Shown shown);
+
+    // --- display
+    void refreshTick();
+    void updateTick();
+    void clearShowData();
+    void setViewFont(const QFont &font);
+
+    // --- state, for the forms and tests
+    RecordTableModel *model() const { return m_model; }
+    const QList<DEV_STATE> &devices() const { return m_devices; }
+    const DEV_STATE &currentDevState() const { return m_currentDev; }
+    QString currentEntry() const { return m_showEntry; }
+    int markNum() const { return m_markNum; }
+    ScrollBarMapper *mapper() const { return m_mapper; }
+    MSG_NUM msgNum(const QString &fileName) const;
+    QStringList tempFileNames() const;
+    bool isPaused() const { return m_paused; }
+    bool isFollowing() const { return m_follow; }
+    bool isFilterOn() const { return m_filterOn; }
+    bool isFilterDone() const { return m_filterDone; }
+    bool isUpdateDisplayOn() const { return m_updateDisplay; }
+    // Number of times the trace table was told to repaint its rows.
+    int repaintCount() const { return m_repaints; }
+    QMenu *viewMenu() const { return m_viewMenu; }
+    QMenu *dataMenu() const { return m_dataMenu; }
+    QAction *pauseAction() const { return m_actPause; }
+    QAction *scrollAction() const { return m_actScroll; }
+    QAction *displaySettingAction() const { return m_actDisplay; }
+    QAction *updateAction() const { return m_actUpdate; }
+    QAction *openAction() const { return m_actOpen; }
+    QAction *saveAction() const { return m_actSave; }
+    QAction *clearAction() const { return m_actClear; }
+    QAction *autoSaveAction() const { return m_actAutoSave; }
+    QAction *filterAction() const { return m_actFilter; }
+
+public slots:
+    void verticalScrollBarMapper_valueChanged(qlonglong value);
+    void getTreeViewSize();
+    void softFilterProcess(int process);
+    void on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum);
+    void ActClearData_triggered();
+    void ActDisplaySetting_triggered();
+    void ActPauseDisplay_toggled(bool checked);
+    void ActScrollDisplay_toggled(bool checked);
+    void ActUpdateDisplay_toggled(bool checked);
+    void ActDataFilter_toggled(bool checked);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Window
+    {
+        qint64 rows = -1;
+        qint64 offset = -1;
+        bool operator==(const Window &o) const { return rows == o.rows && offset == o.offset; }
+    };
+
+    void buildMenus();
+    void refreshTreeView();
+    void applyWindow(qint64 value);
+    void setupLatestTable();
+    void resetColumnWidths();
+    void showCounters(const QString &fileName);
+    void setLight(QLabel *label, const char *image);
+    void centreProgressWait();
+    void popupMenu(QMenu *menu);
+    bool handleToolTip(QWidget *viewport, QEvent *event);
+    MSG_NUM &countsOf(const QString &fileName);
+    RecordFilePair *currentPair() const;
+    void reportWriteFailure(RecordFilePair *pair);
+    const DEV_STATE *findDevice(int handle) const;
+
+    BusViewClient *m_client;
+    BusViewWidgets m_w;
+    const int m_markNum;
+    QList<DEV_STATE> m_devices;
+    DEV_STATE m_currentDev;
+    RecordTableModel *m_model = nullptr;
+    LatestRowsSource *m_latest = nullptr;
+    ColorTextDelegate *m_delegate = nullptr;
+    std::unique_ptr<RecordFileSet> m_files;
+    std::map<QString, MSG_NUM> m_counts; // by file name; references stay valid
+    MSG_NUM *m_allCount = nullptr;       // counts of the shown entry's files
+    MSG_NUM *m_filteredCount = nullptr;
+    std::unique_ptr<QSettings> m_settings;
+    ScrollBarMapper *m_mapper = nullptr;
+    SoftFilterControl *m_softFilter = nullptr;
+    QProgressBar *m_progressWait = nullptr;
+    QTimer *m_refreshTimer = nullptr;
+    QTimer *m_updateTimer = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QMenu *m_dataMenu = nullptr;
+    QAction *m_actPause = nullptr;
+    QAction *m_actScroll = nullptr;
+    QAction *m_actDisplay = nullptr;
+    QAction *m_actUpdate = nullptr;
+    QAction *m_actOpen = nullptr;
+    QAction *m_actSave = nullptr;
+    QAction *m_actClear = nullptr;
+    QAction *m_actAutoSave = nullptr;
+    QAction *m_actFilter = nullptr;
+
+    bool m_ready = false;
+    int m_showHandle = 0;
+    quint8 m_showChannel = 0;
+    bool m_entryShown = false;
+    QString m_showEntry;
+    QString m_filterEntry; // entry whose filtered file the running pass rebuilds
+    qint64 m_lastScrollMax = -1;
+    Window m_window;
+    int m_repaints = 0;
+    int m_idleTime = 2000;
+    QString m_counterTexts[3];
+    QStringList m_widthTitles; // titles the column widths were set for
+    QFont m_font;
+    bool m_fontSet = false;
+    bool m_paused = false;
+    bool m_follow = true;
+    bool m_updateDisplay = false;
+    bool m_filterOn = false;
+    bool m_filterDone = true;
+    bool m_forceClear = true;
+    bool m_writeFailureReported = false;
+    bool m_closed = false;
+    int m_latestShown = 0;
+    int m_writeChunk = 0;
+};
+
+template <class Container, class Pass, class Count, class Shown>
+void BusViewController::recordBatch(const Container &batch, Pass pass, Count count, Shown shown)
+{
+    using Rec = typename Container::value_type;
+    RecordFilePair *pair = currentPair();
+    if (!pair || batch.isEmpty() || !m_allCount || !m_filteredCount)
+        return;
+    if (pair->all().recordSize() != int(sizeof(Rec))) {
+        // Records of another layout would be read back wrongly; they are
+        // not written.
+        qWarning("bus view: batch of %d-byte records for a file of %d-byte records ignored", int(sizeof(Rec)),
+                 pair->all().recordSize());
+        return;
+    }
+    m_idleTime = 0;
+    const bool live = m_filterOn && m_filterDone;
+    if (!m_paused && m_updateDisplay && m_model) {
+        if (live) {
+            Container passing;
+            for (const Rec &r : batch) {
+                if (pass(r))
+                    passing.append(r);
+            }
+            shown(passing);
+        } else {
+            shown(batch);
+        }
+    }
+
+    MSG_NUM &all = *m_allCount;
+    MSG_NUM &filtered = *m_filteredCount;
+    const auto countAll = [&all, &count](const Rec &r) { count(r, all); };
+    const auto countFiltered = [&filtered, &count](const Rec &r) { count(r, filtered); };
+    const bool ok = pair->appendBatchList(batch, live, pass, countAll, countFiltered, m_writeChunk);
+    throttledFlush(pair->filtered().file());
+    throttledFlush(pair->all().file());
+
+    if (!m_paused && m_model)
+        m_mapper->setMaximum(qint64(m_model->recordCount()));
+    if (!ok)
+        reportWriteFailure(pair);
+}
+
+#endif // BUSVIEWCONTROLLER_H

@@ -104,7 +104,7 @@ public:
         , m_keep(keepTimeStamp)
         , m_batchSize(qMax(1, batch))
     {
-        m_batch.reserve(size_t(m_batchSize));
+        m_batch.reserve(size_t(qMin(m_batchSize, 256))); // grows to a batch on demand
     }
 
     bool keepTimeStamp() const { return m_keep; }

@@ -11,8 +11,12 @@ const size_t kBlock = 1 << 20;
 TraceLineReader::TraceLineReader(QIODevice &device, int maxLine)
     : m_device(device)
     , m_max(qMax(16, maxLine))
-    , m_buf(size_t(m_max) + kBlock)
 {
+    // A small file gets a buffer of its own size, not the full block.
+    size_t room = size_t(m_max) + kBlock;
+    if (!device.isSequential() && device.size() >= 0)
+        room = qMin(room, size_t(device.size() - device.pos()) + 1);
+    m_buf.resize(qMax<size_t>(room, 64));
 }
 
 bool TraceLineReader::fill()
@@ -24,8 +28,13 @@ bool TraceLineReader::fill()
         m_end -= m_begin;
         m_begin = 0;
     }
-    if (m_end == m_buf.size())
-        return false;
+    if (m_end == m_buf.size()) {
+        // A buffer sized for a small source grows when the source does.
+        const size_t full = size_t(m_max) + kBlock;
+        if (m_buf.size() >= full)
+            return false;
+        m_buf.resize(qMin(full, m_buf.size() * 2));
+    }
     const qint64 got = m_device.read(m_buf.data() + m_end, qint64(m_buf.size() - m_end));
     if (got <= 0) {
         m_eof = true;

@@ -553,23 +553,77 @@ bool Writer::writeFileHeader()
     return true;
 }
 
-bool Writer::emitContainer(size_t n)
+// ------------------------------------------------------------- compressor
+
+ContainerCompressor::ContainerCompressor(int threads, int level) : m_level(level)
 {
-    const uint8_t *payload = m_buf.data();
-    size_t payloadLen = n;
-    uint16_t method = BL_COMPRESSION_NONE;
-    if (m_level > 0) {
-        uLongf outLen = compressBound(uLong(n));
-        if (m_out.size() < outLen)
-            m_out.resize(outLen);
-        if (compress2(m_out.data(), &outLen, m_buf.data(), uLong(n), std::min(m_level, 9)) != Z_OK) {
-            m_error = BL_ERR_IO;
-            return false;
-        }
-        payload = m_out.data();
-        payloadLen = outLen;
-        method = BL_COMPRESSION_ZLIB;
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+ContainerCompressor::~ContainerCompressor()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
     }
+    m_wake.notify_all();
+    for (std::thread &t : m_threads)
+        t.join();
+}
+
+bool ContainerCompressor::compress(const std::vector<uint8_t> &in, std::vector<uint8_t> &out, int level)
+{
+    uLongf outLen = compressBound(uLong(in.size()));
+    out.resize(outLen);
+    if (compress2(out.data(), &outLen, in.data(), uLong(in.size()), std::min(level, 9)) != Z_OK)
+        return false;
+    out.resize(outLen);
+    return true;
+}
+
+std::shared_ptr<ContainerCompressor::Job> ContainerCompressor::submit(std::vector<uint8_t> data)
+{
+    auto job = std::make_shared<Job>();
+    job->in = std::move(data);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_todo.push_back(job);
+    }
+    m_wake.notify_one();
+    return job;
+}
+
+void ContainerCompressor::wait(Job &job)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&job] { return job.done; });
+}
+
+void ContainerCompressor::work()
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_todo.empty(); });
+            if (m_todo.empty())
+                return;
+            job = m_todo.front();
+            m_todo.pop_front();
+        }
+        const bool ok = compress(job->in, job->out, m_level);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            job->ok = ok;
+            job->done = true;
+        }
+        m_done.notify_all();
+    }
+}
+
+bool Writer::writeContainer(uint16_t method, const uint8_t *payload, size_t payloadLen, size_t uncompressed)
+{
     uint8_t h[kContainerHeader];
     std::memset(h, 0, sizeof h);
     const uint32_t objSize = uint32_t(kContainerHeader + payloadLen);
@@ -579,10 +633,49 @@ bool Writer::emitContainer(size_t n)
     wr32(h + 8, objSize);
     wr32(h + 12, BL_OBJ_TYPE_LOG_CONTAINER);
     wr16(h + 16, method);
-    wr32(h + 24, uint32_t(n));
+    wr32(h + 24, uint32_t(uncompressed));
     static const uint8_t zeros[4] = {0, 0, 0, 0};
-    const bool ok = put(h, sizeof h) && put(payload, payloadLen) && put(zeros, objSize % 4);
-    m_uncompressed += kContainerHeader + n;
+    m_uncompressed += kContainerHeader + uncompressed;
+    return put(h, sizeof h) && put(payload, payloadLen) && put(zeros, objSize % 4);
+}
+
+bool Writer::writeOldest()
+{
+    std::shared_ptr<ContainerCompressor::Job> job = m_jobs.front();
+    m_jobs.pop_front();
+    m_compressor->wait(*job);
+    if (!job->ok) {
+        m_error = BL_ERR_IO;
+        return false;
+    }
+    return writeContainer(BL_COMPRESSION_ZLIB, job->out.data(), job->out.size(), job->in.size());
+}
+
+bool Writer::drainJobs()
+{
+    bool ok = true;
+    while (!m_jobs.empty())
+        ok = writeOldest() && ok;
+    return ok;
+}
+
+bool Writer::emitContainer(size_t n)
+{
+    bool ok = true;
+    if (m_level <= 0) {
+        ok = writeContainer(BL_COMPRESSION_NONE, m_buf.data(), n, n);
+    } else {
+        if (!m_compressor) {
+            // Up to three helpers, leaving a core to the rest of the program.
+            const unsigned cores = std::thread::hardware_concurrency();
+            const int threads = int(std::min(3u, cores > 1 ? cores - 1 : 1u));
+            m_compressor = std::make_unique<ContainerCompressor>(threads, m_level);
+        }
+        m_jobs.push_back(m_compressor->submit(std::vector<uint8_t>(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n))));
+        // A few containers in flight at most; the oldest are written first.
+        while (ok && m_jobs.size() > 8)
+            ok = writeOldest();
+    }
     m_buf.erase(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
     return ok;
 }
@@ -620,6 +713,7 @@ bool Writer::flush()
     bool ok = true;
     if (!m_buf.empty())
         ok = emitContainer(m_buf.size());
+    ok = drainJobs() && ok;
     ok = writeFileHeader() && ok;
     if (fflush(m_file) != 0) {
         m_error = BL_ERR_IO;
@@ -633,6 +727,7 @@ bool Writer::close()
     if (!m_file)
         return false;
     bool ok = flush();
+    m_compressor.reset();
     if (fclose(m_file) != 0) {
         m_error = BL_ERR_IO;
         ok = false;

@@ -5,10 +5,14 @@
 
 #include "binlog.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace binlog {
@@ -69,6 +73,36 @@ private:
     uint32_t m_objectsRead = 0;
 };
 
+// Compresses containers on a few threads of its own, so that writing a
+// large file is not held up by zlib; results are taken in submission order.
+class ContainerCompressor
+{
+public:
+    struct Job {
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> out;
+        bool done = false;
+        bool ok = false;
+    };
+    ContainerCompressor(int threads, int level);
+    ~ContainerCompressor();
+    std::shared_ptr<Job> submit(std::vector<uint8_t> data);
+    // Blocks until the job is compressed.
+    void wait(Job &job);
+    static bool compress(const std::vector<uint8_t> &in, std::vector<uint8_t> &out, int level);
+
+private:
+    void work();
+
+    int m_level;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::shared_ptr<Job>> m_todo;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 class Writer
 {
 public:
@@ -84,12 +118,14 @@ public:
 
 private:
     bool emitContainer(size_t n);
+    bool writeContainer(uint16_t method, const uint8_t *payload, size_t payloadLen, size_t uncompressed);
+    bool writeOldest();
+    bool drainJobs();
     bool writeFileHeader();
     bool put(const void *data, size_t n);
 
     FILE *m_file = nullptr;
     std::vector<uint8_t> m_buf;
-    std::vector<uint8_t> m_out;
     int m_level = 6;
     uint8_t m_app[4] = {0, 0, 0, 0};
     BLSystemTime m_start{};
@@ -99,6 +135,8 @@ private:
     uint64_t m_fileSize = 0;
     uint64_t m_uncompressed = 0;
     int m_error = BL_OK;
+    std::unique_ptr<ContainerCompressor> m_compressor;
+    std::deque<std::shared_ptr<ContainerCompressor::Job>> m_jobs; // in file order
 };
 
 } // namespace binlog

@@ -5,7 +5,10 @@
 #include "testenv.h"
 #include "threadconvcanfile.h"
 #include "traceemitter.h"
+#include "tracelinereader.h"
 #include "tracetext.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
@@ -379,6 +382,45 @@ void TestTraceFile::emitterHoldsOneRecord()
     QVERIFY(!e.finish());
     QVERIFY(e.failed());
     QCOMPARE(e.count(), qint64(4));
+}
+
+void TestTraceFile::lineReader()
+{
+    // Lines end at LF (a CR stays for the reader to strip); a line beyond the
+    // limit is cut there, marked, and the rest of it passed over; the last
+    // line may lack its LF; a small source gets a small buffer that grows.
+    QByteArray data = "short\r\n" + QByteArray(100, 'x') + "\n" + QByteArray(40, 'y') + "\nend";
+    QBuffer buf(&data);
+    buf.open(QIODevice::ReadOnly);
+    TraceLineReader lines(buf, 48);
+    const char *p;
+    int n;
+    bool overlong;
+    QVERIFY(lines.next(p, n, &overlong));
+    QCOMPARE(QByteArray(p, n), QByteArray("short\r"));
+    QVERIFY(!overlong);
+    QVERIFY(lines.next(p, n, &overlong));
+    QVERIFY(overlong);
+    QCOMPARE(QByteArray(p, n), QByteArray(48, 'x'));
+    QVERIFY(lines.next(p, n, &overlong));
+    QCOMPARE(QByteArray(p, n), QByteArray(40, 'y'));
+    QVERIFY(!overlong);
+    QVERIFY(lines.next(p, n));
+    QCOMPARE(QByteArray(p, n), QByteArray("end"));
+    QVERIFY(!lines.next(p, n));
+    QCOMPARE(lines.position(), qint64(data.size()));
+
+    // A file that grows after the reader was made is still read whole.
+    QByteArray growing = "a\n";
+    QBuffer g(&growing);
+    g.open(QIODevice::ReadOnly);
+    TraceLineReader more(g);
+    growing += QByteArray(5000, 'z') + "\nb\n";
+    QVERIFY(more.next(p, n));
+    QVERIFY(more.next(p, n));
+    QCOMPARE(n, 5000);
+    QVERIFY(more.next(p, n));
+    QCOMPARE(QByteArray(p, n), QByteArray("b"));
 }
 
 FERRO_TEST_MAIN(TestTraceFile)

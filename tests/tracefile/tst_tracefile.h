@@ -32,6 +32,7 @@ private slots:
     void playbackCaches();
     void convThread();
     void emitterHoldsOneRecord();
+    void lineReader();
 
     // tst_tracefile_readers.cpp: the readers.
     void displayList();

@@ -422,10 +422,8 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
     bool overlong;
     QByteArray decoded;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         if (overlong) {
             ++report.skipped;
             continue;
@@ -462,10 +460,5 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             emitter.push(m, gapMs);
         }
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    if (report.frames == 0 && report.status == TraceReadReport::Ok)
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no ASC frame line found"));
-    return report;
+    return finishReading(emitter, report, "no ASC frame line found");
 }

@@ -186,10 +186,8 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
         if (!BLReadObjectSecure(h, &buf.base, size))
             break;
         BLFreeObject(h, &buf.base);
-        if (!src.progress.tick(qint64(BLGetReadPosition(h)))) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(qint64(BLGetReadPosition(h)), report))
             break;
-        }
         CANFD_MSG m;
         std::memset(&m, 0, sizeof m);
         int channel; // 1-based as in the file

@@ -137,14 +137,10 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
 
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
     ListClock clock;
-    bool haveBase = false;
-    quint64 base = 0;
     bool overlong;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
         if (f.size() < titles.size() || !isDecText(f.at(lineCol))) {
             ++report.skipped;
@@ -187,21 +183,9 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             continue;
         }
         parseListTime(f.at(timeCol), emitter.count() == 0, clock);
-        if (!haveBase) {
-            haveBase = true;
-            base = clock.t;
-        }
-        if (src.keepTimeStamp) {
-            setRecordTime(m, clock.t >= base ? clock.t - base : 0);
-            emitter.push(m);
-        } else {
-            emitter.push(m, clock.delta > 0 ? clock.delta : 0);
-        }
+        emitter.pushRelative(m, clock.t, clock.delta);
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    return report;
+    return finishReading(emitter, report);
 }
 
 TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
@@ -224,15 +208,11 @@ TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_
         return report;
     }
     const CanTraceWords words;
-    bool haveBase = false;
-    quint64 base = 0;
     double prevMs = 0;
     bool overlong;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
         if (f.size() < 10 || !isDecText(f.at(0)) || f.at(5).isEmpty()) {
             ++report.skipped;
@@ -265,24 +245,8 @@ TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_
         m.Extended = words.is(CanTraceWords::Standard, f.at(3)) ? 0 : 1;
         const int ch = canChannelIndex(f.at(1));
         m.Flags |= quint8((ch >= 0 ? ch : 1) << 5);
-        const bool first = emitter.count() == 0;
-        const double delta = first ? 0 : ms - prevMs;
+        emitter.pushRelative(m, t, ms - prevMs);
         prevMs = ms;
-        if (!haveBase) {
-            haveBase = true;
-            base = t;
-        }
-        if (src.keepTimeStamp) {
-            setRecordTime(m, t >= base ? t - base : 0);
-            emitter.push(m);
-        } else if (first) {
-            emitter.push(m);
-        } else {
-            emitter.push(m, delta > 0 ? delta : 0);
-        }
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    return report;
+    return finishReading(emitter, report);
 }

@@ -37,10 +37,8 @@ TraceReadReport readVehicleSpy(const CanTraceSource &src, RecordSink<CAN_MSG> &o
     quint64 prevT = 0;
     bool overlong;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         // Latin-1 up to the first zero byte, CR and LF removed; commas split.
         int len = n;
         for (int i = 0; i < n; ++i) {
@@ -67,18 +65,10 @@ TraceReadReport readVehicleSpy(const CanTraceSource &src, RecordSink<CAN_MSG> &o
             m.Data[count++] = quint8(uhex(f.at(i)));
         m.DataLen = quint8(count);
         const quint64 t = secondsUs(f.at(1));
-        if (src.keepTimeStamp) {
-            setRecordTime(m, t);
-            emitter.push(m);
-        } else {
-            emitter.push(m, (double(t) - double(prevT)) / 1000.0);
-        }
+        emitter.pushTimed(m, t, (double(t) - double(prevT)) / 1000.0);
         prevT = t;
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    return report;
+    return finishReading(emitter, report);
 }
 
 namespace {
@@ -138,10 +128,8 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
     const char *fld[80];
     int fl[80];
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         if (overlong) {
             ++report.skipped;
             continue;
@@ -292,20 +280,10 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
             t = parseDecimalScaled(fld[1], fl[1], 3);
             m = toCANFDMsg(c);
         }
-        if (src.keepTimeStamp) {
-            setRecordTime(m, t);
-            emitter.push(m);
-        } else {
-            emitter.push(m, (double(t) - double(prevT)) / 1000.0);
-        }
+        emitter.pushTimed(m, t, (double(t) - double(prevT)) / 1000.0);
         prevT = t;
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    if (report.frames == 0 && report.status == TraceReadReport::Ok)
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no PEAK trace line found"));
-    return report;
+    return finishReading(emitter, report, "no PEAK trace line found");
 }
 
 TraceReadReport readEucleia(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
@@ -318,17 +296,13 @@ TraceReadReport readEucleia(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
     const CanTraceWords words;
     TraceLineReader lines(src.in);
     TraceEmitter<CAN_MSG> emitter(out, src.keepTimeStamp);
-    bool haveBase = false;
-    quint64 base = 0;
     quint64 prevMs = 0;
     const char *p;
     int n;
     bool overlong;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         QStringList f;
         if (!overlong && (txt || csv)) {
             const QString line = lineText(p, n).simplified();
@@ -370,23 +344,7 @@ TraceReadReport readEucleia(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
             }
             prevMs = ms;
         }
-        if (!haveBase) {
-            haveBase = true;
-            base = t;
-        }
-        if (src.keepTimeStamp) {
-            setRecordTime(m, t >= base ? t - base : 0);
-            emitter.push(m);
-        } else if (hasDelta) {
-            emitter.push(m, delta);
-        } else {
-            emitter.push(m);
-        }
+        emitter.pushRelative(m, t, hasDelta ? delta : 0);
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    if (report.frames == 0 && report.status == TraceReadReport::Ok)
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no Eucleia trace line found"));
-    return report;
+    return finishReading(emitter, report, "no Eucleia trace line found");
 }

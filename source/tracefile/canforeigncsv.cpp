@@ -101,14 +101,10 @@ TraceReadReport readCanForeignCsv(const CanTraceSource &src, const QString &titl
     int n;
     lines.next(p, n); // the title line, whatever it holds
     Clock clock;
-    bool haveBase = false;
-    quint64 base = 0;
     bool overlong;
     while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position())) {
-            report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        if (!src.progress.tick(lines.position(), report))
             break;
-        }
         const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
         if (f.size() < layout->minFields || !isDecText(f.at(0))) {
             ++report.skipped;
@@ -150,25 +146,11 @@ TraceReadReport readCanForeignCsv(const CanTraceSource &src, const QString &titl
                 m.Data[i] = quint8(uhex(parts.at(i)));
         }
         parseTime(fieldAt(f, layout->time), layout->style, emitter.count() == 0, clock);
-        if (src.keepTimeStamp) {
-            if (layout->style == 3) {
-                setRecordTime(m, clock.t);
-            } else {
-                if (!haveBase) {
-                    haveBase = true;
-                    base = clock.t;
-                }
-                setRecordTime(m, clock.t >= base ? clock.t - base : 0);
-            }
-            emitter.push(m);
-        } else {
-            emitter.push(m, clock.delta > 0 ? clock.delta : 0);
-        }
+        // Style 3 keeps the times themselves, the others count from the first row.
+        if (layout->style == 3)
+            emitter.pushTimed(m, clock.t, clock.delta);
+        else
+            emitter.pushRelative(m, clock.t, clock.delta);
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    if (report.frames == 0 && report.status == TraceReadReport::Ok)
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no line fits a known trace layout"));
-    return report;
+    return finishReading(emitter, report, "no line fits a known trace layout");
 }

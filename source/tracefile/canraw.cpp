@@ -69,10 +69,7 @@ TraceReadReport readRecords(const CanTraceSource &src, RecordSink<Rec> &out, Tra
         if (got < want)
             break;
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    return report;
+    return finishReading(emitter, report);
 }
 
 } // namespace

@@ -64,10 +64,8 @@ TraceReadReport readZev(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
             m.DataLen = rec[12];
             std::memcpy(m.Data, rec + 13, 8);
             push(emitter, m, le32(rec + 4), prev);
-            if (!src.progress.tick(src.in.pos())) {
-                report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+            if (!src.progress.tick(src.in.pos(), report))
                 break;
-            }
         }
         if (got > 0 && got < kRecord)
             report.fail(TraceReadReport::Truncated, QStringLiteral("the file ends inside a record"));
@@ -78,10 +76,8 @@ TraceReadReport readZev(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
         int n;
         bool overlong;
         while (lines.next(p, n, &overlong)) {
-            if (!src.progress.tick(lines.position())) {
-                report.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+            if (!src.progress.tick(lines.position(), report))
                 break;
-            }
             const QStringList f = overlong ? QStringList() : lineText(p, n).simplified().split(QLatin1Char(','));
             const QStringList timeParts = f.isEmpty() ? QStringList() : f.at(0).split(QLatin1Char('.'));
             if (f.size() < 5 || !isDecText(f.at(0)) || timeParts.size() < 3) {
@@ -106,10 +102,5 @@ TraceReadReport readZev(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
     } else {
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("neither the ZEV title nor a .can name"));
     }
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    if (report.frames == 0 && report.status == TraceReadReport::Ok)
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no ZEV frame found"));
-    return report;
+    return finishReading(emitter, report, "no ZEV frame found");
 }

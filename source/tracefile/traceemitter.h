@@ -132,6 +132,27 @@ public:
         }
         append(r);
     }
+    // A record at `timeUs` (kept time stamps) that is `deltaMs` after the
+    // previous one (delays): whichever the emitter keeps.
+    void pushTimed(Rec r, quint64 timeUs, double deltaMs)
+    {
+        if (m_keep) {
+            setRecordTime(r, timeUs);
+            push(r);
+        } else {
+            push(r, deltaMs);
+        }
+    }
+    // The same with kept time stamps counted from the first record pushed
+    // this way (earlier times give 0).
+    void pushRelative(Rec r, quint64 timeUs, double deltaMs)
+    {
+        if (!m_haveBase) {
+            m_haveBase = true;
+            m_base = timeUs;
+        }
+        pushTimed(r, timeUs >= m_base ? timeUs - m_base : 0, deltaMs);
+    }
     // Sends what is held; the last record gets delay 0 without kept time
     // stamps. False when the sink refused records.
     bool finish()
@@ -181,6 +202,8 @@ private:
     bool m_have = false;
     bool m_failed = false;
     qint64 m_count = 0;
+    bool m_haveBase = false;
+    quint64 m_base = 0;
 };
 
 #endif // TRACEEMITTER_H

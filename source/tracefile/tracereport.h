@@ -37,6 +37,20 @@ struct TraceReadReport {
     }
 };
 
+// The end of a reading: what is held goes out, the count and a refusing
+// sink are reported, and a reading that found no frame at all is reported
+// as a wrong format with `noFrames` (unless something else went wrong).
+template <class Emitter>
+TraceReadReport finishReading(Emitter &emitter, TraceReadReport report, const char *noFrames = nullptr)
+{
+    if (!emitter.finish())
+        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
+    report.frames = emitter.count();
+    if (noFrames && report.frames == 0 && report.status == TraceReadReport::Ok)
+        report.fail(TraceReadReport::WrongFormat, QString::fromLatin1(noFrames));
+    return report;
+}
+
 // Progress and cancellation of a long read. tick() is cheap enough to call
 // per line or record: every 4096 calls it reports the position through
 // `progress` and looks at `cancel`.
@@ -57,6 +71,14 @@ public:
         if (++m_calls & 4095)
             return true;
         return report(position);
+    }
+    // tick(), and on a stop request the report says so: false then.
+    bool tick(qint64 position, TraceReadReport &r)
+    {
+        if (tick(position))
+            return true;
+        r.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        return false;
     }
     bool report(qint64 position)
     {

@@ -80,6 +80,19 @@ bool TraceWriter::close()
     return m_error.isEmpty();
 }
 
+QStringList TraceRows::cells(const char *record)
+{
+    const quint64 t = m_format->traceTime(record);
+    if (!m_haveFirst) {
+        m_haveFirst = true;
+        m_first = m_format->traceFirstTime() ? m_format->traceFirstTime() : t;
+        m_prev = t;
+    }
+    QStringList out = m_format->traceCells(record, m_first, m_prev);
+    m_prev = t;
+    return out;
+}
+
 // ------------------------------------------------------------ display list
 
 namespace {
@@ -100,7 +113,7 @@ QString listCell(QString cell)
 
 DisplayListWriter::DisplayListWriter(std::shared_ptr<const TraceRowFormat> format, const QString &listTitle, bool crlf,
                                      bool titleTrailingComma, qint64 firstRowNumber)
-    : m_format(std::move(format))
+    : m_rows(std::move(format))
     , m_listTitle(listTitle)
     , m_eol(crlf ? "\r\n" : "\n")
     , m_trailingComma(titleTrailingComma)
@@ -113,7 +126,7 @@ void DisplayListWriter::writeHead()
     put("\xEF\xBB\xBF", 3);
     put(m_listTitle.toUtf8());
     put(m_eol, int(qstrlen(m_eol)));
-    QStringList titles = m_format->traceHeader();
+    QStringList titles = m_rows.format().traceHeader();
     for (QString &t : titles)
         t = listCell(t);
     QByteArray line = titles.join(QLatin1Char(',')).toUtf8();
@@ -125,18 +138,10 @@ void DisplayListWriter::writeHead()
 
 bool DisplayListWriter::append(const char *records, int count)
 {
-    const int size = m_format->traceRecordSize();
+    const int size = m_rows.format().traceRecordSize();
     const int eolLen = int(qstrlen(m_eol));
     for (int i = 0; i < count; ++i) {
-        const char *rec = records + qint64(i) * size;
-        const quint64 t = m_format->traceTime(rec);
-        if (!m_haveFirst) {
-            m_haveFirst = true;
-            m_first = m_format->traceFirstTime() ? m_format->traceFirstTime() : t;
-            m_prev = t;
-        }
-        QStringList cells = m_format->traceCells(rec, m_first, m_prev);
-        m_prev = t;
+        const QStringList cells = m_rows.cells(records + qint64(i) * size);
         QString line = QString::number(m_row++);
         for (const QString &c : cells) {
             line += QLatin1Char(',');
@@ -159,7 +164,7 @@ QString HtmlTraceWriter::escape(const QString &text)
 }
 
 HtmlTraceWriter::HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, qint64 firstRowNumber)
-    : m_format(std::move(format))
+    : m_rows(std::move(format))
     , m_row(firstRowNumber)
 {
 }
@@ -168,7 +173,7 @@ void HtmlTraceWriter::writeHead()
 {
     QString head = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
         + escape(m_file.fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
-    for (const QString &t : m_format->traceHeader())
+    for (const QString &t : m_rows.format().traceHeader())
         head += QStringLiteral("<th>") + escape(t) + QStringLiteral("</th>\r\n");
     head += QStringLiteral("</tr>\r\n<tr>");
     put(head.toUtf8());
@@ -176,17 +181,9 @@ void HtmlTraceWriter::writeHead()
 
 bool HtmlTraceWriter::append(const char *records, int count)
 {
-    const int size = m_format->traceRecordSize();
+    const int size = m_rows.format().traceRecordSize();
     for (int i = 0; i < count; ++i) {
-        const char *rec = records + qint64(i) * size;
-        const quint64 t = m_format->traceTime(rec);
-        if (!m_haveFirst) {
-            m_haveFirst = true;
-            m_first = m_format->traceFirstTime() ? m_format->traceFirstTime() : t;
-            m_prev = t;
-        }
-        const QStringList cells = m_format->traceCells(rec, m_first, m_prev);
-        m_prev = t;
+        const QStringList cells = m_rows.cells(records + qint64(i) * size);
         // The first row was opened by the head.
         QString row = m_anyRow ? QStringLiteral("<tr>") : QString();
         m_anyRow = true;

@@ -47,6 +47,21 @@ public:
     virtual quint64 traceFirstTime() const = 0;
 };
 
+// The cells of consecutive records with the time bases the view's rows use:
+// the trace's first record and the record before each one.
+class TraceRows
+{
+public:
+    explicit TraceRows(std::shared_ptr<const TraceRowFormat> format) : m_format(std::move(format)) {}
+    QStringList cells(const char *record);
+    const TraceRowFormat &format() const { return *m_format; }
+
+private:
+    std::shared_ptr<const TraceRowFormat> m_format;
+    bool m_haveFirst = false;
+    quint64 m_first = 0, m_prev = 0;
+};
+
 class TraceWriter
 {
 public:
@@ -110,13 +125,11 @@ protected:
     void writeHead() override;
 
 private:
-    std::shared_ptr<const TraceRowFormat> m_format;
+    TraceRows m_rows;
     QString m_listTitle;
     const char *m_eol;
     bool m_trailingComma;
     qint64 m_row;
-    bool m_haveFirst = false;
-    quint64 m_first = 0, m_prev = 0;
 };
 
 // An HTML table of the same rows; titles and cells are escaped, so text
@@ -133,11 +146,9 @@ protected:
     void writeTail() override;
 
 private:
-    std::shared_ptr<const TraceRowFormat> m_format;
+    TraceRows m_rows;
     qint64 m_row;
     bool m_anyRow = false;
-    bool m_haveFirst = false;
-    quint64 m_first = 0, m_prev = 0;
 };
 
 // Raw record files: the given 256-byte header, then the records as they are.

@@ -36,8 +36,10 @@ TraceReadReport readRecords(const CanTraceSource &src, RecordSink<Rec> &out, Tra
         emitter.finish();
         return report;
     }
-    const int batch = 4096;
-    std::vector<Rec> buf(batch);
+    // Blocks of up to 4096 records; a small file gets a small buffer.
+    const qint64 records = (src.in.size() - RawRecordFile::HeaderSize) / qint64(sizeof(Rec)) + 1;
+    const int batch = int(qBound<qint64>(1, records, 4096));
+    std::vector<Rec> buf(static_cast<size_t>(batch));
     qint32 prev = 0;
     qint64 position = RawRecordFile::HeaderSize;
     for (;;) {

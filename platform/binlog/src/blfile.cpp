@@ -666,14 +666,14 @@ bool Writer::emitContainer(size_t n)
         ok = writeContainer(BL_COMPRESSION_NONE, m_buf.data(), n, n);
     } else {
         if (!m_compressor) {
-            // Up to three helpers, leaving a core to the rest of the program.
+            // Up to six helpers, leaving a core to the rest of the program.
             const unsigned cores = std::thread::hardware_concurrency();
-            const int threads = int(std::min(3u, cores > 1 ? cores - 1 : 1u));
+            const int threads = int(std::min(6u, cores > 1 ? cores - 1 : 1u));
             m_compressor = std::make_unique<ContainerCompressor>(threads, m_level);
         }
         m_jobs.push_back(m_compressor->submit(std::vector<uint8_t>(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n))));
         // A few containers in flight at most; the oldest are written first.
-        while (ok && m_jobs.size() > 8)
+        while (ok && m_jobs.size() > 12)
             ok = writeOldest();
     }
     m_buf.erase(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));

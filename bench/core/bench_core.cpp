@@ -59,6 +59,55 @@ void BM_BytesToHexText(benchmark::State &state)
 }
 BENCHMARK(BM_BytesToHexText)->Arg(8)->Arg(64)->Arg(4096);
 
+// A crafted 4 MiB seed-to-key "library": an export name table whose entries
+// all point into one 1 MiB name without an at sign or end. Every entry
+// starts with the wanted text, so a look-up that scanned each name anew
+// would read the name once per entry.
+QByteArray craftedExportImage(int nameBytes, int entries)
+{
+    const auto put32 = [](QByteArray &b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    const quint32 sectionRva = 0x1000;
+    const int sectionOffset = 0x200;
+    QByteArray data(40 + 4 * entries, '\0');
+    put32(data, 24, quint32(entries));
+    put32(data, 32, sectionRva + 40);
+    const quint32 nameRva = sectionRva + quint32(data.size());
+    for (int i = 0; i < entries; ++i)
+        put32(data, 40 + 4 * i, nameRva + quint32(i % nameBytes));
+    data.append(QByteArray(nameBytes, 'G')).append('\0');
+
+    QByteArray img(sectionOffset, '\0');
+    img[0] = 'M';
+    img[1] = 'Z';
+    const int e = 0x80;
+    put32(img, 60, e);
+    img[e] = 'P';
+    img[e + 1] = 'E';
+    img[e + 4] = char(0x4C);
+    img[e + 5] = char(0x01);
+    img[e + 6] = 1;
+    img[e + 20] = char(0xE0);
+    put32(img, e + 120, sectionRva);
+    const int sec = e + 24 + 0xE0;
+    put32(img, sec + 8, quint32(data.size()));
+    put32(img, sec + 12, sectionRva);
+    put32(img, sec + 16, quint32(data.size()));
+    put32(img, sec + 20, sectionOffset);
+    return img + data;
+}
+
+void BM_StdcallExportCrafted4MiB(benchmark::State &state)
+{
+    const QByteArray image = craftedExportImage(1 << 20, 3 << 18);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(isStdcallExportInImage(image, "G"));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.size()));
+}
+BENCHMARK(BM_StdcallExportCrafted4MiB)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

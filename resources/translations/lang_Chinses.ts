@@ -478,6 +478,31 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;hr /&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yyyy年MM月dd日</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoBaudRate</name>
@@ -1073,6 +1098,22 @@
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</translation>
     </message>
+    <message>
+        <source>模拟适配器场景有误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到设备，请检查适配器的连接后重新扫描。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部CAN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部LIN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -1284,6 +1325,18 @@
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>获取E2E安全算法函数失败！要求函数原型为：</translation>
     </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取DBC文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogGetStartAddr</name>
@@ -1315,6 +1368,19 @@
     <message>
         <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>感谢使用Ferrolyzer！
+使用方法、支持的适配器和各项功能见随程序提供的文档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本地帮助文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到随程序提供的文档</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2133,6 +2199,15 @@
         <source>LIN曲线视图%1</source>
         <translation>LIN曲线视图%1</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProjectFile</name>
@@ -2179,6 +2254,32 @@
     <message>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
         <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2327,6 +2428,30 @@
         <translation>无法创建配置文件夹：
 %1</translation>
     </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadAutoBaudRate</name>
@@ -2394,6 +2519,288 @@
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

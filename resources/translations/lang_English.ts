@@ -480,6 +480,48 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;hr /&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;hr /&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Version: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Documentation: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;About this program:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
+&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>yyyy年MM月dd日</source>
+        <translation>yyyy-MM-dd</translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoBaudRate</name>
@@ -1075,6 +1117,22 @@
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>A virtual device only demonstrates the software or shows data; it cannot communicate on a real bus. Continue?</translation>
     </message>
+    <message>
+        <source>模拟适配器场景有误：%1</source>
+        <translation>Problem with the simulated adapters&apos; scenario: %1</translation>
+    </message>
+    <message>
+        <source>未找到设备，请检查适配器的连接后重新扫描。</source>
+        <translation>No adapter found. Check the adapter&apos;s connection and scan again.</translation>
+    </message>
+    <message>
+        <source>全部CAN通道</source>
+        <translation>all CAN channels</translation>
+    </message>
+    <message>
+        <source>全部LIN通道</source>
+        <translation>all LIN channels</translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -1286,6 +1344,18 @@
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>Cannot load the E2E safety algorithm function! The required prototype is:</translation>
     </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation>(%1 more problems, see the log)</translation>
+    </message>
+    <message>
+        <source>无法读取DBC文件：%1</source>
+        <translation>Cannot read the DBC file: %1</translation>
+    </message>
+    <message>
+        <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation>Parts of the DBC file %1 could not be read; the rest was loaded:</translation>
+    </message>
 </context>
 <context>
     <name>DialogGetStartAddr</name>
@@ -1317,6 +1387,20 @@ Thank you for using this software. If you find any problem or have a question ab
     <message>
         <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
         <translation>&lt;a href=&quot;%1&quot;&gt;Local help document&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>感谢使用Ferrolyzer！
+使用方法、支持的适配器和各项功能见随程序提供的文档。</source>
+        <translation>Thank you for using Ferrolyzer!
+How to use it, the adapters it supports and all its functions are described in the documentation that comes with the program.</translation>
+    </message>
+    <message>
+        <source>本地帮助文档</source>
+        <translation>Local help document</translation>
+    </message>
+    <message>
+        <source>未找到随程序提供的文档</source>
+        <translation>The documentation that comes with the program was not found</translation>
     </message>
 </context>
 <context>
@@ -2135,6 +2219,16 @@ Thank you for using this software. If you find any problem or have a question ab
         <source>LIN曲线视图%1</source>
         <translation>LIN Curve View %1</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation>The settings could not be saved to:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>ProjectFile</name>
@@ -2181,6 +2275,34 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
         <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation>The project file is larger than %1 MB.</translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation>The file &quot;%1&quot; in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation>The files in the project unpack to more than %1 MB together.</translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation>The project holds more than %1 files.</translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation>The project file exceeds what can be restored and was not loaded:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation>The project names %1 views; only the first %2 were restored.</translation>
     </message>
 </context>
 <context>
@@ -2329,6 +2451,38 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <translation>Cannot create the configuration folder:
 %1</translation>
     </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation>The settings file cannot be created:
+%1
+Changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation>A folder stands where the settings file belongs:
+%1
+The default settings are used, and changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation>The settings file cannot be read:
+%1
+The default settings are used, and changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation>The settings file cannot be written:
+%1
+Changed settings cannot be saved.</translation>
+    </message>
 </context>
 <context>
     <name>ThreadAutoBaudRate</name>
@@ -2396,6 +2550,288 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
+    </message>
+</context>
+<context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation>CAN DBC View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear Data</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause Display</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Auto Scroll</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation>Frame No.</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation>Signal No.</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation>Value Description</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation>Start Bit</translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation>Length (bits)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add Curve To</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation> Signal Curves</translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save Data to File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Writing the file failed!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit Signal</translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation>Message Name:</translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation>Message Type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation>Message ID:</translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation>Signal Name:</translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation>Byte Order:</translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation>Start Bit:</translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Value Type:</translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation>Length (bits):</translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation>Note: message name and signal name are required; messages of the same ID must have the same name; signal names must not repeat.</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation>The message name or the signal name is empty!</translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation>A signal of this name exists already; continuing overwrites it. Continue?</translation>
     </message>
 </context>
 </TS>

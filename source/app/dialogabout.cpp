@@ -50,8 +50,9 @@ QTime parseCompilerTime(const QString &timeText)
 QString DialogAbout::getBuildTime()
 {
     const BuildStamp &stamp = buildStamp();
+    // The date's form is part of the translation ("yyyy-MM-dd" in English).
     return QStringLiteral("%1 %2")
-        .arg(stamp.date.toString(QStringLiteral("yyyy年MM月dd日")), stamp.time.toString(QStringLiteral("hh:mm:ss")));
+        .arg(stamp.date.toString(tr("yyyy年MM月dd日")), stamp.time.toString(QStringLiteral("hh:mm:ss")));
 }
 
 DialogAbout::DialogAbout(QWidget *parent)

@@ -26,7 +26,8 @@ QDate parseCompilerDate(const QString &dateText);
 // The compiler's time text ("09:05:02") as a time.
 QTime parseCompilerTime(const QString &timeText);
 
-// Product, version, build time, revision history and the maker's contacts.
+// Program name, version, build time, where its documentation is, the
+// revision history and a summary of what the program does.
 class DialogAbout : public QDialog
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     explicit DialogAbout(QWidget *parent = nullptr);
     ~DialogAbout() override;
 
-    // Build date and time, e.g. "2025年03月07日 09:05:02".
+    // Build date and time, e.g. "2025年03月07日 09:05:02" (the date in the
+    // form the interface language gives).
     static QString getBuildTime();
 
 private slots:

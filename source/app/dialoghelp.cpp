@@ -1,17 +1,19 @@
 #include "dialoghelp.h"
 #include "ui_dialoghelp.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 #include <QUrl>
 
-const char *const DialogHelp::kOfflineHelpUrl = "file:./podlink_help/index.htm";
+#ifndef FERRO_SOURCE_DIR
+#define FERRO_SOURCE_DIR ""
+#endif
 
 namespace {
-
-const char kMakerSite[] = "https://www.quellan.com";
-const char kOnlineHelp[] = "https://www.quellan.com/help";
 
 void setIcon(QLabel *label, const QString &path)
 {
@@ -22,37 +24,45 @@ void setIcon(QLabel *label, const QString &path)
 
 } // namespace
 
+QString DialogHelp::localHelpPath()
+{
+    const QStringList candidates = {QCoreApplication::applicationDirPath() + QStringLiteral("/README.md"),
+                                    QStringLiteral(FERRO_SOURCE_DIR "/README.md")};
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return QString();
+}
+
 DialogHelp::DialogHelp(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::DialogHelp)
 {
     ui->setupUi(this);
-    setIcon(ui->labelPhone, QStringLiteral(":/image/mobile.png"));
-    setIcon(ui->labelQQ, QStringLiteral(":/image/qq.png"));
-    setIcon(ui->labelWechat, QStringLiteral(":/image/wechat.png"));
-    setIcon(ui->labelEmail, QStringLiteral(":/image/email.png"));
-    setIcon(ui->labelOnline, QStringLiteral(":/image/ie.png"));
     setIcon(ui->labelOffline, QStringLiteral(":/image/offline_help.png"));
 
-    const QString site = QLatin1String(kMakerSite);
-    ui->labelOnlineHelp->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(site));
-    ui->labelOfflineHelp->setText(
-        tr("<a href=\"%1\">本地帮助文档</a>").arg(QLatin1String(kOnlineHelp)));
+    const QString path = localHelpPath();
+    if (path.isEmpty()) {
+        ui->labelOfflineHelp->setText(tr("本地帮助文档"));
+        ui->labelOfflineHelp->setEnabled(false);
+        ui->labelOfflineHelp->setToolTip(tr("未找到随程序提供的文档"));
+    } else {
+        ui->labelOfflineHelp->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                          .arg(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), tr("本地帮助文档")));
+        ui->labelOfflineHelp->setToolTip(QDir::toNativeSeparators(path));
+    }
 }
 
 DialogHelp::~DialogHelp() = default;
 
-void DialogHelp::on_labelOnlineHelp_linkActivated(const QString &link)
-{
-    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
-}
-
 void DialogHelp::on_labelOfflineHelp_linkActivated(const QString &link)
 {
-    // The label's own target is the online help; this link always opens
-    // the local pages.
+    // Always the documentation found now, whatever the label's text says.
     Q_UNUSED(link);
-    QDesktopServices::openUrl(QUrl(QLatin1String(kOfflineHelpUrl), QUrl::TolerantMode));
+    const QString path = localHelpPath();
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void DialogHelp::on_pushButton_clicked()

@@ -2,6 +2,7 @@
 #define DIALOGHELP_H
 
 #include <QDialog>
+#include <QString>
 
 #include <memory>
 
@@ -9,8 +10,8 @@ namespace Ui {
 class DialogHelp;
 }
 
-// The maker's support contacts and the links to the online help and to the
-// offline help pages in "podlink_help" below the current folder.
+// Where the user finds help: the documentation that comes with the program,
+// opened by the link "本地帮助文档" (shown disabled when it is missing).
 class DialogHelp : public QDialog
 {
     Q_OBJECT
@@ -19,11 +20,11 @@ public:
     explicit DialogHelp(QWidget *parent = nullptr);
     ~DialogHelp() override;
 
-    // The page the offline-help link opens, relative to the current folder.
-    static const char *const kOfflineHelpUrl; // "file:./podlink_help/index.htm"
+    // The program's documentation: README.md beside the executable, else the
+    // one of the source tree it was built from; empty when neither exists.
+    static QString localHelpPath();
 
 private slots:
-    void on_labelOnlineHelp_linkActivated(const QString &link);
     void on_labelOfflineHelp_linkActivated(const QString &link);
     void on_pushButton_clicked();
 

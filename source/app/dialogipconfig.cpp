@@ -55,6 +55,21 @@ DialogIPConfig::DialogIPConfig(QList<DEV_STATE> devices, QWidget *parent)
         if (isNetworkHandle(device.DevHandle))
             ui->comboBoxDev->addItem(QStringLiteral("%1").arg(quint32(device.DevHandle), 8, 16, QLatin1Char('0')).toUpper());
     }
+    // The adapter's own settings, read now and for every adapter chosen later,
+    // so that "写入" never sends the form's example addresses.
+    showAdapterConfig();
+    connect(ui->comboBoxDev, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { showAdapterConfig(); });
+}
+
+void DialogIPConfig::showAdapterConfig()
+{
+    ui->lineEditIPAddr->clear();
+    ui->lineEditNetMask->clear();
+    ui->lineEditGWAddr->clear();
+    qint32 handle = 0;
+    if (currentHandle(handle))
+        readConfig(handle);
 }
 
 DialogIPConfig::~DialogIPConfig() = default;
@@ -90,6 +105,11 @@ void DialogIPConfig::on_pushButtonRead_clicked()
         Prompter::warning(this, tr("警告"), tr("请先连接设备！"));
         return;
     }
+    readConfig(handle);
+}
+
+void DialogIPConfig::readConfig(qint32 handle)
+{
     DEV_IP_CONFIG config;
     std::memset(&config, 0, sizeof config);
     const int ret = DEV_ReadIpConfig(handle, &config);

@@ -15,7 +15,7 @@ class DialogIPConfig;
 // Reads and writes the network settings stored in an Ethernet adapter:
 // automatic or fixed address, and the fixed address, subnet mask and
 // gateway. Lists the network adapters of the device list it was opened
-// with.
+// with and shows the chosen adapter's settings as it holds them.
 class DialogIPConfig : public QDialog
 {
     Q_OBJECT
@@ -35,6 +35,11 @@ private slots:
 private:
     // The handle of the chosen adapter; false when none is chosen.
     bool currentHandle(qint32 &handle) const;
+    // Empties the address fields and shows what the chosen adapter holds.
+    void showAdapterConfig();
+    // Reads the adapter's settings into the form (what "读取" does); a failed
+    // read or an unknown mode leaves the form as it is.
+    void readConfig(qint32 handle);
 
     std::unique_ptr<Ui::DialogIPConfig> ui;
 };

@@ -1,6 +1,8 @@
 #include "hubregistry.h"
 
+#include "candbcviewform.h"
 #include "canviewform.h"
+#include "dbcrecords.h"
 #include "dialogipconfig.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -298,6 +300,8 @@ void registerBuiltInClasses()
     // together with the registration of its record types' meta types.
     setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
+    registerDBCMetaTypes();
+    setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
 }
 

@@ -12,6 +12,7 @@
 #include "receivethread.h"
 #include "startup.h"
 #include "update.h"
+#include "wiringcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFont>
@@ -157,10 +159,23 @@ bool connectBySignature(const QObject *sender, const char *signal, const QObject
     const QMetaObject::Connection c =
         QObject::connect(sender, signalCode(signal).constData(), receiver, slotCode(slot).constData(), type);
     if (!c)
-        qWarning() << "hub connection not made:" << sender->metaObject()->className() << signal << "->"
-                   << receiver->metaObject()->className() << slot;
+        reportWiringFault(QStringLiteral("hub connection not made: %1 %2 -> %3 %4")
+                              .arg(QLatin1String(sender->metaObject()->className()), QLatin1String(signal),
+                                   QLatin1String(receiver->metaObject()->className()), QLatin1String(slot)));
     return bool(c);
 }
+
+} // namespace
+
+void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
+{
+    const ToolLinkSpec spec = toolLinkSpec(link);
+    *sender = int(spec.sender);
+    *signal = spec.signal;
+    *slot = spec.slot;
+}
+
+namespace {
 
 int clampChannels(int count, int max)
 {
@@ -199,8 +214,9 @@ MainWindow::MainWindow(QWidget *parent)
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                       | QDockWidget::DockWidgetFloatable);
     dock->setObjectName(QStringLiteral("dock%1").arg(docks.size()));
-    dock->setMinimumWidth(330);
-    dock->setMaximumWidth(330);
+    // 330 px wide; beside views the user may widen it (see fitDeviceDockWidth).
+    dock->setMinimumWidth(kDeviceDockWidth);
+    dock->setMaximumWidth(kDeviceDockWidth);
     pDevManage = new DialogDeviceManage(DevStateList, nullptr);
     connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
     connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
@@ -224,6 +240,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The docks go with the QWidget part of the window, after this part:
+    // their signals must no longer reach it.
+    for (QDockWidget *dock : qAsConst(docks))
+        disconnect(dock, nullptr, this, nullptr);
     // Receive threads are not owned by a Qt parent: stop them all, wait until
     // every loop has ended, then delete them, before anything they report to
     // goes away.
@@ -381,8 +401,7 @@ void MainWindow::buildToolBar()
     // to, in that language, untranslated.
     addToolBarButton(tr("帮助"), ":/image/help_blue.svg", SLOT(help()));
     addToolBarButton(tr("关于"), ":/image/about.svg", SLOT(about()));
-    const bool english = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString()
-                         == QLatin1String("English");
+    const bool english = Startup::currentLanguage(*settings) == QLatin1String("English");
     addToolBarButton(english ? QStringLiteral("简体中文") : QStringLiteral("English"), kLanguageIcon,
                      SLOT(on_LangSwitch()));
     addToolBarButton(tr("设置"), ":/image/setting.svg", SLOT(on_SettingAct()));
@@ -508,7 +527,7 @@ void MainWindow::on_LangSwitch()
     if (Prompter::question(this, tr("提示"), tr("切换语言会重启应用，是否继续？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QString language = settings->value(QStringLiteral("language"), QStringLiteral("Chinese")).toString();
+    const QString language = Startup::currentLanguage(*settings);
     settings->setValue(QStringLiteral("language"), language != QLatin1String("English") ? QStringLiteral("English")
                                                                                        : QStringLiteral("Chinses"));
     settings->sync();
@@ -527,6 +546,10 @@ void MainWindow::on_SettingAct()
     settings->setValue(QStringLiteral("Ferrolyzer/Font/Family"), font.family());
     settings->setValue(QStringLiteral("Ferrolyzer/Font/Size"), font.pointSize());
     settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        qWarning().noquote() << "settings not saved to" << settings->fileName() << "status" << settings->status();
+        Prompter::warning(this, tr("警告"), tr("设置无法保存到：\n%1").arg(QDir::toNativeSeparators(settings->fileName())));
+    }
     qDebug() << "Family=" << font.family();
     qDebug() << "pointSize=" << font.pointSize();
     QApplication::setFont(font);
@@ -950,7 +973,29 @@ void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, 
             tabifyDockWidget(docks.at(i - 1), docks.at(i));
     }
     dock->show();
+    connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::fitDeviceDockWidth);
+    connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::fitDeviceDockWidth);
+    fitDeviceDockWidth();
     qDebug() << "Add View Simple End";
+}
+
+void MainWindow::fitDeviceDockWidth()
+{
+    QDockWidget *device = docks.value(0);
+    if (!device)
+        return;
+    // Alone, the dock would span the window (there is no central widget);
+    // beside a docked view the user may widen it by its splitter.
+    const bool besideView = std::any_of(docks.cbegin() + 1, docks.cend(),
+                                        [](const QDockWidget *d) { return !d->isHidden() && !d->isFloating(); });
+    if (!besideView) {
+        device->setMaximumWidth(kDeviceDockWidth);
+        return;
+    }
+    if (device->maximumWidth() == QWIDGETSIZE_MAX)
+        return;
+    device->setMaximumWidth(QWIDGETSIZE_MAX);
+    resizeDocks({device}, {kDeviceDockWidth}, Qt::Horizontal);
 }
 
 bool MainWindow::hasView(ViewKind kind) const
@@ -1019,6 +1064,7 @@ void MainWindow::closeAllViews()
     }
     for (QList<ViewEntry> &list : viewLists)
         list.clear();
+    fitDeviceDockWidth();
 }
 
 void MainWindow::setPendingViews(const QStringList &dockNames, const QByteArray &layoutState)
@@ -1042,14 +1088,13 @@ QStringList MainWindow::viewDockNames() const
     return names;
 }
 
-void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
-                                        int ShowType, int WaveFormIndex)
+QWidget *MainWindow::raisedWaveView(ViewKind kind)
 {
-    if (!hasView(ViewKind::LINWave))
-        LINWaveView_triggered();
-    QWidget *target = firstView(ViewKind::LINWave);
+    if (!hasView(kind))
+        createView(kind);
+    QWidget *target = firstView(kind);
     if (!target)
-        return;
+        return nullptr;
     for (QDockWidget *dock : qAsConst(docks)) {
         if (dock->widget() == target) {
             dock->show();
@@ -1057,9 +1102,34 @@ void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QStrin
             break;
         }
     }
-    QMetaObject::invokeMethod(target, "showLDFSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
-                              Q_ARG(int, LINIndex), Q_ARG(QString, FrameName), Q_ARG(QString, SigName),
+    return target;
+}
+
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
+                                        int ShowType, int WaveFormIndex)
+{
+    if (QWidget *target = raisedWaveView(ViewKind::LINWave))
+        QMetaObject::invokeMethod(target, "showLDFSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                                  Q_ARG(int, LINIndex), Q_ARG(QString, FrameName), Q_ARG(QString, SigName),
+                                  Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig,
+                                        int ShowType, int WaveFormIndex)
+{
+    QWidget *target = raisedWaveView(ViewKind::CANWave);
+    if (!target) {
+        qWarning() << "no CAN signal view to show" << DBCMsg.Name << DBCSig.Name;
+        return;
+    }
+    QMetaObject::invokeMethod(target, "showDBCSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
+                              Q_ARG(int, CANIndex), Q_ARG(DBC_MESSAGE, DBCMsg), Q_ARG(DBC_SIGNAL, DBCSig),
                               Q_ARG(int, ShowType), Q_ARG(int, WaveFormIndex));
+}
+
+bool MainWindow::canShowCANSignals() const
+{
+    return bool(Hub::viewKind(ViewKind::CANWave).create);
 }
 
 QList<QWidget *> MainWindow::waveWindowsOf(ViewKind kind)

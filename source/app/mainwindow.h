@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
 #include "metatypes.h"
@@ -106,6 +107,11 @@ public:
     // The machine identifier that is logged at start.
     static QString machineUuid();
 
+    // The hub's ends of a tool connection label, for the link check of the
+    // tests: who sends (0 the hub, 1 the device dock, 2 the tool), the
+    // signal and the slot, as normalised signatures.
+    static void toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot);
+
     // Signal windows of the first CAN or LIN curve view (empty without one).
     // The hub reaches the views' own operations by name, so the view classes
     // declare them as slots or Q_INVOKABLE: getShowWindows(),
@@ -113,6 +119,9 @@ public:
     // setViewFont(QFont) of the trace views.
     QList<QWidget *> getCANWaveWindows();
     QList<QWidget *> getLINWaveWindows();
+    // True when a CAN signal view manager can be made to show a signal (the
+    // DBC view offers its display entries only then).
+    Q_INVOKABLE bool canShowCANSignals() const;
 
 signals:
     void RetryInitDev(DEV_STATE DevState);
@@ -191,6 +200,8 @@ public slots:
     void LINWaveView_triggered();
     void subWindowClosed(int MarkNum);
     void onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName, int ShowType,
+                                int WaveFormIndex);
+    void onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ShowType,
                                 int WaveFormIndex);
 
     // --- tool windows ---
@@ -281,8 +292,15 @@ private:
     // Views.
     QWidget *createView(Hub::ViewKind kind);
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    // The device dock is kDeviceDockWidth wide; while a view is docked beside
+    // it the user may widen it.
+    void fitDeviceDockWidth();
+    static constexpr int kDeviceDockWidth = 330;
     bool hasView(Hub::ViewKind kind) const;
     QWidget *firstView(Hub::ViewKind kind) const;
+    // The first view of a curve kind, created when there is none, with its
+    // dock shown and raised; null when the kind cannot be created.
+    QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
 
     // Receive threads.

@@ -17,6 +17,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -270,17 +271,43 @@ QString ProjectFile::encodeData(const QByteArray &bytes)
     return QString::fromLatin1(qCompress(bytes, 9).toBase64());
 }
 
-bool ProjectFile::decodeData(const QString &text, QByteArray *bytes, QString *error)
+bool ProjectFile::isSettingsFileName(const QString &name)
+{
+    return isPlainFileName(name) && name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)
+           && name.size() > 4;
+}
+
+qint64 ProjectFile::decodedSize(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    if (!isStrictBase64(latin))
+        return -1;
+    const qint64 padding = latin.endsWith("==") ? 2 : latin.endsWith('=') ? 1 : 0;
+    const qint64 rawSize = qint64(latin.size()) / 4 * 3 - padding;
+    if (rawSize < 6)
+        return rawSize == 4 && QByteArray::fromBase64(latin) == QByteArray(4, '\0') ? 0 : rawSize;
+    const QByteArray head = QByteArray::fromBase64(latin.left(8));
+    if (!looksCompressed(head))
+        return rawSize;
+    return qint64((quint32(uchar(head.at(0))) << 24) | (quint32(uchar(head.at(1))) << 16)
+                  | (quint32(uchar(head.at(2))) << 8) | quint32(uchar(head.at(3))));
+}
+
+bool ProjectFile::decodeData(const QString &text, QByteArray *bytes, QString *error, qint64 maxBytes)
 {
     QString why;
-    const QByteArray latin = text.toLatin1();
-    if (!isStrictBase64(latin)) {
+    const qint64 size = decodedSize(text);
+    if (size < 0) {
         why = QStringLiteral("data is not Base64");
+    } else if (size > maxBytes) {
+        why = QStringLiteral("data decodes to %1 bytes, more than the %2 allowed").arg(size).arg(maxBytes);
+    }
+    if (!why.isEmpty()) {
         if (error)
             *error = why;
         return false;
     }
-    const QByteArray raw = QByteArray::fromBase64(latin);
+    const QByteArray raw = QByteArray::fromBase64(text.toLatin1());
 
     // qCompress of no bytes is a bare size of 0.
     if (raw.size() == 4 && raw == QByteArray(4, '\0')) {
@@ -300,11 +327,17 @@ bool ProjectFile::decodeData(const QString &text, QByteArray *bytes, QString *er
     return true;
 }
 
-bool ProjectFile::readProject(const QString &path, Contents *c, QString *error)
+bool ProjectFile::readProject(const QString &path, Contents *c, QString *error, bool *limit)
 {
+    *limit = false;
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         *error = QStringLiteral("the file is missing or unreadable");
+        return false;
+    }
+    if (info.size() > kMaxProjectFileBytes) {
+        *limit = true;
+        *error = tr("工程文件大于%1 MB。").arg(kMaxProjectFileBytes >> 20);
         return false;
     }
     // The settings store reads a file that vanishes or cannot be opened as
@@ -334,8 +367,48 @@ bool ProjectFile::readProject(const QString &path, Contents *c, QString *error)
         c->layoutState = QByteArray::fromBase64(latin);
     }
 
+    // The stored files: names and data as text, each checked for the size it
+    // decodes to; decoding itself waits until the files are staged.
+    qint64 total = 0;
+    const auto readData = [&](const QString &array, int i, const QString &name, QString *data, qint64 *size) {
+        // No "Data": the file was empty (or unreadable) when it was saved.
+        if (!s->contains(QStringLiteral("Data")))
+            return true;
+        *data = s->value(QStringLiteral("Data")).toString();
+        *size = decodedSize(*data);
+        if (*size < 0) {
+            *error = QStringLiteral("%1 entry %2 (%3): data is not Base64").arg(array).arg(i + 1).arg(name);
+            return false;
+        }
+        if (*size > kMaxEntryBytes) {
+            *limit = true;
+            *error = tr("工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。")
+                         .arg(name)
+                         .arg((*size + (1 << 20) - 1) >> 20)
+                         .arg(kMaxEntryBytes >> 20);
+            return false;
+        }
+        total += *size;
+        if (total > kMaxTotalBytes) {
+            *limit = true;
+            *error = tr("工程中的文件解压后共超过%1 MB。").arg(kMaxTotalBytes >> 20);
+            return false;
+        }
+        return true;
+    };
+    const auto readCount = [&](const QString &array, int *count) {
+        if (!readArraySize(*s, array, count, error))
+            return false;
+        if (*count > kMaxFileEntries) {
+            *limit = true;
+            *error = tr("工程中的文件多于%1个。").arg(kMaxFileEntries);
+            return false;
+        }
+        return true;
+    };
+
     int count = 0;
-    if (!readArraySize(*s, QStringLiteral("ConfigFiles"), &count, error))
+    if (!readCount(QStringLiteral("ConfigFiles"), &count))
         return false;
     if (count < 1) {
         *error = QStringLiteral("no settings files");
@@ -345,24 +418,16 @@ bool ProjectFile::readProject(const QString &path, Contents *c, QString *error)
     for (int i = 0; i < count; ++i) {
         s->setArrayIndex(i);
         ConfigEntry e;
-        if (!readEntryText(*s, QStringLiteral("ConfigFiles"), i, QStringLiteral("Name"), &e.name, error)) {
+        if (!readEntryText(*s, QStringLiteral("ConfigFiles"), i, QStringLiteral("Name"), &e.name, error)
+            || !readData(QStringLiteral("ConfigFiles"), i, e.name, &e.data, &e.size)) {
             s->endArray();
             return false;
-        }
-        // An entry without "Data" stood for an empty or unreadable file.
-        if (s->contains(QStringLiteral("Data"))) {
-            QString why;
-            if (!decodeData(s->value(QStringLiteral("Data")).toString(), &e.bytes, &why)) {
-                *error = QStringLiteral("settings file %1 (entry %2): %3").arg(e.name).arg(i + 1).arg(why);
-                s->endArray();
-                return false;
-            }
         }
         c->configFiles.append(e);
     }
     s->endArray();
 
-    if (!readArraySize(*s, QStringLiteral("ExtraFiles"), &count, error))
+    if (!readCount(QStringLiteral("ExtraFiles"), &count))
         return false;
     s->beginReadArray(QStringLiteral("ExtraFiles"));
     for (int i = 0; i < count; ++i) {
@@ -373,14 +438,9 @@ bool ProjectFile::readProject(const QString &path, Contents *c, QString *error)
             return false;
         }
         e.path = s->value(QStringLiteral("Path")).toString();
-        // No "Data": the file was empty when the project was saved.
-        if (s->contains(QStringLiteral("Data"))) {
-            QString why;
-            if (!decodeData(s->value(QStringLiteral("Data")).toString(), &e.bytes, &why)) {
-                *error = QStringLiteral("extra file %1 (entry %2): %3").arg(e.name).arg(i + 1).arg(why);
-                s->endArray();
-                return false;
-            }
+        if (!readData(QStringLiteral("ExtraFiles"), i, e.name, &e.data, &e.size)) {
+            s->endArray();
+            return false;
         }
         c->extraFiles.append(e);
     }
@@ -396,10 +456,60 @@ bool ProjectFile::readProject(const QString &path, Contents *c, QString *error)
             s->endArray();
             return false;
         }
-        if (!name.isEmpty())
+        if (name.isEmpty())
+            continue;
+        ++c->viewCount;
+        if (c->views.size() < kMaxViews)
             c->views.append(name);
     }
     s->endArray();
+    return true;
+}
+
+bool ProjectFile::stageEntries(const Contents &contents, const QString &folder, Staged *staged, QString *error)
+{
+    int serial = 0;
+    // One entry at a time: decoded, written and let go before the next.
+    const auto stage = [&](const QString &what, const QString &name, const QString &data, QList<StagedFile> *out) {
+        QByteArray bytes;
+        QString why;
+        if (!decodeData(data, &bytes, &why)) {
+            *error = QStringLiteral("%1 %2: %3").arg(what, name, why);
+            return false;
+        }
+        const QString target = folder + QStringLiteral("/%1").arg(++serial);
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+            *error = QStringLiteral("%1 %2: cannot stage it in %3: %4").arg(what, name, folder, file.errorString());
+            return false;
+        }
+        out->append(StagedFile{name, target});
+        return true;
+    };
+
+    for (const ConfigEntry &e : contents.configFiles) {
+        if (!isSettingsFileName(e.name)) {
+            // Only settings belong in the configuration folder: a library or
+            // any other file placed there could be loaded by a setting that
+            // names it.
+            qWarning().noquote() << "Project: settings file name" << e.name << "is not a plain \"*.ini\" name, skipped";
+            continue;
+        }
+        if (e.data.isEmpty() || e.size == 0)
+            continue; // Saved empty: the file here stays as it is.
+        if (!stage(QStringLiteral("settings file"), e.name, e.data, &staged->configFiles))
+            return false;
+    }
+    for (const ExtraEntry &e : contents.extraFiles) {
+        if (!isPlainFileName(e.name)) {
+            qWarning().noquote() << "Project: extra file name" << e.name << "is not a plain file name, skipped";
+            continue;
+        }
+        if (!e.path.isEmpty() && QFileInfo::exists(e.path))
+            continue; // The file already present is used.
+        if (!stage(QStringLiteral("extra file"), e.name, e.data, &staged->extraFiles))
+            return false;
+    }
     return true;
 }
 
@@ -552,46 +662,24 @@ bool ProjectFile::saveProjectToFile(const QString &path)
     return true;
 }
 
-QStringList ProjectFile::plugInFilesToRestore(const Contents &contents,
-                                              const QList<QPair<QString, QByteArray>> &files) const
+QStringList ProjectFile::plugInFilesToRestore(const Staged &staged)
 {
-    if (files.isEmpty())
+    if (staged.configFiles.isEmpty() && staged.extraFiles.isEmpty())
         return QStringList();
 
-    // The settings as they will be after the load: the project's copy of a
-    // file where it carries one, else the file on this machine. They are
-    // looked at in a scratch folder, nothing in the configuration changes.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        // Cannot tell which files are libraries: treat every one as one.
-        qWarning() << "Project: no scratch folder to inspect the settings";
-        QStringList all;
-        for (const auto &f : files) {
-            if (!all.contains(f.first))
-                all.append(f.first);
-        }
-        return all;
-    }
-
+    // The plug-in keys as they will read after the load: the project's copy
+    // of a settings file where it carries one (the last of a name is the one
+    // written), else the file on this machine.
     QSet<QString> plugInNames;
     for (const QString &fileName : fileKeyedSettings()) {
-        QByteArray bytes;
-        bool found = false;
-        for (const ConfigEntry &e : contents.configFiles) {
-            if (e.name == fileName && !e.bytes.isEmpty()) {
-                bytes = e.bytes; // The last entry of a name is the one written.
-                found = true;
-            }
+        QString source = configDir + fileName;
+        for (const StagedFile &f : staged.configFiles) {
+            if (f.name == fileName)
+                source = f.staged;
         }
-        if (!found && !readWholeFile(configDir + fileName, &bytes))
+        if (!QFileInfo(source).isFile())
             continue;
-        const QString staged = scratch.filePath(fileName);
-        {
-            QFile out(staged);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                continue;
-        }
-        std::unique_ptr<QSettings> s = openSettingsAt(staged);
+        std::unique_ptr<QSettings> s = openSettingsAt(source);
         const QStringList keys = s->allKeys();
         for (const QString &key : keys) {
             if (!isPlugInKey(key))
@@ -602,10 +690,14 @@ QStringList ProjectFile::plugInFilesToRestore(const Contents &contents,
         }
     }
 
+    // Every file the project would place, settings files included: a plug-in
+    // key may name any of them, wherever the project puts it.
     QStringList result;
-    for (const auto &f : files) {
-        if (plugInNames.contains(f.first) && !result.contains(f.first))
-            result.append(f.first);
+    for (const QList<StagedFile> *list : {&staged.configFiles, &staged.extraFiles}) {
+        for (const StagedFile &f : *list) {
+            if (plugInNames.contains(f.name) && !result.contains(f.name))
+                result.append(f.name);
+        }
     }
     return result;
 }
@@ -621,17 +713,61 @@ bool ProjectFile::askRestorePlugIns(const QStringList &names) const
     return answer == QMessageBox::Yes;
 }
 
+namespace {
+
+// Moves a staged file to `target`, replacing what is there in one step, and
+// gives it a modification time other than the old file's (see
+// writeFileAtomically). Falls back to a copy when the two are on different
+// file systems.
+bool installStagedFile(const QString &staged, const QString &target)
+{
+    const QFileInfo before(target);
+    const QDateTime oldTime = before.exists() ? before.lastModified() : QDateTime();
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0) {
+        QByteArray bytes;
+        if (!readWholeFile(staged, &bytes))
+            return false;
+        return writeFileAtomically(target, bytes);
+    }
+    if (oldTime.isValid() && QFileInfo(target).lastModified() == oldTime) {
+        QFile touched(target);
+        if (touched.open(QIODevice::ReadWrite))
+            touched.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+} // namespace
+
 bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
 {
     QWidget *parent = m_host->projectDialogParent();
 
-    // The whole file is read and checked before anything is stopped, closed
-    // or written, so that a damaged file changes nothing.
+    // The whole file is read, checked and its files decoded into a scratch
+    // folder before anything is stopped, closed or written, so that a
+    // damaged file changes nothing. The scratch folder lies in the
+    // configuration folder, so that its files move into place in one step.
     Contents contents;
     QString why;
-    if (!readProject(path, &contents, &why)) {
+    bool limit = false;
+    bool ok = readProject(path, &contents, &why, &limit);
+    std::unique_ptr<QTemporaryDir> scratch;
+    Staged staged;
+    if (ok) {
+        scratch = std::make_unique<QTemporaryDir>(configDir + QStringLiteral("ProjectLoad-XXXXXX"));
+        if (!scratch->isValid()) {
+            ok = false;
+            why = QStringLiteral("no scratch folder in %1: %2").arg(configDir, scratch->errorString());
+        }
+    }
+    if (ok)
+        ok = stageEntries(contents, scratch->path(), &staged, &why);
+    if (!ok) {
         qWarning().noquote() << "Project: cannot load" << path << ":" << why;
-        Prompter::warning(parent, tr("打开工程"), tr("工程文件格式不正确或者没有可恢复的配置：\n%1").arg(path));
+        if (limit)
+            Prompter::warning(parent, tr("打开工程"), tr("工程文件超出可以恢复的范围，未加载：\n%1\n%2").arg(path, why));
+        else
+            Prompter::warning(parent, tr("打开工程"), tr("工程文件格式不正确或者没有可恢复的配置：\n%1").arg(path));
         return false;
     }
 
@@ -641,27 +777,17 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
                != QMessageBox::Yes)
         return false;
 
-    // Extra files to restore: those whose recorded path does not exist here.
-    QList<QPair<QString, QByteArray>> files;
-    for (const ExtraEntry &e : contents.extraFiles) {
-        if (!isPlainFileName(e.name)) {
-            qWarning().noquote() << "Project: extra file name" << e.name << "is not a plain file name, skipped";
-            continue;
-        }
-        if (!e.path.isEmpty() && QFileInfo::exists(e.path))
-            continue; // The file already present is used.
-        files.append(qMakePair(e.name, e.bytes));
-    }
-
     // Native libraries are run by the program once the settings point at
     // them: the user decides whether a project may bring its own, also for
     // a project opened from the command line.
-    const QStringList plugIns = plugInFilesToRestore(contents, files);
+    const QStringList plugIns = plugInFilesToRestore(staged);
     if (!plugIns.isEmpty() && !askRestorePlugIns(plugIns)) {
         qInfo().noquote() << "Project: plug-in libraries not restored:" << plugIns.join(QStringLiteral(", "));
-        for (int i = files.size() - 1; i >= 0; --i) {
-            if (plugIns.contains(files.at(i).first))
-                files.removeAt(i);
+        for (QList<StagedFile> *list : {&staged.configFiles, &staged.extraFiles}) {
+            for (int i = list->size() - 1; i >= 0; --i) {
+                if (plugIns.contains(list->at(i).name))
+                    list->removeAt(i);
+            }
         }
     }
 
@@ -671,24 +797,31 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     m_host->stopAllChannels();
     m_host->closeAllViews();
 
-    for (const ConfigEntry &e : contents.configFiles) {
-        if (!isPlainFileName(e.name)) {
-            qWarning().noquote() << "Project: settings file name" << e.name << "is not a plain file name, skipped";
-            continue;
-        }
-        if (e.bytes.isEmpty())
-            continue; // Saved empty: the file here stays as it is.
-        writeFileAtomically(configDir + e.name, e.bytes);
+    for (const StagedFile &f : qAsConst(staged.configFiles)) {
+        if (!installStagedFile(f.staged, configDir + f.name))
+            qWarning().noquote() << "Project: cannot write" << configDir + f.name;
     }
 
-    if (!files.isEmpty())
-        restoreProjectFiles(files);
+    if (!staged.extraFiles.isEmpty()) {
+        const QString folder = configDir + QLatin1String(kRestoreFolder);
+        if (!QFileInfo::exists(folder))
+            makePath(folder);
+        QMap<QString, QString> restored; // file name -> new path
+        for (const StagedFile &f : qAsConst(staged.extraFiles)) {
+            const QString target = folder + QLatin1Char('/') + f.name;
+            if (installStagedFile(f.staged, target))
+                restored.insert(f.name, target);
+            else
+                qWarning().noquote() << "Project: cannot write" << target;
+        }
+        repointFileKeys(restored);
+    }
 
     m_host->syncMainSettings();
 
     QStringList pending;
     QStringList now;
-    for (const QString &name : contents.views) {
+    for (const QString &name : qAsConst(contents.views)) {
         if (name.startsWith(QLatin1String("CANWaveView_dock")) || name.startsWith(QLatin1String("LINWaveView_dock")))
             pending.append(name);
         else
@@ -702,6 +835,12 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     m_host->rescanDevices();
     m_projectFilePath = path;
     qInfo().noquote() << "Project loaded from" << path;
+    if (contents.viewCount > contents.views.size()) {
+        qWarning().noquote() << "Project:" << contents.viewCount << "views named, only the first"
+                             << contents.views.size() << "restored";
+        Prompter::warning(parent, tr("打开工程"),
+                          tr("工程中有%1个视图，只恢复了前%2个。").arg(contents.viewCount).arg(contents.views.size()));
+    }
     return true;
 }
 
@@ -719,6 +858,11 @@ void ProjectFile::restoreProjectFiles(const QList<QPair<QString, QByteArray>> &f
         if (writeFileAtomically(target, f.second))
             restored.insert(f.first, target);
     }
+    repointFileKeys(restored);
+}
+
+void ProjectFile::repointFileKeys(const QMap<QString, QString> &restored)
+{
     if (restored.isEmpty())
         return;
 

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,22 @@ public:
     // whose file name matches a written file at the new file.
     void restoreProjectFiles(const QList<QPair<QString, QByteArray>> &files);
 
+    // --- limits of what a project may restore ---
+    //
+    // A project comes from anywhere; these bound the memory, disk and time a
+    // load may take. They are far above any real set-up.
+
+    // Bytes one stored file may decode to.
+    static constexpr qint64 kMaxEntryBytes = qint64(64) << 20;
+    // Bytes all stored files together may decode to.
+    static constexpr qint64 kMaxTotalBytes = qint64(256) << 20;
+    // Size of the project file itself.
+    static constexpr qint64 kMaxProjectFileBytes = qint64(128) << 20;
+    // Entries of each of the arrays "ConfigFiles" and "ExtraFiles".
+    static constexpr int kMaxFileEntries = 1000;
+    // Views a load recreates; further ones are left out with a message.
+    static constexpr int kMaxViews = 64;
+
     // --- codec, public for tests ---
 
     // The file-key suffixes, in the order they are tested.
@@ -106,25 +123,36 @@ public:
     static bool isPlugInKey(const QString &key);
     // A name without folder parts: not empty, no "/" or "\", not "." or "..".
     static bool isPlainFileName(const QString &name);
+    // A name a "ConfigFiles" entry may have: a plain file name ending in
+    // ".ini" (any letter case). The configuration folder holds settings only.
+    static bool isSettingsFileName(const QString &name);
     // qCompress at level 9, then standard Base64.
     static QString encodeData(const QByteArray &bytes);
     // Inverse of encodeData. Data that is not a compressed stream is taken as
     // it is; a compressed stream must decompress completely to the size its
-    // header gives. False (with `error` set) on text that is not Base64 or on
-    // a broken compressed stream.
-    static bool decodeData(const QString &text, QByteArray *bytes, QString *error = nullptr);
+    // header gives. False (with `error` set) on text that is not Base64, on a
+    // broken compressed stream, or on data that would decode to more than
+    // `maxBytes`.
+    static bool decodeData(const QString &text, QByteArray *bytes, QString *error = nullptr,
+                           qint64 maxBytes = kMaxEntryBytes);
+    // The number of bytes `text` decodes to, read from the stream's header
+    // (which decodeData holds it to) without decoding it; -1 when the text is
+    // not Base64.
+    static qint64 decodedSize(const QString &text);
 
 private:
     struct ConfigEntry
     {
         QString name;
-        QByteArray bytes;
+        QString data;     // as stored; empty when the entry has no "Data"
+        qint64 size = 0;  // bytes it decodes to
     };
     struct ExtraEntry
     {
         QString path;
         QString name;
-        QByteArray bytes;
+        QString data;
+        qint64 size = 0;
     };
     struct Contents
     {
@@ -133,17 +161,38 @@ private:
         QList<ConfigEntry> configFiles;
         QList<ExtraEntry> extraFiles;
         QStringList views;
+        int viewCount = 0; // views the project names, also those beyond the limit
+    };
+    // A stored file decoded into the scratch folder of a load.
+    struct StagedFile
+    {
+        QString name;   // file name in the configuration folder or "ProjectFiles/"
+        QString staged; // where its bytes wait
+    };
+    struct Staged
+    {
+        QList<StagedFile> configFiles;
+        QList<StagedFile> extraFiles;
     };
 
     // Reads and checks the whole project file; nothing is written. False,
     // with the reason in `error`, when the file is missing, unreadable,
-    // incomplete or holds a value that does not decode.
-    static bool readProject(const QString &path, Contents *contents, QString *error);
-    // File names of restored extra files that a plug-in key would point to
-    // once the project's settings are in place.
-    QStringList plugInFilesToRestore(const Contents &contents,
-                                     const QList<QPair<QString, QByteArray>> &files) const;
+    // incomplete or holds a value that does not decode; `limit` is set in
+    // addition when the file exceeds one of the limits above (the reason is
+    // then a text for the user).
+    static bool readProject(const QString &path, Contents *contents, QString *error, bool *limit);
+    // Decodes the entries a load would write, one at a time, into files of
+    // `folder`: the settings files (plain "*.ini" names with data) and the
+    // extra files missing on this machine. False with the reason when an
+    // entry does not decode or cannot be staged.
+    static bool stageEntries(const Contents &contents, const QString &folder, Staged *staged, QString *error);
+    // File names of staged files that a plug-in key would point to once the
+    // project's settings are in place: native code the program would load.
+    static QStringList plugInFilesToRestore(const Staged &staged);
     bool askRestorePlugIns(const QStringList &names) const;
+    // Points file keys of the three file-keyed settings files whose file is
+    // missing and whose file name is a key of `restored` at its new path.
+    static void repointFileKeys(const QMap<QString, QString> &restored);
 
     ProjectHost *m_host;
     QString m_projectFilePath;

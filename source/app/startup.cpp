@@ -69,7 +69,39 @@ bool prepareConfigFolder()
     return folder.isDir() && folder.isWritable();
 }
 
-StartupOptions readStartupOptions(QSettings &settings)
+QString defaultLanguage(const QLocale &system)
+{
+    return system.language() == QLocale::Chinese ? QStringLiteral("Chinese") : QStringLiteral("English");
+}
+
+QString currentLanguage(QSettings &settings, const QLocale &system)
+{
+    QStringList ignored;
+    return readString(settings, QStringLiteral("language"), defaultLanguage(system), true, ignored);
+}
+
+QString mainSettingsFileProblem()
+{
+    const QString path = configDir + QLatin1String(kMainSettingsFile);
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!info.exists()) {
+        const QFileInfo folder(configDir);
+        if (folder.isDir() && !folder.isWritable())
+            return QCoreApplication::translate("Startup", "设置文件无法创建：\n%1\n更改的设置将无法保存。").arg(shown);
+        return QString();
+    }
+    if (!info.isFile())
+        return QCoreApplication::translate("Startup", "设置文件的位置被一个文件夹占用：\n%1\n将使用默认设置，更改的设置也无法保存。")
+            .arg(shown);
+    if (!info.isReadable())
+        return QCoreApplication::translate("Startup", "设置文件无法读取：\n%1\n将使用默认设置，更改的设置也无法保存。").arg(shown);
+    if (!info.isWritable())
+        return QCoreApplication::translate("Startup", "设置文件无法写入：\n%1\n更改的设置将无法保存。").arg(shown);
+    return QString();
+}
+
+StartupOptions readStartupOptions(QSettings &settings, const QLocale &system)
 {
     StartupOptions o;
     QStringList problems;
@@ -80,7 +112,7 @@ StartupOptions readStartupOptions(QSettings &settings)
     o.fontSize = readPositiveInt(settings, QStringLiteral("Ferrolyzer/Font/Size"), 9, problems);
     o.fontStyleName = readString(settings, QStringLiteral("Ferrolyzer/Font/StyleName"), QString(), true,
                                  problems);
-    o.language = readString(settings, QStringLiteral("language"), QStringLiteral("Chinese"), true, problems);
+    o.language = readString(settings, QStringLiteral("language"), defaultLanguage(system), true, problems);
     o.problems = problems;
     return o;
 }
@@ -229,8 +261,15 @@ int qMain(int argc, char **argv)
     // 13-14
     QTranslator translator;
     loadAndInstallTranslator(translator, options.language);
-    if (!configUsable)
+    if (!configUsable) {
         warnConfigFolderUnusable(configDir);
+    } else {
+        const QString problem = mainSettingsFileProblem();
+        if (!problem.isEmpty()) {
+            qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
+            Prompter::warning(nullptr, QCoreApplication::translate("Startup", "提示"), problem);
+        }
+    }
 
     // 15
     auto window = std::make_unique<MainWindow>();

@@ -1,6 +1,7 @@
 #ifndef STARTUP_H
 #define STARTUP_H
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,7 @@ struct StartupOptions
     QString fontFamily = QStringLiteral("SimSun"); // "Ferrolyzer/Font/Family"
     int fontSize = 9;                              // "Ferrolyzer/Font/Size"
     QString fontStyleName;                         // "Ferrolyzer/Font/StyleName"
-    QString language = QStringLiteral("Chinese");  // "language"
+    QString language = QStringLiteral("Chinese");  // "language"; without it the system's language
     QStringList problems;                          // malformed values met, for the log
 };
 
@@ -39,8 +40,21 @@ struct StartupOptions
 // afterwards (start-up goes on; the user is told once the application exists).
 bool prepareConfigFolder();
 
-// Steps 3-4 (and the later reads of the same file): the start-up keys.
-StartupOptions readStartupOptions(QSettings &settings);
+// Steps 3-4 (and the later reads of the same file): the start-up keys. A
+// missing "language" follows `system` (see defaultLanguage).
+StartupOptions readStartupOptions(QSettings &settings, const QLocale &system = QLocale::system());
+
+// The interface language of a first start, before any is stored: "Chinese"
+// when the system's language is Chinese, "English" for every other.
+QString defaultLanguage(const QLocale &system);
+
+// The language in effect: the stored "language", else defaultLanguage.
+QString currentLanguage(QSettings &settings, const QLocale &system = QLocale::system());
+
+// A problem with the main settings file that means settings cannot be read
+// or kept (a folder in its place, a file that cannot be read or written),
+// as a message for the user; empty when there is none.
+QString mainSettingsFileProblem();
 
 // Step 5. Scaling follows "Ferrolyzer/AutoScale" where the system supports it
 // (Windows 10 or later; every Linux desktop); high-DPI pixmaps always.

@@ -16,9 +16,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 
-const char *const Update::kDefaultUpdateUrl =
-    "https://www.quellan.com/file/software/ferrolyzer/software_update.json";
-
 namespace {
 
 const char kUpdateUrlKey[] = "Ferrolyzer/UpdateUrl";
@@ -40,13 +37,9 @@ Update::~Update() = default;
 QUrl Update::updateUrl() const
 {
     settings->sync();
-    QString text = settings->value(QLatin1String(kUpdateUrlKey)).toString().trimmed();
-    // Without a setting, FERRO_UPDATE_URL (set by the test environment so
-    // that no test ever reaches the maker's server) stands in for the default.
+    const QString text = settings->value(QLatin1String(kUpdateUrlKey)).toString().trimmed();
     if (text.isEmpty())
-        text = qEnvironmentVariable("FERRO_UPDATE_URL").trimmed();
-    if (text.isEmpty())
-        text = QLatin1String(kDefaultUpdateUrl);
+        return QUrl();
     return QUrl(text, QUrl::TolerantMode);
 }
 
@@ -91,22 +84,43 @@ bool Update::isNewerRelease(const QString &appVersion, const QString &buildDate,
 void Update::CheckUpdate()
 {
     const QUrl url = updateUrl();
+    if (url.isEmpty()) {
+        qDebug() << "update check off: no update address set (Ferrolyzer/UpdateUrl)";
+        return;
+    }
     if (!isAllowedDocumentUrl(url)) {
         qWarning().noquote() << "update check skipped, address not allowed:" << url.toString();
         return;
     }
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Ferrolyzer"));
-    manager->get(request);
+    QNetworkReply *reply = manager->get(request);
+    // The document is small; an answer that grows beyond it is cut off.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxDocumentBytes && !reply->property("tooLarge").toBool()) {
+            reply->setProperty("tooLarge", true);
+            reply->abort();
+        }
+    });
 }
 
 void Update::replyFinished(QNetworkReply *reply)
 {
     if (!reply)
         return;
+    if (reply->property("tooLarge").toBool()) {
+        qWarning() << "update check: the update document is larger than" << kMaxDocumentBytes << "bytes, ignored";
+        reply->deleteLater();
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError)
         qDebug().noquote() << "update check:" << reply->errorString();
-    QByteArray body = reply->readAll();
+    QByteArray body = reply->read(kMaxDocumentBytes + 1);
+    if (body.size() > kMaxDocumentBytes) {
+        qWarning() << "update check: the update document is larger than" << kMaxDocumentBytes << "bytes, ignored";
+        reply->deleteLater();
+        return;
+    }
     const int zero = body.indexOf('\0');
     if (zero >= 0)
         body.truncate(zero);
@@ -134,7 +148,9 @@ int Update::ParseUpdateJSON(const QString &text)
     const QString latestVersion = release.value(QLatin1String("LatestVersion")).toString();
     const QString url = release.value(QLatin1String("Url")).toString();
     const QString updateTime = release.value(QLatin1String("UpdateTime")).toString();
-    const QString releaseNote = release.value(QLatin1String("ReleaseNote")).toString();
+    QString releaseNote = release.value(QLatin1String("ReleaseNote")).toString();
+    if (releaseNote.size() > kMaxReleaseNoteChars)
+        releaseNote = releaseNote.left(kMaxReleaseNoteChars) + QChar(0x2026);
 
     qDebug().noquote() << "Verison = " + latestVersion;
     qDebug().noquote() << "UpdateTime = " + updateTime;

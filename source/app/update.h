@@ -11,9 +11,12 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSettings;
 
-// Asks the maker's web server once whether a newer release exists and, when
-// one does, offers to open its download page. Never shown itself: it only
+// Asks an update server once whether a newer release exists and, when one
+// does, offers to open its download page. Never shown itself: it only
 // parents the prompt. Silent otherwise; the log records the outcome.
+//
+// No server is asked unless the user names one: "Ferrolyzer/UpdateUrl" of
+// the main settings file is empty by default, and without it no check is made.
 class Update : public QWidget
 {
     Q_OBJECT
@@ -30,9 +33,13 @@ public:
     int ParseUpdateJSON(const QString &text);
 
     // The address of the update document: "Ferrolyzer/UpdateUrl" of the main
-    // settings file, kDefaultUpdateUrl when the key is missing or empty.
-    static const char *const kDefaultUpdateUrl;
+    // settings file; empty (no check) when the key is missing or empty.
     QUrl updateUrl() const;
+
+    // The largest update document read; a longer answer is dropped.
+    static constexpr qint64 kMaxDocumentBytes = 64 * 1024;
+    // Release notes longer than this are cut (with "…") before they are shown.
+    static constexpr int kMaxReleaseNoteChars = 2000;
 
     // The document may be fetched from `url`: https, or http on the
     // loopback interface only.

@@ -12,6 +12,8 @@ void releaseOwned(DEV_STATE &d) noexcept
         s.clear();
     for (QString &s : d.LINE2EFileName)
         s.clear();
+    for (QString &s : d.LDFFileName)
+        s.clear();
     for (QList<uint32_t> &l : d.CANFilterIDList)
         l.clear();
 }

@@ -112,6 +112,9 @@ struct DEV_STATE {
     QElapsedTimer DevTimer;                       // invalid after construction
     QSharedPointer<DBCDecoder> pDBCDecoder[CAN_PORT_CHANNELS]; // null = none
     QSharedPointer<LDFDecoder> pLDFDecoder[LIN_PORT_CHANNELS]; // null = none
+    // The LDF file chosen for each LIN-port channel (empty = none), kept and
+    // saved as "LDFFileName" until the LDF decoder itself names its file.
+    QString LDFFileName[LIN_PORT_CHANNELS];
     int64_t CANStartTime[CAN_PORT_CHANNELS] = {}; // channel start time, ms since the epoch
     int64_t LINStartTime[LIN_PORT_CHANNELS] = {};
     DEV_INFO DeviceInfo = {};                     // the adapter's device information

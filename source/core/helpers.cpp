@@ -15,7 +15,9 @@
 #include <QVector>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 int popCount32(quint32 v)
 {
@@ -181,50 +183,49 @@ bool rvaToOffset(const QVector<Section> &sections, quint32 rva, quint64 &offset)
 
 } // namespace
 
-bool isStdcallExport(const QString &dllPath, const QString &exportName)
+bool isStdcallExportInImage(const QByteArray &image, const QByteArray &wanted, const char **why, quint64 *work)
 {
-    QFile file(dllPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "isStdcallExport: cannot open" << dllPath << file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const PeImage pe(bytes);
-
-    auto reject = [&dllPath](const char *why) {
-        qWarning() << "isStdcallExport:" << dllPath << why;
-        return false;
+    quint64 steps = 0;
+    const auto done = [&](bool result, const char *reason) {
+        if (why)
+            *why = reason;
+        if (work)
+            *work = steps;
+        return result;
     };
+    const PeImage pe(image);
 
     if (pe.size() < 64 || pe.at(0)[0] != 0x4D || pe.at(0)[1] != 0x5A)
-        return reject("is not an executable image");
+        return done(false, "is not an executable image");
     quint32 e32 = 0;
     pe.u32(60, e32);
     const quint64 e = e32;
     if (!pe.has(e, 264))
-        return reject("has a PE header outside the file");
+        return done(false, "has a PE header outside the file");
     const quint8 *sig = pe.at(e);
     if (sig[0] != 0x50 || sig[1] != 0x45 || sig[2] != 0 || sig[3] != 0)
-        return reject("has no PE signature");
+        return done(false, "has no PE signature");
     quint32 machine = 0;
     pe.u16(e + 4, machine);
     if (machine != 0x014C)
-        return false; // not a 32-bit DLL: no stdcall decoration to find
+        return done(false, nullptr); // not a 32-bit DLL: no stdcall decoration to find
 
     quint32 exportRva = 0;
     pe.u32(e + 120, exportRva);
     if (exportRva == 0)
-        return false;
+        return done(false, nullptr);
 
     quint32 optionalSize = 0, sectionCount = 0;
     pe.u16(e + 20, optionalSize);
     pe.u16(e + 6, sectionCount);
     if (sectionCount == 0)
-        return reject("has no sections");
+        return done(false, "has no sections");
+    // The limit of the Windows loader; it also bounds the look-up of each name.
+    if (sectionCount > 96)
+        return done(false, "has more than 96 sections");
     const quint64 table = e + 24 + optionalSize;
     if (!pe.has(table, quint64(sectionCount) * 40))
-        return reject("has a section table outside the file");
+        return done(false, "has a section table outside the file");
     QVector<Section> sections;
     sections.reserve(int(sectionCount));
     for (quint32 i = 0; i < sectionCount; ++i) {
@@ -239,15 +240,20 @@ bool isStdcallExport(const QString &dllPath, const QString &exportName)
 
     quint64 exportDir = 0;
     if (!rvaToOffset(sections, exportRva, exportDir) || !pe.has(exportDir, 40))
-        return reject("has an export directory outside the file");
+        return done(false, "has an export directory outside the file");
     quint32 nameCount = 0, namesRva = 0;
     pe.u32(exportDir + 24, nameCount);
     pe.u32(exportDir + 32, namesRva);
     quint64 names = 0;
     if (!rvaToOffset(sections, namesRva, names))
-        return reject("has an export name table outside every section");
+        return done(false, "has an export name table outside every section");
+    if (wanted.contains('\0'))
+        return done(false, nullptr);
 
-    const QByteArray wanted = exportName.toLatin1();
+    // The names that begin with the wanted text. Each costs a section look-up
+    // and a comparison of the wanted length, whatever the name's length.
+    const quint64 w = quint64(wanted.size());
+    std::vector<quint64> candidates;
     for (quint64 i = 0; i < nameCount; ++i) {
         quint32 nameRva = 0;
         // The entries follow each other: once one lies outside the data, all
@@ -255,22 +261,68 @@ bool isStdcallExport(const QString &dllPath, const QString &exportName)
         if (!pe.u32(names + i * 4, nameRva))
             break;
         quint64 nameOffset = 0;
-        if (!rvaToOffset(sections, nameRva, nameOffset) || nameOffset >= pe.size())
+        steps += quint64(sections.size()) + w + 1;
+        if (!rvaToOffset(sections, nameRva, nameOffset) || !pe.has(nameOffset, w))
             continue;
-        const char *name = reinterpret_cast<const char *>(pe.at(nameOffset));
-        const quint64 room = pe.size() - nameOffset;
-        const void *nul = memchr(name, 0, room);
-        if (!nul)
-            continue; // unterminated: the name would run past the data
-        const quint64 length = quint64(static_cast<const char *>(nul) - name);
-        if (length < quint64(wanted.size()))
-            continue;
-        if (memcmp(name, wanted.constData(), size_t(wanted.size())) != 0)
-            continue;
-        if (memchr(name, '@', length))
-            return true;
+        if (memcmp(pe.at(nameOffset), wanted.constData(), size_t(w)) == 0)
+            candidates.push_back(nameOffset);
     }
-    return false;
+    if (candidates.empty())
+        return done(false, nullptr);
+
+    // A name counts when it holds an at sign before its terminating zero and
+    // the zero lies within the data. From each start the first byte that is
+    // a zero or an at sign decides; starts in ascending order share their
+    // scans, so the data is read at most once however many names overlap.
+    const char *data = reinterpret_cast<const char *>(pe.at(0));
+    quint64 lastZero = pe.size();
+    for (quint64 i = pe.size(); i > 0; --i) {
+        ++steps;
+        if (data[i - 1] == '\0') {
+            lastZero = i - 1;
+            break;
+        }
+    }
+    if (lastZero == pe.size())
+        return done(false, nullptr); // no name can end
+    std::sort(candidates.begin(), candidates.end());
+    quint64 scanned = 0; // bytes before this position were scanned already
+    quint64 stop = 0;    // the zero or at sign that ended the last scan
+    bool haveStop = false;
+    for (quint64 start : candidates) {
+        ++steps;
+        if (start > lastZero)
+            break; // unterminated: the name would run past the data
+        if (!haveStop || start > stop) {
+            quint64 p = qMax(start, scanned);
+            while (data[p] != '\0' && data[p] != '@') {
+                ++p;
+                ++steps;
+            }
+            stop = p;
+            scanned = p + 1;
+            haveStop = true;
+        }
+        if (data[stop] == '@')
+            return done(true, nullptr);
+    }
+    return done(false, nullptr);
+}
+
+bool isStdcallExport(const QString &dllPath, const QString &exportName)
+{
+    QFile file(dllPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning() << "isStdcallExport: cannot open" << dllPath << file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const char *why = nullptr;
+    const bool found = isStdcallExportInImage(bytes, exportName.toLatin1(), &why);
+    if (why)
+        qWarning() << "isStdcallExport:" << dllPath << why;
+    return found;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #ifndef HELPERS_H
 #define HELPERS_H
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -48,6 +49,14 @@ void resetThrottledFlush();
 // unreadable, truncated, malformed, non-PE, non-i386 or export-less file
 // gives false.
 bool isStdcallExport(const QString &dllPath, const QString &exportName);
+
+// The same test on an image in memory. `why`, when given, receives the
+// reason an image was rejected as malformed (null when it was not).
+// `work`, when given, receives the number of elementary steps taken (bytes
+// and table entries looked at): it stays linear in the image size, which a
+// crafted export table cannot change. For the fuzz target and tests.
+bool isStdcallExportInImage(const QByteArray &image, const QByteArray &exportName, const char **why = nullptr,
+                            quint64 *work = nullptr);
 
 // The folder of the views' temporary record files, ending with "/":
 // "Ferrolyzer/DataCacheDir" of the main settings file (trimmed), or the

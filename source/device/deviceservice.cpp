@@ -1,5 +1,7 @@
 #include "deviceservice.h"
 
+#include "devicesettings.h"
+
 #include "appsettings.h"
 
 #include "podlink.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -145,134 +148,77 @@ bool connectForInit(DEV_STATE &d)
     return d.DevOpened != 0;
 }
 
-Step initCANChannel(InitRun &run, int c)
-{
-    DEV_STATE &d = *run.d;
-    const int h = d.DevHandle;
-    int r;
-    if (!d.CANFDSupport) {
-        qDebug() << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
-        if ((static_cast<uint32_t>(h) >> 24) == 0x32)
-            DEV_SetDeviceMode(h, 3);
-        qDebug() << "CAN_NART = " << int(d.CANConfig[c].NART);
-        r = CAN_InitChannel(h, c, &d.CANConfig[c]);
-        d.CANStartTime[c] = CAN_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "CAN_InitChannel ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"), c, true);
-        }
-        r = CAN_StartReceive(h, c);
-        if (r != 0) {
-            qWarning() << "CAN_StartReceive ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"), c, true);
-        }
-    } else {
-        qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
-        r = CANFD_InitChannel(h, c, &d.CANFDConfig[c]);
-        d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "CANFD_InitChannel ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"), c, true);
-        }
-        r = CANFD_StartReceive(h, c);
-        if (r != 0) {
-            qWarning() << "CANFD_StartReceive ret =" << r;
-            return run.retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"), c, true);
-        }
-    }
-    if (d.CANVbatOut[c] != 0)
-        LIN_EX_SetVbatOut(h, canVbatOutputIndex(d, c), d.CANVbatOut[c]);
-    d.CANChStarted[c] = 1;
-    d.CANBusType[c] = BUS_CAN;
-    return Step::Ok;
-}
+// Outcome of a channel's adapter set-up: which step failed and how the
+// first initialisation treats that (a re-initialisation only notes failure).
+struct SetUp {
+    enum Kind { Ok, Retry, Final, Quiet };
+    Kind kind = Ok;
+    int result = 0;              // the failing call's result
+    bool minus4Ends = false;     // CAN and CAN FD steps: -4 ends the retries
+    const char *logLine = "";    // written before a retry
+    const char *text = nullptr;  // the final warning, "%1" = channel number
 
-Step initLINPortChannel(InitRun &run, int c)
-{
-    DEV_STATE &d = *run.d;
-    const int h = d.DevHandle;
-    int r;
-    switch (d.LINChBusType[c]) {
-    case BUS_LIN:
-        r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
-        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "LIN_EX_Init ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LIN%1失败！"), c, false);
-        }
-        r = LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut);
-        if (r != 0) {
-            qWarning() << "LIN_EX_SetVbatOut ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "控制VBAT输出12V失败！"), c, false);
-        }
-        qDebug() << "LIN_EX_Init End Ch=" << c;
-        break;
-    case BUS_SENT:
-        r = SENT_InitChannel(h, c, &d.SentConfig[c]);
-        qDebug() << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
-        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "SENT_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"), c, false);
-        }
-        if (d.SENTVbatOut[c] != 2) {
-            r = SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]);
-            if (r != 0) {
-                qWarning() << "SENT_SetIoVoltage ret =" << r;
-                return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "配置SENT%1接口电压失败！"), c, false);
-            }
-        }
-        r = SENT_SetTickTime(h, c, d.SENTTicksTimeUs[c]);
-        if (r != 0) {
-            qWarning() << "SENT_SetTickTime ret =" << r;
-            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"), c, false);
-        }
-        SENT_EnableModule(h, 1);
-        qDebug() << "SentTickTime=" << d.SENTTicksTimeUs[c];
-        break;
-    case BUS_SIF:
-        r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
-        if (r != 0) {
-            qWarning() << "SIF_InitChannel ret =" << r;
-            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "SIF%1参数配置错误！"), c, false);
-        }
-        d.LINStartTime[c] = SIF_ReadStartTime(h, c);
-        break;
-    case BUS_KWP:
-        r = KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut);
-        if (r != 0) {
-            qWarning() << "KWP_InitChannel ret =" << r;
-            return run.fail(QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"), c, false);
-        }
-        break;
-    default: // PWM and anything without an adapter set-up of its own
-        break;
+    static SetUp ok() { return {}; }
+    static SetUp retry(int r, bool minus4Ends, const char *logLine, const char *text)
+    {
+        return {Retry, r, minus4Ends, logLine, text};
     }
-    d.LINChStarted[c] = 1;
-    return Step::Ok;
-}
+    static SetUp final(int r, const char *text) { return {Final, r, false, "", text}; }
+    static SetUp quiet(int r) { return {Quiet, r, false, "", nullptr}; }
+};
 
-Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
+// The adapter calls that bring CAN-port channel c up with `protocol` and read
+// its start time into the record. The same sequence serves the first
+// initialisation and the one after a reconnect, so a channel comes back
+// exactly as it was started. Flags are the caller's.
+SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
 {
-    DEV_STATE &d = *run.d;
     const int h = d.DevHandle;
     const ELINS_CONFIG &e = d.ELINSConfig[c];
     const uint8_t vbatIndex = canPortProtocolVbatOutputIndex(d, c);
     int r = 0;
-    switch (busType) {
+    switch (protocol) {
+    case BUS_CAN: {
+        if (!d.CANFDSupport) {
+            qDebug() << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
+            if ((static_cast<uint32_t>(h) >> 24) == 0x32)
+                DEV_SetDeviceMode(h, 3);
+            qDebug() << "CAN_NART = " << int(d.CANConfig[c].NART);
+        } else {
+            qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
+        }
+        // Classic CAN and CAN FD differ only in their calls and record.
+        const bool fd = d.CANFDSupport != 0;
+        r = fd ? CANFD_InitChannel(h, c, &d.CANFDConfig[c]) : CAN_InitChannel(h, c, &d.CANConfig[c]);
+        d.CANStartTime[c] = fd ? CANFD_ReadStartTime(h, c) : CAN_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning().noquote() << (fd ? "CANFD_InitChannel" : "CAN_InitChannel") << "ret =" << r;
+            return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"));
+        }
+        r = fd ? CANFD_StartReceive(h, c) : CAN_StartReceive(h, c);
+        if (r != 0) {
+            qWarning().noquote() << (fd ? "CANFD_StartReceive" : "CAN_StartReceive") << "ret =" << r;
+            return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"));
+        }
+        // The VBAT switch of a CAN channel cannot fail the start.
+        if (d.CANVbatOut[c] != 0)
+            LIN_EX_SetVbatOut(h, canVbatOutputIndex(d, c), d.CANVbatOut[c]);
+        return SetUp::ok();
+    }
     case BUS_ELINS:
         r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
         d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "ELINS_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init ELINS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置ELINS%1失败！"), c, true);
+            return SetUp::retry(r, false, "Retry Init ELINS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置ELINS%1失败！"));
         }
-        if (ELINS_SetTimeout(h, c, e.TimeoutUs) != 0)
-            return Step::Fail;
-        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
-            return Step::Fail;
-        break;
+        if ((r = ELINS_SetTimeout(h, c, e.TimeoutUs)) != 0)
+            return SetUp::quiet(r);
+        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
+            return SetUp::quiet(r);
+        return SetUp::ok();
     case BUS_MELIBU:
+        // Version 0 and 1 have their own init call; any other has none.
         if (e.ELINSVer == 0)
             r = MELIBU_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
         else if (e.ELINSVer == 1)
@@ -280,54 +226,150 @@ Step initCANPortProtocol(InitRun &run, int c, uint8_t busType)
         d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "MELIBU_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init MeLiBu", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置MeLiBu%1失败！"), c, true);
+            return SetUp::retry(r, false, "Retry Init MeLiBu", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置MeLiBu%1失败！"));
         }
-        if (MELIBU_SetTimeout(h, c, e.TimeoutUs) != 0)
-            return Step::Fail;
-        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
-            return Step::Fail;
-        break;
+        if ((r = MELIBU_SetTimeout(h, c, e.TimeoutUs)) != 0)
+            return SetUp::quiet(r);
+        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
+            return SetUp::quiet(r);
+        return SetUp::ok();
     case BUS_LUMIBUS:
         r = LUMIBUS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
         d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "LUMIBUS_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init LUMIBUS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LUMIBUS%1失败！"), c, true);
+            return SetUp::retry(r, false, "Retry Init LUMIBUS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LUMIBUS%1失败！"));
         }
-        if (LUMIBUS_SetTimeout(h, c, e.TimeoutUs) != 0)
-            return Step::Fail;
-        if (LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT) != 0)
-            return Step::Fail;
-        break;
+        if ((r = LUMIBUS_SetTimeout(h, c, e.TimeoutUs)) != 0)
+            return SetUp::quiet(r);
+        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
+            return SetUp::quiet(r);
+        return SetUp::ok();
     case BUS_UARTCAN:
     case BUS_EUCAN:
         r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
         d.CANStartTime[c] = UCAN_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "UCAN_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init UCAN",
-                             d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
-                                                            : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"),
-                             c, true);
+            return SetUp::retry(r, false, "Retry Init UCAN",
+                                d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
+                                                               : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"));
         }
-        if (LIN_EX_SetVbatOut(h, vbatIndex, d.UCANConfig[c].VbatOut) != 0)
-            return Step::Fail;
-        break;
+        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, d.UCANConfig[c].VbatOut)) != 0)
+            return SetUp::quiet(r);
+        return SetUp::ok();
     case BUS_NCAN:
         r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);
         d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "NCAN_InitChannel ret =" << r;
-            return run.retry(r, false, "Retry Init UCAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置NCAN%1失败！"), c, true);
+            return SetUp::retry(r, false, "Retry Init UCAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置NCAN%1失败！"));
         }
-        if (LIN_EX_SetVbatOut(h, vbatIndex, d.NCANConfig[c].VbatOut) != 0)
-            return Step::Fail;
-        break;
+        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, d.NCANConfig[c].VbatOut)) != 0)
+            return SetUp::quiet(r);
+        return SetUp::ok();
     default:
-        return Step::Ok;
+        return SetUp::ok();
     }
+}
+
+// The same for LIN-port channel c with `protocol`.
+SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
+{
+    const int h = d.DevHandle;
+    int r;
+    switch (protocol) {
+    case BUS_LIN:
+        r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "LIN_EX_Init ret =" << r;
+            return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LIN%1失败！"));
+        }
+        r = LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut);
+        if (r != 0) {
+            qWarning() << "LIN_EX_SetVbatOut ret =" << r;
+            return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "控制VBAT输出12V失败！"));
+        }
+        qDebug() << "LIN_EX_Init End Ch=" << c;
+        return SetUp::ok();
+    case BUS_SENT:
+        r = SENT_InitChannel(h, c, &d.SentConfig[c]);
+        qDebug() << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
+        if (r != 0) {
+            qWarning() << "SENT_InitChannel ret =" << r;
+            return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"));
+        }
+        if (d.SENTVbatOut[c] != 2) {
+            r = SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]);
+            if (r != 0) {
+                qWarning() << "SENT_SetIoVoltage ret =" << r;
+                return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "配置SENT%1接口电压失败！"));
+            }
+        }
+        r = SENT_SetTickTime(h, c, d.SENTTicksTimeUs[c]);
+        if (r != 0) {
+            qWarning() << "SENT_SetTickTime ret =" << r;
+            return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"));
+        }
+        SENT_EnableModule(h, 1);
+        qDebug() << "SentTickTime=" << d.SENTTicksTimeUs[c];
+        return SetUp::ok();
+    case BUS_SIF:
+        r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
+        if (r != 0) {
+            qWarning() << "SIF_InitChannel ret =" << r;
+            return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "SIF%1参数配置错误！"));
+        }
+        d.LINStartTime[c] = SIF_ReadStartTime(h, c);
+        return SetUp::ok();
+    case BUS_KWP:
+        r = KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut);
+        if (r != 0) {
+            qWarning() << "KWP_InitChannel ret =" << r;
+            return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"));
+        }
+        return SetUp::ok();
+    default: // PWM and anything without an adapter set-up of its own
+        return SetUp::ok();
+    }
+}
+
+// A failed set-up as a step of InitDev.
+Step failedStep(InitRun &run, const SetUp &s, int c, bool canPort)
+{
+    switch (s.kind) {
+    case SetUp::Ok:
+        return Step::Ok;
+    case SetUp::Retry:
+        return run.retry(s.result, s.minus4Ends, s.logLine, s.text, c, canPort);
+    case SetUp::Final:
+        return run.fail(s.text, c, canPort);
+    case SetUp::Quiet:
+        return Step::Fail;
+    }
+    return Step::Fail;
+}
+
+Step initCANPortChannel(InitRun &run, int c, uint8_t protocol)
+{
+    DEV_STATE &d = *run.d;
+    const SetUp s = setUpCANPortChannel(d, c, protocol);
+    if (s.kind != SetUp::Ok)
+        return failedStep(run, s, c, true);
     d.CANChStarted[c] = 1;
-    d.CANBusType[c] = busType;
+    d.CANBusType[c] = protocol;
+    return Step::Ok;
+}
+
+Step initLINPortChannel(InitRun &run, int c)
+{
+    DEV_STATE &d = *run.d;
+    const SetUp s = setUpLINPortChannel(d, c, d.LINChBusType[c]);
+    if (s.kind != SetUp::Ok)
+        return failedStep(run, s, c, false);
+    d.LINChStarted[c] = 1;
     return Step::Ok;
 }
 
@@ -360,7 +402,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
                          << -(static_cast<qint64>(QTime::currentTime().msecsTo(QTime(0, 0, 0, 0))) * 100);
                 continue;
             }
-            const Step s = initCANChannel(run, c);
+            const Step s = initCANPortChannel(run, c, BUS_CAN);
             if (s != Step::Ok)
                 return s;
         }
@@ -407,7 +449,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
             }
             if (!sameCANPortProtocol(d.CANBusType[c], busType))
                 continue;
-            const Step s = initCANPortProtocol(run, c, busType);
+            const Step s = initCANPortChannel(run, c, busType);
             if (s != Step::Ok)
                 return s;
         }
@@ -497,77 +539,19 @@ bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
     DEV_STATE &d = *devState;
     if (!d.DevOpened)
         return false;
-    const int h = d.DevHandle;
     const int c = channel;
     const bool canPort = isCANPortProtocol(busType);
     const bool linPort = isLINPortProtocol(busType);
+    if (!canPort && !linPort)
+        return true; // unknown codes need nothing
     if ((canPort && c >= CAN_PORT_CHANNELS) || (linPort && c >= LIN_PORT_CHANNELS))
         return false;
     if ((canPort && !d.CANChStarted[c]) || (linPort && !d.LINChStarted[c]) || d.VirtualDevice)
         return true;
-    int r;
-    switch (busType) {
-    case BUS_CAN:
-        if (d.CANFDSupport) {
-            r = CANFD_InitChannel(h, c, &d.CANFDConfig[c]);
-            d.CANStartTime[c] = CANFD_ReadStartTime(h, c);
-            return r == 0 && CANFD_StartReceive(h, c) == 0;
-        }
-        r = CAN_InitChannel(h, c, &d.CANConfig[c]);
-        d.CANStartTime[c] = CAN_ReadStartTime(h, c);
-        return r == 0 && CAN_StartReceive(h, c) == 0;
-    case BUS_LIN:
-        r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
-        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
-        return r == 0 && LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut) == 0;
-    case BUS_SENT:
-        if (SENT_InitChannel(h, c, &d.SentConfig[c]) != 0)
-            return false;
-        if (d.SENTVbatOut[c] != 2 && SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]) != 0)
-            return false;
-        d.LINStartTime[c] = SENT_ReadStartTime(h, c);
-        return true;
-    case BUS_SIF:
-        if (SIF_InitChannel(h, c, &d.SIFConfig[c]) != 0)
-            return false;
-        d.LINStartTime[c] = SIF_ReadStartTime(h, c);
-        return true;
-    case BUS_KWP:
-        return KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut) == 0;
-    case BUS_ELINS: {
-        const ELINS_CONFIG &e = d.ELINSConfig[c];
-        r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
-        d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
-        if (r != 0 || ELINS_SetTimeout(h, c, e.TimeoutUs) != 0)
-            return false;
-        return LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), e.VBAT) == 0;
-    }
-    case BUS_MELIBU: {
-        const ELINS_CONFIG &e = d.ELINSConfig[c];
-        r = MELIBU_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
-        d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
-        return r == 0;
-    }
-    case BUS_LUMIBUS: {
-        const ELINS_CONFIG &e = d.ELINSConfig[c];
-        r = LUMIBUS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
-        d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
-        return r == 0;
-    }
-    case BUS_UARTCAN:
-    case BUS_EUCAN:
-        r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
-        d.CANStartTime[c] = UCAN_ReadStartTime(h, c);
-        return r == 0
-            && LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), d.UCANConfig[c].VbatOut) == 0;
-    case BUS_NCAN:
-        r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);
-        d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
-        return r == 0
-            && LIN_EX_SetVbatOut(h, canPortProtocolVbatOutputIndex(d, c), d.NCANConfig[c].VbatOut) == 0;
-    default: // PWM and unknown codes need nothing
-        return true;
-    }
+    // The very sequence of the first initialisation, without its retries
+    // and messages.
+    const SetUp result = canPort ? setUpCANPortChannel(d, c, busType) : setUpLINPortChannel(d, c, busType);
+    return result.kind == SetUp::Ok;
 }
 
 bool reinitAfterReconnect(DEV_STATE &devState)
@@ -711,14 +695,13 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const auto number = [&](const char *name, uint defaultValue) {
             return readNumber(key + QLatin1String(name), defaultValue);
         };
-        // The DBC file of the channel, its protocol and codec: read here so
-        // that the names are known; the channel's decoder is built from the
-        // same keys when the channel starts and its settings are loaded.
+        // The DBC file of the channel with its protocol and codec; the
+        // channel gets a decoder also when the name is empty or names no
+        // file (an empty database).
         const QString dbcFile = settings.value(key + QLatin1String("DBCFileName")).toString();
         const bool isJ1939 = number("DBCProtocolIndex", 0) != 0;
-        const char *codecName = number("DBCFileCodeIndex", 0) != 0 ? "UTF8" : "GBK";
-        qDebug().noquote() << "virtual device CAN" << n << "DBCFileName =" << dbcFile << "J1939 =" << isJ1939
-                           << "codec =" << codecName;
+        const bool utf8 = number("DBCFileCodeIndex", 0) != 0;
+        d.pDBCDecoder[c] = buildDBCDecoder(dbcFile, utf8, isJ1939);
         d.CANE2EFileName[c] = settings.value(key + QLatin1String("CANE2EFileName")).toString();
         d.DBT[c] = number("DBT", 2000000);
         d.NBT[c] = number("NBT", 500000);
@@ -735,6 +718,8 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
         qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile())
+            d.LDFFileName[c] = ldfFile;
         LIN_CONFIG &lin = d.LINConfig[c];
         lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
         lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));

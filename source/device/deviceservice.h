@@ -74,6 +74,7 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs);
 bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent);
 
 // Re-initialises one started channel after a reconnect, by its protocol code,
+// with the same adapter calls as its first initialisation (InitDev) but
 // without reconnects, retries or messages, and stores its new start time in
 // the record. True when the channel is ready or needs nothing (a channel that
 // is not started, the virtual device, a protocol without adapter set-up).

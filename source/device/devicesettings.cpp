@@ -1,10 +1,12 @@
 #include "devicesettings.h"
 
 #include "appsettings.h"
+#include "dbcdecoder.h"
 
 #include "podlink.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
@@ -284,9 +286,8 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
 
     // Decoder keys (DBCFileName, DBCProtocolIndex, DBCFileCodeIndex,
     // LDFFileName, DecodeFile) are written only for channels that hold a
-    // decoder. The records carry no decoders until the DBC and LDF parsers
-    // exist, so nothing is written for them yet and the names a user chose
-    // earlier stay in the file.
+    // decoder (an LDF file name): a channel whose file has gone missing since
+    // keeps the name the user chose in the file.
 
     for (int c = 0; c < canNum; ++c) {
         ChannelGroup g(settings, "CANSetting", h, "CAN", c + 1);
@@ -303,6 +304,11 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
             g.setInt("NART", cl.NART);
         g.setInt("CANVbatOut", d.CANVbatOut[c]);
         g.setText("CANE2EFileName", d.CANE2EFileName[c]);
+        if (const QSharedPointer<DBCDecoder> &db = d.pDBCDecoder[c]) {
+            g.setText("DBCFileName", db->FileName);
+            g.setInt("DBCFileCodeIndex", db->CodecName == QLatin1String("GBK") ? 0 : 1);
+            g.setInt("DBCProtocolIndex", db->Protocol != 0 ? 1 : 0);
+        }
         if (d.CANFDSupport) {
             g.setInt("ISOCRCEnable", fd.ISOCRCEnable);
             g.setInt("NBT_BRP", fd.NBT_BRP);
@@ -373,6 +379,8 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
         g.setInt("VbatOut", l.VbatOut);
         g.setInt("BreakLen", l.BreakLen);
         g.setText("LINE2EFileName", d.LINE2EFileName[c]);
+        if (!d.LDFFileName[c].isEmpty())
+            g.setText("LDFFileName", d.LDFFileName[c]);
         g.setInt("LINChBusType", d.LINChBusType[c]);
     }
 
@@ -414,6 +422,8 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
         g.setInt("CheckType", s.CheckType);
         g.setInt("IdleLevel", s.IdleLevel);
         g.setInt("MsbFirst", s.MsbFirst);
+        if (const QSharedPointer<DBCDecoder> &db = d.pSIFDecoder[c])
+            g.setText("DecodeFile", db->FileName);
     }
 
     for (int c = 0; c < linNum; ++c) {
@@ -429,6 +439,18 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
     settings.sync();
 }
 
+QSharedPointer<DBCDecoder> buildDBCDecoder(const QString &path, bool utf8, bool j1939)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QSharedPointer<DBCDecoder> db(new DBCDecoder(path, utf8 ? QStringLiteral("UTF8") : QStringLiteral("GBK")));
+    db->Protocol = j1939 ? 1 : 0;
+    if (!path.isEmpty())
+        qDebug().noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
+                           << "problems =" << db->ProblemCount << "Time=" << timer.elapsed();
+    return db;
+}
+
 void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
 {
     if (!devState)
@@ -437,10 +459,8 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     const QString h = handleText(d->DevHandle);
     const auto fileExists = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
 
-    // The files named here are parsed into decoders once the DBC and LDF
-    // parsers exist. Until then every decoder slot below the channel counts
-    // is emptied, and the names stay in the settings untouched, so the next
-    // load builds the decoders from the same keys.
+    // LDF files are not parsed yet: the channel keeps the name of an
+    // existing file, and the decoder slot stays empty.
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
@@ -448,6 +468,7 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
         qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
         d->pLDFDecoder[n - 1].reset();
+        d->LDFFileName[n - 1] = exists ? path : QString();
     }
 
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);
@@ -457,11 +478,11 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
         // (0 "GBK", else "UTF8").
         const QString path = settings.value(key + "DBCFileName").toString();
         const bool isJ1939 = settings.value(key + "DBCProtocolIndex", 0).toInt() != 0;
-        const char *codecName = settings.value(key + "DBCFileCodeIndex", 0).toInt() != 0 ? "UTF8" : "GBK";
-        Q_UNUSED(path)
-        Q_UNUSED(isJ1939)
-        Q_UNUSED(codecName)
-        d->pDBCDecoder[n - 1].reset();
+        const bool utf8 = settings.value(key + "DBCFileCodeIndex", 0).toInt() != 0;
+        if (fileExists(path))
+            d->pDBCDecoder[n - 1] = buildDBCDecoder(path, utf8, isJ1939);
+        else
+            d->pDBCDecoder[n - 1].reset();
         d->CANE2EFileName[n - 1] = settings.value(key + "CANE2EFileName").toString();
     }
 
@@ -469,7 +490,9 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     for (int n = 1; n <= sifNum; ++n) {
         // A SIF decode file is a DBC-format file, always read as "GBK".
         const QString path = settings.value(QStringLiteral("SIFSetting/%1/SIF%2/DecodeFile").arg(h).arg(n)).toString();
-        Q_UNUSED(path)
-        d->pSIFDecoder[n - 1].reset();
+        if (fileExists(path))
+            d->pSIFDecoder[n - 1] = buildDBCDecoder(path, false, false);
+        else
+            d->pSIFDecoder[n - 1].reset();
     }
 }

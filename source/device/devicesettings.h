@@ -35,10 +35,18 @@ void readDevSettingsFromFile(QSettings &settings, DEV_STATE *devState);
 void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState);
 
 // Reads the decoder and plug-in files named for the device's channels: the
-// LDF file of each LIN-port channel, the DBC file (with its protocol and
-// codec choice) and the E2E plug-in file of each CAN-port channel, and the
-// decode file of each SIF channel. Only channels below the record's counts
-// are touched.
+// LDF file of each LIN-port channel (its name, for now), the DBC file (with
+// its protocol and codec choice) and the E2E plug-in file of each CAN-port
+// channel, and the decode file of each SIF channel. A DBC or decode file
+// that exists is parsed into a new decoder (the previous one stays with the
+// copies that hold it); a missing one leaves the slot empty. Only channels
+// below the record's counts are touched.
 void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState);
+
+// A DBC decoder of `path` read as UTF-8 (else GBK), matching J1939 parameter
+// group numbers when `j1939` is set. Logs the time the parse took and how
+// many problems it found (the decoder logs the problems themselves). An
+// empty path gives an empty decoder.
+QSharedPointer<DBCDecoder> buildDBCDecoder(const QString &path, bool utf8, bool j1939);
 
 #endif // DEVICESETTINGS_H

@@ -32,6 +32,8 @@
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 namespace {
 
 QMutex g_addressMutex;
@@ -100,6 +102,69 @@ void copyButtons(DEV_STATE &to, const DEV_STATE &from)
     to.pStopAllButton = from.pStopAllButton;
 }
 
+// What a scan's copy of a device must not undo: a scan works on the list as
+// it was when it started, so channels started or stopped since then (with
+// the settings they run with, their start times and decoders) and the
+// buttons of the current tree come from the dock's own record.
+void keepDockState(DEV_STATE &scanned, const DEV_STATE &current)
+{
+    for (int c = 0; c < CAN_PORT_CHANNELS; ++c) {
+        scanned.CANChStarted[c] = current.CANChStarted[c];
+        scanned.CANChEnable[c] = current.CANChEnable[c];
+        scanned.CANStartTime[c] = current.CANStartTime[c];
+        if (!current.CANChStarted[c] && !current.CANChEnable[c])
+            continue;
+        scanned.CANBusType[c] = current.CANBusType[c];
+        scanned.NBT[c] = current.NBT[c];
+        scanned.DBT[c] = current.DBT[c];
+        scanned.CANConfig[c] = current.CANConfig[c];
+        scanned.CANFDConfig[c] = current.CANFDConfig[c];
+        scanned.ELINSConfig[c] = current.ELINSConfig[c];
+        scanned.UCANConfig[c] = current.UCANConfig[c];
+        scanned.NCANConfig[c] = current.NCANConfig[c];
+        scanned.CANVbatOut[c] = current.CANVbatOut[c];
+        scanned.CANE2EFileName[c] = current.CANE2EFileName[c];
+        scanned.pDBCDecoder[c] = current.pDBCDecoder[c];
+        scanned.CANFilterIDList[c] = current.CANFilterIDList[c];
+        scanned.CANFilterReject[c] = current.CANFilterReject[c];
+    }
+    for (int c = 0; c < LIN_PORT_CHANNELS; ++c) {
+        scanned.LINChStarted[c] = current.LINChStarted[c];
+        scanned.LINChEnable[c] = current.LINChEnable[c];
+        scanned.LINStartTime[c] = current.LINStartTime[c];
+        if (!current.LINChStarted[c] && !current.LINChEnable[c])
+            continue;
+        scanned.LINChBusType[c] = current.LINChBusType[c];
+        scanned.LINConfig[c] = current.LINConfig[c];
+        scanned.PWMConfig[c] = current.PWMConfig[c];
+        scanned.SIFConfig[c] = current.SIFConfig[c];
+        scanned.SentConfig[c] = current.SentConfig[c];
+        scanned.SENTVbatOut[c] = current.SENTVbatOut[c];
+        scanned.KWPConfig[c] = current.KWPConfig[c];
+        scanned.SENTTicksTimeUs[c] = current.SENTTicksTimeUs[c];
+        scanned.LINE2EFileName[c] = current.LINE2EFileName[c];
+        scanned.pLDFDecoder[c] = current.pLDFDecoder[c];
+        scanned.pSIFDecoder[c] = current.pSIFDecoder[c];
+        std::copy(std::begin(current.LINIDTable[c]), std::end(current.LINIDTable[c]), std::begin(scanned.LINIDTable[c]));
+    }
+    scanned.DevTimer = current.DevTimer;
+    copyButtons(scanned, current);
+}
+
+// The problem the simulated adapter library met with its scenario, when the
+// adapter library is the simulator (a real one lacks the function).
+QString scenarioProblem()
+{
+    using Query = int (*)(char *, int);
+    static const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "podsim_last_scenario_error"));
+    if (!query)
+        return QString();
+    char text[1024] = {};
+    if (query(text, int(sizeof text)) <= 0)
+        return QString();
+    return QString::fromLocal8Bit(text);
+}
+
 // Runs a channel dialog modally; `readBusType` reads the chosen protocol
 // code after acceptance. The dialog may go away with its parent while it
 // runs; otherwise it is deleted here.
@@ -120,19 +185,28 @@ DialogDeviceManage::ChannelDialogResult execChannelDialog(Dialog *created, ReadB
     return result;
 }
 
+// The dialog's own title followed by the device and the channel it edits.
+template <typename Dialog>
+Dialog *titled(Dialog *dialog, const DEV_STATE &devState, bool canPort, int channel)
+{
+    dialog->setWindowTitle(DialogDeviceManage::channelDialogTitle(dialog->windowTitle(), devState, canPort, channel));
+    return dialog;
+}
+
 DialogDeviceManage::ChannelDialogResult runRealChannelDialog(DialogDeviceManage::ChannelDialog which,
                                                              const DEV_STATE &devState, int channel, QWidget *parent)
 {
     switch (which) {
     case DialogDeviceManage::ChannelDialog::DeviceSetting:
-        return execChannelDialog(new DialogDeviceSetting(devState, static_cast<uint8_t>(channel), parent),
-                                 [](const DialogDeviceSetting &) { return int(BUS_CAN); });
+        return execChannelDialog(
+            titled(new DialogDeviceSetting(devState, static_cast<uint8_t>(channel), parent), devState, true, channel),
+            [](const DialogDeviceSetting &) { return int(BUS_CAN); });
     case DialogDeviceManage::ChannelDialog::CANChSetting:
         // The dialogs' protocol codes fit a byte; only the low byte counts.
-        return execChannelDialog(new DialogCANChSetting(devState, channel, parent),
+        return execChannelDialog(titled(new DialogCANChSetting(devState, channel, parent), devState, true, channel),
                                  [](const DialogCANChSetting &d) { return int(d.BusType) & 0xFF; });
     case DialogDeviceManage::ChannelDialog::Init:
-        return execChannelDialog(new DialogInit(devState, channel, parent),
+        return execChannelDialog(titled(new DialogInit(devState, channel, parent), devState, false, channel),
                                  [](const DialogInit &d) { return int(d.BusType) & 0xFF; });
     }
     return {};
@@ -153,6 +227,7 @@ DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *p
     , ui(new Ui::DialogDeviceManage)
 {
     ui->setupUi(this);
+    ui->labelScanStatus->hide();
     this->DevStateList = DevStateList;
     pSettings = openSettings();
 
@@ -245,6 +320,9 @@ bool DialogDeviceManage::startNewScan(bool network, bool reloadSettings)
         return false;
     auto *thread = new ThreadScanDevice(DevStateList, nullptr);
     connect(thread, &ThreadScanDevice::ScanDeviceEnded, this, &DialogDeviceManage::on_ScanDeviceEnded);
+    // Queued after the scan's last hand-over.
+    connect(thread, &QThread::finished, this, [this] { updateScanStatus(true); });
+    addedSinceScanStart.clear();
     // The previous object has finished; its hand-overs already wait in the
     // event queue and do not need it.
     if (pScanDeviceThread) {
@@ -288,9 +366,41 @@ void DialogDeviceManage::rescanDevices()
 
 void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
 {
-    this->DevStateList = DevStateList;
+    QList<DEV_STATE> merged = DevStateList;
+    QSet<int> listed;
+    for (DEV_STATE &scanned : merged) {
+        listed.insert(scanned.DevHandle);
+        if (const DEV_STATE *current = findRecord(scanned.DevHandle))
+            keepDockState(scanned, *current);
+    }
+    // Devices the scan never saw (added while it ran, such as a virtual
+    // device) stay; those it started from and dropped are gone.
+    for (const DEV_STATE &current : qAsConst(this->DevStateList)) {
+        if (!listed.contains(current.DevHandle) && addedSinceScanStart.contains(current.DevHandle))
+            merged.append(current);
+    }
+    this->DevStateList = merged;
     addDevToTreeList();
+    updateScanStatus(false);
     emit DevStateChanged(this->DevStateList);
+}
+
+void DialogDeviceManage::updateScanStatus(bool scanEnded)
+{
+    // "Nothing found" is decided when a scan ends and lasts until a list
+    // with devices arrives.
+    if (scanEnded)
+        scanFoundNothing = DevStateList.isEmpty();
+    else if (!DevStateList.isEmpty())
+        scanFoundNothing = false;
+    QStringList lines;
+    const QString problem = scenarioProblem();
+    if (!problem.isEmpty())
+        lines << tr("模拟适配器场景有误：%1").arg(problem);
+    if (scanFoundNothing)
+        lines << tr("未找到设备，请检查适配器的连接后重新扫描。");
+    ui->labelScanStatus->setText(lines.join(QLatin1Char('\n')));
+    ui->labelScanStatus->setVisible(!lines.isEmpty());
 }
 
 void DialogDeviceManage::emitDevList()
@@ -335,6 +445,7 @@ void DialogDeviceManage::addDevToTreeList()
                                 + QStringLiteral("-[%1]").arg(QString::number(static_cast<uint32_t>(h), 16)
                                                                   .rightJustified(8, QLatin1Char('0'))
                                                                   .toUpper()));
+        devItem->setToolTip(0, devItem->text(0));
         tree->addTopLevelItem(devItem);
 
         QPushButton *startAll = makeButton(tr("启动"), tr("启动所有总线"), startIcon);
@@ -356,6 +467,7 @@ void DialogDeviceManage::addDevToTreeList()
             item->setText(0, (multiProtocol ? QStringLiteral("CAN/ELINS/MeLiBu/LUMIBUS[%1]")
                                             : QStringLiteral("CAN[%1]"))
                                  .arg(i + 1));
+            item->setToolTip(0, item->text(0));
             item->setIcon(0, QIcon(QStringLiteral(":/image/device_can.png")));
             devItem->addChild(item);
             QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
@@ -378,6 +490,7 @@ void DialogDeviceManage::addDevToTreeList()
         for (int i = 0; i < linCount(dev); ++i) {
             auto *item = new QTreeWidgetItem(ChannelRowType);
             item->setText(0, linLabel.arg(i + 1));
+            item->setToolTip(0, item->text(0));
             item->setIcon(0, QIcon(QStringLiteral(":/image/device_lin.png")));
             devItem->addChild(item);
             QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
@@ -398,6 +511,12 @@ void DialogDeviceManage::addDevToTreeList()
     tree->setColumnWidth(0, 190);
     tree->setColumnWidth(1, 60);
     tree->setColumnWidth(2, 60);
+    // The names take what a wider dock gives; the button columns keep theirs.
+    QHeaderView *header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->setSectionResizeMode(2, QHeaderView::Fixed);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->expandAll();
 }
@@ -701,6 +820,19 @@ void DialogDeviceManage::releaseDevice(int DevHandle)
     });
 }
 
+QString DialogDeviceManage::channelDialogTitle(const QString &title, const DEV_STATE &devState, bool canPort,
+                                              int channel)
+{
+    const QString device = devState.ModelName
+        + QStringLiteral("-[%1]").arg(static_cast<uint32_t>(devState.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+    QString channels;
+    if (channel == ALL_CHANNELS)
+        channels = canPort ? tr("全部CAN通道") : tr("全部LIN通道");
+    else
+        channels = (canPort ? QStringLiteral("CAN%1") : QStringLiteral("LIN%1")).arg(channel + 1);
+    return QStringLiteral("%1 - %2 %3").arg(title, device, channels);
+}
+
 void DialogDeviceManage::setChannelDialogRunner(ChannelDialogRunner runner)
 {
     g_channelDialogRunner = std::move(runner);
@@ -895,5 +1027,6 @@ void DialogDeviceManage::addVirtualDevice()
         return;
     }
     DevStateList.append(DeviceService::makeVirtualDevice(*pSettings, h));
+    addedSinceScanStart.insert(h);
     qDebug() << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
 }

@@ -100,6 +100,10 @@ public:
     // channel of the port), with the given parent.
     using ChannelDialogRunner =
         std::function<ChannelDialogResult(ChannelDialog dialog, const DEV_STATE &devState, int channel, QWidget *parent)>;
+    // Title of a channel dialog: its own title, the device as its tree row
+    // names it and the channel ("CAN1", "LIN2", or all channels of the port
+    // for channel 255).
+    static QString channelDialogTitle(const QString &title, const DEV_STATE &devState, bool canPort, int channel);
     // Replaces the real channel dialogs; an empty function restores them.
     // For tests, which must not block on a modal dialog.
     static void setChannelDialogRunner(ChannelDialogRunner runner);
@@ -125,6 +129,10 @@ public slots:
     void on_comboBoxGateway_currentTextChanged(QString arg1);
     void stopAllChannel(DEV_STATE devState);
     void on_RetryInitDev(DEV_STATE DevState);
+    // A scan phase handed over its list. The scan worked on a copy taken when
+    // it started: devices it lists are merged by handle, keeping what the
+    // dock learnt meanwhile (channels started or stopped, their settings,
+    // start times and buttons); devices added since it started stay.
     void on_ScanDeviceEnded(QList<DEV_STATE> DevStateList);
     // A receive or send thread gave up reconnecting the device: it is marked
     // disconnected and the list announced.
@@ -140,6 +148,9 @@ private:
     // when one runs.
     bool startNewScan(bool network, bool reloadSettings);
     bool scanRunning() const;
+    // The status line below the tree: a problem of the simulated adapters'
+    // scenario, and, once a scan has ended, whether it found any device.
+    void updateScanStatus(bool scanEnded);
     // Replaces every record of DevStateList with rec's handle by rec, keeping
     // the buttons of the current tree (rec may carry those of an older one).
     void storeRecord(const DEV_STATE &rec);
@@ -177,6 +188,10 @@ private:
     QSet<int> busyDevices;
     // Devices whose recovery after a reconnect waits for a busy section.
     QSet<int> pendingRecoveries;
+    // Devices added to the list since the last scan started (it cannot know them).
+    QSet<int> addedSinceScanStart;
+    // The last scan that ended found no device.
+    bool scanFoundNothing = false;
 };
 
 #endif // DIALOGDEVICEMANAGE_H

@@ -3,12 +3,15 @@
 
 #include "appsettings.h"
 #include "baudratedialog.h"
+#include "dbcdecoder.h"
+#include "devicesettings.h"
 #include "filedialogex.h"
 #include "helpers.h"
 #include "prompter.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -168,14 +171,22 @@ void DialogDeviceSetting::loadFileNames()
     const int32_t handle = DevState.DevHandle;
     const int number = channel + 1;
 
-    // DBC file. The record's decoders are built from the settings file when
-    // a device is loaded; the form shows the file, coding and protocol the
-    // settings file names for the channel.
-    const QString dbcName = readCANChannelSetting(handle, number, QStringLiteral("DBCFileName"));
-    setStoredIndex(ui->comboBoxFileCoding,
-                   readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex")).toInt());
-    setStoredIndex(ui->comboBoxProtocol,
-                   readCANChannelSetting(handle, number, QStringLiteral("DBCProtocolIndex")).toInt());
+    // DBC file: the channel's decoder names file, coding and protocol; when
+    // it has none (or its file is gone) the settings file remembers them for
+    // this device or another of its model.
+    QString dbcName;
+    const QSharedPointer<DBCDecoder> &db = DevState.pDBCDecoder[channel];
+    if (db && !db->FileName.isEmpty() && QFileInfo(db->FileName).isFile()) {
+        dbcName = db->FileName;
+        ui->comboBoxFileCoding->setCurrentIndex(db->CodecName == QLatin1String("GBK") ? 0 : 1);
+        ui->comboBoxProtocol->setCurrentIndex(db->Protocol != 0 ? 1 : 0);
+    } else {
+        dbcName = readCANChannelSetting(handle, number, QStringLiteral("DBCFileName"));
+        setStoredIndex(ui->comboBoxFileCoding,
+                       readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex")).toInt());
+        setStoredIndex(ui->comboBoxProtocol,
+                       readCANChannelSetting(handle, number, QStringLiteral("DBCProtocolIndex")).toInt());
+    }
     if (!dbcName.isEmpty()) {
         ui->lineEditDBCFileName->setText(dbcName);
         if (!QFile::exists(dbcName))
@@ -282,9 +293,17 @@ void DialogDeviceSetting::SyncSettings()
     }
 
     DevState.CANBusType[c] = BUS_CAN;
-    // The channel's DBC decoder is built from lineEditDBCFileName, the
-    // coding and the protocol once the DBC decoder is part of the program;
-    // until then the record keeps the decoder it has.
+    // A new decoder of whatever the DBC line holds (an empty one for no
+    // file); the decoder the record held stays with the copies that use it.
+    const QString dbcPath = ui->lineEditDBCFileName->text();
+    const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
+    const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
+    DevState.pDBCDecoder[c] = buildDBCDecoder(dbcPath, utf8, j1939);
+    reportDBCProblems(*DevState.pDBCDecoder[c]);
+    if (all) {
+        for (int k = 1; k < last; ++k)
+            DevState.pDBCDecoder[k] = buildDBCDecoder(dbcPath, utf8, j1939);
+    }
     DevState.CANE2EFileName[c] = ui->lineEditE2EFileName->text();
     DevState.CANVbatOut[c] = uint8_t(ui->comboBoxVBATOut->currentIndex());
     if (all) {
@@ -294,6 +313,22 @@ void DialogDeviceSetting::SyncSettings()
             DevState.CANVbatOut[k] = DevState.CANVbatOut[0];
         }
     }
+}
+
+void DialogDeviceSetting::reportDBCProblems(const DBCDecoder &db)
+{
+    if (db.FileName.isEmpty() || (db.FileRead && db.ProblemCount == 0))
+        return;
+    constexpr int kShown = 8;
+    QString details = db.problemLines(kShown).join(QLatin1Char('\n'));
+    if (db.ProblemCount > kShown)
+        details += QLatin1Char('\n') + tr("（另有%1个问题，见日志）").arg(db.ProblemCount - kShown);
+    if (!db.FileRead)
+        Prompter::warning(this, tr("警告"), tr("无法读取DBC文件：%1").arg(db.FileName) + QLatin1Char('\n') + details);
+    else
+        Prompter::warning(this, tr("警告"),
+                          tr("DBC文件%1中有无法解析的内容，其余部分已加载：").arg(db.FileName) + QLatin1Char('\n')
+                              + details);
 }
 
 void DialogDeviceSetting::hideOkCancelButtons()

@@ -36,7 +36,10 @@ public:
 
     // Writes the form into DevState: configuration records, rates, protocol
     // code 1, E2E file and VBAT choice of the channel (of every CAN-port
-    // channel for 255).
+    // channel for 255), and a new DBC decoder of the DBC line's file, coding
+    // and protocol (each channel its own for 255). A DBC file that cannot be
+    // read, or parts of it that cannot, are reported in a warning naming the
+    // file and the lines.
     void SyncSettings();
     // Hides the form's own OK and Cancel buttons (when a protocol selection
     // dialog hosts the form).
@@ -79,6 +82,7 @@ private:
     void setTimingRanges();
     void loadStoredValues();
     void loadFileNames();
+    void reportDBCProblems(const DBCDecoder &db);
     // The entry chosen in a list: rate label and timing of its preset.
     void applyBaudSelection(const QString &nominalText, const QString &dataText);
     // Puts a timing into the spin boxes of a phase. A timing outside the

@@ -91,9 +91,14 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     setStoredIndex(ui->comboBoxVbatOut, config.VbatOut);
     ui->comboBoxBreakLen->setCurrentText(QString::number(config.BreakLen));
 
-    // The channel's decoder cannot name its file yet (see parseLDFFile), so
-    // the remembered LDF file is the starting point.
-    const QString ldfFile = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
+    // LDF file: the one chosen for the channel, else the one the settings
+    // file remembers for this device or another of its model.
+    QString ldfFile = DevState.LDFFileName[k];
+    if (ldfFile.isEmpty() || !QFileInfo(ldfFile).isFile()) {
+        const QString remembered = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
+        if (!remembered.isEmpty())
+            ldfFile = remembered;
+    }
     if (!ldfFile.isEmpty()) {
         if (!QFileInfo::exists(ldfFile))
             qDebug() << "LDF file not found:" << ldfFile;
@@ -118,6 +123,11 @@ int DialogLINSetting::shownChannel() const
 
 void DialogLINSetting::SyncSettings()
 {
+    // A path typed just before OK is taken now rather than lost.
+    if (LDFTimer->isActive()) {
+        LDFTimer->stop();
+        parseLDFFile();
+    }
     const int k = shownChannel();
     LIN_CONFIG &config = DevState.LINConfig[k];
     // Not a number (also "自定义"), negative or beyond 32 bits reads as 0;
@@ -177,21 +187,7 @@ void DialogLINSetting::on_toolButtonOpenFile_clicked()
     if (fileName.isEmpty())
         return;
 
-    QFile file(fileName);
-    bool valid = false;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QByteArray bytes = file.readAll();
-        file.close();
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        valid = QString::fromUtf8(bytes).contains(QLatin1String("LIN_description_file"));
-        if (!valid)
-            qWarning() << "not an LDF file (no LIN_description_file):" << fileName;
-    } else {
-        qWarning() << "open ldf file error:" << fileName << file.errorString();
-    }
-    if (!valid) {
+    if (!isLDFFile(fileName)) {
         Prompter::warning(this, tr("警告"), tr("当前文件不是合法的ldf文件，请重新选择正确的文件！"));
         return;
     }
@@ -208,17 +204,44 @@ void DialogLINSetting::on_lineEditLDFFileName_textChanged(const QString &arg1)
     LDFTimer->start(kLDFSettleMs);
 }
 
+bool DialogLINSetting::isLDFFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "open ldf file error:" << fileName << file.errorString();
+        return false;
+    }
+    // An LDF file is text of some hundred KB at most; the marker stands in
+    // its first lines.
+    QByteArray bytes = file.read(16 * 1024 * 1024);
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (!bytes.contains("LIN_description_file")) {
+        qWarning() << "not an LDF file (no LIN_description_file):" << fileName;
+        return false;
+    }
+    return true;
+}
+
 void DialogLINSetting::parseLDFFile()
 {
     const QString path = PendingLDFFile;
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return; // the channel keeps the decoder it has
+        return; // the channel keeps the file it has
 
-    // LDF decoding is not part of this build yet. This is where the settled
-    // path becomes the channel's decoder (every channel's own one for 255,
-    // unless the channel's decoder was built from the same file) and where
-    // comboBoxBaudRate takes the LIN_speed of the file. Until then the path
-    // is only checked and stays in the form; DevState keeps its decoders.
+    // LDF decoding is not part of this build yet: the settled path of an LDF
+    // file becomes the channel's LDF file (every channel's for 255), which
+    // the device dock saves as "LDFFileName". The decoder (and the bit rate
+    // its LIN_speed gives) will be built here from the same path.
+    if (path == DevState.LDFFileName[shownChannel()] || !isLDFFile(path))
+        return;
+    if (LINIndex == ALL_CHANNELS) {
+        for (int i = 0; i < channelCount(); ++i)
+            DevState.LDFFileName[i] = path;
+    } else if (LINIndex < LIN_PORT_CHANNELS) {
+        DevState.LDFFileName[LINIndex] = path;
+    }
 }
 
 void DialogLINSetting::on_toolButtonE2EOpenFile_clicked()

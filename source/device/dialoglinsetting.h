@@ -30,11 +30,10 @@ class DialogLINSetting;
 // E2E_Calculate.
 //
 // LDF decoding (the decoder of each channel and the bit rate its LIN_speed
-// gives) is not in this build yet: an LDF path is checked and kept in the
-// form, the channel's decoder in DevState is left as it came. Decoders in
-// DevState are shared: a decoder built by the form would be freed with the
-// form unless the host copies DevState, and a decoder that came with the
-// device record is never freed here.
+// gives) is not in this build yet: a settled path of an LDF file becomes the
+// channel's LDFFileName in DevState (every channel's for 255), which the host
+// saves; the channel's decoder in DevState is left as it came. Clearing the
+// line keeps the channel's file.
 //
 // GUI thread only.
 class DialogLINSetting : public QDialog
@@ -73,6 +72,8 @@ private:
     // empty; true when it resolved. Never shows a message.
     bool setE2EFileName(const QString &path);
     void warnE2E();
+    // True when the file can be read and holds "LIN_description_file".
+    static bool isLDFFile(const QString &fileName);
 
     Ui::DialogLINSetting *ui;
     QTimer *LDFTimer;

@@ -255,8 +255,11 @@ void TestApp::smokeRunOfProgram()
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.first().contains(": Debug:\t================ Ferrolyzer start, build: "), qPrintable(lines.first()));
     QVERIFY(lines.first().contains(" ================ (file:"));
-    QVERIFY2(text.contains("\tload lang_Chinses.qm true (file:"), qPrintable(text));
+    // No language stored: the system's, English under the tests' C locale.
+    QVERIFY2(text.contains("\tload lang_English.qm true (file:"), qPrintable(text));
     QVERIFY(text.contains("\tinstallTranslator true (file:"));
+    // No wiring noise: the main window connects its slots itself.
+    QVERIFY2(!text.contains("connectSlotsByName"), qPrintable(text));
     QVERIFY(text.contains("\tQCoreApplication::applicationDirPath() = \"" + QCoreApplication::applicationDirPath()
                           + "\" (file:"));
 }

@@ -204,6 +204,8 @@ private slots:
     void updateAddressRules_data();
     void updateAddressRules();
     void updateRefusesDisallowedAddress();
+    void updateOffByDefault();
+    void updateAnswerSizeCapped();
 
     // about and help
     void buildDateParsing_data();
@@ -227,6 +229,7 @@ private slots:
     void ipReadFailureChangesNothing();
     void ipWrite_data();
     void ipWrite();
+    void ipNothingWrittenUnread();
     void ipNoNetworkAdapter();
     void ipEditsRefuseNonAddressText();
 
@@ -454,7 +457,6 @@ void TestAppDialogs::updateAddressRules_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("document");
     QTest::addColumn<bool>("download");
-    QTest::newRow("default") << QString::fromLatin1(Update::kDefaultUpdateUrl) << true << true;
     QTest::newRow("https") << "https://example.org/u.json" << true << true;
     QTest::newRow("http to another host") << "http://example.org/u.json" << false << true;
     QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080/u.json" << true << true;
@@ -476,19 +478,6 @@ void TestAppDialogs::updateAddressRules()
 
 void TestAppDialogs::updateRefusesDisallowedAddress()
 {
-    // The default address is used when the key is missing; it is only
-    // read here, never contacted.
-    setSetting("Ferrolyzer/UpdateUrl", QVariant());
-    {
-        // The test environment points FERRO_UPDATE_URL at a closed local port.
-        Update update;
-        QCOMPARE(update.updateUrl(), QUrl(QString::fromLocal8Bit(qgetenv("FERRO_UPDATE_URL"))));
-        const QByteArray saved = qgetenv("FERRO_UPDATE_URL");
-        qunsetenv("FERRO_UPDATE_URL");
-        QCOMPARE(update.updateUrl(), QUrl(QString::fromLatin1(Update::kDefaultUpdateUrl)));
-        QCOMPARE(update.updateUrl().scheme(), QStringLiteral("https"));
-        qputenv("FERRO_UPDATE_URL", saved);
-    }
     setSetting("Ferrolyzer/UpdateUrl", "http://192.0.2.1/software_update.json");
     Update update;
     QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
@@ -496,6 +485,49 @@ void TestAppDialogs::updateRefusesDisallowedAddress()
     update.CheckUpdate();
     QTest::qWait(50);
     QCOMPARE(finished.count(), 0);
+}
+
+// Without an address of the user's own, nothing is contacted.
+void TestAppDialogs::updateOffByDefault()
+{
+    for (const QVariant &address : {QVariant(), QVariant(QStringLiteral("  "))}) {
+        setSetting("Ferrolyzer/UpdateUrl", address);
+        Update update;
+        QVERIFY(update.updateUrl().isEmpty());
+        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^update check off"));
+        update.CheckUpdate();
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+    }
+}
+
+// A server that answers with more than an update document, and a release
+// note longer than a message box should hold.
+void TestAppDialogs::updateAnswerSizeCapped()
+{
+    FakeHttpServer server;
+    QVERIFY(server.start());
+    QByteArray padded = releaseJson("v3.4", getBuildDate());
+    padded.append(QByteArray(int(Update::kMaxDocumentBytes), ' '));
+    server.setAnswer(200, padded);
+    setSetting("Ferrolyzer/UpdateUrl", server.documentUrl());
+    ScriptedPrompter prompter(QMessageBox::No);
+    {
+        Update update;
+        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("larger than 65536 bytes, ignored"));
+        update.CheckUpdate();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(prompter.prompts().isEmpty());
+    }
+
+    Update update;
+    const QString note(10000, QLatin1Char('n'));
+    update.ParseUpdateJSON(QString::fromUtf8(releaseJson("v3.4", getBuildDate(), "https://example.org/dl", note)));
+    QCOMPARE(prompter.prompts().size(), 1);
+    const QString text = prompter.prompts().first().text;
+    QVERIFY(text.endsWith(QString(Update::kMaxReleaseNoteChars, QLatin1Char('n')) + QChar(0x2026)));
 }
 
 // ---------------------------------------------------------- about and help
@@ -528,7 +560,11 @@ void TestAppDialogs::aboutText()
     DialogAbout dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
     const QString text = child<QTextBrowser>(dialog, "textBrowser")->toPlainText();
-    QVERIFY(text.contains("Velmora v3.3"));
+    QVERIFY(text.contains("Ferrolyzer v3.3"));
+    // This program's own name and documentation; no maker's contacts or sites.
+    for (const char *foreign : {"Velmora", "quellan", "Quellan", "@", "http", "www.", "QQ"})
+        QVERIFY2(!text.contains(QLatin1String(foreign)), foreign);
+    QVERIFY(text.contains("README.md"));
     QVERIFY(text.contains("软件版本：v3.3"));
     QVERIFY(text.contains("发布日期：" + buildTime));
     QVERIFY(!text.contains("__Version"));
@@ -547,21 +583,24 @@ void TestAppDialogs::helpLinks()
 {
     DialogHelp dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("帮助"));
+    // The documentation of this program, no maker's contacts.
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        for (const char *foreign : {"quellan", "@", "+86", "QQ", "http"})
+            QVERIFY2(!label->text().contains(QLatin1String(foreign)), qPrintable(label->text()));
+    }
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("labelOnlineHelp")));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("label_3")));
+
     auto *offline = child<QLabel>(dialog, "labelOfflineHelp");
-    auto *online = child<QLabel>(dialog, "labelOnlineHelp");
     QVERIFY(offline->text().contains("本地帮助文档"));
     QVERIFY(!offline->openExternalLinks());
-    QVERIFY(!online->openExternalLinks());
+    const QString readme = DialogHelp::localHelpPath();
+    QVERIFY2(readme.endsWith("/README.md") && QFileInfo(readme).isFile(), qPrintable(readme));
+    QVERIFY(offline->isEnabled());
 
-    // The offline link opens the local page whatever its own target.
+    // The link opens the bundled documentation whatever its own target.
     emit offline->linkActivated("https://example.org/help");
-    QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(), QUrl("file:./podlink_help/index.htm", QUrl::TolerantMode));
-    QCOMPARE(catcher.urls.first().scheme(), QStringLiteral("file"));
-
-    emit online->linkActivated("https://example.org/");
-    QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls.last(), QUrl("https://example.org/"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(readme)});
 
     child<QPushButton>(dialog, "pushButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -747,9 +786,30 @@ void TestAppDialogs::ipDeviceList()
     QCOMPARE(devices->count(), 2);
     QCOMPARE(devices->itemText(0), QStringLiteral("55A01234"));
     QCOMPARE(devices->itemText(1), QStringLiteral("56000010"));
+    // The first adapter's own settings are read when the dialog opens.
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
     QCOMPARE(child<QComboBox>(dialog, "comboBoxStaticIP")->currentText(), QStringLiteral("固定"));
-    QCOMPARE(edits(dialog), (QStringList{"192.168.3.12", "255.255.255.0", "192.168.3.1"}));
+    QCOMPARE(edits(dialog), (QStringList{"10.0.0.5", "255.0.0.0", "10.0.0.1"}));
     QVERIFY(editsEnabled(dialog));
+
+    // Another adapter: its settings (here the simulator's defaults) replace them.
+    devices->setCurrentIndex(1);
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 2);
+    QCOMPARE(podsim::callLog("DEV_ReadIpConfig").back().handle, (long long)0x56000010u);
+}
+
+// An adapter whose settings cannot be read: the address fields stay empty,
+// so "写入" asks for complete addresses instead of sending examples.
+void TestAppDialogs::ipNothingWrittenUnread()
+{
+    IpSim sim(1);
+    podsim::failNext("DEV_ReadIpConfig", 1, 0);
+    ScriptedPrompter prompter;
+    DialogIPConfig dialog({deviceRecord(kNetHandle)});
+    QCOMPARE(edits(dialog), (QStringList{"", "", ""}));
+    child<QPushButton>(dialog, "pushButtonWrite")->click();
+    QCOMPARE(prompter.texts(), QStringList{"请输入完整的IP地址信息！"});
+    QCOMPARE(podsim::callCount("DEV_WriteIpConfig"), 0);
 }
 
 void TestAppDialogs::ipRead_data()
@@ -758,7 +818,7 @@ void TestAppDialogs::ipRead_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("enabled");
-    const QStringList defaults = {"192.168.3.12", "255.255.255.0", "192.168.3.1"};
+    const QStringList defaults = {"", "", ""}; // nothing read: nothing shown
     QTest::newRow("fixed address") << 1 << "固定" << QStringList{"10.0.0.5", "255.0.0.0", "10.0.0.1"} << true;
     QTest::newRow("automatic leaves the edits") << 0 << "自动" << defaults << false;
     QTest::newRow("unknown mode ignored") << 2 << "固定" << defaults << true;
@@ -773,6 +833,9 @@ void TestAppDialogs::ipRead()
     IpSim sim(staticIp);
     ScriptedPrompter prompter;
     DialogIPConfig dialog({deviceRecord(kNetHandle)});
+    QCOMPARE(edits(dialog), shown); // read when the dialog opens
+    child<QLineEdit>(dialog, "lineEditIPAddr")->clear();
+    podsim::clearCallLog();
     child<QPushButton>(dialog, "pushButtonRead")->click();
     QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
     QCOMPARE(podsim::callLog("DEV_ReadIpConfig").front().handle, (long long)kNetHandle);
@@ -785,11 +848,11 @@ void TestAppDialogs::ipRead()
 void TestAppDialogs::ipReadFailureChangesNothing()
 {
     IpSim sim(0);
-    podsim::failNext("DEV_ReadIpConfig", 1, 0);
+    podsim::failNext("DEV_ReadIpConfig", 2, 0);
     ScriptedPrompter prompter;
     DialogIPConfig dialog({deviceRecord(kNetHandle)});
     child<QPushButton>(dialog, "pushButtonRead")->click();
-    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 1);
+    QCOMPARE(podsim::callCount("DEV_ReadIpConfig"), 2);
     QCOMPARE(child<QComboBox>(dialog, "comboBoxStaticIP")->currentText(), QStringLiteral("固定"));
     QVERIFY(editsEnabled(dialog));
     QVERIFY(prompter.prompts().isEmpty());

@@ -91,8 +91,9 @@ public:
         wait();
     }
 
-    static int batches;
-    static int batchSize;
+    // Set by the GUI thread before a thread starts, read by the thread.
+    static std::atomic<int> batches;
+    static std::atomic<int> batchSize;
 
     std::atomic<int> runs{0};
 
@@ -152,8 +153,8 @@ private:
     QString model;
 };
 
-int TestThread::batches = 0;
-int TestThread::batchSize = 0;
+std::atomic<int> TestThread::batches{0};
+std::atomic<int> TestThread::batchSize{0};
 
 // A send-list window.
 class TestTool : public QWidget
@@ -475,7 +476,8 @@ void TestAppHub::menuTable()
         "工程管理|:/image/device.svg",     "视图管理|:/image/view_manage1.svg", "-",
         "新增视图|:/image/new_view2.svg",  "发送数据|:/image/send.svg",         "高级功能|:/image/advance1.svg",
         "工具集合|:/image/setting_blue.svg", "-",                              "帮助|:/image/help_blue.svg",
-        "关于|:/image/about.svg",          "English|:/image/language_switch.svg", "设置|:/image/setting.svg",
+        // No language stored: English (the tests' C locale), so the switch offers Chinese.
+        "关于|:/image/about.svg",          "简体中文|:/image/language_switch.svg", "设置|:/image/setting.svg",
     };
     QCOMPARE(buttons, expectedButtons);
 
@@ -489,7 +491,7 @@ void TestAppHub::menuTable()
         "工程管理|打开工程|on",
         "工程管理|保存工程|on",
         "新增视图/新增CAN视图|新增CAN视图|on",
-        "新增视图/新增CAN视图|新增DBC视图|off",
+        "新增视图/新增CAN视图|新增DBC视图|on",
         "新增视图/新增CAN视图|新增CAN曲线视图|off",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|off",
         "新增视图/新增LIN视图|新增LIN视图|off",
@@ -784,6 +786,13 @@ void TestAppHub::viewDocks()
     const QList<QDockWidget *> tabbed = w->tabifiedDockWidgets(docks.at(1));
     QVERIFY(tabbed.contains(docks.at(2)) && tabbed.contains(docks.at(3)));
 
+    // Beside the views the device dock keeps its 330 px and may be widened
+    // by the user (a drag of the splitter resizes the docks like this).
+    QTRY_COMPARE(docks.at(0)->width(), 330);
+    QCOMPARE(docks.at(0)->maximumWidth(), QWIDGETSIZE_MAX);
+    w->resizeDocks({docks.at(0)}, {480}, Qt::Horizontal);
+    QTRY_VERIFY(docks.at(0)->width() > 400);
+
     // A closing view is forgotten; numbers keep growing, titles count.
     static_cast<TestView *>(docks.at(1)->widget())->reportClosed();
     QCOMPARE(w->views(ViewKind::CAN).size(), 1);
@@ -802,16 +811,17 @@ void TestAppHub::viewDocks()
     // Restore by dock name; curve views of a project wait for the devices.
     w->closeAllViews();
     QCOMPARE(w->dockList().size(), 1);
+    QCOMPARE(docks.at(0)->maximumWidth(), 330); // alone it would span the window
     QCOMPARE(viewMenu->actions().size(), 0);
     QVERIFY(w->views(ViewKind::CAN).isEmpty());
     w->restoreViews({"LINView_dock7", "Unknown_dock3", "CANView_dock2", "CANDBCView_dock5"});
-    QCOMPARE(w->viewDockNames(), (QStringList{"LINView_dock1", "CANView_dock2"}));
+    QCOMPARE(w->viewDockNames(), (QStringList{"LINView_dock1", "CANView_dock2", "CANDBCView_dock3"}));
     w->setPendingViews({"LINWaveView_dock9"}, QByteArray());
     QVERIFY(w->views(ViewKind::LINWave).isEmpty());
     w->on_DevStateChanged(QList<DEV_STATE>{});
     QCOMPARE(w->views(ViewKind::LINWave).size(), 1);
     QVERIFY(w->pendingViews().isEmpty());
-    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("LINWaveView_dock3"));
+    QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("LINWaveView_dock4"));
     QCOMPARE(dockOf(*w, w->views(ViewKind::LINWave).first())->windowTitle(), QStringLiteral("LIN曲线视图1"));
 }
 
@@ -928,7 +938,8 @@ void TestAppHub::languageSwitchRestarts_data()
     QTest::addColumn<QVariant>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("buttonText");
-    QTest::newRow("absent") << QVariant() << "English" << "English";
+    // Nothing stored: the system's language (English under the tests' C locale).
+    QTest::newRow("absent") << QVariant() << "Chinses" << QStringLiteral("简体中文");
     QTest::newRow("English") << QVariant("English") << "Chinses" << QStringLiteral("简体中文");
     QTest::newRow("Chinses") << QVariant("Chinses") << "English" << "English";
 }

@@ -257,6 +257,11 @@ private slots:
     void saveDialogName_data();
     void saveDialogName();
     void saveFailureReported();
+    void plugInGuardCoversEveryPlacedFile_data();
+    void plugInGuardCoversEveryPlacedFile();
+    void oversizedProjectRefused_data();
+    void oversizedProjectRefused();
+    void viewsBounded();
 };
 
 void TestAppProject::initTestCase()
@@ -339,6 +344,11 @@ void TestAppProject::namesAndKeys()
     QVERIFY(ProjectFile::isPlugInKey(QStringLiteral("LINSetting/LINUDSSetting/SeedKeyDll")));
     QVERIFY(ProjectFile::isPlugInKey(QStringLiteral("CANUDSSetting/DllFileSetting")));
     QVERIFY(!ProjectFile::isPlugInKey(QStringLiteral("CANSetting/1/CAN1/DBCFileName")));
+
+    for (const char *ini : {"FerrolyzerSettings.ini", "CANSendList.INI", "a.Ini"})
+        QVERIFY2(ProjectFile::isSettingsFileName(QString::fromUtf8(ini)), ini);
+    for (const char *other : {"libevil.so", ".ini", "a.ini.so", "a.dll", "../a.ini", "ini"})
+        QVERIFY2(!ProjectFile::isSettingsFileName(QString::fromUtf8(other)), other);
 }
 
 // What the save writes, read back through the settings store.
@@ -808,6 +818,146 @@ void TestAppProject::saveFailureReported()
     QVERIFY(host.calls.isEmpty());
     QCOMPARE(dialogs.requests()[1].caption, QStringLiteral("打开工程"));
     QCOMPARE(dialogs.requests()[1].directory, TestEnv::home() + "/quellan/ferrolyzer/");
+}
+
+void TestAppProject::plugInGuardCoversEveryPlacedFile_data()
+{
+    QTest::addColumn<QString>("libraryName");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<bool>("written");
+    // A library in "ConfigFiles" under a name that is no settings file is
+    // never written, and nothing is asked for it.
+    QTest::newRow("non-ini name") << "libevil.so" << false << true << false;
+    // Under an "*.ini" name it is asked about like an extra file.
+    QTest::newRow("ini name, refused") << "evil.ini" << true << false << false;
+    QTest::newRow("ini name, allowed") << "evil.ini" << true << true << true;
+}
+
+// A hand-made project that places a library through "ConfigFiles" and points
+// a plug-in key at it, loaded from the command line (no confirmation).
+void TestAppProject::plugInGuardCoversEveryPlacedFile()
+{
+    QFETCH(QString, libraryName);
+    QFETCH(bool, asked);
+    QFETCH(bool, allow);
+    QFETCH(bool, written);
+
+    const QString target = configDir + libraryName;
+    const QByteArray library = QByteArray("\x7f" "ELF", 4) + binary(4000, 5);
+    const QByteArray settings = QStringLiteral("[LINSetting]\n%1\\LIN1\\LINE2EFileName=%2\n")
+                                    .arg(kHandle)
+                                    .arg(target)
+                                    .toUtf8();
+    HandMade p;
+    p.configs.append(qMakePair(QStringLiteral("FerrolyzerSettings.ini"), settings));
+    p.configs.append(qMakePair(libraryName, library));
+    const QString path = work() + "/proj/Plug.frzprj";
+    p.write(path);
+
+    FakeHost host;
+    ProjectFile project(&host);
+    ScriptedPrompter prompter(allow ? QMessageBox::Yes : QMessageBox::No);
+    if (!asked)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("libevil\\.so.* skipped"));
+    QVERIFY(project.loadProjectFromFile(path, false));
+
+    QCOMPARE(prompter.prompts().size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(prompter.prompts()[0].kind, Prompter::Kind::Question);
+        QVERIFY(prompter.prompts()[0].text.contains(libraryName));
+    }
+    QCOMPARE(QFileInfo::exists(target), written);
+    if (written)
+        QCOMPARE(readFile(target), library);
+    // The settings themselves are restored either way.
+    QCOMPARE(value("FerrolyzerSettings.ini", QStringLiteral("LINSetting/%1/LIN1/LINE2EFileName").arg(kHandle)), target);
+}
+
+void TestAppProject::oversizedProjectRefused_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("entries inflating beyond the limit")
+        << "big entries" << QStringLiteral("工程中的文件“Big1.ini”解压后为65 MB，每个文件最多64 MB。");
+    QTest::newRow("entries together beyond the limit")
+        << "many entries" << QStringLiteral("工程中的文件解压后共超过256 MB。");
+    QTest::newRow("too many entries") << "entry count" << QStringLiteral("工程中的文件多于1000个。");
+    QTest::newRow("project file too large") << "file size" << QStringLiteral("工程文件大于128 MB。");
+}
+
+// Projects that would take more memory, disk or time than any real set-up
+// are refused at once, with the reason, before anything changes.
+void TestAppProject::oversizedProjectRefused()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, reason);
+
+    const QString path = work() + "/proj/Big.frzprj";
+    {
+        auto s = openSettingsAt(path);
+        s->setValue(QStringLiteral("Project/AppVersion"), QStringLiteral("v3.3"));
+        int count = 3;
+        QString data;
+        if (shape == "big entries") {
+            data = ProjectFile::encodeData(QByteArray((65 << 20), 'a')); // about 65 KB stored
+        } else if (shape == "many entries") {
+            count = 5;
+            data = ProjectFile::encodeData(QByteArray((60 << 20), 'b'));
+        } else if (shape == "entry count") {
+            count = 1001;
+        }
+        s->beginWriteArray(QStringLiteral("ConfigFiles"), count);
+        for (int i = 0; i < count; ++i) {
+            s->setArrayIndex(i);
+            s->setValue(QStringLiteral("Name"), QStringLiteral("Big%1.ini").arg(i + 1));
+            if (!data.isEmpty())
+                s->setValue(QStringLiteral("Data"), data);
+        }
+        s->endArray();
+        s->beginWriteArray(QStringLiteral("ExtraFiles"), 0);
+        s->endArray();
+        s->beginWriteArray(QStringLiteral("Views"), 0);
+        s->endArray();
+        s->sync();
+    }
+    if (shape == "file size") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(ProjectFile::kMaxProjectFileBytes + 1)); // sparse: nothing is written
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(configDir);
+    FakeHost host;
+    ProjectFile project(&host);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    QVERIFY(!project.loadProjectFromFile(path, false));
+
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts()[0].kind, Prompter::Kind::Warning);
+    QCOMPARE(prompter.prompts()[0].text, QStringLiteral("工程文件超出可以恢复的范围，未加载：\n") + path + "\n" + reason);
+    QVERIFY(host.calls.isEmpty());
+    QCOMPARE(snapshot(configDir), before);
+}
+
+// A project naming thousands of views restores the first few dozen and says so.
+void TestAppProject::viewsBounded()
+{
+    HandMade p;
+    p.configs.append(qMakePair(QStringLiteral("Good.ini"), QByteArray("[good]\nx=1\n")));
+    for (int i = 0; i < 3000; ++i)
+        p.views << QStringLiteral("CANView_dock%1").arg(i + 1);
+    const QString path = work() + "/proj/Views.frzprj";
+    p.write(path);
+
+    FakeHost host;
+    ProjectFile project(&host);
+    ScriptedPrompter prompter;
+    QVERIFY(project.loadProjectFromFile(path, false));
+    QCOMPARE(host.restoredViews.size(), ProjectFile::kMaxViews);
+    QCOMPARE(host.restoredViews.first(), QStringLiteral("CANView_dock1"));
+    QCOMPARE(host.restoredViews.last(), QStringLiteral("CANView_dock%1").arg(ProjectFile::kMaxViews));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("工程中有3000个视图，只恢复了前64个。")});
 }
 
 FERRO_TEST_MAIN(TestAppProject)

@@ -439,7 +439,9 @@ void TestCANModel::modelContractAndRoles()
     QFont nine = model.cellFont();
     nine.setPointSize(9);
     model.setCellFont(nine);
-    QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(), QSize(16, 18));
+    // 18 pixels unless the font found for "Monospace" on this machine is taller.
+    QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(),
+             QSize(16, qMax(18, QFontMetrics(nine).height() + 2)));
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().family(), QString("Monospace"));
     QVERIFY(!model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());
     QVERIFY(!model.data(QModelIndex()).isValid());

@@ -62,7 +62,14 @@ struct PeSpec {
     bool pointersOutsideFile = false; // name RVAs inside the section but past the file's data
     bool noExports = false;
     int truncateTo = -1;
+    int suffixPointers = 0; // further table entries pointing into the first name, one byte apart
 };
+
+quint32 get32(const QByteArray &b, int at)
+{
+    return quint32(uchar(b[at])) | (quint32(uchar(b[at + 1])) << 8) | (quint32(uchar(b[at + 2])) << 16)
+        | (quint32(uchar(b[at + 3])) << 24);
+}
 
 QByteArray buildPe(const PeSpec &s)
 {
@@ -72,16 +79,19 @@ QByteArray buildPe(const PeSpec &s)
 
     QByteArray data(40, '\0'); // export directory
     const quint32 n = quint32(s.names.size());
+    const quint32 entries = n + quint32(s.suffixPointers);
     const quint32 tableRva = sectionRva + 40;
-    put32(data, 24, s.overrideNameCount ? s.nameCount : n);
+    put32(data, 24, s.overrideNameCount ? s.nameCount : entries);
     put32(data, 32, tableRva);
-    data.append(QByteArray(int(n) * 4, '\0'));
+    data.append(QByteArray(int(entries) * 4, '\0'));
     for (quint32 i = 0; i < n; ++i) {
         const quint32 rva = s.pointersOutsideFile ? sectionRva + 0x10000 + i * 16 : sectionRva + quint32(data.size());
         put32(data, int(40 + i * 4), rva);
         if (!s.pointersOutsideFile)
             data.append(s.names[int(i)]).append('\0');
     }
+    for (quint32 j = 0; j < quint32(s.suffixPointers); ++j)
+        put32(data, int(40 + (n + j) * 4), get32(data, 40) + j);
 
     QByteArray img(sectionOffset, '\0');
     img[0] = 'M';
@@ -195,6 +205,7 @@ private slots:
     void throttledFlushPerFile();
     void stdcallExport_data();
     void stdcallExport();
+    void stdcallExportLinear();
     void dataCacheDir_data();
     void dataCacheDir();
 
@@ -434,6 +445,35 @@ void TestCoreRecords::stdcallExport()
     QCOMPARE(isStdcallExport(path, name), expected);
 }
 
+// A crafted export table whose entries all point into one long name: the
+// look-up stays linear in the file size (it took seconds per megabyte when
+// every entry scanned the name again).
+void TestCoreRecords::stdcallExportLinear()
+{
+    for (const bool decorated : {false, true}) {
+        PeSpec spec;
+        QByteArray name(300000, 'G');
+        if (decorated)
+            name[name.size() - 3] = '@';
+        spec.names = {name};
+        spec.suffixPointers = 100000;
+        const QByteArray image = buildPe(spec);
+        quint64 work = 0;
+        const char *why = nullptr;
+        QCOMPARE(isStdcallExportInImage(image, "G", &why, &work), decorated);
+        QVERIFY(!why);
+        QVERIFY2(work <= 4 * quint64(image.size()), qPrintable(QString::number(work)));
+    }
+
+    // More sections than the Windows loader takes: rejected before any look-up.
+    PeSpec many;
+    many.names = {"Init@0"};
+    many.sectionCount = 97;
+    const char *why = nullptr;
+    QVERIFY(!isStdcallExportInImage(buildPe(many), "Init", &why));
+    QCOMPARE(QByteArray(why), QByteArray("has more than 96 sections"));
+}
+
 void TestCoreRecords::dataCacheDir_data()
 {
     QTest::addColumn<bool>("setKey");
@@ -568,6 +608,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         d.NBT[1] = 125000;
         d.CANE2EFileName[0] = "/plugins/e2e_can.so";
         d.LINE2EFileName[7] = "/plugins/e2e_lin.so";
+        d.LDFFileName[1] = "/db/body.ldf";
         d.CANFilterIDList[0] = {0x100, 0x200};
         d.CANFilterReject[0] = 1;
         d.LINStartTime[3] = 1700000000123;
@@ -580,6 +621,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         QVERIFY(s.ModelName.isEmpty());
         QVERIFY(s.CANE2EFileName[0].isEmpty());
         QVERIFY(s.LINE2EFileName[7].isEmpty());
+        QVERIFY(s.LDFFileName[1].isEmpty());
         QVERIFY(s.CANFilterIDList[0].isEmpty());
         QCOMPARE(s.DevHandle, 0x53412345);
         QCOMPARE(s.CANChannelNum, 2);
@@ -594,6 +636,7 @@ void TestCoreRecords::moveEmptiesOwnedKeepsTheRest()
         QCOMPARE(t.ModelName, QString("KQV0503"));
         QCOMPARE(t.CANE2EFileName[0], QString("/plugins/e2e_can.so"));
         QCOMPARE(t.LINE2EFileName[7], QString("/plugins/e2e_lin.so"));
+        QCOMPARE(t.LDFFileName[1], QString("/db/body.ldf"));
         QCOMPARE(t.CANFilterIDList[0], (QList<uint32_t>{0x100, 0x200}));
         QCOMPARE(t.NBT[1], 125000u);
         QCOMPARE(t.LINIDTable[1][5].PID, quint8(5));

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 // One log line, CR LF split off at "\n".
@@ -119,6 +121,9 @@ private slots:
     void projectArgument();
     void exitCodes_data();
     void exitCodes();
+    void languageFollowsSystem_data();
+    void languageFollowsSystem();
+    void settingsFileProblems();
 
     // Log file and message handler
     void rotation_data();
@@ -147,6 +152,68 @@ void TestCoreStartup::initTestCase()
         qDebug("after the end"); // never reached
         ::exit(0);
     }
+}
+
+void TestCoreStartup::languageFollowsSystem_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese system") << "zh_CN" << QVariant() << "Chinese";
+    QTest::newRow("Chinese system, Taiwan") << "zh_TW" << QVariant() << "Chinese";
+    QTest::newRow("German system") << "de_DE" << QVariant() << "English";
+    QTest::newRow("C locale") << "C" << QVariant() << "English";
+    QTest::newRow("stored wins over a Chinese system") << "zh_CN" << QVariant("English") << "English";
+    QTest::newRow("stored wins over an English system") << "en_GB" << QVariant("Chinses") << "Chinses";
+}
+
+// A first start with no stored language follows the system; a stored one wins.
+void TestCoreStartup::languageFollowsSystem()
+{
+    QFETCH(QString, system);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, language);
+    const QString path = TestEnv::root() + "/language.ini";
+    QFile::remove(path);
+    {
+        const auto s = openSettingsAt(path);
+        if (stored.isValid())
+            s->setValue(QStringLiteral("language"), stored);
+    }
+    const auto settings = openSettingsAt(path);
+    QCOMPARE(Startup::readStartupOptions(*settings, QLocale(system)).language, language);
+    QCOMPARE(Startup::currentLanguage(*settings, QLocale(system)), language);
+}
+
+// A settings file that cannot be read or kept is named to the user.
+void TestCoreStartup::settingsFileProblems()
+{
+    const QString home = TestEnv::root() + "/home-settings";
+    QVERIFY(QDir().mkpath(home));
+    HomeScope scope(home);
+    QVERIFY(Startup::prepareConfigFolder());
+    const QString file = configDir + "FerrolyzerSettings.ini";
+
+    QCOMPARE(Startup::mainSettingsFileProblem(), QString()); // none yet: created on the first save
+    writeIni(file, "[Ferrolyzer]\nAutoScale=true\n");
+    QCOMPARE(Startup::mainSettingsFileProblem(), QString());
+
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    QCOMPARE(Startup::mainSettingsFileProblem(),
+             QStringLiteral("设置文件的位置被一个文件夹占用：\n%1\n将使用默认设置，更改的设置也无法保存。").arg(file));
+    QVERIFY(QDir(file).removeRecursively());
+
+    // Permissions do not bind the superuser; the rest only for other users.
+    if (::geteuid() == 0)
+        return;
+    writeIni(file, "[Ferrolyzer]\n");
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    QCOMPARE(Startup::mainSettingsFileProblem(), QStringLiteral("设置文件无法写入：\n%1\n更改的设置将无法保存。").arg(file));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    QCOMPARE(Startup::mainSettingsFileProblem(),
+             QStringLiteral("设置文件无法读取：\n%1\n将使用默认设置，更改的设置也无法保存。").arg(file));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestCoreStartup::configFolderCreatedFromScratch()
@@ -203,8 +270,9 @@ void TestCoreStartup::defaultsWithoutSettingsFile()
     QCOMPARE(o.fontFamily, QStringLiteral("SimSun"));
     QCOMPARE(o.fontSize, 9);
     QCOMPARE(o.fontStyleName, QString());
-    QCOMPARE(o.language, QStringLiteral("Chinese"));
-    QCOMPARE(Startup::translationFileName(o.language), QStringLiteral("lang_Chinses.qm"));
+    // The tests run under the C locale: English.
+    QCOMPARE(o.language, QStringLiteral("English"));
+    QCOMPARE(Startup::translationFileName(o.language), QStringLiteral("lang_English.qm"));
     QVERIFY(o.problems.isEmpty());
 
     // The style and font those options give.

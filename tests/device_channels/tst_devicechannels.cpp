@@ -3,14 +3,20 @@
 // channel dialogs and message boxes.
 
 #include "appsettings.h"
+#include "dbcdecoder.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "dialogdevicesetting.h"
+#include "dialoglinsetting.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
@@ -227,6 +233,7 @@ private slots:
     void deviceInformation();
     void virtualDevice();
     void virtualHandles();
+    void databaseFilesKept();
 };
 
 void TestDeviceChannels::initTestCase()
@@ -699,3 +706,114 @@ void TestDeviceChannels::virtualHandles()
 
 FERRO_TEST_MAIN(TestDeviceChannels)
 #include "tst_devicechannels.moc"
+
+// The DBC file (with coding and protocol) and the LDF file chosen in the real
+// channel dialogs reach the settings file under the channels' keys, come
+// back as the channels' decoder and file name, and are shown again when the
+// dialogs reopen.
+void TestDeviceChannels::databaseFilesKept()
+{
+    const QString dbc = TestEnv::root() + "/demo.dbc";
+    const QString ldf = TestEnv::root() + "/body.ldf";
+    QFile::remove(dbc);
+    QVERIFY(QFile::copy(QStringLiteral(FERRO_EXAMPLES_DIR "/demo.dbc"), dbc));
+    {
+        QFile f(ldf);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("LIN_description_file;\nLIN_speed = 19.2 kbps;\n");
+    }
+    addDevice(kFd, "PODLCANF");
+    DockFixture f;
+    QVERIFY(f.ready);
+    ScriptedDialogs dialogs;
+    ScriptedPrompter prompter;
+
+    struct Shown {
+        QString dbc, coding, ldf;
+        int protocol = -1;
+        bool decoder = false;
+    } shown;
+    const auto canDialog = [&](const QString &file) {
+        return [&, file](const DEV_STATE &dev, int channel) {
+            DialogDeviceSetting dlg(dev, uint8_t(channel));
+            shown.dbc = dlg.findChild<QLineEdit *>("lineEditDBCFileName")->text();
+            shown.coding = dlg.findChild<QComboBox *>("comboBoxFileCoding")->currentText();
+            shown.protocol = dlg.findChild<QComboBox *>("comboBoxProtocol")->currentIndex();
+            shown.decoder = !dev.pDBCDecoder[channel].isNull();
+            if (!file.isNull()) {
+                dlg.findChild<QLineEdit *>("lineEditDBCFileName")->setText(file);
+                dlg.findChild<QComboBox *>("comboBoxFileCoding")->setCurrentIndex(1);
+                dlg.findChild<QComboBox *>("comboBoxProtocol")->setCurrentIndex(1);
+            }
+            dlg.SyncSettings();
+            Result r;
+            r.accepted = true;
+            r.busType = BUS_CAN;
+            r.devState = dlg.DevState;
+            return r;
+        };
+    };
+    const auto linDialog = [&](const QString &file) {
+        return [&, file](const DEV_STATE &dev, int channel) {
+            DialogLINSetting dlg(dev, uint8_t(channel));
+            auto *line = dlg.findChild<QLineEdit *>("lineEditLDFFileName");
+            shown.ldf = line->text();
+            if (!file.isNull())
+                line->setText(file); // typed: taken when OK comes before the settle time
+            dlg.SyncSettings();
+            Result r;
+            r.accepted = true;
+            r.busType = BUS_LIN;
+            r.devState = dlg.DevState;
+            return r;
+        };
+    };
+
+    dialogs.actions.enqueue(canDialog(dbc));
+    f.startButton(0, 0)->click();
+    QCOMPARE(shown.dbc, QString());
+    QCOMPARE(iniValue(QStringLiteral("CANSetting/%1/CAN1/DBCFileName").arg(kFd)).toString(), dbc);
+    QCOMPARE(iniValue(QStringLiteral("CANSetting/%1/CAN1/DBCFileCodeIndex").arg(kFd)).toInt(), 1);
+    QCOMPARE(iniValue(QStringLiteral("CANSetting/%1/CAN1/DBCProtocolIndex").arg(kFd)).toInt(), 1);
+    DEV_STATE running = f.announced().at(0);
+    QVERIFY(running.pDBCDecoder[0]);
+    QCOMPARE(running.pDBCDecoder[0]->Messages.size(), 6);
+    QCOMPARE(running.pDBCDecoder[0]->Protocol, 1);
+    QCOMPARE(running.pDBCDecoder[0]->CodecName, QStringLiteral("UTF8"));
+    QVERIFY(prompter.prompts().isEmpty());
+
+    dialogs.actions.enqueue(linDialog(ldf));
+    f.startButton(0, 2)->click();
+    QCOMPARE(iniValue(QStringLiteral("LINSetting/%1/LIN1/LDFFileName").arg(kFd)).toString(), ldf);
+    QCOMPARE(f.announced().at(0).LDFFileName[0], ldf);
+
+    // Stopped and started again: the dialogs show the choices; clearing the
+    // LDF line keeps the channel's file.
+    f.stopButton(0, 0)->click();
+    f.stopButton(0, 2)->click();
+    dialogs.actions.enqueue(canDialog(QString()));
+    f.startButton(0, 0)->click();
+    QCOMPARE(shown.dbc, dbc);
+    QCOMPARE(shown.coding, QStringLiteral("UTF8"));
+    QCOMPARE(shown.protocol, 1);
+    QVERIFY(shown.decoder);
+    dialogs.actions.enqueue(linDialog(QStringLiteral("")));
+    f.startButton(0, 2)->click();
+    QCOMPARE(shown.ldf, ldf);
+    QCOMPARE(iniValue(QStringLiteral("LINSetting/%1/LIN1/LDFFileName").arg(kFd)).toString(), ldf);
+
+    // A DBC file with unreadable parts is loaded and reported by file and line.
+    const QString bad = TestEnv::root() + "/bad.dbc";
+    {
+        QFile b(bad);
+        QVERIFY(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        b.write("BO_ 1 M: 8 X\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" Y\n SG_ T : 60|8@1+ (1,0) [0|255] \"\" Y\n");
+    }
+    f.stopButton(0, 0)->click();
+    dialogs.actions.enqueue(canDialog(bad));
+    f.startButton(0, 0)->click();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.prompts().at(0).text.contains(bad));
+    QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("line 3: signal T")));
+    QCOMPARE(f.announced().at(0).pDBCDecoder[0]->Messages.first().Signals.size(), 2);
+}

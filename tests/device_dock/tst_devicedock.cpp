@@ -11,6 +11,8 @@
 #include "testenv.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
@@ -116,6 +118,9 @@ private slots:
     void removeThroughContextMenu();
     void recoveryAfterReconnect();
     void treeRebuiltWhileInitialisationWaits();
+    void channelStartedDuringScanIsKept();
+    void scanStatusLine();
+    void channelDialogTitleNamesDeviceAndChannel();
 };
 
 void TestDeviceDock::initTestCase()
@@ -421,6 +426,132 @@ void TestDeviceDock::treeRebuiltWhileInitialisationWaits()
     QCOMPARE(spy.count(), 1);
     QVERIFY(!lastList(spy).at(0).LINChStarted[0]);
     QVERIFY(prompter.prompts().isEmpty());
+}
+
+// A channel started between a scan's two hand-overs: the second hand-over
+// carries the scan's copy from before the start, which must not stop the
+// channel in the dock's list (receive threads would skip it while the
+// adapter keeps receiving).
+void TestDeviceDock::channelStartedDuringScanIsKept()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QTreeWidget *tree = treeOf(dock);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    const QList<DEV_STATE> scanCopy = lastList(spy);
+
+    DEV_STATE dev = scanCopy.at(0);
+    dev.CANChEnable[1] = 1;
+    dev.NBT[1] = 250000;
+    QVERIFY(dock.InitDev(&dev, BUS_CAN, 1, true));
+    const qint64 started = lastList(spy).at(0).CANStartTime[1];
+    QVERIFY(started > 0);
+    // A virtual device added while the scan runs is not in its copy.
+    dock.addVirtualDevice();
+
+    spy.clear();
+    dock.on_ScanDeviceEnded(scanCopy);
+    QCOMPARE(spy.count(), 1);
+    const QList<DEV_STATE> list = lastList(spy);
+    QCOMPARE(list.size(), 2);
+    const DEV_STATE &kept = list.at(0);
+    QCOMPARE(kept.DevHandle, int32_t(kUsbA));
+    QCOMPARE(kept.CANChStarted[1], uint8_t(1));
+    QCOMPARE(kept.CANChEnable[1], uint8_t(1));
+    QCOMPARE(kept.CANStartTime[1], started);
+    QCOMPARE(kept.NBT[1], 250000u);
+    QCOMPARE(kept.CANChStarted[0], uint8_t(0));
+    QVERIFY(kept.DevOpened);
+    QCOMPARE(list.at(1).VirtualDevice, uint8_t(1));
+    // The rebuilt row shows the channel running.
+    QTreeWidgetItem *row = tree->topLevelItem(0);
+    QVERIFY(!cellButton(tree, row->child(1), 1)->isEnabled());
+    QVERIFY(cellButton(tree, row->child(1), 2)->isEnabled());
+    QVERIFY(cellButton(tree, row, 2)->isEnabled());
+    QCOMPARE(kept.pCANStopButton[1].data(), cellButton(tree, row->child(1), 2));
+    QCOMPARE(deviceRows(tree).size(), 2);
+    // Rows cut short by a narrow dock show their whole text as a tool tip.
+    QCOMPARE(row->toolTip(0), row->text(0));
+    for (int i = 0; i < row->childCount(); ++i)
+        QCOMPARE(row->child(i)->toolTip(0), row->child(i)->text(0));
+    // A wider dock gives the names the room; the button columns keep theirs.
+    dock.resize(330, 400);
+    dock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dock));
+    const int narrow = tree->columnWidth(0);
+    dock.resize(600, 400);
+    QTRY_VERIFY(tree->columnWidth(0) >= narrow + 200);
+    QCOMPARE(tree->columnWidth(1), 60);
+    QCOMPARE(tree->columnWidth(2), 60);
+}
+
+// What the user learns from the dock itself: a scenario the simulated
+// adapters could not use, and a scan that found nothing.
+void TestDeviceDock::scanStatusLine()
+{
+    podsim::useVirtualClock(true);
+    {
+        DialogDeviceManage dock({}, nullptr);
+        QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+        QVERIFY(waitForAnnouncements(spy, 3));
+        auto *status = dock.findChild<QLabel *>(QStringLiteral("labelScanStatus"));
+        QVERIFY(status);
+        QTRY_VERIFY(!status->isHidden());
+        QCOMPARE(status->text(), QStringLiteral("未找到设备，请检查适配器的连接后重新扫描。"));
+
+        // The adapter is plugged in: the next scan clears the line.
+        addDevice(kUsbA, "PODLCANF");
+        spy.clear();
+        dock.findChild<QToolButton *>(QStringLiteral("pushButtonScanDevice"))->click();
+        QVERIFY(waitForAnnouncements(spy, 2));
+        QTRY_VERIFY(status->isHidden());
+    }
+
+    std::string error;
+    QVERIFY(!podsim::loadScenarioJson("{\"devices\": [{\"handle\": 1e300}]}", &error, "broken.json"));
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    auto *status = dock.findChild<QLabel *>(QStringLiteral("labelScanStatus"));
+    QVERIFY(!status->isHidden());
+    QVERIFY2(status->text().startsWith(QStringLiteral("模拟适配器场景有误：")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("broken.json")), qPrintable(status->text()));
+    QVERIFY(!lastList(spy).isEmpty()); // the default scenario's adapters
+}
+
+// The real channel dialogs say which device and channel they edit.
+void TestDeviceDock::channelDialogTitleNamesDeviceAndChannel()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QTreeWidget *tree = treeOf(dock);
+
+    QStringList titles;
+    const auto closeNextDialog = [&titles] {
+        QTimer::singleShot(50, [&titles] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                titles << modal->windowTitle();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+            }
+        });
+    };
+    closeNextDialog();
+    cellButton(tree, tree->topLevelItem(0)->child(3), 1)->click();
+    closeNextDialog();
+    cellButton(tree, tree->topLevelItem(0)->child(0), 1)->click();
+    QCOMPARE(titles, (QStringList{QStringLiteral("设置 - KQV0503-[53000101] LIN2"),
+                                  QStringLiteral("设备设置 - KQV0503-[53000101] CAN1")}));
+
+    DEV_STATE dev = lastList(spy).at(0);
+    QCOMPARE(DialogDeviceManage::channelDialogTitle(QStringLiteral("T"), dev, true, ALL_CHANNELS),
+             QStringLiteral("T - KQV0503-[53000101] 全部CAN通道"));
 }
 
 FERRO_TEST_MAIN(TestDeviceDock)

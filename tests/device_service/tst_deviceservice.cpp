@@ -332,6 +332,7 @@ void TestDeviceService::initSequence()
         d.LINChBusType[0] = BUS_SENT;
         d.LINChEnable[0] = 1;
         d.SENTVbatOut[0] = setup == Setup::SentDefaultVoltage ? 2 : 1;
+        checkLIN = 0; // SENT channels have a start time too
         configBytes = rawBytes(d.SentConfig[0]);
         initCall = "SENT_InitChannel";
         break;
@@ -438,6 +439,21 @@ void TestDeviceService::initSequence()
     default:
         break;
     }
+
+    // After a reconnect every started channel comes back through exactly the
+    // calls of its first initialisation.
+    podsim::unplug(static_cast<uint32_t>(d.DevHandle));
+    podsim::advanceMs(500);
+    podsim::replug(static_cast<uint32_t>(d.DevHandle));
+    podsim::clearCallLog();
+    QVERIFY(DeviceService::reinitAfterReconnect(d));
+    QCOMPARE(calls(), QStringList{"DEV_ReconnectUsb"} + expectedCalls);
+    if (!initCall.empty())
+        QCOMPARE(loggedBytes(initCall), configBytes);
+    if (checkCAN >= 0)
+        QCOMPARE(d.CANStartTime[checkCAN], podsim::nowUs() / 1000);
+    if (checkLIN >= 0)
+        QCOMPARE(d.LINStartTime[checkLIN], podsim::nowUs() / 1000);
 }
 
 void TestDeviceService::initVirtualDevice()
@@ -651,7 +667,8 @@ void TestDeviceService::reinitUsesEachChannelsProtocol()
                                    "ELINS_InitChannel(0) 100000, 1, 1, 1", "ELINS_ReadStartTime(0)",
                                    "ELINS_SetTimeout(0) 1000", "LIN_EX_SetVbatOut(0) 2",
                                    "CANFD_InitChannel(1) bitrate 500000/2000000", "CANFD_ReadStartTime(1)", "CANFD_StartReceive(1)",
-                                   "SENT_InitChannel(0)", "SENT_ReadStartTime(0)",
+                                   "SENT_InitChannel(0)", "LIN_EX_ReadStartTime(0)", "SENT_SetTickTime(0) 3.000000",
+                                   "SENT_EnableModule 1",
                                    "KWP_InitChannel(1) 10400, 1"}));
     QVERIFY(d.DevOpened);
     const qint64 now = podsim::nowUs() / 1000;
@@ -694,8 +711,10 @@ void TestDeviceService::retryInitDevBranches_data()
         << 5 << 2 << false
         << QStringList{"ELINS_InitChannel(1) 100000, 1, 1, 1", "ELINS_ReadStartTime(1)", "ELINS_SetTimeout(1) 1000",
                        "LIN_EX_SetVbatOut(1) 2"};
-    QTest::newRow("MeLiBu: always the plain init, no time-out")
-        << 6 << 2 << false << QStringList{"MELIBU_InitChannel(1) 100000, 1, 1", "MELIBU_ReadStartTime(1)"};
+    QTest::newRow("MeLiBu version 1: the extended init, time-out and VBAT")
+        << 6 << 2 << false
+        << QStringList{"MELIBU_InitChannelEx(1) 100000, 1, 1", "MELIBU_ReadStartTime(1)", "MELIBU_SetTimeout(1) 1000",
+                       "LIN_EX_SetVbatOut(1) 2"};
     QTest::newRow("SIF") << 8 << 2 << false << QStringList{"SIF_InitChannel(1)", "SIF_ReadStartTime(1)"};
     QTest::newRow("NCAN") << 11 << 2 << false
                           << QStringList{"NCAN_InitChannel(1)", "NCAN_ReadStartTime(1)", "LIN_EX_SetVbatOut(1) 1"};

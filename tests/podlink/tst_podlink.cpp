@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace podsim;
 
 static DeviceSpec desc(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
@@ -502,6 +504,10 @@ void TestPodlink::scenarioMalformed_data()
     QTest::newRow("node without device") << R"({"nodes":[{"type":"demoEcu","device":"0x12000001"}]})" << "nodes[0]";
     QTest::newRow("channel count") << R"({"devices":[{"handle":7,"canChannels":9}]})" << "devices[0].canChannels";
     QTest::newRow("not an object") << "[1, 2]" << "top level";
+    QTest::newRow("number far out of range") << R"({"devices":[{"handle":7,"canChannels":1e300}]})"
+                                             << "devices[0].canChannels";
+    QTest::newRow("negative number out of range") << R"({"usbScanLatencyMs":-1e19})" << "usbScanLatencyMs";
+    QTest::newRow("fraction") << R"({"devices":[{"handle":7,"linChannels":1.5}]})" << "devices[0].linChannels";
 }
 
 void TestPodlink::scenarioMalformed()
@@ -509,6 +515,11 @@ void TestPodlink::scenarioMalformed()
     QFETCH(QString, json);
     QFETCH(QString, problem);
     std::string err;
+    // Problems of the text itself are found without loading it; those of
+    // the registry (taken handles, missing devices) only by a load.
+    const bool registry =
+        QString::fromLatin1(QTest::currentDataTag()).contains(QRegularExpression("reserved|twice|node without"));
+    QCOMPARE(checkScenarioJson(json.toStdString()), registry);
     QVERIFY(!loadScenarioJson(json.toStdString(), &err, "broken.json"));
     const QString msg = QString::fromStdString(err);
     QVERIFY2(msg.contains("broken.json"), qPrintable(msg));
@@ -565,6 +576,18 @@ void TestPodlink::scenarioFromEnvironment()
     QVERIFY(!loadScenarioFile(bad.toStdString(), &err));
     QVERIFY(QString::fromStdString(err).contains(bad));
     QVERIFY(QString::fromStdString(err).contains("line 3"));
+
+    // Files that are no scenario files are not read at all: a FIFO would
+    // block start-up, /dev/zero would never end.
+    const QString fifo = dir.filePath("fifo.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        qputenv("PODLINK_SCENARIO", path.toUtf8());
+        QVERIFY(QString::fromStdString(loadStartupScenario()).endsWith("default.json"));
+        const QString message = QString::fromStdString(lastScenarioError());
+        QVERIFY2(message.contains(path) && message.contains("not a regular file"), qPrintable(message));
+        QVERIFY(!deviceHandles().empty());
+    }
     qunsetenv("PODLINK_SCENARIO");
 }
 
@@ -580,6 +603,14 @@ void TestPodlink::otherProtocolsKeepSettings()
     advanceMs(7);
     QCOMPARE(SENT_InitChannel(h, 0, &sent), 0);
     QCOMPARE(SENT_ReadStartTime(h, 0), nowUs() / 1000);
+    // The port channel's start time is the protocol's, for every LIN-port protocol.
+    QCOMPARE(LIN_EX_ReadStartTime(h, 0), nowUs() / 1000);
+    advanceMs(5);
+    SIF_CONFIG sif;
+    std::memset(&sif, 0, sizeof sif);
+    QCOMPARE(SIF_InitChannel(h, 1, &sif), 0);
+    QCOMPARE(LIN_EX_ReadStartTime(h, 1), nowUs() / 1000);
+    QCOMPARE(SIF_ReadStartTime(h, 1), nowUs() / 1000);
     QVERIFY(!channelState(BusKind::Lin, kFd, 0).initialised); // SENT took the port channel over
     QCOMPARE(SENT_SetTickTime(h, 0, 3.0), 0);
     QCOMPARE(SENT_SetTickTime(h, 0, -1.0), PODLINK_ERR_PARAM);

@@ -1,13 +1,17 @@
 #include "testenv.h"
 
+#include "wiringcheck.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 QTemporaryDir *s_root = nullptr;
+int s_expectedWiringFaults = 0;
 
 void setEnv(const char *name, const QString &value)
 {
@@ -36,9 +40,6 @@ void prepare()
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "C.UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
-    // The update check of a program under test goes to a closed port on this
-    // machine, never to the maker's server.
-    qputenv("FERRO_UPDATE_URL", "http://127.0.0.1:9/software_update.json");
     std::atexit([] {
         delete s_root;
         s_root = nullptr;
@@ -53,6 +54,22 @@ QString root()
 QString home()
 {
     return root() + "/home";
+}
+
+int finish(int testResult)
+{
+    const int faults = wiringFaultCount();
+    if (faults == s_expectedWiringFaults)
+        return testResult;
+    fprintf(stderr,
+            "FAIL!  : %d table-driven connection(s) could not be made (\"wiring fault\" in the log), %d expected\n",
+            faults, s_expectedWiringFaults);
+    return testResult != 0 ? testResult : 1;
+}
+
+void expectWiringFaults(int count)
+{
+    s_expectedWiringFaults += count;
 }
 
 } // namespace TestEnv

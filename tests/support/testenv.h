@@ -17,6 +17,15 @@ QString root();
 // The fresh home folder of this test process.
 QString home();
 
+// The result of a test program: its QtTest result, or a failure when the
+// program made a table-driven connection that could not be made (see
+// wiringcheck.h), whatever its test functions checked.
+int finish(int testResult);
+
+// Tells finish() that the program provokes `count` more wiring faults on
+// purpose (a test of the fault reporting itself).
+void expectWiringFaults(int count);
+
 } // namespace TestEnv
 
 // Test main for QtTest programs: prepares the environment, creates a
@@ -29,7 +38,7 @@ QString home();
         app.setAttribute(Qt::AA_Use96Dpi, true);                      \
         TestObject tc;                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                    \
-        return QTest::qExec(&tc, argc, argv);                         \
+        return TestEnv::finish(QTest::qExec(&tc, argc, argv));        \
     }
 
 #endif // TESTENV_H

@@ -39,6 +39,10 @@ PODLINK_SIM_API bool loadScenarioFile(const std::string &path, std::string *erro
 // Same for scenario text; name is used in messages.
 PODLINK_SIM_API bool loadScenarioJson(const std::string &json, std::string *error = nullptr,
                                       const std::string &name = "<text>");
+// Parses and checks scenario text without loading anything: false, with the
+// message in error, when it is malformed (what loadScenarioJson would
+// refuse before touching the registry).
+PODLINK_SIM_API bool checkScenarioJson(const std::string &json, std::string *error = nullptr);
 // Runs the start-up choice again: PODLINK_SCENARIO or the default, falling
 // back to the default with a message on stderr. Returns the file loaded.
 PODLINK_SIM_API std::string loadStartupScenario();
@@ -262,5 +266,12 @@ PODLINK_SIM_API int64_t canFrameTimeUs(const CANFD_MSG &msg, uint32_t bitrate, u
 PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int breakBits = 13);
 
 } // namespace podsim
+
+// For the application, which must not depend on the simulator: it looks this
+// C function up at run time (absent from a real adapter library) and shows
+// the scenario problem to the user. Copies lastScenarioError() into `buffer`
+// (at most size - 1 bytes and a terminating zero) and returns its full length;
+// 0 when the last scenario loaded cleanly.
+extern "C" PODLINK_SIM_API int podsim_last_scenario_error(char *buffer, int size);
 
 #endif // PODLINK_SIM_H

@@ -43,15 +43,19 @@ int initProto(const char *name, int handle, uint8_t channel, int p, const void *
         return c.ret(PODLINK_ERR_PARAM);
     if (size && !config)
         return c.ret(PODLINK_ERR_PARAM);
+    const int64_t now = c.sim().clock.nowMs();
     if (p >= 100) {
         if (auto ch = d->canAt(channel)) {
             std::lock_guard<std::mutex> g(ch->m);
             ch->stopLocked();
         }
     } else if (p != PWM) {
+        // The port channel's start time is the protocol's: it is what
+        // LIN_EX_ReadStartTime reports for a SENT, SIF or K-line channel.
         if (auto ch = d->linAt(channel)) {
             std::lock_guard<std::mutex> g(ch->m);
             ch->stopLocked();
+            ch->startMs = now;
         }
     }
     std::lock_guard<std::mutex> g(d->m);
@@ -65,7 +69,7 @@ int initProto(const char *name, int handle, uint8_t channel, int p, const void *
     }
     ProtoChannel &pc = d->proto[{p, channel}];
     pc.config.assign(static_cast<const uint8_t *>(config), static_cast<const uint8_t *>(config) + (config ? size : 0));
-    pc.startMs = c.sim().clock.nowMs();
+    pc.startMs = now;
     pc.running = true;
     return c.ret(PODLINK_OK);
 }

@@ -65,11 +65,14 @@ uint32_t readU32(const QJsonValue &v, const QString &where)
 
 int readInt(const QJsonValue &v, const QString &where, int lo, int hi)
 {
-    if (!v.isDouble() || v.toDouble() != double(int64_t(v.toDouble())))
+    if (!v.isDouble())
         fail(where, QStringLiteral("expected a whole number"));
-    double d = v.toDouble();
-    if (d < lo || d > hi)
+    // The range first: only a number in range may be converted.
+    const double d = v.toDouble();
+    if (!(d >= lo && d <= hi))
         fail(where, QStringLiteral("must lie between %1 and %2").arg(lo).arg(hi));
+    if (d != double(int(d)))
+        fail(where, QStringLiteral("expected a whole number"));
     return int(d);
 }
 
@@ -362,30 +365,36 @@ void apply(const Staged &st)
     g.unlock();
 }
 
-bool loadText(const QByteArray &json, const std::string &name, std::string *error)
+// The JSON document of scenario text; throws a Problem when it is none.
+QJsonObject scenarioObject(const QByteArray &json)
 {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    try {
-        if (pe.error != QJsonParseError::NoError) {
-            int line = 1, col = 1;
-            for (int i = 0; i < pe.offset && i < json.size(); ++i) {
-                if (json[i] == '\n') {
-                    ++line;
-                    col = 1;
-                } else {
-                    ++col;
-                }
+    if (pe.error != QJsonParseError::NoError) {
+        int line = 1, col = 1;
+        for (int i = 0; i < pe.offset && i < json.size(); ++i) {
+            if (json[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
             }
-            fail(QString(), QStringLiteral("%1 at line %2, column %3 (offset %4)")
-                                .arg(pe.errorString())
-                                .arg(line)
-                                .arg(col)
-                                .arg(pe.offset));
         }
-        if (!doc.isObject())
-            fail(QString(), "the top level must be an object");
-        apply(parse(doc.object()));
+        fail(QString(), QStringLiteral("%1 at line %2, column %3 (offset %4)")
+                            .arg(pe.errorString())
+                            .arg(line)
+                            .arg(col)
+                            .arg(pe.offset));
+    }
+    if (!doc.isObject())
+        fail(QString(), "the top level must be an object");
+    return doc.object();
+}
+
+bool loadText(const QByteArray &json, const std::string &name, std::string *error)
+{
+    try {
+        apply(parse(scenarioObject(json)));
         return true;
     } catch (const Problem &p) {
         if (error)
@@ -456,11 +465,24 @@ bool loadScenario(const std::string &json, const std::string &name, std::string 
     return false;
 }
 
+// Scenarios are a few kilobytes; anything near this is not one.
+constexpr qint64 kMaxScenarioBytes = 4 << 20;
+
 bool loadScenarioPath(const std::string &path, std::string *error)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::string err = "scenario " + path + ": cannot be read (" + f.errorString().toStdString() + ")";
+    // Only a regular file of sane size is read: a FIFO or a device such as
+    // /dev/zero would block or never end.
+    const QFileInfo info(QString::fromStdString(path));
+    QFile f(info.filePath());
+    std::string problem;
+    if (info.exists() && !info.isFile())
+        problem = "is not a regular file";
+    else if (info.size() > kMaxScenarioBytes)
+        problem = "is larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MB";
+    else if (!f.open(QIODevice::ReadOnly))
+        problem = "cannot be read (" + f.errorString().toStdString() + ")";
+    if (!problem.empty()) {
+        std::string err = "scenario " + path + ": " + problem;
         report(err + "; using the default scenario");
         if (error)
             *error = err;
@@ -471,7 +493,7 @@ bool loadScenarioPath(const std::string &path, std::string *error)
         }
         return false;
     }
-    return loadScenario(f.readAll().toStdString(), path, error);
+    return loadScenario(f.read(kMaxScenarioBytes).toStdString(), path, error);
 }
 
 std::string resolveScenario(const std::string &name)
@@ -508,4 +530,17 @@ std::string startupScenario()
 }
 
 } // namespace detail
+
+bool checkScenarioJson(const std::string &json, std::string *error)
+{
+    try {
+        detail::parse(detail::scenarioObject(QByteArray::fromStdString(json)));
+        return true;
+    } catch (const detail::Problem &p) {
+        if (error)
+            *error = p.text;
+        return false;
+    }
+}
+
 } // namespace podsim

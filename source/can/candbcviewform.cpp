@@ -1,0 +1,633 @@
+#include "candbcviewform.h"
+#include "ui_candbcviewform.h"
+
+#include "candbcfiltermodel.h"
+#include "canviewentry.h"
+#include "dbccoding.h"
+#include "filedialogex.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <cstring>
+
+namespace {
+
+const char *const kGrayLight = ":/image/trafficlight_gray_16px.png";
+const char *const kBlueLight = ":/image/trafficlight_blue_16px.png";
+const char *const kGreenLight = ":/image/trafficlight_green_16px.png";
+
+// Column widths, in 1368ths of the tree's width.
+const int kColumnFactors[CANDBCRowBuilder::ColumnCount] = {80, 240, 100, 80, 240, 128, 80, 80, 80, 80, 80};
+// Frame-row columns that can change for a key.
+const int kChangingColumns[] = {1, 3, 4, 5, 10};
+
+CANDBCViewForm::MenuHook &menuHook()
+{
+    static CANDBCViewForm::MenuHook hook;
+    return hook;
+}
+
+void setLamp(QLabel *label, const char *image)
+{
+    if (label->property("lightImage").toString() == QLatin1String(image))
+        return;
+    label->setProperty("lightImage", QLatin1String(image));
+    label->setPixmap(QPixmap(QLatin1String(image)));
+}
+
+// Frame keys: identifier, flag byte (channel, direction, remote) and, for
+// classic frames, the extended flag.
+quint64 frameKey(const CAN_MSG &f)
+{
+    return quint64(f.ID) | (quint64(f.Flags) << 32) | (quint64(f.Extended) << 40);
+}
+
+quint64 frameKey(const CANFD_MSG &f)
+{
+    return quint64(f.ID) | (quint64(f.Flags) << 32);
+}
+
+// The identifier with the extended flag as bit 31, bits 29 and 30 clear.
+uint32_t keyValue(const CAN_MSG &f)
+{
+    return ((f.Extended & 1) ? (f.ID | 0x80000000u) : f.ID) & 0x9FFFFFFFu;
+}
+
+uint32_t keyValue(const CANFD_MSG &f)
+{
+    return f.ID & 0x9FFFFFFFu;
+}
+
+// Copies the frame's data into a message's data array from byte 0.
+void copyData(DBC_MESSAGE &m, const CAN_MSG &f)
+{
+    std::memcpy(m.Data, f.Data, sizeof f.Data);
+}
+
+void copyData(DBC_MESSAGE &m, const CANFD_MSG &f)
+{
+    std::memcpy(m.Data, f.Data, size_t(qMin<int>(f.DLC, 64)));
+}
+
+QList<QStandardItem *> makeItems(const QStringList &texts, const QColor *color)
+{
+    QList<QStandardItem *> items;
+    items.reserve(texts.size());
+    for (const QString &t : texts) {
+        auto *item = new QStandardItem(t);
+        item->setEditable(false);
+        if (color)
+            item->setForeground(*color);
+        items << item;
+    }
+    return items;
+}
+
+// The object that answers "can signals be shown" (the main window), if any.
+QObject *signalHost()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->metaObject()->indexOfMethod("canShowCANSignals()") >= 0)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const QColor CANDBCViewForm::kHeaderColor(241, 90, 34);
+const QColor CANDBCViewForm::kSignalColor(83, 38, 31);
+const QColor CANDBCViewForm::kChangedColor(0, 0, 255);
+
+void CANDBCViewForm::setMenuHook(MenuHook hook)
+{
+    menuHook() = std::move(hook);
+}
+
+CANDBCViewForm::CANDBCViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::CANDBCViewForm)
+    , MarkNum(MarkNum)
+    , DevStateList(std::move(DevStateList))
+{
+    ui->setupUi(this);
+    FrameHeaderList = builder.frameHeaders();
+    SignalHeaderList = builder.signalHeaders();
+
+    model = new QStandardItemModel(0, CANDBCRowBuilder::ColumnCount, this);
+    model->setHorizontalHeaderLabels(FrameHeaderList);
+    filterModel = new CANDBCFilterModel(this);
+    filterModel->setSourceModel(model);
+    filterModel->setFilterKeyColumn(1);
+    filterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+
+    QTreeView *tree = ui->treeView;
+    tree->setModel(filterModel);
+    tree->setFocusPolicy(Qt::NoFocus);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->setUniformRowHeights(true);
+    tree->setAnimated(false);
+
+    // Filling the empty combo box makes its first entry current, which
+    // chooses device, channel and decoder.
+    updateDevAndChannelList();
+    ShowTimerId = startTimer(100, Qt::CoarseTimer);
+}
+
+CANDBCViewForm::~CANDBCViewForm()
+{
+    if (ShowTimerId)
+        killTimer(ShowTimerId);
+    if (SaveFile)
+        SaveFile->close();
+    delete ui;
+}
+
+void CANDBCViewForm::updateDevAndChannelList()
+{
+    QComboBox *combo = ui->comboBoxDevAndChannel;
+    const QString remembered = combo->currentText();
+    QStringList entries;
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        const int channels = qBound(0, dev.CANChannelNum, int(CAN_PORT_CHANNELS));
+        for (int c = 0; c < channels; ++c) {
+            if (dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN)
+                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, c);
+        }
+    }
+    combo->clear();
+    combo->addItems(entries);
+    if (entries.contains(remembered))
+        combo->setCurrentText(remembered);
+}
+
+void CANDBCViewForm::getCurrentDev(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    int handle = 0;
+    quint8 channel = 0;
+    if (!parseCANEntryText(text, &handle, &channel))
+        return;
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == handle) {
+            CurrentDevState = dev;
+            break;
+        }
+    }
+    if (channel < CAN_PORT_CHANNELS)
+        CANIndex = channel;
+    qDebug().noquote() << "got" << text;
+}
+
+void CANDBCViewForm::setBusLamp(bool on)
+{
+    setLamp(ui->labelBusActive, on ? kGreenLight : kGrayLight);
+}
+
+void CANDBCViewForm::setMsgLamp(bool active)
+{
+    setLamp(ui->labelMsgActive, active ? kBlueLight : kGrayLight);
+}
+
+void CANDBCViewForm::refreshBuilder()
+{
+    builder.setStartTimes(CurrentDevState.CANStartTime);
+}
+
+void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = std::move(list);
+    updateDevAndChannelList();
+    const QString current = ui->comboBoxDevAndChannel->currentText();
+    getCurrentDev(current);
+    refreshBuilder();
+    setBusLamp(current.size() >= 8);
+}
+
+void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    getCurrentDev(arg1);
+    setBusLamp(arg1.size() >= 8);
+    CurrentDecoder = CurrentDevState.pDBCDecoder[qBound(0, CANIndex, int(CAN_PORT_CHANNELS) - 1)];
+    refreshBuilder();
+    on_pushButtonClearData_clicked();
+}
+
+DBC_MESSAGE CANDBCViewForm::matchMessage(uint32_t key, uint32_t frameId) const
+{
+    if (!CurrentDecoder)
+        return DBC_MESSAGE();
+    const int at = CurrentDecoder->matchFrame(key, frameId);
+    return at >= 0 ? CurrentDecoder->Messages.at(at) : DBC_MESSAGE();
+}
+
+void CANDBCViewForm::on_gotNewData(int DevHandle, char channel, QList<CAN_MSG> list)
+{
+    saveCANMsgToFile(DevHandle, channel, list);
+    if (DevHandle == CurrentDevState.DevHandle && int(channel) == CANIndex && !PauseFlag)
+        addFrames(list, CANItemList, canKeys);
+}
+
+void CANDBCViewForm::on_gotNewData(int DevHandle, char channel, QList<CANFD_MSG> list)
+{
+    saveCANFDMsgToFile(DevHandle, channel, list);
+    if (DevHandle == CurrentDevState.DevHandle && int(channel) == CANIndex && !PauseFlag)
+        addFrames(list, CANFDItemList, canFDKeys);
+}
+
+template <class Msg, class Item>
+void CANDBCViewForm::addFrames(const QList<Msg> &list, QList<Item> &items, QHash<quint64, int> &keys)
+{
+    for (const Msg &f : list) {
+        const quint64 key = frameKey(f);
+        const auto it = keys.constFind(key);
+        if (it != keys.constEnd()) {
+            Item &item = items[*it];
+            item.Frame = f;
+            copyData(item.Message, f);
+            item.Updated = 1;
+            continue;
+        }
+        Item item;
+        item.Frame = f;
+        item.Message = matchMessage(keyValue(f), f.ID);
+        copyData(item.Message, f);
+        item.Row = model->rowCount();
+        keys.insert(key, items.size());
+        items.append(item);
+        appendMessageRow(builder.frameRow(f, item.Row + 1, &item.Message), item.Message);
+        scrollIfRolling();
+    }
+    MsgIdleTimeMs = 0;
+}
+
+void CANDBCViewForm::scrollIfRolling()
+{
+    if (RollFlag)
+        ui->treeView->scrollToBottom();
+}
+
+void CANDBCViewForm::appendSignalRows(QStandardItem *parent, const QList<QStringList> &rows)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        parent->appendRow(makeItems(rows.at(i), i == 0 ? &kHeaderColor : &kSignalColor));
+}
+
+void CANDBCViewForm::appendMessageRow(const QStringList &texts, const DBC_MESSAGE &message)
+{
+    const QList<QStandardItem *> items = makeItems(texts, nullptr);
+    model->appendRow(items);
+    appendSignalRows(items.first(), builder.signalRows(message, message.Data));
+}
+
+void CANDBCViewForm::updateMessageRow(int row, const QStringList &texts, const DBC_MESSAGE &message)
+{
+    if (row >= model->rowCount())
+        return;
+    for (int c : kChangingColumns) {
+        QStandardItem *cell = model->item(row, c);
+        if (cell && cell->text() != texts.at(c))
+            cell->setText(texts.at(c));
+    }
+    QStandardItem *parent = model->item(row, 0);
+    const QList<QStringList> rows = builder.signalRows(message, message.Data);
+    if (rows.size() != parent->rowCount()) {
+        parent->removeRows(0, parent->rowCount());
+        appendSignalRows(parent, rows);
+        return;
+    }
+    for (int r = 1; r < rows.size(); ++r) {
+        for (int c = 2; c <= 4; ++c) {
+            const QString &text = rows.at(r).at(c);
+            if (text.isEmpty())
+                continue; // an unselected multiplexed signal keeps its last values
+            QStandardItem *cell = parent->child(r, c);
+            if (!cell)
+                continue;
+            if (cell->text() != text) {
+                cell->setText(text);
+                cell->setForeground(kChangedColor);
+            } else if (cell->foreground().color() != kSignalColor) {
+                cell->setForeground(kSignalColor);
+            }
+        }
+    }
+}
+
+void CANDBCViewForm::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == SaveTimerId) {
+        SaveFlag = true;
+        return;
+    }
+    if (event->timerId() != ShowTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    refreshTick();
+}
+
+void CANDBCViewForm::refreshTick()
+{
+    refreshItems(CANItemList);
+    refreshItems(CANFDItemList);
+    MsgIdleTimeMs = qMin(MsgIdleTimeMs + 100, 1 << 30);
+    setMsgLamp(MsgIdleTimeMs < 2000);
+}
+
+template <class Item>
+void CANDBCViewForm::refreshItems(QList<Item> &items)
+{
+    for (Item &item : items) {
+        if (item.Updated) {
+            updateMessageRow(item.Row, builder.frameRow(item.Frame, item.Row + 1, &item.Message), item.Message);
+            item.Updated = 0;
+        }
+    }
+}
+
+void CANDBCViewForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = ui->treeView->width();
+    for (int c = 0; c < CANDBCRowBuilder::ColumnCount; ++c)
+        ui->treeView->setColumnWidth(c, w * kColumnFactors[c] / 1368);
+}
+
+void CANDBCViewForm::closeEvent(QCloseEvent *event)
+{
+    if (SaveFile)
+        stopSaving();
+    emit windowClosed(MarkNum);
+    QWidget::closeEvent(event);
+}
+
+void CANDBCViewForm::on_lineEditMsgFilter_textChanged(const QString &arg1)
+{
+    filterModel->setFilterFixedString(arg1);
+}
+
+void CANDBCViewForm::on_comboBoxMsgFilter_currentIndexChanged(int index)
+{
+    filterModel->setFilterKeyColumn(index + 1);
+    filterModel->setFilterFixedString(ui->lineEditMsgFilter->text());
+}
+
+void CANDBCViewForm::on_pushButtonClearData_clicked()
+{
+    model->removeRows(0, model->rowCount());
+    CANItemList.clear();
+    CANFDItemList.clear();
+    canKeys.clear();
+    canFDKeys.clear();
+}
+
+void CANDBCViewForm::on_pushButtonPause_clicked(bool checked)
+{
+    PauseFlag = checked;
+}
+
+void CANDBCViewForm::on_pushButtonExpanAll_clicked(bool checked)
+{
+    if (checked)
+        ui->treeView->expandAll();
+    else
+        ui->treeView->collapseAll();
+}
+
+void CANDBCViewForm::on_pushButtonRoll_clicked(bool checked)
+{
+    RollFlag = checked;
+}
+
+void CANDBCViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
+{
+    if (!CurrentDecoder)
+        return;
+    const QModelIndex index = filterModel->mapToSource(ui->treeView->indexAt(pos));
+    if (!index.isValid() || !index.parent().isValid())
+        return; // not a signal-table row
+    QStandardItem *frameItem = model->itemFromIndex(index.parent());
+    QStandardItem *signalCell = frameItem ? frameItem->child(index.row(), 1) : nullptr;
+    QStandardItem *nameCell = frameItem ? model->item(frameItem->row(), 1) : nullptr;
+    if (!signalCell || !nameCell || signalCell->text().isEmpty() || nameCell->text().isEmpty())
+        return;
+    DBC_MESSAGE message;
+    DBC_SIGNAL sig;
+    bool found = false;
+    for (const DBC_MESSAGE &m : CurrentDecoder->Messages) {
+        if (m.Name != nameCell->text())
+            continue;
+        message = m;
+        for (const DBC_SIGNAL &s : m.Signals) {
+            if (s.Name == signalCell->text()) {
+                sig = s;
+                found = true;
+                break;
+            }
+        }
+        break;
+    }
+    if (!found)
+        return;
+
+    QMenu menu(this);
+    // Curve windows of the main window's signal view manager, when the view
+    // is docked in the main window.
+    QList<QWidget *> windows;
+    QWidget *host = window();
+    if (host && host->metaObject()->indexOfMethod("getCANWaveWindows()") >= 0)
+        QMetaObject::invokeMethod(host, "getCANWaveWindows", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QList<QWidget *>, windows));
+    if (!windows.isEmpty()) {
+        QMenu *sub = menu.addMenu(tr("添加曲线到"));
+        for (int i = 0; i < windows.size(); ++i) {
+            int number = i + 1;
+            QWidget *w = windows.at(i);
+            if (w && w->metaObject()->indexOfMethod("getMarkNum()") >= 0)
+                QMetaObject::invokeMethod(w, "getMarkNum", Qt::DirectConnection, Q_RETURN_ARG(int, number));
+            sub->addAction(QString::number(number) + tr("信号曲线"))->setData(QPoint(0, number));
+        }
+    }
+    const struct {
+        const char *text;
+        int type;
+    } kinds[] = {{QT_TR_NOOP("曲线显示"), 0}, {QT_TR_NOOP("表盘显示"), 1}, {QT_TR_NOOP("布尔量显示"), 2},
+                 {QT_TR_NOOP("数值显示"), 3}};
+    // The displays need the signal view manager; without one the entries
+    // are shown but cannot be chosen.
+    bool displays = true;
+    if (QObject *hostWindow = signalHost())
+        QMetaObject::invokeMethod(hostWindow, "canShowCANSignals", Qt::DirectConnection, Q_RETURN_ARG(bool, displays));
+    for (const auto &k : kinds) {
+        QAction *a = menu.addAction(tr(k.text));
+        a->setData(QPoint(k.type, -1));
+        a->setEnabled(displays);
+    }
+
+    QAction *chosen = menuHook() ? menuHook()(&menu) : menu.exec(ui->treeView->viewport()->mapToGlobal(pos));
+    if (!chosen || !chosen->isEnabled())
+        return;
+    const QPoint choice = chosen->data().toPoint();
+    const DEV_STATE dev = CurrentDevState;
+    const int channel = CANIndex;
+    QTimer::singleShot(0, this, [this, dev, channel, message, sig, choice] {
+        emit showSignalInWaveView(dev, channel, message, sig, choice.x(), choice.y());
+    });
+}
+
+// ------------------------------------------------------------------ saving
+
+void CANDBCViewForm::startSaveTimer(int ms)
+{
+    if (SaveTimerId)
+        killTimer(SaveTimerId);
+    SaveTimerId = startTimer(ms, Qt::CoarseTimer);
+}
+
+void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
+{
+    if (ui->pushButtonSaveDataToFile->text() != tr("保存数据")) {
+        stopSaving();
+        return;
+    }
+    FileDialogEx dialog(this, tr("保存数据到文件"), QString(),
+                        QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All Files (*.*)"));
+    const QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    ui->lineEditSaveFileName->setText(name);
+    ui->lineEditSaveFileName->setEnabled(false);
+    SaveFile = new QFile(name, this);
+    if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning().noquote() << "DBC view: cannot open" << name << SaveFile->errorString();
+        delete SaveFile;
+        SaveFile = nullptr;
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        return;
+    }
+    const int interval = ui->spinBoxSaveTime->value();
+    if (interval > 0) {
+        startSaveTimer(interval);
+        SaveFlag = false;
+    } else {
+        SaveFlag = true;
+    }
+    SaveMsgCount = 0;
+    QByteArray head("\xEF\xBB\xBF");
+    head += FrameHeaderList.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    head += QStringLiteral("[%1]").arg(FrameHeaderList.first()).toUtf8()
+            + SignalHeaderList.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    if (SaveFile->write(head) != head.size()) {
+        saveWriteFailed();
+        return;
+    }
+    ui->pushButtonSaveDataToFile->setText(tr("停止保存"));
+    ui->spinBoxSaveTime->setEnabled(false);
+}
+
+void CANDBCViewForm::stopSaving()
+{
+    if (SaveFile) {
+        SaveFile->close();
+        delete SaveFile;
+        SaveFile = nullptr;
+    }
+    if (SaveTimerId) {
+        killTimer(SaveTimerId);
+        SaveTimerId = 0;
+    }
+    SaveFlag = false;
+    ui->lineEditSaveFileName->setEnabled(true);
+    ui->pushButtonSaveDataToFile->setText(tr("保存数据"));
+    ui->spinBoxSaveTime->setEnabled(true);
+}
+
+void CANDBCViewForm::on_spinBoxSaveTime_valueChanged(int arg1)
+{
+    if (arg1 <= 0) {
+        SaveFlag = true;
+        if (SaveTimerId) {
+            killTimer(SaveTimerId);
+            SaveTimerId = 0;
+        }
+    } else {
+        startSaveTimer(arg1);
+    }
+}
+
+bool CANDBCViewForm::batchIsChosen(int devHandle, char canIndex) const
+{
+    return devHandle == CurrentDevState.DevHandle && int(canIndex) == CANIndex;
+}
+
+template <class Msg>
+void CANDBCViewForm::saveBatch(int devHandle, char canIndex, const QList<Msg> &list)
+{
+    if (!SaveFlag || list.isEmpty() || !batchIsChosen(devHandle, canIndex) || !SaveFile)
+        return;
+    if (ui->spinBoxSaveTime->value() < 1) {
+        writeFrames(list);
+    } else {
+        SaveFlag = false;
+        writeFrames(QList<Msg>{list.last()});
+    }
+}
+
+void CANDBCViewForm::saveCANMsgToFile(int DevHandle, char channel, const QList<CAN_MSG> &list)
+{
+    saveBatch(DevHandle, channel, list);
+}
+
+void CANDBCViewForm::saveCANFDMsgToFile(int DevHandle, char channel, const QList<CANFD_MSG> &list)
+{
+    saveBatch(DevHandle, channel, list);
+}
+
+template <class Msg>
+void CANDBCViewForm::writeFrames(const QList<Msg> &list)
+{
+    QByteArray out;
+    for (const Msg &f : list) {
+        const int n = ++SaveMsgCount;
+        // Matched by identifier only, also for a J1939 database.
+        const int at = CurrentDecoder ? CurrentDecoder->findMessageById(keyValue(f)) : -1;
+        const DBC_MESSAGE *message = at >= 0 ? &CurrentDecoder->Messages.at(at) : nullptr;
+        out += builder.frameRow(f, n, message).join(QLatin1Char(',')).toUtf8();
+        out += "\r\n";
+        if (!message)
+            continue;
+        uint8_t data[64] = {};
+        std::memcpy(data, f.Data, sizeof f.Data);
+        const QList<QStringList> rows = builder.signalRows(*message, data);
+        for (int r = 1; r < rows.size(); ++r) {
+            QStringList cells = rows.at(r);
+            cells[0] = QStringLiteral("[%1]%2").arg(n).arg(r);
+            out += cells.join(QLatin1Char(',')).toUtf8();
+            out += "\r\n";
+        }
+    }
+    if (SaveFile->write(out) != out.size())
+        saveWriteFailed();
+}
+
+void CANDBCViewForm::saveWriteFailed()
+{
+    qWarning().noquote() << "DBC view: writing" << SaveFile->fileName() << "failed:" << SaveFile->errorString();
+    stopSaving();
+    Prompter::warning(this, tr("警告"), tr("写入文件出错！"));
+}

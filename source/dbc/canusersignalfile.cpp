@@ -1,0 +1,152 @@
+#include "canusersignalfile.h"
+
+#include "dbccoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace CANUserSignalFile {
+
+const char kHeader[] = "CAN User Signal File V1.0";
+const char kWorkingCopyName[] = "CANUserMsgTemp.txt";
+
+namespace {
+
+// Text of one line up to its first NUL, without CR and LF.
+QString lineText(QByteArray bytes, bool latin1)
+{
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+    return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+}
+
+int toInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+double toReal(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+} // namespace
+
+QStringList lines(const QList<DBC_MESSAGE> &messages)
+{
+    QStringList out;
+    out << QString::fromLatin1(kHeader);
+    for (const DBC_MESSAGE &m : messages) {
+        out << QStringLiteral("Message,%1,%2").arg(m.Name, QString::number(m.ID, 16));
+        for (const DBC_SIGNAL &s : m.Signals) {
+            // One multi-argument arg(): a "%" in a name is not taken for a
+            // place marker of the next argument.
+            out << QStringLiteral("Signal,%1,%2,%3,%4,%5,%6,%7,%8,%9")
+                       .arg(s.Name, QString::number(s.Length), QString::number(s.StartBit),
+                            formatGeneral(s.Factor), formatGeneral(s.Offset), QString::number(s.IsSigned),
+                            QString::number(s.ByteOrder), QString::number(s.ValueType), s.Unit);
+        }
+    }
+    return out;
+}
+
+bool write(const QString &fileName, const QList<DBC_MESSAGE> &messages, QString *error)
+{
+    // Written to a temporary file and renamed over the old one: a failed
+    // write leaves the previous file whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes;
+    for (const QString &line : lines(messages)) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    file.write(bytes);
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return read(file, messages, error);
+}
+
+bool read(QIODevice &file, QList<DBC_MESSAGE> *messages, QString *error)
+{
+    // A user-signal file is small; one far beyond any list a user builds
+    // is not one.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    if (file.size() > kMaxBytes) {
+        if (error)
+            *error = QStringLiteral("the file is larger than 16 MB");
+        return false;
+    }
+    if (lineText(file.readLine(), true) != QLatin1String(kHeader)) {
+        if (error)
+            *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));
+        return false;
+    }
+
+    QList<DBC_MESSAGE> result;
+    DBC_MESSAGE current;
+    bool building = false;
+    const auto close = [&] {
+        if (building && !current.Name.isEmpty() && !current.Signals.isEmpty())
+            result << current;
+        building = false;
+    };
+    while (!file.atEnd()) {
+        const QStringList f = lineText(file.readLine(), false).split(QLatin1Char(','));
+        if (f.size() < 3)
+            continue;
+        if (f.at(0) == QLatin1String("Message")) {
+            close();
+            current = DBC_MESSAGE();
+            current.Name = f.at(1);
+            bool ok = false;
+            const uint id = f.at(2).trimmed().toUInt(&ok, 16);
+            current.ID = ok ? id : 0;
+            current.Length = 8;
+            building = true;
+        } else if (f.at(0) == QLatin1String("Signal") && f.size() >= 10 && building) {
+            DBC_SIGNAL s;
+            s.Name = f.at(1);
+            s.Length = uint16_t(toInt(f.at(2)));
+            s.StartBit = uint16_t(toInt(f.at(3)));
+            s.Factor = toReal(f.at(4));
+            s.Offset = toReal(f.at(5));
+            s.IsSigned = toInt(f.at(6));
+            s.ByteOrder = toInt(f.at(7));
+            s.ValueType = toInt(f.at(8));
+            s.Unit = f.at(9);
+            applyDefaultRange(s);
+            current.Signals << s;
+        }
+    }
+    close();
+    *messages = result;
+    return true;
+}
+
+} // namespace CANUserSignalFile

@@ -1,0 +1,725 @@
+#include "dbcparser.h"
+
+#include "dbccoding.h"
+#include "dbcdecoder.h"
+#include "dbcstatements.h"
+
+#include <QStringList>
+#include <QTextCodec>
+
+#include <cstring>
+
+namespace {
+
+const uint32_t kExtendedBit = 0x80000000u;
+const QString kColon = QStringLiteral(":");
+
+using Tokens = DBCParser::Tokens;
+
+// An unsigned 32-bit number with C base prefixes (0x hex, 0 octal); 0 when
+// the text is not one.
+uint32_t toU32(const QStringRef &text)
+{
+    bool ok = false;
+    const uint v = text.toUInt(&ok, 0);
+    return ok ? uint32_t(v) : 0;
+}
+
+bool isU32(const QStringRef &text)
+{
+    bool ok = false;
+    text.toUInt(&ok, 0);
+    return ok;
+}
+
+double toReal(const QStringRef &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString withoutQuotes(const QStringRef &text)
+{
+    if (!text.contains(QLatin1Char('"')))
+        return text.toString();
+    QString s = text.toString();
+    s.remove(QLatin1Char('"'));
+    return s;
+}
+
+// Quoted text with its quotes removed: a backslash-escaped quote stays as a
+// quote, every other quote goes.
+QString unquoteText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            out += QLatin1Char('"');
+            ++i;
+        } else if (c != QLatin1Char('"')) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Tokens from `from` on, joined with single blanks: the statement's text
+// from that token to its end.
+QString joinFrom(const Tokens &tokens, int from)
+{
+    if (from >= tokens.size())
+        return QString();
+    const QStringRef &first = tokens.at(from);
+    const QStringRef &last = tokens.last();
+    return first.string()->mid(first.position(), last.position() + last.size() - first.position());
+}
+
+// The value written at token `at`: a quoted text that the blank split cut
+// apart is joined again (quotes kept); anything else is the token itself.
+QString valueToken(const Tokens &tokens, int at)
+{
+    const QStringRef &first = tokens.at(at);
+    if (!first.startsWith(QLatin1Char('"')) || (first.size() > 1 && first.endsWith(QLatin1Char('"'))))
+        return first.toString();
+    int end = at;
+    for (int i = at + 1; i < tokens.size(); ++i) {
+        end = i;
+        if (tokens.at(i).endsWith(QLatin1Char('"')))
+            break;
+    }
+    const QStringRef &last = tokens.at(end);
+    return first.string()->mid(first.position(), last.position() + last.size() - first.position());
+}
+
+// Removes every ";" outside quoted text.
+void removeTerminators(QString &text)
+{
+    if (!text.contains(QLatin1Char(';')))
+        return;
+    QString out;
+    out.reserve(text.size());
+    bool inQuote = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuote && c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            out += c;
+            out += text.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            inQuote = !inQuote;
+        else if (c == QLatin1Char(';') && !inQuote)
+            continue;
+        out += c;
+    }
+    text = out;
+}
+
+// Splits `text` at any of the separator characters, after removing every
+// character of `drop`, into at most `max` parts; returns the part count.
+// Without anything to drop the parts refer into `text`; otherwise into
+// `scratch`.
+int splitParts(const QStringRef &text, const char *separators, const char *drop, QStringRef *parts, int max,
+               QString &scratch)
+{
+    QStringRef s = text;
+    bool needsDrop = false;
+    for (const char *d = drop; *d; ++d) {
+        if (text.contains(QLatin1Char(*d)))
+            needsDrop = true;
+    }
+    if (needsDrop) {
+        scratch = text.toString();
+        for (const char *d = drop; *d; ++d)
+            scratch.remove(QLatin1Char(*d));
+        s = QStringRef(&scratch);
+    }
+    int n = 0;
+    int start = 0;
+    for (int i = 0; i <= s.size() && n < max; ++i) {
+        const ushort u = i < s.size() ? s.at(i).unicode() : 0;
+        const bool sep = u != 0 && u < 128 && std::strchr(separators, char(u));
+        if (i == s.size() || sep) {
+            parts[n++] = s.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return n;
+}
+
+const char *kindName(int kind)
+{
+    static const char *const names[] = {"statement",
+                                        "message (BO_)",
+                                        "signal (SG_)",
+                                        "comment (CM_)",
+                                        "value description (VAL_)",
+                                        "signal value type (SIG_VALTYPE_)",
+                                        "attribute default (BA_DEF_DEF_)",
+                                        "attribute definition (BA_DEF_)",
+                                        "attribute value (BA_)"};
+    return names[kind];
+}
+
+} // namespace
+
+DBCParser::DBCParser(DBCDecoder &db)
+    : db(db)
+{
+    const bool gbk = db.CodecName == QLatin1String("GBK");
+    codec = QTextCodec::codecForName(gbk ? "GBK" : "UTF-8");
+    if (!codec) {
+        db.addProblem(0, QStringLiteral("the GBK text codec is not available; the file is read as UTF-8"));
+        codec = QTextCodec::codecForName("UTF-8");
+    }
+    utf8 = !gbk || codec->mibEnum() == 106;
+}
+
+DBCParser::Kind DBCParser::classify(const QByteArray &s)
+{
+    const auto is = [&s](const char *keyword, int n) {
+        return s.size() > n && s.at(n) == ' ' && std::memcmp(s.constData(), keyword, size_t(n)) == 0;
+    };
+    if (s.size() < 2)
+        return Kind::None;
+    switch (s.at(0)) {
+    case 'B':
+        if (is("BO_", 3))
+            return Kind::Message;
+        if (is("BA_DEF_DEF_", 11))
+            return Kind::AttrDefault;
+        if (is("BA_DEF_", 7))
+            return Kind::AttrDef;
+        if (is("BA_", 3))
+            return Kind::AttrValue;
+        break;
+    case 'S':
+        if (is("SG_", 3))
+            return Kind::Signal;
+        if (is("SIG_VALTYPE_", 12))
+            return Kind::ValueType;
+        break;
+    case 'C':
+        if (is("CM_", 3))
+            return Kind::Comment;
+        break;
+    case 'V':
+        if (is("VAL_", 4))
+            return Kind::ValueDesc;
+        break;
+    default:
+        break;
+    }
+    return Kind::None;
+}
+
+void DBCParser::run(const QByteArray &data)
+{
+    DBCStatementReader reader(data);
+    DBCStatement st;
+    QByteArray simplified;
+    QString text;
+    Tokens tokens;
+    while (reader.next(st)) {
+        if (st.strayQuote)
+            db.addProblem(st.line, QStringLiteral("quoted text that is never closed; only this line is read"));
+        DBCStatementReader::simplify(st.begin, st.end, simplified);
+        const Kind kind = classify(simplified);
+        if (kind == Kind::None)
+            continue;
+        decode(simplified, st.line, text);
+        removeTerminators(text);
+        if (kind == Kind::AttrValue) {
+            // Applied after the last statement.
+            attributeValues.append({st.line, text});
+            if (text.count(QLatin1Char(' ')) < 2)
+                db.addProblem(st.line, QStringLiteral("incomplete attribute value (BA_) statement is skipped"));
+            continue;
+        }
+        tokens = text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
+        const int needed = kind == Kind::Signal ? 7 : (kind == Kind::AttrDef || kind == Kind::AttrDefault) ? 3 : 4;
+        if (tokens.size() < needed) {
+            db.addProblem(st.line,
+                          QStringLiteral("incomplete %1 statement is skipped").arg(QLatin1String(kindName(int(kind)))));
+            if (kind == Kind::Message)
+                signalsRejected = true;
+            continue;
+        }
+        switch (kind) {
+        case Kind::Message:
+            parseMessageLine(tokens, st.line);
+            break;
+        case Kind::Signal:
+            parseSignalLine(tokens, st.line);
+            break;
+        case Kind::Comment:
+            parseCommentLine(tokens);
+            break;
+        case Kind::ValueDesc:
+            parseValueDescLine(tokens);
+            break;
+        case Kind::ValueType:
+            parseValueTypeLine(tokens);
+            break;
+        case Kind::AttrDef:
+            parseAttrDefLine(tokens);
+            break;
+        case Kind::AttrDefault:
+            parseAttrDefaultLine(tokens);
+            break;
+        default:
+            break;
+        }
+    }
+    applyAttributeValues();
+    applyAttributes();
+}
+
+bool DBCParser::decode(const QByteArray &bytes, int line, QString &text)
+{
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80 || c == 0) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        text = QString::fromLatin1(bytes);
+        return true;
+    }
+    int size = bytes.size();
+    if (utf8) {
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            size = zero;
+    }
+    QTextCodec::ConverterState state;
+    text = codec->toUnicode(bytes.constData(), size, &state);
+    if (state.invalidChars > 0 && !encodingReported) {
+        encodingReported = true;
+        db.addProblem(line, utf8 ? QStringLiteral("text is not valid UTF-8 (is the file GBK-coded?); "
+                                                  "unreadable characters are replaced")
+                                 : QStringLiteral("text is not valid GBK (is the file UTF-8-coded?); "
+                                                  "unreadable characters are replaced"));
+    }
+    return true;
+}
+
+int DBCParser::messageIndex(uint32_t key) const
+{
+    // The identifier as the message statement wrote it; files that name an
+    // extended message without (or with) its flag bit are matched too.
+    int at = messageTable.value(key, -1);
+    if (at < 0)
+        at = messageTable.value(key ^ kExtendedBit, -1);
+    return at;
+}
+
+DBC_SIGNAL *DBCParser::resolveSignal(uint32_t key, const QStringRef &name)
+{
+    int at = messageTable.value(key, -1);
+    uint32_t k = key;
+    if (at < 0) {
+        k = key ^ kExtendedBit;
+        at = messageTable.value(k, -1);
+    }
+    if (at < 0)
+        return nullptr;
+    const auto table = signalTable.constFind(k);
+    if (table == signalTable.constEnd())
+        return nullptr;
+    const int pos = table->value(name.toString(), -1);
+    DBC_MESSAGE &msg = db.Messages[at];
+    if (pos < 0 || pos >= msg.Signals.size())
+        return nullptr;
+    return &msg.Signals[pos];
+}
+
+void DBCParser::parseMessageLine(Tokens &t, int line)
+{
+    const uint32_t n = toU32(t.at(1));
+    QString name = t.at(2).toString();
+    if (name.contains(QLatin1Char(':')))
+        name.remove(QLatin1Char(':'));
+    else if (t.size() > 3 && t.at(3).contains(QLatin1Char(':')))
+        t.remove(3);
+    if (name.isEmpty()) {
+        db.addProblem(line, QStringLiteral("message without a name is skipped, with its signals"));
+        signalsRejected = true;
+        return;
+    }
+    signalsRejected = false;
+
+    DBC_MESSAGE msg;
+    msg.Name = name;
+    msg.ID = n < 2048 ? n : (n | kExtendedBit);
+    const uint32_t length = t.size() > 3 ? toU32(t.at(3)) : 0;
+    msg.Length = uint8_t(length & 0xFF);
+    if (length > 64)
+        db.addProblem(line, QStringLiteral("message %1 has %2 data bytes; a frame holds at most 64").arg(name).arg(length));
+    if (t.size() > 4)
+        msg.Sender = t.at(4).toString();
+    msg.CANFDFlag = msg.Length > 8 ? 1 : 0;
+
+    const uint32_t key = n;
+    if (messageTable.contains(key)) {
+        db.addProblem(line, QStringLiteral("message identifier %1 is defined again (first at line %2)")
+                                .arg(n)
+                                .arg(messageLine.value(key)));
+    } else {
+        messageTable.insert(key, db.Messages.size());
+        messageLine.insert(key, line);
+    }
+    db.Messages.append(msg);
+    messageKeys.append(key);
+}
+
+void DBCParser::parseSignalLine(Tokens &t, int line)
+{
+    if (db.Messages.isEmpty() || signalsRejected) {
+        db.addProblem(line, db.Messages.isEmpty()
+                                ? QStringLiteral("signal before the first message is skipped")
+                                : QStringLiteral("signal of an unreadable message is skipped"));
+        return;
+    }
+    // "SG_ Name: ..." writes the colon against the name; read it as if a
+    // blank stood between them.
+    if (t.at(1).size() > 1 && t.at(1).endsWith(QLatin1Char(':')) && t.at(1).count(QLatin1Char(':')) == 1) {
+        t[1] = t.at(1).left(t.at(1).size() - 1);
+        t.insert(2, QStringRef(&kColon));
+    }
+    DBC_SIGNAL sig;
+    sig.Name = t.at(1).toString();
+    if (sig.Name.isEmpty()) {
+        db.addProblem(line, QStringLiteral("signal without a name is skipped"));
+        return;
+    }
+
+    QStringRef indicator = t.at(2);
+    QString scratch;
+    if (indicator.contains(QLatin1Char(':'))) {
+        scratch = indicator.toString().remove(QLatin1Char(':'));
+        indicator = QStringRef(&scratch);
+    } else if (t.size() > 3 && t.at(3).contains(QLatin1Char(':'))) {
+        t.remove(3);
+    }
+    if (indicator.contains(QLatin1Char('M'))) {
+        sig.MuxType = 2;
+    } else if (indicator.contains(QLatin1Char('m'))) {
+        sig.MuxType = 1;
+        sig.MuxValue = uint16_t(toU32(QStringRef(&(scratch = indicator.toString().remove(QLatin1Char('m'))))) & 0xFFFF);
+    }
+
+    QStringRef parts[3];
+    QString partScratch;
+    if (t.size() > 3) {
+        // start|length@order sign
+        if (splitParts(t.at(3), "|@ ", "", parts, 3, partScratch) >= 3) {
+            sig.StartBit = uint16_t(toU32(parts[0]) & 0xFFFF);
+            sig.Length = uint16_t(toU32(parts[1]) & 0xFFFF);
+            const QStringRef &order = parts[2];
+            if (order.contains(QLatin1Char('0'))) {
+                sig.ByteOrder = 0;
+                sig.StartBit = motorolaStartBit(sig.StartBit, sig.Length);
+            }
+            if (order.contains(QLatin1Char('1')))
+                sig.ByteOrder = 1;
+            if (order.contains(QLatin1Char('+')))
+                sig.IsSigned = 0;
+            if (order.contains(QLatin1Char('-')))
+                sig.IsSigned = 1;
+        } else {
+            db.addProblem(line, QStringLiteral("signal %1 has no readable bit layout").arg(sig.Name));
+        }
+    }
+    if (t.size() > 4 && splitParts(t.at(4), ",", "()", parts, 2, partScratch) >= 2) {
+        sig.Factor = toReal(parts[0]);
+        sig.Offset = toReal(parts[1]);
+    }
+    if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2) {
+        sig.Min = toReal(parts[0]);
+        sig.Max = toReal(parts[1]);
+        if (sig.Min == sig.Max)
+            applyDefaultRange(sig);
+    }
+    int collectedFrom = -1;
+    for (int i = 6; i < t.size(); ++i) {
+        const QStringRef &token = t.at(i);
+        const int quotes = token.count(QLatin1Char('"'));
+        if (quotes == 2) {
+            sig.Unit = withoutQuotes(token);
+            break;
+        }
+        if (quotes == 1) {
+            if (collectedFrom < 0) {
+                collectedFrom = i;
+                continue;
+            }
+            const QStringRef &first = t.at(collectedFrom);
+            sig.Unit = withoutQuotes(QStringRef(first.string(), first.position(),
+                                                token.position() + token.size() - first.position()));
+            break;
+        }
+        if (collectedFrom < 0)
+            break;
+    }
+    if (!t.last().isEmpty())
+        sig.Receivers = t.last().toString().split(QLatin1Char(','));
+
+    DBC_MESSAGE &msg = db.Messages.last();
+    if (sig.Length == 0 || sig.Length > 64)
+        db.addProblem(line, QStringLiteral("signal %1 has %2 bits; a signal holds 1 to 64").arg(sig.Name).arg(sig.Length));
+    else if (msg.Length <= 64 && !signalFitsFrame(sig, msg.Length))
+        db.addProblem(line, QStringLiteral("signal %1 lies outside the %2 data bytes of message %3; "
+                                           "bits beyond the frame read as 0")
+                                .arg(sig.Name)
+                                .arg(msg.Length)
+                                .arg(msg.Name));
+
+    QHash<QString, int> &names = signalTable[messageKeys.last()];
+    if (!names.contains(sig.Name))
+        names.insert(sig.Name, msg.Signals.size());
+    msg.Signals.append(sig);
+}
+
+void DBCParser::parseCommentLine(const Tokens &t)
+{
+    const uint32_t key = toU32(t.at(2));
+    if (t.at(1) == QLatin1String("BO_")) {
+        const int at = messageIndex(key);
+        if (at >= 0)
+            db.Messages[at].Comment = unquoteText(joinFrom(t, 3));
+    } else if (t.at(1) == QLatin1String("SG_")) {
+        if (DBC_SIGNAL *sig = resolveSignal(key, t.at(3)))
+            sig->Comment = unquoteText(joinFrom(t, 4));
+    }
+}
+
+// Value-description pairs: a value, then its quoted text.
+static QStringList parseValueDescriptions(const QString &text)
+{
+    QStringList entries;
+    QString value;
+    QString desc;
+    bool inQuote = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!inQuote) {
+            if (c == QLatin1Char('"'))
+                inQuote = true;
+            else if (c != QLatin1Char(' '))
+                value += c;
+            continue;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            desc += QLatin1Char('"');
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            entries << formatGeneral(toReal(QStringRef(&value))) + QStringLiteral(" - ") + desc;
+            value.clear();
+            desc.clear();
+            inQuote = false;
+        } else {
+            desc += c;
+        }
+    }
+    return entries;
+}
+
+void DBCParser::parseValueDescLine(const Tokens &t)
+{
+    // Value descriptions of environment variables name no message.
+    if (!isU32(t.at(1)))
+        return;
+    if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), t.at(2)))
+        sig->ValueDescs = parseValueDescriptions(joinFrom(t, 3));
+}
+
+void DBCParser::parseValueTypeLine(const Tokens &t)
+{
+    QString rest;
+    for (int i = 2; i < t.size(); ++i)
+        rest += t.at(i);
+    const QVector<QStringRef> parts = rest.splitRef(QLatin1Char(':'));
+    if (parts.size() < 2)
+        return;
+    if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), parts.at(0))) {
+        const uint32_t type = toU32(parts.at(1));
+        sig->ValueType = type == 1 ? 1 : type == 2 ? 2 : 0;
+    }
+}
+
+void DBCParser::parseAttrDefLine(const Tokens &t)
+{
+    DBC_ATTRIBUTE def;
+    int nameAt = 1;
+    const QStringRef &object = t.at(1);
+    if (object == QLatin1String("SG_") || object == QLatin1String("BO_") || object == QLatin1String("BU_")
+        || object == QLatin1String("EV_")) {
+        def.ObjectType = object.toString();
+        nameAt = 2;
+    } else {
+        def.ObjectType = QStringLiteral(" ");
+    }
+    if (nameAt >= t.size())
+        return;
+    def.Name = withoutQuotes(t.at(nameAt));
+    def.ValueType = nameAt + 1 < t.size() ? t.at(nameAt + 1).toString() : QString();
+    const QString &type = def.ValueType;
+    if (type == QLatin1String("INT") || type == QLatin1String("FLOAT") || type == QLatin1String("HEX")) {
+        def.Min = nameAt + 2 < t.size() ? toReal(t.at(nameAt + 2)) : 0.0;
+        def.Max = nameAt + 3 < t.size() ? toReal(t.at(nameAt + 3)) : 0.0;
+    } else if (type == QLatin1String("ENUM") && nameAt + 2 < t.size()) {
+        // The quoted texts after the type, separated by commas (blanks
+        // around the commas allowed); unquoted lists are cut at commas.
+        const QString list = joinFrom(t, nameAt + 2);
+        if (list.contains(QLatin1Char('"'))) {
+            QString current;
+            bool inQuote = false;
+            for (const QChar c : list) {
+                if (c == QLatin1Char('"')) {
+                    if (inQuote)
+                        def.EnumValues << current;
+                    current.clear();
+                    inQuote = !inQuote;
+                } else if (inQuote) {
+                    current += c;
+                }
+            }
+        } else {
+            def.EnumValues = t.at(nameAt + 2).toString().split(QLatin1Char(','));
+        }
+    }
+    if (!attributeTable.contains(def.Name)) {
+        attributeTable.insert(def.Name, db.AttributeDefs.size());
+        db.AttributeDefs.append(def);
+    }
+}
+
+void DBCParser::parseAttrDefaultLine(const Tokens &t)
+{
+    const int at = attributeTable.value(withoutQuotes(t.at(1)), -1);
+    if (at >= 0)
+        db.AttributeDefs[at].Value = valueToken(t, 2).remove(QLatin1Char('"'));
+}
+
+void DBCParser::applyAttributeValues()
+{
+    for (const AttrValueLine &entry : qAsConst(attributeValues)) {
+        const Tokens t = entry.text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
+        if (t.size() < 3)
+            continue;
+        const int def = attributeTable.value(withoutQuotes(t.at(1)), -1);
+        if (def < 0)
+            continue;
+        DBC_ATTRIBUTE attr = db.AttributeDefs.at(def);
+        if (t.at(2) == QLatin1String("BO_")) {
+            if (t.size() < 5)
+                continue;
+            const int at = messageIndex(toU32(t.at(3)));
+            if (at < 0)
+                continue;
+            attr.Value = valueToken(t, 4);
+            db.Messages[at].Attributes.append(attr);
+        } else if (t.at(2) == QLatin1String("SG_")) {
+            if (t.size() < 6)
+                continue;
+            DBC_SIGNAL *sig = resolveSignal(toU32(t.at(3)), t.at(4));
+            if (!sig)
+                continue;
+            attr.Value = valueToken(t, 5);
+            sig->Attributes.append(attr);
+            sig->RawValue = toU32(QStringRef(&attr.Value));
+        }
+    }
+}
+
+void DBCParser::applyAttributes()
+{
+    bool defaultBRS = false;
+    QString defaultFormat;
+    bool haveDefaultFormat = false;
+    bool brsSeen = false;
+    bool formatSeen = false;
+    for (const DBC_ATTRIBUTE &def : qAsConst(db.AttributeDefs)) {
+        if (!brsSeen && def.Name == QLatin1String("CANFD_BRS")) {
+            brsSeen = true;
+            defaultBRS = def.Value == QLatin1String("1");
+        }
+        if (!formatSeen && def.Name == QLatin1String("VFrameFormat")) {
+            formatSeen = true;
+            bool ok = false;
+            const int index = def.Value.toInt(&ok, 10);
+            if (!ok) {
+                if (!def.EnumValues.isEmpty()) { // a default written as text reads as index 0
+                    defaultFormat = def.EnumValues.first();
+                    haveDefaultFormat = true;
+                }
+            } else if (index >= 0 && index < def.EnumValues.size()) {
+                defaultFormat = def.EnumValues.at(index);
+                haveDefaultFormat = true;
+            }
+        }
+    }
+
+    for (DBC_MESSAGE &msg : db.Messages) {
+        bool brs = defaultBRS;
+        for (const DBC_ATTRIBUTE &a : qAsConst(msg.Attributes)) {
+            if (a.Name == QLatin1String("CANFD_BRS")) {
+                brs = a.Value == QLatin1String("1");
+                break;
+            }
+        }
+        bool ownFormat = false;
+        for (const DBC_ATTRIBUTE &a : qAsConst(msg.Attributes)) {
+            if (a.Name == QLatin1String("GenMsgCycleTime")
+                && (a.ValueType == QLatin1String("INT") || a.ValueType == QLatin1String("FLOAT")
+                    || a.ValueType == QLatin1String("HEX"))) {
+                const double v = toReal(QStringRef(&a.Value));
+                msg.CycleTime = v >= 0 && v < 4294967296.0 ? uint32_t(v) : 0;
+            } else if (a.Name == QLatin1String("VFrameFormat") && a.ValueType == QLatin1String("ENUM")) {
+                bool ok = false;
+                const int index = a.Value.toInt(&ok, 10);
+                if (ok && index >= 0 && index < a.EnumValues.size()) {
+                    ownFormat = true;
+                    const QString &f = a.EnumValues.at(index);
+                    // Frame-format table; other texts change nothing.
+                    if (f == QLatin1String("StandardCAN") || f == QLatin1String("StandardCAN_FD")) {
+                        // An identifier above 0x7FF cannot be a standard
+                        // frame: it keeps its extended flag.
+                        if ((msg.ID & 0x1FFFFFFFu) <= 0x7FF)
+                            msg.ID &= ~kExtendedBit;
+                        msg.CANFDFlag = f.endsWith(QLatin1String("_FD")) ? 1 : 0;
+                        msg.BRSFlag = msg.CANFDFlag && brs ? 1 : 0;
+                    } else if (f == QLatin1String("ExtendedCAN") || f == QLatin1String("ExtendedCAN_FD")) {
+                        msg.ID |= kExtendedBit;
+                        msg.CANFDFlag = f.endsWith(QLatin1String("_FD")) ? 1 : 0;
+                        msg.BRSFlag = msg.CANFDFlag && brs ? 1 : 0;
+                    } else if (f == QLatin1String("J1939PG")) {
+                        msg.ID |= kExtendedBit;
+                        msg.CANFDFlag = 0;
+                        msg.BRSFlag = 0;
+                    }
+                }
+            }
+        }
+        if (!ownFormat && haveDefaultFormat) {
+            const QString &f = defaultFormat;
+            msg.CANFDFlag = (f == QLatin1String("StandardCAN_FD") || f == QLatin1String("ExtendedCAN_FD")) ? 1 : 0;
+            msg.BRSFlag = msg.CANFDFlag && brs ? 1 : 0;
+            if (f == QLatin1String("ExtendedCAN") || f == QLatin1String("ExtendedCAN_FD")
+                || f == QLatin1String("J1939PG"))
+                msg.ID |= kExtendedBit;
+            // Any other default leaves the extended flag alone: the flag
+            // stands when the message statement wrote it or the identifier
+            // does not fit 11 bits, and a default must not turn such a
+            // message into a standard frame that never matches traffic.
+        }
+        if (msg.Length > 8)
+            msg.CANFDFlag = 1;
+    }
+}

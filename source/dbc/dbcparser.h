@@ -1,0 +1,75 @@
+#ifndef DBCPARSER_H
+#define DBCPARSER_H
+
+// The parse of one DBC file into a DBCDecoder (internal to the DBC layer).
+//
+// Statements come from DBCStatementReader; each is simplified (white-space
+// runs become one blank), classified by its keyword, decoded (GBK or UTF-8,
+// UTF-8 stopping at a zero byte), stripped of ";" outside quoted text and
+// split at blanks into tokens that refer into the decoded text. Message,
+// signal, comment, value-description, value-type and attribute definition
+// and default statements act at once; attribute values are applied after
+// the last statement, then frame formats and cycle times. Problems go to the
+// decoder's list with the statement's line.
+
+#include "dbcrecords.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringRef>
+#include <QVector>
+
+#include <stdint.h>
+
+class DBCDecoder;
+class QTextCodec;
+
+class DBCParser
+{
+public:
+    using Tokens = QVector<QStringRef>;
+
+    explicit DBCParser(DBCDecoder &db);
+    void run(const QByteArray &data);
+
+private:
+    enum class Kind { None, Message, Signal, Comment, ValueDesc, ValueType, AttrDefault, AttrDef, AttrValue };
+    struct AttrValueLine {
+        int line;
+        QString text;
+    };
+
+    static Kind classify(const QByteArray &s);
+    bool decode(const QByteArray &bytes, int line, QString &text);
+    void parseMessageLine(Tokens &t, int line);
+    void parseSignalLine(Tokens &t, int line);
+    void parseCommentLine(const Tokens &t);
+    void parseValueDescLine(const Tokens &t);
+    void parseValueTypeLine(const Tokens &t);
+    void parseAttrDefLine(const Tokens &t);
+    void parseAttrDefaultLine(const Tokens &t);
+    void applyAttributeValues();
+    void applyAttributes();
+
+    // The message a statement names by identifier (as written), or -1.
+    int messageIndex(uint32_t key) const;
+    // The signal of that message a statement names, or null.
+    DBC_SIGNAL *resolveSignal(uint32_t key, const QStringRef &name);
+
+    DBCDecoder &db;
+    QTextCodec *codec = nullptr;
+    bool utf8 = true;
+    bool encodingReported = false;
+
+    QHash<uint32_t, int> messageTable;                // key -> first message with it
+    QHash<uint32_t, int> messageLine;                 // key -> its line, for duplicates
+    QHash<uint32_t, QHash<QString, int>> signalTable; // key -> name -> position
+    QHash<QString, int> attributeTable;               // name -> position in AttributeDefs
+    QList<uint32_t> messageKeys;                      // key of each message, parallel to Messages
+    QList<AttrValueLine> attributeValues;
+    bool signalsRejected = false; // the last message statement was unreadable
+};
+
+#endif // DBCPARSER_H

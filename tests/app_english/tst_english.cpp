@@ -1,0 +1,286 @@
+// A user who reads English: with the English catalogue installed, the main
+// window, a CAN view and every dialog built so far show no Chinese text
+// outside user data.
+
+#include "appsettings.h"
+#include "baudratedialog.h"
+#include "deviceservice.h"
+#include "dialogabout.h"
+#include "dialogautobaudrate.h"
+#include "dialogcandisplaysetting.h"
+#include "dialogcanchsetting.h"
+#include "dialogcanmsgsoftfilter.h"
+#include "dialogdevicemanage.h"
+#include "dialogdevicesetting.h"
+#include "dialoggetstartaddr.h"
+#include "dialoghelp.h"
+#include "dialoghexdataedit.h"
+#include "dialoginit.h"
+#include "dialogipconfig.h"
+#include "dialoglinsetting.h"
+#include "dialogshowimage.h"
+#include "dialogsoftwaresetting.h"
+#include "dialogwritereadofflinedata.h"
+#include "mainwindow.h"
+#include "metatypes.h"
+#include "podlink_sim.h"
+#include "testenv.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTranslator>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Han characters, CJK punctuation and the full-width forms.
+const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+
+bool hasCjk(const QString &text)
+{
+    return kCjk.match(text).hasMatch();
+}
+
+// Every text a user can see on `root` and below it: titles, labels, buttons,
+// tool tips, list entries, headers, menus and rich text. Texts that are the
+// user's data (system font names, typed values) are left out.
+class TextWalker
+{
+public:
+    QStringList found; // "where: text" of each text with CJK characters
+
+    void widget(QWidget *root)
+    {
+        visit(root);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            visit(w);
+    }
+
+private:
+    QSet<QAction *> seenActions;
+
+    void check(const QObject *where, const QString &what, const QString &text)
+    {
+        if (hasCjk(text))
+            found << QStringLiteral("%1 %2 %3: %4")
+                         .arg(QLatin1String(where->metaObject()->className()), where->objectName(), what, text);
+    }
+
+    void actions(const QWidget *owner, const QList<QAction *> &list)
+    {
+        for (QAction *a : list) {
+            if (seenActions.contains(a))
+                continue;
+            seenActions.insert(a);
+            check(owner, QStringLiteral("action"), a->text());
+            check(owner, QStringLiteral("action tip"), a->toolTip());
+            if (QMenu *menu = a->menu()) {
+                check(menu, QStringLiteral("menu title"), menu->title());
+                actions(menu, menu->actions());
+            }
+        }
+    }
+
+    void model(const QObject *where, QAbstractItemModel *m, bool cells)
+    {
+        if (!m)
+            return;
+        for (int c = 0; c < m->columnCount(); ++c)
+            check(where, QStringLiteral("header %1").arg(c), m->headerData(c, Qt::Horizontal).toString());
+        if (!cells)
+            return;
+        for (int r = 0; r < qMin(m->rowCount(), 50); ++r) {
+            for (int c = 0; c < m->columnCount(); ++c)
+                check(where, QStringLiteral("cell %1,%2").arg(r).arg(c), m->index(r, c).data().toString());
+        }
+    }
+
+    void visit(QWidget *w)
+    {
+        check(w, QStringLiteral("title"), w->windowTitle());
+        check(w, QStringLiteral("tool tip"), w->toolTip());
+        check(w, QStringLiteral("status tip"), w->statusTip());
+        actions(w, w->actions());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            check(w, QStringLiteral("text"), label->text());
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            check(w, QStringLiteral("text"), button->text());
+        if (auto *box = qobject_cast<QGroupBox *>(w))
+            check(w, QStringLiteral("title"), box->title());
+        if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                check(w, QStringLiteral("tab"), tabs->tabText(i));
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            check(w, QStringLiteral("placeholder"), edit->placeholderText());
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            check(w, QStringLiteral("special value"), spin->specialValueText());
+            if (auto *s = qobject_cast<QSpinBox *>(w))
+                check(w, QStringLiteral("suffix"), s->suffix() + s->prefix());
+        }
+        if (auto *text = qobject_cast<QTextEdit *>(w))
+            check(w, QStringLiteral("text"), text->toPlainText());
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // The system's font families are the user's (and the system's) data.
+            const bool fonts = qobject_cast<QFontComboBox *>(w)
+                || (combo->count() > 0 && QFontDatabase().families().contains(combo->itemText(0)));
+            for (int i = 0; i < combo->count() && !fonts; ++i)
+                check(w, QStringLiteral("entry"), combo->itemText(i));
+        }
+        if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
+            check(w, QStringLiteral("header"), tree->headerItem()->text(0));
+            for (int c = 1; c < tree->columnCount(); ++c)
+                check(w, QStringLiteral("header"), tree->headerItem()->text(c));
+            // The rows are devices and channels: names the adapters give,
+            // checked as the dock's texts (they hold no translated words).
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            // Table cells are records (user data); the headers are not.
+            model(w, view->model(), false);
+        }
+    }
+};
+
+std::unique_ptr<QTranslator> g_translator;
+
+DEV_STATE demoDevice()
+{
+    const auto settings = openSettings();
+    DEV_STATE d = DeviceService::makeVirtualDevice(*settings, int32_t(DeviceService::FirstVirtualHandle));
+    d.ModelName = QStringLiteral("KQV0505"); // every protocol of the CAN port
+    d.SENTChannelNum = d.SIFChannelNum = 2;
+    return d;
+}
+
+} // namespace
+
+class TestEnglish : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mainWindowAndCANView();
+    void dialogs_data();
+    void dialogs();
+};
+
+void TestEnglish::initTestCase()
+{
+    initConfigDir();
+    registerCoreMetaTypes();
+    podsim::loadStartupScenario();
+    const auto s = openSettings();
+    s->setValue(QStringLiteral("Ferrolyzer/AutoFullScreen"), false);
+    s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+    s->sync();
+    g_translator = std::make_unique<QTranslator>();
+    QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+    QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+}
+
+void TestEnglish::mainWindowAndCANView()
+{
+    MainWindow w;
+    w.show();
+    // The device dock's scan has listed the simulated adapters.
+    auto *dock = w.deviceManager();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->findChild<QTreeWidget *>()->topLevelItemCount() > 0, 10000);
+    // A CAN channel of the first adapter runs; its view shows the demo traffic.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.devStateList().isEmpty(), 10000);
+    DEV_STATE dev = w.devStateList().first();
+    dev.CANChEnable[0] = 1;
+    QVERIFY(dock->InitDev(&dev, BUS_CAN, 0, true));
+    w.on_DevStartGetData(dev);
+    QTRY_COMPARE_WITH_TIMEOUT(w.views(Hub::ViewKind::CAN).size(), 1, 10000);
+    QWidget *view = w.views(Hub::ViewKind::CAN).first();
+    const auto showsFrames = [view] {
+        for (QAbstractItemView *table : view->findChildren<QAbstractItemView *>()) {
+            if (table->model() && table->model()->rowCount() > 0)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsFrames(), 10000);
+
+    TextWalker texts;
+    texts.widget(&w);
+    // Every dock title and the menus of the tool bar.
+    for (QDockWidget *d : w.dockList())
+        texts.widget(d);
+
+    // The language switch names the other language in its own script, so
+    // that a reader of that language finds it: not a text to translate.
+    texts.found.removeAll(QStringLiteral("QToolBar mainToolBar action: 简体中文"));
+    texts.found.removeAll(QStringLiteral("QToolBar mainToolBar action tip: 简体中文"));
+    texts.found.removeAll(QStringLiteral("QToolButton  tool tip: 简体中文"));
+    texts.found.removeAll(QStringLiteral("QToolButton  text: 简体中文"));
+
+    QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
+    QVERIFY(view->isVisible());
+}
+
+void TestEnglish::dialogs_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"DialogAbout", "DialogHelp", "DialogSoftwareSetting", "DialogIPConfig", "DialogShowImage",
+                             "DialogDeviceManage", "DialogDeviceSetting", "DialogCANChSetting", "DialogInit",
+                             "DialogLINSetting", "BaudrateDialog", "DialogAutoBaudRate", "DialogCANDisplaySetting",
+                             "DialogCANMsgSoftFilter", "DialogHexDataEdit", "DialogGetStartAddr",
+                             "DialogWriteReadOfflineData"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestEnglish::dialogs()
+{
+    QFETCH(QString, name);
+    const DEV_STATE dev = demoDevice();
+    const unsigned char data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const QHash<QString, std::function<QDialog *()>> make = {
+        {"DialogAbout", [] { return new DialogAbout; }},
+        {"DialogHelp", [] { return new DialogHelp; }},
+        {"DialogSoftwareSetting", [] { return new DialogSoftwareSetting(QApplication::font()); }},
+        {"DialogIPConfig", [&] { return new DialogIPConfig({dev}); }},
+        {"DialogShowImage", [] { return new DialogShowImage(QStringLiteral(":/image/dashboard.png")); }},
+        {"DialogDeviceManage", [&] { return new DialogDeviceManage({dev}); }},
+        {"DialogDeviceSetting", [&] { return new DialogDeviceSetting(dev, 0); }},
+        {"DialogCANChSetting", [&] { return new DialogCANChSetting(dev, 0); }},
+        {"DialogInit", [&] { return new DialogInit(dev, 0); }},
+        {"DialogLINSetting", [&] { return new DialogLINSetting(dev, 0); }},
+        {"BaudrateDialog", [&] { return new BaudrateDialog(dev, true); }},
+        {"DialogAutoBaudRate", [&] { return new DialogAutoBaudRate(dev, 0); }},
+        {"DialogCANDisplaySetting", [] { return new DialogCANDisplaySetting(CAN_DISPLAY_SETTING()); }},
+        {"DialogCANMsgSoftFilter", [] { return new DialogCANMsgSoftFilter(CAN_FILTER_SETTING()); }},
+        {"DialogHexDataEdit", [&] { return new DialogHexDataEdit(data, 8, 64); }},
+        {"DialogGetStartAddr", [] { return new DialogGetStartAddr; }},
+        {"DialogWriteReadOfflineData", [&] { return new DialogWriteReadOfflineData(dev); }},
+    };
+    QVERIFY(make.contains(name));
+    std::unique_ptr<QDialog> dialog(make.value(name)());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    TextWalker texts;
+    texts.widget(dialog.get());
+    QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
+}
+
+FERRO_TEST_MAIN(TestEnglish)
+#include "tst_english.moc"

@@ -1,0 +1,56 @@
+#ifndef TST_DBC_H
+#define TST_DBC_H
+
+#include <QObject>
+
+// The DBC layer without widgets: signal coding, the parser, and the user-
+// signal and layout files.
+class TestDBC : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // coding
+    void extractTable_data();
+    void extractTable();
+    void insertRoundTrip();
+    void insertStopsAtFrameEdges();
+    void physicalValues_data();
+    void physicalValues();
+    void rawToPhysicalClampsInPlace();
+    void physicalToRawClamps_data();
+    void physicalToRawClamps();
+    void valueDescriptions();
+    void formatGeneralMatchesPrintf();
+    void j1939Pgn_data();
+    void j1939Pgn();
+    void fitsFrame();
+
+    // parser
+    void demoDatabase();
+    void messageLines();
+    void signalLines();
+    void multiplexIndicators_data();
+    void multiplexIndicators();
+    void unitsAndSemicolons();
+    void commentsAndValueDescriptions();
+    void multiLineStatements();
+    void strayQuoteDecodesTheRest();
+    void attributesAndFrameFormat();
+    void defaultFrameFormatKeepsExtendedIds();
+    void standardAndExtendedOfOneNumber();
+    void duplicateMessages();
+    void codecs();
+    void badInputReported();
+    void lookupsByKeyAndPgn();
+    void nameLookups();
+
+    // user-signal file and layout file
+    void userSignalRoundTrip();
+    void userSignalFileEdges();
+    void userSignalBadImportKeepsList();
+    void layoutSaveNeverMultiplies();
+    void layoutRestoreMatchesChannel();
+};
+
+#endif // TST_DBC_H

@@ -311,6 +311,213 @@
     </message>
 </context>
 <context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -401,74 +608,6 @@
     <message>
         <source>About</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;最新版本：&lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增NCAN、UCAN和EUCAN总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，数据编辑窗口支持各总线的最大数据长度；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，软件设置中可修改数据缓存目录。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增MeLiBu、LUMIBUS和ELINS总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增工程文件的保存与加载。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增SENT、PWM、SIF和K线（KWP2000）功能；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增CAN转LIN、CAN转PWM桥接和CAN中继。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增CAN FD支持与UDS刷写流程编辑；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，监控窗口可显示任意数量的数据帧。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增DBC、LDF解析与信号曲线显示；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增网络适配器的扫描与IP地址配置。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，首个版本，支持CAN与LIN总线的监控、发送与保存。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，可对CAN、CAN FD和LIN总线以及SENT、PWM、SIF、K线、MeLiBu、LUMIBUS、ELINS、NCAN、UCAN和EUCAN等总线进行数据监控、发送、记录、回放与解码，并提供UDS诊断与刷写、节点Bootloader、LIN芯片烧录、总线桥接、按键测试台以及信号曲线、仪表、指示灯和数码管显示等工具。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;技术支持：support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;公司网站：https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Quellan 版权所有&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;最新版本：&lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增NCAN、UCAN和EUCAN总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，数据编辑窗口支持各总线的最大数据长度；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，软件设置中可修改数据缓存目录。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增MeLiBu、LUMIBUS和ELINS总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增工程文件的保存与加载。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增SENT、PWM、SIF和K线（KWP2000）功能；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增CAN转LIN、CAN转PWM桥接和CAN中继。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增CAN FD支持与UDS刷写流程编辑；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，监控窗口可显示任意数量的数据帧。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增DBC、LDF解析与信号曲线显示；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增网络适配器的扫描与IP地址配置。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，首个版本，支持CAN与LIN总线的监控、发送与保存。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，可对CAN、CAN FD和LIN总线以及SENT、PWM、SIF、K线、MeLiBu、LUMIBUS、ELINS、NCAN、UCAN和EUCAN等总线进行数据监控、发送、记录、回放与解码，并提供UDS诊断与刷写、节点Bootloader、LIN芯片烧录、总线桥接、按键测试台以及信号曲线、仪表、指示灯和数码管显示等工具。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;技术支持：support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;公司网站：https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Quellan 版权所有&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>About Qt</source>
@@ -609,6 +748,81 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1356,18 +1570,8 @@
         <translation>帮助</translation>
     </message>
     <message>
-        <source>尊敬的用户：
-感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</source>
-        <translation>尊敬的用户：
-感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
-        <translation>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</translation>
     </message>
     <message>
         <source>感谢使用Ferrolyzer！
@@ -2519,288 +2723,6 @@
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>CANDBCViewForm</name>
-    <message>
-        <source>CAN DBC视图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation type="unfinished">长度</translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation type="unfinished">方向</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation type="unfinished">接收</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAddUserSig</name>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>消息ID值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>字节顺序：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

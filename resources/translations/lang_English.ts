@@ -313,6 +313,213 @@
     </message>
 </context>
 <context>
+    <name>CANDBCViewForm</name>
+    <message>
+        <source>CAN DBC视图</source>
+        <translation>CAN DBC View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear Data</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause Display</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Auto Scroll</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand All</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>帧序号</source>
+        <translation>Frame No.</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号序号</source>
+        <translation>Signal No.</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation>Value Description</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation>Start Bit</translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation>Length (bits)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add Curve To</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation> Signal Curves</translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save Data to File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Writing the file failed!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -403,74 +610,6 @@
     <message>
         <source>About</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;最新版本：&lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增NCAN、UCAN和EUCAN总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，数据编辑窗口支持各总线的最大数据长度；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，软件设置中可修改数据缓存目录。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增MeLiBu、LUMIBUS和ELINS总线的监控与发送；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增工程文件的保存与加载。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增SENT、PWM、SIF和K线（KWP2000）功能；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增CAN转LIN、CAN转PWM桥接和CAN中继。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增CAN FD支持与UDS刷写流程编辑；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，监控窗口可显示任意数量的数据帧。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，新增DBC、LDF解析与信号曲线显示；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，新增网络适配器的扫描与IP地址配置。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，首个版本，支持CAN与LIN总线的监控、发送与保存。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，可对CAN、CAN FD和LIN总线以及SENT、PWM、SIF、K线、MeLiBu、LUMIBUS、ELINS、NCAN、UCAN和EUCAN等总线进行数据监控、发送、记录、回放与解码，并提供UDS诊断与刷写、节点Bootloader、LIN芯片烧录、总线桥接、按键测试台以及信号曲线、仪表、指示灯和数码管显示等工具。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;技术支持：support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;公司网站：https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Quellan 版权所有&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Velmora __Version&lt;/span&gt;&lt;/p&gt;
-&lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Software version: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Latest version: &lt;/span&gt;&lt;a href=&quot;https://www.quellan.com/download&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; text-decoration: underline; color:#0000ff;&quot;&gt;https://www.quellan.com/download&lt;/span&gt;&lt;/a&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Change history:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Monitoring and sending on NCAN, UCAN and EUCAN buses;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. The data editor supports each bus&apos;s maximum data length;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3. The data cache folder can be changed in the software settings.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.2 2024/10/15&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Monitoring and sending on MeLiBu, LUMIBUS and ELINS buses;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Saving and loading of project files.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.1 2024/06/20&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. SENT, PWM, SIF and K-Line (KWP2000) functions;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. CAN-to-LIN and CAN-to-PWM bridges and CAN relay.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.0 2024/01/10&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. CAN FD support and UDS flashing sequence editor;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. The trace window can show any number of frames.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v2.0 2023/05/08&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. DBC and LDF decoding and signal curves;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Scanning of network adapters and IP address configuration.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v1.0 2022/09/01&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. First release: monitoring, sending and saving on CAN and LIN buses.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Features:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Used with a bus adapter, this software monitors, sends, records, replays and decodes data on CAN, CAN FD and LIN buses as well as SENT, PWM, SIF, K-Line, MeLiBu, LUMIBUS, ELINS, NCAN, UCAN, EUCAN and other buses, and provides UDS diagnostics and flashing, node bootloaders, LIN chip programming, bus bridges, a key test bench, and displays such as signal curves, gauges, indicator lamps and seven-segment digits.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Technical support: support@quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Website: https://www.quellan.com&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Copyright Quellan&lt;/span&gt;&lt;/p&gt;
-&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>About Qt</source>
@@ -628,6 +767,81 @@
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAddUserSig</name>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit Signal</translation>
+    </message>
+    <message>
+        <source>消息名称：</source>
+        <translation>Message Name:</translation>
+    </message>
+    <message>
+        <source>消息类型：</source>
+        <translation>Message Type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>消息ID值：</source>
+        <translation>Message ID:</translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation>Signal Name:</translation>
+    </message>
+    <message>
+        <source>字节顺序：</source>
+        <translation>Byte Order:</translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation>Start Bit:</translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Value Type:</translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation>Length (bits):</translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
+        <translation>Note: message name and signal name are required; messages of the same ID must have the same name; signal names must not repeat.</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation>The message name or the signal name is empty!</translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation>A signal of this name exists already; continuing overwrites it. Continue?</translation>
     </message>
 </context>
 <context>
@@ -1375,18 +1589,8 @@
         <translation>Help</translation>
     </message>
     <message>
-        <source>尊敬的用户：
-感谢使用此软件，若在使用过程中发现任何问题或者是在软件使用上有不明白的，可以通过如下方式联系我们！</source>
-        <translation>Dear user,
-Thank you for using this software. If you find any problem or have a question about using it, please contact us as follows!</translation>
-    </message>
-    <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>&lt;a href=&quot;%1&quot;&gt;本地帮助文档&lt;/a&gt;</source>
-        <translation>&lt;a href=&quot;%1&quot;&gt;Local help document&lt;/a&gt;</translation>
     </message>
     <message>
         <source>感谢使用Ferrolyzer！
@@ -2550,288 +2754,6 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>CANDBCViewForm</name>
-    <message>
-        <source>CAN DBC视图</source>
-        <translation>CAN DBC View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation>Clear Data</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation>Pause Display</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation>Auto Scroll</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation>Expand All</translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation>Filter:</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message Name</translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation>Interval:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation>File Name:</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save Data</translation>
-    </message>
-    <message>
-        <source>帧序号</source>
-        <translation>Frame No.</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation>Frame ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation>Data(Hex)</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>Timestamp</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>Direction</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>Frame Type</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>Frame Format</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>信号序号</source>
-        <translation>Signal No.</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal Name</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw Value(Hex)</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical Value</translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation>Value Description</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation>Factor</translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation>Start Bit</translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation>Length (bits)</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>Receive</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation>Remote</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add Curve To</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation> Signal Curves</translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as Curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as Gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as Lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as Number</translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation>Save Data to File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation>Writing the file failed!</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop Saving</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAddUserSig</name>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit Signal</translation>
-    </message>
-    <message>
-        <source>消息名称：</source>
-        <translation>Message Name:</translation>
-    </message>
-    <message>
-        <source>消息类型：</source>
-        <translation>Message Type:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>消息ID值：</source>
-        <translation>Message ID:</translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation>Signal Name:</translation>
-    </message>
-    <message>
-        <source>字节顺序：</source>
-        <translation>Byte Order:</translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation>Start Bit:</translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation>Unit:</translation>
-    </message>
-    <message>
-        <source>数据类型：</source>
-        <translation>Value Type:</translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation>Length (bits):</translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation>Factor:</translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation>Offset:</translation>
-    </message>
-    <message>
-        <source>说明：消息名称和信号名称必须填，相同ID的消息名称必须一致，信号名称不能重复</source>
-        <translation>Note: message name and signal name are required; messages of the same ID must have the same name; signal names must not repeat.</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation>The message name or the signal name is empty!</translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation>A signal of this name exists already; continuing overwrites it. Continue?</translation>
     </message>
 </context>
 </TS>

@@ -85,7 +85,10 @@ void BusViewTraceFiles::ActOpenData_triggered()
             loaded += count;
         }
     };
-    connect(&thread, &ThreadLoadTrace::batchesReady, this, take, Qt::QueuedConnection);
+    // Batches announced but not yet taken when the reading ends are taken
+    // below; the context object goes first, dropping their pending calls.
+    QObject context;
+    connect(&thread, &ThreadLoadTrace::batchesReady, &context, take, Qt::QueuedConnection);
     runWithProgress(&thread, tr("正在打开文件..."), [&thread] { thread.requestStop(); });
     take();
     const TraceReadReport report = thread.report();

@@ -529,6 +529,36 @@ void testFlushWhileWriting()
     CHECK(BLCloseHandle(w));
 }
 
+void testManyContainers()
+{
+    // A file of many containers, read ahead and inflated on helper threads:
+    // cut anywhere, or with one container spoilt, the frames before the
+    // break come out in order and the reason is reported.
+    const std::string path = writeMixed("many.blf", 20000, 6);
+    const Bytes whole = readFile(path);
+    for (size_t cut = 200; cut < whole.size(); cut += 9973) {
+        ReadResult r = readBytes(Bytes(whole.begin(), whole.begin() + long(cut)));
+        CHECK(r.error == BL_ERR_TRUNCATED || r.error == BL_OK);
+        for (size_t i = 0; i < r.frames.size(); ++i)
+            CHECK(r.frames[i].Id == uint32_t(2 * i));
+    }
+    // Spoil the payload of the fifth container.
+    Bytes bad = whole;
+    size_t pos = 144;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t size = uint32_t(bad[pos + 8]) | uint32_t(bad[pos + 9]) << 8 | uint32_t(bad[pos + 10]) << 16 |
+                        uint32_t(bad[pos + 11]) << 24;
+        pos += size + size % 4;
+    }
+    for (size_t i = pos + 40; i < pos + 200; ++i)
+        bad[i] ^= 0xA5;
+    ReadResult r = readBytes(bad);
+    CHECK(r.error == BL_ERR_CORRUPT);
+    CHECK(!r.frames.empty() && r.frames.size() < 10000);
+    for (size_t i = 0; i < r.frames.size(); ++i)
+        CHECK(r.frames[i].Id == uint32_t(2 * i));
+}
+
 } // namespace
 
 int main()
@@ -539,6 +569,7 @@ int main()
     testBrokenFiles();
     testSecureRead();
     testFlushWhileWriting();
+    testManyContainers();
     if (g_failures)
         std::fprintf(stderr, "%d check(s) failed\n", g_failures);
     else

@@ -204,79 +204,99 @@ bool Reader::open()
     return true;
 }
 
-bool Reader::inflateInto(const uint8_t *in, size_t inLen, bool complete)
+namespace {
+
+// Inflates a zlib container payload into `out`: BL_OK, BL_ERR_TRUNCATED
+// (the input ran out; what was decoded is kept) or BL_ERR_CORRUPT (nothing
+// kept). Never produces more than a container may hold.
+int inflatePayload(const uint8_t *in, size_t inLen, bool complete, std::vector<uint8_t> &out)
 {
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) {
-        setError(BL_ERR_CORRUPT);
-        return false;
-    }
-    const size_t start = m_data.size();
+    out.clear();
+    if (inflateInit(&zs) != Z_OK)
+        return BL_ERR_CORRUPT;
     zs.next_in = const_cast<Bytef *>(in);
     zs.avail_in = uInt(inLen);
     size_t produced = 0;
-    bool ok = true;
+    int status = BL_OK;
     for (;;) {
         if (produced >= BL_MAX_CONTAINER_SIZE) {
             // More data than any container may hold: a broken or hostile file.
-            setError(BL_ERR_CORRUPT);
-            m_data.resize(start);
-            ok = false;
+            status = BL_ERR_CORRUPT;
             break;
         }
         const size_t room = std::min<size_t>(BL_CONTAINER_PAYLOAD, BL_MAX_CONTAINER_SIZE - produced);
-        m_data.resize(start + produced + room);
-        zs.next_out = m_data.data() + start + produced;
+        out.resize(produced + room);
+        zs.next_out = out.data() + produced;
         zs.avail_out = uInt(room);
         const int ret = inflate(&zs, Z_NO_FLUSH);
         produced += room - zs.avail_out;
         if (ret == Z_STREAM_END)
             break;
-        if (ret == Z_OK || ret == Z_BUF_ERROR) {
-            if (zs.avail_in == 0 && zs.avail_out > 0) {
-                // The input ran out before the stream ended: what was decoded
-                // is kept; the file is cut (or the container lies about its end).
-                setError(complete ? BL_ERR_CORRUPT : BL_ERR_TRUNCATED);
-                ok = false;
-                break;
-            }
+        if ((ret == Z_OK || ret == Z_BUF_ERROR) && !(zs.avail_in == 0 && zs.avail_out > 0))
             continue;
+        if (ret == Z_OK || ret == Z_BUF_ERROR) {
+            // The input ran out before the stream ended: what was decoded is
+            // kept; the file is cut (or the container lies about its end).
+            status = complete ? BL_ERR_CORRUPT : BL_ERR_TRUNCATED;
+            if (complete)
+                break;
+            out.resize(produced);
+            inflateEnd(&zs);
+            return status;
         }
-        setError(BL_ERR_CORRUPT);
-        produced = 0;
-        ok = false;
+        status = BL_ERR_CORRUPT;
         break;
     }
-    m_data.resize(start + produced);
     inflateEnd(&zs);
-    return ok;
+    if (status == BL_ERR_CORRUPT)
+        produced = 0;
+    out.resize(produced);
+    return status;
 }
 
-bool Reader::pullTopLevel()
+} // namespace
+
+struct Reader::Unit : WorkerPool::Job {
+    std::vector<uint8_t> raw; // the whole object as read
+    size_t payloadAt = 0;     // a zlib container's payload starts here
+    bool complete = true;
+    bool inflate = false;     // `out` is made by run()
+    bool submitted = false;   // run() runs on a helper thread
+    bool end = false;         // no object: the end of the file
+    int status = BL_OK;       // what this unit's reading or inflating came to
+    std::vector<uint8_t> out; // the bytes of objects it contributes
+    void run() override
+    {
+        status = inflatePayload(raw.data() + payloadAt, raw.size() - payloadAt, complete, out);
+        if (!complete && status == BL_OK)
+            status = BL_ERR_TRUNCATED;
+    }
+};
+
+std::shared_ptr<Reader::Unit> Reader::readUnit()
 {
-    if (m_sourceDone)
-        return false;
+    auto unit = std::make_shared<Unit>();
+    const auto end = [&](int status) {
+        m_sourceDone = true;
+        unit->end = true;
+        unit->status = status;
+        return unit;
+    };
     uint8_t base[16];
     size_t n = m_source->read(base, 16);
-    if (n == 0) {
-        m_sourceDone = true;
-        if (m_source->failed())
-            setError(BL_ERR_IO);
-        return false;
-    }
+    if (n == 0)
+        return end(m_source->failed() ? BL_ERR_IO : BL_OK);
     if (n == 16 && std::all_of(base, base + 16, [](uint8_t b) { return b == 0; })) {
         // A zero tail after the last container ends the file quietly.
         uint8_t chunk[4096];
         size_t got;
         while ((got = m_source->read(chunk, sizeof chunk)) > 0) {
-            if (!std::all_of(chunk, chunk + got, [](uint8_t b) { return b == 0; })) {
-                setError(BL_ERR_CORRUPT);
-                break;
-            }
+            if (!std::all_of(chunk, chunk + got, [](uint8_t b) { return b == 0; }))
+                return end(BL_ERR_CORRUPT);
         }
-        m_sourceDone = true;
-        return false;
+        return end(BL_OK);
     }
     if (n < 4 || rd32(base) != BL_OBJ_SIGNATURE) {
         // Padding after the previous object: find the signature in what was read.
@@ -284,67 +304,98 @@ bool Reader::pullTopLevel()
         while (k <= 8 && k + 4 <= n && rd32(base + k) != BL_OBJ_SIGNATURE)
             ++k;
         if (k > 8 || k + 4 > n) {
-            m_sourceDone = true;
             const bool allZero = std::all_of(base, base + n, [](uint8_t b) { return b == 0; });
-            if (!allZero)
-                setError(n < 16 ? BL_ERR_TRUNCATED : BL_ERR_CORRUPT);
-            return false;
+            return end(allZero ? BL_OK : (n < 16 ? BL_ERR_TRUNCATED : BL_ERR_CORRUPT));
         }
         std::memmove(base, base + k, n - k);
         n -= k;
         n += m_source->read(base + n, 16 - n);
     }
-    if (n < 16) {
-        m_sourceDone = true;
-        setError(m_source->failed() ? BL_ERR_IO : BL_ERR_TRUNCATED);
-        return false;
-    }
+    if (n < 16)
+        return end(m_source->failed() ? BL_ERR_IO : BL_ERR_TRUNCATED);
     const uint32_t objSize = rd32(base + 8);
     const uint32_t objType = rd32(base + 12);
     const bool container = objType == BL_OBJ_TYPE_LOG_CONTAINER;
     const uint32_t limit = container ? BL_MAX_CONTAINER_SIZE + kContainerHeader : BL_MAX_OBJECT_SIZE;
-    if (rd16(base + 4) < 16 || objSize < (container ? kContainerHeader : 16u) || objSize > limit) {
+    if (rd16(base + 4) < 16 || objSize < (container ? kContainerHeader : 16u) || objSize > limit)
+        return end(BL_ERR_CORRUPT);
+    unit->raw.resize(objSize);
+    std::memcpy(unit->raw.data(), base, 16);
+    const size_t got = 16 + m_source->read(unit->raw.data() + 16, objSize - 16);
+    unit->complete = got == objSize;
+    if (!unit->complete) {
         m_sourceDone = true;
-        setError(BL_ERR_CORRUPT);
+        unit->status = m_source->failed() ? BL_ERR_IO : BL_ERR_TRUNCATED;
+        unit->raw.resize(got);
+    }
+    if (!container) {
+        if (unit->complete)
+            unit->out.swap(unit->raw);
+        return unit;
+    }
+    if (got < kContainerHeader)
+        return unit;
+    const uint16_t method = rd16(unit->raw.data() + 16);
+    if (method == BL_COMPRESSION_NONE) {
+        unit->out.assign(unit->raw.begin() + kContainerHeader, unit->raw.end());
+        unit->raw.clear();
+        return unit;
+    }
+    if (method != BL_COMPRESSION_ZLIB) {
+        unit->raw.clear();
+        return end(BL_ERR_UNSUPPORTED);
+    }
+    unit->payloadAt = kContainerHeader;
+    unit->inflate = true;
+    return unit;
+}
+
+bool Reader::pullTopLevel()
+{
+    if (m_finished)
+        return false;
+    // Read a few objects ahead; their containers inflate on helper threads
+    // (on this thread while a file has shown only one so far).
+    const size_t ahead = 8;
+    while (m_units.size() < ahead && !m_sourceDone) {
+        std::shared_ptr<Unit> unit = readUnit();
+        m_units.push_back(unit);
+        if (unit->inflate && m_units.size() > 1) {
+            if (!m_pool)
+                m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(4));
+            unit->submitted = true;
+            m_pool->submit(unit);
+        }
+    }
+    if (m_units.empty()) {
+        m_finished = true; // the source ended inside its last object
         return false;
     }
-    m_raw.resize(objSize);
-    std::memcpy(m_raw.data(), base, 16);
-    const size_t got = 16 + m_source->read(m_raw.data() + 16, objSize - 16);
-    const bool complete = got == objSize;
-    if (!complete) {
-        m_sourceDone = true;
-        setError(m_source->failed() ? BL_ERR_IO : BL_ERR_TRUNCATED);
+    std::shared_ptr<Unit> unit = m_units.front();
+    m_units.pop_front();
+    if (unit->end) {
+        m_finished = true;
+        setError(unit->status);
+        return false;
     }
-
+    if (unit->submitted)
+        m_pool->wait(*unit);
+    else if (unit->inflate)
+        unit->run();
     // Unread bytes move to the front before new ones are added.
     if (m_pos > 0) {
         m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_pos));
         m_pos = 0;
     }
-    if (!container) {
-        if (complete)
-            m_data.insert(m_data.end(), m_raw.begin(), m_raw.end());
-        return complete;
+    m_data.insert(m_data.end(), unit->out.begin(), unit->out.end());
+    if (unit->status != BL_OK) {
+        setError(unit->status);
+        if (unit->status != BL_ERR_TRUNCATED) {
+            m_finished = true;
+            return false;
+        }
     }
-    if (got < kContainerHeader)
-        return false;
-    const uint16_t method = rd16(m_raw.data() + 16);
-    const uint8_t *payload = m_raw.data() + kContainerHeader;
-    const size_t payloadLen = got - kContainerHeader;
-    if (method == BL_COMPRESSION_NONE) {
-        m_data.insert(m_data.end(), payload, payload + payloadLen);
-        return true;
-    }
-    if (method == BL_COMPRESSION_ZLIB) {
-        const bool ok = inflateInto(payload, payloadLen, complete);
-        if (!ok && m_error != BL_ERR_TRUNCATED)
-            m_sourceDone = true;
-        return ok || m_error == BL_ERR_TRUNCATED;
-    }
-    m_sourceDone = true;
-    setError(BL_ERR_UNSUPPORTED);
-    return false;
+    return true;
 }
 
 bool Reader::ensure(size_t n)
@@ -553,15 +604,15 @@ bool Writer::writeFileHeader()
     return true;
 }
 
-// ------------------------------------------------------------- compressor
+// ------------------------------------------------------------ worker pool
 
-ContainerCompressor::ContainerCompressor(int threads, int level) : m_level(level)
+WorkerPool::WorkerPool(int threads)
 {
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
 }
 
-ContainerCompressor::~ContainerCompressor()
+WorkerPool::~WorkerPool()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -572,35 +623,28 @@ ContainerCompressor::~ContainerCompressor()
         t.join();
 }
 
-bool ContainerCompressor::compress(const std::vector<uint8_t> &in, std::vector<uint8_t> &out, int level)
+int WorkerPool::helpers(int most)
 {
-    uLongf outLen = compressBound(uLong(in.size()));
-    out.resize(outLen);
-    if (compress2(out.data(), &outLen, in.data(), uLong(in.size()), std::min(level, 9)) != Z_OK)
-        return false;
-    out.resize(outLen);
-    return true;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::min(unsigned(most), cores > 1 ? cores - 1 : 1u));
 }
 
-std::shared_ptr<ContainerCompressor::Job> ContainerCompressor::submit(std::vector<uint8_t> data)
+void WorkerPool::submit(const std::shared_ptr<Job> &job)
 {
-    auto job = std::make_shared<Job>();
-    job->in = std::move(data);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_todo.push_back(job);
     }
     m_wake.notify_one();
-    return job;
 }
 
-void ContainerCompressor::wait(Job &job)
+void WorkerPool::wait(Job &job)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [&job] { return job.done; });
 }
 
-void ContainerCompressor::work()
+void WorkerPool::work()
 {
     for (;;) {
         std::shared_ptr<Job> job;
@@ -612,15 +656,28 @@ void ContainerCompressor::work()
             job = m_todo.front();
             m_todo.pop_front();
         }
-        const bool ok = compress(job->in, job->out, m_level);
+        job->run();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            job->ok = ok;
             job->done = true;
         }
         m_done.notify_all();
     }
 }
+
+struct Writer::CompressJob : WorkerPool::Job {
+    std::vector<uint8_t> in;
+    std::vector<uint8_t> out;
+    int level = 6;
+    bool ok = false;
+    void run() override
+    {
+        uLongf outLen = compressBound(uLong(in.size()));
+        out.resize(outLen);
+        ok = compress2(out.data(), &outLen, in.data(), uLong(in.size()), std::min(level, 9)) == Z_OK;
+        out.resize(ok ? outLen : 0);
+    }
+};
 
 bool Writer::writeContainer(uint16_t method, const uint8_t *payload, size_t payloadLen, size_t uncompressed)
 {
@@ -641,9 +698,9 @@ bool Writer::writeContainer(uint16_t method, const uint8_t *payload, size_t payl
 
 bool Writer::writeOldest()
 {
-    std::shared_ptr<ContainerCompressor::Job> job = m_jobs.front();
+    std::shared_ptr<CompressJob> job = m_jobs.front();
     m_jobs.pop_front();
-    m_compressor->wait(*job);
+    m_pool->wait(*job);
     if (!job->ok) {
         m_error = BL_ERR_IO;
         return false;
@@ -665,13 +722,13 @@ bool Writer::emitContainer(size_t n)
     if (m_level <= 0) {
         ok = writeContainer(BL_COMPRESSION_NONE, m_buf.data(), n, n);
     } else {
-        if (!m_compressor) {
-            // Up to six helpers, leaving a core to the rest of the program.
-            const unsigned cores = std::thread::hardware_concurrency();
-            const int threads = int(std::min(6u, cores > 1 ? cores - 1 : 1u));
-            m_compressor = std::make_unique<ContainerCompressor>(threads, m_level);
-        }
-        m_jobs.push_back(m_compressor->submit(std::vector<uint8_t>(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n))));
+        if (!m_pool)
+            m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(6));
+        auto job = std::make_shared<CompressJob>();
+        job->in.assign(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
+        job->level = m_level;
+        m_jobs.push_back(job);
+        m_pool->submit(job);
         // A few containers in flight at most; the oldest are written first.
         while (ok && m_jobs.size() > 12)
             ok = writeOldest();
@@ -727,7 +784,7 @@ bool Writer::close()
     if (!m_file)
         return false;
     bool ok = flush();
-    m_compressor.reset();
+    m_pool.reset();
     if (fclose(m_file) != 0) {
         m_error = BL_ERR_IO;
         ok = false;

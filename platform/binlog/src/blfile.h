@@ -36,6 +36,36 @@ std::unique_ptr<ByteSource> memorySource(const void *data, size_t size);
 int64_t systemTimeToMs(const BLSystemTime &t);
 BLSystemTime msToSystemTime(int64_t ms);
 
+// A few threads of a reader or writer of its own that compress or inflate
+// containers while the caller goes on; the caller takes the results in the
+// order it needs them (wait()).
+class WorkerPool
+{
+public:
+    struct Job {
+        virtual ~Job() = default;
+        virtual void run() = 0;
+        bool done = false;
+    };
+    explicit WorkerPool(int threads);
+    ~WorkerPool();
+    void submit(const std::shared_ptr<Job> &job);
+    // Blocks until the job has run.
+    void wait(Job &job);
+    // Helper threads for a pool: up to `most`, leaving a core to the program.
+    static int helpers(int most);
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<std::shared_ptr<Job>> m_todo;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 class Reader
 {
 public:
@@ -50,10 +80,14 @@ public:
     uint64_t position() const { return m_source->position(); }
 
 private:
+    // One top-level object of the file, read ahead of the objects handed
+    // out: a container's payload (inflated by a helper while earlier ones
+    // are handed out), an object outside containers, or the end of the file.
+    struct Unit;
     size_t available() const { return m_data.size() - m_pos; }
     bool ensure(size_t n);
     bool pullTopLevel();
-    bool inflateInto(const uint8_t *in, size_t inLen, bool complete);
+    std::shared_ptr<Unit> readUnit();
     void setError(int e)
     {
         if (m_error == BL_OK)
@@ -63,44 +97,16 @@ private:
     std::unique_ptr<ByteSource> m_source;
     std::vector<uint8_t> m_data; // decoded object bytes, m_pos the next unread
     size_t m_pos = 0;
-    std::vector<uint8_t> m_raw;  // one top-level object as read from the source
-    bool m_sourceDone = false;
+    std::deque<std::shared_ptr<Unit>> m_units; // read ahead, in file order
+    std::unique_ptr<WorkerPool> m_pool;
+    bool m_sourceDone = false; // no further unit can be read from the source
+    bool m_finished = false;   // the end unit was taken
     bool m_peeked = false;
     BLObjectHeaderBase m_peek{};
     int m_error = BL_OK;
     uint8_t m_header[144]{};
     uint32_t m_headerSize = 0;
     uint32_t m_objectsRead = 0;
-};
-
-// Compresses containers on a few threads of its own, so that writing a
-// large file is not held up by zlib; results are taken in submission order.
-class ContainerCompressor
-{
-public:
-    struct Job {
-        std::vector<uint8_t> in;
-        std::vector<uint8_t> out;
-        bool done = false;
-        bool ok = false;
-    };
-    ContainerCompressor(int threads, int level);
-    ~ContainerCompressor();
-    std::shared_ptr<Job> submit(std::vector<uint8_t> data);
-    // Blocks until the job is compressed.
-    void wait(Job &job);
-    static bool compress(const std::vector<uint8_t> &in, std::vector<uint8_t> &out, int level);
-
-private:
-    void work();
-
-    int m_level;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::deque<std::shared_ptr<Job>> m_todo;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
 };
 
 class Writer
@@ -135,8 +141,9 @@ private:
     uint64_t m_fileSize = 0;
     uint64_t m_uncompressed = 0;
     int m_error = BL_OK;
-    std::unique_ptr<ContainerCompressor> m_compressor;
-    std::deque<std::shared_ptr<ContainerCompressor::Job>> m_jobs; // in file order
+    struct CompressJob;
+    std::unique_ptr<WorkerPool> m_pool;
+    std::deque<std::shared_ptr<CompressJob>> m_jobs; // in file order
 };
 
 } // namespace binlog

@@ -428,14 +428,11 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             ++report.skipped;
             continue;
         }
-        for (int i = 0; i < n; ++i) {
-            if (static_cast<unsigned char>(p[i]) >= 0x80) {
-                // Non-ASCII (a symbolic name in GBK, say): decode first.
-                decoded = decodeFileText(p, n).toUtf8();
-                p = decoded.constData();
-                n = decoded.size();
-                break;
-            }
+        if (hasHighBytes(p, n)) {
+            // Non-ASCII (a symbolic name in GBK, say): decode first.
+            decoded = decodeFileText(p, n).toUtf8();
+            p = decoded.constData();
+            n = decoded.size();
         }
         f.count = splitBlank(p, n, f.p, f.n, Fields::Max);
         if (f.count < 3 || !isDecBytes(f.p[0], f.n[0])) {

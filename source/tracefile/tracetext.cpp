@@ -11,15 +11,25 @@ inline bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+struct HexTable {
+    signed char v[256];
+    HexTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            v[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            v['0' + i] = char(i);
+        for (int i = 0; i < 6; ++i) {
+            v['a' + i] = char(10 + i);
+            v['A' + i] = char(10 + i);
+        }
+    }
+};
+const HexTable kHexTable;
+
 inline int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexTable.v[static_cast<unsigned char>(c)];
 }
 
 inline bool isBlank(char c)
@@ -90,6 +100,15 @@ bool isHexText(QString &text)
 
 bool isHexBytes(const char *p, int n, quint32 *value)
 {
+    if (n == 2) {
+        // The common case: one data byte.
+        const int hi = hexDigit(p[0]), lo = hexDigit(p[1]);
+        if ((hi | lo) >= 0) {
+            if (value)
+                *value = quint32(hi << 4 | lo);
+            return true;
+        }
+    }
     // Same rewriting as isHexText: every "0X" (any case) goes, left to right.
     quint32 v = 0;
     int digits = 0;
@@ -289,17 +308,19 @@ quint64 parseSecondsUs(const char *p, int n, bool *ok)
 
 int splitBlank(const char *line, int n, const char **fields, int *lens, int max, bool *more)
 {
+    // Blanks, tabs, CR, LF and the other control characters separate fields.
+    const auto sep = [line](int i) { return static_cast<unsigned char>(line[i]) <= ' '; };
     int count = 0;
     int i = 0;
     if (more)
         *more = false;
     while (i < n) {
-        while (i < n && isBlank(line[i]))
+        while (i < n && sep(i))
             ++i;
         if (i >= n)
             break;
         const int start = i;
-        while (i < n && !isBlank(line[i]))
+        while (i < n && !sep(i))
             ++i;
         if (count == max) {
             if (more)
@@ -311,4 +332,20 @@ int splitBlank(const char *line, int n, const char **fields, int *lens, int max,
         ++count;
     }
     return count;
+}
+
+bool hasHighBytes(const char *p, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return true;
+    }
+    return false;
 }

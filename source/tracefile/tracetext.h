@@ -52,9 +52,13 @@ quint64 parseSecondsUs(const char *p, int n, bool *ok = nullptr);
 // 1841250. Only digits and one full stop; anything else gives 0, ok false.
 quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok = nullptr);
 
-// Splits `line` at runs of blanks and tabs into at most `max` fields
+// Splits `line` at runs of blanks, tabs and other control characters into
+// at most `max` fields
 // (pointers into the line). Returns the number of fields; a line with more
 // fields sets *more.
 int splitBlank(const char *line, int n, const char **fields, int *lens, int max, bool *more = nullptr);
+
+// True when the bytes hold one at or above 0x80 (text that is not ASCII).
+bool hasHighBytes(const char *p, int n);
 
 #endif // TRACETEXT_H

@@ -551,6 +551,18 @@
         <source>请先启动CAN总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>复制单元格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CurveWidget</name>
@@ -2723,6 +2735,1970 @@
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation type="unfinished">TDC：</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation type="unfinished">CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation type="unfinished">CAN总线状态</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation type="unfinished">发送报文未应答</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation type="unfinished">位填充错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation type="unfinished">DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation type="unfinished">无错误</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormGBT27930</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>需求电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需求电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 充电时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 剩余时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电握手</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电阶段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包序号错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度与包数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据包无连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被新的连接取代</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化J1939协议栈出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPN定义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不可信状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异常数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS不能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS能识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>租赁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>车自有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日 第%4次编译版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无效数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机未做好充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机完成充电准备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒压充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恒流充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 V 分组号=%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到所需SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到SOC目标值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到总电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到单体电压设定值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止(收到CST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流超过需求值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>达到充电机设定条件中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人工中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>故障中止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止(收到BST帧)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量传送正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电量不能传送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机急停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电流不匹配</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流过大)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(电压异常)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(人工中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(故障中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(其他故障)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止充电</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>铅酸电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>镍氢电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磷酸铁锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锰酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钻酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三元材料电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>聚合物锂离子电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>钛酸锂电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他电池</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知电池类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation type="unfinished">CAN类型：</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation type="unfinished">帧格式：</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

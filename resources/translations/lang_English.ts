@@ -553,6 +553,18 @@
         <source>请先启动CAN总线！</source>
         <translation>Please start the CAN bus first!</translation>
     </message>
+    <message>
+        <source>复制单元格</source>
+        <translation>Copy cell</translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation>Copy row</translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation>Add to send list</translation>
+    </message>
 </context>
 <context>
     <name>CurveWidget</name>
@@ -2754,6 +2766,1986 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation>CAN Bit Rate Detection</translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation>Bit rate (kbit/s)</translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation>Bit timing</translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation>SJW:</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation>Bit rate range:</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>kbit/s</translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation>TDC:</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation>Traffic on the bus</translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation>Fast detection</translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation>Precise detection</translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Failed to open the device!</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation>Failed to initialise CAN%1!</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation>CAN bit rate detection failed! ret=%1</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation>CAN bit rate detection failed!</translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation>No CAN bit rate detected!</translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation>Detected bit rates: </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN Filter Settings</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation>ID format:</translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation>1. IDs are hexadecimal;</translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation>2. An x or X at the end marks an extended ID, e.g. 0x123x;</translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation>4. Separate IDs with blanks;</translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation> Filter rule:</translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation>Drop the listed IDs</translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation>Receive only the listed IDs</translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation>Ranges</translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation>Frame format:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation>Upper 29 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation>Number of IDs:</translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation>ID range (hex):</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation>Set filter</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation>Frame format</translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation>Upper ID bits</translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation>Number of IDs</translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation>Lowest ID</translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation>Highest ID</translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation>Upper %1 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation>The device supports no more filters! Untick some filter rows and try again!</translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation>Invalid ID: %1. IDs must be hexadecimal numbers!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation>Filter set; it applies at once!</translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation>Failed to configure the filter!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send list files</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation>Send time (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add delay</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation>The send count must be greater than 0!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation>Bus Load</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation>Refresh time:</translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation>frames/s</translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation>Bus load:</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation>(1000 frames/s)</translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation>Bus load</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation>Cannot write the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation>Cannot create the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN Bus Status</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation>Bus-off:</translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation>Error warning:</translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation>Error passive:</translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation>Transmit errors:</translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation>Receive errors:</translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation>Last error:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>Frame not acknowledged</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>Form error in a received frame</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>Bit stuffing error</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>Controller went bus-off (recovers on its own)</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>Received CAN FD frame with ESI set</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC mismatch</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation>Stuff error</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Form error</translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation>Acknowledgement error</translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation>Bit recessive error</translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation>Bit dominant error</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation>UDS services</translation>
+    </message>
+</context>
+<context>
+    <name>DialogUDSSetting</name>
+    <message>
+        <source>UDS设置</source>
+        <translation>UDS Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation>CAN type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation>Frame length:</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Identifier:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>寻址方式：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>常规寻址</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>扩展寻址</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>响应超时：</source>
+        <translation>Response time-out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (hex):</translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation>Functional ID (hex):</translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation>Response ID (hex):</translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)：</source>
+        <translation>Target address (hex):</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed options:</translation>
+    </message>
+    <message>
+        <source>UDS协议参数</source>
+        <translation>ISO-TP parameters</translation>
+    </message>
+    <message>
+        <source>STmin(ms)：</source>
+        <translation>STmin (ms):</translation>
+    </message>
+    <message>
+        <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
+        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>块大小：</source>
+        <translation>Block size:</translation>
+    </message>
+    <message>
+        <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
+        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
+    </message>
+    <message>
+        <source>填充字节(Hex)：</source>
+        <translation>Fill byte (hex):</translation>
+    </message>
+    <message>
+        <source>发送数据时未用到的字节填充数据</source>
+        <translation>Pads the unused bytes of the frames sent</translation>
+    </message>
+    <message>
+        <source>N_Bs(ms)：</source>
+        <translation>N_Bs (ms):</translation>
+    </message>
+    <message>
+        <source>发送首帧后等待流控帧的最大超时时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest wait for a flow control after a first frame; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Cr(ms)：</source>
+        <translation>N_Cr (ms):</translation>
+    </message>
+    <message>
+        <source>接收多帧响应时相邻连续帧之间的最大间隔时间，设置为0则底层强制为1000ms</source>
+        <translation>Longest gap between two consecutive frames of a response; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_As(ms)：</source>
+        <translation>N_As (ms):</translation>
+    </message>
+    <message>
+        <source>发送确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Transmit confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>N_Ar(ms)：</source>
+        <translation>N_Ar (ms):</translation>
+    </message>
+    <message>
+        <source>接收确认超时参数，设置为0则底层强制为1000ms</source>
+        <translation>Receive confirmation time-out; 0 means 1000 ms</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Send tester present</translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation>  Request PDU:</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation>  Response PDU:</translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation>Check response:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation>Request PDU</translation>
+    </message>
+    <message>
+        <source>请求地址</source>
+        <translation>Request address</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress response</translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation>Check response</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Repeat:</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation>Show data as text</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation> Clear</translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation>Tests:</translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation> Passed:</translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation>  Failed:</translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation>Unchecked:</translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation> Reset</translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
+        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>临时列表文件“%1”格式错误，请求列表为空。</source>
+        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入列表文件“%1”：%2</source>
+        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”。</source>
+        <translation>Cannot open the file &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation>Security access will load and run the key library:
+%1
+
+A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
+    </message>
+    <message>
+        <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
+        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+    </message>
+    <message>
+        <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
+%2
+%3</source>
+        <translation>The request or response PDU of row %1 is not hexadecimal bytes separated by blanks:
+%2
+%3</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>请求地址类型</source>
+        <translation>Request address type</translation>
+    </message>
+    <message>
+        <source>请求：</source>
+        <translation>Request: </translation>
+    </message>
+    <message>
+        <source>响应：</source>
+        <translation>Response: </translation>
+    </message>
+    <message>
+        <source>原始报文</source>
+        <translation>Raw message</translation>
+    </message>
+</context>
+<context>
+    <name>FormGBT27930</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>需求电压</source>
+        <translation>Demand voltage</translation>
+    </message>
+    <message>
+        <source>需求电流</source>
+        <translation>Demand current</translation>
+    </message>
+    <message>
+        <source> 充电进度：</source>
+        <translation> State of charge:</translation>
+    </message>
+    <message>
+        <source> 充电时间：</source>
+        <translation> Charging time:</translation>
+    </message>
+    <message>
+        <source> 剩余时间：</source>
+        <translation> Remaining time:</translation>
+    </message>
+    <message>
+        <source>充电状态：</source>
+        <translation>Charging state:</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>Waiting for connection</translation>
+    </message>
+    <message>
+        <source>输出电压</source>
+        <translation>Output voltage</translation>
+    </message>
+    <message>
+        <source>输出电流</source>
+        <translation>Output current</translation>
+    </message>
+    <message>
+        <source>充电握手</source>
+        <translation>Handshake</translation>
+    </message>
+    <message>
+        <source>参数配置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>充电阶段</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>充电结束</source>
+        <translation>Charge end</translation>
+    </message>
+    <message>
+        <source>错误报文</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Timeout</translation>
+    </message>
+    <message>
+        <source>数据包序号错误</source>
+        <translation>packet out of sequence</translation>
+    </message>
+    <message>
+        <source>连接被中止</source>
+        <translation>connection aborted</translation>
+    </message>
+    <message>
+        <source>长度与包数不符</source>
+        <translation>size and packet count disagree</translation>
+    </message>
+    <message>
+        <source>数据包无连接</source>
+        <translation>data without announcement</translation>
+    </message>
+    <message>
+        <source>被新的连接取代</source>
+        <translation>replaced by a new announcement</translation>
+    </message>
+    <message>
+        <source>未知原因</source>
+        <translation>unknown reason</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化J1939协议栈出错！</source>
+        <translation>Failed to start the J1939 stack!</translation>
+    </message>
+    <message>
+        <source>多包报文被丢弃：PGN%1%2，源地址0x%3，已收%4/%5包，原因：%6</source>
+        <translation>Multi-packet message dropped: PGN%1%2, source 0x%3, %4/%5 packets received, reason: %6</translation>
+    </message>
+    <message>
+        <source>SPN定义</source>
+        <translation>SPN definition</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>解析数据</source>
+        <translation>Decoded</translation>
+    </message>
+    <message>
+        <source>充电电压</source>
+        <translation>Charging voltage</translation>
+    </message>
+    <message>
+        <source>充电电流</source>
+        <translation>Charging current</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>故障</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>不可信状态</source>
+        <translation>Not credible</translation>
+    </message>
+    <message>
+        <source>异常数据</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>温度正常</source>
+        <translation>Temperature normal</translation>
+    </message>
+    <message>
+        <source>温度过高</source>
+        <translation>Over temperature</translation>
+    </message>
+    <message>
+        <source>BMS不能识别</source>
+        <translation>Not recognised by the BMS</translation>
+    </message>
+    <message>
+        <source>BMS能识别</source>
+        <translation>Recognised by the BMS</translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日</source>
+        <translation>%1-%2-%3</translation>
+    </message>
+    <message>
+        <source>%1 次</source>
+        <translation>%1 times</translation>
+    </message>
+    <message>
+        <source>租赁</source>
+        <translation>Leased</translation>
+    </message>
+    <message>
+        <source>车自有</source>
+        <translation>Owned by the vehicle</translation>
+    </message>
+    <message>
+        <source>未知数据</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日 第%4次编译版本</source>
+        <translation>%1-%2-%3, build %4</translation>
+    </message>
+    <message>
+        <source>%1年-%2月-%3日-%4时-%5分钟-%6秒</source>
+        <translation>%1-%2-%3 %4:%5:%6</translation>
+    </message>
+    <message>
+        <source>BMS未做好充电准备</source>
+        <translation>BMS not ready</translation>
+    </message>
+    <message>
+        <source>BMS完成充电准备</source>
+        <translation>BMS ready</translation>
+    </message>
+    <message>
+        <source>无效数据</source>
+        <translation>Invalid data</translation>
+    </message>
+    <message>
+        <source>充电机未做好充电准备</source>
+        <translation>Charger not ready</translation>
+    </message>
+    <message>
+        <source>充电机完成充电准备</source>
+        <translation>Charger ready</translation>
+    </message>
+    <message>
+        <source>过高</source>
+        <translation>Too high</translation>
+    </message>
+    <message>
+        <source>过低</source>
+        <translation>Too low</translation>
+    </message>
+    <message>
+        <source>过流</source>
+        <translation>Over current</translation>
+    </message>
+    <message>
+        <source>不正常</source>
+        <translation>Abnormal</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Forbidden</translation>
+    </message>
+    <message>
+        <source>允许</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>正在充电</source>
+        <translation>Charging</translation>
+    </message>
+    <message>
+        <source>恒压充电</source>
+        <translation>Constant voltage</translation>
+    </message>
+    <message>
+        <source>恒流充电</source>
+        <translation>Constant current</translation>
+    </message>
+    <message>
+        <source>最高单体蓄电池电压=%1 V，组号=%2</source>
+        <translation>Highest cell voltage=%1 V, group %2</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>%1 V 分组号=%2</source>
+        <translation>%1 V group %2</translation>
+    </message>
+    <message>
+        <source>未达到所需SOC目标值</source>
+        <translation>SOC target not reached</translation>
+    </message>
+    <message>
+        <source>达到SOC目标值</source>
+        <translation>SOC target reached</translation>
+    </message>
+    <message>
+        <source>未达到总电压设定值</source>
+        <translation>Total voltage setting not reached</translation>
+    </message>
+    <message>
+        <source>达到总电压设定值</source>
+        <translation>Total voltage setting reached</translation>
+    </message>
+    <message>
+        <source>未达到单体电压设定值</source>
+        <translation>Cell voltage setting not reached</translation>
+    </message>
+    <message>
+        <source>达到单体电压设定值</source>
+        <translation>Cell voltage setting reached</translation>
+    </message>
+    <message>
+        <source>充电机中止(收到CST帧)</source>
+        <translation>Stopped by the charger (CST received)</translation>
+    </message>
+    <message>
+        <source>电流正常</source>
+        <translation>Current normal</translation>
+    </message>
+    <message>
+        <source>电流超过需求值</source>
+        <translation>Current above demand</translation>
+    </message>
+    <message>
+        <source>电压异常</source>
+        <translation>Voltage abnormal</translation>
+    </message>
+    <message>
+        <source>达到充电机设定条件中止</source>
+        <translation>Stopped at the charger&apos;s set condition</translation>
+    </message>
+    <message>
+        <source>人工中止</source>
+        <translation>Stopped by hand</translation>
+    </message>
+    <message>
+        <source>故障中止</source>
+        <translation>Stopped by a fault</translation>
+    </message>
+    <message>
+        <source>BMS中止(收到BST帧)</source>
+        <translation>Stopped by the BMS (BST received)</translation>
+    </message>
+    <message>
+        <source>充电机过温</source>
+        <translation>Charger over temperature</translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation>Over temperature</translation>
+    </message>
+    <message>
+        <source>电量传送正常</source>
+        <translation>Energy transfer normal</translation>
+    </message>
+    <message>
+        <source>电量不能传送</source>
+        <translation>Energy cannot be transferred</translation>
+    </message>
+    <message>
+        <source>充电机急停</source>
+        <translation>Charger emergency stop</translation>
+    </message>
+    <message>
+        <source>电流匹配</source>
+        <translation>Current matches</translation>
+    </message>
+    <message>
+        <source>充电流不匹配</source>
+        <translation>Charging current mismatch</translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：</source>
+        <translation>1 (SOC target reached): </translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：</source>
+        <translation>2 (total voltage setting reached): </translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：</source>
+        <translation>3 (cell voltage setting reached): </translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：</source>
+        <translation>4 (stopped by the charger): </translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：</source>
+        <translation>1 (insulation fault): </translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：</source>
+        <translation>2 (output connector over temperature): </translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：</source>
+        <translation>3 (BMS part or output connector over temperature): </translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：</source>
+        <translation>4 (charging connector fault): </translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：</source>
+        <translation>5 (battery pack over temperature): </translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：</source>
+        <translation>6 (high-voltage relay fault): </translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：</source>
+        <translation>7 (check point 2 voltage fault): </translation>
+    </message>
+    <message>
+        <source>8(其他故障)：</source>
+        <translation>8 (other faults): </translation>
+    </message>
+    <message>
+        <source>1(电流过大)：</source>
+        <translation>1 (current too high): </translation>
+    </message>
+    <message>
+        <source>2(电压异常)：</source>
+        <translation>2 (voltage abnormal): </translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：</source>
+        <translation>1 (stopped at the charger&apos;s set condition): </translation>
+    </message>
+    <message>
+        <source>2(人工中止)：</source>
+        <translation>2 (stopped by hand): </translation>
+    </message>
+    <message>
+        <source>3(故障中止)：</source>
+        <translation>3 (stopped by a fault): </translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：</source>
+        <translation>4 (stopped by the BMS): </translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：</source>
+        <translation>1 (charger over temperature): </translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：</source>
+        <translation>2 (charging connector fault): </translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：</source>
+        <translation>3 (charger inside over temperature): </translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：</source>
+        <translation>4 (energy cannot be transferred): </translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：</source>
+        <translation>5 (charger emergency stop): </translation>
+    </message>
+    <message>
+        <source>6(其他故障)：</source>
+        <translation>6 (other faults): </translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：</source>
+        <translation>1 (current mismatch): </translation>
+    </message>
+    <message>
+        <source>停止充电</source>
+        <translation>Charging stopped</translation>
+    </message>
+    <message>
+        <source>铅酸电池</source>
+        <translation>Lead-acid</translation>
+    </message>
+    <message>
+        <source>镍氢电池</source>
+        <translation>Nickel-metal hydride</translation>
+    </message>
+    <message>
+        <source>磷酸铁锂电池</source>
+        <translation>Lithium iron phosphate</translation>
+    </message>
+    <message>
+        <source>锰酸锂电池</source>
+        <translation>Lithium manganese oxide</translation>
+    </message>
+    <message>
+        <source>钻酸锂电池</source>
+        <translation>Lithium cobalt oxide</translation>
+    </message>
+    <message>
+        <source>三元材料电池</source>
+        <translation>Lithium NMC</translation>
+    </message>
+    <message>
+        <source>聚合物锂离子电池</source>
+        <translation>Lithium polymer</translation>
+    </message>
+    <message>
+        <source>钛酸锂电池</source>
+        <translation>Lithium titanate</translation>
+    </message>
+    <message>
+        <source>其他电池</source>
+        <translation>Other battery</translation>
+    </message>
+    <message>
+        <source>未知电池类型</source>
+        <translation>Unknown battery type</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>Send CAN Data</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation>Normal Send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame Type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>CAN类型：</source>
+        <translation>CAN Type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>帧格式：</source>
+        <translation>Frame Format:</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data Frame</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote Frame</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation>Frame ID (hex):</translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation>ID increment</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (hex):</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation>Data increment</translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation>Start byte:</translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation>Counter bytes:</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation>Frames per send:</translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation>Interval (ms):</translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation>E2E:</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation>DID (hex):</translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation>Elapsed (s):</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (hex)</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation>DID (hex)</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation>Read from adapter</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation>Adapter sequential</translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation>Adapter parallel</translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation>Stop on failure</translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation>Resend on failure</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>硬件</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source>顺序</source>
+        <translation>sequential</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation>The file could not be written!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation>Please start the CAN channel first!</translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation>Lowest firmware version required: v1.6.8
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>没有离线CAN配置数据！</source>
+        <translation>No offline CAN data!</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start the CAN bus first!</translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation>Setting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation>Starting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation>More than %1 frames to export: only the first %1 are written!</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMsgTable</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>Send CAN Data</translation>
+    </message>
+    <message>
+        <source>新增发送页面</source>
+        <translation>New send page</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation>Security access: %1 of the key library returned no key (result %2); no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation>Security access: %1 of the key library returned %2.</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
     </message>
 </context>
 </TS>

@@ -3,10 +3,20 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogcanautobaud.h"
+#include "dialogcanfiltersetting.h"
+#include "dialogcanlistfilesend.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanstatus.h"
+#include "dialogdevicesetting.h"
+#include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "formgbt27930.h"
+#include "formsendmsgtable.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "udsmetatypes.h"
 
 #include <QCoreApplication>
 
@@ -303,6 +313,15 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
+    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
+    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
+    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
+    setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
+    DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    registerUdsMetaTypes();
+    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
 }
 
 } // namespace Hub

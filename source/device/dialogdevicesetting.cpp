@@ -36,7 +36,20 @@ void setStoredIndex(QComboBox *combo, int index)
         qWarning() << "Stored value" << index << "out of range for" << combo->objectName();
 }
 
+DialogDeviceSetting::BaudDetector &baudDetector()
+{
+    static DialogDeviceSetting::BaudDetector detector;
+    return detector;
+}
+
 } // namespace
+
+DialogDeviceSetting::BaudDetector DialogDeviceSetting::setBaudDetector(BaudDetector detector)
+{
+    BaudDetector previous = std::move(baudDetector());
+    baudDetector() = std::move(detector);
+    return previous;
+}
 
 DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, QWidget *parent)
     : QDialog(parent)
@@ -47,10 +60,10 @@ DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, Q
     ui->setupUi(this);
     const int channels = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
     channel = CANIndex < channels ? CANIndex : 0;
-    // Detection of the bus's bit rate is a tool of its own that is not part
-    // of this build; its buttons stay visible but cannot be used.
-    ui->pushButtonDetectBaud->setEnabled(false);
-    ui->pushButtonDetectBaudFD->setEnabled(false);
+    // Detection of the bus's bit rate is a tool of the CAN tools; without
+    // it the buttons stay visible but cannot be used.
+    ui->pushButtonDetectBaud->setEnabled(bool(baudDetector()));
+    ui->pushButtonDetectBaudFD->setEnabled(bool(baudDetector()) && CanTiming::isCANFDDevice(DevState));
 
     fillBaudLists();
     setTimingRanges();
@@ -460,6 +473,29 @@ void DialogDeviceSetting::runCalculator(Phase phase)
         return;
     applyTiming(phase, calculator.BRP, calculator.BS1, calculator.BS2, calculator.SJW);
     showBaud();
+}
+
+void DialogDeviceSetting::runDetection(Phase phase)
+{
+    if (!baudDetector())
+        return;
+    // The detection sees the form's current settings.
+    SyncSettings();
+    int brp = 0, bs1 = 0, bs2 = 0, sjw = 0;
+    if (!baudDetector()(this, DevState, phase == Phase::Data ? 1 : 0, CANIndex, &brp, &bs1, &bs2, &sjw))
+        return;
+    applyTiming(phase, brp, bs1, bs2, sjw);
+    showBaud();
+}
+
+void DialogDeviceSetting::on_pushButtonDetectBaud_clicked()
+{
+    runDetection(Phase::Nominal);
+}
+
+void DialogDeviceSetting::on_pushButtonDetectBaudFD_clicked()
+{
+    runDetection(Phase::Data);
 }
 
 void DialogDeviceSetting::on_pushButtonBaudrateCalculator_clicked()

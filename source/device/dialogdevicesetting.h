@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 #include <stdint.h>
 
 class QComboBox;
@@ -56,6 +58,15 @@ public:
     // non-empty value wins. channelNumber counts from 1.
     static QString readCANChannelSetting(int32_t devHandle, int channelNumber, const QString &key);
 
+    // The bit-rate detection the two detect buttons run: (parent, copy of
+    // the record, mode 0 nominal / 1 data phase, CANIndex) -> true and the
+    // chosen BRP, BS1, BS2, SJW when the user chose one. The CAN tools
+    // install it; without one the buttons stay disabled. Returns the
+    // previous function.
+    using BaudDetector = std::function<bool(QWidget *parent, const DEV_STATE &devState, uint8_t mode,
+                                            uint8_t CANIndex, int *brp, int *bs1, int *bs2, int *sjw)>;
+    static BaudDetector setBaudDetector(BaudDetector detector);
+
     DEV_STATE DevState;
 
 public slots:
@@ -66,6 +77,8 @@ public slots:
     void showBaud(int index = 0);
     void on_pushButtonBaudrateCalculator_clicked();
     void on_pushButtonBaudrateCalculatorFD_clicked();
+    void on_pushButtonDetectBaud_clicked();
+    void on_pushButtonDetectBaudFD_clicked();
     void on_pushButtonSelectDBCFile_clicked();
     void on_pushButtonSelectE2EFile_clicked();
 
@@ -89,6 +102,7 @@ private:
     // phase's ranges is refused with a warning.
     bool applyTiming(CanTiming::Phase phase, int brp, int seg1, int seg2, int sjw);
     void runCalculator(CanTiming::Phase phase);
+    void runDetection(CanTiming::Phase phase);
     // Selects the entry of `list` whose text is `text`, or the custom entry.
     static void selectEntry(QComboBox *list, const QString &text);
     // Channels SyncSettings copies channel 0 to when CANIndex is 255.

@@ -36,6 +36,7 @@
 #define PODLINK_H
 
 #include "podlink_types.h"
+#include "podlink_cantools.h"
 
 #if defined(_WIN32)
 #  define PODLINK_API __declspec(dllexport)
@@ -324,5 +325,8 @@ PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 #ifdef __cplusplus
 }
 #endif
+
+/* Diagnostic transport (ISO-TP) calls. */
+#include "podlink_uds.h"
 
 #endif /* PODLINK_H */

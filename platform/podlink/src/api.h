@@ -91,6 +91,19 @@ inline std::shared_ptr<Device> usable(Sim &s, int handle, bool needOpen = true)
     return d;
 }
 
+// The CAN channel of an open device for a call (needFd: CAN FD devices
+// only); PODLINK_OK or the failure result for the caller.
+inline int lookupCanChannel(Sim &s, int handle, uint8_t channel, bool needFd, std::shared_ptr<CanChannel> *out)
+{
+    auto d = usable(s, handle);
+    if (!d)
+        return PODLINK_ERR_HANDLE;
+    if (needFd && !d->canfd)
+        return PODLINK_ERR_UNSUPPORTED;
+    *out = d->canAt(channel);
+    return *out ? PODLINK_OK : PODLINK_ERR_PARAM;
+}
+
 inline std::string fmt(const char *f, long long a)
 {
     char b[64];

@@ -143,8 +143,8 @@ int sendFrames(Call &c, int handle, uint8_t channel, uint32_t count, bool fdCall
         std::lock_guard<std::mutex> g(ch->m);
         if (!ch->initialised)
             return PODLINK_ERR_STATE;
-        if (ch->mode == 2)
-            return 0; // listen-only sends nothing
+        if (ch->mode == 2 || ch->err.busOff)
+            return 0; // listen-only and bus-off send nothing
         k = ch->sendAccept < 0 ? count : std::min<uint32_t>(count, uint32_t(ch->sendAccept));
         nbr = ch->nbr;
         dbr = ch->dbr;
@@ -172,9 +172,18 @@ int sendFrames(Call &c, int handle, uint8_t channel, uint32_t count, bool fdCall
             ch->queueLocked(frames.data(), ends.data(), k, true);
         return int(k);
     }
+    size_t acked = k;
     if (auto bus = busOf(*ch))
-        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr);
-    return int(k);
+        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr, &acked, nullptr, echoesSends(*d, fdCall));
+    // Without retransmission a frame nobody acknowledged is lost and ends
+    // the batch; with it the controller keeps trying and the call reports
+    // the frames it took.
+    bool retransmit;
+    {
+        std::lock_guard<std::mutex> g(ch->m);
+        retransmit = ch->retransmit;
+    }
+    return int(retransmit ? k : uint32_t(acked));
 }
 
 int sendCan(const char *name, int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count)
@@ -437,6 +446,7 @@ int CAN_InitChannel(int handle, uint8_t channel, const CAN_INIT_CONFIG *config)
     ch->fdMode = false;
     ch->mode = config->ModeFlags & 0x3F;
     ch->errorFrames = (config->ModeFlags & 0x40) != 0;
+    ch->retransmit = config->NART == 0;
     ch->nbr = rate;
     ch->dbr = 0;
     ch->startMs = c.sim().clock.nowMs();
@@ -474,6 +484,7 @@ int CANFD_InitChannel(int handle, uint8_t channel, const CANFD_INIT_CONFIG *conf
     ch->fdMode = true;
     ch->mode = config->Mode;
     ch->errorFrames = config->ErrorType == 1;
+    ch->retransmit = config->RetrySend != 0;
     ch->nbr = nbr;
     ch->dbr = dbr;
     ch->startMs = c.sim().clock.nowMs();

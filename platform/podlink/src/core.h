@@ -11,6 +11,7 @@
 
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "cantools.h"
 #include "ring.h"
 
 #include <atomic>
@@ -107,6 +108,23 @@ private:
 
 struct CanBus;
 struct LinBus;
+class Node;
+struct CanChannel;
+
+// Hears every frame on the bus of the channel it is attached to, whether or
+// not that channel receives: the adapter's ISO-TP engine of the channel and
+// the diagnostic nodes anchored there. Called in the transmitting thread with
+// the bus's and the channel's locks held: take only locks of your own, post
+// work to the scheduler, never transmit from here.
+class CanListener
+{
+public:
+    virtual ~CanListener() = default;
+    // at: the channel the listener hangs on (readable, its lock is held);
+    // nbr, dbr: the sender's bit rates (0 = any).
+    virtual void onCanFrame(const CanChannel &at, const CANFD_MSG &frame, int64_t endUs, uint32_t nbr,
+                            uint32_t dbr) = 0;
+};
 
 struct CanChannel
 {
@@ -126,9 +144,18 @@ struct CanChannel
     int64_t startMs = 0;
     Ring<CANFD_MSG> rx;
     uint64_t dropped = 0, fdDropped = 0, sent = 0;
+    uint64_t echoed = 0, heard = 0;
     int sendAccept = -1;
     std::weak_ptr<CanBus> bus;
     std::vector<uint8_t> lastConfig;
+    bool retransmit = true;  // automatic retransmission (NART 0 / RetrySend nonzero)
+    std::array<AcceptFilter, kFdFilterSlots> filters{}; // cleared by every init and stop
+    CanErrorState err;
+    // CAN nodes anchored on this channel: they talk and acknowledge at
+    // their rate on whatever bus the channel is on.
+    std::vector<std::weak_ptr<Node>> nodes;
+    // Listeners on this channel's bus (ISO-TP engine, diagnostic nodes).
+    std::vector<std::weak_ptr<CanListener>> listeners;
 
     // hardware schedule
     std::vector<std::vector<CANFD_MSG>> tables;
@@ -206,7 +233,16 @@ struct CanBus
 
     // Puts frames on the bus from sender (nullptr: a node). Returns the end
     // time of the last frame. nbr/dbr: sender's bit rates (0 = any).
-    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr);
+    // On a bus that carries a CAN node, a sender's frame goes out only when
+    // someone acknowledges it at the sender's rate (within 1 %): a node, or
+    // another channel initialised in normal mode; the batch ends at the
+    // first frame nobody acknowledged. *acked (when given) receives the
+    // number of frames that went out. A bus without CAN nodes acknowledges
+    // every frame. The listener `origin` (the sender's own ISO-TP engine or
+    // node) does not hear the frames. The sender hears its frames back when
+    // echoToSender is set.
+    int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
+                     size_t *acked = nullptr, const CanListener *origin = nullptr, bool echoToSender = true);
 };
 
 class LinNode;
@@ -263,6 +299,9 @@ public:
     std::atomic<uint64_t> gen{0};
     // LIN nodes: the bit rate they talk at (the true rate of their bus).
     std::atomic<uint32_t> baud{19200};
+    // CAN nodes: the nominal and data rates they talk and acknowledge at.
+    std::atomic<uint32_t> canNbr{500000};
+    std::atomic<uint32_t> canDbr{2000000};
     virtual void start(int64_t nowUs) = 0;
 };
 
@@ -276,6 +315,12 @@ public:
 };
 
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
+// A silent CAN node that only acknowledges (canfilter.cpp).
+std::shared_ptr<Node> makeCanPartner(std::shared_ptr<CanChannel> anchor);
+// GB/T 27930 charger and battery management system (node_gbt.cpp).
+std::shared_ptr<Node> makeGbtCharging(std::shared_ptr<CanChannel> anchor);
+// The UDS ECU on a CAN channel's bus (node_uds.cpp).
+std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 
@@ -306,6 +351,7 @@ struct Device
 
     std::atomic<bool> present{true};
     std::atomic<bool> open{false};
+    std::atomic<int> echoMode{int(EchoMode::Always)};
 
     std::mutex m;
     int reconnectPolls = 0;
@@ -465,6 +511,10 @@ uint8_t pidOf(uint8_t id);
 uint8_t linChecksumOf(uint8_t pid, const uint8_t *data, int len, bool enhanced);
 int64_t linFrameUs(int len, uint32_t baud, int breakBits);
 bool ratesMatch(uint32_t a, uint32_t b, double tolerance);
+
+// Echoes of the send calls (echo.cpp): whether frames sent on a device by a
+// CANFD_SendMsg (fdCall) or CAN_SendMsg/CAN_SendMsgEx call come back.
+bool echoesSends(const Device &d, bool fdCall);
 
 // Schedules (schedules.cpp).
 int startCanSchedule(const std::shared_ptr<CanChannel> &ch, int first, int count, bool sequential, int64_t nowUs);

@@ -228,7 +228,7 @@ private:
         default:
             return;
         }
-        bus->transmit(nullptr, &f, 1, at, 0, 0);
+        bus->transmit(nullptr, &f, 1, at, canNbr.load(), canDbr.load());
     }
 
 public:

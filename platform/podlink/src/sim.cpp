@@ -37,6 +37,8 @@ void CanChannel::stopLocked()
     ++timedGen;
     timedEventPosted = false;
     timedNextUs = 0;
+    filters.fill(AcceptFilter());
+    resetErrorStateLocked(*this);
 }
 
 void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, size_t n, bool echo)
@@ -45,6 +47,7 @@ void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, siz
     tmp.resize(n);
     const int64_t originUs = startMs * 1000;
     const uint8_t bits = uint8_t(((index & 3) << 5) | (echo ? 0x80 : 0));
+    (echo ? echoed : heard) += n;
     for (size_t i = 0; i < n; ++i) {
         CANFD_MSG &f = tmp[i];
         f = frames[i];
@@ -124,12 +127,102 @@ static CANFD_MSG errorFrame(uint8_t code, uint16_t word)
     return e;
 }
 
-int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr)
+// True when a node anchored on a member channel talks at these rates.
+static bool nodeAcknowledges(CanChannel &c, const CANFD_MSG &f, uint32_t nbr, uint32_t dbr, bool *hasNodes)
+{
+    for (auto &w : c.nodes) {
+        auto n = w.lock();
+        if (!n)
+            continue;
+        *hasNodes = true;
+        if (!n->enabled.load())
+            continue;
+        const bool brs = (f.Flags & 0x05) == 0x05;
+        if (ratesMatch(n->canNbr.load(), nbr, 0.01) && (!brs || ratesMatch(n->canDbr.load(), dbr, 0.01)))
+            return true;
+    }
+    return false;
+}
+
+// True when channel c, initialised in normal mode, takes the frame at these rates.
+static bool channelAcknowledges(const CanChannel &c, const CANFD_MSG &f, uint32_t nbr, uint32_t dbr)
+{
+    if (!c.initialised || c.mode != 0 || c.err.busOff || !ratesMatch(c.nbr, nbr, 0.01))
+        return false;
+    const bool fd = f.Flags & 0x04;
+    return !fd || (c.fdMode && (!(f.Flags & 0x01) || ratesMatch(c.dbr, dbr, 0.01)));
+}
+
+int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
+                         size_t *acked, const CanListener *origin, bool echoToSender)
 {
     thread_local std::vector<int64_t> ends;
     thread_local std::vector<CANFD_MSG> pick;
     thread_local std::vector<int64_t> pickEnds;
     std::lock_guard<std::mutex> g(m);
+
+    // Who acknowledges: on a bus with CAN nodes a frame needs a node or
+    // another channel at the sender's rate; the batch ends at the first
+    // frame nobody took.
+    size_t ok = n;
+    bool rateConflict = false;
+    if (sender) {
+        bool hasNodes = false;
+        bool othersAtOtherRate = false;
+        for (auto &member : members) {
+            std::lock_guard<std::mutex> cg(member->m);
+            for (auto &w : member->nodes)
+                if (auto nd = w.lock()) {
+                    hasNodes = true;
+                    if (nd->enabled.load() && !ratesMatch(nd->canNbr.load(), nbr, 0.01))
+                        othersAtOtherRate = true;
+                }
+        }
+        if (hasNodes) {
+            for (size_t i = 0; i < n && ok == n; ++i) {
+                bool yes = false;
+                bool dummy = false;
+                for (auto &member : members) {
+                    std::lock_guard<std::mutex> cg(member->m);
+                    if (nodeAcknowledges(*member, frames[i], nbr, dbr, &dummy)
+                        || (member.get() != sender && channelAcknowledges(*member, frames[i], nbr, dbr))) {
+                        yes = true;
+                        break;
+                    }
+                    if (member.get() != sender && member->initialised && !ratesMatch(member->nbr, nbr, 0.01))
+                        othersAtOtherRate = true;
+                }
+                if (!yes)
+                    ok = i;
+            }
+            rateConflict = othersAtOtherRate;
+        }
+    } else if (nbr == 0) {
+        // A node: it talks at its bus's node rate when the bus has one.
+        bool dummy = false;
+        for (auto &member : members) {
+            std::lock_guard<std::mutex> cg(member->m);
+            for (auto &w : member->nodes)
+                if (auto nd = w.lock()) {
+                    nbr = nd->canNbr.load();
+                    dbr = nd->canDbr.load();
+                    dummy = true;
+                    break;
+                }
+            if (dummy)
+                break;
+        }
+    }
+    if (acked)
+        *acked = ok;
+    if (sender && ok < n) {
+        std::lock_guard<std::mutex> cg(sender->m);
+        noteTxErrorLocked(*sender, !rateConflict);
+    }
+    n = ok;
+    if (n == 0)
+        return std::max(atUs, busyUntilUs);
+
     ends.resize(n);
     int64_t t = std::max(atUs, busyUntilUs);
     for (size_t i = 0; i < n; ++i) {
@@ -140,17 +233,31 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
     for (auto &member : members) {
         CanChannel *c = member.get();
         std::lock_guard<std::mutex> cg(c->m);
-        if (!c->receiving)
-            continue;
+        for (size_t k = 0; k < c->listeners.size();) {
+            auto l = c->listeners[k].lock();
+            if (!l) {
+                c->listeners.erase(c->listeners.begin() + long(k));
+                continue;
+            }
+            if (l.get() != origin)
+                for (size_t i = 0; i < n; ++i)
+                    l->onCanFrame(*c, frames[i], ends[i], nbr, dbr);
+            ++k;
+        }
         if (c == sender) {
-            c->queueLocked(frames, ends.data(), n, true);
+            for (size_t i = 0; i < n; ++i)
+                noteTxOkLocked(*c);
+            if (c->receiving && echoToSender)
+                c->queueLocked(frames, ends.data(), n, true);
             continue;
         }
-        if (c->mode == 1)
+        if (!c->initialised || c->mode == 1)
             continue; // internal loopback hears nothing from the bus
         if (!ratesMatch(c->nbr, nbr, 0.01)) {
             // A receiver at another bit rate sees only bit errors.
-            if (c->errorFrames) {
+            for (size_t i = 0; i < n; ++i)
+                noteRxErrorLocked(*c, kLecStuff, kFlagStuffError);
+            if (c->errorFrames && c->receiving) {
                 CANFD_MSG e = errorFrame(1, 0x0001);
                 c->queueLocked(&e, &ends[n - 1], 1, false);
             }
@@ -161,21 +268,25 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
         for (size_t i = 0; i < n; ++i) {
             const CANFD_MSG &f = frames[i];
             bool fd = f.Flags & 0x04;
-            bool ok = !fd || (c->fdMode && (!(f.Flags & 0x01) || ratesMatch(c->dbr, dbr, 0.01)));
-            if (ok) {
-                pick.push_back(f);
-                pickEnds.push_back(ends[i]);
+            const bool takes = !fd || (c->fdMode && (!(f.Flags & 0x01) || ratesMatch(c->dbr, dbr, 0.01)));
+            if (takes) {
+                noteRxOkLocked(*c);
+                if (passesFiltersLocked(*c, f)) {
+                    pick.push_back(f);
+                    pickEnds.push_back(ends[i]);
+                }
             } else {
                 // A classic controller cannot take CAN FD frames: it counts them
                 // and, when asked for error frames, reports a form error.
                 ++c->fdDropped;
+                noteRxErrorLocked(*c, kLecForm, kFlagFormError);
                 if (c->errorFrames) {
                     pick.push_back(errorFrame(2, 0x0002));
                     pickEnds.push_back(ends[i]);
                 }
             }
         }
-        if (!pick.empty())
+        if (!pick.empty() && c->receiving)
             c->queueLocked(pick.data(), pickEnds.data(), pick.size(), false);
     }
     return t;
@@ -613,6 +724,7 @@ bool Sim::addDeviceLocked(const DeviceSpec &descIn, std::string *error)
         desc.serial = (h * 2654435761u) ^ 0x5A5A0000u;
     d->desc = desc;
     d->present.store(desc.present);
+    d->echoMode.store(int(desc.echo));
     d->dioIn = desc.digitalInputs;
     if (network) {
         if (!parseIp(desc.ip, d->ip.IPAddr) || !parseIp(desc.netmask, d->ip.NetMask) ||
@@ -824,11 +936,15 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     auto d = it->second;
     std::shared_ptr<Node> node;
     std::string port;
-    if (type == "demoEcu") {
-        auto c = d->canAt(channel);
-        if (!c)
+    std::shared_ptr<CanChannel> canAnchor;
+    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu") {
+        canAnchor = d->canAt(channel);
+        if (!canAnchor)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
-        node = makeDemoEcu(c);
+        node = type == "demoEcu"      ? makeDemoEcu(canAnchor)
+             : type == "canPartner"   ? makeCanPartner(canAnchor)
+             : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
+                                      : makeUdsEcu(canAnchor);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster") {
         auto c = d->linAt(channel);
@@ -848,7 +964,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
         }
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, linSlave, linMaster)");
+        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, udsEcu, linSlave, linMaster)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)
@@ -860,6 +976,10 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     node->anchorChannel = channel;
     node->enabled.store(enabled);
     nodes.push_back(node);
+    if (canAnchor) {
+        std::lock_guard<std::mutex> g(canAnchor->m);
+        canAnchor->nodes.push_back(node);
+    }
     node->start(clock.nowUs());
     return node->name;
 }

@@ -1,0 +1,293 @@
+#include "dialogcanautobaud.h"
+#include "ui_dialogcanautobaud.h"
+
+#include "prompter.h"
+#include "threadcanautobaud.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QScrollBar>
+
+DialogCANAutoBaud::DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t CANIndex, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogCANAutoBaud)
+    , DevState(std::move(devState))
+    , Mode(mode)
+    , CANIndex(CANIndex)
+{
+    ui->setupUi(this);
+    qRegisterMetaType<CAN_BAUD_PARA>("CAN_BAUD_PARA");
+    const bool fd = DevState.CANFDSupport != 0;
+    if (Mode == 1 && fd) {
+        ui->spinBoxValueMin->setMaximum(10000);
+        ui->spinBoxValueMax->setMaximum(10000);
+        ui->spinBoxValueMax->setValue(10000);
+        ui->spinBoxValueMin->setValue(1000);
+    } else {
+        ui->labelTDC->hide();
+        ui->spinBoxTDC->hide();
+    }
+    ui->spinBoxSJW->setRange(1, !fd ? 4 : (Mode == 1 ? 16 : 128));
+    ui->spinBoxSJW->setValue(2);
+    if (DevState.ModelName == QLatin1String("KQV0500")) {
+        ui->pushButtonFastDetect->setEnabled(false);
+        ui->pushButtonLowDetect->setEnabled(false);
+    }
+    ui->progressBar->setValue(0);
+    setColumnWidths();
+}
+
+DialogCANAutoBaud::~DialogCANAutoBaud()
+{
+    stopRun();
+    delete ui;
+}
+
+QList<CAN_BAUD_PARA> DialogCANAutoBaud::buildBaudCandidates(uint8_t mode) const
+{
+    return CanBaud::enumerateBaudCandidates(DevState.DevHandle, mode, ui->spinBoxValueMin->value(),
+                                            ui->spinBoxValueMax->value());
+}
+
+QString DialogCANAutoBaud::parameterText(const CAN_BAUD_PARA &c, int sjwShown)
+{
+    return tr("BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%")
+        .arg(int(c.BRP), -4)
+        .arg(int(c.BS1), -3)
+        .arg(int(c.BS2), -3)
+        .arg(sjwShown, -3)
+        .arg(CanBaud::samplePoint(c));
+}
+
+bool DialogCANAutoBaud::parseParameterText(const QString &text, int *brp, int *bs1, int *bs2, int *sjw)
+{
+    bool got[4] = {false, false, false, false};
+    int *out[4] = {brp, bs1, bs2, sjw};
+    static const char *const keys[4] = {"BRP=", "BS1=", "BS2=", "SJW="};
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        for (int k = 0; k < 4; ++k) {
+            if (!part.contains(QLatin1String(keys[k])))
+                continue;
+            bool ok = false;
+            const int v = QString(part).remove(QLatin1String(keys[k])).trimmed().toInt(&ok);
+            if (ok) {
+                *out[k] = v;
+                got[k] = true;
+            }
+            break;
+        }
+    }
+    return got[0] && got[1] && got[2] && got[3];
+}
+
+bool DialogCANAutoBaud::runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex,
+                                     int *brp, int *bs1, int *bs2, int *sjw)
+{
+    DialogCANAutoBaud dialog(devState, mode, CANIndex, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *brp = dialog.resultBRP;
+    *bs1 = dialog.resultBS1;
+    *bs2 = dialog.resultBS2;
+    *sjw = dialog.resultSJW;
+    return true;
+}
+
+void DialogCANAutoBaud::on_pushButtonFastDetect_clicked()
+{
+    startDetect(true);
+}
+
+void DialogCANAutoBaud::on_pushButtonLowDetect_clicked()
+{
+    startDetect(false);
+}
+
+void DialogCANAutoBaud::startDetect(bool fast)
+{
+    QPushButton *own = fast ? ui->pushButtonFastDetect : ui->pushButtonLowDetect;
+    QPushButton *other = fast ? ui->pushButtonLowDetect : ui->pushButtonFastDetect;
+    if (own->text() == tr("停止")) {
+        // The thread ends the run and reports what it found so far.
+        if (DetectThread)
+            DetectThread->stopDetect();
+        own->setEnabled(false);
+        return;
+    }
+    if (DetectThread)
+        return;
+    const int minKbps = ui->spinBoxValueMin->value();
+    const int maxKbps = ui->spinBoxValueMax->value();
+    SingleRate = minKbps == maxKbps;
+    const auto source = fast && !SingleRate ? ThreadCANAutoBaud::StandardTable : ThreadCANAutoBaud::Enumeration;
+    ui->tableWidget->setRowCount(0);
+    FoundList.clear();
+    CandidateCount = 0;
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(0);
+
+    auto *thread = new ThreadCANAutoBaud(DevState, Mode, CANIndex, minKbps, maxKbps, source);
+    thread->setSjwLimit(ui->spinBoxSJW->value());
+    thread->setTdc(ui->spinBoxTDC->value());
+    thread->setListen(ui->checkBoxHaveMsg->isChecked());
+    DetectThread = thread;
+    connect(thread, &ThreadCANAutoBaud::progress, ui->progressBar, &QProgressBar::setValue);
+    connect(thread, &ThreadCANAutoBaud::candidatesReady, this, &DialogCANAutoBaud::on_candidatesReady);
+    connect(thread, &ThreadCANAutoBaud::candidateTried, this, &DialogCANAutoBaud::on_candidateTried);
+    connect(thread, &ThreadCANAutoBaud::detectFinished, this, &DialogCANAutoBaud::on_detectFinished);
+    // Changes during the run apply from the next candidate.
+    const auto intChanged = QOverload<int>::of(&QSpinBox::valueChanged);
+    connect(ui->spinBoxSJW, intChanged, thread, &ThreadCANAutoBaud::setSjwLimit, Qt::DirectConnection);
+    connect(ui->spinBoxTDC, intChanged, thread, &ThreadCANAutoBaud::setTdc, Qt::DirectConnection);
+    connect(ui->checkBoxHaveMsg, &QCheckBox::toggled, thread, &ThreadCANAutoBaud::setListen, Qt::DirectConnection);
+
+    OwnButton = own;
+    own->setText(tr("停止"));
+    other->setEnabled(false);
+    thread->start();
+}
+
+void DialogCANAutoBaud::stopRun()
+{
+    if (!DetectThread)
+        return;
+    ThreadCANAutoBaud *thread = DetectThread;
+    DetectThread = nullptr;
+    thread->disconnect(this);
+    thread->stopDetect();
+    thread->wait();
+    delete thread;
+    resetDetectButtons();
+}
+
+void DialogCANAutoBaud::resetDetectButtons()
+{
+    ui->pushButtonFastDetect->setText(tr("快速探测"));
+    ui->pushButtonLowDetect->setText(tr("精确探测"));
+    const bool usable = DevState.ModelName != QLatin1String("KQV0500");
+    ui->pushButtonFastDetect->setEnabled(usable);
+    ui->pushButtonLowDetect->setEnabled(usable);
+    OwnButton = nullptr;
+}
+
+void DialogCANAutoBaud::on_candidatesReady(int count)
+{
+    CandidateCount = count;
+    ui->progressBar->setRange(0, qMax(1, count));
+    ui->progressBar->setValue(0);
+}
+
+void DialogCANAutoBaud::on_candidateTried(int index, CAN_BAUD_PARA candidate, int sjwShown, bool works)
+{
+    addDetectResult(candidate, sjwShown, works);
+    ui->progressBar->setValue(index + 1);
+    if (works && (!SingleRate || FoundList.isEmpty()))
+        FoundList.append(candidate);
+}
+
+void DialogCANAutoBaud::on_detectFinished(int end, int code, int channel)
+{
+    if (DetectThread) {
+        ThreadCANAutoBaud *thread = DetectThread;
+        DetectThread = nullptr;
+        thread->wait();
+        thread->deleteLater();
+    }
+    resetDetectButtons();
+    switch (end) {
+    case ThreadCANAutoBaud::OpenFailed:
+        Prompter::warning(this, tr("警告"), tr("打开设备失败！"));
+        return;
+    case ThreadCANAutoBaud::InitFailed:
+        Prompter::warning(this, tr("警告"), tr("初始化配置CAN%1失败！").arg(channel + 1));
+        return;
+    case ThreadCANAutoBaud::ProbeError:
+        if (DevState.CANFDSupport)
+            Prompter::warning(this, tr("警告"), tr("探测CAN波特率异常！ret=%1").arg(code));
+        else
+            Prompter::warning(this, tr("警告"), tr("探测CAN波特率异常！"));
+        return;
+    default:
+        break;
+    }
+    if (FoundList.isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("未探测到任何CAN波特率！"));
+        return;
+    }
+    QString text = tr("探测到波特率：");
+    for (const CAN_BAUD_PARA &c : qAsConst(FoundList))
+        text += QStringLiteral("%1Kbps,").arg(c.BaudRate / 1000);
+    text.chop(1);
+    Prompter::information(this, tr("提示"), text);
+}
+
+void DialogCANAutoBaud::addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bool works)
+{
+    QTableWidget *t = ui->tableWidget;
+    const int row = t->rowCount();
+    t->insertRow(row);
+    t->setRowHeight(row, 20);
+    auto *rate = new QTableWidgetItem(QStringLiteral("%1").arg(c.BaudRate / 1000));
+    auto *para = new QTableWidgetItem(parameterText(c, sjwShown));
+    para->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto *result = new QTableWidgetItem(works ? tr("成功") : tr("失败"));
+    if (works) {
+        for (QTableWidgetItem *item : {rate, para, result})
+            item->setForeground(QColor(0, 255, 0));
+    } else {
+        result->setForeground(QColor(255, 0, 0));
+    }
+    t->setItem(row, 0, rate);
+    t->setItem(row, 1, para);
+    t->setItem(row, 2, result);
+    t->scrollToBottom();
+}
+
+void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
+{
+    const int row = item ? item->row() : -1;
+    qDebug() << "row =" << row;
+    if (row < 0) {
+        reject();
+        return;
+    }
+    stopRun();
+    const QTableWidgetItem *para = ui->tableWidget->item(row, 1);
+    const QString text = para ? para->text() : QString();
+    parseParameterText(text, &resultBRP, &resultBS1, &resultBS2, &resultSJW);
+    qDebug() << "Current baud rate parameter = " << text;
+    accept();
+}
+
+void DialogCANAutoBaud::closeEvent(QCloseEvent *event)
+{
+    stopRun();
+    QDialog::closeEvent(event);
+}
+
+void DialogCANAutoBaud::reject()
+{
+    stopRun();
+    QDialog::reject();
+}
+
+void DialogCANAutoBaud::setColumnWidths()
+{
+    const int w = ui->tableWidget->width();
+    if (w >= 200) {
+        ui->tableWidget->setColumnWidth(0, w * 100 / 580);
+        ui->tableWidget->setColumnWidth(1, w * 360 / 580);
+        ui->tableWidget->setColumnWidth(2, w * 100 / 580);
+    } else {
+        ui->tableWidget->setColumnWidth(0, 100);
+        ui->tableWidget->setColumnWidth(1, 360);
+        ui->tableWidget->setColumnWidth(2, 100);
+    }
+}
+
+void DialogCANAutoBaud::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    setColumnWidths();
+}

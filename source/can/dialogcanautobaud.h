@@ -1,0 +1,98 @@
+#ifndef DIALOGCANAUTOBAUD_H
+#define DIALOGCANAUTOBAUD_H
+
+#include "canbaudcandidates.h"
+#include "devstate.h"
+#include "threadcanautobaud.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QPushButton;
+class QTableWidgetItem;
+
+
+namespace Ui {
+class DialogCANAutoBaud;
+}
+
+// Finds the bit timing of the CAN bus a channel is connected to. The CAN
+// channel settings opens it modally for the nominal (mode 0) or the CAN FD
+// data phase (mode 1) and, when it is accepted, takes resultBRP, resultBS1,
+// resultBS2 and resultSJW into its timing boxes.
+//
+// "快速探测" tries the standard table's rows of the range (or, for a single
+// rate, every exact timing); "精确探测" every timing the controller allows
+// in the range. Each try adds a row: green when the bus answered (an
+// acknowledged probe, or traffic without errors while listening with
+// "总线上有数据"), red otherwise. The run ends with the rates found.
+//
+// The candidates are built and tried by a ThreadCANAutoBaud, so the window
+// stays responsive; the progress bar shows the enumeration and then the
+// candidates done. The pressed button reads "停止" during a run and stops
+// it at once (the candidate in hand is dropped); the other is disabled.
+// Closing the window, or double-clicking a row, during a run stops the run
+// before the dialog ends. The virtual device ("KQV0500") cannot start.
+class DialogCANAutoBaud : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t CANIndex, QWidget *parent = nullptr);
+    ~DialogCANAutoBaud() override;
+
+    // The enumeration for this dialog's device and range boxes (mode given).
+    QList<CAN_BAUD_PARA> buildBaudCandidates(uint8_t mode) const;
+    // "BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%" with the fields padded to 4, 3, 3, 3.
+    static QString parameterText(const CAN_BAUD_PARA &c, int sjwShown);
+    // Reads BRP, BS1, BS2 and SJW back from a parameter text; false when
+    // one of the four is missing or not a number.
+    static bool parseParameterText(const QString &text, int *brp, int *bs1, int *bs2, int *sjw);
+
+    // Runs the dialog for the channel settings: true and the chosen timing
+    // when the user chose a row.
+    static bool runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex, int *brp,
+                             int *bs1, int *bs2, int *sjw);
+
+    bool detecting() const { return bool(DetectThread); }
+
+    int resultBRP = 0;
+    int resultBS1 = 0;
+    int resultBS2 = 0;
+    int resultSJW = 0;
+
+public slots:
+    void on_pushButtonFastDetect_clicked();
+    void on_pushButtonLowDetect_clicked();
+    void on_tableWidget_itemDoubleClicked(QTableWidgetItem *item);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private slots:
+    void on_candidatesReady(int count);
+    void on_candidateTried(int index, CAN_BAUD_PARA candidate, int sjwShown, bool works);
+    void on_detectFinished(int end, int code, int channel);
+
+private:
+    void startDetect(bool fast);
+    void stopRun();
+    void resetDetectButtons();
+    void addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bool works);
+    void setColumnWidths();
+
+    Ui::DialogCANAutoBaud *ui;
+    DEV_STATE DevState;
+    uint8_t Mode;
+    uint8_t CANIndex;
+    QPointer<ThreadCANAutoBaud> DetectThread;
+    QPushButton *OwnButton = nullptr;
+    bool SingleRate = false;
+    int CandidateCount = 0;
+    QList<CAN_BAUD_PARA> FoundList;
+};
+
+#endif // DIALOGCANAUTOBAUD_H

@@ -1,0 +1,227 @@
+#include "dialogcanfiltersetting.h"
+#include "ui_dialogcanfiltersetting.h"
+
+#include "prompter.h"
+#include "toolchannelentries.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+
+using CanFilterRules::Rule;
+
+DialogCANFilterSetting::DialogCANFilterSetting(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogCANFilterSetting)
+    , DevStateList(std::move(list))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    for (QSpinBox *box : {ui->spinBoxIDHighBits, ui->spinBoxIDMin, ui->spinBoxIDMax}) {
+        box->setRange(0, 0x1FFFFFFF);
+        QFont f = box->font();
+        f.setCapitalization(QFont::AllUppercase);
+        box->setFont(f);
+    }
+    // The opening row covers every extended identifier.
+    on_comboBoxFrameType_currentIndexChanged(ui->comboBoxFrameType->currentText());
+    ui->comboBoxIDNum->setCurrentIndex(ui->comboBoxIDNum->count() - 1);
+    updateDevChannelList(DevStateList);
+    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+
+    ui->tableWidget->setColumnCount(6);
+    ui->tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("接收帧类型"), tr("接收帧ID高位"), tr("接收帧ID个数"),
+                                                tr("接收帧ID最小值"), tr("接收帧ID最大值")});
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnWidths();
+}
+
+DialogCANFilterSetting::~DialogCANFilterSetting()
+{
+    delete ui;
+}
+
+bool DialogCANFilterSetting::extendedSelected() const
+{
+    return ui->comboBoxFrameType->currentIndex() == 1;
+}
+
+void DialogCANFilterSetting::on_comboBoxFrameType_currentIndexChanged(QString)
+{
+    const bool extended = extendedSelected();
+    ui->comboBoxIDNum->clear(); // the first item added becomes current and runs the count slot
+    ui->comboBoxIDNum->addItems(CanFilterRules::countItems(extended));
+    ui->spinBoxIDHighBits->setRange(0, extended ? 0x1FFFFFFF : 0x7FF);
+    on_comboBoxIDNum_currentIndexChanged(ui->comboBoxIDNum->currentText());
+}
+
+void DialogCANFilterSetting::on_comboBoxIDNum_currentIndexChanged(QString)
+{
+    const int k = ui->comboBoxIDNum->currentIndex();
+    if (k < 0)
+        return;
+    const bool extended = extendedSelected();
+    ui->spinBoxIDHighBits->setRange(0, int(CanFilterRules::maxHigh(extended, k)));
+    updateIdRange();
+    ui->labelIDHighBit->setText(tr("ID高%1位值(Hex)：").arg(CanFilterRules::highBits(extended, k)));
+}
+
+void DialogCANFilterSetting::on_spinBoxIDHighBits_valueChanged(QString)
+{
+    updateIdRange();
+}
+
+void DialogCANFilterSetting::on_spinBoxIDMin_valueChanged(QString) {}
+void DialogCANFilterSetting::on_spinBoxIDMax_valueChanged(QString) {}
+
+void DialogCANFilterSetting::updateIdRange()
+{
+    const uint32_t n = ui->comboBoxIDNum->currentText().mid(2).toUInt(nullptr, 16);
+    Rule r;
+    r.extended = extendedSelected();
+    r.high = uint32_t(ui->spinBoxIDHighBits->value());
+    r.count = n ? n : 1;
+    ui->spinBoxIDMin->setValue(int(CanFilterRules::lowestId(r)));
+    ui->spinBoxIDMax->setValue(int(CanFilterRules::highestId(r)));
+}
+
+void DialogCANFilterSetting::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), true);
+}
+
+void DialogCANFilterSetting::selectDevChannel(const QString &text)
+{
+    ToolChannel tc;
+    if (!parseToolChannelEntry(text, &tc))
+        return;
+    if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
+        SelectedDev = *dev;
+    if (tc.canIndex >= 0 && tc.canIndex < CAN_PORT_CHANNELS)
+        SelectedChannel = tc.canIndex;
+    ui->plainTextEditID->setPlainText(CanFilterRules::formatIdList(SelectedDev.CANFilterIDList[SelectedChannel]));
+    ui->comboBoxFilterRules->setCurrentIndex(SelectedDev.CANFilterReject[SelectedChannel] ? 0 : 1);
+}
+
+void DialogCANFilterSetting::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = std::move(list);
+    updateDevChannelList(DevStateList);
+    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+}
+
+void DialogCANFilterSetting::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+{
+    selectDevChannel(text);
+}
+
+QCheckBox *DialogCANFilterSetting::rowCheckBox(int row) const
+{
+    QWidget *cell = ui->tableWidget->cellWidget(row, 0);
+    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+}
+
+int DialogCANFilterSetting::checkedRowCount() const
+{
+    int n = 0;
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
+        if (QCheckBox *box = rowCheckBox(row))
+            n += box->isChecked() ? 1 : 0;
+    return n;
+}
+
+QList<Rule> DialogCANFilterSetting::checkedRules() const
+{
+    QList<Rule> rules;
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        QCheckBox *box = rowCheckBox(row);
+        if (!box || !box->isChecked())
+            continue;
+        Rule r;
+        r.extended = ui->tableWidget->item(row, 1)->text() == tr("扩展帧");
+        r.high = ui->tableWidget->item(row, 2)->text().mid(2).toUInt(nullptr, 16);
+        r.count = ui->tableWidget->item(row, 3)->text().mid(2).toUInt(nullptr, 16);
+        rules << r;
+    }
+    return rules;
+}
+
+void DialogCANFilterSetting::on_pushButtonAddToList_clicked()
+{
+    if (ui->comboBoxDevAndChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+        return;
+    }
+    const int limit = SelectedDev.CANFDSupport ? CanFilterRules::kFdSlots : CanFilterRules::kClassicSlots;
+    if (checkedRowCount() >= limit) {
+        Prompter::warning(this, tr("警告"), tr("已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！"));
+        return;
+    }
+    QTableWidget *t = ui->tableWidget;
+    const int row = t->rowCount();
+    t->insertRow(row);
+    t->setRowHeight(row, 25);
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(cell);
+    box->setChecked(true);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    t->setCellWidget(row, 0, cell);
+    auto hex = [](int v) { return QStringLiteral("0x") + QString::number(uint32_t(v), 16).toUpper(); };
+    t->setItem(row, 1, new QTableWidgetItem(ui->comboBoxFrameType->currentText()));
+    t->setItem(row, 2, new QTableWidgetItem(hex(ui->spinBoxIDHighBits->value())));
+    t->setItem(row, 3, new QTableWidgetItem(ui->comboBoxIDNum->currentText()));
+    t->setItem(row, 4, new QTableWidgetItem(hex(ui->spinBoxIDMin->value())));
+    t->setItem(row, 5, new QTableWidgetItem(hex(ui->spinBoxIDMax->value())));
+}
+
+void DialogCANFilterSetting::on_pushButtonSetFilter_clicked()
+{
+    if (ui->comboBoxDevAndChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+        return;
+    }
+    if (checkedRowCount() == 0) {
+        QList<uint32_t> ids;
+        QString bad;
+        if (!CanFilterRules::parseIdList(ui->plainTextEditID->toPlainText(), &ids, &bad)) {
+            qWarning() << "Filter ID refused:" << bad;
+            Prompter::warning(this, tr("警告"), tr("ID格式错误：%1，ID须为十六进制数！").arg(bad));
+            return;
+        }
+        SelectedDev.CANFilterIDList[SelectedChannel] = ids;
+        SelectedDev.CANFilterReject[SelectedChannel] = ui->comboBoxFilterRules->currentIndex() == 0 ? 1 : 0;
+        for (DEV_STATE &dev : DevStateList)
+            if (dev.DevHandle == SelectedDev.DevHandle)
+                dev = SelectedDev;
+        emit DevStateChanged(DevStateList);
+        Prompter::information(this, tr("提示"), tr("设置过滤器成功，立即生效！"));
+        return;
+    }
+    const CanFilterRules::WriteReport report = CanFilterRules::writeHardwareFilters(
+        SelectedDev.DevHandle, uint8_t(SelectedChannel), SelectedDev.CANFDSupport != 0, checkedRules());
+    if (report.recordFailed)
+        Prompter::warning(this, tr("警告"), tr("配置过滤器失败！"));
+    if (report.switchOffFailed)
+        Prompter::warning(this, tr("警告"), tr("配置过滤器失败！"));
+    if (report.ok())
+        Prompter::information(this, tr("提示"), tr("设置过滤器成功，立即生效！"));
+}
+
+void DialogCANFilterSetting::setColumnWidths()
+{
+    const int w = qMax(878, ui->tableWidget->width());
+    ui->tableWidget->setColumnWidth(0, w * 50 / 878);
+    for (int c = 1; c <= 5; ++c)
+        ui->tableWidget->setColumnWidth(c, w * 160 / 878);
+}
+
+void DialogCANFilterSetting::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    setColumnWidths();
+}

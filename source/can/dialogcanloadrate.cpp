@@ -1,0 +1,216 @@
+#include "dialogcanloadrate.h"
+#include "ui_dialogcanloadrate.h"
+
+#include "filedialogex.h"
+#include "prompter.h"
+#include "toolchannelentries.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTextStream>
+#include <QTimerEvent>
+
+DialogCANLoadRate::DialogCANLoadRate(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogCANLoadRate)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
+    ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));
+    struct Chart
+    {
+        QCustomPlot *plot;
+        QString yLabel;
+        QColor color;
+        double yMax;
+    };
+    const Chart charts[] = {{ui->widgetBusRate, tr("总线速率") + tr("(千帧/秒)"), QColor(38, 114, 179), 15},
+                            {ui->widgetLoadRate, tr("总线负载") + QStringLiteral("(%)"), QColor(255, 107, 107), 100}};
+    for (const Chart &c : charts) {
+        c.plot->addGraph();
+        c.plot->xAxis->setLabel(tr("时间"));
+        c.plot->yAxis->setLabel(c.yLabel);
+        c.plot->xAxis->grid()->setVisible(false);
+        c.plot->graph(0)->setPen(QPen(c.color, 2));
+        QColor fill = c.color;
+        fill.setAlpha(100);
+        c.plot->graph(0)->setBrush(QBrush(fill));
+        c.plot->xAxis->setTicker(ticker);
+        c.plot->yAxis->setRange(0, c.yMax);
+        c.plot->xAxis->setRange(0, 100);
+    }
+    ui->widgetBusRate->setInteractions(QCP::iRangeZoom);
+    ui->widgetLoadRate->setInteractions(QCP::Interactions());
+
+    const QVector<double> keys = timeKeys(refreshMs());
+    ui->widgetBusRate->graph(0)->setData(keys, Meter.rateHistory(), true);
+    ui->widgetLoadRate->graph(0)->setData(keys, Meter.loadHistory(), true);
+    on_DevStateChanged(list);
+}
+
+DialogCANLoadRate::~DialogCANLoadRate()
+{
+    if (TimerId)
+        killTimer(TimerId);
+    stopSaving();
+    delete ui;
+}
+
+int DialogCANLoadRate::refreshMs() const
+{
+    const int p = ui->comboBoxRefreshTime->currentText().toInt();
+    return p > 0 ? p : 200;
+}
+
+QVector<double> DialogCANLoadRate::timeKeys(int periodMs) const
+{
+    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const int n = Meter.rateHistory().size();
+    QVector<double> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = now - periodMs * double(n - 1 - i) / 1000.0;
+    return keys;
+}
+
+void DialogCANLoadRate::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    qDebug() << "DevStateList.length = " << list.size();
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list, true), false);
+}
+
+void DialogCANLoadRate::getCurrentDev(const QString &text)
+{
+    ToolChannel tc;
+    int can = -1, lin = -1;
+    if (parseToolChannelEntry(text, &tc)) {
+        if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
+            CurrentDevState = *dev;
+        can = tc.canIndex;
+        lin = tc.linIndex;
+        qDebug() << "got " << text;
+    }
+    Meter.setChannel(CurrentDevState, can, lin);
+}
+
+void DialogCANLoadRate::restart()
+{
+    if (TimerId)
+        killTimer(TimerId);
+    Meter.restartPeriod();
+    TimerId = startTimer(refreshMs(), Qt::PreciseTimer);
+}
+
+void DialogCANLoadRate::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = std::move(list);
+    addDevChannelItems(DevStateList);
+    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
+    if (Meter.canIndex() >= 0 || Meter.linIndex() >= 0)
+        restart();
+}
+
+void DialogCANLoadRate::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+{
+    getCurrentDev(text);
+    if (Meter.canIndex() >= 0 || Meter.linIndex() >= 0)
+        restart();
+}
+
+void DialogCANLoadRate::on_comboBoxRefreshTime_currentIndexChanged(QString)
+{
+    if (Meter.canIndex() < 0 && Meter.linIndex() < 0)
+        return;
+    restart();
+}
+
+void DialogCANLoadRate::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    Meter.addFrames(DevHandle, CANIndex, CANFDMsgList);
+}
+
+void DialogCANLoadRate::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    Meter.addFrames(DevHandle, CANIndex, CANMsgList);
+}
+
+void DialogCANLoadRate::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
+{
+    Meter.addFrames(DevHandle, LINIndex, LINMsgList);
+}
+
+void DialogCANLoadRate::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == TimerId)
+        tick();
+}
+
+void DialogCANLoadRate::tick()
+{
+    const int p = refreshMs();
+    Meter.closePeriod(p);
+    const QVector<double> keys = timeKeys(p);
+    const QString load = BusLoadMeter::valueText(Meter.latestLoad());
+    const QString rate = BusLoadMeter::valueText(Meter.latestRate() * 1000.0);
+    ui->labelLoadRate->setText(load);
+    ui->labelBusRate->setText(rate);
+    ui->widgetLoadRate->graph(0)->setData(keys, Meter.loadHistory(), true);
+    ui->widgetBusRate->graph(0)->setData(keys, Meter.rateHistory(), true);
+    ui->widgetLoadRate->xAxis->setRange(keys.first(), keys.last());
+    ui->widgetBusRate->xAxis->setRange(keys.first(), keys.last());
+    if (SaveFile) {
+        const QByteArray row = QStringLiteral("%1,%2\r\n").arg(load, rate).toLatin1();
+        if (SaveFile->write(row) != row.size() || !SaveFile->flush()) {
+            const QString name = SaveFile->fileName();
+            const QString error = SaveFile->errorString();
+            qWarning() << "Bus load file write failed:" << name << error;
+            stopSaving();
+            Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(name, error));
+        }
+    }
+    ui->widgetBusRate->graph(0)->rescaleValueAxis(true);
+    ui->widgetLoadRate->replot(QCustomPlot::rpQueuedReplot);
+    ui->widgetBusRate->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DialogCANLoadRate::stopSaving()
+{
+    if (!SaveFile)
+        return;
+    SaveFile->close();
+    SaveFile.reset();
+    ui->pushButtonSaveToFile->setText(tr("实时保存"));
+}
+
+void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
+{
+    if (SaveFile) {
+        stopSaving();
+        return;
+    }
+    FileDialogEx dialog(this, tr("保存文件"), QString(),
+                        QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All File(*.*)"));
+    const QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "Bus load file cannot be created:" << name << file->errorString();
+        Prompter::warning(this, tr("警告"), tr("无法创建文件：%1\n%2").arg(name, file->errorString()));
+        return;
+    }
+    {
+        QTextStream out(file.get());
+        out.setCodec("utf-8");
+        out << tr("总线负载") << "," << tr("总线速率") << "\r\n";
+        out.flush();
+        if (out.status() != QTextStream::Ok) {
+            Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(name, file->errorString()));
+            return;
+        }
+    }
+    SaveFile = std::move(file);
+    ui->pushButtonSaveToFile->setText(tr("停止保存"));
+}

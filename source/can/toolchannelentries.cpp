@@ -1,0 +1,80 @@
+#include "toolchannelentries.h"
+
+#include "canviewentry.h"
+#include "devstate.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+QString linChannelEntryText(const QString &model, int handle, int channel)
+{
+    return model
+        + QStringLiteral("-[%1][LIN%2]")
+              .arg(QString::number(quint32(handle), 16).rightJustified(8, QLatin1Char('0')))
+              .arg(channel + 1)
+              .toUpper();
+}
+
+QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin, int maxCanChannels)
+{
+    QStringList entries;
+    for (const DEV_STATE &dev : devices) {
+        const int can = qBound(0, dev.CANChannelNum, qMin(maxCanChannels, int(CAN_PORT_CHANNELS)));
+        for (int ch = 0; ch < can; ++ch)
+            if (dev.CANChStarted[ch] && dev.CANBusType[ch] == BUS_CAN)
+                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, ch);
+        if (!withLin)
+            continue;
+        const int lin = qBound(0, dev.LINChannelNum, int(LIN_PORT_CHANNELS));
+        for (int ch = 0; ch < lin; ++ch)
+            if (dev.LINChStarted[ch] && dev.LINChBusType[ch] == BUS_LIN)
+                entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch);
+    }
+    return entries;
+}
+
+static int digitAfter(const QString &text, const QString &marker)
+{
+    const int at = text.indexOf(marker);
+    if (at < 0 || at + marker.size() >= text.size())
+        return -1;
+    const QChar c = text.at(at + marker.size());
+    return c.isDigit() ? c.digitValue() - 1 : -1;
+}
+
+bool parseToolChannelEntry(const QString &text, ToolChannel *out)
+{
+    if (text.size() <= 8)
+        return false;
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    if (open < 0 || close <= open)
+        return false;
+    bool ok = false;
+    const quint32 h = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    out->handle = int(h);
+    out->canIndex = digitAfter(text, QStringLiteral("[CAN"));
+    out->linIndex = digitAfter(text, QStringLiteral("[LIN"));
+    return true;
+}
+
+const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle)
+{
+    for (const DEV_STATE &d : devices)
+        if (d.DevHandle == handle)
+            return &d;
+    return nullptr;
+}
+
+void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet)
+{
+    const QString previous = box->currentText();
+    const QSignalBlocker block(quiet ? box : nullptr);
+    box->clear();
+    box->addItems(entries);
+    const int at = entries.indexOf(previous);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+}

@@ -1,0 +1,42 @@
+#ifndef TOOLCHANNELENTRIES_H
+#define TOOLCHANNELENTRIES_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+struct DEV_STATE;
+
+// Device-and-channel entries of the CAN analysis tools (bus status,
+// filters, bus load, charging view): one per started channel running plain
+// CAN (code 1) or, when asked, LIN (code 2), device by device in list order,
+// a device's CAN channels before its LIN channels. Entry text: the model
+// followed by "-[HHHHHHHH][CAN<n>]" or "-[HHHHHHHH][LIN<n>]", n counted from
+// 1, the part after the model in upper case.
+QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin = false, int maxCanChannels = 4);
+
+QString linChannelEntryText(const QString &model, int handle, int channel);
+
+struct ToolChannel
+{
+    int handle = 0;
+    int canIndex = -1; // 0-based, -1 when the entry names no CAN channel
+    int linIndex = -1; // 0-based, -1 when the entry names no LIN channel
+};
+
+// Reads an entry back: the handle is the hexadecimal text between the
+// first "[" and the first "]", the channel the digit after "[CAN" or
+// "[LIN" minus 1. False for a text of 8 characters or fewer, or one without
+// a readable handle.
+bool parseToolChannelEntry(const QString &text, ToolChannel *out);
+
+// Replaces the items of a device-and-channel box and makes the item that
+// was current current again when it is still there (otherwise the first
+// one is). quiet: no change signals while doing so.
+void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet);
+
+// The first device of the list with that handle, or null.
+const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle);
+
+#endif // TOOLCHANNELENTRIES_H

@@ -1,0 +1,713 @@
+#include "formcanuds.h"
+#include "ui_formcanuds.h"
+
+#include "appsettings.h"
+#include "filedialogex.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "seedkey.h"
+#include "threadsendcanudsdata.h"
+#include "udsservicecatalogue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+enum Column { ColSelect, ColName, ColPdu, ColAddr, ColSuppress, ColCheck, ColDelay, ColumnCount };
+
+const char *const kAddrComboStyle =
+    "QComboBox{border-width:0;border-style:none}QComboBox::drop-down{border-width:0;border-bottom-right-radius: "
+    "0px;subcontrol-origin: padding;subcontrol-position: top right; width:0px;}";
+const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
+const char *const kListFilter = "CAN UDS List File (*.qcul);;Any file (*)";
+const char *const kLogFilter = "Text File (*.txt);;Any file (*)";
+
+// A container with one check box, centred (or left-aligned followed by a
+// line edit), without margins.
+QWidget *checkCell(bool checked, QLineEdit *edit = nullptr)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(w);
+    box->setChecked(checked);
+    l->addWidget(box);
+    if (edit) {
+        edit->setParent(w);
+        l->addWidget(edit);
+    } else {
+        l->setAlignment(Qt::AlignCenter);
+    }
+    return w;
+}
+
+QCheckBox *checkOf(const QWidget *cell)
+{
+    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+}
+
+// Hexadecimal bytes separated by white space, each one or two digits.
+bool isHexBytes(const QString &text)
+{
+    static const QRegularExpression byte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    for (const QString &p : parts)
+        if (!byte.match(p).hasMatch())
+            return false;
+    return true;
+}
+
+// The request can make the executor load the key library: a seed request
+// (27, odd sub-function) whose expected answer is the matching send-key one.
+bool mayRunKeyStep(const UDS_DATA &d)
+{
+    if (d.ReqData.size() < 2 || uint8_t(d.ReqData.at(0)) != 0x27 || d.SuppressResp)
+        return false;
+    const uint8_t sub = uint8_t(d.ReqData.at(1));
+    return (sub & 1) && d.CheckResp && d.CheckData.size() >= 2
+           && (uint8_t(d.CheckData.at(1)) & 0x7F) == (sub & 0x7F) + 1;
+}
+
+} // namespace
+
+FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::FormCANUDS)
+    , m_setting(UDSAddrSetting)
+    , m_reqAddrType(ReqAddrType)
+{
+    ui->setupUi(this);
+
+    m_executor = new ThreadSendCANUDSData(this);
+    connect(m_executor, &ThreadSendCANUDSData::CANUDSResult, this, &FormCANUDS::on_CANUDSResult);
+    connect(m_executor, &ThreadSendCANUDSData::SendEnded, this, &FormCANUDS::on_SendEnded);
+    connect(m_executor, &ThreadSendCANUDSData::CANUDSNotice, this, &FormCANUDS::on_CANUDSNotice);
+
+    const QString folder = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer");
+    if (!QFileInfo::exists(folder))
+        makePath(folder);
+    m_tempListFile = folder + QStringLiteral("/CANUDSListTempFile.qcul");
+
+    ui->splitterMain->setSizes({310, 1319});
+    m_serviceModel = new QStandardItemModel(this);
+    m_serviceModel->setHorizontalHeaderLabels({tr("服务列表")});
+    ui->tableWidgetUDSList->setSelectionMode(QAbstractItemView::NoSelection);
+    ui->treeViewService->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->treeViewService->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->treeViewService->setMouseTracking(true);
+    ui->treeViewService->setModel(m_serviceModel);
+    ui->tableWidgetUDSList->horizontalHeader()->setStretchLastSection(true);
+    ui->tableWidgetUDSList->verticalHeader()->setDefaultSectionSize(25);
+
+    refreshCounterLabels();
+
+    const UdsServiceCatalogue::Result catalogue =
+        UdsServiceCatalogue::readToModel(m_serviceModel, UdsServiceCatalogue::defaultPath());
+    if (catalogue.status != UdsServiceCatalogue::Status::Ok)
+        on_CANUDSNotice(tr("服务列表文件“%1”无法使用（%2），只能发送原始报文。")
+                            .arg(QDir::toNativeSeparators(UdsServiceCatalogue::defaultPath()), catalogue.error));
+
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    struct ActionSpec
+    {
+        const char *text;
+        QKeySequence keys;
+        void (FormCANUDS::*slot)();
+    };
+    const ActionSpec specs[] = {
+        {QT_TR_NOOP("全选"), QKeySequence(QKeySequence::SelectAll), &FormCANUDS::ActSelectAll_triggered},
+        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormCANUDS::ActUnSelectAll_triggered},
+        {QT_TR_NOOP("上移"), QKeySequence(QKeySequence::MoveToPreviousLine), &FormCANUDS::ActMoveUp_triggered},
+        {QT_TR_NOOP("下移"), QKeySequence(QKeySequence::MoveToNextLine), &FormCANUDS::ActMoveDown_triggered},
+        {QT_TR_NOOP("删除"), QKeySequence(QKeySequence::Delete), &FormCANUDS::ActDelete_triggered},
+        {QT_TR_NOOP("清空"), QKeySequence(), &FormCANUDS::ActClearAll_triggered},
+        {QT_TR_NOOP("导入"), QKeySequence(QKeySequence::Open), &FormCANUDS::ActImport_triggered},
+        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormCANUDS::ActExport_triggered},
+    };
+    for (const ActionSpec &spec : specs) {
+        auto *action = new QAction(tr(spec.text), this);
+        action->setShortcut(spec.keys);
+        // The keys act on the request table while it has the focus, so that
+        // the arrow and delete keys keep their meaning in the editors.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        ui->tableWidgetUDSList->addAction(action);
+        connect(action, &QAction::triggered, this, spec.slot);
+        m_listMenu->addAction(action);
+    }
+    ui->toolButtonListEdit->setMenu(m_listMenu);
+
+    sizeColumns();
+    ui->tableWidgetUDSList->installEventFilter(this);
+
+    const UdsListFile::ReadResult saved = UdsListFile::load(m_tempListFile);
+    if (saved.status == UdsListFile::ReadStatus::Ok)
+        setTableRows(saved.rows);
+    else if (saved.status == UdsListFile::ReadStatus::NotAListFile)
+        on_CANUDSNotice(tr("临时列表文件“%1”格式错误，请求列表为空。").arg(QDir::toNativeSeparators(m_tempListFile)));
+}
+
+FormCANUDS::~FormCANUDS()
+{
+    m_executor->abortSend();
+    m_executor->wait();
+    if (m_realTimeLog) {
+        m_realTimeLog->close();
+        delete m_realTimeLog;
+    }
+    delete ui;
+}
+
+void FormCANUDS::ReadUDSServiceToList(QStandardItemModel *model)
+{
+    UdsServiceCatalogue::readToModel(model, UdsServiceCatalogue::defaultPath());
+}
+
+// ------------------------------------------------------------ host and adapter
+
+void FormCANUDS::setDevChannel(const DEV_STATE &DevState, int CANIndex)
+{
+    m_devState = DevState;
+    m_channel = CANIndex;
+    applyUDSConfig();
+}
+
+void FormCANUDS::applyUDSConfig()
+{
+    if (m_devState.DevHandle == 0 || m_channel < 0 || m_channel > 3)
+        return;
+    const CAN_UDS_CONFIG config = CANUDSSettings::isoTpConfig(m_setting);
+    const int ret = CAN_UDS_Config(m_devState.DevHandle, uint8_t(m_channel), &config);
+    if (ret != 0)
+        qDebug() << "CAN_UDS_Config failed, ret =" << ret;
+}
+
+void FormCANUDS::on_CANUDSAddrUpdated(CAN_UDSSetting UDSAddrSetting)
+{
+    m_setting = UDSAddrSetting;
+    applyUDSConfig();
+}
+
+void FormCANUDS::on_CANUDSAddrTypeChanged(int AddrType)
+{
+    m_reqAddrType = uint8_t(AddrType);
+}
+
+// ------------------------------------------------------------ service tree
+
+void FormCANUDS::takeService(const QModelIndex &index)
+{
+    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
+    if (raw) {
+        ui->lineEditRequestPDU->clear();
+        ui->lineEditResponsePDU->clear();
+        m_serviceName.clear();
+        return;
+    }
+    const QString text = index.data().toString();
+    QString sid;
+    if (index.parent().isValid()) {
+        sid = index.parent().data().toString().mid(1, 2);
+        const QStringList parts = text.split(QStringLiteral(" - "));
+        ui->lineEditRequestPDU->setText(sid + QLatin1Char(' ') + parts.value(0));
+        m_serviceName = parts.value(1);
+    } else {
+        sid = text.mid(1, 2);
+        ui->lineEditRequestPDU->setText(sid);
+        m_serviceName = text.mid(5);
+    }
+    ui->lineEditResponsePDU->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+void FormCANUDS::on_treeViewService_doubleClicked(const QModelIndex &index)
+{
+    takeService(index);
+}
+
+void FormCANUDS::on_treeViewService_clicked(const QModelIndex &index)
+{
+    takeService(index);
+}
+
+void FormCANUDS::on_treeViewService_customContextMenuRequested(const QPoint &pos)
+{
+    Q_UNUSED(pos)
+    const QModelIndex index = ui->treeViewService->currentIndex();
+    takeService(index);
+    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
+    if (raw)
+        return;
+    QMenu menu(this);
+    connect(menu.addAction(tr("发送")), &QAction::triggered, this, &FormCANUDS::on_pushButtonSend_clicked);
+    connect(menu.addAction(tr("添加到列表")), &QAction::triggered, this, &FormCANUDS::actAddServiceToSendList);
+    menu.exec(QCursor::pos());
+}
+
+// ------------------------------------------------------------ request table
+
+QString FormCANUDS::physicalText() const
+{
+    return tr("物理地址");
+}
+
+void FormCANUDS::appendRow(const UdsListFile::Row &r)
+{
+    QTableWidget *t = ui->tableWidgetUDSList;
+    const int row = t->rowCount();
+    t->insertRow(row);
+    t->setRowHeight(row, 25);
+    t->setCellWidget(row, ColSelect, checkCell(r.selected));
+    t->setItem(row, ColName, new QTableWidgetItem(r.name));
+    t->setItem(row, ColPdu, new QTableWidgetItem(r.pdu));
+    auto *addr = new QComboBox;
+    addr->addItems({physicalText(), tr("功能地址")});
+    addr->setStyleSheet(QLatin1String(kAddrComboStyle));
+    addr->setCurrentIndex(r.addrType ? 1 : 0);
+    t->setCellWidget(row, ColAddr, addr);
+    t->setCellWidget(row, ColSuppress, checkCell(r.suppress));
+    auto *expected = new QLineEdit(r.expected);
+    expected->setStyleSheet(QLatin1String(kCheckEditStyle));
+    t->setCellWidget(row, ColCheck, checkCell(r.check, expected));
+    t->setItem(row, ColDelay, new QTableWidgetItem(r.delay));
+}
+
+UdsListFile::Row FormCANUDS::rowAt(int row) const
+{
+    const QTableWidget *t = ui->tableWidgetUDSList;
+    UdsListFile::Row r;
+    const QCheckBox *sel = checkOf(t->cellWidget(row, ColSelect));
+    r.selected = sel && sel->isChecked();
+    r.name = t->item(row, ColName) ? t->item(row, ColName)->text() : QString();
+    r.pdu = t->item(row, ColPdu) ? t->item(row, ColPdu)->text() : QString();
+    const auto *addr = qobject_cast<const QComboBox *>(t->cellWidget(row, ColAddr));
+    r.addrType = addr && addr->currentText() != physicalText() ? 1 : 0;
+    const QCheckBox *sup = checkOf(t->cellWidget(row, ColSuppress));
+    r.suppress = sup && sup->isChecked();
+    const QWidget *checkCellWidget = t->cellWidget(row, ColCheck);
+    const QCheckBox *chk = checkOf(checkCellWidget);
+    r.check = chk && chk->isChecked();
+    const QLineEdit *edit = checkCellWidget ? checkCellWidget->findChild<QLineEdit *>() : nullptr;
+    r.expected = edit ? edit->text() : QString();
+    r.delay = t->item(row, ColDelay) ? t->item(row, ColDelay)->text() : QString();
+    return r;
+}
+
+QList<UdsListFile::Row> FormCANUDS::tableRows() const
+{
+    QList<UdsListFile::Row> rows;
+    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
+        rows.append(rowAt(i));
+    return rows;
+}
+
+void FormCANUDS::setTableRows(const QList<UdsListFile::Row> &rows)
+{
+    ui->tableWidgetUDSList->setRowCount(0);
+    for (const UdsListFile::Row &r : rows)
+        appendRow(r);
+}
+
+void FormCANUDS::actAddServiceToSendList()
+{
+    UdsListFile::Row r;
+    r.selected = true;
+    r.name = m_serviceName;
+    r.pdu = ui->lineEditRequestPDU->text();
+    r.addrType = 0;
+    r.suppress = ui->comboBoxInhibitionResponse->currentIndex() != 0;
+    r.check = ui->comboBoxCheckResponse->currentIndex() != 0;
+    r.expected = ui->lineEditResponsePDU->text();
+    r.delay = QStringLiteral("10");
+    appendRow(r);
+}
+
+void FormCANUDS::on_pushButtonAddToList_clicked()
+{
+    actAddServiceToSendList();
+}
+
+void FormCANUDS::sizeColumns()
+{
+    QTableWidget *t = ui->tableWidgetUDSList;
+    const int w = t->width();
+    static const int fixed[ColumnCount] = {34, 188, 188, 105, 68, 130, 68};
+    for (int c = 0; c < ColumnCount; ++c) {
+        int width = fixed[c];
+        if (w >= 600)
+            width = c == ColAddr ? w / 8 : w * fixed[c] / 840;
+        t->setColumnWidth(c, width);
+    }
+}
+
+void FormCANUDS::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    sizeColumns();
+}
+
+bool FormCANUDS::eventFilter(QObject *watched, QEvent *event)
+{
+    // The splitters change the table's width without resizing the console.
+    if (watched == ui->tableWidgetUDSList && event->type() == QEvent::Resize)
+        sizeColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------ list operations
+
+bool FormCANUDS::writeTempListFile()
+{
+    QString why;
+    if (UdsListFile::save(m_tempListFile, tableRows(), &why))
+        return true;
+    qWarning().noquote() << "cannot write" << m_tempListFile << ":" << why;
+    Prompter::warning(this, tr("警告"),
+                      tr("无法写入列表文件“%1”：%2").arg(QDir::toNativeSeparators(m_tempListFile), why));
+    return false;
+}
+
+void FormCANUDS::saveTableToListFile(const QString &fileName)
+{
+    QString why;
+    if (!UdsListFile::save(fileName, tableRows(), &why)) {
+        qWarning().noquote() << "cannot write" << fileName << ":" << why;
+        Prompter::warning(this, tr("警告"), tr("无法写入列表文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), why));
+    }
+}
+
+void FormCANUDS::loadListFileToTable(const QString &fileName)
+{
+    const UdsListFile::ReadResult r = UdsListFile::load(fileName);
+    switch (r.status) {
+    case UdsListFile::ReadStatus::CannotOpen:
+        Prompter::warning(this, tr("警告"), tr("无法打开文件“%1”。").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    case UdsListFile::ReadStatus::NotAListFile:
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return;
+    case UdsListFile::ReadStatus::Ok:
+        break;
+    }
+    setTableRows(r.rows);
+}
+
+void FormCANUDS::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kListFilter));
+    const QString file = dialog.getSaveFileName();
+    if (!file.isEmpty())
+        saveTableToListFile(file);
+}
+
+void FormCANUDS::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kListFilter));
+    const QString file = dialog.getOpenFileName();
+    if (!file.isEmpty())
+        loadListFileToTable(file);
+}
+
+void FormCANUDS::ActSelectAll_triggered()
+{
+    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
+        if (QCheckBox *box = checkOf(ui->tableWidgetUDSList->cellWidget(i, ColSelect)))
+            box->setChecked(true);
+}
+
+void FormCANUDS::ActUnSelectAll_triggered()
+{
+    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
+        if (QCheckBox *box = checkOf(ui->tableWidgetUDSList->cellWidget(i, ColSelect)))
+            box->setChecked(!box->isChecked());
+}
+
+void FormCANUDS::ActMoveUp_triggered()
+{
+    QList<UdsListFile::Row> rows = tableRows();
+    UdsListFile::moveSelectedUp(rows);
+    setTableRows(rows);
+    writeTempListFile();
+}
+
+void FormCANUDS::ActMoveDown_triggered()
+{
+    QList<UdsListFile::Row> rows = tableRows();
+    UdsListFile::moveSelectedDown(rows);
+    setTableRows(rows);
+    writeTempListFile();
+}
+
+void FormCANUDS::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QList<UdsListFile::Row> rows = tableRows();
+    UdsListFile::removeSelected(rows);
+    setTableRows(rows);
+    writeTempListFile();
+}
+
+void FormCANUDS::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    ui->tableWidgetUDSList->setRowCount(0);
+    writeTempListFile();
+}
+
+void FormCANUDS::on_toolButtonListEdit_clicked()
+{
+    ui->toolButtonListEdit->showMenu();
+}
+
+void FormCANUDS::closeEvent(QCloseEvent *event)
+{
+    writeTempListFile();
+    QWidget::closeEvent(event);
+}
+
+// ------------------------------------------------------------ sending
+
+bool FormCANUDS::isSending() const
+{
+    return m_sending;
+}
+
+void FormCANUDS::setSending(bool sending, bool list)
+{
+    m_sending = sending;
+    ui->pushButtonSend->setEnabled(!sending);
+    ui->pushButtonListSend->setEnabled(!sending || list);
+    if (sending && list)
+        ui->pushButtonListSend->setText(tr("停止发送"));
+}
+
+bool FormCANUDS::keyLibraryConfirmed(const QList<UDS_DATA> &list)
+{
+    const QString path = m_setting.DllFileSetting;
+    if (SeedKey::canonicalPath(path).isEmpty() || SeedKey::isApproved(path))
+        return true; // no library to load (the run reports that), or already seen
+    if (std::none_of(list.begin(), list.end(), mayRunKeyStep))
+        return true;
+    const QMessageBox::StandardButton answer = Prompter::question(
+        this, tr("安全访问"),
+        tr("安全访问将加载并运行解锁算法库：\n%1\n\n算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？")
+            .arg(QDir::toNativeSeparators(SeedKey::canonicalPath(path))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    SeedKey::approve(path);
+    return true;
+}
+
+void FormCANUDS::on_pushButtonSend_clicked()
+{
+    if (isSending())
+        return; // the button is disabled while a send runs
+    const QString reqText = ui->lineEditRequestPDU->text();
+    if (!isHexBytes(reqText)) {
+        Prompter::warning(this, tr("警告"), tr("请求PDU“%1”不是以空格分隔的十六进制字节。").arg(reqText));
+        return;
+    }
+    UDS_DATA d;
+    d.ReqData = hexTextToBytes(reqText);
+    d.AddrType = m_reqAddrType;
+    d.DelayMs = 0;
+    d.SuppressResp = ui->comboBoxInhibitionResponse->currentIndex() != 0;
+    d.CheckResp = ui->comboBoxCheckResponse->currentIndex() != 0;
+    if (d.CheckResp) {
+        const QString respText = ui->lineEditResponsePDU->text();
+        if (!respText.trimmed().isEmpty() && !isHexBytes(respText)) {
+            Prompter::warning(this, tr("警告"), tr("响应PDU“%1”不是以空格分隔的十六进制字节。").arg(respText));
+            return;
+        }
+        d.CheckData = hexTextToBytes(respText);
+    }
+    d.Name = m_serviceName;
+    if (!keyLibraryConfirmed({d}))
+        return;
+    m_executor->wait(); // a run that reported its end may still be finishing
+    if (!m_executor->setParameters(m_devState, m_channel, {d}, 1, m_setting))
+        return;
+    m_executor->startSend();
+    setSending(true, false);
+    refreshCounterLabels();
+}
+
+void FormCANUDS::on_pushButtonListSend_clicked()
+{
+    if (ui->pushButtonListSend->text() != tr("列表发送")) {
+        m_executor->stopSend();
+        ui->pushButtonListSend->setText(tr("列表发送"));
+        ui->pushButtonListSend->setEnabled(false); // until the run has ended
+        return;
+    }
+    if (isSending())
+        return;
+    QList<UDS_DATA> list;
+    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i) {
+        const UdsListFile::Row r = rowAt(i);
+        if (!r.selected)
+            continue;
+        if (!isHexBytes(r.pdu) || (r.check && !r.expected.trimmed().isEmpty() && !isHexBytes(r.expected))) {
+            Prompter::warning(this, tr("警告"),
+                              tr("第%1行的请求或响应PDU不是以空格分隔的十六进制字节：\n%2\n%3")
+                                  .arg(i + 1)
+                                  .arg(r.pdu, r.expected));
+            return;
+        }
+        UDS_DATA d;
+        d.Name = r.name;
+        d.ReqData = hexTextToBytes(r.pdu);
+        d.AddrType = r.addrType;
+        d.SuppressResp = r.suppress;
+        d.CheckResp = r.check;
+        if (d.CheckResp)
+            d.CheckData = hexTextToBytes(r.expected);
+        bool ok = false;
+        const uint delay = r.delay.trimmed().toUInt(&ok, 10);
+        d.DelayMs = ok ? int32_t(qMin<uint>(delay, uint(INT32_MAX))) : 0;
+        list.append(d);
+    }
+    if (!keyLibraryConfirmed(list))
+        return;
+    m_executor->wait(); // a run that reported its end may still be finishing
+    if (!m_executor->setParameters(m_devState, m_channel, list, ui->spinBoxSendTimes->value(), m_setting))
+        return;
+    m_executor->startSend();
+    setSending(true, true);
+}
+
+void FormCANUDS::on_SendEnded()
+{
+    if (ui->pushButtonListSend->text() == tr("停止发送"))
+        ui->pushButtonListSend->setText(tr("列表发送"));
+    setSending(false, false);
+}
+
+// ------------------------------------------------------------ result log
+
+void FormCANUDS::refreshCounterLabels()
+{
+    const UdsResultLog::Counters &c = m_log.counters();
+    ui->labelTestNum->setText(QString::number(c.tests));
+    ui->labelPassNum->setText(QString::number(c.passed));
+    ui->labelNotPassNum->setText(QString::number(c.notPassed));
+    ui->labelNoCheckRespNum->setText(QString::number(c.unchecked));
+}
+
+void FormCANUDS::appendLogLine(const UdsResultLog::Line &line)
+{
+    QTextDocument *doc = ui->textBrowser->document();
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    if (!doc->isEmpty())
+        cursor.insertBlock();
+    for (const UdsResultLog::Piece &p : line) {
+        QTextCharFormat format;
+        format.setForeground(p.color);
+        cursor.insertText(p.text, format);
+    }
+    writeRealTimeLogLine();
+}
+
+void FormCANUDS::writeRealTimeLogLine()
+{
+    if (m_realTimeLog && m_realTimeLog->isOpen()) {
+        const QString last = ui->textBrowser->document()->lastBlock().text();
+        m_realTimeLog->write((last + QLatin1Char('\n')).toUtf8());
+        m_realTimeLog->flush();
+    }
+    QScrollBar *bar = ui->textBrowser->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void FormCANUDS::on_CANUDSResult(int reqStatus, int resStatus, UDS_DATA UDSResult)
+{
+    const QList<UdsResultLog::Line> lines =
+        m_log.add(reqStatus, resStatus, UDSResult, ui->checkBoxShowStr->isChecked(), QTime::currentTime());
+    for (const UdsResultLog::Line &line : lines)
+        appendLogLine(line);
+    refreshCounterLabels();
+}
+
+void FormCANUDS::on_CANUDSNotice(QString text)
+{
+    appendLogLine(UdsResultLog::notice(text, QTime::currentTime()));
+}
+
+void FormCANUDS::on_pushButtonClearLog_clicked()
+{
+    ui->textBrowser->clear();
+}
+
+void FormCANUDS::on_pushButtonReset_clicked()
+{
+    m_log.resetCounters();
+    refreshCounterLabels();
+}
+
+void FormCANUDS::on_pushButtonSaveLog_clicked()
+{
+    if (ui->pushButtonSaveLog->text() == tr("实时保存")) {
+        FileDialogEx dialog(this, tr("保存数据"), QString(), QLatin1String(kLogFilter));
+        const QString file = dialog.getSaveFileName();
+        if (file.isEmpty())
+            return;
+        auto *f = new QFile(file);
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+            Prompter::warning(this, tr("警告"),
+                              tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f->errorString()));
+            delete f;
+            return;
+        }
+        const QString text = ui->textBrowser->toPlainText();
+        f->write(text.toUtf8());
+        if (!text.isEmpty())
+            f->write("\n");
+        f->flush();
+        m_realTimeLog = f;
+        ui->pushButtonSaveLog->setText(tr("停止保存"));
+        return;
+    }
+    ui->pushButtonSaveLog->setText(tr("实时保存"));
+    if (m_realTimeLog) {
+        m_realTimeLog->close();
+        delete m_realTimeLog;
+        m_realTimeLog = nullptr;
+    }
+}
+
+void FormCANUDS::on_pushButtonExportLog_clicked()
+{
+    FileDialogEx dialog(this, tr("保存数据"), QString(), QLatin1String(kLogFilter));
+    const QString file = dialog.getSaveFileName();
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)
+        || f.write(ui->textBrowser->toPlainText().toUtf8()) < 0) {
+        Prompter::warning(this, tr("警告"), tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
+    }
+}

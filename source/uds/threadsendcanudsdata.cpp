@@ -1,0 +1,396 @@
+#include "threadsendcanudsdata.h"
+
+#include "podlink.h"
+#include "seedkey.h"
+#include "udsmetatypes.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kResponseRoom = 4096;      // the response buffer
+constexpr int kTesterPresentRoom = 1024; // the tester present's response buffer
+constexpr int kTesterPresentMax = 16;    // bytes of the tester-present PDU sent
+constexpr int kNothingRead = -108;       // resStatus when nothing was read
+constexpr int kKeyFirstReadMs = 1000;    // first read of the key exchange
+constexpr int kKeyPendingSleepMs = 100;  // pause after a pending answer of the key exchange
+
+QMutex gClockM;
+ThreadSendCANUDSData::Clock gClock;
+
+ThreadSendCANUDSData::Clock currentClock()
+{
+    QMutexLocker g(&gClockM);
+    ThreadSendCANUDSData::Clock c = gClock;
+    if (!c.nowMs) {
+        c.nowMs = [] {
+            static QElapsedTimer t = [] {
+                QElapsedTimer e;
+                e.start();
+                return e;
+            }();
+            return t.elapsed();
+        };
+    }
+    if (!c.sleepMs)
+        c.sleepMs = [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
+    return c;
+}
+
+} // namespace
+
+// State of one run, local to run().
+struct ThreadSendCANUDSData::Run
+{
+    ThreadSendCANUDSData::Clock clock;
+    int handle = 0;
+    uint8_t channel = 0;
+    CAN_UDS_ADDR reqAddr{};
+    CAN_UDS_ADDR resAddr{};
+    qint64 extendedMs = 5000;
+    qint64 testerPresentStart = 0;
+    qint64 exchangeStart = 0;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kResponseRoom);
+
+    qint64 exchangeElapsed() const { return clock.nowMs() - exchangeStart; }
+};
+
+ThreadSendCANUDSData::ThreadSendCANUDSData(QObject *parent)
+    : QThread(parent)
+{
+    registerUdsMetaTypes();
+}
+
+ThreadSendCANUDSData::ThreadSendCANUDSData(const DEV_STATE &DevState, int CANIndex, const QList<UDS_DATA> &UDSDataList,
+                                           const CAN_UDSSetting &UDSSetting, QObject *parent)
+    : QThread(parent)
+    , m_devState(DevState)
+    , m_channel(CANIndex)
+    , m_list(UDSDataList)
+    , m_sendTimes(1)
+    , m_setting(UDSSetting)
+{
+    registerUdsMetaTypes();
+}
+
+ThreadSendCANUDSData::~ThreadSendCANUDSData()
+{
+    abortSend();
+    wait();
+}
+
+bool ThreadSendCANUDSData::setParameters(const DEV_STATE &DevState, int CANIndex, const QList<UDS_DATA> &UDSDataList,
+                                         int SendTimes, const CAN_UDSSetting &UDSSetting)
+{
+    if (isRunning()) {
+        qWarning() << "ThreadSendCANUDSData: parameters refused while a run is in progress";
+        return false;
+    }
+    m_devState = DevState;
+    m_channel = CANIndex;
+    m_list = UDSDataList;
+    m_sendTimes = SendTimes;
+    m_setting = UDSSetting;
+    return true;
+}
+
+void ThreadSendCANUDSData::setSendTimes(int SendTimes)
+{
+    if (!isRunning())
+        m_sendTimes = SendTimes;
+}
+
+void ThreadSendCANUDSData::startSend()
+{
+    if (isRunning())
+        return;
+    m_running.store(true);
+    m_abort.store(false);
+    start(QThread::InheritPriority);
+}
+
+void ThreadSendCANUDSData::stopSend()
+{
+    m_running.store(false);
+}
+
+void ThreadSendCANUDSData::abortSend()
+{
+    m_abort.store(true);
+    m_running.store(false);
+}
+
+void ThreadSendCANUDSData::setClock(const Clock &clock)
+{
+    QMutexLocker g(&gClockM);
+    gClock = clock;
+}
+
+void ThreadSendCANUDSData::run()
+{
+    Run r;
+    r.clock = currentClock();
+    r.handle = m_devState.DevHandle;
+    r.channel = uint8_t(m_channel);
+    r.testerPresentStart = r.clock.nowMs();
+    r.extendedMs = m_setting.TimeOutMs >= 5000 ? qint64(m_setting.TimeOutMs) : 5000;
+    qDebug() << "ThreadSendCANUDSData Begin";
+    qDebug().noquote() << QStringLiteral("ReqMaxDLC=%1 Flag=%2")
+                              .arg(m_setting.ReqMaxDLC)
+                              .arg(QString::asprintf("%02X", unsigned(m_setting.ReqMsgType)));
+    r.reqAddr = CANUDSSettings::requestAddress(m_setting, m_setting.PhyAddr);
+    r.resAddr = CANUDSSettings::responseAddress(m_setting, m_setting.PhyAddr);
+
+    // Repeat count compared unsigned: -1 runs until stopped. An empty list
+    // has nothing to repeat.
+    const quint32 passes = m_list.isEmpty() ? 0u : quint32(m_sendTimes);
+    for (quint32 pass = 0; pass < passes && m_running.load(); ++pass) {
+        for (int i = 0; i < m_list.size() && m_running.load(); ++i) {
+            testerPresentCheck(r);
+            UDS_DATA rec = m_list.at(i);
+            const uint32_t id = rec.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr;
+            r.reqAddr.ReqID = id;
+            r.resAddr.ReqID = id;
+            if (!rec.ReqData.isEmpty() && uint8_t(rec.ReqData.at(0)) == 0x27)
+                securityAccessRequest(r, rec);
+            else
+                ordinaryRequest(r, rec);
+            pauseAfter(r, rec.DelayMs);
+        }
+    }
+    emit SendEnded();
+    qDebug() << "ThreadSendCANUDSData End";
+}
+
+int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *accepted)
+{
+    *accepted = false;
+    bool pending = false;
+    int n = 0;
+    uint8_t *b = r.buffer.data();
+    for (;;) {
+        // Each read gets what is left of the bound (at least 1 ms), so that a
+        // wait ends near TimeOutMs, or the extended time-out once pending.
+        const qint64 bound = pending ? r.extendedMs : qint64(m_setting.TimeOutMs);
+        const int timeout = int(std::max<qint64>(1, bound - r.exchangeElapsed()));
+        std::memset(b, 0, kResponseRoom);
+        if (logReads) {
+            qDebug() << "ResUDSAddr.Flag=" << r.resAddr.Flag;
+            qDebug() << "ResUDSAddr.MaxDLC=" << r.resAddr.MaxDLC;
+        }
+        n = CAN_UDS_Response(r.handle, r.channel, &r.resAddr, b, timeout);
+        const bool forUs = n >= 2 && b[0] == 0x7F && b[1] == sid;
+        if (n > 0 && int(b[0]) == sid + 0x40) {
+            *accepted = true;
+            return n;
+        }
+        const bool isPending = (n > 2 && forUs && b[2] == 0x78) || n == PODLINK_UDS_NO_RESPONSE;
+        if (!isPending && forUs) {
+            *accepted = true; // negative answer (also the short one of two bytes)
+            return n;
+        }
+        if (!isPending && n < 0)
+            return n; // adapter error
+        if (m_abort.load())
+            return n;
+        if (isPending) {
+            r.clock.sleepMs(1);
+            pending = true;
+            if (r.exchangeElapsed() > r.extendedMs)
+                return n;
+            continue;
+        }
+        // Not for this request: keep waiting within the bound.
+        if (r.exchangeElapsed() > (pending ? r.extendedMs : qint64(m_setting.TimeOutMs)))
+            return n;
+    }
+}
+
+void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
+{
+    qDebug() << "Delay = " << rec.DelayMs;
+    QByteArray send = rec.ReqData;
+    if (rec.SuppressResp && send.size() > 1)
+        send[1] = char(uint8_t(send.at(1)) | 0x80);
+    qDebug() << "ReqUDSAddr.Flag=" << r.reqAddr.Flag;
+    const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
+                                    send.size());
+    qDebug() << "Req ret=" << ret;
+    if (ret != 0 || rec.SuppressResp) {
+        rec.ResData.clear();
+        rec.ReqData = send;
+        emit CANUDSResult(ret, 0, rec);
+        return;
+    }
+    r.exchangeStart = r.clock.nowMs();
+    qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
+    bool accepted = false;
+    const int n = waitResponse(r, uint8_t(send.at(0)), true, &accepted);
+    if (accepted && n > 0)
+        rec.ResData.append(reinterpret_cast<const char *>(r.buffer.data()), n);
+    emit CANUDSResult(0, n, rec);
+}
+
+void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
+{
+    if (rec.SuppressResp && rec.ReqData.size() > 1)
+        rec.ReqData[1] = char(uint8_t(rec.ReqData.at(1)) | 0x80);
+    const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
+                                    reinterpret_cast<const uint8_t *>(rec.ReqData.constData()), rec.ReqData.size());
+    if (ret != 0) {
+        rec.ResData.clear();
+        emit CANUDSResult(ret, kNothingRead, rec);
+        return;
+    }
+    if (rec.SuppressResp) {
+        rec.ResData.clear();
+        emit CANUDSResult(0, 0, rec);
+        return;
+    }
+    r.exchangeStart = r.clock.nowMs();
+    qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
+    bool accepted = false;
+    const int n = waitResponse(r, 0x27, false, &accepted);
+    rec.ResData = n > 0 ? QByteArray(reinterpret_cast<const char *>(r.buffer.data()), n) : QByteArray();
+    emit CANUDSResult(0, n, rec);
+    keyStep(r, rec, n);
+}
+
+void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
+{
+    // Only a seed answer (67 odd ...) to a record that expects the matching
+    // send-key answer arms the key step.
+    if (n <= 1 || rec.ReqData.size() < 2 || uint8_t(rec.ResData.at(0)) != 0x67)
+        return;
+    const uint8_t sub = uint8_t(rec.ReqData.at(1));
+    if (!(sub & 1) || !rec.CheckResp || rec.CheckData.size() < 2)
+        return;
+    if ((uint8_t(rec.CheckData.at(1)) & 0x7F) != ((sub & 0x7F) + 1))
+        return;
+
+    const QString path = m_setting.DllFileSetting;
+    const QByteArray seed = rec.ResData.mid(2, int(SeedKey::MaxKeySize));
+    // A seed of zeros: the ECU is unlocked already and expects no key.
+    if (!seed.isEmpty() && seed.count('\0') == seed.size()) {
+        qDebug() << "seed is zero: already unlocked, no key sent";
+        emit CANUDSNotice(tr("安全访问：种子全为0，ECU已经解锁，不发送密钥。"));
+        return;
+    }
+    const SeedKey::Result key = SeedKey::computeKey(path, seed, sub, m_setting.SeedEx);
+    switch (key.outcome) {
+    case SeedKey::Outcome::NoFile:
+        qDebug() << "Key file error";
+        emit CANUDSNotice(tr("安全访问：找不到解锁算法库“%1”，未发送密钥。").arg(path));
+        return;
+    case SeedKey::Outcome::NotApproved:
+        qDebug() << "Key file error: library not confirmed" << path;
+        emit CANUDSNotice(tr("安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。").arg(path));
+        return;
+    case SeedKey::Outcome::NoExport:
+        qDebug() << "Key file error";
+        emit CANUDSNotice(
+            tr("安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。").arg(path));
+        return;
+    case SeedKey::Outcome::NoKey:
+        qDebug() << "Key library returned no key, result" << key.libraryResult;
+        emit CANUDSNotice(tr("安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。")
+                              .arg(key.exportName)
+                              .arg(key.libraryResult));
+        return;
+    case SeedKey::Outcome::Key:
+        break;
+    }
+    if (key.libraryResult != 0)
+        emit CANUDSNotice(tr("安全访问：解锁算法库的%1返回%2。").arg(key.exportName).arg(key.libraryResult));
+
+    QByteArray keyRequest;
+    keyRequest.append(char(0x27));
+    keyRequest.append(char((sub & 0x7F) + 1));
+    keyRequest.append(key.key);
+    rec.ReqData = keyRequest;
+    const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
+                                    reinterpret_cast<const uint8_t *>(keyRequest.constData()), keyRequest.size());
+    if (ret != 0) {
+        rec.ResData.clear();
+        emit CANUDSResult(ret, kNothingRead, rec);
+        return;
+    }
+    r.exchangeStart = r.clock.nowMs();
+    int timeout = kKeyFirstReadMs;
+    uint8_t *b = r.buffer.data();
+    for (;;) {
+        std::memset(b, 0, kResponseRoom);
+        const int m = CAN_UDS_Response(r.handle, r.channel, &r.resAddr, b, timeout);
+        rec.ResData = m > 0 ? QByteArray(reinterpret_cast<const char *>(b), m) : QByteArray();
+        emit CANUDSResult(0, m, rec);
+        const bool pending = (m > 2 && b[0] == 0x7F && b[1] == 0x27 && b[2] == 0x78) || m == PODLINK_UDS_NO_RESPONSE;
+        if (!pending || m_abort.load())
+            return;
+        r.clock.sleepMs(kKeyPendingSleepMs);
+        if (r.exchangeElapsed() > r.extendedMs)
+            return;
+        timeout = int(std::max<qint64>(1, r.extendedMs - r.exchangeElapsed()));
+    }
+}
+
+void ThreadSendCANUDSData::pauseAfter(Run &r, int delayMs)
+{
+    if (delayMs <= 0)
+        return;
+    r.exchangeStart = r.clock.nowMs();
+    for (;;) {
+        testerPresentCheck(r);
+        r.clock.sleepMs(1);
+        if (!m_running.load() || r.exchangeElapsed() > delayMs)
+            return;
+    }
+}
+
+void ThreadSendCANUDSData::testerPresentCheck(Run &r)
+{
+    if (!m_setting.TesterPresentEnabled)
+        return;
+    if (r.clock.nowMs() - r.testerPresentStart > m_setting.TesterPresentTimeMs) {
+        r.testerPresentStart = r.clock.nowMs();
+        sendTesterPresent(r);
+    }
+}
+
+void ThreadSendCANUDSData::sendTesterPresent(Run &r)
+{
+    const uint32_t id = m_setting.TesterPresentAddrType ? m_setting.FuncAddr : m_setting.PhyAddr;
+    CAN_UDS_ADDR req = CANUDSSettings::requestAddress(m_setting, id);
+    CAN_UDS_ADDR res = CANUDSSettings::responseAddress(m_setting, id);
+    const QByteArray para = m_setting.TesterPresentPara.left(kTesterPresentMax);
+    QByteArray send = para;
+    if (m_setting.TesterPresentNoResp && send.size() > 1)
+        send[1] = char(uint8_t(send.at(1)) | 0x80);
+    const int ret =
+        CAN_UDS_Request(r.handle, r.channel, &req, reinterpret_cast<const uint8_t *>(send.constData()), send.size());
+    int status = kNothingRead;
+    QByteArray response;
+    if (ret == 0 && !m_setting.TesterPresentNoResp) {
+        uint8_t b[kTesterPresentRoom];
+        std::memset(b, 0, sizeof b);
+        status = CAN_UDS_ResponseEx(r.handle, r.channel, &res, b, kTesterPresentRoom, int(m_setting.TimeOutMs));
+        if (status > 0)
+            response = QByteArray(reinterpret_cast<const char *>(b), status);
+    }
+    UDS_DATA rec;
+    rec.ReqData = para;
+    rec.ResData = response;
+    rec.SuppressResp = m_setting.TesterPresentNoResp;
+    rec.CheckResp = false;
+    rec.AddrType = 0;
+    rec.DelayMs = 0;
+    rec.Name = tr("会话保持");
+    emit CANUDSResult(ret, status, rec);
+}

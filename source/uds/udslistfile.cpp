@@ -1,0 +1,272 @@
+#include "udslistfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+#include <functional>
+
+namespace UdsListFile {
+
+const char *const Magic = "QUELLAN CAN UDS List File V1.0";
+
+namespace {
+
+const char *const kPhysical = QT_TRANSLATE_NOOP("FormCANUDS", "物理地址");
+const char *const kFunctional = QT_TRANSLATE_NOOP("FormCANUDS", "功能地址");
+
+// List files are small; anything larger is not one.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FormCANUDS", text);
+}
+
+// One line's text: UTF-8 up to its first zero byte, without CR and LF. A
+// byte-order mark is read as a character like any other (QString::fromUtf8
+// would drop one at the start of every line), so what a field holds is
+// written back and read again unchanged.
+QString lineText(const QByteArray &raw)
+{
+    QByteArray b = raw;
+    const int nul = b.indexOf('\0');
+    if (nul >= 0)
+        b.truncate(nul);
+    b.replace('\r', QByteArray());
+    b.replace('\n', QByteArray());
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return utf8->toUnicode(b.constData(), b.size(), &state);
+}
+
+} // namespace
+
+bool operator==(const Row &a, const Row &b)
+{
+    return a.selected == b.selected && a.name == b.name && a.pdu == b.pdu && a.addrType == b.addrType
+           && a.suppress == b.suppress && a.check == b.check && a.expected == b.expected && a.delay == b.delay;
+}
+
+QStringList headerFields()
+{
+    return {QCoreApplication::translate("FormCANUDS", "选择"),       QCoreApplication::translate("FormCANUDS", "名称"),
+            QCoreApplication::translate("FormCANUDS", "请求PDU"),    QCoreApplication::translate("FormCANUDS", "请求地址类型"),
+            QCoreApplication::translate("FormCANUDS", "抑制响应"),   QCoreApplication::translate("FormCANUDS", "校验响应"),
+            QCoreApplication::translate("FormCANUDS", "延时(ms)")};
+}
+
+QString storedAddrType(uint8_t addrType)
+{
+    return QString::fromUtf8(addrType ? kFunctional : kPhysical);
+}
+
+uint8_t parseAddrType(const QString &textIn)
+{
+    const QString text = textIn.trimmed();
+    if (text == QLatin1String("1") || text == QString::fromUtf8(kFunctional) || text == tr(kFunctional)
+        || text.compare(QLatin1String("Functional address"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("Functional"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return 0;
+}
+
+namespace {
+
+// Splits a record at commas outside quoted fields. A quoted field that is
+// still open at the end of the line goes on, after a line break, with the
+// line nextLine() gives (false: there is none); one pass over the text, so a
+// damaged file costs no more than its size.
+QStringList readFields(QString line, const std::function<bool(QString *)> &nextLine)
+{
+    QStringList fields;
+    int pos = 0;
+    for (;;) {
+        QString field;
+        if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
+            ++pos;
+            for (;;) {
+                if (pos >= line.size()) {
+                    QString more;
+                    if (!nextLine(&more))
+                        break; // left open at the end
+                    line = more;
+                    pos = 0;
+                    field += QLatin1Char('\n');
+                    continue;
+                }
+                const QChar c = line.at(pos++);
+                if (c != QLatin1Char('"')) {
+                    field += c;
+                } else if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    ++pos;
+                } else {
+                    break;
+                }
+            }
+            // Anything between the closing quote and the next comma belongs to the field.
+            while (pos < line.size() && line.at(pos) != QLatin1Char(','))
+                field += line.at(pos++);
+        } else {
+            const int comma = line.indexOf(QLatin1Char(','), pos);
+            const int end = comma < 0 ? line.size() : comma;
+            field = line.mid(pos, end - pos);
+            pos = end;
+        }
+        fields.append(field);
+        if (pos >= line.size())
+            break;
+        ++pos; // the comma
+        if (pos == line.size()) {
+            fields.append(QString());
+            break;
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+QStringList splitLine(const QString &line)
+{
+    return readFields(line, [](QString *) { return false; });
+}
+
+QString joinFields(const QStringList &fields)
+{
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString &f : fields) {
+        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
+            || f.contains(QLatin1Char('\r'))) {
+            QString q = f;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            out.append(QLatin1Char('"') + q + QLatin1Char('"'));
+        } else {
+            out.append(f);
+        }
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QByteArray encode(const QList<Row> &rows)
+{
+    QByteArray out("\xEF\xBB\xBF");
+    out += Magic;
+    out += '\n';
+    out += headerFields().join(QLatin1Char(',')).toUtf8();
+    out += '\n';
+    for (const Row &r : rows) {
+        const QStringList fields = {r.selected ? QStringLiteral("1") : QStringLiteral("0"),
+                                    r.name,
+                                    r.pdu,
+                                    storedAddrType(r.addrType),
+                                    r.suppress ? QStringLiteral("1") : QStringLiteral("0"),
+                                    (r.check ? QStringLiteral("1 ") : QStringLiteral("0 ")) + r.expected,
+                                    r.delay};
+        out += joinFields(fields).toUtf8();
+        out += '\n';
+    }
+    return out;
+}
+
+ReadResult decode(const QByteArray &bytes)
+{
+    ReadResult r;
+    // Lines of the file; a quoted field may hold a line break, so lines
+    // are joined again while a quote is open.
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.isEmpty()) {
+        r.status = ReadStatus::NotAListFile;
+        return r;
+    }
+    QString first = lineText(lines.at(0));
+    if (first.startsWith(QChar(0xFEFF)))
+        first.remove(0, 1);
+    if (first != QLatin1String(Magic)) {
+        r.status = ReadStatus::NotAListFile;
+        return r;
+    }
+    // lines[1] is the header, ignored.
+    for (int i = 2; i < lines.size(); ++i) {
+        if (i == lines.size() - 1 && lines.at(i).isEmpty())
+            break; // after the last line feed
+        // A quoted field with a line break goes on in the next line (a
+        // quote left open by a damaged file ends after a hundred lines).
+        int joined = 0;
+        const QStringList f = readFields(lineText(lines.at(i)), [&](QString *more) {
+            if (joined >= 100 || i + 1 >= lines.size())
+                return false;
+            ++joined;
+            *more = lineText(lines.at(++i));
+            return true;
+        });
+        if (f.size() < 7) {
+            ++r.skippedLines;
+            continue;
+        }
+        Row row;
+        row.selected = f.at(0) == QLatin1String("1");
+        row.name = f.at(1);
+        row.pdu = f.at(2);
+        row.addrType = parseAddrType(f.at(3));
+        row.suppress = f.at(4) == QLatin1String("1");
+        const QStringList check = f.at(5).split(QLatin1Char(' '));
+        row.check = check.at(0) == QLatin1String("1");
+        row.expected = check.mid(1).join(QLatin1Char(' '));
+        row.delay = f.at(6);
+        r.rows.append(row);
+    }
+    return r;
+}
+
+bool save(const QString &path, const QList<Row> &rows, QString *error)
+{
+    QSaveFile f(path);
+    const QByteArray bytes = encode(rows);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+ReadResult load(const QString &path)
+{
+    ReadResult r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize) {
+        r.status = ReadStatus::CannotOpen;
+        return r;
+    }
+    return decode(f.read(kMaxFileSize));
+}
+
+void moveSelectedUp(QList<Row> &rows)
+{
+    for (int i = 0; i + 1 < rows.size(); ++i) {
+        if (rows.at(i).selected != rows.at(i + 1).selected && !rows.at(i).selected)
+            rows.swapItemsAt(i, i + 1);
+    }
+}
+
+void moveSelectedDown(QList<Row> &rows)
+{
+    for (int i = rows.size() - 1; i >= 1; --i) {
+        if (rows.at(i).selected != rows.at(i - 1).selected && !rows.at(i).selected)
+            rows.swapItemsAt(i, i - 1);
+    }
+}
+
+void removeSelected(QList<Row> &rows)
+{
+    for (int i = rows.size() - 1; i >= 0; --i) {
+        if (rows.at(i).selected)
+            rows.removeAt(i);
+    }
+}
+
+} // namespace UdsListFile

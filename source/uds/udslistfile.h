@@ -1,0 +1,87 @@
+#ifndef UDSLISTFILE_H
+#define UDSLISTFILE_H
+
+// UDS request list files (".qcul"): the request table of the CAN UDS console.
+//
+// Format (UTF-8, every line ended by a line feed):
+//   the byte-order mark EF BB BF;
+//   "QUELLAN CAN UDS List File V1.0";
+//   a header line of the seven column names in the interface language;
+//   one line per request, seven fields joined by ",":
+//     selected ("1"/"0"), name, request PDU (hex bytes separated by blanks),
+//     address type, suppress ("1"/"0"), check ("1"/"0", a blank, the
+//     expected response bytes), delay in ms.
+// Example: 1,reset,11 01,物理地址,0,1 51 01,10
+//
+// A field holding a comma, a double quote or a line break is written
+// between double quotes with inner quotes doubled; a field that does not
+// start with a quote is read up to the next comma, so files written without
+// quotes read as before. The address type is written as "物理地址" or
+// "功能地址" whatever the interface language; reading accepts those, their
+// translations and their English forms, and "0"/"1". Readers accept a file
+// without the byte-order mark and lines ended by CR LF; a row line with
+// fewer than seven fields is skipped, fields after the seventh are ignored.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdint.h>
+
+namespace UdsListFile {
+
+extern const char *const Magic; // "QUELLAN CAN UDS List File V1.0"
+
+struct Row
+{
+    bool selected = true;
+    QString name;
+    QString pdu;           // as typed
+    uint8_t addrType = 0;  // 0 physical, 1 functional
+    bool suppress = false;
+    bool check = false;
+    QString expected;      // as typed
+    QString delay = QStringLiteral("10");
+};
+
+bool operator==(const Row &a, const Row &b);
+
+// The header line's fields in the current interface language.
+QStringList headerFields();
+
+// Address type texts: the stored (untranslated) form and the reading rule.
+QString storedAddrType(uint8_t addrType);
+// 0 or 1 for a text naming a physical or functional address; 0 for anything else.
+uint8_t parseAddrType(const QString &text);
+
+// Field splitting and joining with the quoting rule above.
+QStringList splitLine(const QString &line);
+QString joinFields(const QStringList &fields);
+
+QByteArray encode(const QList<Row> &rows);
+
+enum class ReadStatus { Ok, CannotOpen, NotAListFile };
+struct ReadResult
+{
+    ReadStatus status = ReadStatus::Ok;
+    QList<Row> rows;
+    int skippedLines = 0; // row lines with fewer than seven fields
+};
+
+ReadResult decode(const QByteArray &bytes);
+
+// Files. save() writes the whole file or reports why it could not.
+bool save(const QString &path, const QList<Row> &rows, QString *error = nullptr);
+ReadResult load(const QString &path);
+
+// List operations on the ticked rows.
+// Every ticked row moves one place up (a block of ticked rows moves as a
+// whole; ticked rows at the top stay).
+void moveSelectedUp(QList<Row> &rows);
+void moveSelectedDown(QList<Row> &rows);
+void removeSelected(QList<Row> &rows);
+
+} // namespace UdsListFile
+
+#endif // UDSLISTFILE_H

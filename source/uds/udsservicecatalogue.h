@@ -1,0 +1,74 @@
+#ifndef UDSSERVICECATALOGUE_H
+#define UDSSERVICECATALOGUE_H
+
+// The UDS service catalogue: a JSON file beside the program
+// ("config/uds_service_editor.json") listing the diagnostic services the
+// consoles offer as a tree.
+//
+//   { "services": [ { "enable": true, "id": "0x22", "name": "ReadDataByIdentifier",
+//                     "subitems": [ { "number": "0xF1", "data": "90", "desc": "VIN" } ] } ] }
+//
+// Only services whose "enable" is the JSON value true are listed. Texts are
+// read as JSON strings (anything else reads as empty); "services" and
+// "subitems" count only when they are non-empty arrays whose first element
+// is an object; other elements read as empty objects. The parser never
+// fails on any input: it tells whether the file was unreadable, not JSON,
+// or of another shape.
+
+#include <QList>
+#include <QString>
+
+class QByteArray;
+class QStandardItemModel;
+
+namespace UdsServiceCatalogue {
+
+struct SubService
+{
+    QString number;
+    QString data;
+    QString desc;
+};
+
+struct Service
+{
+    QString id;
+    QString name;
+    QList<SubService> subItems;
+};
+
+enum class Status {
+    Ok,          // a catalogue (possibly with no enabled service)
+    Unreadable,  // the file cannot be read
+    NotJson,     // a parse error or an empty document
+    WrongShape,  // well-formed JSON without a usable "services" list
+};
+
+struct Result
+{
+    Status status = Status::Ok;
+    QString error;          // what the parser said, for messages
+    QList<Service> services; // the enabled services, in file order
+};
+
+// Parses catalogue text (UTF-8, read up to the first zero byte).
+Result parse(const QByteArray &bytes);
+Result readFile(const QString &path);
+
+// "config/uds_service_editor.json" in the program's folder.
+QString defaultPath();
+
+// Tree texts: "[22] ReadDataByIdentifier" ("0X" removed, upper case) and
+// "F1 90 - VIN" (the number, a blank and the data when there is data,
+// " - ", the description).
+QString serviceText(const Service &service);
+QString subServiceText(const SubService &sub);
+
+// Appends the raw-message row and one row per enabled service (sub-services
+// as its children) to `model`, without clearing it or setting a header.
+// Returns what reading the file gave; problems are logged.
+Result readToModel(QStandardItemModel *model, const QString &path = defaultPath());
+
+} // namespace UdsServiceCatalogue
+
+#endif // UDSSERVICECATALOGUE_H

@@ -838,6 +838,105 @@
     </message>
 </context>
 <context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation type="unfinished">TDC：</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
@@ -961,6 +1060,326 @@
     <message>
         <source>字符串</source>
         <translation>字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation type="unfinished">CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1575,156 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation type="unfinished">CAN总线状态</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation type="unfinished">发送报文未应答</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation type="unfinished">位填充错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation type="unfinished">DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation type="unfinished">无错误</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation type="unfinished">CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2007,1306 +2576,6 @@
     </message>
 </context>
 <context>
-    <name>DialogWriteReadOfflineData</name>
-    <message>
-        <source>按键设置</source>
-        <translation>按键设置</translation>
-    </message>
-    <message>
-        <source>按键选择：</source>
-        <translation>按键选择：</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>触发类型：</source>
-        <translation>触发类型：</translation>
-    </message>
-    <message>
-        <source>低电平</source>
-        <translation>低电平</translation>
-    </message>
-    <message>
-        <source>上升沿</source>
-        <translation>上升沿</translation>
-    </message>
-    <message>
-        <source>下降沿</source>
-        <translation>下降沿</translation>
-    </message>
-    <message>
-        <source>高电平</source>
-        <translation>高电平</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Ferrolyzer</source>
-        <translation>Ferrolyzer</translation>
-    </message>
-    <message>
-        <source>设备管理</source>
-        <translation>设备管理</translation>
-    </message>
-    <message>
-        <source>工程管理</source>
-        <translation>工程管理</translation>
-    </message>
-    <message>
-        <source>设备列表</source>
-        <translation>设备列表</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>打开工程</translation>
-    </message>
-    <message>
-        <source>保存工程</source>
-        <translation>保存工程</translation>
-    </message>
-    <message>
-        <source>视图管理</source>
-        <translation>视图管理</translation>
-    </message>
-    <message>
-        <source>新增视图</source>
-        <translation>新增视图</translation>
-    </message>
-    <message>
-        <source>新增CAN视图</source>
-        <translation>新增CAN视图</translation>
-    </message>
-    <message>
-        <source>新增DBC视图</source>
-        <translation>新增DBC视图</translation>
-    </message>
-    <message>
-        <source>新增CAN曲线视图</source>
-        <translation>新增CAN曲线视图</translation>
-    </message>
-    <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>新增充电桩协议(GBT27930)视图</translation>
-    </message>
-    <message>
-        <source>新增LIN视图</source>
-        <translation>新增LIN视图</translation>
-    </message>
-    <message>
-        <source>新增LDF视图</source>
-        <translation>新增LDF视图</translation>
-    </message>
-    <message>
-        <source>新增LIN曲线视图</source>
-        <translation>新增LIN曲线视图</translation>
-    </message>
-    <message>
-        <source>新增SENT视图</source>
-        <translation>新增SENT视图</translation>
-    </message>
-    <message>
-        <source>新增SIF视图</source>
-        <translation>新增SIF视图</translation>
-    </message>
-    <message>
-        <source>新增ELINS视图</source>
-        <translation>新增ELINS视图</translation>
-    </message>
-    <message>
-        <source>新增MeLiBu视图</source>
-        <translation>新增MeLiBu视图</translation>
-    </message>
-    <message>
-        <source>新增LUMIBUS视图</source>
-        <translation>新增LUMIBUS视图</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>新增UART-CAN视图</translation>
-    </message>
-    <message>
-        <source>新增EUCAN视图</source>
-        <translation>新增EUCAN视图</translation>
-    </message>
-    <message>
-        <source>新增NCAN视图</source>
-        <translation>新增NCAN视图</translation>
-    </message>
-    <message>
-        <source>发送数据</source>
-        <translation>发送数据</translation>
-    </message>
-    <message>
-        <source>发送CAN数据</source>
-        <translation>发送CAN数据</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation>普通发送</translation>
-    </message>
-    <message>
-        <source>DBC发送</source>
-        <translation>DBC发送</translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation>DBC发送(信号变化)</translation>
-    </message>
-    <message>
-        <source>数据回放</source>
-        <translation>数据回放</translation>
-    </message>
-    <message>
-        <source>列表文件发送</source>
-        <translation>列表文件发送</translation>
-    </message>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>发送LIN数据</source>
-        <translation>发送LIN数据</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF发送</translation>
-    </message>
-    <message>
-        <source>LDF列表发送</source>
-        <translation>LDF列表发送</translation>
-    </message>
-    <message>
-        <source>LDF列表发送(信号变化)</source>
-        <translation>LDF列表发送(信号变化)</translation>
-    </message>
-    <message>
-        <source>LIN UDS诊断</source>
-        <translation>LIN UDS诊断</translation>
-    </message>
-    <message>
-        <source>设置从机响应数据</source>
-        <translation>设置从机响应数据</translation>
-    </message>
-    <message>
-        <source>发送SENT数据</source>
-        <translation>发送SENT数据</translation>
-    </message>
-    <message>
-        <source>发送SIF数据</source>
-        <translation>发送SIF数据</translation>
-    </message>
-    <message>
-        <source>发送ELINS数据</source>
-        <translation>发送ELINS数据</translation>
-    </message>
-    <message>
-        <source>发送MeLiBu数据</source>
-        <translation>发送MeLiBu数据</translation>
-    </message>
-    <message>
-        <source>发送LUMIBUS数据</source>
-        <translation>发送LUMIBUS数据</translation>
-    </message>
-    <message>
-        <source>发送EUCAN数据</source>
-        <translation>发送EUCAN数据</translation>
-    </message>
-    <message>
-        <source>发送NCAN数据</source>
-        <translation>发送NCAN数据</translation>
-    </message>
-    <message>
-        <source>发送UART-CAN数据</source>
-        <translation>发送UART-CAN数据</translation>
-    </message>
-    <message>
-        <source>发送KWP2000数据</source>
-        <translation>发送KWP2000数据</translation>
-    </message>
-    <message>
-        <source>高级功能</source>
-        <translation>高级功能</translation>
-    </message>
-    <message>
-        <source>CAN总线状态</source>
-        <translation>CAN总线状态</translation>
-    </message>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation>CAN过滤器设置</translation>
-    </message>
-    <message>
-        <source>CAN总线中继</source>
-        <translation>CAN总线中继</translation>
-    </message>
-    <message>
-        <source>CAN固件升级(自定义协议)</source>
-        <translation>CAN固件升级(自定义协议)</translation>
-    </message>
-    <message>
-        <source>CAN UDS固件升级</source>
-        <translation>CAN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN总线利用率</translation>
-    </message>
-    <message>
-        <source>LIN固件升级(自定义协议)</source>
-        <translation>LIN固件升级(自定义协议)</translation>
-    </message>
-    <message>
-        <source>LIN UDS固件升级</source>
-        <translation>LIN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX芯片读写</translation>
-    </message>
-    <message>
-        <source>Indie固件升级</source>
-        <translation>Indie固件升级</translation>
-    </message>
-    <message>
-        <source>Elmos芯片读写</source>
-        <translation>Elmos芯片读写</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip固件升级</translation>
-    </message>
-    <message>
-        <source>CAN&amp;&amp;LIN互转</source>
-        <translation>CAN&amp;&amp;LIN互转</translation>
-    </message>
-    <message>
-        <source>CAN转PWM</source>
-        <translation>CAN转PWM</translation>
-    </message>
-    <message>
-        <source>PWM输出</source>
-        <translation>PWM输出</translation>
-    </message>
-    <message>
-        <source>PWM探测</source>
-        <translation>PWM探测</translation>
-    </message>
-    <message>
-        <source>PWM列表输出</source>
-        <translation>PWM列表输出</translation>
-    </message>
-    <message>
-        <source>工具集合</source>
-        <translation>工具集合</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>适配器固件升级</translation>
-    </message>
-    <message>
-        <source>LIN串口控制配置</source>
-        <translation>LIN串口控制配置</translation>
-    </message>
-    <message>
-        <source>CAN串口控制配置</source>
-        <translation>CAN串口控制配置</translation>
-    </message>
-    <message>
-        <source>按键功能配置</source>
-        <translation>按键功能配置</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>批量解析LIN数据</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN串口控制</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>网络信息配置</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>帮助</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>关于</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>切换语言会重启应用，是否继续？</translation>
-    </message>
-    <message>
-        <source>CAN视图%1</source>
-        <translation>CAN视图%1</translation>
-    </message>
-    <message>
-        <source>LIN视图%1</source>
-        <translation>LIN视图%1</translation>
-    </message>
-    <message>
-        <source>LIN LDF视图%1</source>
-        <translation>LIN LDF视图%1</translation>
-    </message>
-    <message>
-        <source>CAN DBC视图%1</source>
-        <translation>CAN DBC视图%1</translation>
-    </message>
-    <message>
-        <source>GBT27930视图%1</source>
-        <translation>GBT27930视图%1</translation>
-    </message>
-    <message>
-        <source>SENT视图%1</source>
-        <translation>SENT视图%1</translation>
-    </message>
-    <message>
-        <source>SIF视图%1</source>
-        <translation>SIF视图%1</translation>
-    </message>
-    <message>
-        <source>MeLiBu视图%1</source>
-        <translation>MeLiBu视图%1</translation>
-    </message>
-    <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN视图%1</translation>
-    </message>
-    <message>
-        <source>LUMIBUS视图%1</source>
-        <translation>LUMIBUS视图%1</translation>
-    </message>
-    <message>
-        <source>UCAN视图%1</source>
-        <translation>UCAN视图%1</translation>
-    </message>
-    <message>
-        <source>EUCAN视图%1</source>
-        <translation>EUCAN视图%1</translation>
-    </message>
-    <message>
-        <source>NCAN视图%1</source>
-        <translation>NCAN视图%1</translation>
-    </message>
-    <message>
-        <source>KWP2000视图%1</source>
-        <translation>KWP2000视图%1</translation>
-    </message>
-    <message>
-        <source>CAN曲线视图%1</source>
-        <translation>CAN曲线视图%1</translation>
-    </message>
-    <message>
-        <source>LIN曲线视图%1</source>
-        <translation>LIN曲线视图%1</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>设置无法保存到：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ProjectFile</name>
-    <message>
-        <source>保存工程</source>
-        <translation>保存工程</translation>
-    </message>
-    <message>
-        <source>Ferrolyzer工程文件 (*.frzprj)</source>
-        <translation>Ferrolyzer工程文件 (*.frzprj)</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>打开工程</translation>
-    </message>
-    <message>
-        <source>工程文件保存失败：
-%1</source>
-        <translation>工程文件保存失败：
-%1</translation>
-    </message>
-    <message>
-        <source>工程已保存到：
-%1</source>
-        <translation>工程已保存到：
-%1</translation>
-    </message>
-    <message>
-        <source>工程中包含以下插件库文件，本机上没有这些文件：
-%1
-
-插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
-        <translation>工程中包含以下插件库文件，本机上没有这些文件：
-%1
-
-插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</translation>
-    </message>
-    <message>
-        <source>工程文件格式不正确或者没有可恢复的配置：
-%1</source>
-        <translation>工程文件格式不正确或者没有可恢复的配置：
-%1</translation>
-    </message>
-    <message>
-        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
-        <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
-    </message>
-    <message>
-        <source>工程文件大于%1 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件解压后共超过%1 MB。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中的文件多于%1个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程文件超出可以恢复的范围，未加载：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>工程中有%1个视图，只恢复了前%2个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>发送</source>
-        <translation>发送</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>接收</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>扩展帧</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>标准帧</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation>远程帧</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation>数据帧</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD加速</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>错误帧</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation>帧ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation>长度</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>数据</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>时间标识</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>方向</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>帧类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>帧格式</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation>CAN类型</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>通道号</translation>
-    </message>
-    <message>
-        <source>设备号</source>
-        <translation>设备号</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>序号</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation>无错误</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation>位填充错误</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation>发送报文未应答</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation>CRC错误</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation>器件进入离线状态（且自动恢复）</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>接收的CAN FD报文的ESI标志置1</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation>DLC不匹配</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>数据(</source>
-        <translation type="unfinished">数据(</translation>
-    </message>
-</context>
-<context>
-    <name>QStyledItemDelegate</name>
-    <message>
-        <source>数据(</source>
-        <translation>数据(</translation>
-    </message>
-</context>
-<context>
-    <name>Startup</name>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>无法创建配置文件夹：
-%1</source>
-        <translation>无法创建配置文件夹：
-%1</translation>
-    </message>
-    <message>
-        <source>设置文件无法创建：
-%1
-更改的设置将无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件的位置被一个文件夹占用：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件无法读取：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置文件无法写入：
-%1
-更改的设置将无法保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoBaudRate</name>
-    <message>
-        <source>打开设备出错！</source>
-        <translation>打开设备出错！</translation>
-    </message>
-    <message>
-        <source>初始化设备出错！</source>
-        <translation>初始化设备出错！</translation>
-    </message>
-    <message>
-        <source>[匹配]</source>
-        <translation>[匹配]</translation>
-    </message>
-    <message>
-        <source>[不匹配]</source>
-        <translation>[不匹配]</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Init ret=%1</source>
-        <translation>探测波特率出错！Init ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Break ret=%1</source>
-        <translation>探测波特率出错！Break ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Read ret=%1</source>
-        <translation>探测波特率出错！Read ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率%1...</source>
-        <translation>探测波特率%1...</translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>去下载</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>不更新</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAutoBaud</name>
-    <message>
-        <source>CAN波特率探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率(Kbps)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测结果</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SJW：</source>
-        <translation type="unfinished">SJW：</translation>
-    </message>
-    <message>
-        <source>波特率最范围：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Kbps</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>TDC：</source>
-        <translation type="unfinished">TDC：</translation>
-    </message>
-    <message>
-        <source>总线上有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>精确探测</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>初始化配置CAN%1失败！</source>
-        <translation type="unfinished">初始化配置CAN%1失败！</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！ret=%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未探测到任何CAN波特率！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>探测到波特率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANFilterSetting</name>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation type="unfinished">CAN过滤器设置</translation>
-    </message>
-    <message>
-        <source>简易设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，ID用十六进制格式表示；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，不同的ID之间用空格隔开；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 过滤规则：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只接收指定ID数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>范围设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>ID高29位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID个数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID范围(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>设置过滤器</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID高位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID个数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最小值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收帧ID最大值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID高%1位值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID格式错误：%1，ID须为十六进制数！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>设置过滤器成功，立即生效！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置过滤器失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANListFileSend</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANLoadRate</name>
-    <message>
-        <source>总线利用率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>刷新时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前速率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧/秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前负载率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线速率</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(千帧/秒)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线负载</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>写入文件失败：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法创建文件：%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANStatus</name>
-    <message>
-        <source>CAN总线状态</source>
-        <translation type="unfinished">CAN总线状态</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线状态：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被动错误：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收错误计数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最新错误说明：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation type="unfinished">OK</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation type="unfinished">发送报文未应答</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation type="unfinished">位填充错误</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation type="unfinished">DLC不匹配</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation type="unfinished">无错误</translation>
-    </message>
-    <message>
-        <source>填充错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>格式错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位隐性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位显性错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务编辑</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DialogUDSSetting</name>
     <message>
         <source>UDS设置</source>
@@ -3496,6 +2765,41 @@
         <source>获取库加密函数失败！要求函数原型为：
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogWriteReadOfflineData</name>
+    <message>
+        <source>按键设置</source>
+        <translation>按键设置</translation>
+    </message>
+    <message>
+        <source>按键选择：</source>
+        <translation>按键选择：</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>触发类型：</source>
+        <translation>触发类型：</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>低电平</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>上升沿</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>下降沿</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>高电平</translation>
     </message>
 </context>
 <context>
@@ -4671,6 +3975,669 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Ferrolyzer</source>
+        <translation>Ferrolyzer</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>工程管理</source>
+        <translation>工程管理</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>打开工程</translation>
+    </message>
+    <message>
+        <source>保存工程</source>
+        <translation>保存工程</translation>
+    </message>
+    <message>
+        <source>视图管理</source>
+        <translation>视图管理</translation>
+    </message>
+    <message>
+        <source>新增视图</source>
+        <translation>新增视图</translation>
+    </message>
+    <message>
+        <source>新增CAN视图</source>
+        <translation>新增CAN视图</translation>
+    </message>
+    <message>
+        <source>新增DBC视图</source>
+        <translation>新增DBC视图</translation>
+    </message>
+    <message>
+        <source>新增CAN曲线视图</source>
+        <translation>新增CAN曲线视图</translation>
+    </message>
+    <message>
+        <source>新增充电桩协议(GBT27930)视图</source>
+        <translation>新增充电桩协议(GBT27930)视图</translation>
+    </message>
+    <message>
+        <source>新增LIN视图</source>
+        <translation>新增LIN视图</translation>
+    </message>
+    <message>
+        <source>新增LDF视图</source>
+        <translation>新增LDF视图</translation>
+    </message>
+    <message>
+        <source>新增LIN曲线视图</source>
+        <translation>新增LIN曲线视图</translation>
+    </message>
+    <message>
+        <source>新增SENT视图</source>
+        <translation>新增SENT视图</translation>
+    </message>
+    <message>
+        <source>新增SIF视图</source>
+        <translation>新增SIF视图</translation>
+    </message>
+    <message>
+        <source>新增ELINS视图</source>
+        <translation>新增ELINS视图</translation>
+    </message>
+    <message>
+        <source>新增MeLiBu视图</source>
+        <translation>新增MeLiBu视图</translation>
+    </message>
+    <message>
+        <source>新增LUMIBUS视图</source>
+        <translation>新增LUMIBUS视图</translation>
+    </message>
+    <message>
+        <source>新增UART-CAN视图</source>
+        <translation>新增UART-CAN视图</translation>
+    </message>
+    <message>
+        <source>新增EUCAN视图</source>
+        <translation>新增EUCAN视图</translation>
+    </message>
+    <message>
+        <source>新增NCAN视图</source>
+        <translation>新增NCAN视图</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>发送数据</translation>
+    </message>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation>普通发送</translation>
+    </message>
+    <message>
+        <source>DBC发送</source>
+        <translation>DBC发送</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>数据回放</source>
+        <translation>数据回放</translation>
+    </message>
+    <message>
+        <source>列表文件发送</source>
+        <translation>列表文件发送</translation>
+    </message>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS诊断</translation>
+    </message>
+    <message>
+        <source>发送LIN数据</source>
+        <translation>发送LIN数据</translation>
+    </message>
+    <message>
+        <source>LDF发送</source>
+        <translation>LDF发送</translation>
+    </message>
+    <message>
+        <source>LDF列表发送</source>
+        <translation>LDF列表发送</translation>
+    </message>
+    <message>
+        <source>LDF列表发送(信号变化)</source>
+        <translation>LDF列表发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>LIN UDS诊断</source>
+        <translation>LIN UDS诊断</translation>
+    </message>
+    <message>
+        <source>设置从机响应数据</source>
+        <translation>设置从机响应数据</translation>
+    </message>
+    <message>
+        <source>发送SENT数据</source>
+        <translation>发送SENT数据</translation>
+    </message>
+    <message>
+        <source>发送SIF数据</source>
+        <translation>发送SIF数据</translation>
+    </message>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation>发送ELINS数据</translation>
+    </message>
+    <message>
+        <source>发送MeLiBu数据</source>
+        <translation>发送MeLiBu数据</translation>
+    </message>
+    <message>
+        <source>发送LUMIBUS数据</source>
+        <translation>发送LUMIBUS数据</translation>
+    </message>
+    <message>
+        <source>发送EUCAN数据</source>
+        <translation>发送EUCAN数据</translation>
+    </message>
+    <message>
+        <source>发送NCAN数据</source>
+        <translation>发送NCAN数据</translation>
+    </message>
+    <message>
+        <source>发送UART-CAN数据</source>
+        <translation>发送UART-CAN数据</translation>
+    </message>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation>发送KWP2000数据</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>高级功能</translation>
+    </message>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN总线状态</translation>
+    </message>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN过滤器设置</translation>
+    </message>
+    <message>
+        <source>CAN总线中继</source>
+        <translation>CAN总线中继</translation>
+    </message>
+    <message>
+        <source>CAN固件升级(自定义协议)</source>
+        <translation>CAN固件升级(自定义协议)</translation>
+    </message>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation>CAN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>CAN/LIN总线利用率</source>
+        <translation>CAN/LIN总线利用率</translation>
+    </message>
+    <message>
+        <source>LIN固件升级(自定义协议)</source>
+        <translation>LIN固件升级(自定义协议)</translation>
+    </message>
+    <message>
+        <source>LIN UDS固件升级</source>
+        <translation>LIN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>MLX芯片读写</source>
+        <translation>MLX芯片读写</translation>
+    </message>
+    <message>
+        <source>Indie固件升级</source>
+        <translation>Indie固件升级</translation>
+    </message>
+    <message>
+        <source>Elmos芯片读写</source>
+        <translation>Elmos芯片读写</translation>
+    </message>
+    <message>
+        <source>Tinychip固件升级</source>
+        <translation>Tinychip固件升级</translation>
+    </message>
+    <message>
+        <source>CAN&amp;&amp;LIN互转</source>
+        <translation>CAN&amp;&amp;LIN互转</translation>
+    </message>
+    <message>
+        <source>CAN转PWM</source>
+        <translation>CAN转PWM</translation>
+    </message>
+    <message>
+        <source>PWM输出</source>
+        <translation>PWM输出</translation>
+    </message>
+    <message>
+        <source>PWM探测</source>
+        <translation>PWM探测</translation>
+    </message>
+    <message>
+        <source>PWM列表输出</source>
+        <translation>PWM列表输出</translation>
+    </message>
+    <message>
+        <source>工具集合</source>
+        <translation>工具集合</translation>
+    </message>
+    <message>
+        <source>适配器固件升级</source>
+        <translation>适配器固件升级</translation>
+    </message>
+    <message>
+        <source>LIN串口控制配置</source>
+        <translation>LIN串口控制配置</translation>
+    </message>
+    <message>
+        <source>CAN串口控制配置</source>
+        <translation>CAN串口控制配置</translation>
+    </message>
+    <message>
+        <source>按键功能配置</source>
+        <translation>按键功能配置</translation>
+    </message>
+    <message>
+        <source>批量解析LIN数据</source>
+        <translation>批量解析LIN数据</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串口控制</source>
+        <translation>CAN/LIN串口控制</translation>
+    </message>
+    <message>
+        <source>网络信息配置</source>
+        <translation>网络信息配置</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>切换语言会重启应用，是否继续？</translation>
+    </message>
+    <message>
+        <source>CAN视图%1</source>
+        <translation>CAN视图%1</translation>
+    </message>
+    <message>
+        <source>LIN视图%1</source>
+        <translation>LIN视图%1</translation>
+    </message>
+    <message>
+        <source>LIN LDF视图%1</source>
+        <translation>LIN LDF视图%1</translation>
+    </message>
+    <message>
+        <source>CAN DBC视图%1</source>
+        <translation>CAN DBC视图%1</translation>
+    </message>
+    <message>
+        <source>GBT27930视图%1</source>
+        <translation>GBT27930视图%1</translation>
+    </message>
+    <message>
+        <source>SENT视图%1</source>
+        <translation>SENT视图%1</translation>
+    </message>
+    <message>
+        <source>SIF视图%1</source>
+        <translation>SIF视图%1</translation>
+    </message>
+    <message>
+        <source>MeLiBu视图%1</source>
+        <translation>MeLiBu视图%1</translation>
+    </message>
+    <message>
+        <source>ELIN视图%1</source>
+        <translation>ELIN视图%1</translation>
+    </message>
+    <message>
+        <source>LUMIBUS视图%1</source>
+        <translation>LUMIBUS视图%1</translation>
+    </message>
+    <message>
+        <source>UCAN视图%1</source>
+        <translation>UCAN视图%1</translation>
+    </message>
+    <message>
+        <source>EUCAN视图%1</source>
+        <translation>EUCAN视图%1</translation>
+    </message>
+    <message>
+        <source>NCAN视图%1</source>
+        <translation>NCAN视图%1</translation>
+    </message>
+    <message>
+        <source>KWP2000视图%1</source>
+        <translation>KWP2000视图%1</translation>
+    </message>
+    <message>
+        <source>CAN曲线视图%1</source>
+        <translation>CAN曲线视图%1</translation>
+    </message>
+    <message>
+        <source>LIN曲线视图%1</source>
+        <translation>LIN曲线视图%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>保存工程</source>
+        <translation>保存工程</translation>
+    </message>
+    <message>
+        <source>Ferrolyzer工程文件 (*.frzprj)</source>
+        <translation>Ferrolyzer工程文件 (*.frzprj)</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>打开工程</translation>
+    </message>
+    <message>
+        <source>工程文件保存失败：
+%1</source>
+        <translation>工程文件保存失败：
+%1</translation>
+    </message>
+    <message>
+        <source>工程已保存到：
+%1</source>
+        <translation>工程已保存到：
+%1</translation>
+    </message>
+    <message>
+        <source>工程中包含以下插件库文件，本机上没有这些文件：
+%1
+
+插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
+        <translation>工程中包含以下插件库文件，本机上没有这些文件：
+%1
+
+插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</translation>
+    </message>
+    <message>
+        <source>工程文件格式不正确或者没有可恢复的配置：
+%1</source>
+        <translation>工程文件格式不正确或者没有可恢复的配置：
+%1</translation>
+    </message>
+    <message>
+        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
+        <translation>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>发送</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>接收</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>扩展帧</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>标准帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>远程帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>数据帧</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD加速</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>错误帧</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>长度</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>帧格式</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN类型</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>通道号</translation>
+    </message>
+    <message>
+        <source>设备号</source>
+        <translation>设备号</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>无错误</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>位填充错误</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>接收报文的固定格式部分格式错误</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>发送报文未应答</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>发送显性电平，但监视的总线值为隐性</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>发送隐性电平，但监视的总线值为显性</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC错误</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>器件进入离线状态（且自动恢复）</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>接收的CAN FD报文的ESI标志置1</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC不匹配</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>数据(</source>
+        <translation type="unfinished">数据(</translation>
+    </message>
+</context>
+<context>
+    <name>QStyledItemDelegate</name>
+    <message>
+        <source>数据(</source>
+        <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>无法创建配置文件夹：
+%1</source>
+        <translation>无法创建配置文件夹：
+%1</translation>
+    </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadAutoBaudRate</name>
+    <message>
+        <source>打开设备出错！</source>
+        <translation>打开设备出错！</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>[匹配]</source>
+        <translation>[匹配]</translation>
+    </message>
+    <message>
+        <source>[不匹配]</source>
+        <translation>[不匹配]</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Init ret=%1</source>
+        <translation>探测波特率出错！Init ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Break ret=%1</source>
+        <translation>探测波特率出错！Break ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Read ret=%1</source>
+        <translation>探测波特率出错！Read ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率%1...</source>
+        <translation>探测波特率%1...</translation>
+    </message>
+</context>
+<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -4699,6 +4666,39 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>检测到新版本!
+软件版本：</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>更新时间：</translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>去下载</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>不更新</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>不再提示</translation>
     </message>
 </context>
 </TS>

@@ -857,6 +857,105 @@
     </message>
 </context>
 <context>
+    <name>DialogCANAutoBaud</name>
+    <message>
+        <source>CAN波特率探测</source>
+        <translation>CAN Bit Rate Detection</translation>
+    </message>
+    <message>
+        <source>波特率(Kbps)</source>
+        <translation>Bit rate (kbit/s)</translation>
+    </message>
+    <message>
+        <source>波特率参数</source>
+        <translation>Bit timing</translation>
+    </message>
+    <message>
+        <source>探测结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation>SJW:</translation>
+    </message>
+    <message>
+        <source>波特率最范围：</source>
+        <translation>Bit rate range:</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>Kbps</source>
+        <translation>kbit/s</translation>
+    </message>
+    <message>
+        <source>TDC：</source>
+        <translation>TDC:</translation>
+    </message>
+    <message>
+        <source>总线上有数据</source>
+        <translation>Traffic on the bus</translation>
+    </message>
+    <message>
+        <source>快速探测</source>
+        <translation>Fast detection</translation>
+    </message>
+    <message>
+        <source>精确探测</source>
+        <translation>Precise detection</translation>
+    </message>
+    <message>
+        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
+        <translation>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Failed to open the device!</translation>
+    </message>
+    <message>
+        <source>初始化配置CAN%1失败！</source>
+        <translation>Failed to initialise CAN%1!</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！ret=%1</source>
+        <translation>CAN bit rate detection failed! ret=%1</translation>
+    </message>
+    <message>
+        <source>探测CAN波特率异常！</source>
+        <translation>CAN bit rate detection failed!</translation>
+    </message>
+    <message>
+        <source>未探测到任何CAN波特率！</source>
+        <translation>No CAN bit rate detected!</translation>
+    </message>
+    <message>
+        <source>探测到波特率：</source>
+        <translation>Detected bit rates: </translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Success</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
@@ -980,6 +1079,329 @@
     <message>
         <source>字符串</source>
         <translation>String</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANFilterSetting</name>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN Filter Settings</translation>
+    </message>
+    <message>
+        <source>简易设置</source>
+        <translation>Simple</translation>
+    </message>
+    <message>
+        <source>ID格式说明：</source>
+        <translation>ID format:</translation>
+    </message>
+    <message>
+        <source>1，ID用十六进制格式表示；</source>
+        <translation>1. IDs are hexadecimal;</translation>
+    </message>
+    <message>
+        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
+        <translation>2. An x or X at the end marks an extended ID, e.g. 0x123x;</translation>
+    </message>
+    <message>
+        <source>4，不同的ID之间用空格隔开；</source>
+        <translation>4. Separate IDs with blanks;</translation>
+    </message>
+    <message>
+        <source> 过滤规则：</source>
+        <translation> Filter rule:</translation>
+    </message>
+    <message>
+        <source>不接收指定ID数据</source>
+        <translation>Drop the listed IDs</translation>
+    </message>
+    <message>
+        <source>只接收指定ID数据</source>
+        <translation>Receive only the listed IDs</translation>
+    </message>
+    <message>
+        <source>范围设置</source>
+        <translation>Ranges</translation>
+    </message>
+    <message>
+        <source>接收帧类型：</source>
+        <translation>Frame format:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>ID高29位值(Hex)：</source>
+        <translation>Upper 29 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>接收ID个数：</source>
+        <translation>Number of IDs:</translation>
+    </message>
+    <message>
+        <source>接收ID范围(Hex)：</source>
+        <translation>ID range (hex):</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>设置过滤器</source>
+        <translation>Set filter</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>接收帧类型</source>
+        <translation>Frame format</translation>
+    </message>
+    <message>
+        <source>接收帧ID高位</source>
+        <translation>Upper ID bits</translation>
+    </message>
+    <message>
+        <source>接收帧ID个数</source>
+        <translation>Number of IDs</translation>
+    </message>
+    <message>
+        <source>接收帧ID最小值</source>
+        <translation>Lowest ID</translation>
+    </message>
+    <message>
+        <source>接收帧ID最大值</source>
+        <translation>Highest ID</translation>
+    </message>
+    <message>
+        <source>ID高%1位值(Hex)：</source>
+        <translation>Upper %1 ID bits (hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
+        <translation>The device supports no more filters! Untick some filter rows and try again!</translation>
+    </message>
+    <message>
+        <source>ID格式错误：%1，ID须为十六进制数！</source>
+        <translation>Invalid ID: %1. IDs must be hexadecimal numbers!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>设置过滤器成功，立即生效！</source>
+        <translation>Filter set; it applies at once!</translation>
+    </message>
+    <message>
+        <source>配置过滤器失败！</source>
+        <translation>Failed to configure the filter!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANListFileSend</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send list files</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation>Send time (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add delay</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation>The send count must be greater than 0!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLoadRate</name>
+    <message>
+        <source>总线利用率</source>
+        <translation>Bus Load</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>刷新时间：</source>
+        <translation>Refresh time:</translation>
+    </message>
+    <message>
+        <source>当前速率：</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>帧/秒</source>
+        <translation>frames/s</translation>
+    </message>
+    <message>
+        <source>当前负载率：</source>
+        <translation>Bus load:</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source>总线速率</source>
+        <translation>Frame rate</translation>
+    </message>
+    <message>
+        <source>(千帧/秒)</source>
+        <translation>(1000 frames/s)</translation>
+    </message>
+    <message>
+        <source>总线负载</source>
+        <translation>Bus load</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>写入文件失败：%1
+%2</source>
+        <translation>Cannot write the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>无法创建文件：%1
+%2</source>
+        <translation>Cannot create the file: %1
+%2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1597,156 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANStatus</name>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN Bus Status</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>总线状态：</source>
+        <translation>Bus-off:</translation>
+    </message>
+    <message>
+        <source>警告错误：</source>
+        <translation>Error warning:</translation>
+    </message>
+    <message>
+        <source>被动错误：</source>
+        <translation>Error passive:</translation>
+    </message>
+    <message>
+        <source>发送错误计数：</source>
+        <translation>Transmit errors:</translation>
+    </message>
+    <message>
+        <source>接收错误计数：</source>
+        <translation>Receive errors:</translation>
+    </message>
+    <message>
+        <source>最新错误说明：</source>
+        <translation>Last error:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>Frame not acknowledged</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>Form error in a received frame</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>Bit stuffing error</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>Controller went bus-off (recovers on its own)</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>Received CAN FD frame with ESI set</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC mismatch</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>填充错误</source>
+        <translation>Stuff error</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Form error</translation>
+    </message>
+    <message>
+        <source>应答错误</source>
+        <translation>Acknowledgement error</translation>
+    </message>
+    <message>
+        <source>位隐性错误</source>
+        <translation>Bit recessive error</translation>
+    </message>
+    <message>
+        <source>位显性错误</source>
+        <translation>Bit dominant error</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDS</name>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Request address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation>UDS services</translation>
     </message>
 </context>
 <context>
@@ -2027,1320 +2599,6 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
-    <name>DialogWriteReadOfflineData</name>
-    <message>
-        <source>按键设置</source>
-        <translation>Key Settings</translation>
-    </message>
-    <message>
-        <source>按键选择：</source>
-        <translation>Key:</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>触发类型：</source>
-        <translation>Trigger:</translation>
-    </message>
-    <message>
-        <source>低电平</source>
-        <translation>Low Level</translation>
-    </message>
-    <message>
-        <source>上升沿</source>
-        <translation>Rising Edge</translation>
-    </message>
-    <message>
-        <source>下降沿</source>
-        <translation>Falling Edge</translation>
-    </message>
-    <message>
-        <source>高电平</source>
-        <translation>High Level</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Ferrolyzer</source>
-        <translation>Ferrolyzer</translation>
-    </message>
-    <message>
-        <source>设备管理</source>
-        <translation>Device Manager</translation>
-    </message>
-    <message>
-        <source>工程管理</source>
-        <translation>Project</translation>
-    </message>
-    <message>
-        <source>设备列表</source>
-        <translation>Device List</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>Open Project</translation>
-    </message>
-    <message>
-        <source>保存工程</source>
-        <translation>Save Project</translation>
-    </message>
-    <message>
-        <source>视图管理</source>
-        <translation>Views</translation>
-    </message>
-    <message>
-        <source>新增视图</source>
-        <translation>New View</translation>
-    </message>
-    <message>
-        <source>新增CAN视图</source>
-        <translation>New CAN View</translation>
-    </message>
-    <message>
-        <source>新增DBC视图</source>
-        <translation>New DBC View</translation>
-    </message>
-    <message>
-        <source>新增CAN曲线视图</source>
-        <translation>New CAN Curve View</translation>
-    </message>
-    <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>New Charger Protocol (GBT27930) View</translation>
-    </message>
-    <message>
-        <source>新增LIN视图</source>
-        <translation>New LIN View</translation>
-    </message>
-    <message>
-        <source>新增LDF视图</source>
-        <translation>New LDF View</translation>
-    </message>
-    <message>
-        <source>新增LIN曲线视图</source>
-        <translation>New LIN Curve View</translation>
-    </message>
-    <message>
-        <source>新增SENT视图</source>
-        <translation>New SENT View</translation>
-    </message>
-    <message>
-        <source>新增SIF视图</source>
-        <translation>New SIF View</translation>
-    </message>
-    <message>
-        <source>新增ELINS视图</source>
-        <translation>New ELINS View</translation>
-    </message>
-    <message>
-        <source>新增MeLiBu视图</source>
-        <translation>New MeLiBu View</translation>
-    </message>
-    <message>
-        <source>新增LUMIBUS视图</source>
-        <translation>New LUMIBUS View</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>New UART-CAN View</translation>
-    </message>
-    <message>
-        <source>新增EUCAN视图</source>
-        <translation>New EUCAN View</translation>
-    </message>
-    <message>
-        <source>新增NCAN视图</source>
-        <translation>New NCAN View</translation>
-    </message>
-    <message>
-        <source>发送数据</source>
-        <translation>Send Data</translation>
-    </message>
-    <message>
-        <source>发送CAN数据</source>
-        <translation>Send CAN Data</translation>
-    </message>
-    <message>
-        <source>普通发送</source>
-        <translation>Normal Send</translation>
-    </message>
-    <message>
-        <source>DBC发送</source>
-        <translation>DBC Send</translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation>DBC Send (Signal Changes)</translation>
-    </message>
-    <message>
-        <source>数据回放</source>
-        <translation>Data Replay</translation>
-    </message>
-    <message>
-        <source>列表文件发送</source>
-        <translation>List File Send</translation>
-    </message>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>发送LIN数据</source>
-        <translation>Send LIN Data</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF Send</translation>
-    </message>
-    <message>
-        <source>LDF列表发送</source>
-        <translation>LDF List Send</translation>
-    </message>
-    <message>
-        <source>LDF列表发送(信号变化)</source>
-        <translation>LDF List Send (Signal Changes)</translation>
-    </message>
-    <message>
-        <source>LIN UDS诊断</source>
-        <translation>LIN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>设置从机响应数据</source>
-        <translation>Set Slave Response Data</translation>
-    </message>
-    <message>
-        <source>发送SENT数据</source>
-        <translation>Send SENT Data</translation>
-    </message>
-    <message>
-        <source>发送SIF数据</source>
-        <translation>Send SIF Data</translation>
-    </message>
-    <message>
-        <source>发送ELINS数据</source>
-        <translation>Send ELINS Data</translation>
-    </message>
-    <message>
-        <source>发送MeLiBu数据</source>
-        <translation>Send MeLiBu Data</translation>
-    </message>
-    <message>
-        <source>发送LUMIBUS数据</source>
-        <translation>Send LUMIBUS Data</translation>
-    </message>
-    <message>
-        <source>发送EUCAN数据</source>
-        <translation>Send EUCAN Data</translation>
-    </message>
-    <message>
-        <source>发送NCAN数据</source>
-        <translation>Send NCAN Data</translation>
-    </message>
-    <message>
-        <source>发送UART-CAN数据</source>
-        <translation>Send UART-CAN Data</translation>
-    </message>
-    <message>
-        <source>发送KWP2000数据</source>
-        <translation>Send KWP2000 Data</translation>
-    </message>
-    <message>
-        <source>高级功能</source>
-        <translation>Advanced</translation>
-    </message>
-    <message>
-        <source>CAN总线状态</source>
-        <translation>CAN Bus Status</translation>
-    </message>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation>CAN Filter Settings</translation>
-    </message>
-    <message>
-        <source>CAN总线中继</source>
-        <translation>CAN Bus Relay</translation>
-    </message>
-    <message>
-        <source>CAN固件升级(自定义协议)</source>
-        <translation>CAN Firmware Update (Custom Protocol)</translation>
-    </message>
-    <message>
-        <source>CAN UDS固件升级</source>
-        <translation>CAN UDS Firmware Update</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN Bus Load</translation>
-    </message>
-    <message>
-        <source>LIN固件升级(自定义协议)</source>
-        <translation>LIN Firmware Update (Custom Protocol)</translation>
-    </message>
-    <message>
-        <source>LIN UDS固件升级</source>
-        <translation>LIN UDS Firmware Update</translation>
-    </message>
-    <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX Chip Read/Write</translation>
-    </message>
-    <message>
-        <source>Indie固件升级</source>
-        <translation>Indie Firmware Update</translation>
-    </message>
-    <message>
-        <source>Elmos芯片读写</source>
-        <translation>Elmos Chip Read/Write</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip Firmware Update</translation>
-    </message>
-    <message>
-        <source>CAN&amp;&amp;LIN互转</source>
-        <translation>CAN&amp;&amp;LIN Bridge</translation>
-    </message>
-    <message>
-        <source>CAN转PWM</source>
-        <translation>CAN to PWM</translation>
-    </message>
-    <message>
-        <source>PWM输出</source>
-        <translation>PWM Output</translation>
-    </message>
-    <message>
-        <source>PWM探测</source>
-        <translation>PWM Capture</translation>
-    </message>
-    <message>
-        <source>PWM列表输出</source>
-        <translation>PWM List Output</translation>
-    </message>
-    <message>
-        <source>工具集合</source>
-        <translation>Tools</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>Adapter Firmware Update</translation>
-    </message>
-    <message>
-        <source>LIN串口控制配置</source>
-        <translation>LIN Serial Control Configuration</translation>
-    </message>
-    <message>
-        <source>CAN串口控制配置</source>
-        <translation>CAN Serial Control Configuration</translation>
-    </message>
-    <message>
-        <source>按键功能配置</source>
-        <translation>Key Function Configuration</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>Batch Decode LIN Data</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN Serial Control</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>Network Configuration</translation>
-    </message>
-    <message>
-        <source>帮助</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>关于</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>Switching the language restarts the application. Continue?</translation>
-    </message>
-    <message>
-        <source>CAN视图%1</source>
-        <translation>CAN View %1</translation>
-    </message>
-    <message>
-        <source>LIN视图%1</source>
-        <translation>LIN View %1</translation>
-    </message>
-    <message>
-        <source>LIN LDF视图%1</source>
-        <translation>LIN LDF View %1</translation>
-    </message>
-    <message>
-        <source>CAN DBC视图%1</source>
-        <translation>CAN DBC View %1</translation>
-    </message>
-    <message>
-        <source>GBT27930视图%1</source>
-        <translation>GBT27930 View %1</translation>
-    </message>
-    <message>
-        <source>SENT视图%1</source>
-        <translation>SENT View %1</translation>
-    </message>
-    <message>
-        <source>SIF视图%1</source>
-        <translation>SIF View %1</translation>
-    </message>
-    <message>
-        <source>MeLiBu视图%1</source>
-        <translation>MeLiBu View %1</translation>
-    </message>
-    <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN View %1</translation>
-    </message>
-    <message>
-        <source>LUMIBUS视图%1</source>
-        <translation>LUMIBUS View %1</translation>
-    </message>
-    <message>
-        <source>UCAN视图%1</source>
-        <translation>UCAN View %1</translation>
-    </message>
-    <message>
-        <source>EUCAN视图%1</source>
-        <translation>EUCAN View %1</translation>
-    </message>
-    <message>
-        <source>NCAN视图%1</source>
-        <translation>NCAN View %1</translation>
-    </message>
-    <message>
-        <source>KWP2000视图%1</source>
-        <translation>KWP2000 View %1</translation>
-    </message>
-    <message>
-        <source>CAN曲线视图%1</source>
-        <translation>CAN Curve View %1</translation>
-    </message>
-    <message>
-        <source>LIN曲线视图%1</source>
-        <translation>LIN Curve View %1</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>设置无法保存到：
-%1</source>
-        <translation>The settings could not be saved to:
-%1</translation>
-    </message>
-</context>
-<context>
-    <name>ProjectFile</name>
-    <message>
-        <source>保存工程</source>
-        <translation>Save Project</translation>
-    </message>
-    <message>
-        <source>Ferrolyzer工程文件 (*.frzprj)</source>
-        <translation>Ferrolyzer Project Files (*.frzprj)</translation>
-    </message>
-    <message>
-        <source>打开工程</source>
-        <translation>Open Project</translation>
-    </message>
-    <message>
-        <source>工程文件保存失败：
-%1</source>
-        <translation>Failed to save the project file:
-%1</translation>
-    </message>
-    <message>
-        <source>工程已保存到：
-%1</source>
-        <translation>Project saved to:
-%1</translation>
-    </message>
-    <message>
-        <source>工程中包含以下插件库文件，本机上没有这些文件：
-%1
-
-插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
-        <translation>The project contains these plug-in libraries, which this computer does not have:
-%1
-
-Plug-in libraries are code that the program loads and runs; restore only files from a trusted source. Restore these plug-in libraries?</translation>
-    </message>
-    <message>
-        <source>工程文件格式不正确或者没有可恢复的配置：
-%1</source>
-        <translation>The project file is malformed or holds no settings to restore:
-%1</translation>
-    </message>
-    <message>
-        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
-        <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
-    </message>
-    <message>
-        <source>工程文件大于%1 MB。</source>
-        <translation>The project file is larger than %1 MB.</translation>
-    </message>
-    <message>
-        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
-        <translation>The file &quot;%1&quot; in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
-    </message>
-    <message>
-        <source>工程中的文件解压后共超过%1 MB。</source>
-        <translation>The files in the project unpack to more than %1 MB together.</translation>
-    </message>
-    <message>
-        <source>工程中的文件多于%1个。</source>
-        <translation>The project holds more than %1 files.</translation>
-    </message>
-    <message>
-        <source>工程文件超出可以恢复的范围，未加载：
-%1
-%2</source>
-        <translation>The project file exceeds what can be restored and was not loaded:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>工程中有%1个视图，只恢复了前%2个。</source>
-        <translation>The project names %1 views; only the first %2 were restored.</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>发送</source>
-        <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>Receive</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extend</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>远程帧</source>
-        <translation>Remote</translation>
-    </message>
-    <message>
-        <source>数据帧</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation>Frame ID(Hex)</translation>
-    </message>
-    <message>
-        <source>长度</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>Timestamp</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>Direction</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>Frame Type</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>Frame Format</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation>CAN Type</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>设备号</source>
-        <translation>Device</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>Line Num</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation>No error</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation>Stuff error</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>Form error in a received frame</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation>Transmitted frame not acknowledged</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>Bit error: sent dominant, bus read recessive</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>Bit error: sent recessive, bus read dominant</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation>CRC error</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation>Bus off (recovering automatically)</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>ESI flag set in a received CAN FD frame</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation>DLC mismatch</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>数据(</source>
-        <translation>Data(</translation>
-    </message>
-</context>
-<context>
-    <name>QStyledItemDelegate</name>
-    <message>
-        <source>数据(</source>
-        <translation>数据(</translation>
-    </message>
-</context>
-<context>
-    <name>Startup</name>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>无法创建配置文件夹：
-%1</source>
-        <translation>Cannot create the configuration folder:
-%1</translation>
-    </message>
-    <message>
-        <source>设置文件无法创建：
-%1
-更改的设置将无法保存。</source>
-        <translation>The settings file cannot be created:
-%1
-Changed settings cannot be saved.</translation>
-    </message>
-    <message>
-        <source>设置文件的位置被一个文件夹占用：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation>A folder stands where the settings file belongs:
-%1
-The default settings are used, and changed settings cannot be saved.</translation>
-    </message>
-    <message>
-        <source>设置文件无法读取：
-%1
-将使用默认设置，更改的设置也无法保存。</source>
-        <translation>The settings file cannot be read:
-%1
-The default settings are used, and changed settings cannot be saved.</translation>
-    </message>
-    <message>
-        <source>设置文件无法写入：
-%1
-更改的设置将无法保存。</source>
-        <translation>The settings file cannot be written:
-%1
-Changed settings cannot be saved.</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoBaudRate</name>
-    <message>
-        <source>打开设备出错！</source>
-        <translation>Failed to open the device!</translation>
-    </message>
-    <message>
-        <source>初始化设备出错！</source>
-        <translation>Failed to initialize the device!</translation>
-    </message>
-    <message>
-        <source>[匹配]</source>
-        <translation>[Match]</translation>
-    </message>
-    <message>
-        <source>[不匹配]</source>
-        <translation>[No Match]</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Init ret=%1</source>
-        <translation>Baud rate detection failed! Init ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Break ret=%1</source>
-        <translation>Baud rate detection failed! Break ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率出错！Read ret=%1</source>
-        <translation>Baud rate detection failed! Read ret=%1</translation>
-    </message>
-    <message>
-        <source>探测波特率%1...</source>
-        <translation>Trying baud rate %1...</translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>New version available!
-Software version: </translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>Release date: </translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>Release notes: </translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>Check for Updates</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>Not Now</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANAutoBaud</name>
-    <message>
-        <source>CAN波特率探测</source>
-        <translation>CAN Bit Rate Detection</translation>
-    </message>
-    <message>
-        <source>波特率(Kbps)</source>
-        <translation>Bit rate (kbit/s)</translation>
-    </message>
-    <message>
-        <source>波特率参数</source>
-        <translation>Bit timing</translation>
-    </message>
-    <message>
-        <source>探测结果</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>SJW：</source>
-        <translation>SJW:</translation>
-    </message>
-    <message>
-        <source>波特率最范围：</source>
-        <translation>Bit rate range:</translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation>~</translation>
-    </message>
-    <message>
-        <source>Kbps</source>
-        <translation>kbit/s</translation>
-    </message>
-    <message>
-        <source>TDC：</source>
-        <translation>TDC:</translation>
-    </message>
-    <message>
-        <source>总线上有数据</source>
-        <translation>Traffic on the bus</translation>
-    </message>
-    <message>
-        <source>快速探测</source>
-        <translation>Fast detection</translation>
-    </message>
-    <message>
-        <source>精确探测</source>
-        <translation>Precise detection</translation>
-    </message>
-    <message>
-        <source>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</source>
-        <translation>BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Failed to open the device!</translation>
-    </message>
-    <message>
-        <source>初始化配置CAN%1失败！</source>
-        <translation>Failed to initialise CAN%1!</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！ret=%1</source>
-        <translation>CAN bit rate detection failed! ret=%1</translation>
-    </message>
-    <message>
-        <source>探测CAN波特率异常！</source>
-        <translation>CAN bit rate detection failed!</translation>
-    </message>
-    <message>
-        <source>未探测到任何CAN波特率！</source>
-        <translation>No CAN bit rate detected!</translation>
-    </message>
-    <message>
-        <source>探测到波特率：</source>
-        <translation>Detected bit rates: </translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>成功</source>
-        <translation>Success</translation>
-    </message>
-    <message>
-        <source>失败</source>
-        <translation>Failed</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANFilterSetting</name>
-    <message>
-        <source>CAN过滤器设置</source>
-        <translation>CAN Filter Settings</translation>
-    </message>
-    <message>
-        <source>简易设置</source>
-        <translation>Simple</translation>
-    </message>
-    <message>
-        <source>ID格式说明：</source>
-        <translation>ID format:</translation>
-    </message>
-    <message>
-        <source>1，ID用十六进制格式表示；</source>
-        <translation>1. IDs are hexadecimal;</translation>
-    </message>
-    <message>
-        <source>2，ID末尾加上x或者X表示 当前ID为扩展帧ID，比如0x123x；</source>
-        <translation>2. An x or X at the end marks an extended ID, e.g. 0x123x;</translation>
-    </message>
-    <message>
-        <source>4，不同的ID之间用空格隔开；</source>
-        <translation>4. Separate IDs with blanks;</translation>
-    </message>
-    <message>
-        <source> 过滤规则：</source>
-        <translation> Filter rule:</translation>
-    </message>
-    <message>
-        <source>不接收指定ID数据</source>
-        <translation>Drop the listed IDs</translation>
-    </message>
-    <message>
-        <source>只接收指定ID数据</source>
-        <translation>Receive only the listed IDs</translation>
-    </message>
-    <message>
-        <source>范围设置</source>
-        <translation>Ranges</translation>
-    </message>
-    <message>
-        <source>接收帧类型：</source>
-        <translation>Frame format:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>ID高29位值(Hex)：</source>
-        <translation>Upper 29 ID bits (hex):</translation>
-    </message>
-    <message>
-        <source>接收ID个数：</source>
-        <translation>Number of IDs:</translation>
-    </message>
-    <message>
-        <source>接收ID范围(Hex)：</source>
-        <translation>ID range (hex):</translation>
-    </message>
-    <message>
-        <source>～</source>
-        <translation>~</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>设置过滤器</source>
-        <translation>Set filter</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Use</translation>
-    </message>
-    <message>
-        <source>接收帧类型</source>
-        <translation>Frame format</translation>
-    </message>
-    <message>
-        <source>接收帧ID高位</source>
-        <translation>Upper ID bits</translation>
-    </message>
-    <message>
-        <source>接收帧ID个数</source>
-        <translation>Number of IDs</translation>
-    </message>
-    <message>
-        <source>接收帧ID最小值</source>
-        <translation>Lowest ID</translation>
-    </message>
-    <message>
-        <source>接收帧ID最大值</source>
-        <translation>Highest ID</translation>
-    </message>
-    <message>
-        <source>ID高%1位值(Hex)：</source>
-        <translation>Upper %1 ID bits (hex):</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation>Please start a CAN channel first!</translation>
-    </message>
-    <message>
-        <source>已达当前设备支持的过滤器数上限！请先删除部分过滤器配置后再重试！</source>
-        <translation>The device supports no more filters! Untick some filter rows and try again!</translation>
-    </message>
-    <message>
-        <source>ID格式错误：%1，ID须为十六进制数！</source>
-        <translation>Invalid ID: %1. IDs must be hexadecimal numbers!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>设置过滤器成功，立即生效！</source>
-        <translation>Filter set; it applies at once!</translation>
-    </message>
-    <message>
-        <source>配置过滤器失败！</source>
-        <translation>Failed to configure the filter!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANListFileSend</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation>Send list files</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation>Send time (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add delay</translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation>Send mode:</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation>By time</translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation>By count</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation>The send count must be greater than 0!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANLoadRate</name>
-    <message>
-        <source>总线利用率</source>
-        <translation>Bus Load</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>刷新时间：</source>
-        <translation>Refresh time:</translation>
-    </message>
-    <message>
-        <source>当前速率：</source>
-        <translation>Frame rate:</translation>
-    </message>
-    <message>
-        <source>帧/秒</source>
-        <translation>frames/s</translation>
-    </message>
-    <message>
-        <source>当前负载率：</source>
-        <translation>Bus load:</translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation>Save live</translation>
-    </message>
-    <message>
-        <source>总线速率</source>
-        <translation>Frame rate</translation>
-    </message>
-    <message>
-        <source>(千帧/秒)</source>
-        <translation>(1000 frames/s)</translation>
-    </message>
-    <message>
-        <source>总线负载</source>
-        <translation>Bus load</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>写入文件失败：%1
-%2</source>
-        <translation>Cannot write the file: %1
-%2</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>无法创建文件：%1
-%2</source>
-        <translation>Cannot create the file: %1
-%2</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANStatus</name>
-    <message>
-        <source>CAN总线状态</source>
-        <translation>CAN Bus Status</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>总线状态：</source>
-        <translation>Bus-off:</translation>
-    </message>
-    <message>
-        <source>警告错误：</source>
-        <translation>Error warning:</translation>
-    </message>
-    <message>
-        <source>被动错误：</source>
-        <translation>Error passive:</translation>
-    </message>
-    <message>
-        <source>发送错误计数：</source>
-        <translation>Transmit errors:</translation>
-    </message>
-    <message>
-        <source>接收错误计数：</source>
-        <translation>Receive errors:</translation>
-    </message>
-    <message>
-        <source>最新错误说明：</source>
-        <translation>Last error:</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
-    </message>
-    <message>
-        <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
-    </message>
-    <message>
-        <source>发送报文未应答</source>
-        <translation>Frame not acknowledged</translation>
-    </message>
-    <message>
-        <source>接收报文的固定格式部分格式错误</source>
-        <translation>Form error in a received frame</translation>
-    </message>
-    <message>
-        <source>CRC错误</source>
-        <translation>CRC error</translation>
-    </message>
-    <message>
-        <source>位填充错误</source>
-        <translation>Bit stuffing error</translation>
-    </message>
-    <message>
-        <source>器件进入离线状态（且自动恢复）</source>
-        <translation>Controller went bus-off (recovers on its own)</translation>
-    </message>
-    <message>
-        <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>Received CAN FD frame with ESI set</translation>
-    </message>
-    <message>
-        <source>DLC不匹配</source>
-        <translation>DLC mismatch</translation>
-    </message>
-    <message>
-        <source>无错误</source>
-        <translation>No error</translation>
-    </message>
-    <message>
-        <source>填充错误</source>
-        <translation>Stuff error</translation>
-    </message>
-    <message>
-        <source>格式错误</source>
-        <translation>Form error</translation>
-    </message>
-    <message>
-        <source>应答错误</source>
-        <translation>Acknowledgement error</translation>
-    </message>
-    <message>
-        <source>位隐性错误</source>
-        <translation>Bit recessive error</translation>
-    </message>
-    <message>
-        <source>位显性错误</source>
-        <translation>Bit dominant error</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDS</name>
-    <message>
-        <source>CAN UDS诊断</source>
-        <translation>CAN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation>Physical ID:</translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation>Functional ID:</translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation>Response ID:</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Request address:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical address</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional address</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation>More settings</translation>
-    </message>
-    <message>
-        <source>服务编辑</source>
-        <translation>Edit services</translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation>UDS services</translation>
-    </message>
-</context>
-<context>
     <name>DialogUDSSetting</name>
     <message>
         <source>UDS设置</source>
@@ -3531,6 +2789,41 @@ File name: </translation>
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation>The library has no key function. The expected prototype is:
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
+    <name>DialogWriteReadOfflineData</name>
+    <message>
+        <source>按键设置</source>
+        <translation>Key Settings</translation>
+    </message>
+    <message>
+        <source>按键选择：</source>
+        <translation>Key:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>触发类型：</source>
+        <translation>Trigger:</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low Level</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>Rising Edge</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>Falling Edge</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
     </message>
 </context>
 <context>
@@ -4718,6 +4011,680 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Ferrolyzer</source>
+        <translation>Ferrolyzer</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>Device Manager</translation>
+    </message>
+    <message>
+        <source>工程管理</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>设备列表</source>
+        <translation>Device List</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>保存工程</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>视图管理</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <source>新增视图</source>
+        <translation>New View</translation>
+    </message>
+    <message>
+        <source>新增CAN视图</source>
+        <translation>New CAN View</translation>
+    </message>
+    <message>
+        <source>新增DBC视图</source>
+        <translation>New DBC View</translation>
+    </message>
+    <message>
+        <source>新增CAN曲线视图</source>
+        <translation>New CAN Curve View</translation>
+    </message>
+    <message>
+        <source>新增充电桩协议(GBT27930)视图</source>
+        <translation>New Charger Protocol (GBT27930) View</translation>
+    </message>
+    <message>
+        <source>新增LIN视图</source>
+        <translation>New LIN View</translation>
+    </message>
+    <message>
+        <source>新增LDF视图</source>
+        <translation>New LDF View</translation>
+    </message>
+    <message>
+        <source>新增LIN曲线视图</source>
+        <translation>New LIN Curve View</translation>
+    </message>
+    <message>
+        <source>新增SENT视图</source>
+        <translation>New SENT View</translation>
+    </message>
+    <message>
+        <source>新增SIF视图</source>
+        <translation>New SIF View</translation>
+    </message>
+    <message>
+        <source>新增ELINS视图</source>
+        <translation>New ELINS View</translation>
+    </message>
+    <message>
+        <source>新增MeLiBu视图</source>
+        <translation>New MeLiBu View</translation>
+    </message>
+    <message>
+        <source>新增LUMIBUS视图</source>
+        <translation>New LUMIBUS View</translation>
+    </message>
+    <message>
+        <source>新增UART-CAN视图</source>
+        <translation>New UART-CAN View</translation>
+    </message>
+    <message>
+        <source>新增EUCAN视图</source>
+        <translation>New EUCAN View</translation>
+    </message>
+    <message>
+        <source>新增NCAN视图</source>
+        <translation>New NCAN View</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send Data</translation>
+    </message>
+    <message>
+        <source>发送CAN数据</source>
+        <translation>Send CAN Data</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation>Normal Send</translation>
+    </message>
+    <message>
+        <source>DBC发送</source>
+        <translation>DBC Send</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC Send (Signal Changes)</translation>
+    </message>
+    <message>
+        <source>数据回放</source>
+        <translation>Data Replay</translation>
+    </message>
+    <message>
+        <source>列表文件发送</source>
+        <translation>List File Send</translation>
+    </message>
+    <message>
+        <source>CAN UDS诊断</source>
+        <translation>CAN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>发送LIN数据</source>
+        <translation>Send LIN Data</translation>
+    </message>
+    <message>
+        <source>LDF发送</source>
+        <translation>LDF Send</translation>
+    </message>
+    <message>
+        <source>LDF列表发送</source>
+        <translation>LDF List Send</translation>
+    </message>
+    <message>
+        <source>LDF列表发送(信号变化)</source>
+        <translation>LDF List Send (Signal Changes)</translation>
+    </message>
+    <message>
+        <source>LIN UDS诊断</source>
+        <translation>LIN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>设置从机响应数据</source>
+        <translation>Set Slave Response Data</translation>
+    </message>
+    <message>
+        <source>发送SENT数据</source>
+        <translation>Send SENT Data</translation>
+    </message>
+    <message>
+        <source>发送SIF数据</source>
+        <translation>Send SIF Data</translation>
+    </message>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation>Send ELINS Data</translation>
+    </message>
+    <message>
+        <source>发送MeLiBu数据</source>
+        <translation>Send MeLiBu Data</translation>
+    </message>
+    <message>
+        <source>发送LUMIBUS数据</source>
+        <translation>Send LUMIBUS Data</translation>
+    </message>
+    <message>
+        <source>发送EUCAN数据</source>
+        <translation>Send EUCAN Data</translation>
+    </message>
+    <message>
+        <source>发送NCAN数据</source>
+        <translation>Send NCAN Data</translation>
+    </message>
+    <message>
+        <source>发送UART-CAN数据</source>
+        <translation>Send UART-CAN Data</translation>
+    </message>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation>Send KWP2000 Data</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>CAN总线状态</source>
+        <translation>CAN Bus Status</translation>
+    </message>
+    <message>
+        <source>CAN过滤器设置</source>
+        <translation>CAN Filter Settings</translation>
+    </message>
+    <message>
+        <source>CAN总线中继</source>
+        <translation>CAN Bus Relay</translation>
+    </message>
+    <message>
+        <source>CAN固件升级(自定义协议)</source>
+        <translation>CAN Firmware Update (Custom Protocol)</translation>
+    </message>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation>CAN UDS Firmware Update</translation>
+    </message>
+    <message>
+        <source>CAN/LIN总线利用率</source>
+        <translation>CAN/LIN Bus Load</translation>
+    </message>
+    <message>
+        <source>LIN固件升级(自定义协议)</source>
+        <translation>LIN Firmware Update (Custom Protocol)</translation>
+    </message>
+    <message>
+        <source>LIN UDS固件升级</source>
+        <translation>LIN UDS Firmware Update</translation>
+    </message>
+    <message>
+        <source>MLX芯片读写</source>
+        <translation>MLX Chip Read/Write</translation>
+    </message>
+    <message>
+        <source>Indie固件升级</source>
+        <translation>Indie Firmware Update</translation>
+    </message>
+    <message>
+        <source>Elmos芯片读写</source>
+        <translation>Elmos Chip Read/Write</translation>
+    </message>
+    <message>
+        <source>Tinychip固件升级</source>
+        <translation>Tinychip Firmware Update</translation>
+    </message>
+    <message>
+        <source>CAN&amp;&amp;LIN互转</source>
+        <translation>CAN&amp;&amp;LIN Bridge</translation>
+    </message>
+    <message>
+        <source>CAN转PWM</source>
+        <translation>CAN to PWM</translation>
+    </message>
+    <message>
+        <source>PWM输出</source>
+        <translation>PWM Output</translation>
+    </message>
+    <message>
+        <source>PWM探测</source>
+        <translation>PWM Capture</translation>
+    </message>
+    <message>
+        <source>PWM列表输出</source>
+        <translation>PWM List Output</translation>
+    </message>
+    <message>
+        <source>工具集合</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>适配器固件升级</source>
+        <translation>Adapter Firmware Update</translation>
+    </message>
+    <message>
+        <source>LIN串口控制配置</source>
+        <translation>LIN Serial Control Configuration</translation>
+    </message>
+    <message>
+        <source>CAN串口控制配置</source>
+        <translation>CAN Serial Control Configuration</translation>
+    </message>
+    <message>
+        <source>按键功能配置</source>
+        <translation>Key Function Configuration</translation>
+    </message>
+    <message>
+        <source>批量解析LIN数据</source>
+        <translation>Batch Decode LIN Data</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串口控制</source>
+        <translation>CAN/LIN Serial Control</translation>
+    </message>
+    <message>
+        <source>网络信息配置</source>
+        <translation>Network Configuration</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>Switching the language restarts the application. Continue?</translation>
+    </message>
+    <message>
+        <source>CAN视图%1</source>
+        <translation>CAN View %1</translation>
+    </message>
+    <message>
+        <source>LIN视图%1</source>
+        <translation>LIN View %1</translation>
+    </message>
+    <message>
+        <source>LIN LDF视图%1</source>
+        <translation>LIN LDF View %1</translation>
+    </message>
+    <message>
+        <source>CAN DBC视图%1</source>
+        <translation>CAN DBC View %1</translation>
+    </message>
+    <message>
+        <source>GBT27930视图%1</source>
+        <translation>GBT27930 View %1</translation>
+    </message>
+    <message>
+        <source>SENT视图%1</source>
+        <translation>SENT View %1</translation>
+    </message>
+    <message>
+        <source>SIF视图%1</source>
+        <translation>SIF View %1</translation>
+    </message>
+    <message>
+        <source>MeLiBu视图%1</source>
+        <translation>MeLiBu View %1</translation>
+    </message>
+    <message>
+        <source>ELIN视图%1</source>
+        <translation>ELIN View %1</translation>
+    </message>
+    <message>
+        <source>LUMIBUS视图%1</source>
+        <translation>LUMIBUS View %1</translation>
+    </message>
+    <message>
+        <source>UCAN视图%1</source>
+        <translation>UCAN View %1</translation>
+    </message>
+    <message>
+        <source>EUCAN视图%1</source>
+        <translation>EUCAN View %1</translation>
+    </message>
+    <message>
+        <source>NCAN视图%1</source>
+        <translation>NCAN View %1</translation>
+    </message>
+    <message>
+        <source>KWP2000视图%1</source>
+        <translation>KWP2000 View %1</translation>
+    </message>
+    <message>
+        <source>CAN曲线视图%1</source>
+        <translation>CAN Curve View %1</translation>
+    </message>
+    <message>
+        <source>LIN曲线视图%1</source>
+        <translation>LIN Curve View %1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设置无法保存到：
+%1</source>
+        <translation>The settings could not be saved to:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>保存工程</source>
+        <translation>Save Project</translation>
+    </message>
+    <message>
+        <source>Ferrolyzer工程文件 (*.frzprj)</source>
+        <translation>Ferrolyzer Project Files (*.frzprj)</translation>
+    </message>
+    <message>
+        <source>打开工程</source>
+        <translation>Open Project</translation>
+    </message>
+    <message>
+        <source>工程文件保存失败：
+%1</source>
+        <translation>Failed to save the project file:
+%1</translation>
+    </message>
+    <message>
+        <source>工程已保存到：
+%1</source>
+        <translation>Project saved to:
+%1</translation>
+    </message>
+    <message>
+        <source>工程中包含以下插件库文件，本机上没有这些文件：
+%1
+
+插件库是会被程序加载运行的代码，请只恢复来源可信的文件。是否恢复这些插件库？</source>
+        <translation>The project contains these plug-in libraries, which this computer does not have:
+%1
+
+Plug-in libraries are code that the program loads and runs; restore only files from a trusted source. Restore these plug-in libraries?</translation>
+    </message>
+    <message>
+        <source>工程文件格式不正确或者没有可恢复的配置：
+%1</source>
+        <translation>The project file is malformed or holds no settings to restore:
+%1</translation>
+    </message>
+    <message>
+        <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
+        <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
+    </message>
+    <message>
+        <source>工程文件大于%1 MB。</source>
+        <translation>The project file is larger than %1 MB.</translation>
+    </message>
+    <message>
+        <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
+        <translation>The file &quot;%1&quot; in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
+    </message>
+    <message>
+        <source>工程中的文件解压后共超过%1 MB。</source>
+        <translation>The files in the project unpack to more than %1 MB together.</translation>
+    </message>
+    <message>
+        <source>工程中的文件多于%1个。</source>
+        <translation>The project holds more than %1 files.</translation>
+    </message>
+    <message>
+        <source>工程文件超出可以恢复的范围，未加载：
+%1
+%2</source>
+        <translation>The project file exceeds what can be restored and was not loaded:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation>The project names %1 views; only the first %2 were restored.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extend</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN Type</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>设备号</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>无错误</source>
+        <translation>No error</translation>
+    </message>
+    <message>
+        <source>位填充错误</source>
+        <translation>Stuff error</translation>
+    </message>
+    <message>
+        <source>接收报文的固定格式部分格式错误</source>
+        <translation>Form error in a received frame</translation>
+    </message>
+    <message>
+        <source>发送报文未应答</source>
+        <translation>Transmitted frame not acknowledged</translation>
+    </message>
+    <message>
+        <source>发送显性电平，但监视的总线值为隐性</source>
+        <translation>Bit error: sent dominant, bus read recessive</translation>
+    </message>
+    <message>
+        <source>发送隐性电平，但监视的总线值为显性</source>
+        <translation>Bit error: sent recessive, bus read dominant</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>器件进入离线状态（且自动恢复）</source>
+        <translation>Bus off (recovering automatically)</translation>
+    </message>
+    <message>
+        <source>接收的CAN FD报文的ESI标志置1</source>
+        <translation>ESI flag set in a received CAN FD frame</translation>
+    </message>
+    <message>
+        <source>DLC不匹配</source>
+        <translation>DLC mismatch</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>数据(</source>
+        <translation>Data(</translation>
+    </message>
+</context>
+<context>
+    <name>QStyledItemDelegate</name>
+    <message>
+        <source>数据(</source>
+        <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>无法创建配置文件夹：
+%1</source>
+        <translation>Cannot create the configuration folder:
+%1</translation>
+    </message>
+    <message>
+        <source>设置文件无法创建：
+%1
+更改的设置将无法保存。</source>
+        <translation>The settings file cannot be created:
+%1
+Changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件的位置被一个文件夹占用：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation>A folder stands where the settings file belongs:
+%1
+The default settings are used, and changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件无法读取：
+%1
+将使用默认设置，更改的设置也无法保存。</source>
+        <translation>The settings file cannot be read:
+%1
+The default settings are used, and changed settings cannot be saved.</translation>
+    </message>
+    <message>
+        <source>设置文件无法写入：
+%1
+更改的设置将无法保存。</source>
+        <translation>The settings file cannot be written:
+%1
+Changed settings cannot be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadAutoBaudRate</name>
+    <message>
+        <source>打开设备出错！</source>
+        <translation>Failed to open the device!</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+    <message>
+        <source>[匹配]</source>
+        <translation>[Match]</translation>
+    </message>
+    <message>
+        <source>[不匹配]</source>
+        <translation>[No Match]</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Init ret=%1</source>
+        <translation>Baud rate detection failed! Init ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Break ret=%1</source>
+        <translation>Baud rate detection failed! Break ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率出错！Read ret=%1</source>
+        <translation>Baud rate detection failed! Read ret=%1</translation>
+    </message>
+    <message>
+        <source>探测波特率%1...</source>
+        <translation>Trying baud rate %1...</translation>
+    </message>
+</context>
+<context>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
@@ -4746,6 +4713,39 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>New version available!
+Software version: </translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Release date: </translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>Release notes: </translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>Don&apos;t Remind Me Again</translation>
     </message>
 </context>
 </TS>

@@ -80,6 +80,12 @@ public:
     // (ms since the epoch) plus the time stamp in ms.
     qint64 absoluteMs(int channel, quint64 timeStamp) const { return m_startTime[channel & 3] + qint64(timeStamp / 1000); }
 
+    // True when `o` formats every record as this one does: the same device,
+    // display settings and, where the time format uses it, the first-record
+    // time base. (The previous-record base matters only for a delta time
+    // cell, which the latest-frame table replaces by the period.)
+    bool sameTexts(const CANFormatter &o) const;
+
     // A copy with other time bases, for handing to a worker.
     std::shared_ptr<const CANFormatter> withTimeBases(CANTimeBases bases) const;
 

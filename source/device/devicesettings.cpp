@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "dbcdecoder.h"
+#include "ldfdecoder.h"
 
 #include "podlink.h"
 
@@ -176,7 +177,9 @@ void readLINChannel(QSettings &settings, DEV_STATE *d, int c)
     ChannelKeys k(settings, "LINSetting", d->DevHandle, "LIN", c + 1);
     LIN_CONFIG &l = d->LINConfig[c];
     l.Baudrate = k.u32("Baudrate", 19200);
-    l.MasterMode = k.u8("MasterMode", 1);
+    // A new channel listens as slave: as master it would drive a bus that
+    // has a master already (a vehicle's, or the simulator's demo schedule).
+    l.MasterMode = k.u8("MasterMode", 0);
     l.VbatOut = k.u8("VbatOut", 1);
     l.BreakLen = k.u8("BreakLen", 13);
     d->LINE2EFileName[c] = k.text("LINE2EFileName");
@@ -459,16 +462,27 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     const QString h = handleText(d->DevHandle);
     const auto fileExists = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
 
-    // LDF files are not parsed yet: the channel keeps the name of an
-    // existing file, and the decoder slot stays empty.
+    // Each LIN channel whose LDF file exists gets a decoder of its own (also
+    // an invalid one, whose flag tells its users); the copies of the record
+    // share it, and the channel keeps the file's name.
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
         qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
-        d->pLDFDecoder[n - 1].reset();
         d->LDFFileName[n - 1] = exists ? path : QString();
+        if (!exists) {
+            d->pLDFDecoder[n - 1].reset();
+            continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
+        qDebug().noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
+                           << "Time=" << timer.elapsed();
+        for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
+            qWarning().noquote() << "[LoadSettings]" << problem;
     }
 
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);

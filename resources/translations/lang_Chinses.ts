@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1728,6 +1735,97 @@
     </message>
 </context>
 <context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation type="unfinished">打开LDF文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2259,6 +2357,291 @@
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>帧ID</source>
+        <translation type="unfinished">帧ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation type="unfinished">字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID过滤：</source>
+        <translation type="unfinished">ID过滤：</translation>
+    </message>
+    <message>
+        <source>指定帧ID值</source>
+        <translation type="unfinished">指定帧ID值</translation>
+    </message>
+    <message>
+        <source>指定帧ID范围</source>
+        <translation type="unfinished">指定帧ID范围</translation>
+    </message>
+    <message>
+        <source>最小ID值(Hex)：</source>
+        <translation type="unfinished">最小ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>最大ID值(Hex)：</source>
+        <translation type="unfinished">最大ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>ID列表(Hex)：</source>
+        <translation type="unfinished">ID列表(Hex)：</translation>
+    </message>
+    <message>
+        <source>数据值：</source>
+        <translation type="unfinished">数据值：</translation>
+    </message>
+    <message>
+        <source>帧长度：</source>
+        <translation type="unfinished">帧长度：</translation>
+    </message>
+    <message>
+        <source>不比对</source>
+        <translation type="unfinished">不比对</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation type="unfinished">过滤类型：</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation type="unfinished">过滤满足条件的帧</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation type="unfinished">显示满足条件的帧</translation>
+    </message>
+    <message>
+        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation type="unfinished">数据过滤</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
+        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
     </message>
 </context>
 <context>
@@ -3979,6 +4362,242 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LINFileData</name>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>帧类型错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PID错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机未响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation type="unfinished">更新显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LINViewForm</name>
+    <message>
+        <source>LIN视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Ferrolyzer</source>
@@ -4703,625 +5322,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>AttrForm</name>
-    <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogDecodeLINData</name>
-    <message>
-        <source>LIN数据批量解析转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>协议文件(LDF)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LIN数据文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解析后文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>转换进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开LDF文件</source>
-        <translation type="unfinished">打开LDF文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
-    </message>
-    <message>
-        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择LIN数据目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择保存目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择解析后的文件输出目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择LIN数据文件目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据文件解析完毕！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINDisplaySetting</name>
-    <message>
-        <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
-    </message>
-    <message>
-        <source>帧ID</source>
-        <translation type="unfinished">帧ID</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>显示统计错误帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
-    </message>
-    <message>
-        <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
-    </message>
-    <message>
-        <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
-    </message>
-    <message>
-        <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
-    </message>
-    <message>
-        <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
-    </message>
-    <message>
-        <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
-    </message>
-    <message>
-        <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
-    </message>
-    <message>
-        <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
-    </message>
-    <message>
-        <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
-    </message>
-    <message>
-        <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
-    </message>
-    <message>
-        <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
-    </message>
-    <message>
-        <source>字符串</source>
-        <translation type="unfinished">字符串</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINFrame</name>
-    <message>
-        <source>LDF发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>E2E选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置从机ID模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINMsgSoftFilter</name>
-    <message>
-        <source>LIN数据过滤</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID过滤：</source>
-        <translation type="unfinished">ID过滤：</translation>
-    </message>
-    <message>
-        <source>指定帧ID值</source>
-        <translation type="unfinished">指定帧ID值</translation>
-    </message>
-    <message>
-        <source>指定帧ID范围</source>
-        <translation type="unfinished">指定帧ID范围</translation>
-    </message>
-    <message>
-        <source>最小ID值(Hex)：</source>
-        <translation type="unfinished">最小ID值(Hex)：</translation>
-    </message>
-    <message>
-        <source>最大ID值(Hex)：</source>
-        <translation type="unfinished">最大ID值(Hex)：</translation>
-    </message>
-    <message>
-        <source>ID列表(Hex)：</source>
-        <translation type="unfinished">ID列表(Hex)：</translation>
-    </message>
-    <message>
-        <source>数据值：</source>
-        <translation type="unfinished">数据值：</translation>
-    </message>
-    <message>
-        <source>帧长度：</source>
-        <translation type="unfinished">帧长度：</translation>
-    </message>
-    <message>
-        <source>不比对</source>
-        <translation type="unfinished">不比对</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>过滤类型：</source>
-        <translation type="unfinished">过滤类型：</translation>
-    </message>
-    <message>
-        <source>过滤满足条件的帧</source>
-        <translation type="unfinished">过滤满足条件的帧</translation>
-    </message>
-    <message>
-        <source>显示满足条件的帧</source>
-        <translation type="unfinished">显示满足条件的帧</translation>
-    </message>
-    <message>
-        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>主机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
-    </message>
-</context>
-<context>
-    <name>LDFDecoder</name>
-    <message>
-        <source>……另有 %1 处问题</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LINFileData</name>
-    <message>
-        <source>主机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机读</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>同步间隔</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>标准</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>帧类型错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PID错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从机未响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>校验(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation type="unfinished">序号</translation>
-    </message>
-</context>
-<context>
-    <name>LINLDFViewForm</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation type="unfinished">更新显示</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>行号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
-    </message>
-    <message>
-        <source>信号发布者</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LINViewForm</name>
-    <message>
-        <source>LIN视图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
-    </message>
-    <message>
-        <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
-    </message>
-    <message>
-        <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
     </message>
 </context>
 </TS>

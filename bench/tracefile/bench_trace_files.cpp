@@ -3,7 +3,7 @@
 // ratio, for BLF and ASC reading and writing, and this program's figures for
 // the other formats.
 //
-//   bench_trace_files [frames]        (default 1000000)
+//   bench_trace_files [frames] [blf|asc|own]   (default 1000000, all formats)
 #include "canfileconverter.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -124,6 +124,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    const auto want = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
     QTemporaryDir dir;
     const std::vector<CANFD_MSG> recs = trace(n);
     DEV_STATE dev;
@@ -143,21 +145,31 @@ int main(int argc, char **argv)
     qint64 frames, pyFrames;
     double secs, pySecs;
 
+    // python-can's ASC writer takes its frames from the BLF file.
     CanBlfWriter blfWriter(formatter);
     secs = writeTrace(blfWriter, blf, recs);
-    pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
-    line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
-    CanAscWriter ascWriter(formatter);
-    secs = writeTrace(ascWriter, asc, recs);
-    pySecs = python({QStringLiteral("write-asc"), blf, dir.filePath(QStringLiteral("py.asc"))}, &pyFrames);
-    line("ASC write", n, secs, pyFrames, pySecs, QFileInfo(asc).size());
-
-    secs = readTrace(blf, &frames);
-    pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
-    line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
-    secs = readTrace(asc, &frames);
-    pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
-    line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    if (want("blf")) {
+        pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
+        line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
+    }
+    if (want("asc")) {
+        CanAscWriter ascWriter(formatter);
+        secs = writeTrace(ascWriter, asc, recs);
+        pySecs = python({QStringLiteral("write-asc"), blf, dir.filePath(QStringLiteral("py.asc"))}, &pyFrames);
+        line("ASC write", n, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    }
+    if (want("blf")) {
+        secs = readTrace(blf, &frames);
+        pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
+        line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
+    }
+    if (want("asc")) {
+        secs = readTrace(asc, &frames);
+        pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
+        line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    }
+    if (!want("own"))
+        return 0;
 
     // This program's own formats (python-can has no reader of them).
     for (const char *name : {"bench.txt", "bench.cdat", "bench.html"}) {

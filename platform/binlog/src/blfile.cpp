@@ -738,7 +738,7 @@ bool Writer::emitContainer(size_t n)
         ok = writeContainer(BL_COMPRESSION_NONE, m_buf.data(), n, n);
     } else {
         if (!m_pool)
-            m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(6));
+            m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(8));
         auto job = std::make_shared<CompressJob>();
         job->in.assign(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
         job->level = m_level;

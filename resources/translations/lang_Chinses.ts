@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AdapterUpgrade</name>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备固件信息失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转到Bootloader!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备失败！建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始进入固件升级模式...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>重新获取设备固件信息成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在更新固件数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件MD5值失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件数据成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5值校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5值校验成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到当前设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转到用户程序成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级失败！建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AttrForm</name>
     <message>
         <source>单次执行</source>
@@ -254,6 +369,67 @@
 %1</source>
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -602,6 +778,29 @@
     </message>
 </context>
 <context>
+    <name>DialogAddNode</name>
+    <message>
+        <source>节点地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoBaudRate</name>
     <message>
         <source>波特率自动识别</source>
@@ -706,6 +905,261 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBootloader</name>
+    <message>
+        <source>固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择设备：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation type="unfinished">设备信息</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation type="unfinished">升级固件</translation>
+    </message>
+    <message>
+        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级所有设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT模块固件，没有可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件信息:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               编译日期:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               设备序号:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件功能:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件信息:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备用固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>选择文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到同型号设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败设备号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！请检查设备连接是否正常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认擦除用户区数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据1成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据1擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据2成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据2擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据3成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据3擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据4成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据4擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认用户区数据成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认用户区数据擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -883,6 +1337,129 @@
     </message>
     <message>
         <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANBootloader</name>
+    <message>
+        <source>CAN固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化配置设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，检查总线接线是否正确？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送CAN数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，检查CAN总线波特率是否匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，检查总线终端电阻是否接好？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2561,6 +3138,73 @@
     </message>
 </context>
 <context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogGetStartAddr</name>
     <message>
         <source>起始地址</source>
@@ -2752,6 +3396,121 @@
     </message>
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINBootloader</name>
+    <message>
+        <source>LIN固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>帧间隔：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>发送LIN数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，检查LIN总线波特率是否匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，检查12V接口电压是否正常？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，检查总线是否有短路情况？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6245,6 +7004,182 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>NodeBoot</name>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前模式为APP，不能擦除固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前地址超出了正常的地址范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前模式不能写入固件数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入程序存储器出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度超出了程序存储器范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据传输CRC校验出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片CRC校验出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootEngine</name>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除固件，该操作可能比较耗时...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行固件擦除指令失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置地址偏移失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取数据缓冲区大小为0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APP数据写入失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送执行固件指令失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件执行失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootRunner</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>正在扫描节点...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在更新固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+</context>
+<context>
+    <name>NodeTable</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(NAD)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -6449,6 +7384,100 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>ScanDevRangeDialog</name>
+    <message>
+        <source>Scan Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点检测时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
+    <name>SentModuleUpgrade</name>
+    <message>
+        <source>当前设备不支持该升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件超过64KB，不是SENT模块固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置SENT模块固件密钥(%1)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化UART失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送UART数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写Flash数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入APP模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6932,1035 +7961,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>AdapterUpgrade</name>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取设备固件信息失败!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>跳转到Bootloader!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备失败！建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始进入固件升级模式...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>重新获取设备固件信息成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在更新固件数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件MD5值失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件数据成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>MD5值校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>MD5值校验成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到当前设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始擦除固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>跳转到用户程序成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级失败！建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogAddNode</name>
-    <message>
-        <source>节点地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished">确定</translation>
-    </message>
-</context>
-<context>
-    <name>DialogBootloader</name>
-    <message>
-        <source>固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择设备：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation type="unfinished">设备信息</translation>
-    </message>
-    <message>
-        <source>擦除数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级固件</source>
-        <translation type="unfinished">升级固件</translation>
-    </message>
-    <message>
-        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级所有设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SENT模块固件，没有可以不选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件信息:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件名称:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               编译日期:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件版本:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               设备序号:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件功能:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件信息:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               产品型号:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>支持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备用固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未找到同型号设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>批量升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败设备号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！请检查设备连接是否正常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确认擦除用户区数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据1成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据1擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据2成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据2擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据3成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据3擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据4成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据4擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>默认用户区数据成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>默认用户区数据擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>在线固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANBootloader</name>
-    <message>
-        <source>CAN固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>初始化配置设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，检查总线接线是否正确？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送CAN数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，检查CAN总线波特率是否匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，检查总线终端电阻是否接好？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogFirmwareBrowser</name>
-    <message>
-        <source>在线固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务器：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>大小</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下载</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未设置固件服务器(%1)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在读取文件列表...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件服务器失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务器上没有该型号的固件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在下载%1...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下载固件失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存固件文件失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已下载到：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINBootloader</name>
-    <message>
-        <source>LIN固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>帧间隔：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>发送LIN数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，检查LIN总线波特率是否匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，检查12V接口电压是否正常？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，检查总线是否有短路情况？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBoot</name>
-    <message>
-        <source>成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前模式为APP，不能擦除固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前地址超出了正常的地址范围</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前模式不能写入固件数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入程序存储器出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度超出了程序存储器范围</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据传输CRC校验出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入芯片CRC校验出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置CAN验收滤波器失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求发送失败(总线或设备异常)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点无应答</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点数据缓冲区大小无效</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据块长度超过4093字节</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取设备数据失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootEngine</name>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始擦除固件，该操作可能比较耗时...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行固件擦除指令失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置地址偏移失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取数据缓冲区大小为0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>APP数据写入失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送执行固件指令失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件执行失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件更新成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootRunner</name>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>正在扫描节点...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在更新固件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-</context>
-<context>
-    <name>NodeTable</name>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址(NAD)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待更新</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ScanDevRangeDialog</name>
-    <message>
-        <source>Scan Node</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>结束地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点检测时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished">确定</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-</context>
-<context>
-    <name>SentModuleUpgrade</name>
-    <message>
-        <source>当前设备不支持该升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件超过64KB，不是SENT模块固件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未设置SENT模块固件密钥(%1)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>初始化UART失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送UART数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写Flash数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入APP模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>BusViewTraceFiles</name>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在打开文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件，当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持该文件的格式版本，当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在保存文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件失败：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

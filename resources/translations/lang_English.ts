@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AdapterUpgrade</name>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation>The firmware file failed its check!</translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation>Could not open the firmware file!</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation>The firmware file does not match the device; choose the right file!</translation>
+    </message>
+    <message>
+        <source>获取设备固件信息失败!</source>
+        <translation>Could not read the device&apos;s firmware information!</translation>
+    </message>
+    <message>
+        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
+        <translation>The device did not enter its bootloader; try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>跳转到Bootloader!</source>
+        <translation>Jumped to the bootloader!</translation>
+    </message>
+    <message>
+        <source>重新连接设备...</source>
+        <translation>Reconnecting the device...</translation>
+    </message>
+    <message>
+        <source>重新连接设备失败！建议重新尝试升级！</source>
+        <translation>Could not reconnect the device! Try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>开始进入固件升级模式...</source>
+        <translation>Entering the firmware upgrade mode...</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Could not open the device!</translation>
+    </message>
+    <message>
+        <source>重新获取设备固件信息成功！</source>
+        <translation>Firmware information read again!</translation>
+    </message>
+    <message>
+        <source>写固件数据失败！</source>
+        <translation>Writing the firmware data failed!</translation>
+    </message>
+    <message>
+        <source>正在更新固件数据...</source>
+        <translation>Updating the firmware data...</translation>
+    </message>
+    <message>
+        <source>写固件MD5值失败！</source>
+        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
+    </message>
+    <message>
+        <source>写固件数据成功！</source>
+        <translation>Firmware data written!</translation>
+    </message>
+    <message>
+        <source>MD5值校验失败！</source>
+        <translation>MD5 check failed!</translation>
+    </message>
+    <message>
+        <source>MD5值校验成功！</source>
+        <translation>MD5 check passed!</translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation>Device scan failed!</translation>
+    </message>
+    <message>
+        <source>没有扫描到当前设备！</source>
+        <translation>The scan did not find this device!</translation>
+    </message>
+    <message>
+        <source>开始擦除固件，请稍后...</source>
+        <translation>Erasing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>固件擦除失败！</source>
+        <translation>Erasing the firmware failed!</translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation>Firmware erased!</translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation>Writing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>跳转到用户程序成功！</source>
+        <translation>Started the application!</translation>
+    </message>
+    <message>
+        <source>固件升级失败！建议重新尝试升级！</source>
+        <translation>The firmware upgrade failed! Try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>重新连接设备成功！</source>
+        <translation>Device reconnected!</translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation>Firmware upgraded!</translation>
+    </message>
+</context>
+<context>
     <name>AttrForm</name>
     <message>
         <source>单次执行</source>
@@ -254,6 +369,69 @@
 %1</source>
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation>Opening a file clears all data of the current view. Continue?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation>Opening file...</translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation>The file holds no frames that can be read (it is empty or of another format); the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation>The file cannot be opened; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation>This version of the file format is not supported; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation>The file is incomplete; the %1 frames before its end were read.</translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation>The file is damaged; the %1 frames before the damage were read.</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation>Saving file...</translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation>Saving the file failed:
+%1
+%2</translation>
     </message>
 </context>
 <context>
@@ -619,6 +797,29 @@
     </message>
 </context>
 <context>
+    <name>DialogAddNode</name>
+    <message>
+        <source>节点地址</source>
+        <translation>Node address</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>节点类型：</source>
+        <translation>Node type:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoBaudRate</name>
     <message>
         <source>波特率自动识别</source>
@@ -723,6 +924,261 @@
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBootloader</name>
+    <message>
+        <source>固件升级</source>
+        <translation>Firmware upgrade</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>选择设备：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>扫描设备</source>
+        <translation>Scan devices</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device info</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation>Erase data</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>打开固件</source>
+        <translation>Open firmware</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>Upgrade firmware</translation>
+    </message>
+    <message>
+        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
+        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
+    </message>
+    <message>
+        <source>升级所有设备</source>
+        <translation>Upgrade all devices</translation>
+    </message>
+    <message>
+        <source>SENT模块固件，没有可以不选择</source>
+        <translation>SENT module firmware; leave empty if there is none</translation>
+    </message>
+    <message>
+        <source>固件信息:</source>
+        <translation>Firmware information:</translation>
+    </message>
+    <message>
+        <source>               固件名称:</source>
+        <translation>               Firmware name:</translation>
+    </message>
+    <message>
+        <source>               编译日期:</source>
+        <translation>               Build date:</translation>
+    </message>
+    <message>
+        <source>               固件版本:</source>
+        <translation>               Firmware version:</translation>
+    </message>
+    <message>
+        <source>               设备序号:</source>
+        <translation>               Serial number:</translation>
+    </message>
+    <message>
+        <source>               固件功能:</source>
+        <translation>               Functions:</translation>
+    </message>
+    <message>
+        <source>硬件信息:</source>
+        <translation>Hardware information:</translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; </source>
+        <translation>               Product model:--&gt; </translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; </source>
+        <translation>               Production date:&gt; </translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; </source>
+        <translation>               Main chip:------&gt; </translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; </source>
+        <translation>               Hardware version&gt; </translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; </source>
+        <translation>               CAN channels:---&gt; </translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; </source>
+        <translation>               LIN channels:---&gt; </translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; </source>
+        <translation>               EEPROM size:----&gt; </translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; </source>
+        <translation>               External flash:-&gt; </translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; </source>
+        <translation>               Ethernet:-------&gt; </translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation>supported</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>not supported</translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; </source>
+        <translation>               VBAT outputs:---&gt; </translation>
+    </message>
+    <message>
+        <source>备用固件</source>
+        <translation>备用固件</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>选择文件：</source>
+        <translation>File chosen: </translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Could not open the device!</translation>
+    </message>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation>Could not read the firmware information!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
+        <translation>The firmware file does not match the device. Update all the same?</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
+        <translation>A network device cannot be upgraded over the network! Connect it over USB first, then upgrade its firmware!</translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
+        <translation>The firmware file does not match this model; the batch upgrade is cancelled!</translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation>Device scan failed!</translation>
+    </message>
+    <message>
+        <source>未找到同型号设备！</source>
+        <translation>No device of the same model found!</translation>
+    </message>
+    <message>
+        <source>批量升级</source>
+        <translation>Batch upgrade</translation>
+    </message>
+    <message>
+        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
+        <translation>%1 devices (top 3 digits of the device number: %2) will be upgraded one after the other. Do not disconnect any device meanwhile. Continue?</translation>
+    </message>
+    <message>
+        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
+        <translation>---- Upgrading device %1/%2 (device number: %3) ----</translation>
+    </message>
+    <message>
+        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
+        <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
+    </message>
+    <message>
+        <source>失败设备号：</source>
+        <translation>Failed devices: </translation>
+    </message>
+    <message>
+        <source>打开设备失败！请检查设备连接是否正常！</source>
+        <translation>Could not open the device! Check its connection!</translation>
+    </message>
+    <message>
+        <source>确认擦除用户区数据？</source>
+        <translation>Erase the user data areas?</translation>
+    </message>
+    <message>
+        <source>用户区数据1成功擦除！</source>
+        <translation>User data area 1 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据1擦除失败！</source>
+        <translation>Erasing user data area 1 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据2成功擦除！</source>
+        <translation>User data area 2 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据2擦除失败！</source>
+        <translation>Erasing user data area 2 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据3成功擦除！</source>
+        <translation>User data area 3 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据3擦除失败！</source>
+        <translation>Erasing user data area 3 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据4成功擦除！</source>
+        <translation>User data area 4 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据4擦除失败！</source>
+        <translation>Erasing user data area 4 failed!</translation>
+    </message>
+    <message>
+        <source>默认用户区数据成功擦除！</source>
+        <translation>Default user data area erased!</translation>
+    </message>
+    <message>
+        <source>默认用户区数据擦除失败！</source>
+        <translation>Erasing the default user data area failed!</translation>
+    </message>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
     </message>
 </context>
 <context>
@@ -901,6 +1357,129 @@
     <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANBootloader</name>
+    <message>
+        <source>CAN固件升级</source>
+        <translation>CAN firmware upgrade</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation>Memory width:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation>Send ID:</translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation>Receive ID:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Frame period (ms):</translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation>All nodes</translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation>Add node</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化配置设备失败！</source>
+        <translation>Could not set up the device!</translation>
+    </message>
+    <message>
+        <source>4，检查总线接线是否正确？</source>
+        <translation>4. Is the bus wired correctly?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation>Could not open the file!</translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation>Could not read the firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation>The firmware file holds no data!</translation>
+    </message>
+    <message>
+        <source>发送CAN数据失败！</source>
+        <translation>Sending CAN data failed!</translation>
+    </message>
+    <message>
+        <source>1，检查CAN总线波特率是否匹配？</source>
+        <translation>1. Does the CAN bit rate match?</translation>
+    </message>
+    <message>
+        <source>2，检查总线终端电阻是否接好？</source>
+        <translation>2. Is the bus terminated properly?</translation>
+    </message>
+    <message>
+        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -2583,6 +3162,73 @@ Make sure they come from a trusted source. Continue?</translation>
     </message>
 </context>
 <context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation>Server: %1</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation>No firmware server is set (%1)!</translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation>Reading the file list...</translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation>Reading the firmware server failed: %1</translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation>The server holds no firmware of this model!</translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation>Downloading the firmware failed: %1</translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation>Saving the firmware file failed: %1</translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
+        <translation>Downloaded to: %1</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetStartAddr</name>
     <message>
         <source>起始地址</source>
@@ -2776,6 +3422,121 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
         <translation>A signal of this name exists; going on replaces it. Go on?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINBootloader</name>
+    <message>
+        <source>LIN固件升级</source>
+        <translation>LIN firmware upgrade</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>帧间隔：</source>
+        <translation>Frame gap:</translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation>Memory width:</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation>Send ID:</translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation>Receive ID:</translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation>Checksum:</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation>All nodes</translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation>Add node</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>发送LIN数据失败！</source>
+        <translation>Sending LIN data failed!</translation>
+    </message>
+    <message>
+        <source>1，检查LIN总线波特率是否匹配？</source>
+        <translation>1. Does the LIN bit rate match?</translation>
+    </message>
+    <message>
+        <source>2，检查12V接口电压是否正常？</source>
+        <translation>2. Is the 12 V supply present?</translation>
+    </message>
+    <message>
+        <source>3，检查总线是否有短路情况？</source>
+        <translation>3. Is the bus short-circuited?</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation>Could not read the firmware file!</translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation>Could not open the file!</translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation>The firmware file holds no data!</translation>
     </message>
 </context>
 <context>
@@ -6282,6 +7043,182 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>NodeBoot</name>
+    <message>
+        <source>成功</source>
+        <translation>success</translation>
+    </message>
+    <message>
+        <source>固件擦除出错</source>
+        <translation>erasing the firmware failed</translation>
+    </message>
+    <message>
+        <source>当前模式为APP，不能擦除固件</source>
+        <translation>the application runs, it cannot be erased</translation>
+    </message>
+    <message>
+        <source>当前地址超出了正常的地址范围</source>
+        <translation>the address is outside the valid range</translation>
+    </message>
+    <message>
+        <source>当前模式不能写入固件数据</source>
+        <translation>firmware data cannot be written in this mode</translation>
+    </message>
+    <message>
+        <source>数据写入程序存储器出错</source>
+        <translation>writing the program memory failed</translation>
+    </message>
+    <message>
+        <source>数据长度超出了程序存储器范围</source>
+        <translation>the data goes beyond the program memory</translation>
+    </message>
+    <message>
+        <source>数据传输CRC校验出错</source>
+        <translation>CRC error in the data transfer</translation>
+    </message>
+    <message>
+        <source>数据写入芯片CRC校验出错</source>
+        <translation>CRC error in the data written to the chip</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation>the adapter refused the CAN acceptance filter</translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation>the request was not sent (bus or device fault)</translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation>the node does not answer</translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation>the node reported an unusable buffer size</translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation>the data block is longer than 4093 bytes</translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation>reading from the device failed</translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootEngine</name>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation>Could not read the firmware information!</translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation>Could not enter boot mode!</translation>
+    </message>
+    <message>
+        <source>开始擦除固件，该操作可能比较耗时...</source>
+        <translation>Erasing the firmware; this may take a while...</translation>
+    </message>
+    <message>
+        <source>执行固件擦除指令失败！</source>
+        <translation>The erase command failed!</translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation>Firmware erased!</translation>
+    </message>
+    <message>
+        <source>开始写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>设置地址偏移失败！</source>
+        <translation>Setting the address failed!</translation>
+    </message>
+    <message>
+        <source>获取数据缓冲区大小为0！</source>
+        <translation>The data buffer size is 0!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending data failed!</translation>
+    </message>
+    <message>
+        <source>APP数据写入失败！</source>
+        <translation>Writing the application data failed!</translation>
+    </message>
+    <message>
+        <source>发送执行固件指令失败！</source>
+        <translation>Sending the start command failed!</translation>
+    </message>
+    <message>
+        <source>固件执行失败！</source>
+        <translation>The firmware did not start!</translation>
+    </message>
+    <message>
+        <source>固件更新成功！</source>
+        <translation>Firmware updated!</translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootRunner</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在扫描节点...</source>
+        <translation>Scanning nodes...</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>正在更新固件...</source>
+        <translation>Updating firmware...</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>NodeTable</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>节点地址(NAD)</source>
+        <translation>Node address (NAD)</translation>
+    </message>
+    <message>
+        <source>固件类型</source>
+        <translation>Firmware type</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message>
+        <source>升级状态</source>
+        <translation>Upgrade state</translation>
+    </message>
+    <message>
+        <source>等待更新</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -6488,6 +7425,100 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>ScanDevRangeDialog</name>
+    <message>
+        <source>Scan Node</source>
+        <translation>Scan Node</translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation>Start address:</translation>
+    </message>
+    <message>
+        <source>结束地址：</source>
+        <translation>End address:</translation>
+    </message>
+    <message>
+        <source>节点检测时间(ms)：</source>
+        <translation>Node time-out (ms):</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SentModuleUpgrade</name>
+    <message>
+        <source>当前设备不支持该升级！</source>
+        <translation>This device does not support this upgrade!</translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation>The firmware file failed its check!</translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation>Could not open the firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件超过64KB，不是SENT模块固件！</source>
+        <translation>The firmware file is larger than 64 KB; it is no SENT module firmware!</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation>The firmware file does not match the device; choose the right file!</translation>
+    </message>
+    <message>
+        <source>未设置SENT模块固件密钥(%1)！</source>
+        <translation>The SENT module firmware key is not set (%1)!</translation>
+    </message>
+    <message>
+        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
+        <translation>The SENT module firmware does not decrypt correctly; check the firmware key setting!</translation>
+    </message>
+    <message>
+        <source>初始化UART失败！</source>
+        <translation>Could not set up the UART!</translation>
+    </message>
+    <message>
+        <source>发送UART数据失败！</source>
+        <translation>Sending UART data failed!</translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation>Could not enter boot mode!</translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation>Erasing the data failed!</translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation>Writing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>写Flash数据失败！</source>
+        <translation>Writing the flash data failed!</translation>
+    </message>
+    <message>
+        <source>进入APP模式失败！</source>
+        <translation>Could not start the application!</translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation>Firmware upgraded!</translation>
     </message>
 </context>
 <context>
@@ -6979,1037 +8010,6 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>AdapterUpgrade</name>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation>The firmware file failed its check!</translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation>Could not open the firmware file!</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation>The firmware file does not match the device; choose the right file!</translation>
-    </message>
-    <message>
-        <source>获取设备固件信息失败!</source>
-        <translation>Could not read the device&apos;s firmware information!</translation>
-    </message>
-    <message>
-        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
-        <translation>The device did not enter its bootloader; try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>跳转到Bootloader!</source>
-        <translation>Jumped to the bootloader!</translation>
-    </message>
-    <message>
-        <source>重新连接设备...</source>
-        <translation>Reconnecting the device...</translation>
-    </message>
-    <message>
-        <source>重新连接设备失败！建议重新尝试升级！</source>
-        <translation>Could not reconnect the device! Try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>开始进入固件升级模式...</source>
-        <translation>Entering the firmware upgrade mode...</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Could not open the device!</translation>
-    </message>
-    <message>
-        <source>重新获取设备固件信息成功！</source>
-        <translation>Firmware information read again!</translation>
-    </message>
-    <message>
-        <source>写固件数据失败！</source>
-        <translation>Writing the firmware data failed!</translation>
-    </message>
-    <message>
-        <source>正在更新固件数据...</source>
-        <translation>Updating the firmware data...</translation>
-    </message>
-    <message>
-        <source>写固件MD5值失败！</source>
-        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
-    </message>
-    <message>
-        <source>写固件数据成功！</source>
-        <translation>Firmware data written!</translation>
-    </message>
-    <message>
-        <source>MD5值校验失败！</source>
-        <translation>MD5 check failed!</translation>
-    </message>
-    <message>
-        <source>MD5值校验成功！</source>
-        <translation>MD5 check passed!</translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation>Device scan failed!</translation>
-    </message>
-    <message>
-        <source>没有扫描到当前设备！</source>
-        <translation>The scan did not find this device!</translation>
-    </message>
-    <message>
-        <source>开始擦除固件，请稍后...</source>
-        <translation>Erasing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>固件擦除失败！</source>
-        <translation>Erasing the firmware failed!</translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation>Firmware erased!</translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation>Writing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>跳转到用户程序成功！</source>
-        <translation>Started the application!</translation>
-    </message>
-    <message>
-        <source>固件升级失败！建议重新尝试升级！</source>
-        <translation>The firmware upgrade failed! Try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>重新连接设备成功！</source>
-        <translation>Device reconnected!</translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAddNode</name>
-    <message>
-        <source>节点地址</source>
-        <translation>Node address</translation>
-    </message>
-    <message>
-        <source>节点地址：</source>
-        <translation>Node address:</translation>
-    </message>
-    <message>
-        <source>节点类型：</source>
-        <translation>Node type:</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>DialogBootloader</name>
-    <message>
-        <source>固件升级</source>
-        <translation>Firmware upgrade</translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation>Log</translation>
-    </message>
-    <message>
-        <source>操作</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>选择设备：</source>
-        <translation>Device:</translation>
-    </message>
-    <message>
-        <source>扫描设备</source>
-        <translation>Scan devices</translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation>Device info</translation>
-    </message>
-    <message>
-        <source>擦除数据</source>
-        <translation>Erase data</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>打开固件</source>
-        <translation>Open firmware</translation>
-    </message>
-    <message>
-        <source>升级固件</source>
-        <translation>Upgrade firmware</translation>
-    </message>
-    <message>
-        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
-    </message>
-    <message>
-        <source>升级所有设备</source>
-        <translation>Upgrade all devices</translation>
-    </message>
-    <message>
-        <source>SENT模块固件，没有可以不选择</source>
-        <translation>SENT module firmware; leave empty if there is none</translation>
-    </message>
-    <message>
-        <source>固件信息:</source>
-        <translation>Firmware information:</translation>
-    </message>
-    <message>
-        <source>               固件名称:</source>
-        <translation>               Firmware name:</translation>
-    </message>
-    <message>
-        <source>               编译日期:</source>
-        <translation>               Build date:</translation>
-    </message>
-    <message>
-        <source>               固件版本:</source>
-        <translation>               Firmware version:</translation>
-    </message>
-    <message>
-        <source>               设备序号:</source>
-        <translation>               Serial number:</translation>
-    </message>
-    <message>
-        <source>               固件功能:</source>
-        <translation>               Functions:</translation>
-    </message>
-    <message>
-        <source>硬件信息:</source>
-        <translation>Hardware information:</translation>
-    </message>
-    <message>
-        <source>               产品型号:------&gt; </source>
-        <translation>               Product model:--&gt; </translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation>               Production date:&gt; </translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation>               Main chip:------&gt; </translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation>               Hardware version&gt; </translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation>               CAN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation>               LIN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation>               EEPROM size:----&gt; </translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation>               External flash:-&gt; </translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation>               Ethernet:-------&gt; </translation>
-    </message>
-    <message>
-        <source>支持</source>
-        <translation>supported</translation>
-    </message>
-    <message>
-        <source>不支持</source>
-        <translation>not supported</translation>
-    </message>
-    <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation>               VBAT outputs:---&gt; </translation>
-    </message>
-    <message>
-        <source>备用固件</source>
-        <translation>备用固件</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation>File chosen: </translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Could not open the device!</translation>
-    </message>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation>Could not read the firmware information!</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
-        <translation>The firmware file does not match the device. Update all the same?</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
-        <translation>A network device cannot be upgraded over the network! Connect it over USB first, then upgrade its firmware!</translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
-        <translation>The firmware file does not match this model; the batch upgrade is cancelled!</translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation>Device scan failed!</translation>
-    </message>
-    <message>
-        <source>未找到同型号设备！</source>
-        <translation>No device of the same model found!</translation>
-    </message>
-    <message>
-        <source>批量升级</source>
-        <translation>Batch upgrade</translation>
-    </message>
-    <message>
-        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
-        <translation>%1 devices (top 3 digits of the device number: %2) will be upgraded one after the other. Do not disconnect any device meanwhile. Continue?</translation>
-    </message>
-    <message>
-        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
-        <translation>---- Upgrading device %1/%2 (device number: %3) ----</translation>
-    </message>
-    <message>
-        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
-        <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
-    </message>
-    <message>
-        <source>失败设备号：</source>
-        <translation>Failed devices: </translation>
-    </message>
-    <message>
-        <source>打开设备失败！请检查设备连接是否正常！</source>
-        <translation>Could not open the device! Check its connection!</translation>
-    </message>
-    <message>
-        <source>确认擦除用户区数据？</source>
-        <translation>Erase the user data areas?</translation>
-    </message>
-    <message>
-        <source>用户区数据1成功擦除！</source>
-        <translation>User data area 1 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据1擦除失败！</source>
-        <translation>Erasing user data area 1 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据2成功擦除！</source>
-        <translation>User data area 2 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据2擦除失败！</source>
-        <translation>Erasing user data area 2 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据3成功擦除！</source>
-        <translation>User data area 3 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据3擦除失败！</source>
-        <translation>Erasing user data area 3 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据4成功擦除！</source>
-        <translation>User data area 4 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据4擦除失败！</source>
-        <translation>Erasing user data area 4 failed!</translation>
-    </message>
-    <message>
-        <source>默认用户区数据成功擦除！</source>
-        <translation>Default user data area erased!</translation>
-    </message>
-    <message>
-        <source>默认用户区数据擦除失败！</source>
-        <translation>Erasing the default user data area failed!</translation>
-    </message>
-    <message>
-        <source>在线固件</source>
-        <translation>Online firmware</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANBootloader</name>
-    <message>
-        <source>CAN固件升级</source>
-        <translation>CAN firmware upgrade</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation>Memory width:</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation>Send ID:</translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation>Receive ID:</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation>Frame type:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation>All nodes</translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation>Add node</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>初始化配置设备失败！</source>
-        <translation>Could not set up the device!</translation>
-    </message>
-    <message>
-        <source>4，检查总线接线是否正确？</source>
-        <translation>4. Is the bus wired correctly?</translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation>Could not open the file!</translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation>Could not read the firmware file!</translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation>The firmware file holds no data!</translation>
-    </message>
-    <message>
-        <source>发送CAN数据失败！</source>
-        <translation>Sending CAN data failed!</translation>
-    </message>
-    <message>
-        <source>1，检查CAN总线波特率是否匹配？</source>
-        <translation>1. Does the CAN bit rate match?</translation>
-    </message>
-    <message>
-        <source>2，检查总线终端电阻是否接好？</source>
-        <translation>2. Is the bus terminated properly?</translation>
-    </message>
-    <message>
-        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
-    </message>
-</context>
-<context>
-    <name>DialogFirmwareBrowser</name>
-    <message>
-        <source>在线固件</source>
-        <translation>Online firmware</translation>
-    </message>
-    <message>
-        <source>服务器：%1</source>
-        <translation>Server: %1</translation>
-    </message>
-    <message>
-        <source>文件名</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>大小</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>版本</source>
-        <translation>Version</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>未设置固件服务器(%1)！</source>
-        <translation>No firmware server is set (%1)!</translation>
-    </message>
-    <message>
-        <source>正在读取文件列表...</source>
-        <translation>Reading the file list...</translation>
-    </message>
-    <message>
-        <source>读取固件服务器失败：%1</source>
-        <translation>Reading the firmware server failed: %1</translation>
-    </message>
-    <message>
-        <source>服务器上没有该型号的固件！</source>
-        <translation>The server holds no firmware of this model!</translation>
-    </message>
-    <message>
-        <source>正在下载%1...</source>
-        <translation>Downloading %1...</translation>
-    </message>
-    <message>
-        <source>下载固件失败：%1</source>
-        <translation>Downloading the firmware failed: %1</translation>
-    </message>
-    <message>
-        <source>保存固件文件失败：%1</source>
-        <translation>Saving the firmware file failed: %1</translation>
-    </message>
-    <message>
-        <source>已下载到：%1</source>
-        <translation>Downloaded to: %1</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINBootloader</name>
-    <message>
-        <source>LIN固件升级</source>
-        <translation>LIN firmware upgrade</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>帧间隔：</source>
-        <translation>Frame gap:</translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation>Memory width:</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation>Send ID:</translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation>Receive ID:</translation>
-    </message>
-    <message>
-        <source>校验类型：</source>
-        <translation>Checksum:</translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation>Classic</translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation>Enhanced</translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation>All nodes</translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation>Add node</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>发送LIN数据失败！</source>
-        <translation>Sending LIN data failed!</translation>
-    </message>
-    <message>
-        <source>1，检查LIN总线波特率是否匹配？</source>
-        <translation>1. Does the LIN bit rate match?</translation>
-    </message>
-    <message>
-        <source>2，检查12V接口电压是否正常？</source>
-        <translation>2. Is the 12 V supply present?</translation>
-    </message>
-    <message>
-        <source>3，检查总线是否有短路情况？</source>
-        <translation>3. Is the bus short-circuited?</translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation>Could not read the firmware file!</translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation>Could not open the file!</translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation>The firmware file holds no data!</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBoot</name>
-    <message>
-        <source>成功</source>
-        <translation>success</translation>
-    </message>
-    <message>
-        <source>固件擦除出错</source>
-        <translation>erasing the firmware failed</translation>
-    </message>
-    <message>
-        <source>当前模式为APP，不能擦除固件</source>
-        <translation>the application runs, it cannot be erased</translation>
-    </message>
-    <message>
-        <source>当前地址超出了正常的地址范围</source>
-        <translation>the address is outside the valid range</translation>
-    </message>
-    <message>
-        <source>当前模式不能写入固件数据</source>
-        <translation>firmware data cannot be written in this mode</translation>
-    </message>
-    <message>
-        <source>数据写入程序存储器出错</source>
-        <translation>writing the program memory failed</translation>
-    </message>
-    <message>
-        <source>数据长度超出了程序存储器范围</source>
-        <translation>the data goes beyond the program memory</translation>
-    </message>
-    <message>
-        <source>数据传输CRC校验出错</source>
-        <translation>CRC error in the data transfer</translation>
-    </message>
-    <message>
-        <source>数据写入芯片CRC校验出错</source>
-        <translation>CRC error in the data written to the chip</translation>
-    </message>
-    <message>
-        <source>未知错误</source>
-        <translation>unknown error</translation>
-    </message>
-    <message>
-        <source>设置CAN验收滤波器失败</source>
-        <translation>the adapter refused the CAN acceptance filter</translation>
-    </message>
-    <message>
-        <source>请求发送失败(总线或设备异常)</source>
-        <translation>the request was not sent (bus or device fault)</translation>
-    </message>
-    <message>
-        <source>节点无应答</source>
-        <translation>the node does not answer</translation>
-    </message>
-    <message>
-        <source>节点数据缓冲区大小无效</source>
-        <translation>the node reported an unusable buffer size</translation>
-    </message>
-    <message>
-        <source>数据块长度超过4093字节</source>
-        <translation>the data block is longer than 4093 bytes</translation>
-    </message>
-    <message>
-        <source>读取设备数据失败</source>
-        <translation>reading from the device failed</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootEngine</name>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation>Could not read the firmware information!</translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation>Could not enter boot mode!</translation>
-    </message>
-    <message>
-        <source>开始擦除固件，该操作可能比较耗时...</source>
-        <translation>Erasing the firmware; this may take a while...</translation>
-    </message>
-    <message>
-        <source>执行固件擦除指令失败！</source>
-        <translation>The erase command failed!</translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation>Firmware erased!</translation>
-    </message>
-    <message>
-        <source>开始写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>设置地址偏移失败！</source>
-        <translation>Setting the address failed!</translation>
-    </message>
-    <message>
-        <source>获取数据缓冲区大小为0！</source>
-        <translation>The data buffer size is 0!</translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation>Sending data failed!</translation>
-    </message>
-    <message>
-        <source>APP数据写入失败！</source>
-        <translation>Writing the application data failed!</translation>
-    </message>
-    <message>
-        <source>发送执行固件指令失败！</source>
-        <translation>Sending the start command failed!</translation>
-    </message>
-    <message>
-        <source>固件执行失败！</source>
-        <translation>The firmware did not start!</translation>
-    </message>
-    <message>
-        <source>固件更新成功！</source>
-        <translation>Firmware updated!</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootRunner</name>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>正在扫描节点...</source>
-        <translation>Scanning nodes...</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>正在更新固件...</source>
-        <translation>Updating firmware...</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-</context>
-<context>
-    <name>NodeTable</name>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>节点地址(NAD)</source>
-        <translation>Node address (NAD)</translation>
-    </message>
-    <message>
-        <source>固件类型</source>
-        <translation>Firmware type</translation>
-    </message>
-    <message>
-        <source>固件版本</source>
-        <translation>Firmware version</translation>
-    </message>
-    <message>
-        <source>升级状态</source>
-        <translation>Upgrade state</translation>
-    </message>
-    <message>
-        <source>等待更新</source>
-        <translation>Waiting</translation>
-    </message>
-</context>
-<context>
-    <name>ScanDevRangeDialog</name>
-    <message>
-        <source>Scan Node</source>
-        <translation>Scan Node</translation>
-    </message>
-    <message>
-        <source>起始地址：</source>
-        <translation>Start address:</translation>
-    </message>
-    <message>
-        <source>结束地址：</source>
-        <translation>End address:</translation>
-    </message>
-    <message>
-        <source>节点检测时间(ms)：</source>
-        <translation>Node time-out (ms):</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>SentModuleUpgrade</name>
-    <message>
-        <source>当前设备不支持该升级！</source>
-        <translation>This device does not support this upgrade!</translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation>The firmware file failed its check!</translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation>Could not open the firmware file!</translation>
-    </message>
-    <message>
-        <source>固件文件超过64KB，不是SENT模块固件！</source>
-        <translation>The firmware file is larger than 64 KB; it is no SENT module firmware!</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation>The firmware file does not match the device; choose the right file!</translation>
-    </message>
-    <message>
-        <source>未设置SENT模块固件密钥(%1)！</source>
-        <translation>The SENT module firmware key is not set (%1)!</translation>
-    </message>
-    <message>
-        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
-        <translation>The SENT module firmware does not decrypt correctly; check the firmware key setting!</translation>
-    </message>
-    <message>
-        <source>初始化UART失败！</source>
-        <translation>Could not set up the UART!</translation>
-    </message>
-    <message>
-        <source>发送UART数据失败！</source>
-        <translation>Sending UART data failed!</translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation>Could not enter boot mode!</translation>
-    </message>
-    <message>
-        <source>擦除数据失败！</source>
-        <translation>Erasing the data failed!</translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation>Writing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>写Flash数据失败！</source>
-        <translation>Writing the flash data failed!</translation>
-    </message>
-    <message>
-        <source>进入APP模式失败！</source>
-        <translation>Could not start the application!</translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
-    </message>
-</context>
-<context>
-    <name>BusViewTraceFiles</name>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation>Opening a file clears all data of the current view. Continue?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>正在打开文件...</source>
-        <translation>Opening file...</translation>
-    </message>
-    <message>
-        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
-        <translation>The file holds no frames that can be read (it is empty or of another format); the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>无法打开文件，当前视图未改变。</source>
-        <translation>The file cannot be opened; the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
-    </message>
-    <message>
-        <source>不支持该文件的格式版本，当前视图未改变。</source>
-        <translation>This version of the file format is not supported; the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
-        <translation>The file is incomplete; the %1 frames before its end were read.</translation>
-    </message>
-    <message>
-        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
-        <translation>The file is damaged; the %1 frames before the damage were read.</translation>
-    </message>
-    <message>
-        <source>Save File</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>正在保存文件...</source>
-        <translation>Saving file...</translation>
-    </message>
-    <message>
-        <source>保存文件失败：
-%1
-%2</source>
-        <translation>Saving the file failed:
-%1
-%2</translation>
     </message>
 </context>
 </TS>

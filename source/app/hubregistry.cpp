@@ -11,9 +11,11 @@
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "formgbt27930.h"
+#include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "threadgetlindata.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -318,6 +320,8 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
 }
 
 } // namespace Hub

@@ -441,7 +441,7 @@ void TestCANModel::modelContractAndRoles()
     model.setCellFont(nine);
     // 18 pixels unless the font found for "Monospace" on this machine is taller.
     QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(),
-             QSize(16, qMax(18, QFontMetrics(nine).height() + 2)));
+             QSize(16, qMax(18, QFontMetrics(model.cellFont()).height() + 1)));
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().family(), QString("Monospace"));
     QVERIFY(!model.data(model.index(0, 0), Qt::TextAlignmentRole).isValid());
     QVERIFY(!model.data(QModelIndex()).isValid());

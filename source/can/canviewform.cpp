@@ -2,6 +2,7 @@
 #include "ui_canviewform.h"
 
 #include "canformatter.h"
+#include "canrowframe.h"
 #include "cansoftfilter.h"
 #include "canviewentry.h"
 #include "colortextdelegate.h"
@@ -10,7 +11,21 @@
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace {
+
+CANViewForm::MenuHook &menuHook()
+{
+    static CANViewForm::MenuHook hook;
+    return hook;
+}
+
+} // namespace
 
 CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
     : QWidget(parent)
@@ -24,6 +39,7 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->setLatestRows(processThread);
     displaySettingData = readCANDisplaySetting();
     view->start(DevStateList);
+    ui->treeViewCAN->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 CANViewForm::~CANViewForm()
@@ -143,4 +159,62 @@ void CANViewForm::closeEvent(QCloseEvent *event)
     if (first)
         emit windowClosed(markNum);
     event->accept();
+}
+
+// ------------------------------------------------------------ context menu
+
+void CANViewForm::setContextMenuHook(MenuHook hook)
+{
+    menuHook() = std::move(hook);
+}
+
+void CANViewForm::on_treeViewCAN_customContextMenuRequested(QPoint pos)
+{
+    QMenu menu;
+    menuIndex = ui->treeViewCAN->indexAt(pos);
+    if (menuIndex.isValid() && menuIndex.row() >= 0 && menuIndex.column() >= 0 && menuIndex.model()) {
+        menu.addAction(tr("复制单元格"), this, &CANViewForm::slotTreeMenuCopy, QKeySequence());
+        menu.addAction(tr("复制整行"), this, &CANViewForm::slotTreeMenuCopyRow, QKeySequence());
+        menu.addAction(tr("添加到发送列表"), this, &CANViewForm::slotAddDataToSendList, QKeySequence());
+    }
+    if (menuHook()) {
+        if (QAction *a = menuHook()(&menu))
+            a->trigger();
+        return;
+    }
+    menu.exec(QCursor::pos());
+}
+
+void CANViewForm::slotTreeMenuCopy()
+{
+    if (!menuIndex.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(menuIndex.data(Qt::DisplayRole).toString());
+}
+
+void CANViewForm::slotTreeMenuCopyRow()
+{
+    UserModel *m = model();
+    if (!m || !menuIndex.isValid())
+        return;
+    QGuiApplication::clipboard()->setText(m->getShowRowData(qulonglong(menuIndex.row())).join(QLatin1Char('\t')));
+}
+
+void CANViewForm::slotAddDataToSendList()
+{
+    UserModel *m = model();
+    if (!m || !menuIndex.isValid())
+        return;
+    const QStringList cells = m->getShowRowData(qulonglong(menuIndex.row()));
+    const CAN_DISPLAY_SETTING &setting = m->displaySetting();
+    const DEV_STATE &dev = view->currentDevState();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    parseCANEntryText(view->currentEntry(), &handle, &channel);
+    if (dev.CANFDSupport)
+        emit addMsgToSendList(dev.DevHandle, char(channel),
+                              CANRowFrame::toCanFd(cells, setting.ShowMask, setting.DataShowFormat));
+    else
+        emit addMsgToSendList(dev.DevHandle, char(channel),
+                              CANRowFrame::toCan(cells, setting.ShowMask, setting.DataShowFormat));
 }

@@ -10,8 +10,14 @@
 
 #include <QFont>
 #include <QList>
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
 
 namespace Ui {
 class CANViewForm;
@@ -42,6 +48,13 @@ public:
 
     // Tests answer the view's dialogs through BusViewController's hook.
     static void setDialogHook(BusViewController::DialogHook hook) { BusViewController::setDialogHook(std::move(hook)); }
+    // Tests pick an entry of the table's context menu through this hook
+    // (null: no entry) instead of running the menu; an empty function
+    // restores running it.
+    using MenuHook = std::function<QAction *(QMenu *)>;
+    static void setContextMenuHook(MenuHook hook);
+    // The table index the context menu works on.
+    QModelIndex contextIndex() const { return menuIndex; }
 
     // BusViewClient
     QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
@@ -65,6 +78,10 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void setViewFont(QFont font);
+    void on_treeViewCAN_customContextMenuRequested(QPoint pos);
+    void slotTreeMenuCopy();
+    void slotTreeMenuCopyRow();
+    void slotAddDataToSendList();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,6 +96,7 @@ private:
     CAN_FILTER_SETTING filterSetting;
     ThreadProcessCANShowData *processThread = nullptr;
     BusViewController *view = nullptr;
+    QModelIndex menuIndex; // the cell under the pointer when the menu opened
 };
 
 #endif // CANVIEWFORM_H

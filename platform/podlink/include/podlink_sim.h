@@ -55,6 +55,13 @@ PODLINK_SIM_API std::string scenarioDirectory();
 
 // --------------------------------------------------------------- devices
 
+// Which frames a sending CAN channel hears back as echoes (sent bit set) from
+// the send calls. Always: every frame. ByFirmware: frames of CANFD_SendMsg
+// never; frames of CAN_SendMsg / CAN_SendMsgEx only on firmware above 1.8.1
+// (older firmware leaves reporting sent frames to the program). Never: none.
+// Schedules and timed sends are echoed in every mode.
+enum class EchoMode { Always, ByFirmware, Never };
+
 struct DeviceSpec
 {
     uint32_t handle = 0;            // must not lie in 0xFFFFFF00..0xFFFFFFFF
@@ -84,6 +91,7 @@ struct DeviceSpec
     int staticIp = 1;
     bool wirePairs = true;          // CAN1-CAN2, CAN3-CAN4, LIN1-LIN2, ... on one bus each
     uint32_t linBitrate = 19200;    // true bit rate of the LIN nodes added on this device's channels (1000..200000)
+    EchoMode echo = EchoMode::Always; // scenario key "echo": "always", "firmware" or "never"
 };
 
 // Adds a device; false when the handle is taken, reserved or 0.
@@ -211,6 +219,8 @@ PODLINK_SIM_API bool setReconnectAfterPolls(uint32_t handle, int n);
 // Result of DEV_ResetTimestamp from now on (default 1).
 PODLINK_SIM_API bool setResetTimestampResult(uint32_t handle, int result);
 PODLINK_SIM_API bool setDigitalInputs(uint32_t handle, uint32_t levels);
+// Changes which sends the device's CAN channels hear back (see EchoMode).
+PODLINK_SIM_API bool setEchoMode(uint32_t handle, EchoMode mode);
 PODLINK_SIM_API uint32_t digitalOutputs(uint32_t handle);
 
 // ---------------------------------------------------------------- call log
@@ -254,6 +264,8 @@ struct ChannelState
     uint64_t dropped = 0;       // records lost because the queue was full
     uint64_t fdDropped = 0;     // CAN FD frames a classic channel could not take
     uint64_t sent = 0;          // frames this channel put on its bus
+    uint64_t echoed = 0;        // CAN: own frames queued back as echoes
+    uint64_t heard = 0;         // CAN: other frames queued: bus, injection, error frames
     bool scheduleRunning = false;
 };
 

@@ -174,7 +174,7 @@ int sendFrames(Call &c, int handle, uint8_t channel, uint32_t count, bool fdCall
     }
     size_t acked = k;
     if (auto bus = busOf(*ch))
-        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr, &acked);
+        bus->transmit(ch.get(), frames.data(), k, now, nbr, dbr, &acked, nullptr, echoesSends(*d, fdCall));
     // Without retransmission a frame nobody acknowledged is lost and ends
     // the batch; with it the controller keeps trying and the call reports
     // the frames it took.

@@ -464,6 +464,8 @@ ChannelState channelState(BusKind kind, uint32_t handle, int channel)
         st.dropped = ch->dropped;
         st.fdDropped = ch->fdDropped;
         st.sent = ch->sent;
+        st.echoed = ch->echoed;
+        st.heard = ch->heard;
         st.scheduleRunning = ch->schStreams > 0;
         return st;
     }

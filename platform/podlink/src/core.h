@@ -145,6 +145,7 @@ struct CanChannel
     int64_t startMs = 0;
     Ring<CANFD_MSG> rx;
     uint64_t dropped = 0, fdDropped = 0, sent = 0;
+    uint64_t echoed = 0, heard = 0;
     int sendAccept = -1;
     std::weak_ptr<CanBus> bus;
     std::vector<uint8_t> lastConfig;
@@ -239,9 +240,10 @@ struct CanBus
     // first frame nobody acknowledged. *acked (when given) receives the
     // number of frames that went out. A bus without CAN nodes acknowledges
     // every frame. The listener `origin` (the sender's own ISO-TP engine or
-    // node) does not hear the frames.
+    // node) does not hear the frames. The sender hears its frames back when
+    // echoToSender is set.
     int64_t transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
-                     size_t *acked = nullptr, const CanListener *origin = nullptr);
+                     size_t *acked = nullptr, const CanListener *origin = nullptr, bool echoToSender = true);
 };
 
 class LinNode;
@@ -357,6 +359,7 @@ struct Device
 
     std::atomic<bool> present{true};
     std::atomic<bool> open{false};
+    std::atomic<int> echoMode{int(EchoMode::Always)};
 
     std::mutex m;
     int reconnectPolls = 0;
@@ -516,6 +519,10 @@ uint8_t pidOf(uint8_t id);
 uint8_t linChecksumOf(uint8_t pid, const uint8_t *data, int len, bool enhanced);
 int64_t linFrameUs(int len, uint32_t baud, int breakBits);
 bool ratesMatch(uint32_t a, uint32_t b, double tolerance);
+
+// Echoes of the send calls (echo.cpp): whether frames sent on a device by a
+// CANFD_SendMsg (fdCall) or CAN_SendMsg/CAN_SendMsgEx call come back.
+bool echoesSends(const Device &d, bool fdCall);
 
 // Schedules (schedules.cpp).
 int startCanSchedule(const std::shared_ptr<CanChannel> &ch, int first, int count, bool sequential, int64_t nowUs);

@@ -155,7 +155,7 @@ Staged parse(const QJsonObject &root)
                   {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
                    "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
                    "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
-                   "reconnectAfterPolls", "wiring", "linBitrate", "comment"});
+                   "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment"});
         DeviceSpec d;
         if (!o.contains("handle"))
             fail(where, "the field \"handle\" is missing");
@@ -208,6 +208,17 @@ Staged parse(const QJsonObject &root)
             if (w != "pairs" && w != "separate")
                 fail(f("wiring"), "expected \"pairs\" or \"separate\"");
             d.wirePairs = w == "pairs";
+        }
+        if (o.contains("echo")) {
+            const std::string e = readText(o.value("echo"), f("echo"));
+            if (e == "always")
+                d.echo = EchoMode::Always;
+            else if (e == "firmware")
+                d.echo = EchoMode::ByFirmware;
+            else if (e == "never")
+                d.echo = EchoMode::Never;
+            else
+                fail(f("echo"), "expected \"always\", \"firmware\" or \"never\"");
         }
         if (o.contains("ip")) {
             const QString w = f("ip");

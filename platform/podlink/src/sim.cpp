@@ -47,6 +47,7 @@ void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, siz
     tmp.resize(n);
     const int64_t originUs = startMs * 1000;
     const uint8_t bits = uint8_t(((index & 3) << 5) | (echo ? 0x80 : 0));
+    (echo ? echoed : heard) += n;
     for (size_t i = 0; i < n; ++i) {
         CANFD_MSG &f = tmp[i];
         f = frames[i];
@@ -153,7 +154,7 @@ static bool channelAcknowledges(const CanChannel &c, const CANFD_MSG &f, uint32_
 }
 
 int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, int64_t atUs, uint32_t nbr, uint32_t dbr,
-                         size_t *acked, const CanListener *origin)
+                         size_t *acked, const CanListener *origin, bool echoToSender)
 {
     thread_local std::vector<int64_t> ends;
     thread_local std::vector<CANFD_MSG> pick;
@@ -246,7 +247,7 @@ int64_t CanBus::transmit(CanChannel *sender, const CANFD_MSG *frames, size_t n, 
         if (c == sender) {
             for (size_t i = 0; i < n; ++i)
                 noteTxOkLocked(*c);
-            if (c->receiving)
+            if (c->receiving && echoToSender)
                 c->queueLocked(frames, ends.data(), n, true);
             continue;
         }
@@ -728,6 +729,7 @@ bool Sim::addDeviceLocked(const DeviceSpec &descIn, std::string *error)
         desc.serial = (h * 2654435761u) ^ 0x5A5A0000u;
     d->desc = desc;
     d->present.store(desc.present);
+    d->echoMode.store(int(desc.echo));
     d->dioIn = desc.digitalInputs;
     if (network) {
         if (!parseIp(desc.ip, d->ip.IPAddr) || !parseIp(desc.netmask, d->ip.NetMask) ||

@@ -1,0 +1,187 @@
+// The CAN send engine against the simulated adapter on the real clock:
+//  - as fast as possible: CAN FD frames with period 0, as one record of
+//    1000 frames and as a list of 1000 one-frame records; every frame is
+//    accounted for (sent = echoed to the sender = heard by the partner);
+//  - periodic: 100 records every 10 ms in parallel for 10 s: the process's
+//    CPU time and the period error of the rows measured on the partner's
+//    receive time stamps.
+#include "cansendmsg.h"
+#include "devstate.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "threadsendcanlistdata.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const uint32_t kDev = 0x53000101;
+
+DEV_STATE setUp(podsim::EchoMode echo)
+{
+    podsim::reset();
+    podsim::DeviceSpec s;
+    s.handle = kDev;
+    s.echo = echo;
+    s.rxQueue = 1 << 20;
+    podsim::createDevice(s);
+    DEV_OpenUsb(int(kDev));
+    DEV_STATE d;
+    d.DevHandle = int(kDev);
+    d.ModelName = QString::fromStdString(podsim::modelName(kDev));
+    d.CANFDSupport = 1;
+    d.CANChannelNum = 2;
+    d.DeviceInfo.FirmwareVersion = 0x01080001;
+    for (uint8_t ch = 0; ch < 2; ++ch) {
+        CANFD_CalcBaudRate(d.DevHandle, &d.CANFDConfig[ch], 1000000, 5000000);
+        CANFD_InitChannel(d.DevHandle, ch, &d.CANFDConfig[ch]);
+        CANFD_StartReceive(d.DevHandle, ch);
+        d.CANStartTime[ch] = CANFD_ReadStartTime(d.DevHandle, ch);
+        d.CANChStarted[ch] = 1;
+    }
+    podsim::setLogEmptyReads(false);
+    return d;
+}
+
+CAN_SEND_MSG record(const DEV_STATE &d, uint32_t id, int periodMs, int64_t frames)
+{
+    CAN_SEND_MSG r;
+    r.DevTypeStr = d.ModelName;
+    r.Selected = 1;
+    r.SendTimes = 1;
+    r.SendMsgNum = frames;
+    r.CANFDMsg.ID = id;
+    r.CANFDMsg.DLC = 64;
+    r.CANFDMsg.Flags = 0x05;
+    r.CANFDMsg.TimeStamp = uint32_t(periodMs);
+    return r;
+}
+
+double cpuSeconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void runFastest(benchmark::State &state, bool oneRecord)
+{
+    const int passes = 200; // 200 000 frames
+    for (auto _ : state) {
+        state.PauseTiming();
+        const DEV_STATE d = setUp(podsim::EchoMode::Always);
+        QList<CAN_SEND_MSG> list;
+        if (oneRecord) {
+            list << record(d, 0x100, 0, 1000);
+        } else {
+            for (int i = 0; i < 1000; ++i)
+                list << record(d, uint32_t(0x100 + i), 0, 1);
+        }
+        int sent = 0;
+        ThreadSendCANListData engine(d, 0, list, passes);
+        QObject::connect(&engine, &ThreadSendCANListData::dataSendEnd, &engine, [&](int n, int) { sent = n; },
+                         Qt::DirectConnection);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.startSend();
+        engine.wait();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        const auto tx = podsim::channelState(podsim::BusKind::Can, kDev, 0);
+        const auto rx = podsim::channelState(podsim::BusKind::Can, kDev, 1);
+        state.counters["frames_per_s"] = double(sent) / s;
+        state.counters["sent"] = sent;
+        state.counters["echoed"] = double(tx.echoed);
+        state.counters["heard_by_partner"] = double(rx.heard);
+        state.counters["all_accounted"] = (uint64_t(sent) == tx.echoed && tx.echoed == rx.heard && sent == passes * 1000);
+        state.ResumeTiming();
+    }
+}
+
+void BM_FastestOneRecordOf1000(benchmark::State &state)
+{
+    runFastest(state, true);
+}
+
+void BM_FastestListOf1000(benchmark::State &state)
+{
+    runFastest(state, false);
+}
+
+void BM_Periodic100RowsAt10ms(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    for (auto _ : state) {
+        const DEV_STATE d = setUp(podsim::EchoMode::ByFirmware);
+        QList<CAN_SEND_MSG> list;
+        for (int i = 0; i < 100; ++i) {
+            CAN_SEND_MSG r = record(d, uint32_t(0x200 + i), 10, 1);
+            r.CANFDMsg.DLC = 8;
+            list << r;
+        }
+        ThreadSendCANListData engine(d, 0, list, -1);
+        engine.setParallel(true);
+        std::map<uint32_t, uint64_t> last;
+        std::vector<double> errorsMs;
+        errorsMs.reserve(size_t(100 * 100 * seconds));
+        std::vector<CANFD_MSG> buf(5000);
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.startSend();
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(seconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            int n;
+            while ((n = CANFD_GetMsg(d.DevHandle, 1, buf.data(), int(buf.size()))) > 0) {
+                for (int i = 0; i < n; ++i) {
+                    const CANFD_MSG &m = buf[size_t(i)];
+                    const uint64_t t = uint64_t(m.TimeStamp) | (uint64_t(m.TimeStampHigh) << 32);
+                    auto it = last.find(m.ID);
+                    if (it != last.end())
+                        errorsMs.push_back((double(t - it->second) - 10000.0) / 1000.0);
+                    last[m.ID] = t;
+                }
+            }
+        }
+        engine.stopSend();
+        engine.wait();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu = cpuSeconds() - cpu0;
+        std::vector<double> absErr(errorsMs.size());
+        std::transform(errorsMs.begin(), errorsMs.end(), absErr.begin(), [](double e) { return std::fabs(e); });
+        std::sort(absErr.begin(), absErr.end());
+        auto pct = [&](double p) { return absErr.empty() ? 0.0 : absErr[size_t(p * double(absErr.size() - 1))]; };
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+        state.counters["periods_measured"] = double(errorsMs.size());
+        state.counters["period_err_p50_ms"] = pct(0.50);
+        state.counters["period_err_p99_ms"] = pct(0.99);
+        state.counters["period_err_max_ms"] = pct(1.0);
+        state.counters["frames_per_s"] = double(errorsMs.size() + last.size()) / wall;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FastestOneRecordOf1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastestListOf1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Periodic100RowsAt10ms)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "canlistfile.h"
+
+#include "cansendplanner.h"
+#include "cansendtexts.h"
+
+#include <QCoreApplication>
+
+namespace CanListFile {
+
+QString magic()
+{
+    return QStringLiteral("QUELLAN CAN List File V1.0");
+}
+
+QStringList titles()
+{
+    auto t = [](const char *s) { return QCoreApplication::translate("FormSendMsg", s); };
+    return {t("选择"), QStringLiteral("ID(Hex)"), t("数据长度"), t("数据(Hex)"), t("帧类型"), t("CAN类型"),
+            t("帧格式"), t("延时(ms)"), t("发送次数"), t("备注"), QStringLiteral("E2E"), t("DID(Hex)")};
+}
+
+bool isSettingsRecord(const QStringList &fields)
+{
+    return fields.size() >= 5 && fields.size() <= 8 && fields.first() == CanSendText::settingsWord();
+}
+
+ListSettings settingsOf(const QStringList &fields)
+{
+    ListSettings s;
+    s.mode = fields.value(1).trimmed().toInt();
+    s.failType = fields.value(2).trimmed().toInt();
+    s.listSendTimes = fields.value(3).trimmed().toInt();
+    s.loop = fields.value(4).trimmed().toInt() != 0;
+    return s;
+}
+
+QStringList settingsRecord(const ListSettings &s)
+{
+    return {CanSendText::settingsWord(), QString::number(s.mode), QString::number(s.failType),
+            QString::number(s.listSendTimes), s.loop ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+QStringList normalizedRow(const QStringList &f)
+{
+    using namespace CanSendPlan;
+    const int n = f.size();
+    if (n < 9)
+        return {};
+    QStringList row = f.mid(0, FDelay + 1);
+    row << (n == 9 ? QStringLiteral("1") : f.at(FSendCount));
+    row << (n == 9 ? f.at(8) : f.at(FComment));
+    if (n >= 12) {
+        row << (f.at(FE2E) == CanSendText::e2eOff() ? CanSendText::e2eOff() : CanSendText::e2eOn());
+        row << f.at(FDid);
+    } else {
+        row << CanSendText::e2eOff() << QStringLiteral("0");
+    }
+    return row;
+}
+
+List fromContent(const ListFile::Content &content)
+{
+    List list;
+    list.status = content.status;
+    for (const QStringList &fields : content.records) {
+        if (isSettingsRecord(fields)) {
+            list.hasSettings = true;
+            list.settings = settingsOf(fields);
+            continue;
+        }
+        const QStringList row = normalizedRow(fields);
+        if (!row.isEmpty())
+            list.rows << row;
+    }
+    return list;
+}
+
+List read(const QString &path)
+{
+    return fromContent(ListFile::read(path, magic()));
+}
+
+bool write(const QString &path, const ListSettings &settings, const QList<QStringList> &rows, bool bom,
+           QString *error)
+{
+    QList<QStringList> records;
+    records.reserve(rows.size() + 1);
+    records << settingsRecord(settings);
+    records += rows;
+    return ListFile::write(path, magic(), titles(), records, bom, error);
+}
+
+} // namespace CanListFile

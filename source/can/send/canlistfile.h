@@ -1,0 +1,62 @@
+#ifndef CANLISTFILE_H
+#define CANLISTFILE_H
+
+// The CAN send list file (".canlist"), on the shared list-file format
+// (listfile.h): magic line "QUELLAN CAN List File V1.0", the column titles,
+// an optional settings record and one record per send-list row.
+//
+// Settings record: the translated word "设置", the list send mode index
+// (0 "顺序发送", 1 "并行发送", 2 "硬件顺序发送", 3 "硬件并行发送"), the fail
+// type index (0 "失败终止", 1 "失败重传"), the list send times (-1 while
+// looping) and the loop flag ("1"/"0"); 5 to 8 fields, wherever it stands.
+//
+// Row records have 12 fields (CanSendPlan::RowField). Older writers left
+// fields out: 9 fields (no send count: the ninth is the comment) and 10 or
+// 11 fields (no E2E and DID) read with the missing fields at their defaults.
+// Other records with fewer than 9 fields are ignored.
+
+#include "listfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace CanListFile {
+
+QString magic();
+// The column titles, translated (the ID title is not).
+QStringList titles();
+
+struct ListSettings
+{
+    int mode = 0;
+    int failType = 0;
+    int listSendTimes = 1;
+    bool loop = false;
+};
+
+bool isSettingsRecord(const QStringList &fields);
+ListSettings settingsOf(const QStringList &fields);
+QStringList settingsRecord(const ListSettings &s);
+
+// A row record in the 12-field layout with the defaults of the missing
+// fields filled in; an empty list for a record that is no row.
+QStringList normalizedRow(const QStringList &fields);
+
+struct List
+{
+    ListFile::Status status = ListFile::Status::CannotOpen;
+    bool hasSettings = false;
+    ListSettings settings; // the last settings record
+    QList<QStringList> rows; // normalised
+};
+
+List fromContent(const ListFile::Content &content);
+List read(const QString &path);
+// The settings record first, then the rows; with a byte-order mark when bom.
+bool write(const QString &path, const ListSettings &settings, const QList<QStringList> &rows, bool bom,
+           QString *error = nullptr);
+
+} // namespace CanListFile
+
+#endif // CANLISTFILE_H

@@ -1,0 +1,761 @@
+// The send page's table, device binding, list files and title. Sending is in
+// formsendmsgsend.cpp, the offline list in formsendmsgoffline.cpp.
+#include "formsendmsg.h"
+#include "ui_formsendmsg.h"
+
+#include "appsettings.h"
+#include "canofflineimage.h"
+#include "canrawfile.h"
+#include "cansendplanner.h"
+#include "cansendtexts.h"
+#include "canviewentry.h"
+#include "dialoghexdataedit.h"
+#include "filedialogex.h"
+#include "prompter.h"
+#include "sendlistdelegates.h"
+#include "threadsendcanlistdata.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+
+const char kComboStyle[] = "QComboBox{border-width:0;border-style:outset}";
+constexpr int kRowHeight = 25;
+
+enum Column {
+    ColSelect = 0,
+    ColId = 1,
+    ColLength = 2,
+    ColData = 3,
+    ColFrameType = 4,
+    ColCanType = 5,
+    ColFrameFormat = 6,
+    ColDelay = 7,
+    ColSendCount = 8,
+    ColButton = 9,
+    ColComment = 10,
+    ColE2E = 11,
+    ColDid = 12,
+    ColumnCount = 13,
+};
+
+QString fileFilter()
+{
+    return QStringLiteral("CAN List File (*.canlist);;CAN raw data (*.cdat);;Any file (*)");
+}
+
+} // namespace
+
+FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
+    : CanSendPage(parent)
+    , ui(std::make_unique<Ui::FormSendMsg>())
+    , DevStateList(std::move(list))
+{
+    ui->setupUi(this);
+    setPageNumber(0);
+
+    QTableWidget *t = ui->tableWidget;
+    t->setColumnCount(ColumnCount);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    // The rows' combo boxes draw without a frame; one style sheet on the
+    // table styles them all (a sheet per box costs a style pass per box).
+    t->setStyleSheet(QString::fromLatin1(kComboStyle));
+    auto fixed = [this](QStringList entries) {
+        return new ChoiceDelegate([entries](int) { return entries; }, this);
+    };
+    t->setItemDelegateForColumn(ColLength, new ChoiceDelegate(
+                                               [this](int) { return CanSendText::dataLengths(DevState.CANFDSupport); }, this));
+    t->setItemDelegateForColumn(ColFrameType, fixed(CanSendText::frameTypes()));
+    t->setItemDelegateForColumn(ColCanType, fixed(CanSendText::canTypes()));
+    t->setItemDelegateForColumn(ColFrameFormat, fixed(CanSendText::frameFormats()));
+    t->setItemDelegateForColumn(ColE2E, fixed(CanSendText::e2eStates()));
+    auto *buttons = new ButtonDelegate(this);
+    connect(buttons, &ButtonDelegate::clicked, this, &FormSendMsg::listButtonSend);
+    t->setItemDelegateForColumn(ColButton, buttons);
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                       | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+
+    setDevStateList(DevStateList);
+    ui->spinBoxSendTimes->setValue(1);
+    ui->labelDataIncreaseStart->hide();
+    ui->spinBoxDataIncreaseStart->hide();
+    ui->labelDataIncreaseBytes->hide();
+    ui->spinBoxDataIncreaseBytes->hide();
+    QTimer::singleShot(10, this, &FormSendMsg::showTheTitle);
+    ui->spinBoxMsgID->setMaximum(0x7FF);
+    ui->progressBar->setMaximum(1);
+    ui->progressBar->setValue(0);
+    buildListMenu();
+}
+
+FormSendMsg::~FormSendMsg()
+{
+    // The engines notice a stop at once, unless they are reconnecting the
+    // adapter (at most about 5 s); one still busy then ends on its own and
+    // deletes itself (it holds copies of what it uses).
+    stopSend();
+    QList<QPointer<ThreadSendCANListData>> engines = rowSendThreads.values();
+    engines << singleSendThread << listSendThread;
+    for (const QPointer<ThreadSendCANListData> &e : qAsConst(engines)) {
+        if (e)
+            e->wait(6000);
+    }
+    if (offlineWriter)
+        offlineWriter->wait();
+}
+
+void FormSendMsg::setPageNumber(int number)
+{
+    const QString dir = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer");
+    makePath(dir);
+    m_tempListPath = dir
+                     + (number <= 0 ? QStringLiteral("/CANListTempFile.canlist")
+                                    : QStringLiteral("/CANListTempFile_%1.canlist").arg(number));
+}
+
+void FormSendMsg::buildListMenu()
+{
+    ui->toolButtonListActions->setText(tr("列表操作"));
+    ui->toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    ui->toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    listMenu = new QMenu(this);
+    struct Entry
+    {
+        const char *text;
+        QKeySequence key;
+        void (FormSendMsg::*slot)();
+    };
+    const Entry entries[] = {
+        {QT_TR_NOOP("全选"), QKeySequence::SelectAll, &FormSendMsg::ActSelectAll_triggered},
+        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendMsg::ActUnSelectAll_triggered},
+        {QT_TR_NOOP("上移"), QKeySequence::MoveToPreviousLine, &FormSendMsg::ActMoveUp_triggered},
+        {QT_TR_NOOP("下移"), QKeySequence::MoveToNextLine, &FormSendMsg::ActMoveDown_triggered},
+        {QT_TR_NOOP("删除"), QKeySequence::Delete, &FormSendMsg::ActDelete_triggered},
+        {QT_TR_NOOP("清空"), QKeySequence(), &FormSendMsg::ActClearAll_triggered},
+        {QT_TR_NOOP("导入"), QKeySequence::Open, &FormSendMsg::ActImport_triggered},
+        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendMsg::ActExport_triggered},
+    };
+    for (const Entry &e : entries) {
+        QAction *a = listMenu->addAction(tr(e.text));
+        a->setShortcut(e.key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, e.slot);
+    }
+    ui->toolButtonListActions->setMenu(listMenu);
+}
+
+void FormSendMsg::ListOptionMenu_triggered()
+{
+    ui->toolButtonListActions->showMenu();
+}
+
+void FormSendMsg::on_toolButtonListActions_clicked()
+{
+    ListOptionMenu_triggered();
+}
+
+// ------------------------------------------------------------ device binding
+
+void FormSendMsg::setDevChannelIndex(int index)
+{
+    if (index >= 0 && index < ui->comboBoxDevAndChannel->count() && index != ui->comboBoxDevAndChannel->currentIndex())
+        ui->comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormSendMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    setDevStateList(list);
+    QTimer::singleShot(10, this, &FormSendMsg::showTheTitle);
+}
+
+bool FormSendMsg::isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const
+{
+    return engine && engine->devHandle() == handle && (channel < 0 || engine->channelIndex() == channel);
+}
+
+void FormSendMsg::stopRowEngines(int handle, int channel)
+{
+    for (const QPointer<ThreadSendCANListData> &e : qAsConst(rowSendThreads)) {
+        if (isEngineOn(e, handle, channel))
+            e->stopSend();
+    }
+}
+
+void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
+{
+    const QString remembered = ui->comboBoxDevAndChannel->currentText();
+    const QStringList entries = CanSendPlan::channelEntries(list);
+    for (const DEV_STATE &dev : qAsConst(list)) {
+        const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
+        for (int c = 0; c < n; ++c) {
+            if (!(dev.CANChStarted[c] && dev.CANBusType[c] == BUS_CAN)) {
+                // The channel stopped: nothing may go on sending on it.
+                if (isEngineOn(singleSendThread, dev.DevHandle, c))
+                    singleSendThread->stopSend();
+                if (isEngineOn(listSendThread, dev.DevHandle, c))
+                    listSendThread->stopSend();
+                stopRowEngines(dev.DevHandle, c);
+            }
+        }
+        if (isEngineOn(singleSendThread, dev.DevHandle, -1))
+            singleSendThread->setDevState(dev);
+        if (isEngineOn(listSendThread, dev.DevHandle, -1))
+            listSendThread->setDevState(dev);
+        stopRowEngines(dev.DevHandle, -1);
+    }
+    QComboBox *box = ui->comboBoxDevAndChannel;
+    {
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems(entries);
+        const int i = entries.indexOf(remembered);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+    }
+    if (!box->currentText().isEmpty())
+        on_comboBoxDevAndChannel_currentIndexChanged(box->currentText());
+}
+
+void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+{
+    if (text.size() <= 8)
+        return;
+    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    int handle = 0;
+    quint8 channel = 0;
+    if (parseCANEntryText(text, &handle, &channel)) {
+        for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+            if (dev.DevHandle == handle) {
+                DevState = dev;
+                if (dev.CANFDSupport) {
+                    ui->comboBoxMsgTypeCANFD->setEnabled(true);
+                } else {
+                    ui->comboBoxMsgTypeCANFD->setCurrentIndex(0);
+                    ui->comboBoxMsgTypeCANFD->setEnabled(false);
+                }
+                break;
+            }
+        }
+        if (channel < CAN_PORT_CHANNELS)
+            CANIndex = channel;
+    }
+    const bool e2e = e2eFileExists();
+    showE2EColumns(e2e && !hardwareMode());
+    ui->labelEnE2E->setVisible(e2e);
+    ui->comboBoxEnE2E->setVisible(e2e);
+    ui->labelDID->setVisible(e2e);
+    ui->spinBoxDID->setVisible(e2e);
+    qDebug() << "DevTypeStr = " << DevState.ModelName;
+}
+
+void FormSendMsg::showTheTitle()
+{
+    const QString text = ui->comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        int handle = 0;
+        quint8 channel = 0;
+        if (parseCANEntryText(text, &handle, &channel)) {
+            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+                if (dev.DevHandle == handle) {
+                    DevState = dev;
+                    qDebug() << "DevTypeStr = " << dev.ModelName;
+                    break;
+                }
+            }
+        }
+    }
+    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    // The page's own rows come from its file once, when it starts; a new
+    // device list never replaces what the table holds.
+    if (!m_loadedTemp) {
+        m_loadedTemp = true;
+        openListFile(m_tempListPath);
+    }
+}
+
+bool FormSendMsg::hasChannel(int minChars) const
+{
+    return ui->comboBoxDevAndChannel->currentText().size() >= minChars;
+}
+
+bool FormSendMsg::hardwareMode() const
+{
+    return ui->comboBoxListSendMode->currentText().contains(CanSendText::hardwareWord());
+}
+
+bool FormSendMsg::e2eFileExists() const
+{
+    return CanSendPlan::e2eLibraryExists(DevState, CANIndex);
+}
+
+void FormSendMsg::showE2EColumns(bool show)
+{
+    ui->tableWidget->setColumnHidden(ColE2E, !show);
+    ui->tableWidget->setColumnHidden(ColDid, !show);
+}
+
+// ------------------------------------------------------------------- rows
+
+QString FormSendMsg::rowButtonText(int row) const
+{
+    QTableWidgetItem *it = ui->tableWidget->item(row, ColButton);
+    return it ? it->text() : QString();
+}
+
+void FormSendMsg::setRowButtonText(int row, const QString &text)
+{
+    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColButton))
+        it->setText(text);
+}
+
+bool FormSendMsg::isRowChecked(int row) const
+{
+    QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void FormSendMsg::setRowChecked(int row, bool checked)
+{
+    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList FormSendMsg::rowFields(int r) const
+{
+    QTableWidget *t = ui->tableWidget;
+    auto text = [&](int c) {
+        QTableWidgetItem *it = t->item(r, c);
+        return it ? it->text() : QString();
+    };
+    auto combo = text;
+    QString data = text(ColData);
+    data.remove(QLatin1Char('\r'));
+    data.remove(QLatin1Char('\n'));
+    return {isRowChecked(r) ? QStringLiteral("1") : QStringLiteral("0"),
+            text(ColId),
+            combo(ColLength),
+            data,
+            combo(ColFrameType),
+            combo(ColCanType),
+            combo(ColFrameFormat),
+            text(ColDelay),
+            text(ColSendCount),
+            text(ColComment),
+            combo(ColE2E),
+            text(ColDid)};
+}
+
+QList<QStringList> FormSendMsg::rows() const
+{
+    QList<QStringList> out;
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
+        out << rowFields(r);
+    return out;
+}
+
+CanListFile::ListSettings FormSendMsg::listSettings() const
+{
+    CanListFile::ListSettings s;
+    s.mode = ui->comboBoxListSendMode->currentIndex();
+    s.failType = ui->comboBoxFailType->currentIndex();
+    s.listSendTimes = ui->spinBoxListSendTimes->value();
+    s.loop = ui->checkBoxLoopSend->isChecked();
+    return s;
+}
+
+void FormSendMsg::applySettings(const CanListFile::ListSettings &s)
+{
+    if (s.mode >= 0 && s.mode < ui->comboBoxListSendMode->count())
+        ui->comboBoxListSendMode->setCurrentIndex(s.mode);
+    if (s.failType >= 0 && s.failType < ui->comboBoxFailType->count())
+        ui->comboBoxFailType->setCurrentIndex(s.failType);
+    ui->spinBoxListSendTimes->setValue(s.listSendTimes);
+    ui->checkBoxLoopSend->setChecked(s.loop);
+    if (s.loop)
+        ui->spinBoxListSendTimes->setEnabled(false);
+}
+
+void FormSendMsg::addRow(QStringList fields)
+{
+    if (CanListFile::isSettingsRecord(fields)) {
+        applySettings(CanListFile::settingsOf(fields));
+        return;
+    }
+    const QStringList f = CanListFile::normalizedRow(fields);
+    if (f.isEmpty())
+        return;
+    QTableWidget *t = ui->tableWidget;
+    const int r = t->rowCount();
+    t->insertRow(r);
+    fillRow(r, f);
+}
+
+void FormSendMsg::fillRow(int r, const QStringList &f)
+{
+    using namespace CanSendPlan;
+    QTableWidget *t = ui->tableWidget;
+    auto *select = new QTableWidgetItem;
+    select->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    select->setCheckState(f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0") ? Qt::Unchecked : Qt::Checked);
+    t->setItem(r, ColSelect, select);
+    // A choice that is none of its column's entries shows the first entry;
+    // a length that is none selects entry 9 ("12" on CAN FD devices,
+    // nothing on classic ones).
+    auto choice = [](const QStringList &entries, const QString &text, int fallback) {
+        return entries.contains(text) ? text : entries.value(fallback);
+    };
+    t->setItem(r, ColId, new QTableWidgetItem(f.at(FId)));
+    t->setItem(r, ColLength, new QTableWidgetItem(choice(CanSendText::dataLengths(DevState.CANFDSupport), f.at(FLength), 9)));
+    t->setItem(r, ColData, new QTableWidgetItem(f.at(FData)));
+    t->setItem(r, ColFrameType, new QTableWidgetItem(choice(CanSendText::frameTypes(), f.at(FFrameType), 0)));
+    t->setItem(r, ColCanType, new QTableWidgetItem(choice(CanSendText::canTypes(), f.at(FCanType), 0)));
+    t->setItem(r, ColFrameFormat, new QTableWidgetItem(choice(CanSendText::frameFormats(), f.at(FFrameFormat), 0)));
+    t->setItem(r, ColDelay, new QTableWidgetItem(f.at(FDelay)));
+    t->setItem(r, ColSendCount, new QTableWidgetItem(f.at(FSendCount)));
+    auto *button = new QTableWidgetItem(CanSendText::send());
+    button->setFlags(Qt::ItemIsEnabled);
+    t->setItem(r, ColButton, button);
+    t->setItem(r, ColComment, new QTableWidgetItem(f.at(FComment)));
+    t->setItem(r, ColE2E, new QTableWidgetItem(f.at(FE2E)));
+    t->setItem(r, ColDid, new QTableWidgetItem(f.at(FDid)));
+}
+
+void FormSendMsg::setRows(const QList<QStringList> &list)
+{
+    // Row engines are bound to row positions; a rebuilt table ends them.
+    for (const QPointer<ThreadSendCANListData> &e : qAsConst(rowSendThreads)) {
+        if (e)
+            e->stopSend();
+    }
+    rowSendThreads.clear();
+    QList<QStringList> normalized;
+    normalized.reserve(list.size());
+    for (const QStringList &f : list) {
+        if (CanListFile::isSettingsRecord(f)) {
+            applySettings(CanListFile::settingsOf(f));
+            continue;
+        }
+        const QStringList row = CanListFile::normalizedRow(f);
+        if (!row.isEmpty())
+            normalized << row;
+    }
+    QTableWidget *t = ui->tableWidget;
+    t->setUpdatesEnabled(false);
+    t->setRowCount(0);
+    t->setRowCount(normalized.size());
+    for (int r = 0; r < normalized.size(); ++r)
+        fillRow(r, normalized.at(r));
+    t->setUpdatesEnabled(true);
+}
+
+void FormSendMsg::saveTemp()
+{
+    saveListFile(m_tempListPath, true);
+}
+
+void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CAN_MSG msg)
+{
+    if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
+        return;
+    addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));
+    saveTemp();
+}
+
+void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
+{
+    qDebug() << "on_addMsgToSendList";
+    if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
+        return;
+    addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));
+    saveTemp();
+}
+
+void FormSendMsg::on_pushButtonAddToList_clicked()
+{
+    QStringList f{QStringLiteral("1"),
+                  QStringLiteral("%1").arg(uint32_t(ui->spinBoxMsgID->value()), 8, 16, QLatin1Char('0')).toUpper(),
+                  ui->comboBoxDataLen->currentText(),
+                  ui->lineEditData->text(),
+                  ui->comboBoxMsgType->currentText(),
+                  ui->comboBoxMsgTypeCANFD->currentText(),
+                  ui->comboBoxMsgRTR->currentText(),
+                  QString::number(ui->spinBoxMsgPeriod->value()),
+                  QString::number(ui->spinBoxSendTimes->value()),
+                  QString()};
+    if (e2eFileExists())
+        f << ui->comboBoxEnE2E->currentText()
+          << QStringLiteral("%1").arg(ui->spinBoxDID->value(), 4, 16, QLatin1Char('0'));
+    addRow(f);
+    saveTemp();
+}
+
+void FormSendMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
+        setRowChecked(r, true);
+}
+
+void FormSendMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
+        setRowChecked(r, !isRowChecked(r));
+}
+
+void FormSendMsg::ActMoveUp_triggered()
+{
+    QList<QStringList> list = rows();
+    // One pass from the top: each selected row moves one place up past an
+    // unselected one; a block of selected rows moves as a block.
+    for (int i = 0; i + 1 < list.size(); ++i) {
+        if (list[i].first() != list[i + 1].first() && list[i].first() == QLatin1String("0"))
+            list.swapItemsAt(i, i + 1);
+    }
+    setRows(list);
+    saveTemp();
+}
+
+void FormSendMsg::ActMoveDown_triggered()
+{
+    QList<QStringList> list = rows();
+    for (int i = list.size() - 1; i >= 1; --i) {
+        if (list[i].first() != list[i - 1].first() && list[i].first() == QLatin1String("0"))
+            list.swapItemsAt(i, i - 1);
+    }
+    setRows(list);
+    saveTemp();
+}
+
+void FormSendMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QList<QStringList> kept;
+    for (const QStringList &row : rows()) {
+        if (row.first() != QLatin1String("1"))
+            kept << row;
+    }
+    setRows(kept);
+    saveTemp();
+}
+
+void FormSendMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    setRows({});
+    saveTemp();
+}
+
+// ------------------------------------------------------------- list files
+
+bool FormSendMsg::saveListFile(QString path, bool quiet)
+{
+    QString error;
+    if (CanListFile::write(path, listSettings(), rows(), true, &error))
+        return true;
+    qWarning() << "list file not written:" << path << error;
+    if (!quiet)
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + path);
+    return false;
+}
+
+bool FormSendMsg::writeListRows(QList<QStringList> list, QString path)
+{
+    QString error;
+    if (ListFile::write(path, CanListFile::magic(), CanListFile::titles(), list, false, &error))
+        return true;
+    qWarning() << "list file not written:" << path << error;
+    return false;
+}
+
+bool FormSendMsg::openListFile(QString path)
+{
+    const CanListFile::List list = CanListFile::read(path);
+    if (list.status != ListFile::Status::Ok)
+        return false;
+    setRows(list.rows);
+    if (list.hasSettings)
+        applySettings(list.settings);
+    return true;
+}
+
+QList<QStringList> FormSendMsg::getListFile(QString path)
+{
+    const ListFile::Content c = ListFile::read(path, CanListFile::magic());
+    if (c.status == ListFile::Status::WrongMagic)
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    return c.records;
+}
+
+bool FormSendMsg::importRawFile(QString path)
+{
+    const CanRawFile::Content raw = CanRawFile::read(path, CanSendPlan::kRawImportMaxRows);
+    const QList<QStringList> list = CanSendPlan::rowsFromRaw(raw);
+    if (list.isEmpty())
+        return false;
+    setRows(list);
+    return true;
+}
+
+bool FormSendMsg::exportRawFile(QString path)
+{
+    const QList<QStringList> list = rows();
+    QString error;
+    bool ok;
+    bool cut = false;
+    if (DevState.CANFDSupport)
+        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawFdFromRows(list, &cut), &error);
+    else
+        ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawCanFromRows(list, &cut), &error);
+    if (!ok)
+        qWarning() << "raw file not written:" << path << error;
+    if (ok && cut)
+        Prompter::warning(this, tr("警告"),
+                          tr("导出的帧数超过%1帧，只导出前%1帧！").arg(CanSendPlan::kMaxListRecords));
+    return ok;
+}
+
+void FormSendMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), fileFilter());
+    const QString name = dialog.getOpenFileName();
+    if (name.isEmpty())
+        return;
+    if (name.contains(QLatin1String(".canlist"))) {
+        const CanListFile::List list = CanListFile::read(name);
+        if (list.status != ListFile::Status::Ok) {
+            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+            return;
+        }
+        setRows(list.rows);
+        if (list.hasSettings)
+            applySettings(list.settings);
+    } else if (name.contains(QLatin1String(".cdat"))) {
+        if (!importRawFile(name))
+            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+    }
+}
+
+void FormSendMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), fileFilter());
+    const QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    bool ok = true;
+    if (name.contains(QLatin1String(".canlist")))
+        ok = saveListFile(name, true);
+    else if (name.contains(QLatin1String(".cdat")))
+        ok = exportRawFile(name);
+    if (!ok)
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + name);
+}
+
+// ------------------------------------------------------------ panel rules
+
+void FormSendMsg::on_comboBoxMsgType_currentIndexChanged(int index)
+{
+    ui->spinBoxMsgID->setMaximum(index == 1 ? 0x1FFFFFFF : 0x7FF);
+}
+
+void FormSendMsg::on_spinBoxMsgID_valueChanged(QString)
+{
+    QFont f = ui->spinBoxMsgID->font();
+    f.setCapitalization(QFont::AllUppercase);
+    ui->spinBoxMsgID->setFont(f);
+}
+
+void FormSendMsg::on_comboBoxMsgTypeCANFD_currentIndexChanged(int index)
+{
+    QComboBox *len = ui->comboBoxDataLen;
+    int keep = len->currentIndex();
+    const QSignalBlocker block(len);
+    len->clear();
+    if (index == 0) {
+        ui->comboBoxMsgRTR->setEnabled(true);
+        len->addItems(CanSendText::dataLengths(false));
+        keep = qMin(keep, 8);
+    } else {
+        ui->comboBoxMsgRTR->setCurrentIndex(0);
+        ui->comboBoxMsgRTR->setEnabled(false);
+        len->addItems(CanSendText::dataLengths(true));
+    }
+    len->setCurrentIndex(keep < 0 ? 8 : keep);
+}
+
+void FormSendMsg::on_checkBoxDataIncrease_clicked(bool checked)
+{
+    ui->labelDataIncreaseStart->setVisible(checked);
+    ui->spinBoxDataIncreaseStart->setVisible(checked);
+    ui->labelDataIncreaseBytes->setVisible(checked);
+    ui->spinBoxDataIncreaseBytes->setVisible(checked);
+}
+
+void FormSendMsg::on_checkBoxLoopSend_clicked(bool checked)
+{
+    if (checked) {
+        ui->spinBoxListSendTimes->setValue(-1);
+        ui->spinBoxListSendTimes->setEnabled(false);
+    } else {
+        if (ui->spinBoxListSendTimes->value() == -1)
+            ui->spinBoxListSendTimes->setValue(1);
+        ui->spinBoxListSendTimes->setEnabled(true);
+    }
+}
+
+void FormSendMsg::on_pushButtonDataEdit_clicked()
+{
+    const int length = ui->comboBoxDataLen->currentText().toInt();
+    const QVector<uint8_t> bytes = CanSendPlan::parseHexBytes(ui->lineEditData->text(), length);
+    const int max = ui->comboBoxMsgTypeCANFD->currentIndex() != 0 ? 64 : 8;
+    DialogHexDataEdit dialog(bytes.constData(), length, max, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ui->lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+    ui->comboBoxDataLen->setCurrentIndex(dialog.dlcIndex);
+}
+
+// ------------------------------------------------------- window and close
+
+void FormSendMsg::resizeEvent(QResizeEvent *event)
+{
+    CanSendPage::resizeEvent(event);
+    const uint32_t w = uint32_t(ui->tableWidget->width());
+    if (w < 600)
+        return;
+    auto width = [w](uint32_t k) { return int(((k * w) / 2) / 365); };
+    QTableWidget *t = ui->tableWidget;
+    t->setColumnWidth(ColSelect, width(30));
+    for (int c : {ColId, ColFrameType, ColCanType, ColFrameFormat})
+        t->setColumnWidth(c, width(60));
+    for (int c : {ColLength, ColDelay, ColSendCount, ColButton})
+        t->setColumnWidth(c, width(50));
+    t->setColumnWidth(ColData, width(150));
+    t->setColumnWidth(ColComment, width(80));
+}
+
+void FormSendMsg::closePage()
+{
+    qDebug() << "Save list to file";
+    saveTemp();
+    if (listSendFlag && ui->pushButtonListSend->text() != CanSendText::listSend())
+        on_pushButtonListSend_clicked();
+    stopSend();
+}
+
+void FormSendMsg::closeEvent(QCloseEvent *event)
+{
+    closePage();
+    CanSendPage::closeEvent(event);
+}

@@ -1,0 +1,177 @@
+#ifndef FORMSENDMSG_H
+#define FORMSENDMSG_H
+
+// One page of the CAN send window: bound to one CAN channel of one adapter,
+// it holds the single-send panel ("普通发送") and a table of send-list rows
+// ("列表发送"). Rows are sent one by one, as a list in sequence or in
+// parallel by the send engine (ThreadSendCANListData), or loaded as the
+// adapter's own schedule; the list can be written into the adapter for
+// stand-alone sending and read back, kept in list files and exchanged with
+// raw record files.
+//
+// The page is a thin form: records, schedules, list and raw files and the
+// offline image come from the widget-free helpers (CanSendPlan,
+// CanListFile, CanRawFile, CanSchedule, CanOffline); sending is the
+// engine's work.
+//
+// Each page keeps its table in a temporary list file of its own (page
+// number 0: "CANListTempFile.canlist", number k: "CANListTempFile_k.canlist",
+// in home + "/quellan/ferrolyzer/"), written by every operation that changes
+// the rows, and read once when the page starts.
+//
+// GUI thread only. Engines run in their own threads and report through
+// queued signals; the page never waits for them, and deletes each one once
+// its thread has finished.
+
+#include "canlistfile.h"
+#include "cansendmsg.h"
+#include "cansendpage.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace Ui {
+class FormSendMsg;
+}
+class QMenu;
+class ThreadSendCANListData;
+class QThread;
+
+class FormSendMsg : public CanSendPage
+{
+    Q_OBJECT
+
+public:
+    explicit FormSendMsg(QList<DEV_STATE> list, QWidget *parent = nullptr);
+    ~FormSendMsg() override;
+
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // List files. saveListFile and writeListRows return false (and warn
+    // unless quiet) when the file cannot be written.
+    bool saveListFile(QString path, bool quiet = false);
+    // Replaces the table by the file's rows; false (table unchanged) when the
+    // file cannot be read or is no CAN list file.
+    bool openListFile(QString path);
+    // The records after the title line; warns "文件格式错误！" on a wrong
+    // magic line.
+    QList<QStringList> getListFile(QString path);
+    bool writeListRows(QList<QStringList> rows, QString path);
+    bool importRawFile(QString path);
+    bool exportRawFile(QString path);
+
+    // Appends a row (9 to 12 fields) or applies a settings record.
+    void addRow(QStringList fields);
+    void setDevStateList(QList<DEV_STATE> list);
+
+    QString tempListPath() const { return m_tempListPath; }
+    // The table as 12-field rows, top to bottom.
+    QList<QStringList> rows() const;
+    QStringList rowFields(int row) const;
+    int channelIndex() const { return CANIndex; }
+    DEV_STATE currentDevice() const { return DevState; }
+    CanListFile::ListSettings listSettings() const;
+    bool isRowChecked(int row) const;
+    void setRowChecked(int row, bool checked);
+
+    CAN_SEND_MSG panelRecord() const;
+    CAN_SEND_MSG rowRecord(int row) const;
+    QList<CAN_SEND_MSG> selectedRecords() const;
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg) override;
+    void on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg) override;
+    void listSendEnded(int row);
+    void on_RetryInitDev(int DevHandle);
+    void listButtonSend(int row);
+    void showTheTitle();
+    void on_dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void on_dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
+    void on_pushButtonSend_clicked();
+    void dataSendEnd(int SendedMsgNum, int sendTimeMs);
+    void on_currentProgress(int ret, int sendTimeMs, int value);
+    void on_checkBoxDataIncrease_clicked(bool checked);
+    void on_comboBoxMsgTypeCANFD_currentIndexChanged(int index);
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void ListOptionMenu_triggered();
+    void ActExport_triggered();
+    void ActImport_triggered();
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void on_pushButtonOfflineWrite_clicked();
+    void on_pushButtonOfflineRead_clicked();
+    void on_checkBoxLoopSend_clicked(bool checked);
+    void on_pushButtonDataEdit_clicked();
+    void on_pushButtonUpdateListData_clicked();
+    void on_comboBoxMsgType_currentIndexChanged(int index);
+    void on_spinBoxMsgID_valueChanged(QString arg1);
+    void on_toolButtonListActions_clicked();
+    void on_comboBoxListSendMode_currentTextChanged(QString arg1);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    // An engine stopped on a failure (ThreadSendCANListData::gotError).
+    void on_sendError(int err);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildListMenu();
+    void setRows(const QList<QStringList> &rows);
+    void saveTemp();
+    bool hasChannel(int minChars = 8) const;
+    bool hardwareMode() const;
+    bool e2eFileExists() const;
+    void showE2EColumns(bool show);
+    void fillRow(int row, const QStringList &fields);
+    QString rowButtonText(int row) const;
+    void setRowButtonText(int row, const QString &text);
+    void applySettings(const CanListFile::ListSettings &s);
+    void setListIdle();
+    // Engine plumbing.
+    ThreadSendCANListData *newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes);
+    void connectReports(ThreadSendCANListData *engine);
+    void stopRowEngines(int handle, int channel);
+    bool isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const;
+    void offlineWriteFinished(int result, bool channelAreas);
+    void singleSendEnded(int sendTimeMs);
+    void listSendEndedAll(int sendTimeMs);
+    bool confirmTruncation(int capacity);
+
+    std::unique_ptr<Ui::FormSendMsg> ui;
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE DevState;
+    int CANIndex = 0;
+    QString m_tempListPath;
+    bool m_loadedTemp = false;
+    QMenu *listMenu = nullptr;
+
+    QPointer<ThreadSendCANListData> singleSendThread; // the panel's send
+    QPointer<ThreadSendCANListData> listSendThread;   // list sends, sequential or parallel (one engine)
+    quint64 singleGen = 0; // the engine whose reports count
+    quint64 listGen = 0;
+    QMap<int, QPointer<ThreadSendCANListData>> rowSendThreads;
+    bool listSendFlag = false;
+    bool sequentialFlag = true;
+    bool hardwareRunning = false;
+    QElapsedTimer parallelSendTimer;
+    QPointer<QThread> offlineWriter;
+};
+
+#endif // FORMSENDMSG_H

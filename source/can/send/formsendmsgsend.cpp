@@ -1,0 +1,391 @@
+// The send page's sending: the panel's frame, single rows, lists in sequence
+// or in parallel (one engine either way), and the adapter's schedule.
+#include "formsendmsg.h"
+#include "ui_formsendmsg.h"
+
+#include "canschedule.h"
+#include "cansendplanner.h"
+#include "cansendtexts.h"
+#include "prompter.h"
+#include "threadsendcanlistdata.h"
+
+#include <QDebug>
+#include <QPushButton>
+#include <QTableWidget>
+
+using Engine = ThreadSendCANListData;
+
+CAN_SEND_MSG FormSendMsg::panelRecord() const
+{
+    CanSendPlan::Panel p;
+    p.id = uint32_t(ui->spinBoxMsgID->value());
+    p.frameTypeIndex = ui->comboBoxMsgType->currentIndex();
+    p.canTypeIndex = ui->comboBoxMsgTypeCANFD->currentIndex();
+    p.frameFormatIndex = ui->comboBoxMsgRTR->currentIndex();
+    p.lengthText = ui->comboBoxDataLen->currentText();
+    p.dataText = ui->lineEditData->text();
+    p.periodMs = ui->spinBoxMsgPeriod->value();
+    p.sendTimes = ui->spinBoxSendTimes->value();
+    p.msgNum = ui->spinBoxSendMsgNum->value();
+    p.intervalMs = ui->spinBoxSendIntervalTime->value();
+    p.idIncrease = ui->checkBoxIDIncrease->isChecked();
+    p.dataIncrease = ui->checkBoxDataIncrease->isChecked();
+    p.dataIncreaseStart = ui->spinBoxDataIncreaseStart->value();
+    p.dataIncreaseBytes = ui->spinBoxDataIncreaseBytes->value();
+    p.e2e = ui->comboBoxEnE2E->currentIndex() != 0;
+    p.did = uint32_t(ui->spinBoxDID->value());
+    return CanSendPlan::recordFromPanel(p, DevState);
+}
+
+CAN_SEND_MSG FormSendMsg::rowRecord(int row) const
+{
+    return CanSendPlan::recordFromRow(rowFields(row), DevState, !hardwareMode() && e2eFileExists());
+}
+
+QList<CAN_SEND_MSG> FormSendMsg::selectedRecords() const
+{
+    QList<CAN_SEND_MSG> out;
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
+        if (isRowChecked(r))
+            out << rowRecord(r);
+    }
+    return out;
+}
+
+Engine *FormSendMsg::newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes)
+{
+    auto *e = new Engine(DevState, uint8_t(CANIndex), records, sendTimes);
+    // An engine goes once its thread has finished; the page keeps only
+    // guarded pointers to it.
+    connect(e, &QThread::finished, e, &QObject::deleteLater);
+    return e;
+}
+
+void FormSendMsg::connectReports(Engine *e)
+{
+    connect(e, qOverload<int, char, QList<CANFD_MSG>>(&Engine::dataSended), this,
+            qOverload<int, char, QList<CANFD_MSG>>(&FormSendMsg::on_dataSended));
+    connect(e, qOverload<int, char, QList<CAN_MSG>>(&Engine::dataSended), this,
+            qOverload<int, char, QList<CAN_MSG>>(&FormSendMsg::on_dataSended));
+    connect(e, qOverload<int, char, QList<CANFD_MSG>>(&Engine::gotNewData), this,
+            qOverload<int, char, QList<CANFD_MSG>>(&FormSendMsg::on_gotNewData));
+    connect(e, qOverload<int, char, QList<CAN_MSG>>(&Engine::gotNewData), this,
+            qOverload<int, char, QList<CAN_MSG>>(&FormSendMsg::on_gotNewData));
+    connect(e, &Engine::gotError, this, &FormSendMsg::on_sendError);
+}
+
+void FormSendMsg::stopSend()
+{
+    if (singleSendThread)
+        singleSendThread->stopSend();
+    if (listSendThread)
+        listSendThread->stopSend();
+    for (const QPointer<Engine> &e : qAsConst(rowSendThreads)) {
+        if (e)
+            e->stopSend();
+    }
+}
+
+bool FormSendMsg::confirmTruncation(int capacity)
+{
+    return Prompter::question(this, tr("提示"),
+                              tr("选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？").arg(capacity),
+                              QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+// ------------------------------------------------------------ single send
+
+void FormSendMsg::on_pushButtonSend_clicked()
+{
+    if (!hasChannel(8)) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+        return;
+    }
+    if (ui->pushButtonSend->text() == CanSendText::send()) {
+        listSendFlag = false;
+        sequentialFlag = true;
+        ui->progressBar->setValue(0);
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+        const CAN_SEND_MSG rec = panelRecord();
+        ui->progressBar->setMaximum(int(qBound<qint64>(1, rec.SendMsgNum * rec.SendTimes, INT_MAX)));
+        Engine *e = newEngine({rec}, ui->spinBoxSendTimes->value() > 0 ? 1 : -1);
+        const quint64 gen = ++singleGen;
+        connectReports(e);
+        connect(e, qOverload<int, int, int>(&Engine::currentProgress), this, [this, gen](int r, int ms, int v) {
+            if (gen == singleGen)
+                on_currentProgress(r, ms, v);
+        });
+        connect(e, &Engine::RetryInitDev, this, &FormSendMsg::on_RetryInitDev);
+        connect(e, &Engine::dataSendEnd, this, [this, gen](int, int ms) {
+            if (gen == singleGen)
+                singleSendEnded(ms);
+        });
+        e->setSendMode(0);
+        singleSendThread = e;
+        e->startSend();
+        ui->labelSendTime->clear();
+        ui->pushButtonSend->setText(CanSendText::stop());
+        ui->comboBoxDevAndChannel->setEnabled(false);
+    } else {
+        if (singleSendThread)
+            singleSendThread->stopSend();
+        ++singleGen; // the stopped engine's end report changes nothing
+        ui->pushButtonSend->setText(CanSendText::send());
+        ui->progressBar->setMaximum(1);
+        ui->progressBar->setValue(0);
+        ui->comboBoxDevAndChannel->setEnabled(true);
+    }
+}
+
+void FormSendMsg::singleSendEnded(int sendTimeMs)
+{
+    singleSendThread = nullptr;
+    ui->pushButtonSend->setText(CanSendText::send());
+    ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
+    ui->comboBoxDevAndChannel->setEnabled(true);
+}
+
+// --------------------------------------------------------------- row send
+
+void FormSendMsg::listButtonSend(int row)
+{
+    qDebug() << "row = " << row;
+    if (row < 0 || row >= ui->tableWidget->rowCount())
+        return;
+    if (rowButtonText(row) == CanSendText::send()) {
+        if (!hasChannel(8)) {
+            Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+            return;
+        }
+        if (QPointer<Engine> old = rowSendThreads.value(row))
+            old->stopSend();
+        Engine *e = newEngine({rowRecord(row)}, 1);
+        connectReports(e);
+        connect(e, &Engine::dataSendEnd, this, [this, row, e](int, int) {
+            if (rowSendThreads.value(row) == e)
+                listSendEnded(row);
+        });
+        rowSendThreads[row] = e;
+        setRowButtonText(row, CanSendText::stop());
+        e->setSendMode(ui->comboBoxFailType->currentIndex());
+        e->startSend();
+    } else {
+        setRowButtonText(row, CanSendText::send());
+        if (QPointer<Engine> e = rowSendThreads.value(row))
+            e->stopSend();
+    }
+}
+
+void FormSendMsg::listSendEnded(int row)
+{
+    setRowButtonText(row, CanSendText::send());
+}
+
+// -------------------------------------------------------------- list send
+
+void FormSendMsg::setListIdle()
+{
+    ui->pushButtonListSend->setText(CanSendText::listSend());
+    ui->pushButtonListSend->setEnabled(true);
+    ui->comboBoxListSendMode->setEnabled(true);
+    ui->comboBoxDevAndChannel->setEnabled(true);
+}
+
+void FormSendMsg::on_pushButtonListSend_clicked()
+{
+    if (!hasChannel(8)) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+        return;
+    }
+    on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+    if (ui->pushButtonListSend->text() == CanSendText::listSend()) {
+        ui->progressBar->setMaximum(0);
+        listSendFlag = true;
+        ui->comboBoxListSendMode->setEnabled(false);
+        const QList<CAN_SEND_MSG> records = selectedRecords();
+        const QString mode = ui->comboBoxListSendMode->currentText();
+        const int repeat = ui->spinBoxListSendTimes->value();
+        if (!mode.contains(CanSendText::hardwareWord())) {
+            sequentialFlag = mode == CanSendText::sequentialMode();
+            if (sequentialFlag && repeat == 0) {
+                ui->progressBar->setMaximum(1);
+                setListIdle();
+                return;
+            }
+            Engine *e = newEngine(records, repeat);
+            const quint64 gen = ++listGen;
+            connectReports(e);
+            connect(e, &Engine::RetryInitDev, this, &FormSendMsg::on_RetryInitDev);
+            connect(e, &Engine::dataSendEnd, this, [this, gen](int, int ms) {
+                if (gen == listGen)
+                    listSendEndedAll(ms);
+            });
+            if (sequentialFlag) {
+                quint32 total = 0;
+                for (const CAN_SEND_MSG &r : records)
+                    total += quint32(r.SendMsgNum) * quint32(r.SendTimes);
+                ui->progressBar->setMaximum(int(qMin<quint32>(total, INT_MAX)));
+                connect(e, qOverload<int, int, int>(&Engine::currentProgress), this, [this, gen](int r, int ms, int v) {
+                    if (gen == listGen)
+                        on_currentProgress(r, ms, v);
+                });
+            } else {
+                // Every record on its own timeline, all in the one engine.
+                e->setParallel(true);
+                parallelSendTimer.start();
+            }
+            e->setSendMode(ui->comboBoxFailType->currentIndex());
+            listSendThread = e;
+            e->startSend();
+        } else {
+            const bool sequential = mode.contains(CanSendText::sequentialWord());
+            const CanSendPlan::Schedule s = CanSendPlan::schedule(records, repeat, DevState.CANFDSupport);
+            if (s.left > 0 && !confirmTruncation(CanSendPlan::kScheduleMax)) {
+                ui->progressBar->setMaximum(1);
+                setListIdle();
+                return;
+            }
+            const CanSchedule::Result r = CanSchedule::start(DevState, CANIndex, s, sequential);
+            if (r != CanSchedule::Result::Ok) {
+                Prompter::warning(this, tr("警告"),
+                                  r == CanSchedule::Result::SetFailed ? tr("设置调度表失败！") : tr("启动调度表失败！"));
+                ui->progressBar->setMaximum(1);
+                setListIdle();
+                return;
+            }
+            hardwareRunning = true;
+            ui->progressBar->setValue(-1);
+        }
+        ui->labelSendTime->clear();
+        ui->pushButtonListSend->setText(CanSendText::stopListSend());
+        ui->comboBoxDevAndChannel->setEnabled(false);
+        return;
+    }
+
+    // Stop.
+    if (hardwareRunning) {
+        CanSchedule::stop(DevState, CANIndex);
+        hardwareRunning = false;
+        ui->progressBar->setMaximum(1);
+        ui->progressBar->setValue(0);
+        setListIdle();
+        return;
+    }
+    if (listSendThread && sequentialFlag) {
+        // The page returns to idle when the engine reports its end.
+        listSendThread->stopSend();
+        ui->pushButtonListSend->setEnabled(false);
+        return;
+    }
+    if (listSendThread)
+        listSendThread->stopSend();
+    ++listGen;
+    ui->progressBar->setMaximum(1);
+    ui->progressBar->setValue(0);
+    setListIdle();
+}
+
+void FormSendMsg::listSendEndedAll(int sendTimeMs)
+{
+    listSendThread = nullptr;
+    if (sequentialFlag) {
+        ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
+    } else {
+        ui->labelSendTime->setText(QString::asprintf("%.3f", parallelSendTimer.elapsed() / 1000.0));
+        ui->progressBar->setMaximum(1);
+        ui->progressBar->setValue(0);
+    }
+    setListIdle();
+}
+
+void FormSendMsg::dataSendEnd(int, int sendTimeMs)
+{
+    if (!listSendFlag)
+        singleSendEnded(sendTimeMs);
+    else
+        listSendEndedAll(sendTimeMs);
+}
+
+void FormSendMsg::on_pushButtonUpdateListData_clicked()
+{
+    if (!hasChannel(8)) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
+        return;
+    }
+    const QList<CAN_SEND_MSG> records = selectedRecords();
+    if (hardwareMode()) {
+        // The adapter's table holds the selected rows in order: the k-th
+        // selected row is its message k.
+        int k = 0;
+        for (int r = 0; r < ui->tableWidget->rowCount() && k < CanSendPlan::kScheduleMax; ++r) {
+            if (isRowChecked(r))
+                CanSchedule::update(DevState, CANIndex, k++, rowRecord(r));
+        }
+        return;
+    }
+    if (listSendThread)
+        listSendThread->syncData(records);
+}
+
+void FormSendMsg::on_comboBoxListSendMode_currentTextChanged(QString text)
+{
+    if (!text.contains(CanSendText::hardwareWord())) {
+        if (e2eFileExists())
+            showE2EColumns(true);
+        ui->comboBoxFailType->setEnabled(true);
+    } else {
+        showE2EColumns(false);
+        ui->comboBoxFailType->setCurrentIndex(1);
+        ui->comboBoxFailType->setEnabled(false);
+    }
+}
+
+void FormSendMsg::on_currentProgress(int, int sendTimeMs, int value)
+{
+    const int max = ui->progressBar->maximum();
+    ui->progressBar->setValue(value >= max ? max : value);
+    ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
+}
+
+void FormSendMsg::on_RetryInitDev(int DevHandle)
+{
+    qDebug() << "FormSendMsg::on_RetryInitDev";
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+    }
+}
+
+void FormSendMsg::on_sendError(int err)
+{
+    if (err == Engine::PartlyAccepted)
+        Prompter::warning(this, tr("警告"), tr("设备未能接收全部数据，发送已停止！"));
+    else
+        Prompter::warning(this, tr("警告"), tr("发送失败，设备连接已断开！"));
+}
+
+void FormSendMsg::on_dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> list)
+{
+    emit gotNewData(DevHandle, CANIndex, list);
+}
+
+void FormSendMsg::on_dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> list)
+{
+    emit gotNewData(DevHandle, CANIndex, list);
+}
+
+void FormSendMsg::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> list)
+{
+    emit gotNewData(DevHandle, CANIndex, list);
+}
+
+void FormSendMsg::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> list)
+{
+    emit gotNewData(DevHandle, CANIndex, list);
+}
+
+void FormSendMsg::on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
+{
+    emit setGetDataPauseFlag(DevHandle, CANIndex, state);
+}

@@ -1,0 +1,72 @@
+#include "sendlistdelegates.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+ChoiceDelegate::ChoiceDelegate(Entries entries, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_entries(std::move(entries))
+{
+}
+
+QWidget *ChoiceDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(m_entries(index.row()));
+    // A choice is taken at once, as with a combo box in the cell.
+    connect(box, qOverload<int>(&QComboBox::activated), this, [this, box] {
+        emit const_cast<ChoiceDelegate *>(this)->commitData(box);
+        emit const_cast<ChoiceDelegate *>(this)->closeEditor(box);
+    });
+    return box;
+}
+
+void ChoiceDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *box = static_cast<QComboBox *>(editor);
+    box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+}
+
+void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *box = static_cast<QComboBox *>(editor);
+    if (box->currentIndex() >= 0)
+        model->setData(index, box->currentText(), Qt::EditRole);
+}
+
+ButtonDelegate::ButtonDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void ButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionButton button;
+    button.rect = option.rect.adjusted(1, 1, -1, -1);
+    button.text = index.data(Qt::DisplayRole).toString();
+    button.state = QStyle::State_Enabled | (m_pressedRow == index.row() ? QStyle::State_Sunken : QStyle::State_Raised);
+    const QWidget *w = option.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+}
+
+bool ButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_pressedRow = index.row();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const bool hit = m_pressedRow == index.row() && option.rect.contains(static_cast<QMouseEvent *>(event)->pos());
+        m_pressedRow = -1;
+        if (hit)
+            emit clicked(index.row());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+#ifndef SENDLISTDELEGATES_H
+#define SENDLISTDELEGATES_H
+
+// Item delegates of the send-list tables: a send list holds thousands of
+// rows, so its choice cells and buttons are painted from the items and get a
+// widget only while the user works with them (a widget per cell would cost
+// seconds for a thousand rows).
+//
+// ChoiceDelegate: the cell shows its item's text; editing opens a combo box
+// with the entries the column offers for that row.
+// ButtonDelegate: the cell is drawn as a push button labelled with the
+// item's text; a click emits clicked(row).
+//
+// GUI thread only.
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class ChoiceDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using Entries = std::function<QStringList(int row)>;
+    ChoiceDelegate(Entries entries, QObject *parent);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    Entries m_entries;
+};
+
+class ButtonDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ButtonDelegate(QObject *parent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+signals:
+    void clicked(int row);
+
+private:
+    int m_pressedRow = -1;
+};
+
+#endif // SENDLISTDELEGATES_H

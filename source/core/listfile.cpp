@@ -1,0 +1,184 @@
+#include "listfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ListFile {
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+
+bool needsQuotes(const QString &field)
+{
+    for (const QChar c : field) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return true;
+    }
+    return false;
+}
+
+// Splits `text` into records. Outside quotes CR is dropped, LF ends a record
+// and a zero byte drops the rest of its line.
+QList<QStringList> tokenize(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;   // the current field began with a quote
+    bool inQuotes = false;
+    bool any = false;      // the current record has content or separators
+    const int n = text.size();
+
+    auto endField = [&] {
+        fields << field;
+        field.clear();
+        quoted = false;
+    };
+    auto endRecord = [&] {
+        endField();
+        // An empty line carries nothing; skip it.
+        const bool empty = !any && fields.size() == 1 && fields.first().isEmpty();
+        if (!empty)
+            records << fields;
+        fields.clear();
+        any = false;
+    };
+
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            any = true;
+            endField();
+        } else if (c == QLatin1Char('\n')) {
+            endRecord();
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (c.unicode() == 0) {
+            while (i + 1 < n && text.at(i + 1) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('"') && field.isEmpty() && !quoted) {
+            quoted = true;
+            inQuotes = true;
+            any = true;
+        } else {
+            any = true;
+            field += c;
+        }
+    }
+    if (any || !field.isEmpty() || !fields.isEmpty())
+        endRecord();
+    return records;
+}
+
+} // namespace
+
+QString joinRecord(const QStringList &fields)
+{
+    QString line;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += QLatin1Char(',');
+        const QString &f = fields.at(i);
+        if (needsQuotes(f)) {
+            QString q = f;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            line += QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            line += f;
+        }
+    }
+    return line;
+}
+
+QStringList splitRecord(const QString &line)
+{
+    const QList<QStringList> r = tokenize(line);
+    return r.isEmpty() ? QStringList{QString()} : r.first();
+}
+
+Content parse(const QByteArray &bytes, const QString &magic)
+{
+    Content content;
+    int lineEnd = bytes.indexOf('\n');
+    if (lineEnd < 0)
+        lineEnd = bytes.size();
+    QByteArray first = bytes.left(lineEnd);
+    if (first.startsWith(kBom))
+        first.remove(0, 3);
+    const int zero = first.indexOf('\0');
+    if (zero >= 0)
+        first.truncate(zero);
+    QString firstLine = QString::fromUtf8(first);
+    firstLine.remove(QLatin1Char('\r'));
+    if (firstLine != magic) {
+        content.status = Status::WrongMagic;
+        return content;
+    }
+    content.status = Status::Ok;
+    if (lineEnd >= bytes.size())
+        return content;
+    QList<QStringList> records = tokenize(QString::fromUtf8(bytes.mid(lineEnd + 1)));
+    if (!records.isEmpty())
+        records.removeFirst(); // the title line
+    content.records = records;
+    return content;
+}
+
+Content read(const QString &path, const QString &magic)
+{
+    QFile file(path);
+    if (QFileInfo(path).size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+        return Content();
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return Content();
+    return parse(bytes, magic);
+}
+
+QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
+                   bool byteOrderMark)
+{
+    QString text = magic + QLatin1String("\r\n") + titles.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    for (const QStringList &r : records)
+        text += joinRecord(r) + QLatin1String("\r\n");
+    QByteArray out;
+    if (byteOrderMark)
+        out = QByteArray(kBom);
+    out += text.toUtf8();
+    return out;
+}
+
+bool write(const QString &path, const QString &magic, const QStringList &titles, const QList<QStringList> &records,
+           bool byteOrderMark, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(compose(magic, titles, records, byteOrderMark));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace ListFile

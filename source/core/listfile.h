@@ -1,0 +1,74 @@
+#ifndef LISTFILE_H
+#define LISTFILE_H
+
+// Send-list files (".canlist", ".linlist", ...): UTF-8 text, CR LF line ends,
+// an optional byte-order mark, then
+//   line 1  the magic line of the bus (compared exactly, case-sensitive),
+//   line 2  column titles (readers skip it),
+//   line 3… one record per line, fields separated by ",".
+// Fields are written as they are unless they hold a ",", a double quote, a
+// CR or an LF; such a field is written in double quotes with its quotes
+// doubled (RFC 4180). Readers accept both forms, so files of older writers
+// (never quoted) read as before, and a comment with a comma survives a
+// save and load.
+//
+// Reading never fails half-way: a file is read and parsed completely before
+// the caller sees anything. Writing goes through a temporary file that
+// replaces the target only once it is complete, so a failed write leaves the
+// old file as it was.
+//
+// Plain functions without state; safe from any thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ListFile {
+
+// Files larger than this are refused as malformed (a list holds at most a
+// few thousand lines of a few hundred bytes).
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
+enum class Status {
+    Ok,
+    CannotOpen,  // missing, unreadable or too large
+    WrongMagic,  // the first line is not the expected magic line
+};
+
+struct Content
+{
+    Status status = Status::CannotOpen;
+    // The records after the title line, each split into its fields, in file
+    // order. Empty lines are skipped.
+    QList<QStringList> records;
+};
+
+// Parses a whole file image. The first line is decoded as UTF-8 with a
+// leading byte-order mark dropped and decoding stopped at a zero byte, then
+// CR and LF are removed; it must equal `magic`.
+Content parse(const QByteArray &bytes, const QString &magic);
+
+// Reads and parses the file at `path`.
+Content read(const QString &path, const QString &magic);
+
+// One record as a line without its CR LF, fields quoted where needed.
+QString joinRecord(const QStringList &fields);
+
+// Splits one line (without line end) into fields, honouring quotes.
+QStringList splitRecord(const QString &line);
+
+// The file image: optional byte-order mark, the magic line, the titles
+// joined by ",", then every record, each line ended by CR LF.
+QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
+                   bool byteOrderMark);
+
+// Writes compose(...) to `path`, replacing the file only when the whole
+// image was written. False when the folder or file cannot be written;
+// `error` then receives the reason.
+bool write(const QString &path, const QString &magic, const QStringList &titles, const QList<QStringList> &records,
+           bool byteOrderMark, QString *error = nullptr);
+
+} // namespace ListFile
+
+#endif // LISTFILE_H

@@ -32,19 +32,6 @@ void dropOtherProtocols(Device &d, int channel)
     }
 }
 
-LinHeader headerOf(const LIN_EX_MSG &e)
-{
-    LinHeader h;
-    h.id = e.PID & 0x3F;
-    h.msgType = e.MsgType == 1 ? 1 : 2;
-    h.checkType = e.CheckType;
-    h.length = e.DataLen > 8 ? 8 : e.DataLen;
-    std::memcpy(h.data, e.Data, h.length);
-    h.userCheck = e.Check;
-    h.breakBits = e.TimestampHigh ? e.TimestampHigh : 13;
-    return h;
-}
-
 // Runs frames now as master; fills out (may be null). Result: count or negative.
 int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers, const uint32_t *delaysMs, uint32_t n,
                  LIN_EX_MSG *out)
@@ -281,7 +268,7 @@ int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request
     std::vector<LinHeader> headers(count);
     std::vector<uint32_t> delays(count);
     for (uint32_t i = 0; i < count; ++i) {
-        headers[i] = headerOf(request[i]);
+        headers[i] = linHeaderOf(request[i]);
         delays[i] = request[i].Timestamp;
     }
     return c.ret(masterFrames(c, handle, channel, headers.data(), delays.data(), count, response));

@@ -208,7 +208,8 @@ PODLINK_API int CANFD_UpdateSchMsg(int handle, uint8_t channel, uint8_t table, u
 
 /* ------------------------------------------------------------------- LIN */
 
-/* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time. Result: 0 or negative. */
+/* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time (initialising a channel
+ * that runs LIN already keeps it). Result: 0 or negative. */
 PODLINK_API int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode);
 /* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
 PODLINK_API int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel);

@@ -106,11 +106,15 @@ int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMod
         return c.ret(PODLINK_ERR_PARAM);
     dropOtherProtocols(*d, channel);
     std::lock_guard<std::mutex> g(ch->m);
+    // Initialising a channel that runs LIN already keeps its time base: the
+    // start time the program read at the first initialisation stays valid.
+    const bool again = ch->initialised && !ch->uart;
+    const int64_t startMs = ch->startMs;
     ch->stopLocked();
     ch->initialised = true;
     ch->master = masterMode == 1;
     ch->baud = bitrate;
-    ch->startMs = c.sim().clock.nowMs();
+    ch->startMs = again ? startMs : c.sim().clock.nowMs();
     return c.ret(PODLINK_OK);
 }
 

@@ -1,7 +1,8 @@
 #include "canrawfile.h"
 
+#include "rawrecordfile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -26,21 +27,8 @@ void takeRecords(const QByteArray &bytes, int maxRecords, QVector<Rec> *out, qin
 template <class Rec>
 bool writeRecords(const QString &path, const QString &tag, const QVector<Rec> &records, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(head(tag));
-    if (!records.isEmpty())
-        file.write(reinterpret_cast<const char *>(records.constData()), qint64(records.size()) * qint64(sizeof(Rec)));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return RawRecordFile::write(path, head(tag), reinterpret_cast<const char *>(records.constData()),
+                                qint64(records.size()) * qint64(sizeof(Rec)), error);
 }
 
 } // namespace
@@ -60,27 +48,13 @@ RecordKind kindOfHeadLine(const QString &lineIn)
 
 QByteArray head(const QString &tag)
 {
-    QByteArray text = tag.toLatin1();
-    const int room = kHeadBytes - int(kSuffix.size()) - 3; // CR, LF and a terminating zero
-    if (text.size() > room)
-        text.truncate(room);
-    text += "_CAN_DATA\r\n";
-    QByteArray h(kHeadBytes, '\0');
-    std::memcpy(h.data(), text.constData(), size_t(text.size()));
-    return h;
+    return RawRecordFile::head(tag, "_CAN_DATA");
 }
 
 Content parse(const QByteArray &bytes, int maxRecords)
 {
     Content c;
-    QByteArray first = bytes.left(kHeadBytes);
-    const int end = first.indexOf('\n');
-    if (end >= 0)
-        first.truncate(end);
-    const int zero = first.indexOf('\0');
-    if (zero >= 0)
-        first.truncate(zero);
-    c.kind = kindOfHeadLine(QString::fromLatin1(first));
+    c.kind = kindOfHeadLine(RawRecordFile::headLine(bytes));
     if (c.kind == RecordKind::None)
         return c;
     c.ok = true;

@@ -3,6 +3,7 @@
 #include "cansendtexts.h"
 #include "canviewentry.h"
 #include "e2eplugin.h"
+#include "helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,16 +84,7 @@ CAN_MSG toCan(const CANFD_MSG &m)
 
 QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes)
 {
-    QVector<uint8_t> out;
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (out.size() >= maxBytes)
-            break;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(ok ? uint8_t(v & 0xFF) : 0);
-    }
-    return out;
+    return hexTextToBytes(text, maxBytes);
 }
 
 QString hexBytes(const uint8_t *data, int length)

@@ -11,7 +11,9 @@
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "dialogsetidmode.h"
 #include "formgbt27930.h"
+#include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linviewform.h"
 #include "metatypes.h"
@@ -326,6 +328,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
 }
 
 } // namespace Hub

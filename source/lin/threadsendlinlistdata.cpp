@@ -144,6 +144,25 @@ void ThreadSendLINListData::unlockChannel()
         callerLock->unlock();
 }
 
+bool ThreadSendLINListData::recover(int result)
+{
+    if (result != PODLINK_ERR_HANDLE && result != PODLINK_ERR_IO) {
+        // Refused, not lost: pause before the next try instead of spinning.
+        sleepUntil(sendClock().nowUs() + kPollUs);
+        return true;
+    }
+    if (DeviceService::RetryConnectDev(pass.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+        qWarning() << "RetryConnectDev OK";
+        sleepUntil(sendClock().nowUs() + kReconnectPauseUs);
+        emit RetryInitDev(pass.handle);
+        return true;
+    }
+    qWarning() << "RetryConnectDev Faild";
+    runFlag = false;
+    emit gotError(ErrDeviceLost);
+    return false;
+}
+
 ThreadSendLINListData::Pass ThreadSendLINListData::takePass()
 {
     QMutexLocker lock(&mutex);
@@ -364,12 +383,16 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
     qDebug() << "allMsgNum=" << allMsgNum;
 
     int r = LIN_EX_MasterStopSch(h, ch);
-    if (r != 0)
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        recover(r);
         return false;
+    }
     for (int i = 0; i < kDrainReads; ++i) {
         r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (r < 0) {
             qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+            recover(r);
             return false;
         }
         if (r < kRxRecords)
@@ -378,12 +401,14 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
     r = LIN_EX_MasterSetSchRunTimes(h, ch, 1);
     if (r != 0) {
         qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        recover(r);
         return false;
     }
     const qint64 batchStart = clock.nowUs();
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
         qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        recover(r);
         return false;
     }
     qint64 frameTimer = clock.nowUs();
@@ -399,10 +424,8 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
         const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (got < 0) {
             qWarning() << "LIN_EX_SlaveGetData ret = " << got;
-            if (DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
-                sleepUntil(clock.nowUs() + kReconnectPauseUs);
-                emit RetryInitDev(h);
-            }
+            if (!recover(PODLINK_ERR_IO))
+                break;
         } else if (got > 0) {
             const int kept = LinSend::attribute(rxBuf, got, items, n, ch, &frames);
             SendedMsgNum += kept;
@@ -483,21 +506,25 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
     int r = LIN_EX_MasterStopSch(h, ch);
     if (r != 0) {
         qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        recover(r);
         return false;
     }
     r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
     if (r < 0) {
         qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+        recover(r);
         return false;
     }
     r = LIN_EX_MasterSetSchRunTimes(h, ch, runTimes);
     if (r != 0) {
         qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        recover(r);
         return false;
     }
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
         qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        recover(r);
         return false;
     }
     QList<LIN_EX_MSG> frames;
@@ -506,11 +533,8 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
         const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (got < 0) {
             qWarning() << "LIN_EX_SlaveGetData ret = " << got;
-            if (!DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
-                qWarning() << "RetryConnectDev Faild";
+            if (!recover(PODLINK_ERR_IO))
                 return false;
-            }
-            qWarning() << "RetryConnectDev OK";
         } else if (got > 0) {
             SendedMsgNum += LinSend::attribute(rxBuf, got, items, n, ch, &frames);
             handOn(got, frames);

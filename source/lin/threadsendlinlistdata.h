@@ -52,7 +52,10 @@
 // groups of five.
 //
 // A channel whose bit rate is 0 sends nothing: gotError(ErrNoBitrate), then
-// the job ends.
+// the job ends. An adapter that is gone (a read fails, or a call answers that
+// the device is unknown) is reconnected for up to 5 s; when that fails the
+// job ends with gotError(ErrDeviceLost). Any other refused call ends its
+// batch, and the next batch follows after a short pause.
 //
 // Locks: the caller's lock of the channel (one per LIN channel, owned by
 // the caller; may be null) is held during every adapter transaction (one
@@ -71,7 +74,7 @@ class ThreadSendLINListData : public QThread
 
 public:
     static constexpr int kRxRecords = 1024;
-    enum { ErrNoBitrate = -100 };
+    enum { ErrNoBitrate = -100, ErrDeviceLost = -101 };
 
     // callerLock: the caller's lock of this channel (may be null; must
     // outlive the thread). LINConfig is accepted for the callers' sake; every
@@ -135,6 +138,10 @@ private:
     uint64_t elapsedMs() const;
     void sleepUntil(qint64 us);
     bool lockChannel();
+    // A call failed with `result`: a device that is gone is reconnected
+    // (RetryInitDev on success); false when it could not be, which ends the
+    // job (gotError(ErrDeviceLost)).
+    bool recover(int result);
     void unlockChannel();
     void onFinished();
 

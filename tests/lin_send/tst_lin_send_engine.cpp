@@ -198,6 +198,7 @@ private slots:
     void listVirtualDeviceGroupsOfFive();
     void listEmptyWaitsAndRestartIsAsynchronous();
     void listRefusesChannelWithoutBitrate();
+    void listDeviceLostEndsJob();
 
 private:
     std::unique_ptr<VirtualSendClock> clock;
@@ -845,6 +846,38 @@ void TestLinSendEngine::listRefusesChannelWithoutBitrate()
     QCOMPARE(rep.errors, QList<int>{ThreadSendLINListData::ErrNoBitrate});
     QCOMPARE(rep.endCount(), 1);
     QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
+}
+
+void TestLinSendEngine::listDeviceLostEndsJob()
+{
+    DEV_STATE d = device();
+    // Cyclic on the plain planner (65 entries): the adapter vanishes, the
+    // reconnect fails, the job ends once with a report.
+    QList<LIN_MSG_INFO> list;
+    for (int i = 0; i < 65; ++i)
+        list << entry(1, uint8_t(i & 0x3F), 10, 1);
+    ThreadSendLINListData t(d, 0, d.LINConfig[0], list, -1);
+    Reports rep;
+    rep.watch(&t);
+    t.startSend();
+    QVERIFY(clock->advance(100'000));
+    podsim::unplug(kHandle);
+    QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 60'000'000));
+    QCOMPARE(rep.errors, QList<int>{ThreadSendLINListData::ErrDeviceLost});
+    QCOMPARE(rep.endCount(), 1);
+    // A refused start is no lost device: the job goes on with the next batch.
+    podsim::replug(kHandle);
+    QVERIFY(DEV_OpenUsb(d.DevHandle) & 0xFF);
+    QCOMPARE(LIN_EX_Init(d.DevHandle, 0, 19200, 1), 0);
+    podsim::failNext("LIN_EX_MasterStartSch", 1, PODLINK_ERR_REFUSED);
+    ThreadSendLINListData u(d, 0, d.LINConfig[0], list.mid(0, 3), 2);
+    Reports rep2;
+    rep2.watch(&u);
+    u.startSend();
+    QVERIFY(clock->runUntil([&] { return u.isFinished(); }, 10'000'000));
+    QVERIFY(rep2.errors.isEmpty());
+    QCOMPARE(rep2.endCount(), 1);
+    QCOMPARE(rep2.frameCount(), 0); // one batch held both passes: refused, nothing sent
 }
 
 FERRO_TEST_MAIN(TestLinSendEngine)

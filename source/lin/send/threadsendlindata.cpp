@@ -75,6 +75,8 @@ bool ThreadSendLINData::reconnect()
 {
     if (!DeviceService::RetryConnectDev(DevHandle, DeviceService::DefaultRetryConnectTimeOutMs)) {
         qWarning() << "RetryConnectDev Faild";
+        runFlag = false;
+        emit gotError(ErrDeviceLost);
         return false;
     }
     sendClock().sleepUntil(sendClock().nowUs() + kReconnectPauseUs, waker);

@@ -28,7 +28,7 @@
 // Failures: a failed read of the adapter's backlog asks for a re-initialise
 // (RetryInitDev) and goes on; a refused run count, schedule start or read
 // reconnects the device (up to 5 s): on success 100 ms later RetryInitDev and
-// the step again, on failure the run ends.
+// the step again, on failure the run ends with gotError(ErrDeviceLost).
 //
 // No busy waiting: every wait is a sleep on sendClock(), cut short by
 // stopSend(). Every run ends with exactly one dataSendEnd, last.
@@ -55,7 +55,7 @@ public:
     static constexpr int kBatchFrames = 32;
     static constexpr int kReadBackRecords = 256;
     // gotError codes.
-    enum { ErrNoBitrate = -100 };
+    enum { ErrNoBitrate = -100, ErrDeviceLost = -101 };
 
     ThreadSendLINData(DEV_STATE devState, char LINIndex, LIN_CONFIG linConfig, LIN_SEND_MSG_INFO sendMsgInfo);
     ~ThreadSendLINData() override;
@@ -66,7 +66,8 @@ public:
 
 signals:
     void RetryInitDev(int DevHandle);
-    // The run was refused (ErrNoBitrate); dataSendEnd follows.
+    // The run was refused (ErrNoBitrate) or ended because the adapter could
+    // not be reconnected (ErrDeviceLost); dataSendEnd follows.
     void gotError(int err);
     // ret: frames read back so far in the current batch; the list: the
     // frames of this read that belong to the batch, ChannelKind rewritten.

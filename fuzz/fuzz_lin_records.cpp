@@ -10,7 +10,9 @@
 #include "linsoftfilter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -21,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lin-XXXXXX")
+                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_lin-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("records.dat"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    static const bool quiet = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+        return true;
+    }();
+    Q_UNUSED(quiet)
     if (size < 4)
         return 0;
 

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1655,6 +1662,97 @@
     </message>
 </context>
 <context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation type="unfinished">打开LDF文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2296,6 +2394,77 @@
     </message>
 </context>
 <context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogLINMsgSoftFilter</name>
     <message>
         <source>LIN数据过滤</source>
@@ -2647,6 +2816,10 @@
     <message>
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>获取E2E安全算法函数失败！要求函数原型为：</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4605,6 +4778,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LINFileData</name>
     <message>
         <source>主机写</source>
@@ -4689,6 +4869,125 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>序号</source>
         <translation type="unfinished">序号</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation type="unfinished">更新显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

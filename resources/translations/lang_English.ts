@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1675,6 +1682,97 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>Batch LIN data decoding</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation>Database (LDF):</translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation>LIN data folder:</translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation>Open LDF file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation>Parts of the LDF file could not be read and were skipped:</translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation>Choose the LIN data folder</translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation>Please choose the database file (.ldf) for decoding!</translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation>Please choose the output folder for the decoded files!</translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation>Please choose the LIN data folder!</translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation>Reading LIN data from {%1}...</translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation>Decoding and writing {%1}...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation>All data files have been decoded!</translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2317,6 +2415,77 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF frame sending</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation>Schedule table:</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation>Run cyclically</translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation>E2E</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation>%1 / %2: slot %3 ms, needs at least %4 ms</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation>The schedule timing cannot be met (bit rate %1 bit/s); nothing was run:</translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation>Configuring the slave ID mode failed!</translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINMsgSoftFilter</name>
     <message>
         <source>LIN数据过滤</source>
@@ -2668,6 +2837,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>获取E2E安全算法函数失败！要求函数原型为：</source>
         <translation>Cannot load the E2E safety algorithm function! The required prototype is:</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation>Parts of the LDF file could not be read and were skipped:</translation>
     </message>
 </context>
 <context>
@@ -4647,6 +4820,13 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation>... and %1 more problems</translation>
+    </message>
+</context>
+<context>
     <name>LINFileData</name>
     <message>
         <source>主机写</source>
@@ -4731,6 +4911,125 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>序号</source>
         <translation>Line Num</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation>Update mode</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save data to file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation>Publisher</translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation>Frame name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation>Raw data (Hex)</translation>
     </message>
 </context>
 <context>

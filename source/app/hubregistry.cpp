@@ -8,13 +8,16 @@
 #include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
+#include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "dialoglinframe.h"
 #include "dialogsetidmode.h"
 #include "formgbt27930.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
+#include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -330,6 +333,9 @@ void registerBuiltInClasses()
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
+    setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
+    setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
 }
 
 } // namespace Hub

@@ -123,8 +123,9 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_w.latestTable->viewport()->installEventFilter(this);
     m_w.view->installEventFilter(this);
 
-    connect(m_w.entryBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            [this](const QString &text) {
+    connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) {
+                const QString text = m_w.entryBox->itemText(index);
                 qDebug() << "\narg1 = " << text;
                 loadShowData(text);
                 setLight(m_w.busLight, text.size() > 7 ? kGreenLight : kGrayLight);

@@ -2,6 +2,7 @@
 #define LDFDECODER_H
 
 #include "podlink_types.h"
+#include "signalgen.h"
 
 #include <QHash>
 #include <QList>
@@ -175,6 +176,9 @@ public:
         uint64_t ChangeIndex = 0;    // step counter
         double realValue = 0;        // current physical value of the change
         QWidget *ChangeForm = nullptr; // parameter form of the change kind; not owned
+        // The form's parameters as the page last copied them: what a send
+        // thread reads (never the form itself).
+        SignalGen::Params ChangeParams;
     };
 
     // One entry of the signal-change send list.

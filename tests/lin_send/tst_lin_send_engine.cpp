@@ -2,12 +2,15 @@
 // the frame send thread (ThreadSendLINData), the list planner and the list
 // send thread (ThreadSendLINListData).
 #include "deviceservice.h"
+#include "ldfdecoder.h"
+#include "signalgen.h"
 #include "linlistplanner.h"
 #include "linrecord.h"
 #include "linsendcore.h"
 #include "linsimfixture.h"
 #include "metatypes.h"
 #include "testenv.h"
+#include "threadsendlinchanged.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
 #include "virtualsendclock.h"
@@ -18,6 +21,8 @@
 #include <memory>
 
 using namespace LinSimFixture;
+
+Q_DECLARE_METATYPE(SignalGen::Params)
 
 namespace {
 
@@ -199,6 +204,13 @@ private slots:
     void listEmptyWaitsAndRestartIsAsynchronous();
     void listRefusesChannelWithoutBitrate();
     void listDeviceLostEndsJob();
+
+    // Signal generators and the signal-change thread.
+    void generatorPatterns_data();
+    void generatorPatterns();
+    void generatorGuards();
+    void changeThreadPassesAndDelays();
+    void changeThreadStopsAtOnceAndWaitsOnEmptyList();
 
 private:
     std::unique_ptr<VirtualSendClock> clock;
@@ -878,6 +890,192 @@ void TestLinSendEngine::listDeviceLostEndsJob()
     QVERIFY(rep2.errors.isEmpty());
     QCOMPARE(rep2.endCount(), 1);
     QCOMPARE(rep2.frameCount(), 0); // one batch held both passes: refused, nothing sent
+}
+
+// -------------------------------------------------- generators and changes
+
+void TestLinSendEngine::generatorPatterns_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<SignalGen::Params>("params");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QList<double>>("values");
+    SignalGen::Params p;
+    p.upper = 10;
+    p.lower = 0;
+    p.d = 3;
+    QTest::newRow("arithmetic up") << int(SignalGen::EqualDiff) << p << 9.0 << QList<double>{0, 3, 6, 9, 0};
+    p.d = -3;
+    QTest::newRow("arithmetic down") << int(SignalGen::EqualDiff) << p << 1.0 << QList<double>{10, 7, 4, 1, 10};
+    SignalGen::Params g;
+    g.upper = 100;
+    g.a = 1;
+    g.q = 2;
+    QTest::newRow("geometric") << int(SignalGen::EqualRatio) << g << 0.0
+                               << QList<double>{1, 2, 4, 8, 16, 32, 64, 100, 1, 2};
+    SignalGen::Params sq;
+    sq.upper = 10;
+    sq.squareT = 10.7;
+    sq.r = 30;
+    sq.a = 5;
+    sq.b = 0;
+    QTest::newRow("square") << int(SignalGen::Square) << sq << 0.0
+                            << QList<double>{5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 5};
+    SignalGen::Params tri;
+    tri.upper = 100;
+    tri.T = 4;
+    tri.A = 8;
+    QTest::newRow("triangle") << int(SignalGen::Triangle) << tri << 0.0 << QList<double>{0, 4, 8, 4, 0, 4};
+    SignalGen::Params seq;
+    seq.upper = 6;
+    seq.values = {1, 5, 9};
+    QTest::newRow("sequence, clamped") << int(SignalGen::UserData) << seq << 0.0 << QList<double>{1, 5, 6, 1};
+    SignalGen::Params sine;
+    sine.upper = 10;
+    sine.lower = -10;
+    sine.A = 20;
+    sine.w = 3.14159265358979 / 2;
+    QTest::newRow("sine, clamped") << int(SignalGen::Sine) << sine << 0.0 << QList<double>{0, 10, 0, -10};
+}
+
+void TestLinSendEngine::generatorPatterns()
+{
+    QFETCH(int, type);
+    QFETCH(SignalGen::Params, params);
+    QFETCH(double, start);
+    QFETCH(QList<double>, values);
+    double v = start;
+    uint64_t n = 0;
+    QList<double> got;
+    for (int i = 0; i < values.size(); ++i) {
+        v = SignalGen::next(type, params, v, &n, true, [] { return 0u; });
+        got << std::round(v * 1e6) / 1e6;
+    }
+    QCOMPARE(got, values);
+}
+
+void TestLinSendEngine::generatorGuards()
+{
+    SignalGen::Params p;
+    p.upper = 10.4;
+    p.lower = 10;
+    uint64_t n = 0;
+    // A random range that rounds to 0: the lower limit.
+    QCOMPARE(SignalGen::next(SignalGen::Random, p, 3, &n, true, [] { return 12345u; }), 10.0);
+    p.upper = 15;
+    QCOMPARE(SignalGen::next(SignalGen::Random, p, 3, &n, true, [] { return 7u; }), 12.0);
+    // Periods of 0: the value stays.
+    QCOMPARE(SignalGen::next(SignalGen::Triangle, p, 3, &n, true, {}), 3.0);
+    p.squareT = 0.5;
+    QCOMPARE(SignalGen::next(SignalGen::Square, p, 3, &n, true, {}), 3.0);
+    // No step while the arithmetic interval runs; an empty sequence keeps
+    // the value, clamped; an unknown type changes nothing.
+    p.d = 1;
+    QCOMPARE(SignalGen::next(SignalGen::EqualDiff, p, 11, &n, false, {}), 11.0);
+    QCOMPARE(SignalGen::next(SignalGen::UserData, p, 20, &n, true, {}), 15.0);
+    QCOMPARE(SignalGen::next(42, p, 20, &n, true, {}), 20.0);
+}
+
+namespace {
+
+LDFDecoder::LIN_CHG_FRAME changeFrame(uint8_t id, uint32_t delayMs, int type, const SignalGen::Params &params)
+{
+    LDFDecoder::LIN_CHG_FRAME f;
+    f.ID = id;
+    f.Length = 2;
+    f.Msg.MsgType = 1;
+    f.Msg.CheckType = 1;
+    f.Msg.PID = id;
+    f.Msg.DataLen = 2;
+    f.Msg.Timestamp = delayMs;
+    LDFDecoder::LIN_CHG_SIGNAL s;
+    s.Name = "Level";
+    s.Size = 8;
+    s.Offset = 0;
+    s.ChangeType = type;
+    s.ChangeParams = params;
+    f.ChgSignals << s;
+    return f;
+}
+
+} // namespace
+
+void TestLinSendEngine::changeThreadPassesAndDelays()
+{
+    const DEV_STATE d = device();
+    SignalGen::Params seq;
+    seq.upper = 255;
+    seq.values = {1, 5, 9};
+    ThreadSendLINChanged t(d, 0, {changeFrame(0x10, 10, SignalGen::UserData, seq), changeFrame(0x11, 20, 0, seq)},
+                           3);
+    QList<LIN_EX_MSG> frames;
+    QList<QPair<int, int>> ends;
+    connect(&t, &ThreadSendLINChanged::dataSended, &t, [&](int, char, QList<LIN_EX_MSG> l) { frames += l; },
+            Qt::DirectConnection);
+    connect(&t, &ThreadSendLINChanged::dataSendEnd, &t, [&](int n, int ms) { ends << qMakePair(n, ms); },
+            Qt::DirectConnection);
+    const qint64 t0 = podsim::nowUs();
+    t.start();
+    QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 10'000'000));
+    QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 6);
+    QVERIFY(podsim::nowUs() - t0 >= 90'000);
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends.first().first, 0);
+    QCOMPARE(frames.size(), 6);
+    QList<int> levels;
+    for (const LIN_EX_MSG &m : qAsConst(frames))
+        if (m.PID == LinRecord::pidOf(0x10))
+            levels << m.Data[0];
+    QCOMPARE(levels, (QList<int>{1, 5, 9}));
+    QCOMPARE(frames.first().ChannelKind, uint8_t(0x10));
+    QCOMPARE(t.frames().first().ChgSignals.first().ChangeIndex, uint64_t(3));
+    QCOMPARE(t.frames().first().ChgSignals.first().realValue, 9.0);
+
+    // Pass count 0: no transfer.
+    podsim::clearCallLog();
+    ThreadSendLINChanged none(d, 0, {changeFrame(0x10, 10, 0, seq)}, 0);
+    none.start();
+    QVERIFY(clock->runUntil([&] { return none.isFinished(); }, 1'000'000));
+    QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 0);
+
+    // The demonstration device answers itself, without a call.
+    const DEV_STATE v = virtualDevice();
+    ThreadSendLINChanged demo(v, 0, {changeFrame(0x3C, 5, 0, seq)}, 2);
+    QList<LIN_EX_MSG> demoFrames;
+    connect(&demo, &ThreadSendLINChanged::dataSended, &demo,
+            [&](int, char, QList<LIN_EX_MSG> l) { demoFrames += l; }, Qt::DirectConnection);
+    demo.start();
+    QVERIFY(clock->runUntil([&] { return demo.isFinished(); }, 1'000'000));
+    QCOMPARE(demoFrames.size(), 2);
+    QCOMPARE(demoFrames.first().MsgType, uint8_t(9));
+    QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 0);
+}
+
+void TestLinSendEngine::changeThreadStopsAtOnceAndWaitsOnEmptyList()
+{
+    const DEV_STATE d = device();
+    SignalGen::Params p;
+    QList<LDFDecoder::LIN_CHG_FRAME> list;
+    for (int i = 0; i < 50; ++i)
+        list << changeFrame(uint8_t(i), 10, 0, p);
+    ThreadSendLINChanged t(d, 0, list, -1);
+    t.start();
+    QVERIFY(clock->advance(55'000));
+    t.stopSend();
+    QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000));
+    QVERIFY(podsim::callCount("LIN_EX_MasterTransfer") <= 7); // no rush through the rest of the pass
+
+    // Endless over an empty list: it waits for a list.
+    podsim::clearCallLog();
+    ThreadSendLINChanged e(d, 0, {}, -1);
+    e.start();
+    QVERIFY(clock->advance(100'000));
+    QVERIFY(e.isRunning());
+    e.syncData(list.mid(0, 1));
+    QVERIFY(clock->advance(100'000));
+    QVERIFY(podsim::callCount("LIN_EX_MasterTransfer") >= 5);
+    e.stopSend();
+    QVERIFY(clock->runUntil([&] { return e.isFinished(); }, 1'000'000));
 }
 
 FERRO_TEST_MAIN(TestLinSendEngine)

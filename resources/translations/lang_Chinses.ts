@@ -4351,10 +4351,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送LIN数据</source>
         <translation type="unfinished">发送LIN数据</translation>
     </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsg</name>
@@ -4771,10 +4767,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送CAN数据</source>
         <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5598,6 +5590,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>SendPageWindow</name>
+    <message>
+        <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

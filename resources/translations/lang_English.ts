@@ -4386,10 +4386,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>发送LIN数据</source>
         <translation>Send LIN Data</translation>
     </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation>New send page</translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsg</name>
@@ -4813,10 +4809,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送CAN数据</source>
         <translation>Send CAN Data</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation>New send page</translation>
     </message>
 </context>
 <context>
@@ -5643,6 +5635,13 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>SendPageWindow</name>
+    <message>
+        <source>新增发送页面</source>
+        <translation>New send page</translation>
     </message>
 </context>
 <context>

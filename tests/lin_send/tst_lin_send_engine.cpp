@@ -204,6 +204,7 @@ private slots:
     void listEmptyWaitsAndRestartIsAsynchronous();
     void listRefusesChannelWithoutBitrate();
     void listDeviceLostEndsJob();
+    void listWaitsForChannelLock();
 
     // Signal generators and the signal-change thread.
     void generatorPatterns_data();
@@ -858,6 +859,42 @@ void TestLinSendEngine::listRefusesChannelWithoutBitrate()
     QCOMPARE(rep.errors, QList<int>{ThreadSendLINListData::ErrNoBitrate});
     QCOMPARE(rep.endCount(), 1);
     QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
+}
+
+void TestLinSendEngine::listWaitsForChannelLock()
+{
+    // While another job of the page holds the channel, the list puts nothing
+    // on the bus; once released it sends, and it leaves the lock free.
+    DEV_STATE d = device();
+    podsim::clearCallLog();
+    QMutex lock;
+    lock.lock();
+    ThreadSendLINListData t(d, 0, d.LINConfig[0], {entry(1, 0x10, 10, 2)}, 1, &lock);
+    Reports rep;
+    rep.watch(&t);
+    t.startSend();
+    QTest::qWait(100);
+    QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
+    QCOMPARE(rep.frameCount(), 0);
+    lock.unlock();
+    QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 10'000'000));
+    QCOMPARE(rep.frameCount(), 2);
+    QVERIFY(lock.tryLock());
+    lock.unlock();
+
+    // Stopped while waiting for the lock: the job ends without a send.
+    podsim::clearCallLog();
+    lock.lock();
+    ThreadSendLINListData held(d, 0, d.LINConfig[0], {entry(1, 0x10, 10, 2)}, 1, &lock);
+    Reports heldRep;
+    heldRep.watch(&held);
+    held.startSend();
+    QTest::qWait(50);
+    held.stopSend();
+    QVERIFY(held.wait(5000));
+    QCOMPARE(heldRep.endCount(), 1);
+    QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
+    lock.unlock();
 }
 
 void TestLinSendEngine::listDeviceLostEndsJob()

@@ -173,16 +173,9 @@ void DialogSetIDMode::selectDevChannel(const QString &text)
 {
     if (text.size() <= 8)
         return;
-    int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel))
+    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
         return;
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == handle) {
-            CurrentDevState = dev;
-            break;
-        }
-    }
     CurrentChannel = channel;
 }
 

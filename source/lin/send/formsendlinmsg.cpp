@@ -160,16 +160,9 @@ void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     if (text.size() <= 8)
         return;
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
-    int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel))
+    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
         return;
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == handle) {
-            CurrentDevState = dev;
-            break;
-        }
-    }
     CurrentLINIndex = channel;
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     showE2E(e2eFileExists());
@@ -201,16 +194,8 @@ void FormSendLINMsg::showTheTitle()
     setColumnWidths(ui->tableWidget->width());
     const QString text = ui->comboBoxDevAndChannel->currentText();
     if (text.size() > 8) {
-        int handle = 0;
         quint8 channel = 0;
-        if (parseLINEntryText(text, &handle, &channel)) {
-            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-                if (dev.DevHandle == handle) {
-                    CurrentDevState = dev;
-                    break;
-                }
-            }
-        }
+        selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
         qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     }
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));

@@ -79,6 +79,11 @@ private:
     bool overLimit() const;
     void add(const LIN_EX_MSG &item);
     void flush(bool send);
+    // The passes over the list until the send times, the time limit or a
+    // stop end them; planEntry(pos, entry, result, plannedAny) plans one
+    // entry with a SendCount above 0 (false: stopped).
+    template <class PlanEntry>
+    PassResult passes(PlanEntry planEntry);
 
     Hooks h;
     const uint32_t baud;

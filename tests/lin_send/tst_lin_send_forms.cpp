@@ -182,6 +182,10 @@ void TestLinSendForms::pageOffersMasterChannelsAndE2E()
     d.LINChStarted[0] = 0;
     page.on_DevStateChanged({d});
     QCOMPARE(combo->count(), 0);
+    // A page without any channel shows no E2E choice.
+    FormSendLINMsg empty({});
+    QVERIFY(empty.findChild<QTableWidget *>("tableWidget")->isColumnHidden(FormSendLINMsg::ColE2E));
+    QVERIFY(child<QComboBox>(&empty, "comboBoxEnE2E")->isHidden());
     ScriptedPrompter prompter;
     child<QPushButton>(&page, "pushButtonSend")->click();
     QCOMPARE(prompter.texts(), QStringList{"请先启动LIN总线或将对应通道配置为主机模式！"});

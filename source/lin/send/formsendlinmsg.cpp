@@ -31,6 +31,7 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
     setPageNumber(0);
     buildTable();
     updateDevChannelList(DevStateList);
+    showE2E(e2eFileExists());
     ui->labelDataIncreaseBytes->hide();
     ui->labelDataIncreaseStart->hide();
     ui->spinBoxDataIncreaseBytes->hide();

@@ -9,6 +9,7 @@
 #include "linlistfile.h"
 #include "linofflineimage.h"
 #include "linrecord.h"
+#include "linsendpage.h"
 #include "linsimfixture.h"
 #include "metatypes.h"
 #include "scriptedfiledialog.h"
@@ -78,6 +79,25 @@ void removeTempLists()
         d.remove(f);
 }
 
+// A page that writes what the window asks of it into a shared log.
+class RecordingPage : public LinSendPage
+{
+public:
+    RecordingPage(QStringList *log, int n)
+        : log(log)
+        , n(n)
+    {
+    }
+    void setDevChannelIndex(int) override {}
+    void stopSend() override { *log << QStringLiteral("stop%1").arg(n); }
+    void closePage() override { *log << QStringLiteral("close%1").arg(n); }
+    void on_DevStateChanged(QList<DEV_STATE>) override {}
+
+private:
+    QStringList *log;
+    int n;
+};
+
 } // namespace
 
 class TestLinSendForms : public QObject
@@ -90,6 +110,7 @@ private slots:
     void cleanup();
 
     void windowPagesAndTitles();
+    void windowClosesPagesInTabOrder();
     void pageOffersMasterChannelsAndE2E();
     void singleSendReachesViewsAndRestores();
     void rowAndListSends();
@@ -162,6 +183,26 @@ void TestLinSendForms::windowPagesAndTitles()
     // A mode without pages opens without tabs.
     FormSendLINMsgTable none({d}, QStringLiteral("LSM_UNKNOWN"));
     QCOMPARE(none.tabWidget()->count(), 0);
+}
+
+void TestLinSendForms::windowClosesPagesInTabOrder()
+{
+    // Each page first keeps its list, then stops, in tab order; a closed tab
+    // stops before it keeps its list and is asked nothing afterwards.
+    QStringList log;
+    int made = 0;
+    FormSendLINMsgTable::PageKind kind;
+    kind.create = [&](const QList<DEV_STATE> &) -> LinSendPage * { return new RecordingPage(&log, made++); };
+    FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_TEST_ORDER"), kind);
+    FormSendLINMsgTable w({}, QStringLiteral("LSM_TEST_ORDER"));
+    w.addButton()->click();
+    w.addButton()->click();
+    QCOMPARE(w.pages().size(), 3);
+    w.on_tabWidget_tabCloseRequested(1);
+    QCOMPARE(log, (QStringList{"stop1", "close1"}));
+    log.clear();
+    w.close();
+    QCOMPARE(log, (QStringList{"close0", "stop0", "close2", "stop2"}));
 }
 
 void TestLinSendForms::pageOffersMasterChannelsAndE2E()

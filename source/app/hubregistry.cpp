@@ -14,7 +14,9 @@
 #include "dialogipconfig.h"
 #include "dialoglinframe.h"
 #include "dialogsetidmode.h"
+#include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formlinshowwave.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
@@ -319,6 +321,8 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
+    setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
+    setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());

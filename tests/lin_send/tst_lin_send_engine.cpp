@@ -3,7 +3,7 @@
 // send thread (ThreadSendLINListData).
 #include "deviceservice.h"
 #include "ldfdecoder.h"
-#include "signalgen.h"
+#include "siggen.h"
 #include "linlistplanner.h"
 #include "linrecord.h"
 #include "linsendcore.h"
@@ -22,7 +22,7 @@
 
 using namespace LinSimFixture;
 
-Q_DECLARE_METATYPE(SignalGen::Params)
+Q_DECLARE_METATYPE(SigGen::Params)
 
 namespace {
 
@@ -933,89 +933,109 @@ void TestLinSendEngine::listDeviceLostEndsJob()
 
 void TestLinSendEngine::generatorPatterns_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<SignalGen::Params>("params");
+    // The patterns as the signal-change thread steps them, one call per frame.
+    QTest::addColumn<SigGen::Params>("params");
     QTest::addColumn<double>("start");
     QTest::addColumn<QList<double>>("values");
-    SignalGen::Params p;
-    p.upper = 10;
-    p.lower = 0;
-    p.d = 3;
-    QTest::newRow("arithmetic up") << int(SignalGen::EqualDiff) << p << 9.0 << QList<double>{0, 3, 6, 9, 0};
-    p.d = -3;
-    QTest::newRow("arithmetic down") << int(SignalGen::EqualDiff) << p << 1.0 << QList<double>{10, 7, 4, 1, 10};
-    SignalGen::Params g;
-    g.upper = 100;
-    g.a = 1;
-    g.q = 2;
-    QTest::newRow("geometric") << int(SignalGen::EqualRatio) << g << 0.0
-                               << QList<double>{1, 2, 4, 8, 16, 32, 64, 100, 1, 2};
-    SignalGen::Params sq;
-    sq.upper = 10;
-    sq.squareT = 10.7;
-    sq.r = 30;
-    sq.a = 5;
-    sq.b = 0;
-    QTest::newRow("square") << int(SignalGen::Square) << sq << 0.0
-                            << QList<double>{5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 5};
-    SignalGen::Params tri;
-    tri.upper = 100;
-    tri.T = 4;
-    tri.A = 8;
-    QTest::newRow("triangle") << int(SignalGen::Triangle) << tri << 0.0 << QList<double>{0, 4, 8, 4, 0, 4};
-    SignalGen::Params seq;
-    seq.upper = 6;
-    seq.values = {1, 5, 9};
-    QTest::newRow("sequence, clamped") << int(SignalGen::UserData) << seq << 0.0 << QList<double>{1, 5, 6, 1};
-    SignalGen::Params sine;
-    sine.upper = 10;
-    sine.lower = -10;
-    sine.A = 20;
-    sine.w = 3.14159265358979 / 2;
-    QTest::newRow("sine, clamped") << int(SignalGen::Sine) << sine << 0.0 << QList<double>{0, 10, 0, -10};
+    SigGen::Params p;
+    p.type = SigGen::EqualDiff;
+    p.maxValue = 10;
+    p.minValue = 0;
+    p.diffValue = 3;
+    p.changeTimeMs = 0;
+    QTest::newRow("arithmetic up") << p << 9.0 << QList<double>{0, 3, 6, 9, 0};
+    p.diffValue = -3;
+    QTest::newRow("arithmetic down") << p << 1.0 << QList<double>{10, 7, 4, 1, 10};
+    SigGen::Params g;
+    g.type = SigGen::EqualRatio;
+    g.maxValue = 100;
+    g.initValue = 1;
+    g.ratioValue = 2;
+    QTest::newRow("geometric") << g << 0.0 << QList<double>{1, 2, 4, 8, 16, 32, 64, 100, 1, 2};
+    SigGen::Params sq;
+    sq.type = SigGen::Square;
+    sq.maxValue = 10;
+    sq.cycle = 10;
+    sq.duty = 30;
+    sq.valueA = 5;
+    sq.valueB = 0;
+    QTest::newRow("square") << sq << 0.0 << QList<double>{5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 5};
+    SigGen::Params tri;
+    tri.type = SigGen::Triangle;
+    tri.maxValue = 100;
+    tri.cycle = 4;
+    tri.amplitude = 8;
+    QTest::newRow("triangle") << tri << 0.0 << QList<double>{0, 4, 8, 4, 0, 4};
+    SigGen::Params seq;
+    seq.type = SigGen::UserData;
+    seq.maxValue = 10;
+    seq.valueList = {1, 5, 9};
+    QTest::newRow("sequence") << seq << 0.0 << QList<double>{1, 5, 9, 1};
+    SigGen::Params sine;
+    sine.type = SigGen::Sine;
+    sine.maxValue = 10;
+    sine.minValue = -10;
+    sine.amplitude = 20;
+    sine.angularSpeed = 3.14159265358979 / 2;
+    QTest::newRow("sine, clamped") << sine << 0.0 << QList<double>{0, 10, 0, -10};
 }
 
 void TestLinSendEngine::generatorPatterns()
 {
-    QFETCH(int, type);
-    QFETCH(SignalGen::Params, params);
+    QFETCH(SigGen::Params, params);
     QFETCH(double, start);
     QFETCH(QList<double>, values);
-    double v = start;
-    uint64_t n = 0;
+    QRandomGenerator random(1);
+    SigGen::State state;
+    state.value = start;
     QList<double> got;
-    for (int i = 0; i < values.size(); ++i) {
-        v = SignalGen::next(type, params, v, &n, true, [] { return 0u; });
-        got << std::round(v * 1e6) / 1e6;
-    }
+    for (int i = 0; i < values.size(); ++i)
+        got << std::round(SigGen::next(params, state, i, random) * 1e6) / 1e6;
     QCOMPARE(got, values);
 }
 
 void TestLinSendEngine::generatorGuards()
 {
-    SignalGen::Params p;
-    p.upper = 10.4;
-    p.lower = 10;
-    uint64_t n = 0;
+    QRandomGenerator random(7);
+    SigGen::Params p;
+    p.maxValue = 10.4;
+    p.minValue = 10;
+    SigGen::State s;
+    s.value = 3;
     // A random range that rounds to 0: the lower limit.
-    QCOMPARE(SignalGen::next(SignalGen::Random, p, 3, &n, true, [] { return 12345u; }), 10.0);
-    p.upper = 15;
-    QCOMPARE(SignalGen::next(SignalGen::Random, p, 3, &n, true, [] { return 7u; }), 12.0);
-    // Periods of 0: the value stays.
-    QCOMPARE(SignalGen::next(SignalGen::Triangle, p, 3, &n, true, {}), 3.0);
-    p.squareT = 0.5;
-    QCOMPARE(SignalGen::next(SignalGen::Square, p, 3, &n, true, {}), 3.0);
-    // No step while the arithmetic interval runs; an empty sequence keeps
-    // the value, clamped; an unknown type changes nothing.
-    p.d = 1;
-    QCOMPARE(SignalGen::next(SignalGen::EqualDiff, p, 11, &n, false, {}), 11.0);
-    QCOMPARE(SignalGen::next(SignalGen::UserData, p, 20, &n, true, {}), 15.0);
-    QCOMPARE(SignalGen::next(42, p, 20, &n, true, {}), 20.0);
+    p.type = SigGen::Random;
+    QCOMPARE(SigGen::next(p, s, 0, random), 10.0);
+    p.maxValue = 15;
+    for (int i = 0; i < 20; ++i) {
+        const double v = SigGen::next(p, s, 0, random);
+        QVERIFY(v >= 10 && v < 15 && v == std::floor(v));
+    }
+    // Periods of 0 or less compute a value within the limits.
+    p.cycle = 0;
+    for (int type : {int(SigGen::Triangle), int(SigGen::Square)}) {
+        p.type = type;
+        const double v = SigGen::next(p, s, 0, random);
+        QVERIFY(v >= 10 && v <= 15);
+    }
+    // No step while the arithmetic interval runs; an empty sequence and an
+    // unknown type keep the value.
+    p.type = SigGen::EqualDiff;
+    p.diffValue = 1;
+    p.changeTimeMs = 100;
+    SigGen::State d;
+    d.value = 11;
+    QCOMPARE(SigGen::next(p, d, 1000, random), 12.0);
+    QCOMPARE(SigGen::next(p, d, 1050, random), 12.0);
+    QCOMPARE(SigGen::next(p, d, 1100, random), 13.0);
+    p.type = SigGen::UserData;
+    QCOMPARE(SigGen::next(p, d, 0, random), 13.0);
+    p.type = 42;
+    QCOMPARE(SigGen::next(p, d, 0, random), 13.0);
 }
 
 namespace {
 
-LDFDecoder::LIN_CHG_FRAME changeFrame(uint8_t id, uint32_t delayMs, int type, const SignalGen::Params &params)
+LDFDecoder::LIN_CHG_FRAME changeFrame(uint8_t id, uint32_t delayMs, int type, const SigGen::Params &params)
 {
     LDFDecoder::LIN_CHG_FRAME f;
     f.ID = id;
@@ -1040,10 +1060,10 @@ LDFDecoder::LIN_CHG_FRAME changeFrame(uint8_t id, uint32_t delayMs, int type, co
 void TestLinSendEngine::changeThreadPassesAndDelays()
 {
     const DEV_STATE d = device();
-    SignalGen::Params seq;
-    seq.upper = 255;
-    seq.values = {1, 5, 9};
-    ThreadSendLINChanged t(d, 0, {changeFrame(0x10, 10, SignalGen::UserData, seq), changeFrame(0x11, 20, 0, seq)},
+    SigGen::Params seq;
+    seq.maxValue = 255;
+    seq.valueList = {1, 5, 9};
+    ThreadSendLINChanged t(d, 0, {changeFrame(0x10, 10, SigGen::UserData, seq), changeFrame(0x11, 20, 0, seq)},
                            3);
     QList<LIN_EX_MSG> frames;
     QList<QPair<int, int>> ends;
@@ -1065,7 +1085,7 @@ void TestLinSendEngine::changeThreadPassesAndDelays()
             levels << m.Data[0];
     QCOMPARE(levels, (QList<int>{1, 5, 9}));
     QCOMPARE(frames.first().ChannelKind, uint8_t(0x10));
-    QCOMPARE(t.frames().first().ChgSignals.first().ChangeIndex, uint64_t(3));
+    QCOMPARE(t.frames().first().ChgSignals.first().ChangeIndex, uint64_t(0)); // wrapped after three
     QCOMPARE(t.frames().first().ChgSignals.first().realValue, 9.0);
 
     // Pass count 0: no transfer.
@@ -1091,7 +1111,7 @@ void TestLinSendEngine::changeThreadPassesAndDelays()
 void TestLinSendEngine::changeThreadStopsAtOnceAndWaitsOnEmptyList()
 {
     const DEV_STATE d = device();
-    SignalGen::Params p;
+    SigGen::Params p;
     QList<LDFDecoder::LIN_CHG_FRAME> list;
     for (int i = 0; i < 50; ++i)
         list << changeFrame(uint8_t(i), 10, 0, p);

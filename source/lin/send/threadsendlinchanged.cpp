@@ -24,7 +24,7 @@ ThreadSendLINChanged::ThreadSendLINChanged(DEV_STATE devState, char index, QList
     , SendTimes(sendTimes)
     , ReportHandle(DevState.DevHandle)
     , LINIndex(uint8_t(index))
-    , rng(std::random_device{}())
+    , rng(QRandomGenerator::securelySeeded())
 {
 }
 
@@ -88,17 +88,21 @@ bool ThreadSendLINChanged::prepare(int j, LIN_EX_MSG *request, uint32_t *delayMs
     if (j >= FrameList.size())
         return false;
     LDFDecoder::LIN_CHG_FRAME frame = FrameList.at(j);
-    const qint64 now = sendClock().nowUs();
-    const std::function<uint32_t()> random = [this] { return uint32_t(rng()); };
+    const qint64 nowMs = sendClock().nowUs() / 1000;
     for (LDFDecoder::LIN_CHG_SIGNAL &s : frame.ChgSignals) {
-        if (s.ChangeType <= SignalGen::None || s.ChangeType > SignalGen::UserData)
+        if (s.ChangeType <= SigGen::NoChange || s.ChangeType > SigGen::UserData)
             continue;
-        // The arithmetic step interval is one for the whole run.
-        const bool due = s.ChangeType == SignalGen::EqualDiff
-                         && now - stepTimerUs >= qint64(std::max(s.ChangeParams.t, 0)) * 1000;
-        const double v = SignalGen::next(s.ChangeType, s.ChangeParams, s.realValue, &s.ChangeIndex, due, random);
-        if (due)
-            stepTimerUs = now;
+        SigGen::Params params = s.ChangeParams;
+        params.type = s.ChangeType;
+        SigGen::State state;
+        state.step = qint64(s.ChangeIndex);
+        state.value = s.realValue;
+        state.lastStepMs = s.ChangeLastStepMs;
+        state.stepped = s.ChangeStepped;
+        const double v = SigGen::next(params, state, nowMs, rng);
+        s.ChangeIndex = uint64_t(state.step);
+        s.ChangeLastStepMs = state.lastStepMs;
+        s.ChangeStepped = state.stepped;
         LDFDecoder::physicalToRaw(s, v);
         s.realValue = v;
     }
@@ -118,7 +122,6 @@ void ThreadSendLINChanged::run()
     setPriority(QThread::TimeCriticalPriority);
     SendClock &clock = sendClock();
     const qint64 runStart = clock.nowUs();
-    stepTimerUs = runStart;
     const bool virt = DevState.VirtualDevice || LinSend::isVirtualHandle(DevState.DevHandle);
     const int handle = DevState.DevHandle;
 

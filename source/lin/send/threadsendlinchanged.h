@@ -3,7 +3,7 @@
 
 // Sends a list of LDF frames as LIN master on one channel, one frame at a
 // time and pass after pass, and changes the values of chosen signals from
-// frame to frame by each signal's generator pattern (SignalGen): for every
+// frame to frame by each signal's generator pattern (SigGen): for every
 // frame it computes the new physical values, converts them to raw values,
 // packs them into the frame's data, makes one master transfer
 // (LIN_EX_MasterTransfer) and reports the frame the adapter returns; then it
@@ -37,10 +37,10 @@
 
 #include <QList>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <atomic>
-#include <random>
 
 class ThreadSendLINChanged : public QThread
 {
@@ -87,8 +87,7 @@ private:
     uint8_t LINIndex;
     std::atomic<bool> runFlag{true};
     SendWaker waker;
-    qint64 stepTimerUs = 0;
-    std::mt19937 rng;
+    QRandomGenerator rng;
 };
 
 #endif // THREADSENDLINCHANGED_H

@@ -3,6 +3,8 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogbootloader.h"
+#include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -11,7 +13,9 @@
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
+#include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
 #include "dialogsetidmode.h"
 #include "formcanshowwave.h"
@@ -333,6 +337,7 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
@@ -340,6 +345,9 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
+    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
+    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
+    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
 }
 
 } // namespace Hub

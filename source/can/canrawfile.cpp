@@ -1,5 +1,6 @@
 #include "canrawfile.h"
 
+#include "canrecords.h"
 #include "rawrecordfile.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 namespace CanRawFile {
 
 namespace {
-
-const QLatin1String kSuffix("_CAN_DATA");
 
 template <class Rec>
 void takeRecords(const QByteArray &bytes, int maxRecords, QVector<Rec> *out, qint64 *total)
@@ -27,34 +26,43 @@ void takeRecords(const QByteArray &bytes, int maxRecords, QVector<Rec> *out, qin
 template <class Rec>
 bool writeRecords(const QString &path, const QString &tag, const QVector<Rec> &records, QString *error)
 {
-    return RawRecordFile::write(path, head(tag), reinterpret_cast<const char *>(records.constData()),
+    // A tag that would not read back as this record kind names the product.
+    return RawRecordFile::write(path, head(canRawTag(tag, sizeof(Rec) == sizeof(CANFD_MSG))),
+                                reinterpret_cast<const char *>(records.constData()),
                                 qint64(records.size()) * qint64(sizeof(Rec)), error);
 }
 
 } // namespace
 
+// The format itself (head layout and recognition) is the trace files' one.
 RecordKind kindOfHeadLine(const QString &lineIn)
 {
     QString line = lineIn;
     line.remove(QLatin1Char('\r'));
     line.remove(QLatin1Char('\n'));
-    if (!line.contains(kSuffix))
-        return RecordKind::None;
-    if (line == QLatin1String("PODLCANFD&LIN_CAN_DATA") || line.contains(QLatin1String("KQV05"))
-        || line.contains(QLatin1String("CANFD")))
-        return RecordKind::CANFD;
-    return RecordKind::CAN;
+    switch (canRawRecordSize(line)) {
+    case int(sizeof(CANFD_MSG)): return RecordKind::CANFD;
+    case int(sizeof(CAN_MSG)): return RecordKind::CAN;
+    default: return RecordKind::None;
+    }
 }
 
 QByteArray head(const QString &tag)
 {
-    return RawRecordFile::head(tag, "_CAN_DATA");
+    return RawRecordFile::header(tag, "_CAN_DATA");
 }
 
 Content parse(const QByteArray &bytes, int maxRecords)
 {
     Content c;
-    c.kind = kindOfHeadLine(RawRecordFile::headLine(bytes));
+    QByteArray first = bytes.left(kHeadBytes);
+    const int end = first.indexOf('\n');
+    if (end >= 0)
+        first.truncate(end);
+    const int zero = first.indexOf('\0');
+    if (zero >= 0)
+        first.truncate(zero);
+    c.kind = kindOfHeadLine(QString::fromLatin1(first));
     if (c.kind == RecordKind::None)
         return c;
     c.ok = true;
@@ -94,24 +102,22 @@ bool write(const QString &path, const QString &tag, const QVector<CAN_MSG> &reco
 
 quint64 timeUs(const CANFD_MSG &m)
 {
-    return quint64(m.TimeStamp) | (quint64(m.TimeStampHigh) << 32);
+    return recordTime(m);
 }
 
 quint64 timeUs(const CAN_MSG &m)
 {
-    return quint64(m.TimeStamp) | (quint64(m.TimeStampHigh) << 32);
+    return recordTime(m);
 }
 
 void setTimeUs(CANFD_MSG &m, quint64 us)
 {
-    m.TimeStamp = quint32(us);
-    m.TimeStampHigh = quint8(us >> 32);
+    setRecordTime(m, us);
 }
 
 void setTimeUs(CAN_MSG &m, quint64 us)
 {
-    m.TimeStamp = quint32(us);
-    m.TimeStampHigh = quint8(us >> 32);
+    setRecordTime(m, us);
 }
 
 } // namespace CanRawFile

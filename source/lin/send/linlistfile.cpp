@@ -160,10 +160,10 @@ bool isRawHeadLine(const QString &line)
 Raw parseRaw(const QByteArray &bytes)
 {
     Raw r;
-    if (!isRawHeadLine(RawRecordFile::headLine(bytes)))
+    if (!isRawHeadLine(RawRecordFile::headerLine(bytes)))
         return r;
     r.ok = true;
-    const qint64 area = bytes.size() - RawRecordFile::kHeadBytes;
+    const qint64 area = bytes.size() - RawRecordFile::HeaderSize;
     qint64 n = area > 0 ? area / qint64(sizeof(LIN_EX_MSG)) : 0;
     if (n > kMaxRows) {
         n = kMaxRows;
@@ -171,7 +171,7 @@ Raw parseRaw(const QByteArray &bytes)
     }
     r.records.resize(int(n));
     if (n > 0)
-        std::memcpy(r.records.data(), bytes.constData() + RawRecordFile::kHeadBytes, size_t(n) * sizeof(LIN_EX_MSG));
+        std::memcpy(r.records.data(), bytes.constData() + RawRecordFile::HeaderSize, size_t(n) * sizeof(LIN_EX_MSG));
     return r;
 }
 
@@ -181,7 +181,7 @@ Raw readRaw(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return Raw();
     // The head and at most kMaxRows records and one more (to tell a cut).
-    return parseRaw(file.read(RawRecordFile::kHeadBytes + (qint64(kMaxRows) + 1) * qint64(sizeof(LIN_EX_MSG))));
+    return parseRaw(file.read(RawRecordFile::HeaderSize + (qint64(kMaxRows) + 1) * qint64(sizeof(LIN_EX_MSG))));
 }
 
 void toDelays(QVector<LIN_EX_MSG> &records)
@@ -249,7 +249,7 @@ QVector<LIN_EX_MSG> exportRecords(const QList<LIN_SEND_MSG_INFO> &requests)
 
 bool writeRaw(const QString &path, const QString &model, const QVector<LIN_EX_MSG> &records, QString *error)
 {
-    return RawRecordFile::write(path, RawRecordFile::head(model, kLinWord),
+    return RawRecordFile::write(path, RawRecordFile::header(model, kLinWord),
                                 reinterpret_cast<const char *>(records.constData()),
                                 qint64(records.size()) * qint64(sizeof(LIN_EX_MSG)), error);
 }

@@ -21,6 +21,7 @@
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
+#include "formlinsendldf.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
@@ -341,6 +342,13 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    {
+        FormSendLINMsgTable::PageKind ldf;
+        ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
+        ldf.relaysDevState = true;
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF"), ldf);
+    }
+    setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());

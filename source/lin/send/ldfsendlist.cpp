@@ -265,6 +265,28 @@ QVector<LIN_EX_MSG> slaveResetTable()
     return out;
 }
 
+QList<QStringList> listFileRows(const QList<LDFDecoder::LIN_FRAME> &list)
+{
+    static const char *const kTypes[] = {"未知类型", "主机写", "主机读", "从机写", "从机读"};
+    QList<QStringList> rows;
+    for (const Frame &f : list) {
+        QStringList data;
+        for (int i = 0; i < qMin<int>(f.Msg.DataLen, 8); ++i)
+            data << QStringLiteral("%1").arg(f.Msg.Data[i], 2, 16, QLatin1Char('0')).toUpper();
+        rows << QStringList{f.Checked ? QStringLiteral("1") : QStringLiteral("0"),
+                            QString::fromUtf8(kTypes[f.Msg.MsgType <= 4 ? f.Msg.MsgType : 0]),
+                            QString::fromUtf8(f.Msg.CheckType ? "增强校验" : "标准校验"),
+                            QStringLiteral("%1").arg(f.ID & 0x3F, 2, 16, QLatin1Char('0')).toUpper(),
+                            data.join(QLatin1Char(' ')),
+                            QString::number(f.Msg.Timestamp),
+                            QString::number(f.SendCount),
+                            QString(),
+                            QString::fromUtf8(f.E2E ? "使能" : "禁止"),
+                            QString::number(f.DID, 16).toUpper()};
+    }
+    return rows;
+}
+
 QString rawText(const LDFDecoder::LIN_SIGNAL &signal)
 {
     const int digits = int((qMin<uint32_t>(signal.Size, 64) + 3) / 4);

@@ -101,6 +101,10 @@ QVector<LIN_EX_MSG> slaveTable(const QList<LDFDecoder::LIN_FRAME> &list, QList<i
 // The table that silences the slave: 64 records, MsgType 4, PID 0..63.
 QVector<LIN_EX_MSG> slaveResetTable();
 
+// The rows of a LIN list file (".linlist", LinListFile), one per entry in
+// list order, ticked or not; words as source words.
+QList<QStringList> listFileRows(const QList<LDFDecoder::LIN_FRAME> &list);
+
 // ------------------------------------------------------ signal values
 
 // The raw value as the signal table shows it: upper-case hexadecimal,

@@ -76,6 +76,10 @@ FormLINSendLDF::FormLINSendLDF(QList<DEV_STATE> list, QWidget *parent)
 {
     buildUi();
     updateDevChannelCombo(DevStateList);
+    // The window connects the title after construction.
+    QTimer::singleShot(10, this, [this] {
+        emit devChChanged(comboBoxDevAndChannel->currentText().replace(QLatin1String("&"), QLatin1String("&&")));
+    });
     QTimer::singleShot(200, this, &FormLINSendLDF::checkLDFLoaded);
 }
 
@@ -135,15 +139,18 @@ void FormLINSendLDF::buildUi()
     buttons->setSpacing(1);
     auto tool = [&](QToolButton *&b, const char *icon, const QString &tip) {
         b = new QToolButton(right);
-        b->setIcon(QIcon(QString::fromLatin1(icon)));
+        if (icon)
+            b->setIcon(QIcon(QString::fromLatin1(icon)));
+        b->setText(tip);
         b->setToolTip(tip);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         buttons->addWidget(b);
     };
-    tool(pushButtonSelectAll, ":/image/selall.png", tr("全选"));
-    tool(pushButtonUnslectAll, ":/image/unsel2.png", tr("反选"));
+    tool(pushButtonSelectAll, nullptr, tr("全选"));
+    tool(pushButtonUnslectAll, nullptr, tr("反选"));
     tool(toolButtonSave, ":/image/save_file2.png", tr("保存列表文件"));
-    tool(toolButtonRemove, ":/image/delete2.png", tr("删除"));
-    tool(pushButtonListClear, ":/image/clear2.png", tr("清空"));
+    tool(toolButtonRemove, ":/image/remove.png", tr("删除"));
+    tool(pushButtonListClear, ":/image/trash.png", tr("清空"));
     checkBoxChangeAll = new QCheckBox(tr("同时修改相同帧数据"), right);
     buttons->addWidget(checkBoxChangeAll);
     buttons->addStretch();
@@ -166,7 +173,7 @@ void FormLINSendLDF::buildUi()
                 QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"), tr("发布者"), tr("延时(ms)"),
                 QStringLiteral("E2E"), QStringLiteral("DID(Hex)"), tr("发送帧数")});
     tableWidgetSendFrames->setStyleSheet(QString::fromLatin1(kStyle));
-    const int widths[] = {40, 150, 50, 50, 25, 25, 25, 25, 25, 25, 25, 25, 60, 120, 60};
+    const int widths[] = {40, 150, 60, 50, 25, 25, 25, 25, 25, 25, 25, 25, 60, 120, 60};
     for (int c = 0; c < 15; ++c)
         tableWidgetSendFrames->setColumnWidth(c, widths[c]);
     tableWidgetFrameSignals = new QTableWidget(splitter);
@@ -385,7 +392,7 @@ void FormLINSendLDF::loadFrameTree()
     const LDFDecoder &ldf = *CurrentLDFDecoder;
     FrameTreeModel->removeRows(0, FrameTreeModel->rowCount());
     const QIcon frameIcon(QStringLiteral(":/image/Frame.png"));
-    const QIcon tableIcon(QStringLiteral(":/image/ScheduleTable.png"));
+    const QIcon tableIcon(QStringLiteral(":/image/todo_list.png"));
     const QStringList titles = {tr("无条件帧"), tr("事件帧"), tr("零星帧"), tr("诊断帧"), tr("调度表"), tr("节点属性")};
     QList<QStandardItem *> tops;
     for (int i = 0; i < titles.size(); ++i) {

@@ -497,6 +497,18 @@
         <source>添加到发送列表</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CurveWidget</name>
@@ -5103,6 +5115,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>无</source>
         <translation>无</translation>
     </message>
+    <message>
+        <source>数据(</source>
+        <translation type="unfinished">数据(</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
@@ -5245,6 +5261,67 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

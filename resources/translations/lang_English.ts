@@ -497,6 +497,18 @@
         <source>添加到发送列表</source>
         <translation>Add to send list</translation>
     </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
+        <translation>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Please start the CAN bus first!</translation>
+    </message>
 </context>
 <context>
     <name>CurveWidget</name>
@@ -5140,6 +5152,10 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <source>无</source>
         <translation>None</translation>
     </message>
+    <message>
+        <source>数据(</source>
+        <translation>Data(</translation>
+    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
@@ -5290,6 +5306,69 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation>Opening a file clears all data of the current view. Continue?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation>Opening file...</translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation>The file holds no frames that can be read (it is empty or of another format); the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation>The file cannot be opened; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation>This version of the file format is not supported; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation>The file is incomplete; the %1 frames before its end were read.</translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation>The file is damaged; the %1 frames before the damage were read.</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation>Saving file...</translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation>Saving the file failed:
+%1
+%2</translation>
     </message>
 </context>
 </TS>

@@ -69,11 +69,6 @@ public:
     QStringList convertMsgToAscStrList(const CAN_MSG &msg) const;
     QStringList convertMsgToAscStrList(const CANFD_MSG &msg) const;
 
-    // True when `o` formats every record as this one does: the same device,
-    // display settings and, where the time format uses it, the first-record
-    // time base. (The previous-record base matters only for a delta time
-    // cell, which the latest-frame table replaces by the period.)
-    bool sameTexts(const CANFormatter &o) const;
     // TraceRowFormat: rows of the trace exports, in the view's own cells.
     int traceRecordSize() const override { return recordSize(); }
     QStringList traceHeader() const override { return m_headers; }
@@ -84,6 +79,12 @@ public:
     // Absolute time of a time stamp on a channel: the channel's start time
     // (ms since the epoch) plus the time stamp in ms.
     qint64 absoluteMs(int channel, quint64 timeStamp) const { return m_startTime[channel & 3] + qint64(timeStamp / 1000); }
+
+    // True when `o` formats every record as this one does: the same device,
+    // display settings and, where the time format uses it, the first-record
+    // time base. (The previous-record base matters only for a delta time
+    // cell, which the latest-frame table replaces by the period.)
+    bool sameTexts(const CANFormatter &o) const;
 
     // A copy with other time bases, for handing to a worker.
     std::shared_ptr<const CANFormatter> withTimeBases(CANTimeBases bases) const;

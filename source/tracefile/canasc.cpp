@@ -3,7 +3,7 @@
 
 #include "cantracereaders.h"
 #include "tracelinereader.h"
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QDebug>
 #include <QIODevice>

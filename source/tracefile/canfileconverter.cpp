@@ -3,7 +3,7 @@
 #include "cantracereaders.h"
 #include "playbackcache.h"
 #include "rawrecordfile.h"
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QDebug>
 #include <QFile>

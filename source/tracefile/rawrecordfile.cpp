@@ -1,6 +1,6 @@
 #include "rawrecordfile.h"
 
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QIODevice>
 

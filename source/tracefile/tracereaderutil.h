@@ -1,7 +1,7 @@
 #ifndef TRACEREADERUTIL_H
 #define TRACEREADERUTIL_H
 
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QString>
 #include <QStringList>

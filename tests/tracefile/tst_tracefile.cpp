@@ -6,7 +6,7 @@
 #include "threadconvcanfile.h"
 #include "traceemitter.h"
 #include "tracelinereader.h"
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "tracetext.h"
+#include "traceparse.h"
 
 #include <QTextCodec>
 

@@ -1,11 +1,12 @@
-#ifndef TRACETEXT_H
-#define TRACETEXT_H
+#ifndef TRACEPARSE_H
+#define TRACEPARSE_H
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
-// Text helpers shared by every trace reader (CAN, LIN and the other buses).
+// Parsing helpers shared by every trace reader (CAN, LIN and the other
+// buses).
 // All are reentrant and keep no state.
 
 // True when the text is not empty and every character of its Latin-1 form is
@@ -61,4 +62,4 @@ int splitBlank(const char *line, int n, const char **fields, int *lens, int max,
 // True when the bytes hold one at or above 0x80 (text that is not ASCII).
 bool hasHighBytes(const char *p, int n);
 
-#endif // TRACETEXT_H
+#endif // TRACEPARSE_H

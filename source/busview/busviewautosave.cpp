@@ -57,8 +57,10 @@ void BusViewAutoSave::entryChanged()
 
 void BusViewAutoSave::stop(bool report)
 {
-    m_action->setText(tr("自动保存"));
-    m_action->setChecked(false);
+    if (m_action) {
+        m_action->setText(tr("自动保存"));
+        m_action->setChecked(false);
+    }
     if (!m_thread)
         return;
     ThreadAutoSave *thread = m_thread;
@@ -77,7 +79,7 @@ void BusViewAutoSave::stop(bool report)
 
 void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error)
 {
-    if (!m_thread)
+    if (!m_thread || !m_action)
         return;
     m_action->setText(tr("停止保存（写入失败）"));
     if (m_failureShown)
@@ -91,6 +93,6 @@ void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error
 
 void BusViewAutoSave::onSaveResumed()
 {
-    if (m_thread)
+    if (m_thread && m_action)
         m_action->setText(tr("停止保存"));
 }

@@ -59,7 +59,7 @@ private:
     void onSaveFailed(const QString &fileName, const QString &error);
     void onSaveResumed();
 
-    QAction *m_action;
+    QPointer<QAction> m_action; // the menu may go first when the view is deleted
     AutoSaveClient *m_client;
     QWidget *m_view;
     ThreadAutoSave *m_thread = nullptr;

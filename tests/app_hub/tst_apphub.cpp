@@ -509,7 +509,7 @@ void TestAppHub::menuTable()
         "发送数据/发送CAN数据|普通发送|on",
         "发送数据/发送CAN数据|DBC发送|off",
         "发送数据/发送CAN数据|DBC发送(信号变化)|off",
-        "发送数据/发送CAN数据|数据回放|off",
+        "发送数据/发送CAN数据|数据回放|on",
         "发送数据/发送CAN数据|列表文件发送|on",
         "发送数据/发送CAN数据|CAN UDS诊断|on",
         "发送数据/发送LIN数据|普通发送|off",

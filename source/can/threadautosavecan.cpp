@@ -1,0 +1,119 @@
+#include "threadautosavecan.h"
+
+#include "canformatter.h"
+#include "canrecords.h"
+#include "cantracewriters.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+const uint8_t kAllChannels = 255;
+
+} // namespace
+
+ThreadAutoSaveCAN::ThreadAutoSaveCAN(DEV_STATE DevState, uint8_t CANIndex, AUTO_SAVE_SETTING AutoSaveSetting,
+                                     std::shared_ptr<const CANFormatter> formatter, QObject *parent)
+    : ThreadAutoSave(AutoSaveSetting, saveFormat(DevState, formatter), parent)
+    , m_dev(DevState)
+    , m_channel(CANIndex)
+    , m_canFD(DevState.CANFDSupport != 0)
+    , m_formatter(std::move(formatter))
+{
+    const TraceFormat type = traceFormatFromName(AutoSaveSetting.FileTypeStr);
+    m_dropErrors = type == TraceFormat::Asc || type == TraceFormat::Blf;
+}
+
+std::shared_ptr<const AutoSaveFormat> ThreadAutoSaveCAN::saveFormat(const DEV_STATE &device,
+                                                                    std::shared_ptr<const CANFormatter> formatter)
+{
+    auto f = std::make_shared<AutoSaveFormat>();
+    f->recordSize = formatter->traceRecordSize();
+    const QString model = device.ModelName;
+    // Files go on across a new snapshot as long as it writes the same text.
+    static std::atomic_int serial{0};
+    f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(serial.fetch_add(1));
+    f->createWriter = [formatter, model](TraceFormat type) -> std::unique_ptr<TraceWriter> {
+        const QString title = QString::fromLatin1(kCanDisplayListTitle);
+        if (type == TraceFormat::Txt)
+            return std::make_unique<DisplayListWriter>(formatter, title, true, true);
+        if (type == TraceFormat::Csv)
+            return std::make_unique<DisplayListWriter>(formatter, title, false, true);
+        if (type == TraceFormat::Html)
+            return nullptr; // not a recording format
+        return createCanTraceWriter(type, formatter, model);
+    };
+    return f;
+}
+
+void ThreadAutoSaveCAN::setDevChannel(DEV_STATE DevState, uint8_t CANIndex,
+                                      std::shared_ptr<const CANFormatter> formatter)
+{
+    const bool sameDevice = DevState.DevHandle == m_dev.DevHandle && DevState.ModelName == m_dev.ModelName
+        && (DevState.CANFDSupport != 0) == m_canFD;
+    const bool sameText = m_formatter && formatter && sameDevice && formatter->sameTexts(*m_formatter);
+    m_dev = DevState;
+    m_channel = CANIndex;
+    m_canFD = DevState.CANFDSupport != 0;
+    if (!formatter || sameText)
+        return;
+    m_formatter = formatter;
+    m_format = saveFormat(m_dev, formatter);
+    setFormat(m_format);
+}
+
+bool ThreadAutoSaveCAN::takes(int devHandle, uint8_t channel) const
+{
+    return devHandle == m_dev.DevHandle && (m_channel == kAllChannels || channel == m_channel);
+}
+
+template <class Msg>
+void ThreadAutoSaveCAN::queue(const QList<Msg> &list)
+{
+    // Records in the format's kind; ASC and BLF files leave error records out.
+    const int size = recordSize();
+    if (size == int(sizeof(Msg)) && !m_dropErrors) {
+        // QList<Msg> of large types holds pointers: copy into one block.
+        std::vector<Msg> block(list.cbegin(), list.cend());
+        appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
+        return;
+    }
+    if (size == int(sizeof(CANFD_MSG))) {
+        std::vector<CANFD_MSG> block;
+        block.reserve(size_t(list.size()));
+        for (const Msg &m : list) {
+            if (m_dropErrors && m.ID == kCanErrorId)
+                continue;
+            if constexpr (std::is_same<Msg, CANFD_MSG>::value)
+                block.push_back(m);
+            else
+                block.push_back(toCANFDMsg(m));
+        }
+        appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
+    } else {
+        std::vector<CAN_MSG> block;
+        block.reserve(size_t(list.size()));
+        for (const Msg &m : list) {
+            if (m_dropErrors && m.ID == kCanErrorId)
+                continue;
+            if constexpr (std::is_same<Msg, CAN_MSG>::value)
+                block.push_back(m);
+            else
+                block.push_back(toCANMsg(m));
+        }
+        appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
+    }
+}
+
+void ThreadAutoSaveCAN::on_gotNewData(int DevHandle, uint8_t CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    if (takes(DevHandle, CANIndex))
+        queue(CANFDMsgList);
+}
+
+void ThreadAutoSaveCAN::on_gotNewData(int DevHandle, uint8_t CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    if (takes(DevHandle, CANIndex))
+        queue(CANMsgList);
+}

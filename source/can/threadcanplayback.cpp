@@ -299,7 +299,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
         return true;
     };
 
-    while (runFlag.load() && currentIndex.load() < step.size && !gaveUp) {
+    while (runFlag.load() && (havePending || currentIndex.load() < step.size) && !gaveUp) {
         if (pauseFlag.load()) {
             wasPaused = true;
             QThread::msleep(1);
@@ -312,7 +312,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
             base = nowUs() - planned;
         }
         int k = 0;
-        while (k < MaxPackSize && runFlag.load() && currentIndex.load() < step.size) {
+        while (k < MaxPackSize && runFlag.load() && (havePending || currentIndex.load() < step.size)) {
             // Assemble a batch.
             int n = 0;
             quint64 batchData = 0;

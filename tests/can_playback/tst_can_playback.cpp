@@ -3,6 +3,7 @@
 // the re-offer limit, reconnects, step mode, the display path, missing and
 // cut-short caches), the ID texts and settings dialog, and the playback
 // dialog (rows after conversion, list chaining and loop, seeking, closing).
+#include "appsettings.h"
 #include "canplaybackinfo.h"
 #include "canrecords.h"
 #include "deviceservice.h"
@@ -166,6 +167,7 @@ private:
 void TestCanPlayback::initTestCase()
 {
     registerCoreMetaTypes();
+    initConfigDir();
     QVERIFY(m_dir.isValid());
 }
 

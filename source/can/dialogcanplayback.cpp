@@ -1,6 +1,7 @@
 #include "dialogcanplayback.h"
 #include "ui_dialogcanplayback.h"
 
+#include "busviewcontroller.h"
 #include "dialogcanplaybackset.h"
 #include "filedialogex.h"
 #include "prompter.h"
@@ -479,7 +480,7 @@ void DialogCANPlayback::settingClicked(int row)
     if (row < 0 || row >= PlayBackInfoList.size())
         return;
     DialogCANPlayBackSet dialog(PlayBackInfoList.at(row), nullptr);
-    if (dialog.exec() != QDialog::Accepted)
+    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
         return;
     PlayBackInfoList[row] = dialog.PlayBackInfo;
     threadList.at(row)->setPlayBackInfo(PlayBackInfoList.at(row));

@@ -372,7 +372,10 @@ void ThreadCANPlayBack::realSendMsgWithTime()
                 continue;
             // Hand it over at its place on the bus time line.
             const qint64 now = nowUs() - base;
-            if (now > planned) {
+            if (noPauses) {
+                // Without pauses there is no time line to keep.
+                planned = now;
+            } else if (now > planned) {
                 // The adapter ran dry: the rest of the played time is late by
                 // the difference, which the next pauses make up for.
                 const qint64 lag = now - planned;

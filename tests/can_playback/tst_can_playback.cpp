@@ -5,7 +5,11 @@
 // dialog (rows after conversion, list chaining and loop, seeking, closing).
 #include "appsettings.h"
 #include "canplaybackinfo.h"
+#include "busviewcontroller.h"
+#include "canformatter.h"
+#include "candisplaysetting.h"
 #include "canrecords.h"
+#include "cantracewriters.h"
 #include "deviceservice.h"
 #include "dialogcanplayback.h"
 #include "dialogcanplaybackset.h"
@@ -157,6 +161,7 @@ private slots:
 
     void dialogRowsAndList();
     void dialogSeekAndClose();
+    void dialogPlaysBlfOntoBus();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -663,6 +668,50 @@ void TestCanPlayback::dialogSeekAndClose()
     dialog->close();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
     QVERIFY(!QFile::exists(cache));
+}
+
+void TestCanPlayback::dialogPlaysBlfOntoBus()
+{
+    // A BLF trace played onto CAN1 at speed 2 (chosen in the row's
+    // settings) arrives on CAN2 with half its recorded gaps; the adapter is
+    // on the real clock, as in the program.
+    podsim::reset();
+    podsim::useVirtualClock(false);
+    const DEV_STATE d = device(kFdHandle, true);
+    const QString blf = path(QStringLiteral("drive.blf"));
+    {
+        auto rows = std::make_shared<CANFormatter>(d, readCANDisplaySetting());
+        auto writer = createCanTraceWriter(TraceFormat::Blf, rows, d.ModelName);
+        QVERIFY(writer->open(blf));
+        QList<CANFD_MSG> frames;
+        for (int i = 0; i < 20; ++i)
+            frames << frame(0x120u + uint32_t(i % 3), 5000000u + quint64(i) * 4000u);
+        std::vector<CANFD_MSG> block(frames.cbegin(), frames.cend());
+        QVERIFY(writer->append(reinterpret_cast<const char *>(block.data()), int(block.size())));
+        QVERIFY(writer->close());
+    }
+    QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({d});
+    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    dialog->convertFiles({blf});
+    QVERIFY(added.wait(20000));
+    QCOMPARE(dialog->rowCount(), 1);
+    BusViewController::setDialogHook([](QDialog *settings) {
+        settings->findChild<QComboBox *>(QStringLiteral("comboBoxSpeed"))->setCurrentText(QStringLiteral("2"));
+        QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+        return settings->result();
+    });
+    dialog->settingClicked(0);
+    BusViewController::setDialogHook(nullptr);
+    QCOMPARE(dialog->rowInfo(0).SendSpeed, 2.0);
+    dialog->rowButton(0)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
+    QTest::qWait(100);
+    const std::vector<CANFD_MSG> rx = received(d);
+    QCOMPARE(int(rx.size()), 20);
+    for (size_t i = 1; i < rx.size(); ++i)
+        QCOMPARE(qint64(ts(rx[i]) - ts(rx[i - 1])), qint64(2000));
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
 }
 
 FERRO_TEST_MAIN(TestCanPlayback)

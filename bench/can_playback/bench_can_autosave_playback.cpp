@@ -1,10 +1,11 @@
 // CAN auto-save and playback figures:
 //
-//   bench_can_autosave_playback autosave [frames] [blf|asc]
+//   bench_can_autosave_playback autosave [frames] [blf|asc] [rate]
 //       a CAN view records `frames` CAN FD frames (default 10,000,000) in
-//       lists of 5000 with auto-save on (1,000,000 frames per file); prints
-//       frames per second and checks that the files hold as many frames as
-//       the view counted.
+//       lists of 5000 at `rate` frames/s (default 250,000; 0: as fast as the
+//       view takes them) with auto-save on (1,000,000 frames per file);
+//       prints the rate reached and checks that the files hold as many
+//       frames as the view counted.
 //   bench_can_autosave_playback playback-fast [frames]
 //       plays a cache of `frames` (default 1,000,000) at speed 0 to the
 //       simulated adapter (its FIFO made large enough); prints frames/s.
@@ -27,7 +28,9 @@
 #include "canrecords.h"
 #include "cantracewriters.h"
 #include "canviewform.h"
+#include "dialogautosavecansetting.h"
 #include "dialogcanplayback.h"
+#include "dialogcanplaybackset.h"
 #include "metatypes.h"
 #include "podlink_sim_timedsend.h"
 #include "prompter.h"
@@ -114,7 +117,7 @@ qint64 framesIn(const QString &file)
     return counter.n;
 }
 
-int autosave(qint64 frames, const QString &type)
+int autosave(qint64 frames, const QString &type, double rate)
 {
     QTemporaryDir dir;
     CANViewForm view({fdDevice()}, 1);
@@ -139,6 +142,11 @@ int autosave(qint64 frames, const QString &type)
         view.on_gotNewData(kHandle, 0, list);
         done += n;
         QCoreApplication::processEvents();
+        if (rate > 0) {
+            const qint64 due = qint64(double(done) * 1e9 / rate);
+            while (timer.nsecsElapsed() < due)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
     const qint64 fedMs = timer.elapsed();
     view.controller()->autoSaveAction()->trigger(); // stop: drain and close
@@ -149,9 +157,9 @@ int autosave(qint64 frames, const QString &type)
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     for (const QString &f : files)
         inFiles += framesIn(dir.filePath(f));
-    std::printf("autosave %s: %lld frames fed in %lld ms, stopped and closed after %lld ms: %.0f frames/s; "
-                "view counted %llu, %d files hold %lld frames%s\n",
-                qPrintable(type), frames, fedMs, totalMs, frames * 1000.0 / double(std::max<qint64>(1, totalMs)),
+    std::printf("autosave %s at %.0f frames/s asked: %lld frames fed in %lld ms, stopped and closed after %lld ms "
+                "(%.0f frames/s); view counted %llu, %d files hold %lld frames%s\n",
+                qPrintable(type), rate, frames, fedMs, totalMs, frames * 1000.0 / double(std::max<qint64>(1, totalMs)),
                 viewCount, files.size(), inFiles, inFiles == qint64(viewCount) ? " (equal)" : " (DIFFERENT)");
     return inFiles == qint64(viewCount) ? 0 : 1;
 }
@@ -209,11 +217,11 @@ int playbackTiming(int seconds)
     QTemporaryDir dir;
     podsim::reset();
     const DEV_STATE d = SimFixture::device(SimFixture::kFdHandle, true);
-    // Recorded traffic: gaps of 0.3 to 8 ms, now and then a quiet 60 to
+    // Recorded traffic: gaps of 0.25 to 3 ms, now and then a quiet 60 to
     // 400 ms, all frames of one length (the received time stamps mark the
     // frames' ends).
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> gap(300, 8000), quiet(60000, 400000), pick(0, 199);
+    std::uniform_int_distribution<int> gap(250, 3000), quiet(60000, 400000), pick(0, 199);
     std::vector<CANFD_MSG> cache;
     std::vector<qint64> offsets;
     qint64 at = 0;
@@ -315,6 +323,25 @@ int dialogLoad(int frames, const QString &grab)
         spin(300);
         dialog->grab().save(grab);
         std::printf("saved %s\n", qPrintable(grab));
+        // The row's settings and the CAN view's auto-save options beside it.
+        const QString base = grab.left(grab.lastIndexOf(QLatin1Char('.')));
+        CAN_PLAYBACK_INFO pi = dialog->rowInfo(0);
+        pi.AllIDList = pi.AllIDList.mid(0, 44);
+        pi.SendIDList = pi.AllIDList.mid(0, 30);
+        pi.SendSpeed = 2.0;
+        DialogCANPlayBackSet settings(pi);
+        settings.show();
+        spin(200);
+        settings.grab().save(base + QStringLiteral("-settings.png"));
+        DialogAutoSaveCANSetting autoSave(nullptr);
+        autoSave.findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".blf"));
+        autoSave.findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(QStringLiteral("/home/tester/drives"));
+        autoSave.findChild<QLineEdit *>(QStringLiteral("lineEditFileName"))->setText(QStringLiteral("drive"));
+        autoSave.findChild<QComboBox *>(QStringLiteral("comboBoxFileNameSuffix"))->setCurrentIndex(1);
+        autoSave.findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(100000);
+        autoSave.show();
+        spin(200);
+        autoSave.grab().save(base + QStringLiteral("-autosave.png"));
     }
     dialog->close();
     spin(200);
@@ -326,6 +353,7 @@ int dialogLoad(int frames, const QString &grab)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();
     initConfigDir();
     Prompter::setHook([](const Prompter::Prompt &p) {
@@ -339,7 +367,8 @@ int main(int argc, char **argv)
     if (g > 0)
         grab = args.value(g + 1);
     if (mode == QLatin1String("autosave"))
-        return autosave(args.value(2, QStringLiteral("10000000")).toLongLong(), args.value(3, QStringLiteral("blf")));
+        return autosave(args.value(2, QStringLiteral("10000000")).toLongLong(), args.value(3, QStringLiteral("blf")),
+                        args.value(4, QStringLiteral("250000")).toDouble());
     if (mode == QLatin1String("playback-fast"))
         return playbackFast(args.value(2, QStringLiteral("1000000")).toInt());
     if (mode == QLatin1String("playback-timing"))

@@ -47,6 +47,23 @@ public:
         }
         return &m_buf[size_t(index - m_first)];
     }
+    // The record at `index`, which moves on by one; null once `size`
+    // records are read, or when the file ends before that (cutShort).
+    const CANFD_MSG *next(std::atomic_int &index, int size)
+    {
+        const int i = index.load();
+        if (i >= size)
+            return nullptr;
+        const CANFD_MSG *rec = at(i);
+        if (!rec) {
+            cutShort = true;
+            index.store(size);
+            return nullptr;
+        }
+        index.store(i + 1);
+        return rec;
+    }
+    bool cutShort = false;
 
 private:
     QFile &m_file;
@@ -183,6 +200,27 @@ void ThreadCANPlayBack::run()
         realSendMsgWithTime();
 }
 
+bool ThreadCANPlayBack::openCache(QFile &file, int mark)
+{
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    qDebug() << "Open file error" << file.fileName();
+    fail(mark, tr("无法打开回放缓存文件：%1").arg(file.fileName()));
+    emit dataSendEnd(mark);
+    return false;
+}
+
+void ThreadCANPlayBack::endOfCache(QFile &file, bool cutShort, const Step &step)
+{
+    const qint64 records = file.size() / kRecord;
+    file.close();
+    if (cutShort)
+        fail(step.mark, tr("回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。")
+                            .arg(file.fileName())
+                            .arg(records)
+                            .arg(step.size));
+}
+
 // ------------------------------------------------------------ bus path
 
 void ThreadCANPlayBack::realSendMsgWithTime()
@@ -199,12 +237,8 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     }
     ALLSendedMsgNum = currentIndex.load();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open file error" << fileName;
-        fail(step.mark, tr("无法打开回放缓存文件：%1").arg(fileName));
-        emit dataSendEnd(step.mark);
+    if (!openCache(file, step.mark))
         return;
-    }
     qDebug().nospace() << "PlayBackInfo.SendSpeed=" << speed << " DataFrameSize = " << step.size
                        << " MaxPackSize = " << MaxPackSize << " HaveCANFD = " << (step.canFD ? "true" : "false")
                        << " sendToBusFlag = " << (sendToBusFlag.load() ? "true" : "false");
@@ -220,7 +254,6 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     QElapsedTimer runTimer;
     runTimer.start();
     qint64 lastProgressMs = 0;
-    bool cutShort = false;
     bool gaveUp = false;
     // The bus time line: `base` is the clock at the start of the played
     // time, `planned` the offset at which the next handed frame starts if
@@ -325,16 +358,9 @@ void ThreadCANPlayBack::realSendMsgWithTime()
                 havePending = false;
             }
             while (runFlag.load() && k < MaxPackSize) {
-                const int index = currentIndex.load();
-                if (index >= step.size)
+                const CANFD_MSG *rec = window.next(currentIndex, step.size);
+                if (!rec)
                     break;
-                const CANFD_MSG *rec = window.at(index);
-                if (!rec) {
-                    cutShort = true;
-                    currentIndex.store(step.size);
-                    break;
-                }
-                currentIndex.store(index + 1);
                 ++st.frames;
                 quint64 pause = noPauses ? 0 : quint64(double(recordTime(*rec)) / speed);
                 if (pause > kLongPauseUs) {
@@ -412,12 +438,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     // played again by the next run.
     if (havePending)
         currentIndex.store(qMax(0, currentIndex.load() - 1));
-    file.close();
-    if (cutShort)
-        fail(step.mark, tr("回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。")
-                            .arg(fileName)
-                            .arg(file.size() / kRecord)
-                            .arg(step.size));
+    endOfCache(file, window.cutShort, step);
     {
         QMutexLocker lock(&mutex);
         m_stats = st;
@@ -445,16 +466,11 @@ void ThreadCANPlayBack::virtualSendMsg()
     const int maxPack = step.sendStep > 0 ? step.sendStep : kDisplayGroup;
     ALLSendedMsgNum = currentIndex.load();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open file error" << fileName;
-        fail(step.mark, tr("无法打开回放缓存文件：%1").arg(fileName));
-        emit dataSendEnd(step.mark);
+    if (!openCache(file, step.mark))
         return;
-    }
     QElapsedTimer runTimer;
     runTimer.start();
     CacheWindow window(file);
-    bool cutShort = false;
     while (runFlag.load() && currentIndex.load() < step.size) {
         if (pauseFlag.load()) {
             QThread::msleep(1);
@@ -466,16 +482,9 @@ void ThreadCANPlayBack::virtualSendMsg()
             QList<CANFD_MSG> group;
             group.reserve(kDisplayGroup);
             while (k < maxPack && runFlag.load() && group.size() < kDisplayGroup) {
-                const int index = currentIndex.load();
-                if (index >= step.size)
+                const CANFD_MSG *rec = window.next(currentIndex, step.size);
+                if (!rec)
                     break;
-                const CANFD_MSG *rec = window.at(index);
-                if (!rec) {
-                    cutShort = true;
-                    currentIndex.store(step.size);
-                    break;
-                }
-                currentIndex.store(index + 1);
                 if (step.ids.contains(rec->ID)) {
                     group.append(*rec);
                     ++k;
@@ -494,12 +503,7 @@ void ThreadCANPlayBack::virtualSendMsg()
             pauseFlag.store(true);
         }
     }
-    file.close();
-    if (cutShort)
-        fail(step.mark, tr("回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。")
-                            .arg(fileName)
-                            .arg(file.size() / kRecord)
-                            .arg(step.size));
+    endOfCache(file, window.cutShort, step);
     emit dataSendEnd(step.mark);
     qDebug().nospace() << "ThreadCANPlayBack End allTime = " << runTimer.elapsed() / 1000
                        << "ALLSendedMsgNum=" << ALLSendedMsgNum;

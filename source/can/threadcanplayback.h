@@ -5,6 +5,7 @@
 #include "devstate.h"
 #include "podlink_types.h"
 
+#include <QFile>
 #include <QList>
 #include <QMutex>
 #include <QSet>
@@ -105,6 +106,10 @@ private:
     qint64 nowUs() const;
     void sleepUs(qint64 us) const;
     void fail(int mark, const QString &reason);
+    // Opens the cache; when it cannot be opened, says so and ends the run.
+    bool openCache(QFile &file, int mark);
+    // Closes the cache, saying so when it ended before its records did.
+    void endOfCache(QFile &file, bool cutShort, const Step &step);
 
     mutable QMutex mutex;
     DEV_STATE DevState;

@@ -18,6 +18,7 @@
 #include "testenv.h"
 #include "threadautosavecan.h"
 #include "traceemitter.h"
+#include "usermodel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -526,6 +527,14 @@ void TestCanAutoSave::viewSwitch()
     for (const QString &f : files)
         total += readBack(QDir(folder).filePath(f)).size();
     QCOMPARE(total, 250);
+
+    // A rolling file opens in another view like any trace.
+    CANViewForm reader({device(true)}, 2);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog open;
+    open.acceptNext({QDir(folder).filePath(files.first())});
+    reader.ActOpenData_triggered();
+    QCOMPARE(reader.model()->getMsgNum(), qulonglong(100));
 
     // Cancelling the dialog leaves auto-save off.
     BusViewController::setDialogHook([](QDialog *) { return int(QDialog::Rejected); });

@@ -3,7 +3,7 @@
 // ratio, for BLF and ASC reading and writing, and this program's figures for
 // the other formats.
 //
-//   bench_trace_files [frames]        (default 1000000)
+//   bench_trace_files [frames] [blf|asc|own]   (default 1000000, all formats)
 #include "canfileconverter.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -67,10 +69,25 @@ struct CountSink : RecordSink<CANFD_MSG> {
     }
 };
 
+// CPU seconds (user and system, all threads) this process has used.
+double cpuSeconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The CPU seconds of the last step measured here and by python-can: on a
+// machine whose cores are busy with other work they compare better than
+// the elapsed times.
+double g_cpu = 0;
+double g_pyCpu = 0;
+
 double writeTrace(TraceWriter &w, const QString &path, const std::vector<CANFD_MSG> &recs)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuSeconds();
     w.open(path);
     const int batch = 5000;
     for (size_t i = 0; i < recs.size(); i += batch) {
@@ -78,6 +95,7 @@ double writeTrace(TraceWriter &w, const QString &path, const std::vector<CANFD_M
         w.append(reinterpret_cast<const char *>(&recs[i]), n);
     }
     w.close();
+    g_cpu = cpuSeconds() - cpu;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -85,14 +103,17 @@ double readTrace(const QString &path, qint64 *frames)
 {
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuSeconds();
     CountSink sink;
     TraceProgress progress;
     CANFileConverter::readTrace(path, true, sink, progress);
     *frames = sink.n;
+    g_cpu = cpuSeconds() - cpu;
     return t.nsecsElapsed() / 1e9;
 }
 
-// python-can's figure: "<frames> <seconds>", or 0 frames when it cannot run.
+// python-can's figure: "<frames> <seconds> <cpu seconds>", or 0 frames when
+// it cannot run.
 double python(const QStringList &args, qint64 *frames)
 {
     QProcess p;
@@ -102,6 +123,7 @@ double python(const QStringList &args, qint64 *frames)
         return 0;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
     *frames = parts.value(0).toLongLong();
+    g_pyCpu = parts.value(2).toDouble();
     return parts.value(1).toDouble();
 }
 
@@ -110,10 +132,13 @@ void line(const char *what, qint64 frames, double secs, qint64 pyFrames, double 
     const double rate = frames / secs;
     if (pyFrames > 0) {
         const double pyRate = pyFrames / pySecs;
-        std::printf("%-22s %10lld frames %8.3f s %10.0f frames/s | python-can %8.3f s %9.0f frames/s | x%.1f | %6.1f MB\n",
-                    what, frames, secs, rate, pySecs, pyRate, rate / pyRate, bytes / 1e6);
+        std::printf("%-10s %8lld frames %7.3f s %9.0f frames/s (cpu %6.3f s) | python-can %7.3f s %8.0f frames/s "
+                    "(cpu %6.3f s) | x%.1f (cpu x%.1f) | %6.1f MB\n",
+                    what, frames, secs, rate, g_cpu, pySecs, pyRate, g_pyCpu, rate / pyRate,
+                    g_cpu > 0 ? g_pyCpu / g_cpu : 0.0, bytes / 1e6);
     } else {
-        std::printf("%-22s %10lld frames %8.3f s %10.0f frames/s | %6.1f MB\n", what, frames, secs, rate, bytes / 1e6);
+        std::printf("%-10s %8lld frames %7.3f s %9.0f frames/s (cpu %6.3f s) | %6.1f MB\n", what, frames, secs, rate,
+                    g_cpu, bytes / 1e6);
     }
     std::fflush(stdout);
 }
@@ -124,6 +149,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    const auto want = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
     QTemporaryDir dir;
     const std::vector<CANFD_MSG> recs = trace(n);
     DEV_STATE dev;
@@ -143,21 +170,31 @@ int main(int argc, char **argv)
     qint64 frames, pyFrames;
     double secs, pySecs;
 
+    // python-can's ASC writer takes its frames from the BLF file.
     CanBlfWriter blfWriter(formatter);
     secs = writeTrace(blfWriter, blf, recs);
-    pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
-    line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
-    CanAscWriter ascWriter(formatter);
-    secs = writeTrace(ascWriter, asc, recs);
-    pySecs = python({QStringLiteral("write-asc"), blf, dir.filePath(QStringLiteral("py.asc"))}, &pyFrames);
-    line("ASC write", n, secs, pyFrames, pySecs, QFileInfo(asc).size());
-
-    secs = readTrace(blf, &frames);
-    pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
-    line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
-    secs = readTrace(asc, &frames);
-    pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
-    line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    if (want("blf")) {
+        pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
+        line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
+    }
+    if (want("asc")) {
+        CanAscWriter ascWriter(formatter);
+        secs = writeTrace(ascWriter, asc, recs);
+        pySecs = python({QStringLiteral("write-asc"), blf, dir.filePath(QStringLiteral("py.asc"))}, &pyFrames);
+        line("ASC write", n, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    }
+    if (want("blf")) {
+        secs = readTrace(blf, &frames);
+        pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
+        line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
+    }
+    if (want("asc")) {
+        secs = readTrace(asc, &frames);
+        pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
+        line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
+    }
+    if (!want("own"))
+        return 0;
 
     // This program's own formats (python-can has no reader of them).
     for (const char *name : {"bench.txt", "bench.cdat", "bench.html"}) {

@@ -640,8 +640,23 @@ void WorkerPool::submit(const std::shared_ptr<Job> &job)
 
 void WorkerPool::wait(Job &job)
 {
+    // The caller runs queued jobs itself while its own is not done, so that
+    // it adds a core rather than sleeping (it takes a job from the queue, so
+    // no helper runs that one).
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [&job] { return job.done; });
+    while (!job.done) {
+        if (m_todo.empty()) {
+            m_done.wait(lock);
+            continue;
+        }
+        std::shared_ptr<Job> next = m_todo.front();
+        m_todo.pop_front();
+        lock.unlock();
+        next->run();
+        lock.lock();
+        next->done = true;
+        m_done.notify_all();
+    }
 }
 
 void WorkerPool::work()
@@ -723,7 +738,7 @@ bool Writer::emitContainer(size_t n)
         ok = writeContainer(BL_COMPRESSION_NONE, m_buf.data(), n, n);
     } else {
         if (!m_pool)
-            m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(6));
+            m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(8));
         auto job = std::make_shared<CompressJob>();
         job->in.assign(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
         job->level = m_level;

@@ -50,7 +50,7 @@ public:
     explicit WorkerPool(int threads);
     ~WorkerPool();
     void submit(const std::shared_ptr<Job> &job);
-    // Blocks until the job has run.
+    // Returns once the job has run, running queued jobs meanwhile.
     void wait(Job &job);
     // Helper threads for a pool: up to `most`, leaving a core to the program.
     static int helpers(int most);

@@ -11,11 +11,18 @@ namespace {
 
 const uint8_t kAllChannels = 255;
 
+bool isTextType(const QString &type)
+{
+    const TraceFormat f = traceFormatFromName(type);
+    return f == TraceFormat::Csv || f == TraceFormat::Txt;
+}
+
 } // namespace
 
 ThreadAutoSaveCAN::ThreadAutoSaveCAN(DEV_STATE DevState, uint8_t CANIndex, AUTO_SAVE_SETTING AutoSaveSetting,
                                      std::shared_ptr<const CANFormatter> formatter, QObject *parent)
-    : ThreadAutoSave(AutoSaveSetting, saveFormat(DevState, formatter), parent)
+    : ThreadAutoSave(AutoSaveSetting, saveFormat(DevState, formatter, isTextType(AutoSaveSetting.FileTypeStr)),
+                     parent)
     , m_dev(DevState)
     , m_channel(CANIndex)
     , m_canFD(DevState.CANFDSupport != 0)
@@ -23,17 +30,19 @@ ThreadAutoSaveCAN::ThreadAutoSaveCAN(DEV_STATE DevState, uint8_t CANIndex, AUTO_
 {
     const TraceFormat type = traceFormatFromName(AutoSaveSetting.FileTypeStr);
     m_dropErrors = type == TraceFormat::Asc || type == TraceFormat::Blf;
+    m_textRows = isTextType(AutoSaveSetting.FileTypeStr);
 }
 
 std::shared_ptr<const AutoSaveFormat> ThreadAutoSaveCAN::saveFormat(const DEV_STATE &device,
-                                                                    std::shared_ptr<const CANFormatter> formatter)
+                                                                    std::shared_ptr<const CANFormatter> formatter,
+                                                                    bool textRows)
 {
     auto f = std::make_shared<AutoSaveFormat>();
     f->recordSize = formatter->traceRecordSize();
     const QString model = device.ModelName;
-    // Files go on across a new snapshot as long as it writes the same text.
+    // Files go on across a new snapshot as long as it writes the same bytes.
     static std::atomic_int serial{0};
-    f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(serial.fetch_add(1));
+    f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(textRows ? serial.fetch_add(1) : 0);
     f->createWriter = [formatter, model](TraceFormat type) -> std::unique_ptr<TraceWriter> {
         const QString title = QString::fromLatin1(kCanDisplayListTitle);
         if (type == TraceFormat::Txt)
@@ -52,14 +61,15 @@ void ThreadAutoSaveCAN::setDevChannel(DEV_STATE DevState, uint8_t CANIndex,
 {
     const bool sameDevice = DevState.DevHandle == m_dev.DevHandle && DevState.ModelName == m_dev.ModelName
         && (DevState.CANFDSupport != 0) == m_canFD;
-    const bool sameText = m_formatter && formatter && sameDevice && formatter->sameTexts(*m_formatter);
+    const bool sameText =
+        m_formatter && formatter && sameDevice && (!m_textRows || formatter->sameTexts(*m_formatter));
     m_dev = DevState;
     m_channel = CANIndex;
     m_canFD = DevState.CANFDSupport != 0;
     if (!formatter || sameText)
         return;
     m_formatter = formatter;
-    m_format = saveFormat(m_dev, formatter);
+    m_format = saveFormat(m_dev, formatter, m_textRows);
     setFormat(m_format);
 }
 

@@ -41,9 +41,13 @@ public:
     // Frames queued before stay with the format they came with.
     void setDevChannel(DEV_STATE DevState, uint8_t CANIndex, std::shared_ptr<const CANFormatter> formatter);
 
-    // How the records of a device become files with a formatter.
+    // How the records of a device become files with a formatter. Only the
+    // display lists' rows depend on the display settings (`textRows`): for
+    // the other types a new formatter of the same device goes on in the
+    // same file.
     static std::shared_ptr<const AutoSaveFormat> saveFormat(const DEV_STATE &device,
-                                                            std::shared_ptr<const CANFormatter> formatter);
+                                                            std::shared_ptr<const CANFormatter> formatter,
+                                                            bool textRows);
 
 public slots:
     void on_gotNewData(int DevHandle, uint8_t CANIndex, QList<CANFD_MSG> CANFDMsgList);
@@ -58,6 +62,7 @@ private:
     uint8_t m_channel;
     bool m_canFD;
     bool m_dropErrors;
+    bool m_textRows;
     std::shared_ptr<const CANFormatter> m_formatter;
     std::shared_ptr<const AutoSaveFormat> m_format;
 };

@@ -149,6 +149,7 @@ private slots:
     void fullDiskIsReported();
     void settingsDialog();
     void viewSwitch();
+    void viewShowsFailure();
 
 private:
     QString dir(const QString &name)
@@ -542,6 +543,36 @@ void TestCanAutoSave::viewSwitch()
     QVERIFY(!act->isChecked());
     QVERIFY(!view.controller()->autoSave()->isSaving());
     BusViewController::setDialogHook(nullptr);
+}
+
+void TestCanAutoSave::viewShowsFailure()
+{
+    // A folder that cannot be made: one warning naming the file, the menu
+    // entry says writing fails, and stopping says how many frames were not
+    // saved.
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker2")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CANViewForm view({device(true)}, 1);
+    QAction *act = view.controller()->autoSaveAction();
+    BusViewController::setDialogHook([&](QDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(blocker.fileName() + QStringLiteral("/x"));
+        QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+        return d->result();
+    });
+    ScriptedPrompter prompter;
+    act->trigger();
+    BusViewController::setDialogHook(nullptr);
+    view.on_gotNewData(kHandle, 0, traffic(30));
+    QTRY_COMPARE_WITH_TIMEOUT(act->text(), QStringLiteral("停止保存（写入失败）"), 10000);
+    view.on_gotNewData(kHandle, 0, traffic(30));
+    QTest::qWait(300);
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("blocker2")));
+    act->trigger();
+    QCOMPARE(prompter.prompts().size(), 2);
+    QCOMPARE(prompter.texts().last(), QStringLiteral("自动保存已结束，有 60 帧报文未能写入文件。"));
+    QCOMPARE(act->text(), QStringLiteral("自动保存"));
 }
 
 FERRO_TEST_MAIN(TestCanAutoSave)

@@ -332,6 +332,7 @@ void DialogCANPlayback::addFileToTable(const QString &name, const QString &cache
         "QSlider::handle:horizontal{width:13px;margin:-5px 0;border-radius:6px;background:#FFFFFF;"
         "border:2px solid #1ABC9C;}"));
     ui->tableWidget->setCellWidget(row, 3, slider);
+    connect(slider, &QSlider::actionTriggered, slider, [slider] { slider->setProperty("seek", true); });
     connect(slider, &QSlider::valueChanged, slider, [slider](int v) {
         slider->setToolTip(QStringLiteral("%1 / %2").arg(v).arg(slider->maximum()));
         if (slider->isSliderDown())
@@ -371,7 +372,13 @@ void DialogCANPlayback::listButtonSend(int row)
             return;
         }
         thread->setPlayBackInfo(PlayBackInfoList.at(row));
-        thread->setStartIndex(rowSlider(row) ? rowSlider(row)->value() : 0);
+        // The slider is the position: a new run starts where it stands, a
+        // held run goes on from its own place unless the user moved it.
+        QSlider *slider = rowSlider(row);
+        if (slider && (!thread->isRunning() || slider->property("seek").toBool()))
+            thread->setStartIndex(slider->value());
+        if (slider)
+            slider->setProperty("seek", false);
         thread->setSendToBusFlag(ui->checkBoxSendToBus->isChecked());
         if (thread->getPauseFlag() && thread->isRunning()) {
             thread->setPauseFlag(false); // resumes the held run

@@ -130,7 +130,6 @@ void ThreadCANPlayBack::setPlayBackInfo(CAN_PLAYBACK_INFO PlayBackInfo_)
 {
     QMutexLocker lock(&mutex);
     PlayBackInfo = PlayBackInfo_;
-    MaxPackSize = PlayBackInfo.SendStep > 0 ? PlayBackInfo.SendStep : 128;
     sendIDSet.clear();
     for (uint32_t id : qAsConst(PlayBackInfo.SendIDList))
         sendIDSet.insert(id);
@@ -232,10 +231,15 @@ void ThreadCANPlayBack::realSendMsgWithTime()
         QMutexLocker lock(&mutex);
         fileName = PlayBackInfo.DataFileName;
         speed = PlayBackInfo.SendSpeed;
-        MaxPackSize = step.sendStep > 0 ? qMin(step.sendStep, kBatchFrames) : (step.canFD ? 128 : kBatchFrames);
         m_stats = Stats();
     }
     ALLSendedMsgNum = currentIndex.load();
+    // Selected frames per step: the step size (at most one batch), or as
+    // many as keep a pause asked for short.
+    const auto packSize = [](const Step &s) {
+        return s.sendStep > 0 ? qMin(s.sendStep, kBatchFrames) : (s.canFD ? 128 : kBatchFrames);
+    };
+    int MaxPackSize = packSize(step);
     QFile file(fileName);
     if (!openCache(file, step.mark))
         return;
@@ -334,11 +338,14 @@ void ThreadCANPlayBack::realSendMsgWithTime()
 
     while (runFlag.load() && (havePending || currentIndex.load() < step.size) && !gaveUp) {
         if (pauseFlag.load()) {
+            if (!wasPaused)
+                emit currentProgress(currentIndex.load()); // the exact place to go on from
             wasPaused = true;
             QThread::msleep(1);
             continue;
         }
         step = takeStep();
+        MaxPackSize = packSize(step);
         if (wasPaused) {
             // The bus idled while the run held: its time line starts anew.
             wasPaused = false;
@@ -430,8 +437,10 @@ void ThreadCANPlayBack::realSendMsgWithTime()
             }
         }
         if (step.sendStep > 0 && !gaveUp) {
+            emit currentProgress(currentIndex.load());
             emit dataSendPaused(step.mark);
             pauseFlag.store(true);
+            wasPaused = true;
         }
     }
     // A record read ahead but not handed over (the run was stopped) is
@@ -446,7 +455,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     emit currentProgress(currentIndex.load());
     emit dataSendEnd(step.mark);
     qDebug().nospace() << "ThreadCANPlayBack End allTimeMs = " << runTimer.elapsed()
-                       << " frameNum = " << (currentIndex.load() - ALLSendedMsgNum) << " batchNum = " << st.batchNum
+                       << " frameNum = " << (currentIndex.load() - ALLSendedMsgNum.load()) << " batchNum = " << st.batchNum
                        << " rawDataTime = " << st.rawDataTime / 1e6 << "s" << " sendTime = " << st.sendTime / 1e6
                        << "s" << " softDelay = " << st.aheadWait / 1e6 << "s" << " abnormalFrame = "
                        << st.abnormalFrame << " overhead = " << st.overhead / 1e6 << "s"
@@ -490,7 +499,7 @@ void ThreadCANPlayBack::virtualSendMsg()
                     ++k;
                 }
             }
-            ALLSendedMsgNum += group.size();
+            ALLSendedMsgNum.fetch_add(group.size());
             if (step.canFD)
                 emit dataSended(step.handle, char(step.channel), group);
             else
@@ -499,6 +508,7 @@ void ThreadCANPlayBack::virtualSendMsg()
             QThread::msleep(10);
         }
         if (step.sendStep > 0) {
+            emit currentProgress(currentIndex.load());
             emit dataSendPaused(step.mark);
             pauseFlag.store(true);
         }
@@ -506,5 +516,5 @@ void ThreadCANPlayBack::virtualSendMsg()
     endOfCache(file, window.cutShort, step);
     emit dataSendEnd(step.mark);
     qDebug().nospace() << "ThreadCANPlayBack End allTime = " << runTimer.elapsed() / 1000
-                       << "ALLSendedMsgNum=" << ALLSendedMsgNum;
+                       << "ALLSendedMsgNum=" << ALLSendedMsgNum.load();
 }

@@ -120,8 +120,7 @@ private:
     std::atomic_bool pauseFlag{false};
     std::atomic_bool sendToBusFlag{true};
     std::atomic_int currentIndex{0};
-    int ALLSendedMsgNum = 0;
-    int MaxPackSize = 128;
+    std::atomic_int ALLSendedMsgNum{0}; // where the run started (bus path), plus the frames shown (display path)
     Stats m_stats; // guarded by mutex
     std::function<qint64()> m_nowUs;
     std::function<void(qint64)> m_sleepUs;

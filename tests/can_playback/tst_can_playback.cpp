@@ -663,6 +663,33 @@ void TestCanPlayback::dialogSeekAndClose()
     QCOMPARE(groups.first().size(), 10); // from record 40 on
     QCOMPARE(dialog->rowSlider(0)->value(), 0);
 
+    // Step mode from the row's settings: each press plays the next 10
+    // frames, none twice and none left out; a slider moved by the user
+    // while the row holds is where it goes on.
+    BusViewController::setDialogHook([](QDialog *settings) {
+        settings->findChild<QSpinBox *>(QStringLiteral("spinBoxFrameSize"))->setValue(10);
+        QMetaObject::invokeMethod(settings, "on_buttonBox_accepted");
+        return settings->result();
+    });
+    dialog->settingClicked(0);
+    BusViewController::setDialogHook(nullptr);
+    groups.clear();
+    for (int step = 1; step <= 3; ++step) {
+        dialog->rowButton(0)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(groups.size(), step, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
+        QCOMPARE(groups.last().size(), 10);
+        QCOMPARE(dialog->rowSlider(0)->value(), 10 * step);
+    }
+    for (int i = 1; i < 30; ++i)
+        QCOMPARE(recordTime(groups.at(i / 10).at(i % 10)) - recordTime(groups.at((i - 1) / 10).at((i - 1) % 10)),
+                 quint64(1000));
+    dialog->rowSlider(0)->triggerAction(QAbstractSlider::SliderPageStepSub); // back by 10
+    QCOMPARE(dialog->rowSlider(0)->value(), 20);
+    dialog->rowButton(0)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(groups.size(), 4, 10000);
+    QCOMPARE(recordTime(groups.at(3).first()), recordTime(groups.at(2).first()));
+
     // Closing while a row plays: it stops and its cache goes.
     const QString cache = dialog->rowInfo(0).DataFileName;
     dialog->close();

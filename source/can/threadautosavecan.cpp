@@ -78,40 +78,38 @@ bool ThreadAutoSaveCAN::takes(int devHandle, uint8_t channel) const
     return devHandle == m_dev.DevHandle && (m_channel == kAllChannels || channel == m_channel);
 }
 
+namespace {
+
+// The records of a list in the recording's kind, error records left out
+// when asked.
+template <class Out, class Msg>
+std::vector<Out> recordsOf(const QList<Msg> &list, bool dropErrors)
+{
+    std::vector<Out> block;
+    block.reserve(size_t(list.size()));
+    for (const Msg &m : list) {
+        if (dropErrors && m.ID == kCanErrorId)
+            continue;
+        if constexpr (std::is_same<Out, Msg>::value)
+            block.push_back(m);
+        else if constexpr (std::is_same<Out, CANFD_MSG>::value)
+            block.push_back(toCANFDMsg(m));
+        else
+            block.push_back(toCANMsg(m));
+    }
+    return block;
+}
+
+} // namespace
+
 template <class Msg>
 void ThreadAutoSaveCAN::queue(const QList<Msg> &list)
 {
-    // Records in the format's kind; ASC and BLF files leave error records out.
-    const int size = recordSize();
-    if (size == int(sizeof(Msg)) && !m_dropErrors) {
-        // QList<Msg> of large types holds pointers: copy into one block.
-        std::vector<Msg> block(list.cbegin(), list.cend());
-        appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
-        return;
-    }
-    if (size == int(sizeof(CANFD_MSG))) {
-        std::vector<CANFD_MSG> block;
-        block.reserve(size_t(list.size()));
-        for (const Msg &m : list) {
-            if (m_dropErrors && m.ID == kCanErrorId)
-                continue;
-            if constexpr (std::is_same<Msg, CANFD_MSG>::value)
-                block.push_back(m);
-            else
-                block.push_back(toCANFDMsg(m));
-        }
+    if (recordSize() == int(sizeof(CANFD_MSG))) {
+        const std::vector<CANFD_MSG> block = recordsOf<CANFD_MSG>(list, m_dropErrors);
         appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
     } else {
-        std::vector<CAN_MSG> block;
-        block.reserve(size_t(list.size()));
-        for (const Msg &m : list) {
-            if (m_dropErrors && m.ID == kCanErrorId)
-                continue;
-            if constexpr (std::is_same<Msg, CAN_MSG>::value)
-                block.push_back(m);
-            else
-                block.push_back(toCANMsg(m));
-        }
+        const std::vector<CAN_MSG> block = recordsOf<CAN_MSG>(list, m_dropErrors);
         appendRecords(reinterpret_cast<const char *>(block.data()), int(block.size()));
     }
 }

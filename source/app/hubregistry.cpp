@@ -14,7 +14,9 @@
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
 #include "dialoglinframe.h"
+#include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formlinshowwave.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
@@ -318,6 +320,8 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
+    setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
+    setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());

@@ -475,6 +475,7 @@ void TestAppHub::menuTable()
     // nothing else of the bus subsystems: their entries are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
+    Hub::setViewFactory(ViewKind::LINWave, Hub::viewFactory<TestView>()); // cleared by other tests' clean-up
     Hub::setToolFactory(Tool::SendCANDataNormal, Hub::toolFactoryWithMode<TestTool>());
     auto w = makeWindow();
     QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
@@ -502,11 +503,11 @@ void TestAppHub::menuTable()
         "工程管理|保存工程|on",
         "新增视图/新增CAN视图|新增CAN视图|on",
         "新增视图/新增CAN视图|新增DBC视图|on",
-        "新增视图/新增CAN视图|新增CAN曲线视图|off",
+        "新增视图/新增CAN视图|新增CAN曲线视图|on",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|on",
         "新增视图/新增LIN视图|新增LIN视图|on",
         "新增视图/新增LIN视图|新增LDF视图|on",
-        "新增视图/新增LIN视图|新增LIN曲线视图|off",
+        "新增视图/新增LIN视图|新增LIN曲线视图|on",
         "新增视图/新增SENT视图|新增SENT视图|off",
         "新增视图/新增SIF视图|新增SIF视图|off",
         "新增视图/新增ELINS视图|新增ELINS视图|off",

@@ -2610,6 +2610,73 @@
     </message>
 </context>
 <context>
+    <name>DialogLINAddUserSig</name>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  帧名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明3：信号名称必须填，且不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称和单位中不能含有逗号或换行符！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogLINDisplaySetting</name>
     <message>
         <source>显示设置</source>
@@ -3405,6 +3472,81 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>DialogWaveShowSetting</name>
+    <message>
+        <source>波形设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直线连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>居中对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散直线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数字序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>显示图例    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能拖拽   </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线合并显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线样式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形显示时长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形背景颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogWriteReadOfflineData</name>
     <message>
         <source>按键设置</source>
@@ -3437,6 +3579,44 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>高电平</source>
         <translation>高电平</translation>
+    </message>
+</context>
+<context>
+    <name>FormBoolShow</name>
+    <message>
+        <source>选择新颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANShowWave</name>
+    <message>
+        <source>DBC消息/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义消息/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4187,6 +4367,37 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormLINShowWave</name>
+    <message>
+        <source>LDF帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSendMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -4608,6 +4819,289 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualDiff</name>
+    <message>
+        <source>差值(d)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在上下限值之间循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualRatio</name>
+    <message>
+        <source>初始值(a)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比值(q)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a*q^N,范围内循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1*%2^N,范围内循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeRandom</name>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围内的随机数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSin</name>
+    <message>
+        <source>振幅(A)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角速度(w)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初相(p)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移(k)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A*sin(w*N+p)+k</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSquare</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比[%](r)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值(a)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值(b)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N%T&lt;r*T?a:b</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeTriangleWave</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>幅值(A)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向偏移(b)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeUserData</name>
+    <message>
+        <source>值序列：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大，不是数值序列文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值序列(逗号分隔)，循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSignalShow</name>
+    <message>
+        <source>信号超出帧数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormWaveShowAll</name>
+    <message>
+        <source>消息帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停滚动显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>曲线设置中有无法使用的值，已改用默认值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超出帧数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择数据保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在该目录中创建文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误或不支持该类型文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5232,6 +5726,64 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>MultiCheckBoxs</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息/信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MultiCurvesPlot</name>
+    <message>
+        <source>全显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请再次确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认清空吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择新颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>游标值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -5439,6 +5991,81 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ShowWindowRegistry</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignalViewManager</name>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -5602,633 +6229,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINAddUserSig</name>
-    <message>
-        <source>ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  帧名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明3：信号名称必须填，且不能重复</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>名称和单位中不能含有逗号或换行符！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogWaveShowSetting</name>
-    <message>
-        <source>波形设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>离散点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>直线连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>左对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>右对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>居中对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>离散直线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数字序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
-    </message>
-    <message>
-        <source>显示图例    </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能拖拽   </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线合并显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线样式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形显示时长：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间格式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形背景颜色：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormBoolShow</name>
-    <message>
-        <source>选择新颜色</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANShowWave</name>
-    <message>
-        <source>DBC消息/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义消息/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormLINShowWave</name>
-    <message>
-        <source>LDF帧/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义帧/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualDiff</name>
-    <message>
-        <source>差值(d)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>在上下限值之间循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualRatio</name>
-    <message>
-        <source>初始值(a)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>比值(q)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a*q^N,范围内循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1*%2^N,范围内循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeRandom</name>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>范围内的随机数</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSin</name>
-    <message>
-        <source>振幅(A)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>角速度(w)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>初相(p)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>偏移(k)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A*sin(w*N+p)+k</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSquare</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>占空比[%](r)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值(a)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值(b)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N%T&lt;r*T?a:b</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeTriangleWave</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>幅值(A)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>纵向偏移(b)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeUserData</name>
-    <message>
-        <source>值序列：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件过大，不是数值序列文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值序列(逗号分隔)，循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSignalShow</name>
-    <message>
-        <source>信号超出帧数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormWaveShowAll</name>
-    <message>
-        <source>消息帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>相对时间(s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停滚动显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>曲线设置中有无法使用的值，已改用默认值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>超出帧数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择数据保存目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法在该目录中创建文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开数据文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误或不支持该类型文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中没有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MultiCheckBoxs</name>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息/信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最新值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MultiCurvesPlot</name>
-    <message>
-        <source>全显</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请再次确认</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确认清空吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择新颜色</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>平均值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ShowWindowRegistry</name>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SignalViewManager</name>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

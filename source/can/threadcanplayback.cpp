@@ -117,6 +117,7 @@ void ThreadCANPlayBack::setStartIndex(int index)
 {
     currentIndex.store(qMax(0, index));
     ALLSendedMsgNum = qMax(0, index);
+    seeks.fetch_add(1);
 }
 
 void ThreadCANPlayBack::setDevChannel(DEV_STATE DevState_, uint8_t CANIndex_)
@@ -269,6 +270,9 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     bool havePending = false;
     CANFD_MSG pending;
     quint64 pendingPause = 0;
+    int seen = seeks.load();
+    // The record to play next: one read ahead is still to come.
+    const auto position = [&] { return currentIndex.load() - (havePending ? 1 : 0); };
     const auto progress = [&](bool force) {
         const qint64 ms = runTimer.elapsed();
         if (force || ms - lastProgressMs > 49) {
@@ -339,10 +343,15 @@ void ThreadCANPlayBack::realSendMsgWithTime()
     while (runFlag.load() && (havePending || currentIndex.load() < step.size) && !gaveUp) {
         if (pauseFlag.load()) {
             if (!wasPaused)
-                emit currentProgress(currentIndex.load()); // the exact place to go on from
+                emit currentProgress(position()); // the exact place to go on from
             wasPaused = true;
             QThread::msleep(1);
             continue;
+        }
+        if (seeks.load() != seen) {
+            // Moved while held: what was read ahead is not next any more.
+            seen = seeks.load();
+            havePending = false;
         }
         step = takeStep();
         MaxPackSize = packSize(step);
@@ -364,7 +373,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
                 ++k;
                 havePending = false;
             }
-            while (runFlag.load() && k < MaxPackSize) {
+            while (runFlag.load()) {
                 const CANFD_MSG *rec = window.next(currentIndex, step.size);
                 if (!rec)
                     break;
@@ -388,8 +397,10 @@ void ThreadCANPlayBack::realSendMsgWithTime()
                     }
                     continue;
                 }
-                if (n >= kBatchFrames || batchData >= kBatchUs) {
-                    // The batch is full; this frame starts the next one.
+                if (n >= kBatchFrames || batchData >= kBatchUs || k >= MaxPackSize) {
+                    // The batch (or the step) is full; this frame starts the
+                    // next one, so that the pauses of the records not played
+                    // in between have lengthened the last frame's.
                     pending = *rec;
                     pendingPause = pause;
                     havePending = true;
@@ -437,7 +448,7 @@ void ThreadCANPlayBack::realSendMsgWithTime()
             }
         }
         if (step.sendStep > 0 && !gaveUp) {
-            emit currentProgress(currentIndex.load());
+            emit currentProgress(position());
             emit dataSendPaused(step.mark);
             pauseFlag.store(true);
             wasPaused = true;

@@ -120,6 +120,7 @@ private:
     std::atomic_bool pauseFlag{false};
     std::atomic_bool sendToBusFlag{true};
     std::atomic_int currentIndex{0};
+    std::atomic_int seeks{0}; // setStartIndex calls, so that a held run drops what it read ahead
     std::atomic_int ALLSendedMsgNum{0}; // where the run started (bus path), plus the frames shown (display path)
     Stats m_stats; // guarded by mutex
     std::function<qint64()> m_nowUs;

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 
 using namespace SimFixture;
@@ -99,9 +100,12 @@ struct Run
     int retries = 0;
     QList<int> groups;
     int shown = 0;
+    std::atomic_int progress{-1};
 
     explicit Run(ThreadCANPlayBack *t)
     {
+        QObject::connect(t, &ThreadCANPlayBack::currentProgress, t, [this](int i) { progress = i; },
+                         Qt::DirectConnection);
         QObject::connect(t, &ThreadCANPlayBack::dataSendFailed, t,
                          [this](int, QString r) { failures << r; }, Qt::DirectConnection);
         QObject::connect(t, &ThreadCANPlayBack::dataSendEnd, t, [this](int) { ++ends; }, Qt::DirectConnection);
@@ -144,6 +148,7 @@ private slots:
     void speeds_data();
     void speeds();
     void longPauseAndSelection();
+    void selectionAcrossSteps();
     void lagIsMadeUp();
     void fullFifoIsOfferedAgain();
     void refusedFramesStopAfterThreeSeconds();
@@ -255,6 +260,26 @@ void TestCanPlayback::longPauseAndSelection()
     QVERIFY(qAbs(qint64(ts(rx[2]) - ts(rx[1])) - 7000) < 300);
     QCOMPARE(rx[2].ID, remote);
     QCOMPARE(t.stats().abnormalFrame, quint64(1));
+}
+
+void TestCanPlayback::selectionAcrossSteps()
+{
+    // Every other record is played: each played frame keeps the pauses of
+    // the record left out after it, also where a step (128 frames) or a
+    // batch (100 ms) ends.
+    QList<CANFD_MSG> frames;
+    for (int i = 0; i < 600; ++i)
+        frames << frame(i % 2 ? 0x200 : 0x100, 1000);
+    CAN_PLAYBACK_INFO pi = info(writeCache(path(QStringLiteral("every2.canplayback")), frames), frames);
+    pi.SendIDList = {0x100};
+    ThreadCANPlayBack t(m_fd, 0, pi);
+    useVirtualClock(t);
+    Run run(&t);
+    QVERIFY(playToEnd(t));
+    const std::vector<CANFD_MSG> rx = received(m_fd);
+    QCOMPARE(int(rx.size()), 300);
+    for (size_t i = 1; i < rx.size(); ++i)
+        QCOMPARE(qint64(ts(rx[i]) - ts(rx[i - 1])), qint64(2000));
 }
 
 void TestCanPlayback::lagIsMadeUp()
@@ -374,7 +399,7 @@ void TestCanPlayback::stepMode()
         QVERIFY(t.getPauseFlag());
         podsim::advanceMs(100);
         QCOMPARE(int(received(m_fd).size()), 5);
-        QCOMPARE(t.getCurrentIndex(), 5 * step);
+        QCOMPARE(run.progress.load(), 5 * step); // where the next step begins
         t.setPauseFlag(false);
     }
     QVERIFY(t.wait(10000));

@@ -3,6 +3,8 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dialogbootloader.h"
+#include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -12,7 +14,9 @@
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
+#include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
@@ -335,9 +339,13 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
+    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
+    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
+    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
 }
 
 } // namespace Hub

@@ -917,11 +917,7 @@ void FormLINSendLDF::onGotError(int err)
 
 void FormLINSendLDF::stopSend()
 {
+    // A loaded slave table stays in the adapter; only the list send ends.
     if (SendThread)
         SendThread->stopSend();
-    if (slaveLoaded && !isMaster()) {
-        slaveLoaded = false;
-        loadSlaveTable(true);
-        pushButtonListSend->setText(tr("列表发送"));
-    }
 }

@@ -3,6 +3,7 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dbcsendpages.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -322,6 +323,8 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    registerDbcSendPages();
+    setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
 }
 
 } // namespace Hub

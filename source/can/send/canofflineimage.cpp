@@ -147,41 +147,54 @@ bool areaOccupied(int handle, int channel, bool *occupied)
 }
 
 Result writeImage(int handle, bool channelAreas, int channel, bool eraseFirst, const QByteArray &image,
-                  const std::function<void(int, int)> &progress)
+                  const std::function<void(int, int)> &progress, int chunkBytes)
 {
-    const auto *data = reinterpret_cast<const uint8_t *>(image.constData());
     const int total = image.size();
-    QByteArray back;
+    if (chunkBytes <= 0)
+        chunkBytes = kWriteChunk;
+    // Everything but the first word first; that word stays erased (0xFF).
+    QByteArray body = image;
+    const int headWord = std::min(total, 4);
+    std::memset(body.data(), 0xFF, size_t(headWord));
+    const auto *data = reinterpret_cast<const uint8_t *>(body.constData());
+    const uint32_t base = channelAreas ? areaAddress(channel) : 0;
+
+    auto writeVerified = [&](uint32_t address, const uint8_t *bytes, int len) {
+        if (!(DEV_WriteUserData(handle, address, bytes, uint32_t(len)) & 0xFF))
+            return Result::WriteFailed;
+        QByteArray back(len, '\0');
+        if (!(DEV_ReadUserData(handle, address, reinterpret_cast<uint8_t *>(back.data()), uint32_t(len)) & 0xFF))
+            return Result::ReadFailed;
+        if (std::memcmp(back.constData(), bytes, size_t(len)) != 0)
+            return Result::Mismatch;
+        return Result::Ok;
+    };
+
     if (!channelAreas) {
         if (!(DEV_EraseDefaultUserData(handle) & 0xFF))
             return Result::EraseFailed;
-        if (!(DEV_WriteUserData(handle, 0, data, uint32_t(total)) & 0xFF))
-            return Result::WriteFailed;
-        back.resize(total);
-        if (!(DEV_ReadUserData(handle, 0, reinterpret_cast<uint8_t *>(back.data()), uint32_t(total)) & 0xFF))
-            return Result::ReadFailed;
-        if (back != image)
-            return Result::Mismatch;
-        if (progress)
-            progress(total, total);
-        return Result::Ok;
+        const Result r = writeVerified(0, data, total);
+        if (r != Result::Ok)
+            return r;
+    } else {
+        if (eraseFirst && !(DEV_EraseUserData(handle, base) & 0xFF))
+            return Result::EraseFailed;
+        for (int offset = 0; offset < total; offset += chunkBytes) {
+            const int len = std::min(chunkBytes, total - offset);
+            const Result r = writeVerified(base + uint32_t(offset), data + offset, len);
+            if (r != Result::Ok)
+                return r;
+            if (progress && offset + len < total)
+                progress(offset + len, total);
+        }
     }
-    const uint32_t area = areaAddress(channel);
-    if (eraseFirst && !(DEV_EraseUserData(handle, area) & 0xFF))
-        return Result::EraseFailed;
-    back.resize(kWriteChunk);
-    for (int offset = 0; offset < total; offset += kWriteChunk) {
-        const int len = std::min(kWriteChunk, total - offset);
-        if (!(DEV_WriteUserData(handle, area + uint32_t(offset), data + offset, uint32_t(len)) & 0xFF))
-            return Result::WriteFailed;
-        auto *b = reinterpret_cast<uint8_t *>(back.data());
-        if (!(DEV_ReadUserData(handle, area + uint32_t(offset), b, uint32_t(len)) & 0xFF))
-            return Result::ReadFailed;
-        if (std::memcmp(b, data + offset, size_t(len)) != 0)
-            return Result::Mismatch;
-        if (progress)
-            progress(offset + len, total);
+    if (headWord > 0) {
+        const Result r = writeVerified(base, reinterpret_cast<const uint8_t *>(image.constData()), headWord);
+        if (r != Result::Ok)
+            return r;
     }
+    if (progress)
+        progress(total, total);
     return Result::Ok;
 }
 
@@ -205,13 +218,14 @@ Result readImage(int handle, bool channelAreas, int channel, QByteArray *out)
 } // namespace CanOffline
 
 ThreadWriteCANOffline::ThreadWriteCANOffline(int handle, bool channelAreas, int channel, bool eraseFirst,
-                                             QByteArray image, QObject *parent)
+                                             QByteArray image, QObject *parent, int chunkBytes)
     : QThread(parent)
     , m_handle(handle)
     , m_channelAreas(channelAreas)
     , m_channel(channel)
     , m_eraseFirst(eraseFirst)
     , m_image(std::move(image))
+    , m_chunkBytes(chunkBytes)
 {
 }
 
@@ -225,6 +239,6 @@ void ThreadWriteCANOffline::run()
     const CanOffline::Result r =
         CanOffline::writeImage(m_handle, m_channelAreas, m_channel, m_eraseFirst, m_image, [this](int done, int total) {
             emit progress(total > 0 ? int(qint64(done) * 100 / total) : 100);
-        });
+        }, m_chunkBytes);
     emit writeFinished(int(r));
 }

@@ -83,11 +83,16 @@ enum class Result { Ok, ReadFailed, EraseFailed, WriteFailed, Mismatch };
 bool areaOccupied(int handle, int channel, bool *occupied);
 
 // Writes `image` for `channel`: per-channel area (erasing its unit first when
-// eraseFirst) in chunks of 5120 bytes, each read back and compared; or the
+// eraseFirst) in chunks of chunkBytes, each read back and compared; or the
 // default area (erased, written, read back, compared). progress(done, total)
 // is called after each verified chunk.
+//
+// The image's first word (the magic number) is left erased until everything
+// after it is written and verified, and written (and verified) last: an
+// area whose write failed half-way reads as empty, so the adapter never
+// sends half a list on its own.
 Result writeImage(int handle, bool channelAreas, int channel, bool eraseFirst, const QByteArray &image,
-                  const std::function<void(int, int)> &progress = {});
+                  const std::function<void(int, int)> &progress = {}, int chunkBytes = kWriteChunk);
 
 // Reads the 64 KiB that may hold the channel's image.
 Result readImage(int handle, bool channelAreas, int channel, QByteArray *out);
@@ -103,7 +108,7 @@ class ThreadWriteCANOffline : public QThread
 
 public:
     ThreadWriteCANOffline(int handle, bool channelAreas, int channel, bool eraseFirst, QByteArray image,
-                          QObject *parent = nullptr);
+                          QObject *parent = nullptr, int chunkBytes = CanOffline::kWriteChunk);
     ~ThreadWriteCANOffline() override;
 
 signals:
@@ -119,6 +124,7 @@ private:
     const int m_channel;
     const bool m_eraseFirst;
     const QByteArray m_image;
+    const int m_chunkBytes;
 };
 
 #endif // CANOFFLINEIMAGE_H

@@ -37,10 +37,9 @@
 namespace Ui {
 class FormSendMsg;
 }
+class CanOfflineWriteJob;
 class QMenu;
 class ThreadSendCANListData;
-class ThreadWriteCANOffline;
-class QProgressDialog;
 
 class FormSendMsg : public CanSendPage
 {
@@ -150,7 +149,6 @@ private:
     void connectReports(ThreadSendCANListData *engine);
     void stopRowEngines(int handle, int channel);
     bool isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const;
-    void offlineWriteFinished(int result, bool channelAreas);
     void singleSendEnded(int sendTimeMs);
     void listSendEndedAll(int sendTimeMs);
     bool confirmTruncation(int capacity);
@@ -172,8 +170,7 @@ private:
     bool sequentialFlag = true;
     bool hardwareRunning = false;
     QElapsedTimer parallelSendTimer;
-    QPointer<ThreadWriteCANOffline> offlineWriter;
-    QPointer<QProgressDialog> offlineProgress;
+    QPointer<CanOfflineWriteJob> offlineWriter;
 };
 
 #endif // FORMSENDMSG_H

@@ -4,10 +4,9 @@
 #include "ui_formsendmsg.h"
 
 #include "canofflineimage.h"
+#include "canofflinewrite.h"
 #include "dialogwritereadofflinedata.h"
 #include "prompter.h"
-
-#include <QProgressDialog>
 
 void FormSendMsg::on_pushButtonOfflineWrite_clicked()
 {
@@ -36,81 +35,16 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
     if (left > 0 && !confirmTruncation(CanOffline::kMaxRecords))
         return;
 
-    const bool areas = CanOffline::usesChannelAreas(DevState);
-    bool erase = false;
-    if (areas) {
-        bool occupied = false;
-        if (!CanOffline::areaOccupied(DevState.DevHandle, CANIndex, &occupied)) {
-            Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-            return;
-        }
-        // The erase unit holds both channels' lists: the other channel's
-        // list goes too, so the user decides.
-        if (occupied
-            && Prompter::question(this, tr("警告"), tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"),
-                                  QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes)
-            return;
-        erase = occupied;
-    } else {
-        const uint32_t fw = DevState.DeviceInfo.FirmwareVersion;
-        if (fw <= CanOffline::kLastOldFirmware && DevState.ModelName != QLatin1String("KQV0504")) {
-            const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n")
-                                 + tr("要求的最低固件版本为：v1.6.8\n") + tr("当前固件版本为：")
-                                 + QStringLiteral("v%1.%2.%3\n").arg(fw >> 24).arg((fw >> 16) & 0xFF).arg(fw & 0xFFFF)
-                                 + tr("是否要继续写入数据？");
-            if (Prompter::question(this, tr("提示"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return;
-        }
-    }
-
-    auto *dialog = new QProgressDialog(tr("正在写入数据..."), QString(), 0, 100, this);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(0);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setValue(0);
-    offlineProgress = dialog;
-    auto *writer = new ThreadWriteCANOffline(DevState.DevHandle, areas, CANIndex, erase, image);
-    offlineWriter = writer;
-    connect(writer, &ThreadWriteCANOffline::progress, dialog, &QProgressDialog::setValue);
-    connect(writer, &ThreadWriteCANOffline::writeFinished, this,
-            [this, areas](int result) { offlineWriteFinished(result, areas); });
-    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    CanOfflineWriteJob *job = CanOfflineWriteJob::start(this, DevState, CANIndex, image);
+    if (!job)
+        return;
+    offlineWriter = job;
+    connect(job, &CanOfflineWriteJob::finished, this, [this] {
+        ui->pushButtonOfflineWrite->setEnabled(true);
+        ui->pushButtonOfflineRead->setEnabled(true);
+    });
     ui->pushButtonOfflineWrite->setEnabled(false);
     ui->pushButtonOfflineRead->setEnabled(false);
-    writer->start();
-}
-
-void FormSendMsg::offlineWriteFinished(int result, bool channelAreas)
-{
-    if (offlineProgress)
-        offlineProgress->deleteLater();
-    ui->pushButtonOfflineWrite->setEnabled(true);
-    ui->pushButtonOfflineRead->setEnabled(true);
-    using R = CanOffline::Result;
-    switch (R(result)) {
-    case R::Ok:
-        Prompter::information(this, tr("消息"),
-                              channelAreas ? tr("数据写入成功！\n重新上电后可以启用该功能！！")
-                                           : tr("数据写入成功！\n将适配器通过USB充电器供电即可自动启动该功能！\n注意！"
-                                                "不能接电脑！接电脑无法进入离线模式！！"));
-        break;
-    case R::EraseFailed:
-        Prompter::warning(this, tr("警告"), tr("擦除用户区数据出错！"));
-        break;
-    case R::WriteFailed:
-        Prompter::warning(this, tr("警告"), tr("写入数据出错！"));
-        break;
-    case R::ReadFailed:
-        Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-        break;
-    case R::Mismatch:
-        Prompter::warning(this, tr("警告"),
-                          channelAreas ? tr("数据写入失败，写入数据跟读出的数据不一致！,请重新写入！")
-                                       : tr("数据写入失败，写入数据跟读出的数据不一致！"));
-        break;
-    }
 }
 
 void FormSendMsg::on_pushButtonOfflineRead_clicked()

@@ -4,6 +4,10 @@
 #include "devstate.h"
 #include "recordfile.h"
 #include "usermodel.h"
+#if __has_include("linusermodel.h")
+#include "linrecord.h"
+#include "linusermodel.h"
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -69,50 +73,92 @@ void BM_RecordPathCANFD(benchmark::State &state)
 }
 BENCHMARK(BM_RecordPathCANFD)->Arg(100)->Arg(1000)->Arg(5000);
 
+// A sparse record file of `records` records whose last 200 are real ones
+// (record(i) for i = 0..199).
+template <class Rec, class Make>
+QString sparseTrace(const QString &name, qint64 records, Make record)
+{
+    const QString file = benchDir() + name;
+    QFile f(file);
+    f.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    f.resize(records * qint64(sizeof(Rec)));
+    const qint64 tail = qMin<qint64>(records, 200);
+    f.seek((records - tail) * qint64(sizeof(Rec)));
+    for (qint64 i = 0; i < tail; ++i) {
+        const Rec m = record(int(i));
+        f.write(reinterpret_cast<const char *>(&m), sizeof m);
+    }
+    return file;
+}
+
 // A table refresh with the newest rows in view: every visible cell's text,
 // foreground and background, plus the record count the view reads each tick.
-// The large trace is a sparse file; its last rows hold real frames.
-void BM_TableRefreshNewest(benchmark::State &state)
+template <class Model, class Count>
+void refreshNewest(benchmark::State &state, Model &model, Count count)
 {
-    const qint64 records = state.range(0);
-    const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(CANFD_MSG)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(CANFD_MSG)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const CANFD_MSG m = frame(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
+    const int rows = 40;
+    model.setRowCount(rows);
+    const int cols = model.columnCount();
+    for (auto _ : state) {
+        const qulonglong total = qulonglong(count());
+        model.setRowOffset(total - rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                const QModelIndex idx = model.index(r, c);
+                benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
+                benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
+            }
         }
     }
+    state.counters["records"] = double(state.range(0));
+}
+
+void BM_TableRefreshNewest(benchmark::State &state)
+{
+    const QString file = sparseTrace<CANFD_MSG>(QStringLiteral("refresh_%1.dat").arg(state.range(0)), state.range(0),
+                                                [](int i) { return frame(i); });
     DEV_STATE dev;
     dev.DevHandle = 0x5A000001;
     dev.CANFDSupport = 1;
     CAN_DISPLAY_SETTING setting;
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
-    std::unique_ptr<UserModel> model(new UserModel(file, dev, setting));
-    const int rows = 40;
-    model->setRowCount(rows);
-    const int cols = model->columnCount();
-    for (auto _ : state) {
-        const qulonglong total = model->getMsgNum();
-        model->setRowOffset(total - rows);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) {
-                const QModelIndex idx = model->index(r, c);
-                benchmark::DoNotOptimize(model->data(idx, Qt::DisplayRole));
-                benchmark::DoNotOptimize(model->data(idx, Qt::ForegroundRole));
-                benchmark::DoNotOptimize(model->data(idx, Qt::BackgroundRole));
-            }
-        }
+    {
+        UserModel model(file, dev, setting);
+        refreshNewest(state, model, [&model] { return model.getMsgNum(); });
     }
-    state.counters["records"] = double(records);
-    model.reset();
     QFile::remove(file);
 }
 BENCHMARK(BM_TableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+
+#if __has_include("linusermodel.h")
+// The same for the LIN table (9 columns, 20-byte records).
+void BM_LINTableRefreshNewest(benchmark::State &state)
+{
+    const QString file =
+        sparseTrace<LIN_EX_MSG>(QStringLiteral("lin_refresh_%1.dat").arg(state.range(0)), state.range(0), [](int i) {
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.MsgType = 9;
+            m.CheckType = 1;
+            m.DataLen = 8;
+            m.PID = LinRecord::pidOf(quint8(i % 64));
+            m.ChannelKind = 0x40;
+            m.Timestamp = quint32(i * 10);
+            return m;
+        });
+    DEV_STATE dev;
+    dev.DevHandle = 0x5A000001;
+    LIN_DISPLAY_SETTING setting;
+    setting.TimeFormat = 1;
+    {
+        LINUserModel model(file, dev, setting);
+        refreshNewest(state, model, [&model] { return model.getMsgNum(); });
+    }
+    QFile::remove(file);
+}
+BENCHMARK(BM_LINTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
+#endif
 } // namespace
 
 int main(int argc, char **argv)

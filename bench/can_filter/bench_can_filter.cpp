@@ -1,12 +1,16 @@
 // Filter pass throughput and the latest-frame-per-ID merge.
 #include "canformatter.h"
-#include "cansoftfilter.h"
+#if __has_include("cansoftfilter.h")
+#include "cansoftfilter.h" // the filter pass knows no bus; CAN hands it its predicate
+#define NEW_FILTER_PASS 1
+#endif
 #include "devstate.h"
 #include "recordfile.h"
 #include "threadprocesscanshowdata.h"
+#include "usermodel.h"
 #include "threadsoftfiltermsg.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -37,8 +41,12 @@ static void BM_FilterPass(benchmark::State &state)
     CAN_FILTER_SETTING s;
     s.IDList = {0x100};
     for (auto _ : state) {
+#ifdef NEW_FILTER_PASS
         ThreadSoftFilterMsg pass(&filtered, &source, &source.mutex(), sizeof(CAN_MSG),
                                  CANSoftFilter::recordFilter(s, false));
+#else
+        ThreadSoftFilterMsg pass(&filtered, &source, s, false, &source.mutex());
+#endif
         pass.start();
         pass.wait();
     }
@@ -84,9 +92,53 @@ static void BM_ShowSnapshotUnchanged(benchmark::State &state)
 }
 BENCHMARK(BM_ShowSnapshotUnchanged)->Unit(benchmark::kMicrosecond);
 
+// One refresh tick of the latest-frame table at 2000 identifiers with
+// traffic flowing as the view feeds it: a few batches, each with the model's
+// formatter snapshot (a new object whenever the table's time bases moved, as
+// happens while the trace table is read), then a fade step and a snapshot.
+static void BM_ShowTickWithTraffic(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("trace.dat"));
+    RecordFile trace;
+    trace.open(file, sizeof(CAN_MSG));
+    QVector<CAN_MSG> recs(3000);
+    for (int i = 0; i < recs.size(); ++i)
+        recs[i] = frame(quint32(i % 2000), quint8(i));
+    trace.append(recs.constData(), recs.size());
+    DEV_STATE dev;
+    UserModel model(file, dev, CAN_DISPLAY_SETTING());
+    ThreadProcessCANShowData show;
+    QList<CAN_MSG> all;
+    for (int i = 0; i < 2000; ++i)
+        all << frame(quint32(i), 0);
+    show.appendMsgList(model.formatterSnapshot(), all);
+    show.mergePending();
+    show.getShowRows();
+    QList<CAN_MSG> batch;
+    for (int i = 0; i < 20; ++i)
+        batch << frame(quint32(i * 97 % 2000), quint8(i));
+    qulonglong row = 0;
+    for (auto _ : state) {
+        for (int b = 0; b < 4; ++b) {
+            // The trace table reads a row between batches: the reader's
+            // previous-record time base moves.
+            benchmark::DoNotOptimize(model.getRowData(row++ % 3000));
+            show.appendMsgList(model.formatterSnapshot(), batch);
+        }
+        show.mergePending();
+        show.fadeShowMsgColor();
+        benchmark::DoNotOptimize(show.getShowRows());
+    }
+}
+BENCHMARK(BM_ShowTickWithTraffic)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The table model takes its cell font from the application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -5,7 +5,7 @@
 // after the warm-up, the rate and the temporary file size. A second pass does
 // the same with the latest-frame-per-ID table switched on.
 //
-//   bench_can_view [frames] [batch]     (defaults: 10000000 frames, 5000)
+//   bench_can_view [frames] [batch] [can|lin]   (defaults: 10000000 frames, 5000, can)
 
 #include "appsettings.h"
 #include "canviewentry.h"
@@ -25,6 +25,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#if __has_include("linviewform.h")
+#include "linusermodel.h"
+#include "linviewentry.h"
+#include "linrecord.h"
+#include "linviewform.h"
+#define HAVE_LIN_VIEW 1
+#endif
 
 #if __has_include("busviewcontroller.h")
 #include "busviewcontroller.h"
@@ -110,10 +118,76 @@ void fillBatch(QList<CANFD_MSG> &list, int n, quint64 &counter)
     }
 }
 
+template <class Feeder>
+DEV_STATE deviceFor();
+
 struct PassResult {
     double growthMB = 0;
 };
 
+// The CAN view with CAN FD frames, and the LIN view with LIN frames.
+struct CANFeeder {
+    using View = CANViewForm;
+    using Msg = CANFD_MSG;
+    static void fill(QList<Msg> &list, int n, quint64 &counter) { fillBatch(list, n, counter); }
+    static QString entryText() { return canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0); }
+    static qulonglong records(View &view) { return view.model() ? view.model()->getMsgNum() : 0; }
+    static int rows(View &view) { return view.model() ? view.model()->rowCount() : 0; }
+};
+
+#ifdef HAVE_LIN_VIEW
+DEV_STATE linDevice()
+{
+    DEV_STATE d = fdDevice();
+    d.LINChannelNum = 2;
+    d.LINChStarted[0] = 1;
+    d.LINChBusType[0] = 2;
+    d.CANChStarted[0] = 0;
+    return d;
+}
+
+struct LINFeeder {
+    using View = LINViewForm;
+    using Msg = LIN_EX_MSG;
+    static void fill(QList<Msg> &list, int n, quint64 &counter)
+    {
+        list.clear();
+        list.reserve(n);
+        for (int i = 0; i < n; ++i, ++counter) {
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.MsgType = counter % 100 == 99 ? 4 : 9;
+            m.CheckType = counter % 100 == 99 ? 4 : 1;
+            m.DataLen = 8;
+            m.PID = LinRecord::pidOf(quint8(counter % 64));
+            m.ChannelKind = 0x40;
+            m.Timestamp = quint32(counter * 5);
+            m.TimestampHigh = quint8((counter * 5) >> 32);
+            for (int b = 0; b < 8; ++b)
+                m.Data[b] = quint8(counter + b);
+            list.append(m);
+        }
+    }
+    static QString entryText() { return linChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0, false); }
+    static qulonglong records(View &view) { return view.model() ? qulonglong(view.model()->getMsgNum()) : 0; }
+    static int rows(View &view) { return view.model() ? view.model()->rowCount() : 0; }
+};
+#endif
+
+template <>
+DEV_STATE deviceFor<CANFeeder>()
+{
+    return fdDevice();
+}
+#ifdef HAVE_LIN_VIEW
+template <>
+DEV_STATE deviceFor<LINFeeder>()
+{
+    return linDevice();
+}
+#endif
+
+template <class Feeder>
 PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batchSize, int markNum)
 {
     std::printf("\n%s\n", title);
@@ -125,7 +199,7 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
     qint64 fileSize = 0;
     QStringList files;
     {
-        CANViewForm view({fdDevice()}, markNum, nullptr);
+        typename Feeder::View view({deviceFor<Feeder>()}, markNum, nullptr);
         view.resize(1200, 700);
         view.show();
         if (latestPerId)
@@ -133,7 +207,7 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         QApplication::processEvents();
 
         const qint64 warmUp = qMin<qint64>(1000000, frames);
-        QList<CANFD_MSG> batch;
+        QList<typename Feeder::Msg> batch;
         quint64 counter = 0;
         Rss warm;
         QElapsedTimer clock;
@@ -144,7 +218,7 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         qint64 fed = 0;
         while (fed < frames) {
             const int n = int(qMin<qint64>(batchSize, frames - fed));
-            fillBatch(batch, n, counter);
+            Feeder::fill(batch, n, counter);
             view.on_gotNewData(kHandle, 0, batch);
             fed += n;
             // About every 20 ms, as the hub delivers: timers fire in here.
@@ -175,7 +249,7 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         const Rss end = readRss();
         printRss("end", end);
 
-        const QString entryText = canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0);
+        const QString entryText = Feeder::entryText();
         const QString all = VIEW_CONTROL(view)->createShowTempFileName(entryText, false);
         const MSG_NUM counts = VIEW_CONTROL(view)->msgNum(all);
         fileSize = QFileInfo(all).size();
@@ -191,9 +265,9 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
                     afterWarmSeconds > 0 ? (fed - warmUp) / afterWarmSeconds : 0.0);
         std::printf("  counters: received %d, sent %d, error %d; model frames %llu, rows shown %d\n",
                     counts.RevMsgNum, counts.SendMsgNum, counts.ErrMsgNum,
-                    view.model() ? view.model()->getMsgNum() : 0ULL, view.model() ? view.model()->rowCount() : 0);
+                    Feeder::records(view), Feeder::rows(view));
         std::printf("  temporary file: %.1f MB (%lld bytes, %lld records)\n", fileSize / 1048576.0,
-                    static_cast<long long>(fileSize), static_cast<long long>(fileSize / qint64(sizeof(CANFD_MSG))));
+                    static_cast<long long>(fileSize), static_cast<long long>(fileSize / qint64(sizeof(typename Feeder::Msg))));
         std::fflush(stdout);
         view.close();
     }
@@ -235,9 +309,20 @@ int main(int argc, char **argv)
     std::printf("%lld CAN FD frames in batches of %d (%zu bytes per record)\n", static_cast<long long>(frames),
                 batchSize, sizeof(CANFD_MSG));
 
-    const PassResult plain = runPass("Trace table only", false, frames, batchSize, 1);
-    const PassResult latest = runPass("Trace table with the latest-frame-per-ID table (更新显示)", true, frames,
-                                      batchSize, 2);
+    const bool lin = argc > 3 && QByteArray(argv[3]) == "lin";
+    PassResult plain, latest;
+#ifdef HAVE_LIN_VIEW
+    if (lin) {
+        std::printf("LIN view, %zu-byte records\n", sizeof(LIN_EX_MSG));
+        plain = runPass<LINFeeder>("Trace table only", false, frames, batchSize, 1);
+        latest = runPass<LINFeeder>("Trace table with the update table (更新显示)", true, frames, batchSize, 2);
+    }
+#endif
+    if (!lin) {
+        plain = runPass<CANFeeder>("Trace table only", false, frames, batchSize, 1);
+        latest = runPass<CANFeeder>("Trace table with the latest-frame-per-ID table (更新显示)", true, frames,
+                                    batchSize, 2);
+    }
 
     std::printf("\nlimit 50 MB: trace %s (%.1f MB), with latest-per-ID %s (%.1f MB)\n",
                 plain.growthMB < 50 ? "ok" : "EXCEEDED", plain.growthMB, latest.growthMB < 50 ? "ok" : "EXCEEDED",

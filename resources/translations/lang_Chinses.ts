@@ -2189,6 +2189,220 @@
     </message>
 </context>
 <context>
+    <name>DialogLINDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>帧ID</source>
+        <translation type="unfinished">帧ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation type="unfinished">字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID过滤：</source>
+        <translation type="unfinished">ID过滤：</translation>
+    </message>
+    <message>
+        <source>指定帧ID值</source>
+        <translation type="unfinished">指定帧ID值</translation>
+    </message>
+    <message>
+        <source>指定帧ID范围</source>
+        <translation type="unfinished">指定帧ID范围</translation>
+    </message>
+    <message>
+        <source>最小ID值(Hex)：</source>
+        <translation type="unfinished">最小ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>最大ID值(Hex)：</source>
+        <translation type="unfinished">最大ID值(Hex)：</translation>
+    </message>
+    <message>
+        <source>ID列表(Hex)：</source>
+        <translation type="unfinished">ID列表(Hex)：</translation>
+    </message>
+    <message>
+        <source>数据值：</source>
+        <translation type="unfinished">数据值：</translation>
+    </message>
+    <message>
+        <source>帧长度：</source>
+        <translation type="unfinished">帧长度：</translation>
+    </message>
+    <message>
+        <source>不比对</source>
+        <translation type="unfinished">不比对</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation type="unfinished">过滤类型：</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation type="unfinished">过滤满足条件的帧</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation type="unfinished">显示满足条件的帧</translation>
+    </message>
+    <message>
+        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation type="unfinished">数据过滤</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
+        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINSetting</name>
     <message>
         <source>LIN设置</source>
@@ -3899,6 +4113,116 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>新增发送页面</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LINFileData</name>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>帧类型错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PID错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机未响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+</context>
+<context>
+    <name>LINViewForm</name>
+    <message>
+        <source>LIN视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
     </message>
 </context>
 <context>

@@ -2210,6 +2210,220 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>帧ID</source>
+        <translation>Frame ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show and count error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>字符串</source>
+        <translation>String</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation>LIN Data Filter</translation>
+    </message>
+    <message>
+        <source>ID过滤：</source>
+        <translation>ID filter:</translation>
+    </message>
+    <message>
+        <source>指定帧ID值</source>
+        <translation>ID values</translation>
+    </message>
+    <message>
+        <source>指定帧ID范围</source>
+        <translation>ID range</translation>
+    </message>
+    <message>
+        <source>最小ID值(Hex)：</source>
+        <translation>Min ID (Hex):</translation>
+    </message>
+    <message>
+        <source>最大ID值(Hex)：</source>
+        <translation>Max ID (Hex):</translation>
+    </message>
+    <message>
+        <source>ID列表(Hex)：</source>
+        <translation>ID list (Hex):</translation>
+    </message>
+    <message>
+        <source>数据值：</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>帧长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>不比对</source>
+        <translation>Any</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation>Filter mode:</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation>Hide matching frames</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation>Show matching frames</translation>
+    </message>
+    <message>
+        <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
+        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example &quot;10 11 1F&quot;</translation>
+    </message>
+    <message>
+        <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
+        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example &quot;12 13 1F 18&quot;</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation>Data Filter</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation>Master Write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master Read</translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation>Slave Write</translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation>Slave Read</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
+        <translation>&quot;%1&quot; in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
+    </message>
+    <message>
+        <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
+        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINSetting</name>
     <message>
         <source>LIN设置</source>
@@ -3933,6 +4147,116 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>新增发送页面</source>
         <translation>New send page</translation>
+    </message>
+</context>
+<context>
+    <name>LINFileData</name>
+    <message>
+        <source>主机写</source>
+        <translation>Master Write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master Read</translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation>Slave Write</translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation>Slave Read</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>帧类型错误</source>
+        <translation>Frame type error</translation>
+    </message>
+    <message>
+        <source>PID错误</source>
+        <translation>PID error</translation>
+    </message>
+    <message>
+        <source>从机未响应</source>
+        <translation>No slave response</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+</context>
+<context>
+    <name>LINViewForm</name>
+    <message>
+        <source>LIN视图</source>
+        <translation>LIN View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
     </message>
 </context>
 <context>

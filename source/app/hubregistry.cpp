@@ -14,9 +14,11 @@
 #include "dialogipconfig.h"
 #include "formgbt27930.h"
 #include "formsendmsgtable.h"
+#include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
+#include "threadgetlindata.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -314,6 +316,8 @@ void registerBuiltInClasses()
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());

@@ -2,9 +2,11 @@
 
 #include "appsettings.h"
 #include "flatsubwindowstyle.h"
+#include "helpers.h"
 #include "logfile.h"
 #include "mainwindow.h"
 #include "prompter.h"
+#include "recordfile.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -254,6 +256,9 @@ int qMain(int argc, char **argv)
     prepareTempFolder();
     // 11
     prepareLogging(options.logToFile);
+    // Record files a killed or crashed run left behind; those of instances
+    // still running are locked and stay.
+    removeStaleRecordFiles(dataCacheDir());
     for (const QString &problem : options.problems)
         qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
     // 12

@@ -6,6 +6,7 @@
 #include "prompter.h"
 #include "recordtablemodel.h"
 #include "threadsoftfiltermsg.h"
+#include "tracerowdelegate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,6 +51,27 @@ BusViewController::DialogHook &dialogHook()
 
 } // namespace
 
+BusViewWidgets BusViewWidgets::ofForm(QWidget *form)
+{
+    BusViewWidgets w;
+    w.view = form;
+    w.entryBox = form->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+    w.viewMenuButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonViewMenu"));
+    w.dataMenuButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonDataMenu"));
+    w.pauseButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonPauseDisplay"));
+    w.clearButton = form->findChild<QToolButton *>(QStringLiteral("toolButtonClearData"));
+    w.splitter = form->findChild<QSplitter *>(QStringLiteral("splitter"));
+    w.tree = form->findChild<QTreeView *>();
+    w.scrollBar = form->findChild<QScrollBar *>(QStringLiteral("verticalScrollBar"));
+    w.latestTable = form->findChild<QTableWidget *>();
+    w.busLight = form->findChild<QLabel *>(QStringLiteral("labelBusActive"));
+    w.msgLight = form->findChild<QLabel *>(QStringLiteral("labelMsgActive"));
+    w.rxCount = form->findChild<QLabel *>(QStringLiteral("labelMsgRevCount"));
+    w.txCount = form->findChild<QLabel *>(QStringLiteral("labelMsgSendCount"));
+    w.errCount = form->findChild<QLabel *>(QStringLiteral("labelMsgError"));
+    return w;
+}
+
 void BusViewController::setDialogHook(DialogHook hook)
 {
     dialogHook() = std::move(hook);
@@ -83,12 +105,16 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
 
     QTreeView *tree = m_w.tree;
     tree->setUniformRowHeights(true);
-    tree->setAlternatingRowColors(true);
+    // Every other record is shaded by the row delegate instead (see
+    // TraceRowDelegate), so that the window can scroll by moving pixels.
+    tree->setAlternatingRowColors(false);
     tree->setAnimated(false);
     tree->setSortingEnabled(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_rowDelegate = new TraceRowDelegate(tree);
+    tree->setItemDelegate(m_rowDelegate);
     tree->viewport()->installEventFilter(this);
     m_w.latestTable->hide();
     QFont mono(QStringLiteral("Monospace"));
@@ -97,8 +123,9 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_w.latestTable->viewport()->installEventFilter(this);
     m_w.view->installEventFilter(this);
 
-    connect(m_w.entryBox, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            [this](const QString &text) {
+    connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) {
+                const QString text = m_w.entryBox->itemText(index);
                 qDebug() << "\narg1 = " << text;
                 loadShowData(text);
                 setLight(m_w.busLight, text.size() > 7 ? kGreenLight : kGrayLight);
@@ -235,6 +262,9 @@ QString BusViewController::createShowTempFileName(const QString &text, bool filt
 {
     if (text.isEmpty())
         return m_model ? m_model->recordFileName() : QString();
+    // The names the entry's files have (another instance may hold the usual ones).
+    if (RecordFilePair *pair = m_files ? m_files->find(text) : nullptr)
+        return filtered ? pair->filtered().fileName() : pair->all().fileName();
     return filtered ? RecordFilePair::filteredName(dataCacheDir(), text, m_markNum)
                     : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
 }
@@ -242,6 +272,12 @@ QString BusViewController::createShowTempFileName(const QString &text, bool filt
 QStringList BusViewController::tempFileNames() const
 {
     return m_files ? m_files->fileNames() : QStringList();
+}
+
+qint64 BusViewController::appendCallsOf(const QString &entryText) const
+{
+    RecordFilePair *pair = m_files ? m_files->find(entryText) : nullptr;
+    return pair ? pair->all().appendCalls() : -1;
 }
 
 MSG_NUM BusViewController::msgNum(const QString &fileName) const
@@ -341,6 +377,7 @@ void BusViewController::loadShowData(const QString &text)
             m_model = m_client->createModel(fileName, m_currentDev);
             if (m_fontSet)
                 m_model->setCellFont(m_font);
+            m_rowDelegate->setCellFont(m_model->cellFont());
         }
         m_w.tree->setModel(m_model);
         delete oldSelection;
@@ -428,10 +465,24 @@ void BusViewController::applyWindow(qint64 value)
     // rows, and the table is left alone.
     if (w == m_window)
         return;
+    // A window of the same size a few rows further on: the rows still in
+    // view move as pixels and only the rows that came into view are painted
+    // (a table following slow traffic paints a few rows a tick, not all).
+    const qint64 shift = w.offset - m_window.offset;
+    const bool moveRows = w.rows == m_window.rows && w.rows > 0 && shift != 0 && qAbs(shift) < w.rows;
     m_window = w;
     m_model->setRowCount(qulonglong(rw.rowCount));
     m_model->setRowOffset(qulonglong(rw.offset));
-    m_model->refreshVisibleRows();
+    QWidget *viewport = m_w.tree->viewport();
+    if (moveRows && viewport->isVisible()) {
+        const int h = m_model->rowHeight();
+        viewport->scroll(0, int(-shift * h));
+        const int rows = int(w.rows);
+        const int first = shift > 0 ? rows - int(shift) : 0;
+        viewport->update(QRect(0, first * h, viewport->width(), int(qAbs(shift)) * h));
+    } else {
+        m_model->refreshVisibleRows();
+    }
     ++m_repaints;
 }
 
@@ -481,6 +532,7 @@ void BusViewController::setViewFont(const QFont &font)
     m_fontSet = true;
     if (m_model) {
         m_model->setCellFont(font);
+        m_rowDelegate->setCellFont(m_model->cellFont());
         emit m_model->layoutChanged();
     }
     QFont mono = font;
@@ -521,6 +573,9 @@ void BusViewController::setLight(QLabel *label, const char *image)
 
 void BusViewController::refreshTick()
 {
+    if (m_rangeDirty && m_model && !m_paused)
+        m_mapper->setMaximum(qint64(m_model->recordCount()));
+    m_rangeDirty = false;
     if (m_model) {
         if (m_follow) {
             const qint64 max = m_mapper->maximum();

@@ -36,6 +36,7 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 class SoftFilterControl;
+class TraceRowDelegate;
 
 // The widgets every bus trace view has (its form builds them); the
 // controller drives them.
@@ -56,6 +57,12 @@ struct BusViewWidgets
     QLabel *rxCount = nullptr;
     QLabel *txCount = nullptr;
     QLabel *errCount = nullptr;
+
+    // The widgets of a view form by their common object names
+    // (comboBoxDevAndChannel, toolButtonViewMenu, ..., labelMsgError); the
+    // trace table is the form's QTreeView, the latest-frame table its
+    // QTableWidget.
+    static BusViewWidgets ofForm(QWidget *form);
 };
 
 // The behaviour every bus trace view shares, for any record type; a bus's
@@ -98,6 +105,17 @@ public:
     using DialogHook = std::function<int(QDialog *)>;
     static void setDialogHook(DialogHook hook);
     static int runDialog(QDialog *dialog);
+    // Runs a settings dialog built on a copy of `record` (through runDialog);
+    // when it is accepted, `take(dialog)` becomes the record. True then.
+    template <class Dialog, class Record, class Take>
+    static bool editWithDialog(Record &record, QWidget *parent, Take take)
+    {
+        Dialog dialog(record, parent);
+        if (runDialog(&dialog) != 1) // QDialog::Accepted
+            return false;
+        record = take(dialog);
+        return true;
+    }
 
     BusViewController(BusViewClient *client, const BusViewWidgets &widgets, int markNum, QObject *parent);
     ~BusViewController() override;
@@ -144,6 +162,9 @@ public:
     void recordBatch(const Container &batch, Pass pass, Count count, Shown shown);
 
     // --- display
+    // The refresh tick: the scroll range takes the records recorded since
+    // the last tick (unless paused), the table follows the newest rows or
+    // re-reads the window, the counters and the activity light are shown.
     void refreshTick();
     void updateTick();
     void clearShowData();
@@ -163,6 +184,8 @@ public:
     bool isFilterOn() const { return m_filterOn; }
     bool isFilterDone() const { return m_filterDone; }
     bool isUpdateDisplayOn() const { return m_updateDisplay; }
+    // Writes made to the all-records file of an entry (-1: no such entry).
+    qint64 appendCallsOf(const QString &entryText) const;
     // Number of times the trace table was told to repaint its rows.
     int repaintCount() const { return m_repaints; }
     QMenu *viewMenu() const { return m_viewMenu; }
@@ -223,6 +246,7 @@ private:
     RecordTableModel *m_model = nullptr;
     LatestRowsSource *m_latest = nullptr;
     ColorTextDelegate *m_delegate = nullptr;
+    TraceRowDelegate *m_rowDelegate = nullptr;
     std::unique_ptr<RecordFileSet> m_files;
     std::map<QString, MSG_NUM> m_counts; // by file name; references stay valid
     MSG_NUM *m_allCount = nullptr;       // counts of the shown entry's files
@@ -269,6 +293,7 @@ private:
     bool m_closed = false;
     int m_latestShown = 0;
     int m_writeChunk = 0;
+    bool m_rangeDirty = false;
 };
 
 template <class Container, class Pass, class Count, class Shown>
@@ -308,8 +333,10 @@ void BusViewController::recordBatch(const Container &batch, Pass pass, Count cou
     throttledFlush(pair->filtered().file());
     throttledFlush(pair->all().file());
 
+    // The scroll range follows at the next refresh tick (see refreshTick):
+    // a range set per batch would repaint the scroll bar fifty times a second.
     if (!m_paused && m_model)
-        m_mapper->setMaximum(qint64(m_model->recordCount()));
+        m_rangeDirty = true;
     if (!ok)
         reportWriteFailure(pair);
 }

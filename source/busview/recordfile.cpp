@@ -5,11 +5,34 @@
 
 #include <cstring>
 
+#include <QDir>
+#include <QRegularExpression>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+namespace {
+// Takes the exclusive advisory lock of an open file without waiting. False
+// only when another open file description (another instance) holds it.
+bool lockFile(QFile &file)
+{
+#ifdef Q_OS_UNIX
+    while (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        // Filesystems without locks: nobody can hold the file either.
+        return errno != EWOULDBLOCK;
+    }
+#else
+    Q_UNUSED(file)
+#endif
+    return true;
+}
+} // namespace
 
 RecordFile::RecordFile() = default;
 
@@ -26,12 +49,23 @@ bool RecordFile::open(const QString &path, int recordSize)
     m_cache.assign(size_t(m_recordSize), 0);
     m_lastError.clear();
     m_appendCalls = 0;
+    m_heldElsewhere = false;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // Opened without truncation first: a file another instance holds stays
+    // as it is.
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_lastError = m_file.errorString();
         qWarning() << "record file cannot be created:" << path << m_lastError;
         return false;
     }
+    if (!lockFile(m_file)) {
+        m_file.close();
+        m_heldElsewhere = true;
+        m_lastError = QStringLiteral("in use by another instance");
+        return false;
+    }
+    if (m_file.size() != 0)
+        m_file.resize(0);
     return true;
 }
 
@@ -229,21 +263,61 @@ QString sanitizeFileComponent(const QString &text)
     return out;
 }
 
-QString RecordFilePair::allRecordsName(const QString &dir, const QString &entryText, int markNum)
+namespace {
+QString markText(int markNum, int variant)
 {
-    return dir + sanitizeFileComponent(entryText) + QStringLiteral("_%1.dat").arg(markNum);
+    return variant > 0 ? QStringLiteral("%1-%2").arg(markNum).arg(variant) : QString::number(markNum);
+}
+} // namespace
+
+QString RecordFilePair::allRecordsName(const QString &dir, const QString &entryText, int markNum, int variant)
+{
+    return dir + sanitizeFileComponent(entryText) + QStringLiteral("_%1.dat").arg(markText(markNum, variant));
 }
 
-QString RecordFilePair::filteredName(const QString &dir, const QString &entryText, int markNum)
+QString RecordFilePair::filteredName(const QString &dir, const QString &entryText, int markNum, int variant)
 {
-    return dir + sanitizeFileComponent(entryText) + QStringLiteral("_Filtered_%1.dat").arg(markNum);
+    return dir + sanitizeFileComponent(entryText) + QStringLiteral("_Filtered_%1.dat").arg(markText(markNum, variant));
 }
 
 bool RecordFilePair::open(const QString &dir, const QString &entryText, int markNum, int recordSize)
 {
-    const bool a = m_all.open(allRecordsName(dir, entryText, markNum), recordSize);
-    const bool b = m_filtered.open(filteredName(dir, entryText, markNum), recordSize);
-    return a && b;
+    // Another instance's view with the same number has the same names: take
+    // the next variant instead of touching its files.
+    const int kVariants = 100;
+    for (int variant = 0; variant < kVariants; ++variant) {
+        const bool a = m_all.open(allRecordsName(dir, entryText, markNum, variant), recordSize);
+        if (m_all.heldElsewhere())
+            continue;
+        const bool b = m_filtered.open(filteredName(dir, entryText, markNum, variant), recordSize);
+        if (m_filtered.heldElsewhere()) {
+            m_all.remove();
+            continue;
+        }
+        return a && b;
+    }
+    return false;
+}
+
+int removeStaleRecordFiles(const QString &dir)
+{
+    static const QRegularExpression pattern(QStringLiteral("_(Filtered_)?\\d+(-\\d+)?\\.dat$"));
+    const QFileInfoList files = QDir(dir).entryInfoList({QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden);
+    int removed = 0;
+    for (const QFileInfo &info : files) {
+        if (!pattern.match(info.fileName()).hasMatch() || info.isSymLink())
+            continue;
+        QFile f(info.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly) || !lockFile(f))
+            continue; // unreadable, or a running instance holds it
+        if (QFile::remove(info.absoluteFilePath())) {
+            ++removed;
+            qInfo().noquote() << "removed stale temporary record file" << info.absoluteFilePath();
+        }
+    }
+    if (removed > 0)
+        qInfo().noquote() << "removed" << removed << "temporary record files left by earlier runs from" << dir;
+    return removed;
 }
 
 void RecordFilePair::remove()

@@ -26,6 +26,12 @@
 //
 // mutex() is the lock the owning view holds around appends and clears of a
 // file that a worker thread copies from; the file itself does not take it.
+//
+// Ownership across processes: open() holds an exclusive advisory lock on
+// the file for as long as it is open (the system drops it when the process
+// ends, however it ends). A file another running instance holds is never
+// opened for writing, emptied or removed; removeStaleRecordFiles() deletes
+// the files nobody holds.
 class RecordFile
 {
 public:
@@ -35,9 +41,12 @@ public:
     RecordFile &operator=(const RecordFile &) = delete;
 
     // Creates the file, or truncates an existing file of that name, and opens
-    // it for reading and writing, unbuffered. False (with a log line) when the
-    // file cannot be created; the object then behaves as an empty file.
+    // it for reading and writing, unbuffered, holding its lock. False (with a
+    // log line) when the file cannot be created, or when another running
+    // instance holds it (heldElsewhere(); the file is left as it is); the
+    // object then behaves as an empty file.
     bool open(const QString &path, int recordSize);
+    bool heldElsewhere() const { return m_heldElsewhere; }
     // Opens an existing file read-only, unbuffered, for a reader that must see
     // every record appended by another handle.
     bool openForRead(const QString &path, int recordSize);
@@ -87,7 +96,14 @@ private:
     std::vector<char> m_cache;
     QString m_lastError;
     qint64 m_appendCalls = 0;
+    bool m_heldElsewhere = false;
 };
+
+// Deletes the temporary record files in `dir` ("<entry>_<n>.dat",
+// "<entry>_Filtered_<n>.dat", also with a "-<k>" variant) that no running
+// instance holds: those of a process that was killed or crashed. Returns the
+// number deleted. Called at start-up, before any view opens its files.
+int removeStaleRecordFiles(const QString &dir);
 
 // Makes adapter-supplied text safe as one file-name component: path
 // separators, characters Windows forbids in names, and control characters
@@ -101,11 +117,14 @@ QString sanitizeFileComponent(const QString &text);
 class RecordFilePair
 {
 public:
-    static QString allRecordsName(const QString &dir, const QString &entryText, int markNum);
-    static QString filteredName(const QString &dir, const QString &entryText, int markNum);
+    // `variant` > 0 names the variant "<n>-<variant>" that a view takes when
+    // another running instance holds the usual names.
+    static QString allRecordsName(const QString &dir, const QString &entryText, int markNum, int variant = 0);
+    static QString filteredName(const QString &dir, const QString &entryText, int markNum, int variant = 0);
 
-    // Creates (truncating) both files. False when either failed; the failed
-    // one stays closed and behaves as an empty file.
+    // Creates (truncating) both files, under the first names no other
+    // running instance holds. False when either failed; the failed one stays
+    // closed and behaves as an empty file.
     bool open(const QString &dir, const QString &entryText, int markNum, int recordSize);
     // Closes and deletes both files.
     void remove();

@@ -15,7 +15,7 @@ void RecordTableModel::setCellFont(const QFont &font)
     m_font = font;
     m_font.setFamily(QStringLiteral("Monospace"));
     m_font.setStyleHint(QFont::TypeWriter);
-    m_rowHeight = qMax(int(kRowHeight), QFontMetrics(m_font).height() + 2);
+    m_rowHeight = qMax(int(kRowHeight), QFontMetrics(m_font).height() + 1);
 }
 
 QModelIndex RecordTableModel::index(int row, int column, const QModelIndex &parent) const
@@ -56,6 +56,8 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return m_text[int(rowKind(n))];
     case Qt::SizeHintRole:
         return QSize(16, m_rowHeight);
+    case RecordParityRole:
+        return int(n & 1);
     default:
         return QVariant();
     }

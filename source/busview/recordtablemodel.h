@@ -26,6 +26,10 @@ class RecordTableModel : public QAbstractItemModel
 public:
     // The smallest row height; larger fonts get taller rows (rowHeight()).
     static constexpr int kRowHeight = 18;
+    // Role of the parity (0 or 1) of the record a row shows: views shade
+    // every other record, so that the shading moves with the records when
+    // the window scrolls.
+    static constexpr int RecordParityRole = Qt::UserRole + 1;
 
     explicit RecordTableModel(QObject *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "canformatter.h"
 
 #include "devstate.h"
+#include "tracetext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,28 +59,34 @@ QString CANFormatter::columnTitle(int column, int dataFormat)
     if (column < 0 || column >= ColumnCount)
         return QString();
     QString t = trText(titles[column]);
-    if (column == ColData) {
-        static const char *const suffix[4] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
-        // A format outside 0..3 (hand-edited settings) gets no suffix; its
-        // data cells are empty.
-        if (dataFormat >= 0 && dataFormat < 4)
-            t += QLatin1String(suffix[dataFormat]);
-    }
+    // A format outside 0..3 (hand-edited settings) gets no suffix; its
+    // data cells are empty.
+    if (column == ColData)
+        t += TraceText::dataFormatSuffix(dataFormat);
     return t;
 }
 
 int CANFormatter::columnIndex(uint showMask, int column)
 {
-    if (column == ColLineNum)
-        return 0;
-    if (column < 0 || column >= ColumnCount || !(showMask & (1u << column)))
-        return -1;
-    int index = 1;
-    for (int bit = 0; bit < column; ++bit) {
-        if (showMask & (1u << bit))
-            ++index;
+    return TraceText::columnIndex(showMask, column, ColumnCount);
+}
+
+bool CANFormatter::sameTexts(const CANFormatter &o) const
+{
+    const CAN_DISPLAY_SETTING &a = m_setting;
+    const CAN_DISPLAY_SETTING &b = o.m_setting;
+    const bool settings = a.ShowMask == b.ShowMask && a.GetMsgColorIndex == b.GetMsgColorIndex
+        && a.SendMsgColorIndex == b.SendMsgColorIndex && a.GetMsgBackColorIndex == b.GetMsgBackColorIndex
+        && a.SendMsgBackColorIndex == b.SendMsgBackColorIndex && a.ErrorMsgColorIndex == b.ErrorMsgColorIndex
+        && a.ErrorMsgBackColorIndex == b.ErrorMsgBackColorIndex && a.TimeFormat == b.TimeFormat
+        && a.DataShowFormat == b.DataShowFormat;
+    if (!settings || m_devHandle != o.m_devHandle || m_canFD != o.m_canFD)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (m_startTime[i] != o.m_startTime[i])
+            return false;
     }
-    return index;
+    return a.TimeFormat != 0 || m_bases.first == o.m_bases.first;
 }
 
 std::shared_ptr<const CANFormatter> CANFormatter::withTimeBases(CANTimeBases bases) const
@@ -115,46 +122,7 @@ QString CANFormatter::idText(quint32 id, bool extended)
 
 QString CANFormatter::dataText(const quint8 *data, int len, int format)
 {
-    if (len <= 0)
-        return QString();
-    QString s;
-    switch (format) {
-    case 0: {
-        s.resize(len * 3 - 1);
-        QChar *p = s.data();
-        for (int i = 0; i < len; ++i) {
-            if (i)
-                *p++ = QLatin1Char(' ');
-            *p++ = QLatin1Char(kHex[data[i] >> 4]);
-            *p++ = QLatin1Char(kHex[data[i] & 0xF]);
-        }
-        return s;
-    }
-    case 1:
-        s.reserve(len * 4);
-        for (int i = 0; i < len; ++i) {
-            s += QString::number(data[i]);
-            s += QLatin1Char(' ');
-        }
-        return s;
-    case 2: {
-        s.resize(len * 9);
-        QChar *p = s.data();
-        for (int i = 0; i < len; ++i) {
-            for (int b = 7; b >= 0; --b)
-                *p++ = QLatin1Char((data[i] >> b) & 1 ? '1' : '0');
-            *p++ = QLatin1Char(' ');
-        }
-        return s;
-    }
-    case 3:
-        s.resize(len);
-        for (int i = 0; i < len; ++i)
-            s[i] = QChar(ushort(data[i]));
-        return s;
-    default:
-        return QString();
-    }
+    return TraceText::dataText(data, len, format);
 }
 
 QString CANFormatter::secondsText(quint64 micros)

@@ -67,6 +67,12 @@ public:
     QStringList convertMsgToAscStrList(const CAN_MSG &msg) const;
     QStringList convertMsgToAscStrList(const CANFD_MSG &msg) const;
 
+    // True when `o` formats every record as this one does: the same device,
+    // display settings and, where the time format uses it, the first-record
+    // time base. (The previous-record base matters only for a delta time
+    // cell, which the latest-frame table replaces by the period.)
+    bool sameTexts(const CANFormatter &o) const;
+
     // A copy with other time bases, for handing to a worker.
     std::shared_ptr<const CANFormatter> withTimeBases(CANTimeBases bases) const;
 

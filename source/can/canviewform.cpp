@@ -35,23 +35,7 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     ui->setupUi(this);
     processThread = new ThreadProcessCANShowData();
 
-    BusViewWidgets w;
-    w.view = this;
-    w.entryBox = ui->comboBoxDevAndChannel;
-    w.viewMenuButton = ui->toolButtonViewMenu;
-    w.dataMenuButton = ui->toolButtonDataMenu;
-    w.pauseButton = ui->toolButtonPauseDisplay;
-    w.clearButton = ui->toolButtonClearData;
-    w.splitter = ui->splitter;
-    w.tree = ui->treeViewCAN;
-    w.scrollBar = ui->verticalScrollBar;
-    w.latestTable = ui->tableWidgetCAN;
-    w.busLight = ui->labelBusActive;
-    w.msgLight = ui->labelMsgActive;
-    w.rxCount = ui->labelMsgRevCount;
-    w.txCount = ui->labelMsgSendCount;
-    w.errCount = ui->labelMsgError;
-    view = new BusViewController(this, w, markNum, this);
+    view = new BusViewController(this, BusViewWidgets::ofForm(this), markNum, this);
     view->setLatestRows(processThread);
     displaySettingData = readCANDisplaySetting();
     view->start(DevStateList);
@@ -106,21 +90,17 @@ ThreadSoftFilterMsg::RecordFilter CANViewForm::filterPass(const DEV_STATE &devic
 
 bool CANViewForm::editDisplaySettings()
 {
-    DialogCANDisplaySetting dialog(displaySettingData, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
+    if (!BusViewController::editWithDialog<DialogCANDisplaySetting>(
+            displaySettingData, this, [](const DialogCANDisplaySetting &d) { return d.displaySetting(); }))
         return false;
-    displaySettingData = dialog.displaySetting();
     writeCANDisplaySetting(displaySettingData);
     return true;
 }
 
 bool CANViewForm::editFilterSettings()
 {
-    DialogCANMsgSoftFilter dialog(filterSetting, this);
-    if (BusViewController::runDialog(&dialog) != QDialog::Accepted)
-        return false;
-    filterSetting = dialog.filterSetting;
-    return true;
+    return BusViewController::editWithDialog<DialogCANMsgSoftFilter>(
+        filterSetting, this, [](const DialogCANMsgSoftFilter &d) { return d.filterSetting; });
 }
 
 quint8 CANViewForm::delegateKind() const

@@ -121,5 +121,8 @@ QStringList CFileData::getAscRowData(qulonglong n)
 
 std::shared_ptr<const CANFormatter> CFileData::snapshot() const
 {
-    return m_fmt.withTimeBases(timeBases());
+    const RecordTimeBases bases = timeBases();
+    if (!m_snapshot || m_snapshot->timeBases().first != bases.first || m_snapshot->timeBases().prev != bases.prev)
+        m_snapshot = m_fmt.withTimeBases(bases);
+    return m_snapshot;
 }

@@ -62,6 +62,8 @@ protected:
 
 private:
     CANFormatter m_fmt;
+    // The last snapshot handed out, reused while the time bases stay.
+    mutable std::shared_ptr<const CANFormatter> m_snapshot;
     char m_one[sizeof(CANFD_MSG)] = {};
 };
 

@@ -1,19 +1,14 @@
 #include "dialogcanmsgsoftfilter.h"
 #include "ui_dialogcanmsgsoftfilter.h"
 
+#include "filtertext.h"
 #include "prompter.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace {
 const uint MaxCANId = 0x1FFFFFFF;
 const int MaxDataBytes = 8;
-
-QStringList splitBlanks(const QString &text)
-{
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
 } // namespace
 
 const QVector<quint8> &DialogCANMsgSoftFilter::dlcTable()
@@ -24,38 +19,17 @@ const QVector<quint8> &DialogCANMsgSoftFilter::dlcTable()
 
 bool DialogCANMsgSoftFilter::parseIDList(const QString &text, QVector<uint> &ids, QString &error)
 {
-    QVector<uint> out;
-    for (const QString &part : splitBlanks(text)) {
-        bool ok = false;
-        const qulonglong v = part.toULongLong(&ok, 16);
-        if (!ok || v > MaxCANId) {
-            error = part;
-            return false;
-        }
-        out.append(uint(v));
-    }
-    ids = out;
-    return true;
+    return FilterText::parseHexList(text, MaxCANId, -1, ids, error);
 }
 
 bool DialogCANMsgSoftFilter::parseDataList(const QString &text, QVector<uchar> &bytes, QString &error)
 {
-    const QStringList parts = splitBlanks(text);
-    if (parts.size() > MaxDataBytes) {
-        error = parts.at(MaxDataBytes); // the first byte too many
+    QVector<uint> values;
+    if (!FilterText::parseHexList(text, 0xFF, MaxDataBytes, values, error))
         return false;
-    }
-    QVector<uchar> out;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const uint v = part.toUInt(&ok, 16);
-        if (!ok || v > 0xFF) {
-            error = part;
-            return false;
-        }
-        out.append(uchar(v));
-    }
-    bytes = out;
+    bytes.clear();
+    for (uint v : qAsConst(values))
+        bytes.append(uchar(v));
     return true;
 }
 
@@ -68,15 +42,9 @@ DialogCANMsgSoftFilter::DialogCANMsgSoftFilter(CAN_FILTER_SETTING setting, QWidg
 
     ui->comboBoxFilterType->setCurrentIndex(qMin<int>(filterSetting.FilterType, 1));
 
-    QStringList idTexts;
-    for (uint id : qAsConst(filterSetting.IDList))
-        idTexts << QString::number(id, 16).toUpper();
-    ui->lineEditIDList->setText(idTexts.join(QLatin1Char(' ')));
-
-    QStringList dataTexts;
-    for (int i = 0; i < filterSetting.DataList.size() && i < 64; ++i)
-        dataTexts << QStringLiteral("%1").arg(filterSetting.DataList.at(i), 2, 16, QLatin1Char('0')).toUpper();
-    ui->lineEditDataList->setText(dataTexts.join(QLatin1Char(' ')));
+    ui->lineEditIDList->setText(FilterText::hexListText(filterSetting.IDList, 0));
+    ui->lineEditDataList->setText(
+        FilterText::hexListText(QVector<uint>(filterSetting.DataList.begin(), filterSetting.DataList.end()).mid(0, 64), 2));
 
     ui->comboBoxIDType->setCurrentIndex(filterSetting.IDType != 0 ? 1 : 0);
     const int minId = int(qMin<uint>(filterSetting.MinID, MaxCANId));
@@ -108,12 +76,7 @@ DialogCANMsgSoftFilter::~DialogCANMsgSoftFilter()
 
 void DialogCANMsgSoftFilter::showIDRows(bool listMode)
 {
-    ui->labelFilterType->setVisible(listMode);
-    ui->lineEditIDList->setVisible(listMode);
-    ui->labelMinID->setVisible(!listMode);
-    ui->spinBoxMinID->setVisible(!listMode);
-    ui->labelMaxID->setVisible(!listMode);
-    ui->spinBoxMaxID->setVisible(!listMode);
+    FilterText::showIdRows(ui, listMode);
 }
 
 void DialogCANMsgSoftFilter::on_comboBoxIDType_currentIndexChanged(int index)

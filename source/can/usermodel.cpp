@@ -2,6 +2,7 @@
 
 #include "cfiledata.h"
 #include "devstate.h"
+#include "tracedisplaysetting.h"
 
 #include <QColor>
 #include <QDebug>
@@ -28,10 +29,7 @@ UserModel::~UserModel()
 
 QColor UserModel::colorAt(int index)
 {
-    static const QStringList names = QColor::colorNames();
-    if (index < 0 || index >= names.size())
-        return QColor();
-    return QColor(names.at(index));
+    return TraceDisplaySetting::colorAt(index);
 }
 
 QStringList UserModel::columnTitles() const

@@ -13,4 +13,6 @@ void registerCoreMetaTypes()
     qRegisterMetaType<SENT_MSG>("SENT_MSG");
     qRegisterMetaType<QList<SENT_MSG>>("QList<SENT_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
+    // The views' gotNewData signals name their channel argument uint8_t.
+    qRegisterMetaType<uint8_t>("uint8_t");
 }

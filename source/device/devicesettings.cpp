@@ -176,7 +176,9 @@ void readLINChannel(QSettings &settings, DEV_STATE *d, int c)
     ChannelKeys k(settings, "LINSetting", d->DevHandle, "LIN", c + 1);
     LIN_CONFIG &l = d->LINConfig[c];
     l.Baudrate = k.u32("Baudrate", 19200);
-    l.MasterMode = k.u8("MasterMode", 1);
+    // A new channel listens as slave: as master it would drive a bus that
+    // has a master already (a vehicle's, or the simulator's demo schedule).
+    l.MasterMode = k.u8("MasterMode", 0);
     l.VbatOut = k.u8("VbatOut", 1);
     l.BreakLen = k.u8("BreakLen", 13);
     d->LINE2EFileName[c] = k.text("LINE2EFileName");

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "scriptedprompter.h"
 #include "startup.h"
+#include "recordfile.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private slots:
     void smokeRunOfProgram();
     void smokeRunWithProject();
     void smokeRunWithUnusableConfigFolder();
+    void startRemovesStaleRecordFiles();
 };
 
 void TestApp::initTestCase()
@@ -303,6 +305,35 @@ void TestApp::smokeRunWithUnusableConfigFolder()
     // The messages that had no log file reached the default output.
     QVERIFY(run.output.contains("Ferrolyzer start, build:"));
     QVERIFY(!run.output.contains("device not open"));
+}
+
+void TestApp::startRemovesStaleRecordFiles()
+{
+    // A killed run left record files in the data-cache folder; a running
+    // instance holds one of its own. The start removes only the stale ones.
+    const QString root = prepareRoot("smoke-stale");
+    const QString cache = root + "/cache/";
+    QDir().mkpath(cache);
+    {
+        QDir().mkpath(root + "/home/quellan/ferrolyzer/configs");
+        QSettings seed(root + "/home/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat);
+        seed.setValue("Ferrolyzer/AutoSoftwareUpdate", false);
+        seed.setValue("Ferrolyzer/DataCacheDir", cache);
+    }
+    for (const char *name : {"KQV0503-[53010203][CAN1]_1.dat", "KQV0503-[53010203][CAN1]_Filtered_1.dat"}) {
+        QFile f(cache + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(700, 'x'));
+    }
+    RecordFilePair running;
+    QVERIFY(running.open(cache, "KQV0503-[53010203][LIN1]-Slave", 1, 20));
+
+    const ProgramRun run = runProgram(root, {});
+    QVERIFY2(run.status == QProcess::NormalExit, run.output.constData());
+    QStringList left = QDir(cache).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, (QStringList{"KQV0503-[53010203][LIN1]-Slave_1.dat", "KQV0503-[53010203][LIN1]-Slave_Filtered_1.dat"}));
+    running.remove();
 }
 
 FERRO_TEST_MAIN(TestApp)

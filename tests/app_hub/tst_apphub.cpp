@@ -462,9 +462,10 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
 
 void TestAppHub::menuTable()
 {
-    // The CAN view kind and the CSM_NORMAL send window exist, nothing else of
-    // the bus subsystems: their entries are there, disabled.
+    // The CAN and LIN view kinds and the CSM_NORMAL send window exist,
+    // nothing else of the bus subsystems: their entries are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
+    Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
     Hub::setToolFactory(Tool::SendCANDataNormal, Hub::toolFactoryWithMode<TestTool>());
     auto w = makeWindow();
     QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
@@ -494,7 +495,7 @@ void TestAppHub::menuTable()
         "新增视图/新增CAN视图|新增DBC视图|on",
         "新增视图/新增CAN视图|新增CAN曲线视图|off",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|on",
-        "新增视图/新增LIN视图|新增LIN视图|off",
+        "新增视图/新增LIN视图|新增LIN视图|on",
         "新增视图/新增LIN视图|新增LDF视图|off",
         "新增视图/新增LIN视图|新增LIN曲线视图|off",
         "新增视图/新增SENT视图|新增SENT视图|off",

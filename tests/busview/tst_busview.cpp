@@ -53,6 +53,7 @@ private slots:
     void sanitizedNames();
     void pairBatchPathAndRemoval();
     void twoViewsWriteSeparateFiles();
+    void staleFilesRemovedHeldFilesKept();
     void listBatchAndConcurrentReader();
     void fileSetLifetime();
     void batchQueueHandsOver();
@@ -290,6 +291,53 @@ void TestBusView::twoViewsWriteSeparateFiles()
     view1.remove();
     view2.remove();
     QCOMPARE(QDir(dir).entryList(QStringList() << "E_*", QDir::Files).size(), 0);
+}
+
+// A killed run leaves its record files; the next start removes those no
+// running instance holds, and never touches one that is held: a second
+// instance's view with the same number takes other names.
+void TestBusView::staleFilesRemovedHeldFilesKept()
+{
+    const QString dir = m_dir.path() + "/stale/";
+    QVERIFY(QDir().mkpath(dir));
+    const auto make = [&](const QString &name) {
+        QFile f(dir + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(40, 'x'));
+    };
+    make("KQV0503-[53010203][CAN1]_1.dat");          // left by a killed run
+    make("KQV0503-[53010203][CAN1]_Filtered_1.dat");
+    make("KQV0503-[53010203][LIN1]-Slave_4-2.dat");
+    make("notes.dat");                               // not a record file
+    make("keep_1.txt");
+    QVERIFY(QFile::link(dir + "notes.dat", dir + "link_7.dat")); // links are never followed
+
+    // Another instance runs view 2 of the same entry.
+    RecordFilePair other;
+    QVERIFY(other.open(dir, "E", 2, sizeof(Rec)));
+    const Rec r = rec(5);
+    auto yes = [](const Rec &) { return true; };
+    auto none = [](const Rec &) {};
+    QVERIFY(other.appendBatch(&r, 1, true, yes, none, none));
+
+    QCOMPARE(removeStaleRecordFiles(dir), 3);
+    QStringList left = QDir(dir).entryList(QDir::Files | QDir::System);
+    left.sort();
+    QCOMPARE(left, (QStringList{"E_2.dat", "E_Filtered_2.dat", "keep_1.txt", "link_7.dat", "notes.dat"}));
+    QCOMPARE(QFileInfo(dir + "E_2.dat").size(), qint64(20));
+
+    // This instance's view 2 of "E": the other instance's files stay whole.
+    RecordFilePair mine;
+    QVERIFY(mine.open(dir, "E", 2, sizeof(Rec)));
+    QCOMPARE(mine.all().fileName(), RecordFilePair::allRecordsName(dir, "E", 2, 1));
+    QCOMPARE(mine.filtered().fileName(), dir + "E_Filtered_2-1.dat");
+    QCOMPARE(QFileInfo(dir + "E_2.dat").size(), qint64(20));
+    // Once the other instance is gone, its files are stale.
+    other.all().close();
+    other.filtered().close();
+    QCOMPARE(removeStaleRecordFiles(dir), 2);
+    QVERIFY(QFile::exists(mine.all().fileName()));
+    mine.remove();
 }
 
 void TestBusView::listBatchAndConcurrentReader()

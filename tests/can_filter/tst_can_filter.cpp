@@ -101,6 +101,7 @@ private slots:
     void showFade();
     void showLengthChangeAndSort();
     void showSnapshotImmutableAndThread();
+    void showTextCacheKeptAcrossBatches();
 
     void dialogRefusesBadEntries_data();
     void dialogRefusesBadEntries();
@@ -602,6 +603,31 @@ void TestCanFilter::showSnapshotImmutableAndThread()
                        QList<CAN_MSG>{canMsg(0x5, bytes({1}))});
     QTest::qWait(30);
     QCOMPARE(show.getShowMsgNum(), 4);
+}
+
+void TestCanFilter::showTextCacheKeptAcrossBatches()
+{
+    // The view hands every batch a formatter snapshot of its own; one that
+    // formats as the last one did keeps the texts of the rows that did not
+    // change, so a snapshot formats only what changed.
+    ThreadProcessCANShowData show;
+    QList<CAN_MSG> keys;
+    for (int i = 0; i < 2000; ++i)
+        keys << canMsg(quint32(i), bytes({1}));
+    show.appendMsgList(formatter(3), keys);
+    QVERIFY(show.mergePending());
+    QCOMPARE(show.getShowRows().size(), 2000);
+    QCOMPARE(show.textsMade(), 2000);
+    show.appendMsgList(formatter(3), QList<CAN_MSG>{canMsg(5, bytes({2}))}); // another object, same contents
+    QVERIFY(show.mergePending());
+    show.fadeShowMsgColor();
+    QCOMPARE(show.getShowRows().at(5).cellTexts.last(), QStringLiteral("2"));
+    QCOMPARE(show.textsMade(), 2001);
+    // Other display settings: every row is formatted again.
+    show.appendMsgList(formatter(0), QList<CAN_MSG>{canMsg(5, bytes({3}))});
+    QVERIFY(show.mergePending());
+    show.getShowRows();
+    QCOMPARE(show.textsMade(), 4001);
 }
 
 // ---------------------------------------------------------------------------

@@ -166,9 +166,10 @@ private slots:
         QCOMPARE(n.SendMsgNum, 12);
         QCOMPARE(n.RevMsgNum, 36);
         QCOMPARE(view.model()->getMsgNum(), 60ull);
-        QCOMPARE(view.controller()->mapper()->maximum(), 60);
-
+        // The scroll range follows at the refresh tick, not with every batch.
+        QCOMPARE(view.controller()->mapper()->maximum(), 0);
         view.controller()->refreshTick();
+        QCOMPARE(view.controller()->mapper()->maximum(), 60);
         QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("36"));
         QCOMPARE(labelText(view, "labelMsgSendCount"), QStringLiteral("12"));
         QCOMPARE(labelText(view, "labelMsgError"), QStringLiteral("12"));

@@ -165,7 +165,7 @@ void TestDeviceBackend::settingsEmptyFileClassicDefaults()
     QCOMPARE(d.SENTTicksTimeUs[0], 3.0);
     QCOMPARE(int(d.SENTVbatOut[0]), 2);
     QCOMPARE(d.LINConfig[0].Baudrate, 19200u);
-    QCOMPARE(int(d.LINConfig[0].MasterMode), 1);
+    QCOMPARE(int(d.LINConfig[0].MasterMode), 0); // slave until configured as master
     QCOMPARE(int(d.LINConfig[0].BreakLen), 13);
     QCOMPARE(int(d.LINChBusType[0]), 2);
     QCOMPARE(int(d.PWMConfig[0].DutyCycle), 500);

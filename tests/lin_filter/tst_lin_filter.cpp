@@ -3,6 +3,7 @@
 // the counting rule; and the LIN software filter with its pass.
 #include "testenv.h"
 
+#include "linframes.h"
 #include "linrecord.h"
 #include "linsoftfilter.h"
 #include "recordfile.h"
@@ -19,44 +20,16 @@ Q_DECLARE_METATYPE(LinRecord::Fault)
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> b)
-{
-    QByteArray a;
-    for (int v : b)
-        a.append(char(v));
-    return a;
-}
+using LinFrames::bytes;
 
-// A frame of `id` with a correct PID and an enhanced checksum; `kind` goes to
-// bits 4..6 of ChannelKind, `channel` to bits 0..3.
 LIN_EX_MSG linMsg(quint8 id, quint8 type, quint8 kind, QByteArray data, quint8 checkType = 1, quint8 channel = 0)
 {
-    LIN_EX_MSG m{};
-    m.PID = LinRecord::pidOf(id);
-    m.MsgType = type;
-    m.CheckType = checkType;
-    m.DataLen = quint8(data.size());
-    std::memcpy(m.Data, data.constData(), size_t(qMin(data.size(), 8)));
-    unsigned sum = m.PID;
-    for (int i = 0; i < qMin(data.size(), 8); ++i) {
-        sum += m.Data[i];
-        if (sum > 255)
-            sum -= 255;
-    }
-    m.Check = quint8(~sum);
-    m.ChannelKind = quint8((kind << 4) | channel);
-    return m;
+    return LinFrames::frame(id, type, kind, data, checkType, channel);
 }
 
 quint8 classicSum(const QByteArray &data)
 {
-    unsigned sum = 0;
-    for (char c : data) {
-        sum += quint8(c);
-        if (sum > 255)
-            sum -= 255;
-    }
-    return quint8(~sum);
+    return LinFrames::checksum(0, reinterpret_cast<const quint8 *>(data.constData()), data.size());
 }
 
 } // namespace

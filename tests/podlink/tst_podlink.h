@@ -9,7 +9,7 @@
 
 // The simulated adapter library: devices and scenarios (tst_podlink.cpp),
 // buses, schedules, faults and threads (tst_podlink_bus.cpp), the LIN bus
-// rate and UART listening (tst_podlink_lin.cpp).
+// rate, UART listening, faults and the default LIN traffic (tst_podlink_lin.cpp).
 class TestPodlink : public QObject
 {
     Q_OBJECT
@@ -79,6 +79,10 @@ private slots:
     void linTrueBitRate_data();
     void linTrueBitRate();
     void uartListening();
+    void linFaultsAsChannelsSeeThem_data();
+    void linFaultsAsChannelsSeeThem();
+    void linBreakWakeUpAndFaultNode();
+    void defaultScenarioLinTraffic();
 };
 
 #endif

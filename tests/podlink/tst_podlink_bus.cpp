@@ -424,7 +424,7 @@ void TestPodlink::linTransferReadAndResponses()
     QCOMPARE(resp.Check, linChecksum(0x20, resp.Data, 2, true));
     req.PID = 0x05;
     QCOMPARE(LIN_EX_MasterTransfer(h, 0, &req, &resp, 1), 1);
-    QCOMPARE(resp.MsgType, uint8_t(0)); // no response
+    QCOMPARE(resp.MsgType, uint8_t(2)); // a read nobody answered
     QCOMPARE(resp.DataLen, uint8_t(0));
 
     // Diagnostics: read by identifier 0 to NAD 2, classic checksum on 0x3D.
@@ -772,7 +772,7 @@ void TestPodlink::demoTrafficMatchesDatabases()
         ++pids[rx[i].PID];
         QCOMPARE(rx[i].PID, linPid(rx[i].PID & 0x3F));
         QCOMPARE(rx[i].Check, linChecksum(rx[i].PID, rx[i].Data, rx[i].DataLen, true));
-        QCOMPARE(rx[i].MsgType, uint8_t(4));
+        QCOMPARE(rx[i].MsgType, uint8_t(9)); // no slave table: undirected, with data
     }
     QVERIFY(pids[0x50] > 10 && pids[0x20] > 10 && pids[0x61] > 10);
 

@@ -2,11 +2,19 @@
 // that answer only near it, and a channel listening in UART mode.
 #include "tst_podlink.h"
 
+#include <QSet>
+
 #include <cstring>
+#include <vector>
 
 using namespace podsim;
 
 namespace {
+
+uint64_t ts(const LIN_EX_MSG &m)
+{
+    return (uint64_t(m.TimestampHigh) << 32) | m.Timestamp;
+}
 
 // On the virtual clock from the load on: the master's schedule starts on it,
 // so its first frame is still to come when a test starts listening.
@@ -141,4 +149,176 @@ void TestPodlink::uartListening()
     const auto inits = callLog("UART_Init");
     QCOMPARE(inits.front().bytes.size(), size_t(8));
     QCOMPARE(inits.front().args, std::string("9650"));
+}
+
+// ---------------------------------------------------------------------------
+// Faults as a master channel (LIN1), a slave channel without a table (LIN2)
+// of one adapter and the slave of demo.ldf see them.
+
+void TestPodlink::linFaultsAsChannelsSeeThem_data()
+{
+    QTest::addColumn<int>("fault"); // -1 none
+    QTest::addColumn<int>("masterType");
+    QTest::addColumn<int>("masterLen");
+    QTest::addColumn<int>("masterCheckType");
+    QTest::addColumn<int>("slaveType");
+    QTest::addColumn<int>("slaveLen");
+    QTest::addColumn<int>("slaveCheckType");
+    QTest::addColumn<bool>("parityOk");
+    QTest::newRow("none") << -1 << 2 << 4 << 1 << 9 << 4 << 1 << true;
+    QTest::newRow("checksum") << int(LinFault::Checksum) << 2 << 4 << 4 << 9 << 4 << 4 << true;
+    QTest::newRow("no response") << int(LinFault::NoResponse) << 2 << 0 << 1 << 7 << 0 << 1 << true;
+    QTest::newRow("parity") << int(LinFault::Parity) << 2 << 0 << 1 << 7 << 0 << 1 << false;
+}
+
+void TestPodlink::linFaultsAsChannelsSeeThem()
+{
+    QFETCH(int, fault);
+    QFETCH(int, masterType);
+    QFETCH(int, masterLen);
+    QFETCH(int, masterCheckType);
+    QFETCH(int, slaveType);
+    QFETCH(int, slaveLen);
+    QFETCH(int, slaveCheckType);
+    QFETCH(bool, parityOk);
+    twoAdapters();
+    const int h = int(kFd);
+    QVERIFY(!addNode("linSlave", kFd, 1).empty());
+    QCOMPARE(LIN_EX_Init(h, 0, 19200, 1), 0);
+    QCOMPARE(LIN_EX_Init(h, 1, 19200, 0), 0);
+    if (fault >= 0)
+        QVERIFY(injectLinFault(kFd, 1, LinFault(fault), 0x21));
+    uint8_t data[8];
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), masterLen);
+
+    LIN_EX_MSG rx[8];
+    QCOMPARE(LIN_EX_SlaveGetDataEx(h, 0, rx, 8), 1);
+    QCOMPARE(int(rx[0].MsgType), masterType);
+    QCOMPARE(int(rx[0].DataLen), masterLen);
+    QCOMPARE(int(rx[0].CheckType), masterCheckType);
+    QCOMPARE(linPid(rx[0].PID & 0x3F) == rx[0].PID, parityOk);
+    QCOMPARE(LIN_EX_SlaveGetDataEx(h, 1, rx, 8), 1);
+    QCOMPARE(int(rx[0].MsgType), slaveType);
+    QCOMPARE(int(rx[0].DataLen), slaveLen);
+    QCOMPARE(int(rx[0].CheckType), slaveCheckType);
+    if (slaveLen > 0) {
+        const bool fits = rx[0].Check == linChecksum(rx[0].PID, rx[0].Data, slaveLen, true)
+            || rx[0].Check == linChecksum(rx[0].PID, rx[0].Data, slaveLen, false);
+        QCOMPARE(fits, fault != int(LinFault::Checksum));
+    }
+
+    // The rule was used up: the next read is clean; a rule for another
+    // identifier leaves 0x21 alone; a counted rule hits that many frames.
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), 4);
+    QVERIFY(injectLinFault(kFd, 0, LinFault::NoResponse, 0x20, 2));
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), 4);
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x20, data), 0);
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x20, data), 0);
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x20, data), 2);
+    QVERIFY(injectLinFault(kFd, 0, LinFault::NoResponse, -1, -1));
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), 0);
+    QVERIFY(clearLinFaults(kFd, 0));
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), 4);
+    QVERIFY(!injectLinFault(kFd, 9, LinFault::Checksum));
+    QVERIFY(!injectLinFault(kFd, 0, LinFault::Checksum, 64));
+    QVERIFY(!injectLinFault(0x11111111, 0, LinFault::Checksum));
+
+    // A slave table entry: the channel listens (4) or answers (3).
+    LIN_EX_MSG ids[2];
+    std::memset(ids, 0, sizeof ids);
+    ids[0].PID = 0x21;
+    ids[0].MsgType = 4;
+    ids[1].PID = 0x22;
+    ids[1].MsgType = 3;
+    ids[1].CheckType = 1;
+    ids[1].DataLen = 1;
+    ids[1].Data[0] = 0x42;
+    QCOMPARE(LIN_EX_SlaveSetIDMode(h, 1, ids, 2), 0);
+    LIN_EX_SlaveGetDataEx(h, 1, rx, 8);
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x21, data), 4);
+    QCOMPARE(LIN_EX_MasterRead(h, 0, 0x22, data), 1);
+    QCOMPARE(LIN_EX_SlaveGetDataEx(h, 1, rx, 8), 2);
+    QCOMPARE(int(rx[0].MsgType), 4);
+    QCOMPARE(int(rx[1].MsgType), 3);
+}
+
+void TestPodlink::linBreakWakeUpAndFaultNode()
+{
+    twoAdapters();
+    const int h = int(kFd);
+    QCOMPARE(LIN_EX_Init(h, 0, 19200, 0), 0);
+    QCOMPARE(LIN_EX_Init(h, 1, 19200, 0), 0);
+    QVERIFY(injectLinBreak(kFd, 0));
+    advanceMs(5);
+    QVERIFY(injectLinBreak(kFd, 1, true));
+    advanceMs(5);
+    LIN_EX_MSG rx[16];
+    for (int ch = 0; ch < 2; ++ch) {
+        QCOMPARE(LIN_EX_SlaveGetDataEx(h, uint8_t(ch), rx, 16), 2);
+        QCOMPARE(int(rx[0].MsgType), 5);
+        QCOMPARE(int(rx[1].MsgType), 5);
+        QCOMPARE(int(rx[1].DataLen), 0);
+        QVERIFY(ts(rx[1]) > ts(rx[0]));
+    }
+    QVERIFY(!injectLinBreak(kFd, 7));
+
+    // The fault node: a checksum error, a missing response and a wrong parity
+    // on the demo slave's 0x21, then a wake-up, 10 s apart.
+    QVERIFY(!addNode("linMaster", kFd, 0).empty());
+    QVERIFY(!addNode("linSlave", kFd, 1).empty());
+    QVERIFY(!addNode("linFaults", kFd, 0).empty());
+    LIN_EX_SlaveGetDataEx(h, 1, rx, 16);
+    int checksum = 0, silent = 0, parity = 0, breaks = 0;
+    std::vector<LIN_EX_MSG> all(4096);
+    for (int s = 0; s < 41; ++s) {
+        advanceMs(1000);
+        const int n = LIN_EX_SlaveGetDataEx(h, 1, all.data(), int(all.size()));
+        for (int i = 0; i < n; ++i) {
+            const LIN_EX_MSG &m = all[size_t(i)];
+            if (m.MsgType == 5)
+                ++breaks;
+            else if (m.CheckType == 4)
+                ++checksum;
+            else if (linPid(m.PID & 0x3F) != m.PID)
+                ++parity;
+            else if (m.DataLen == 0 && (m.PID & 0x3F) == 0x21)
+                ++silent;
+        }
+    }
+    QCOMPARE(checksum, 1);
+    QCOMPARE(silent, 1);
+    QCOMPARE(parity, 1);
+    QCOMPARE(breaks, 1);
+}
+
+void TestPodlink::defaultScenarioLinTraffic()
+{
+    // Each adapter's LIN1 runs the demo schedule, its slaves answer on LIN2:
+    // a channel listening as slave hears the master's command and both
+    // slaves' answers, undirected (no slave table), with good checksums.
+    std::string error;
+    QVERIFY2(loadScenarioFile("default", &error), error.c_str());
+    useVirtualClock(true);
+    for (uint32_t dev : {0x53010203u, 0x43010305u}) {
+        const int h = int(dev);
+        QCOMPARE(DEV_OpenUsb(h), 1);
+        QCOMPARE(LIN_EX_Init(h, 1, 19200, 0), 0);
+        advanceMs(600);
+        LIN_EX_MSG rx[256];
+        const int n = LIN_EX_SlaveGetDataEx(h, 1, rx, 256);
+        QVERIFY2(n >= 25, qPrintable(QString::number(n)));
+        QSet<int> ids;
+        for (int i = 0; i < n; ++i) {
+            ids << (rx[i].PID & 0x3F);
+            QCOMPARE(int(rx[i].MsgType), 9);
+            QCOMPARE(rx[i].Check, linChecksum(rx[i].PID, rx[i].Data, rx[i].DataLen, true));
+        }
+        QCOMPARE(ids, (QSet<int>{0x10, 0x20, 0x21}));
+        // An adapter channel as master: the demo master steps back.
+        QCOMPARE(LIN_EX_Init(h, 0, 19200, 1), 0);
+        advanceMs(100);
+        LIN_EX_SlaveGetDataEx(h, 1, rx, 256);
+        advanceMs(300);
+        QCOMPARE(LIN_EX_SlaveGetDataEx(h, 1, rx, 256), 0);
+    }
 }

@@ -128,7 +128,9 @@ PODLINK_SIM_API bool sameBus(BusKind kind, uint32_t handleA, int channelA, uint3
 // "linSlave": answers the slave frames of examples/demo.ldf at the device's
 // linBitrate (19200 unless set; see setLinBitrate);
 // "linMaster": runs the schedule table of examples/demo.ldf while no adapter
-// channel on its bus is LIN master.
+// channel on its bus is LIN master;
+// "linFaults": every 10 s disturbs the next frame on its LIN bus, in turn with
+// a checksum error, a missing response, a wrong PID parity and a wake-up.
 
 // Attaches a node to the bus of a channel. Returns its name (given or made
 // up), empty on failure.
@@ -165,6 +167,29 @@ PODLINK_SIM_API int injectCanError(uint32_t handle, int channel, uint8_t code, u
 // A foreign node on the channel's bus sends the frame: every receiving
 // channel on that bus gets it (the named channel too), no echo.
 PODLINK_SIM_API int transmitOnBus(uint32_t handle, int channel, const CANFD_MSG &msg);
+
+// -------------------------------------------------------------- LIN faults
+//
+// Disturbances of a LIN bus as its channels and nodes see them:
+//  Checksum:   the response's check byte fits neither checksum model; every
+//              channel except the responder reports CheckType 4.
+//  Parity:     the header goes out with wrong PID parity bits: no slave
+//              answers, listening channels report the frame undirected
+//              (MsgType 7, or 9 with data) with that PID.
+//  NoResponse: no slave answers a read (a master write loses its data):
+//              the master reports its header type without data.
+
+enum class LinFault { Checksum, Parity, NoResponse };
+
+// Arms `fault` for the next `count` frames (-1: every frame until cleared)
+// with identifier `id` (-1: any) on the LIN bus of the channel. False for an
+// unknown channel.
+PODLINK_SIM_API bool injectLinFault(uint32_t handle, int channel, LinFault fault, int id = -1, int count = 1);
+PODLINK_SIM_API bool clearLinFaults(uint32_t handle, int channel);
+// A break, or with wakeUp a wake-up pulse, from a foreign node on the
+// channel's LIN bus: every LIN channel on it reports a break record
+// (MsgType 5, no data). False for an unknown channel.
+PODLINK_SIM_API bool injectLinBreak(uint32_t handle, int channel, bool wakeUp = false);
 
 // ------------------------------------------------------------------ faults
 //

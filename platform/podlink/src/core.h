@@ -12,6 +12,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "cantools.h"
+#include "lin_faults.h"
 #include "ring.h"
 
 #include <atomic>
@@ -264,12 +265,19 @@ struct LinBus
     std::vector<std::shared_ptr<LinChannel>> members;
     std::vector<std::shared_ptr<LinNode>> nodes;
     int64_t busyUntilUs = 0;
+    LinFaultQueue faults;
 
     // Runs one frame from master (nullptr: a node), starting no earlier than
     // atUs. Returns the frame as the master saw it; *endUs its end time.
     LIN_EX_MSG runFrame(LinChannel *master, const LinHeader &h, int64_t atUs, uint32_t baud, int64_t *endUs);
     // A break on the bus.
     void sendBreak(LinChannel *master, int64_t atUs, uint32_t baud);
+    // A wake-up pulse from a node (lin_faults.cpp); reported like a break.
+    void sendWakeUp(int64_t atUs);
+    // A dominant pulse of durationUs: every initialised member at `baud`
+    // (0: any rate) queues a break record (MsgType 5); UART listeners hear
+    // `heard` (lin_faults.cpp).
+    void pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard);
     bool hasMasterChannel();
 };
 

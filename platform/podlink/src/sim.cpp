@@ -296,7 +296,13 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
 {
     std::lock_guard<std::mutex> g(m);
     const uint8_t id = h.id & 0x3F;
-    const uint8_t pid = pidOf(id);
+    LinFault fault = LinFault::Checksum;
+    const bool faulty = faults.take(id, &fault);
+    const bool badParity = faulty && fault == LinFault::Parity;
+    const bool noResponse = faulty && fault == LinFault::NoResponse;
+    const bool badChecksum = faulty && fault == LinFault::Checksum;
+    // A PID with wrong parity bits names no frame: nobody answers it.
+    const uint8_t pid = badParity ? uint8_t(pidOf(id) ^ 0x40) : pidOf(id);
     const int64_t start = std::max(atUs, busyUntilUs);
 
     uint8_t data[8] = {};
@@ -307,10 +313,12 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
     bool answered = false;
 
     if (h.msgType == 1) {
-        len = h.length > 8 ? 8 : h.length;
-        std::memcpy(data, h.data, len);
-        answered = true;
-    } else {
+        if (!noResponse) {
+            len = h.length > 8 ? 8 : h.length;
+            std::memcpy(data, h.data, len);
+            answered = true;
+        }
+    } else if (!badParity && !noResponse) {
         for (auto &member : members) {
             LinChannel *c = member.get();
             std::lock_guard<std::mutex> cg(c->m);
@@ -372,6 +380,14 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
     } else {
         len = 0;
     }
+    if (badChecksum && len > 0) {
+        // Disturbed on the wire: a check byte that fits neither model.
+        const uint8_t enhanced = linChecksumOf(pid, data, len, true);
+        const uint8_t classic = linChecksumOf(pid, data, len, false);
+        check = uint8_t(check ^ 0xA5);
+        while (check == enhanced || check == classic)
+            ++check;
+    }
 
     const int64_t end = start + linFrameUs(len, baud, h.breakBits);
     busyUntilUs = end;
@@ -387,7 +403,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
 
     // What the other ends make of the checksum they saw.
     uint8_t seenType = checkType;
-    if (len > 0 && checkType >= 2) {
+    if (len > 0 && (checkType >= 2 || badChecksum)) {
         if (check == linChecksumOf(pid, data, len, true) && id < 0x3C)
             seenType = 1;
         else if (check == linChecksumOf(pid, data, len, false))
@@ -396,9 +412,11 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
             seenType = 4;
     }
 
+    // The master reports the frame by its header's type (a read without
+    // answer: type 2 without data).
     LIN_EX_MSG masterView = rec;
-    masterView.MsgType = len == 0 ? 0 : h.msgType;
-    masterView.CheckType = checkType;
+    masterView.MsgType = h.msgType == 1 ? 1 : 2;
+    masterView.CheckType = h.msgType == 1 ? checkType : seenType;
     for (auto &member : members) {
         LinChannel *c = member.get();
         std::lock_guard<std::mutex> cg(c->m);
@@ -411,7 +429,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
         }
         LIN_EX_MSG v = rec;
         v.CheckType = c == responder ? checkType : seenType;
-        v.MsgType = len == 0 ? 0 : (c == responder ? 3 : 4);
+        v.MsgType = linSlaveMsgType(*c, id, c == responder, len, badParity);
         c->queueLocked(v, end);
     }
     {
@@ -427,7 +445,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
             member->hearUartLocked(wire, n, baud);
         }
     }
-    if (len > 0 && seenType != 4)
+    if (len > 0 && seenType != 4 && !badParity)
         for (auto &node : nodes)
             if (node->enabled.load() && ratesMatch(node->baud, baud, 0.02))
                 node->onFrame(id, data, len);
@@ -444,20 +462,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
 void LinBus::sendBreak(LinChannel *master, int64_t atUs, uint32_t baud)
 {
     (void)master;
-    std::lock_guard<std::mutex> g(m);
-    int64_t start = std::max(atUs, busyUntilUs);
-    int64_t end = start + int64_t(14 * 1e6 / (baud ? baud : 19200));
-    busyUntilUs = end;
-    LIN_EX_MSG rec;
-    std::memset(&rec, 0, sizeof rec);
-    rec.MsgType = 5;
-    const uint8_t brk = 0x00;
-    for (auto &member : members) {
-        std::lock_guard<std::mutex> cg(member->m);
-        if (member->initialised && ratesMatch(member->baud, baud, 0.02))
-            member->queueLocked(rec, end);
-        member->hearUartLocked(&brk, 1, baud);
-    }
+    pulse(atUs, int64_t(14 * 1e6 / (baud ? baud : 19200)), baud, 0x00);
 }
 
 bool LinBus::hasMasterChannel()
@@ -946,11 +951,11 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
              : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
                                       : makeUdsEcu(canAnchor);
         port = "/CAN" + std::to_string(channel + 1);
-    } else if (type == "linSlave" || type == "linMaster") {
+    } else if (type == "linSlave" || type == "linMaster" || type == "linFaults") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
-        node = type == "linSlave" ? makeLinSlave(c) : makeLinMaster(c);
+        node = type == "linSlave" ? makeLinSlave(c) : type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);
         if (type == "linSlave") {
             std::shared_ptr<LinBus> bus;
@@ -964,7 +969,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
         }
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, udsEcu, linSlave, linMaster)");
+        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, udsEcu, linSlave, linMaster, linFaults)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

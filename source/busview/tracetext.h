@@ -1,0 +1,27 @@
+#ifndef TRACETEXT_H
+#define TRACETEXT_H
+
+#include <QString>
+#include <QtGlobal>
+
+// Cell texts every bus's trace table writes the same way.
+namespace TraceText {
+
+// Data bytes in the data formats of the display settings: 0 upper-case
+// hexadecimal pairs separated by single blanks ("0A FF"); 1 decimal, each
+// followed by a blank; 2 eight binary digits, each followed by a blank;
+// 3 the bytes as Latin-1 characters; any other format an empty text.
+QString dataText(const quint8 *data, int len, int format);
+// The title suffix of a data format: "(Hex)", "(Dec)", "(Bin)", "(Str)";
+// empty outside 0..3.
+QString dataFormatSuffix(int format);
+// Index of the column of mask bit `bit` in a header of the running number
+// followed by one title per set bit of `showMask` below `bitCount` (-1, the
+// running number, is column 0); -1 when the bit is clear or out of range.
+int columnIndex(uint showMask, int bit, int bitCount);
+// Two upper-case hexadecimal digits.
+QString hexByte(quint8 v);
+
+} // namespace TraceText
+
+#endif // TRACETEXT_H

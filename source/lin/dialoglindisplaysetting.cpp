@@ -1,0 +1,56 @@
+#include "dialoglindisplaysetting.h"
+#include "ui_dialoglindisplaysetting.h"
+
+#include "tracedisplaysetting.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+QList<QCheckBox *> maskBoxes(Ui::DialogLINDisplaySetting *ui)
+{
+    return {ui->checkBoxMsgID,    ui->checkBoxData,      ui->checkBoxCheck,   ui->checkBoxMsgCheckType,
+            ui->checkBoxDataType, ui->checkBoxTimestamp, ui->checkBoxChannel, ui->checkBoxEvent};
+}
+} // namespace
+
+DialogLINDisplaySetting::DialogLINDisplaySetting(LIN_DISPLAY_SETTING setting, QWidget *parent)
+    : QDialog(parent)
+    , DisplaySetting(setting)
+    , ui(new Ui::DialogLINDisplaySetting)
+{
+    ui->setupUi(this);
+    QTimer::singleShot(10, this, &DialogLINDisplaySetting::initUI);
+}
+
+DialogLINDisplaySetting::~DialogLINDisplaySetting()
+{
+    delete ui;
+}
+
+void DialogLINDisplaySetting::initUI()
+{
+    if (uiReady)
+        return;
+    uiReady = true;
+    TraceDisplaySetting::showInForm(ui, DisplaySetting, maskBoxes(ui));
+    ui->checkBoxShowErrFrame->setChecked(DisplaySetting.ShowErrFrame);
+}
+
+void DialogLINDisplaySetting::on_buttonBox_accepted()
+{
+    initUI(); // OK before the lists were built keeps the record's values
+    TraceDisplaySetting::takeFromForm(ui, DisplaySetting, maskBoxes(ui));
+    DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
+    qDebug() << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
+    qDebug() << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
+    qDebug() << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
+    qDebug() << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
+    qDebug() << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    accept();
+}
+
+void DialogLINDisplaySetting::on_buttonBox_rejected()
+{
+    reject();
+}

@@ -1,0 +1,20 @@
+#ifndef LINVIEWENTRY_H
+#define LINVIEWENTRY_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct DEV_STATE;
+
+// The selector texts of a LIN trace view: per device, one text per started
+// LIN-port channel that runs LIN, "<model>-[HHHHHHHH][LIN<n>]-Master" or
+// "-Slave" after the channel's mode; a device with two or more such channels
+// adds "<model>-[HHHHHHHH][LIN-ALL]".
+QString linChannelEntryText(const QString &model, int handle, int channel, bool master);
+QString linAllChannelsEntryText(const QString &model, int handle);
+QStringList linViewEntries(const QList<DEV_STATE> &devices);
+// Handle and channel (255: every channel) of a selector text.
+bool parseLINEntryText(const QString &text, int *handle, quint8 *channel);
+
+#endif // LINVIEWENTRY_H

@@ -1,0 +1,151 @@
+#include "linviewform.h"
+#include "ui_linviewform.h"
+
+#include "colortextdelegate.h"
+#include "dialoglindisplaysetting.h"
+#include "dialoglinmsgsoftfilter.h"
+#include "linrecord.h"
+#include "linusermodel.h"
+#include "linviewentry.h"
+#include "threadprocesslinshowdata.h"
+
+#include <QCloseEvent>
+
+namespace {
+// Frames are written in chunks of this many records.
+const int kWriteChunk = 1000;
+} // namespace
+
+LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::LINViewForm)
+    , MarkNum(MarkNum)
+{
+    ui->setupUi(this);
+    processThread = new ThreadProcessLINShowData();
+
+    view = new BusViewController(this, BusViewWidgets::ofForm(this), MarkNum, this);
+    view->setLatestRows(processThread);
+    view->setWriteChunk(kWriteChunk);
+    displaySettingData = readLINDisplaySetting();
+    view->start(DevStateList);
+}
+
+LINViewForm::~LINViewForm()
+{
+    // The update-table worker stops before the models and files go.
+    view->shutdown();
+    delete processThread;
+    delete ui;
+}
+
+LINUserModel *LINViewForm::model() const
+{
+    return static_cast<LINUserModel *>(view->model());
+}
+
+quint8 LINViewForm::masterChannels(const QList<DEV_STATE> &devices, int devHandle)
+{
+    for (const DEV_STATE &dev : devices) {
+        if (dev.DevHandle != devHandle)
+            continue;
+        quint8 mask = 0;
+        for (int ch = 0; ch < LIN_PORT_CHANNELS; ++ch) {
+            if (dev.LINConfig[ch].MasterMode)
+                mask |= quint8(1u << ch);
+        }
+        return mask;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ BusViewClient
+
+QStringList LINViewForm::entryTexts(const QList<DEV_STATE> &devices) const
+{
+    return linViewEntries(devices);
+}
+
+bool LINViewForm::parseEntryText(const QString &text, int *handle, quint8 *channel) const
+{
+    return parseLINEntryText(text, handle, channel);
+}
+
+int LINViewForm::recordSizeFor(const DEV_STATE &) const
+{
+    return int(sizeof(LIN_EX_MSG));
+}
+
+RecordTableModel *LINViewForm::createModel(const QString &fileName, const DEV_STATE &device)
+{
+    return new LINUserModel(fileName, device, displaySettingData);
+}
+
+ThreadSoftFilterMsg::RecordFilter LINViewForm::filterPass(const DEV_STATE &device) const
+{
+    return LINSoftFilter::recordFilter(filterSettingData, masterChannels({device}, device.DevHandle),
+                                       displaySettingData.ShowErrFrame);
+}
+
+bool LINViewForm::editDisplaySettings()
+{
+    if (!BusViewController::editWithDialog<DialogLINDisplaySetting>(
+            displaySettingData, this, [](const DialogLINDisplaySetting &d) { return d.DisplaySetting; }))
+        return false;
+    writeLINDisplaySetting(displaySettingData);
+    return true;
+}
+
+bool LINViewForm::editFilterSettings()
+{
+    return BusViewController::editWithDialog<DialogLINMsgSoftFilter>(
+        filterSettingData, this, [](const DialogLINMsgSoftFilter &d) { return d.FilterSetting; });
+}
+
+quint8 LINViewForm::delegateKind() const
+{
+    return ColorTextDelegate::KindLIN;
+}
+
+// ------------------------------------------------------------ hub
+
+void LINViewForm::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    view->setDevices(DevStateList);
+}
+
+void LINViewForm::on_DevStateChanged(DEV_STATE DevState)
+{
+    view->updateDevice(DevState);
+}
+
+void LINViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList)
+{
+    if (!view->accepts(DevHandle, quint8(LINIndex)))
+        return;
+    emit gotNewData(DevHandle, quint8(LINIndex), MsgList);
+    const LIN_FILTER_SETTING &filter = filterSettingData;
+    const quint8 masters = masterChannels(view->devices(), DevHandle);
+    const bool showErrors = displaySettingData.ShowErrFrame;
+    view->recordBatch(
+        MsgList, [&filter](const LIN_EX_MSG &m) { return LINSoftFilter::filterLINMsg(filter, m); },
+        [masters, showErrors](const LIN_EX_MSG &m, MSG_NUM &n) { LinRecord::count(m, n, masters, showErrors); },
+        [this](const QList<LIN_EX_MSG> &shown) {
+            if (LINUserModel *m = model())
+                processThread->addShowMsg(m->formatterSnapshot(), shown);
+        });
+}
+
+void LINViewForm::setViewFont(QFont font)
+{
+    view->setViewFont(font);
+}
+
+void LINViewForm::closeEvent(QCloseEvent *event)
+{
+    const bool first = !view->isShutDown();
+    view->shutdown();
+    if (first)
+        emit windowClosed(MarkNum);
+    event->accept();
+}

@@ -1,0 +1,84 @@
+#ifndef LINVIEWFORM_H
+#define LINVIEWFORM_H
+
+#include "busviewclient.h"
+#include "busviewcontroller.h"
+#include "devstate.h"
+#include "lindisplaysetting.h"
+#include "linsoftfilter.h"
+#include "podlink_types.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class LINViewForm;
+}
+
+class LINUserModel;
+class ThreadProcessLINShowData;
+
+// The LIN trace view: its widgets and what is LIN's own (selector texts, the
+// 20-byte record, formatter and model, frame kinds and counting, display and
+// filter settings, the update-table worker). Everything every trace view
+// does (record files, record path, ticks, pause, clear, filter hand-over,
+// counters) is its BusViewController.
+class LINViewForm : public QWidget, public BusViewClient
+{
+    Q_OBJECT
+
+public:
+    LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
+    ~LINViewForm() override;
+
+    Q_INVOKABLE int getMarkNum() const { return MarkNum; }
+    BusViewController *controller() const { return view; }
+    LINUserModel *model() const;
+    ThreadProcessLINShowData *showThread() const { return processThread; }
+    const LIN_DISPLAY_SETTING &displaySetting() const { return displaySettingData; }
+    const LIN_FILTER_SETTING &filterSetting() const { return filterSettingData; }
+    QString createShowTempFileName(const QString &text, bool filtered) const
+    {
+        return view->createShowTempFileName(text, filtered);
+    }
+
+    // BusViewClient
+    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
+    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    int recordSizeFor(const DEV_STATE &device) const override;
+    RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
+    ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;
+    bool editDisplaySettings() override;
+    bool editFilterSettings() override;
+    quint8 delegateKind() const override;
+
+    // Bit n set when the adapter is LIN master on channel n of the device
+    // (the list's first entry with that handle).
+    static quint8 masterChannels(const QList<DEV_STATE> &devices, int devHandle);
+
+signals:
+    void windowClosed(int MarkNum);
+    // Every batch the view accepts, before anything else is done with it.
+    void gotNewData(int DevHandle, uint8_t LINIndex, QList<LIN_EX_MSG> MsgList);
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_DevStateChanged(DEV_STATE DevState);
+    void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    void setViewFont(QFont font);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::LINViewForm *ui;
+    int MarkNum;
+    LIN_DISPLAY_SETTING displaySettingData;
+    LIN_FILTER_SETTING filterSettingData;
+    ThreadProcessLINShowData *processThread = nullptr;
+    BusViewController *view = nullptr;
+};
+
+#endif // LINVIEWFORM_H

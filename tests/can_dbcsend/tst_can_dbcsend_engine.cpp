@@ -703,6 +703,7 @@ void TestCanDbcSendEngine::senderParallelUpdatesOnlyTheEditedRow()
 
 void TestCanDbcSendEngine::senderHardwareTableAndUpdate()
 {
+    clock = std::make_unique<VirtualSendClock>(); // the table waits for the test
     SenderRig rig(true, 3, 10);
     rig.list.setChecked(1, false);
     QCOMPARE(rig.sender.start(DbcListSender::HardwareParallel, 1, 2, rig.list.entries()),

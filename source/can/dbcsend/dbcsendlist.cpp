@@ -400,20 +400,26 @@ QString listGroup(const QString &dbcFileName)
 
 Restored readStoredList(const QSettings &settings, const DBCDecoder &db)
 {
+    return readStoredList([&settings](const QString &key) { return settings.value(key).toString(); }, db);
+}
+
+Restored readStoredList(const std::function<QString(const QString &)> &value, const DBCDecoder &db)
+{
     Restored out;
     const QString group = listGroup(db.FileName);
     if (group.isEmpty())
         return out;
-    const QStringList names = storedNames(settings, group);
+    QStringList names = value(group + QStringLiteral("/DBCSendList")).split(QLatin1Char(','));
+    names.removeAll(QString());
     for (int i = 0; i < names.size(); ++i) {
         DBC_MESSAGE m;
         if (!db.getMessageByName(names.at(i), m)) {
             out.missing << names.at(i);
             continue;
         }
-        takeStoredData(m, settings.value(storeKey(group, names.at(i), i, "Data")).toString());
-        m.Comment = settings.value(storeKey(group, names.at(i), i, "Comments")).toString();
-        m.CycleTime = settings.value(storeKey(group, names.at(i), i, "Time")).toString().trimmed().toUInt();
+        takeStoredData(m, value(storeKey(group, names.at(i), i, "Data")));
+        m.Comment = value(storeKey(group, names.at(i), i, "Comments"));
+        m.CycleTime = value(storeKey(group, names.at(i), i, "Time")).trimmed().toUInt();
         out.messages << m;
     }
     return out;

@@ -32,6 +32,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace DbcSend {
 
 // "0x", the identifier without flag bits in upper-case hexadecimal, and "x"
@@ -165,6 +167,9 @@ struct Restored
 // that name, with the stored Data, Comments (missing: empty) and Time
 // (missing: 0). Names the database lacks are skipped and listed.
 Restored readStoredList(const QSettings &settings, const DBCDecoder &db);
+// The same over any store: value(key) gives the stored text of a key (an
+// empty text when there is none).
+Restored readStoredList(const std::function<QString(const QString &)> &value, const DBCDecoder &db);
 // Replaces the stored list of the database by the rows (names, Data,
 // Comments, Time); row keys of the previous list that no row takes any
 // more are removed. Does not sync.

@@ -2,6 +2,7 @@
 
 #include "canschedule.h"
 #include "dbcsendlist.h"
+#include "threadretire.h"
 #include "threadsendcanlistdata.h"
 
 #include <QDebug>
@@ -31,10 +32,7 @@ DbcListSender::~DbcListSender()
     delete m_seq;
     for (const RowEngine &r : qAsConst(m_rows))
         delete r.engine;
-    const QSet<ThreadSendCANListData *> retired = m_retired;
-    m_retired.clear();
-    for (ThreadSendCANListData *e : retired)
-        delete e;
+    deleteRetired(m_retired);
 }
 
 ThreadSendCANListData *DbcListSender::newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes)
@@ -59,18 +57,7 @@ ThreadSendCANListData *DbcListSender::newEngine(const QList<CAN_SEND_MSG> &recor
 
 void DbcListSender::retire(ThreadSendCANListData *engine)
 {
-    if (!engine)
-        return;
-    engine->stopSend();
-    if (!engine->isRunning()) {
-        delete engine;
-        return;
-    }
-    m_retired.insert(engine);
-    connect(engine, &QThread::finished, this, [this, engine] {
-        if (m_retired.remove(engine))
-            engine->deleteLater();
-    });
+    retireThread(engine, m_retired, this);
 }
 
 bool DbcListSender::isCurrent(const ThreadSendCANListData *engine) const

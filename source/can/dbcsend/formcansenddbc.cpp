@@ -7,7 +7,6 @@
 #include "cansendplanner.h"
 #include "dbccoding.h"
 #include "dbclistsender.h"
-#include "dialogwritereadofflinedata.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "threadsendcanlistdata.h"
@@ -813,13 +812,8 @@ void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
     }
     uint8_t key = 0;
     uint8_t trigger = 0;
-    {
-        DialogWriteReadOfflineData dialog(DevState, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        key = dialog.offlineKey;
-        trigger = dialog.offlineKeyType;
-    }
+    if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))
+        return;
     if (m_list.isEmpty()) {
         Prompter::warning(this, tr("警告"), tr("列表中没有数据，请先将要发送的数据添加到列表！"));
         return;

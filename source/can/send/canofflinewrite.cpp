@@ -1,5 +1,6 @@
 #include "canofflinewrite.h"
 
+#include "dialogwritereadofflinedata.h"
 #include "prompter.h"
 
 #include <QProgressDialog>
@@ -24,6 +25,16 @@ bool CanOfflineWriteJob::confirmTruncation(QWidget *page, int capacity)
                               tr("选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？").arg(capacity),
                               QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+bool CanOfflineWriteJob::askStartKey(QWidget *page, const DEV_STATE &dev, uint8_t *key, uint8_t *trigger)
+{
+    DialogWriteReadOfflineData dialog(dev, page);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *key = dialog.offlineKey;
+    *trigger = dialog.offlineKeyType;
+    return true;
 }
 
 CanOfflineWriteJob *CanOfflineWriteJob::start(QWidget *page, const DEV_STATE &dev, int channel,

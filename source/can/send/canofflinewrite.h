@@ -33,6 +33,9 @@ public:
                                      int chunkBytes = CanOffline::kWriteChunk);
     // Asks whether to go on with the first `capacity` frames only.
     static bool confirmTruncation(QWidget *page, int capacity);
+    // Asks for the input that starts the stand-alone list and how
+    // (DialogWriteReadOfflineData); false when the user cancelled.
+    static bool askStartKey(QWidget *page, const DEV_STATE &dev, uint8_t *key, uint8_t *trigger);
 
     ~CanOfflineWriteJob() override;
 

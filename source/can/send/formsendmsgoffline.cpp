@@ -5,7 +5,6 @@
 
 #include "canofflineimage.h"
 #include "canofflinewrite.h"
-#include "dialogwritereadofflinedata.h"
 #include "prompter.h"
 
 void FormSendMsg::on_pushButtonOfflineWrite_clicked()
@@ -18,13 +17,8 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
         return; // a write is still running
     uint8_t key = 0;
     uint8_t trigger = 0;
-    {
-        DialogWriteReadOfflineData dialog(DevState, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        key = dialog.offlineKey;
-        trigger = dialog.offlineKeyType;
-    }
+    if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))
+        return;
     const QList<CAN_SEND_MSG> records = selectedRecords();
     if (!CanOffline::channelCanHoldImage(CANIndex)) {
         Prompter::warning(this, tr("警告"), tr("CAN通道错误，请选择正确的CAN通道！"));

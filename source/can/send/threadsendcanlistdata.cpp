@@ -22,7 +22,6 @@ constexpr qint64 kReconnectPauseUs = 100000;  // after a successful reconnect
 constexpr qint64 kRefusedPauseUs = 1000;      // before offering a refused block again
 constexpr qint64 kEmptyPassUs = 1000;         // least time of a pass that sent nothing
 constexpr uint32_t kFirmwareSendMsgEx = 0x01080000;   // above: CAN_SendMsgEx
-constexpr uint32_t kFirmwareReportsClassic = 0x01080001; // up to: classic frames reported here
 const QLatin1String kDemoModel("KQV0500");
 
 void stepCounter(uint8_t *data, int size, int start, int bytes)
@@ -429,7 +428,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         if (r.fd)
             noteSent(s, fdBlock.data() + done, res, true);
         else
-            noteSent(s, canBlock.data() + done, res, s.firmware <= kFirmwareReportsClassic);
+            noteSent(s, canBlock.data() + done, res, s.firmware <= SendStamp::kLastFirmwareWithoutClassicEcho);
         report(res, r.passProgress, false);
         if (res == left)
             return BlockResult::Sent;

@@ -9,11 +9,16 @@
 #include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
 #include "dialogcanstatus.h"
+#include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogipconfig.h"
+#include "dialoglinframe.h"
+#include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formlinshowwave.h"
 #include "formsendmsgtable.h"
+#include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
@@ -315,6 +320,8 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
+    setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
+    setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
@@ -329,6 +336,9 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     registerDbcSendPages();
     setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
+    setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
+    setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
 }
 
 } // namespace Hub

@@ -1342,6 +1342,9 @@ void MainWindow::shutdownHub()
             window->close();
     }
 
+    // The curve views' window lists are written before they are mirrored
+    // per device model, so the mirror holds this run's windows.
+    saveCurveWindows();
     mirrorDevSettings();
 }
 

@@ -117,8 +117,8 @@ public:
     // declare them as slots or Q_INVOKABLE: getShowWindows(),
     // saveShowWindowsToFile() and showLDFSignal(...) of the curve views,
     // setViewFont(QFont) of the trace views.
-    QList<QWidget *> getCANWaveWindows();
-    QList<QWidget *> getLINWaveWindows();
+    Q_INVOKABLE QList<QWidget *> getCANWaveWindows();
+    Q_INVOKABLE QList<QWidget *> getLINWaveWindows();
     // True when a CAN signal view manager can be made to show a signal (the
     // DBC view offers its display entries only then).
     Q_INVOKABLE bool canShowCANSignals() const;

@@ -456,10 +456,10 @@ void CANDBCViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
     if (!windows.isEmpty()) {
         QMenu *sub = menu.addMenu(tr("添加曲线到"));
         for (int i = 0; i < windows.size(); ++i) {
-            int number = i + 1;
+            int number = i;
             QWidget *w = windows.at(i);
-            if (w && w->metaObject()->indexOfMethod("getMarkNum()") >= 0)
-                QMetaObject::invokeMethod(w, "getMarkNum", Qt::DirectConnection, Q_RETURN_ARG(int, number));
+            if (w && w->metaObject()->indexOfMethod("getFormIndex()") >= 0)
+                QMetaObject::invokeMethod(w, "getFormIndex", Qt::DirectConnection, Q_RETURN_ARG(int, number));
             sub->addAction(QString::number(number) + tr("信号曲线"))->setData(QPoint(0, number));
         }
     }

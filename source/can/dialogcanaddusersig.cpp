@@ -58,6 +58,15 @@ void DialogCANAddUserSig::on_buttonBox_accepted()
         reject();
         return;
     }
+    // The user-signal file separates its fields with commas and its records
+    // with line ends; neither may stand in a name or unit.
+    for (const QString &text : {ui->lineEditMsgName->text(), ui->lineEditSigName->text(), ui->lineEditSigUnit->text()}) {
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+            Prompter::warning(this, tr("警告"), tr("名称和单位中不能含有逗号或换行符！"));
+            reject();
+            return;
+        }
+    }
     DBC_SIGNAL s;
     s.Name = ui->lineEditSigName->text();
     s.ByteOrder = ui->comboBoxByteOrder->currentIndex();

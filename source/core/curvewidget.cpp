@@ -1,7 +1,8 @@
 #include "curvewidget.h"
 
+#include "colorchooser.h"
+
 #include <QActionGroup>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
@@ -18,12 +19,6 @@
 using namespace CurveMath;
 
 namespace {
-
-CurveWidget::ColorPicker &colorPickerHook()
-{
-    static CurveWidget::ColorPicker hook;
-    return hook;
-}
 
 CurveWidget::MenuRunner &menuRunnerHook()
 {
@@ -62,9 +57,7 @@ CurveWidget::~CurveWidget() = default;
 
 CurveWidget::ColorPicker CurveWidget::setColorPicker(ColorPicker picker)
 {
-    ColorPicker previous = std::move(colorPickerHook());
-    colorPickerHook() = std::move(picker);
-    return previous;
+    return ColorChooser::setHook(std::move(picker));
 }
 
 CurveWidget::MenuRunner CurveWidget::setMenuRunner(MenuRunner runner)
@@ -1216,9 +1209,7 @@ void CurveWidget::mouseDoubleClickEvent(QMouseEvent *event)
     const QString title = tr("选择曲线颜色：") + m_curves[size_t(id)].name;
     const QColor initial = m_curves[size_t(id)].color;
     QPointer<CurveWidget> self(this);
-    const QColor chosen = colorPickerHook()
-        ? colorPickerHook()(initial, this, title)
-        : QColorDialog::getColor(initial, this, title);
+    const QColor chosen = ColorChooser::getColor(initial, this, title);
     // The dialog runs an event loop: the widget or the curve may be gone.
     if (!self || !chosen.isValid() || !validId(id))
         return;

@@ -83,8 +83,9 @@ public:
     double yToPixel(double y, int axis) const;
     double pixelToY(double py) const;
 
-    // Replace the colour dialog and the context menu's event loop (tests);
-    // an empty function restores the default. Each returns the previous one.
+    // Replace the colour dialog (the program-wide ColorChooser hook) and the
+    // context menu's event loop (tests); an empty function restores the
+    // default. Each returns the previous one.
     static ColorPicker setColorPicker(ColorPicker picker);
     static MenuRunner setMenuRunner(MenuRunner runner);
 

@@ -112,8 +112,8 @@ struct DEV_STATE {
     QElapsedTimer DevTimer;                       // invalid after construction
     QSharedPointer<DBCDecoder> pDBCDecoder[CAN_PORT_CHANNELS]; // null = none
     QSharedPointer<LDFDecoder> pLDFDecoder[LIN_PORT_CHANNELS]; // null = none
-    // The LDF file chosen for each LIN-port channel (empty = none), kept and
-    // saved as "LDFFileName" until the LDF decoder itself names its file.
+    // The LDF file chosen for each LIN-port channel (empty = none), saved as
+    // "LDFFileName"; the channel's decoder is read from it.
     QString LDFFileName[LIN_PORT_CHANNELS];
     int64_t CANStartTime[CAN_PORT_CHANNELS] = {}; // channel start time, ms since the epoch
     int64_t LINStartTime[LIN_PORT_CHANNELS] = {};

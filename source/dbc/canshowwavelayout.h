@@ -19,6 +19,8 @@
 // 3 LCD. Geometry is in MDI-area coordinates; an entry with a width or
 // height below 1 carries none (a null QRect).
 
+#include "showwindowlayout.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -40,6 +42,9 @@ struct CANShowWindowEntry {
 namespace CANShowWaveLayout {
 
 extern const char kFileName[]; // "CANShowWaveWindow.ini"
+
+// The key names of this file for the shared layout code (ShowWindowLayout).
+const ShowWindowKeys &keys();
 
 // One database shown on one channel.
 struct Channel {

@@ -3,6 +3,7 @@
 #include "devicesettings.h"
 
 #include "appsettings.h"
+#include "ldfdecoder.h"
 
 #include "podlink.h"
 #include "prompter.h"
@@ -718,8 +719,11 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
         qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
-        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile())
+        // A file that exists gets a decoder; a name without a file none.
+        if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile()) {
             d.LDFFileName[c] = ldfFile;
+            d.pLDFDecoder[c] = QSharedPointer<LDFDecoder>::create(ldfFile);
+        }
         LIN_CONFIG &lin = d.LINConfig[c];
         lin.Baudrate = readNumber(key + QLatin1String("Baudrate"), 19200);
         lin.MasterMode = static_cast<uint8_t>(readNumber(key + QLatin1String("MasterMode"), 0));

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "dbcdecoder.h"
+#include "ldfdecoder.h"
 
 #include "podlink.h"
 
@@ -461,16 +462,27 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     const QString h = handleText(d->DevHandle);
     const auto fileExists = [](const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); };
 
-    // LDF files are not parsed yet: the channel keeps the name of an
-    // existing file, and the decoder slot stays empty.
+    // Each LIN channel whose LDF file exists gets a decoder of its own (also
+    // an invalid one, whose flag tells its users); the copies of the record
+    // share it, and the channel keeps the file's name.
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
         qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
-        d->pLDFDecoder[n - 1].reset();
         d->LDFFileName[n - 1] = exists ? path : QString();
+        if (!exists) {
+            d->pLDFDecoder[n - 1].reset();
+            continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
+        qDebug().noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
+                           << "Time=" << timer.elapsed();
+        for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
+            qWarning().noquote() << "[LoadSettings]" << problem;
     }
 
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);

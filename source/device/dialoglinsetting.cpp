@@ -1,4 +1,5 @@
 #include "dialoglinsetting.h"
+#include "ldfdecoder.h"
 #include "ui_dialoglinsetting.h"
 
 #include "appsettings.h"
@@ -91,9 +92,10 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     setStoredIndex(ui->comboBoxVbatOut, config.VbatOut);
     ui->comboBoxBreakLen->setCurrentText(QString::number(config.BreakLen));
 
-    // LDF file: the one chosen for the channel, else the one the settings
-    // file remembers for this device or another of its model.
-    QString ldfFile = DevState.LDFFileName[k];
+    // The channel's LDF: the file of its decoder, else the one chosen for the
+    // channel, else the one the settings remember for this device or its model.
+    const QSharedPointer<LDFDecoder> decoder = DevState.pLDFDecoder[k];
+    QString ldfFile = decoder ? decoder->LdfFilePath : DevState.LDFFileName[k];
     if (ldfFile.isEmpty() || !QFileInfo(ldfFile).isFile()) {
         const QString remembered = readLINChannelSetting(DevState.DevHandle, k + 1, QStringLiteral("LDFFileName"));
         if (!remembered.isEmpty())
@@ -103,6 +105,8 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
         if (!QFileInfo::exists(ldfFile))
             qDebug() << "LDF file not found:" << ldfFile;
         ui->lineEditLDFFileName->setText(ldfFile);
+        if (decoder)
+            showLDFBaudrate(*decoder);
     }
 }
 
@@ -196,6 +200,12 @@ void DialogLINSetting::on_toolButtonOpenFile_clicked()
     PendingLDFFile = fileName;
     LDFTimer->stop(); // parsed right here, not again in 300 ms
     parseLDFFile();
+
+    // What the parser could not read, with file and line.
+    const QSharedPointer<LDFDecoder> decoder = DevState.pLDFDecoder[shownChannel()];
+    if (decoder && decoder->LdfFilePath == fileName && !decoder->Problems.isEmpty())
+        Prompter::warning(this, tr("警告"), tr("LDF文件中有无法解析的内容，这些内容已被忽略：") + QLatin1Char('\n') +
+                                                decoder->errorText());
 }
 
 void DialogLINSetting::on_lineEditLDFFileName_textChanged(const QString &arg1)
@@ -230,18 +240,36 @@ void DialogLINSetting::parseLDFFile()
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return; // the channel keeps the file it has
 
-    // LDF decoding is not part of this build yet: the settled path of an LDF
-    // file becomes the channel's LDF file (every channel's for 255), which
-    // the device dock saves as "LDFFileName". The decoder (and the bit rate
-    // its LIN_speed gives) will be built here from the same path.
-    if (path == DevState.LDFFileName[shownChannel()] || !isLDFFile(path))
+    const int k = shownChannel();
+    if (DevState.pLDFDecoder[k] && DevState.pLDFDecoder[k]->LdfFilePath == path) {
+        showLDFBaudrate(*DevState.pLDFDecoder[k]);
         return;
+    }
+    if (!isLDFFile(path))
+        return; // not an LDF: the channel keeps its file
+    // The settled path becomes the channel's file and decoder (every
+    // channel's own one for 255). A decoder replaced here lives on in the
+    // copies of the device record that still point to it.
     if (LINIndex == ALL_CHANNELS) {
-        for (int i = 0; i < channelCount(); ++i)
+        for (int i = 0; i < channelCount(); ++i) {
             DevState.LDFFileName[i] = path;
+            DevState.pLDFDecoder[i] = QSharedPointer<LDFDecoder>::create(path);
+        }
     } else if (LINIndex < LIN_PORT_CHANNELS) {
         DevState.LDFFileName[LINIndex] = path;
+        DevState.pLDFDecoder[LINIndex] = QSharedPointer<LDFDecoder>::create(path);
     }
+    if (DevState.pLDFDecoder[k])
+        showLDFBaudrate(*DevState.pLDFDecoder[k]);
+}
+
+void DialogLINSetting::showLDFBaudrate(const LDFDecoder &decoder)
+{
+    // A file without a speed keeps the rate shown rather than becoming 0
+    // (which would be stored as 1000 bit/s).
+    const int rate = decoder.getBaudrate();
+    if (rate > 0)
+        ui->comboBoxBaudRate->setEditText(QString::number(rate));
 }
 
 void DialogLINSetting::on_toolButtonE2EOpenFile_clicked()

@@ -26,14 +26,17 @@ class DialogLINSetting;
 // for another device of its model ("M" + 3 or 4 hex digits of the handle).
 //
 // A chosen LDF file must contain "LIN_description_file"; a typed path is
-// taken 300 ms after the last change. A chosen plug-in must export
+// taken 300 ms after the last change. The settled path becomes the decoder
+// of the channel (of every channel, each its own, for 255) unless the
+// channel's decoder was read from that file already, and the bit rate takes
+// the file's LIN_speed. What the parser of a chosen file could not read is
+// shown in a warning naming file and line. A chosen plug-in must export
 // E2E_Calculate.
 //
-// LDF decoding (the decoder of each channel and the bit rate its LIN_speed
-// gives) is not in this build yet: a settled path of an LDF file becomes the
-// channel's LDFFileName in DevState (every channel's for 255), which the host
-// saves; the channel's decoder in DevState is left as it came. Clearing the
-// line keeps the channel's file.
+// Decoders in DevState are shared: one built here lives as long as a copy
+// of the device record points to it; one that came with the record is only
+// dropped from the form's copy when replaced. Clearing the line keeps the
+// channel's file.
 //
 // GUI thread only.
 class DialogLINSetting : public QDialog
@@ -71,6 +74,8 @@ private:
     // the channel (every channel for 255) to path when it resolves, else to
     // empty; true when it resolved. Never shows a message.
     bool setE2EFileName(const QString &path);
+    // The LIN_speed of the decoder's file in the bit-rate box, when it has one.
+    void showLDFBaudrate(const LDFDecoder &decoder);
     void warnE2E();
     // True when the file can be read and holds "LIN_description_file".
     static bool isLDFFile(const QString &fileName);

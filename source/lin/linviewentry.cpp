@@ -32,6 +32,16 @@ QStringList linViewEntries(const QList<DEV_STATE> &devices)
     return entries;
 }
 
+QStringList linChannelEntries(const QList<DEV_STATE> &devices)
+{
+    QStringList entries;
+    for (const QString &text : linViewEntries(devices)) {
+        if (!text.contains(QLatin1String("[LIN-ALL]")))
+            entries << text;
+    }
+    return entries;
+}
+
 bool parseLINEntryText(const QString &text, int *handle, quint8 *channel)
 {
     return ViewEntry::parse(text, "LIN", handle, channel);

@@ -14,6 +14,9 @@ struct DEV_STATE;
 QString linChannelEntryText(const QString &model, int handle, int channel, bool master);
 QString linAllChannelsEntryText(const QString &model, int handle);
 QStringList linViewEntries(const QList<DEV_STATE> &devices);
+// One text per started LIN-port channel that runs LIN, without the
+// all-channels texts (the LDF view and the LDF frame dialog).
+QStringList linChannelEntries(const QList<DEV_STATE> &devices);
 // Handle and channel (255: every channel) of a selector text.
 bool parseLINEntryText(const QString &text, int *handle, quint8 *channel);
 

@@ -6,6 +6,17 @@
 #include "baudratedialog.h"
 #include "deviceservice.h"
 #include "dialogabout.h"
+#include "dialogcanaddusersig.h"
+#include "dialoglinaddusersig.h"
+#include "dialogwaveshowsetting.h"
+#include "formboolshow.h"
+#include "formcanshowwave.h"
+#include "formgaugeshow.h"
+#include "formlcdshow.h"
+#include "formlinshowwave.h"
+#include "formwaveshowall.h"
+#include "multicurvesplot.h"
+#include "sigchangeform.h"
 #include "dialogautobaudrate.h"
 #include "dialogcandisplaysetting.h"
 #include "dialogcanchsetting.h"
@@ -181,6 +192,7 @@ private slots:
     void mainWindowAndCANView();
     void dialogs_data();
     void dialogs();
+    void signalDisplays();
 };
 
 void TestEnglish::initTestCase()
@@ -280,6 +292,52 @@ void TestEnglish::dialogs()
     TextWalker texts;
     texts.widget(dialog.get());
     QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
+}
+
+void TestEnglish::signalDisplays()
+{
+    // The signal views with one window of each kind, the settings dialog,
+    // the user-signal dialogs, the generator forms and the scope plot.
+    DEV_STATE dev = demoDevice();
+    DBC_MESSAGE msg;
+    msg.Name = QStringLiteral("M");
+    msg.ID = 0x10;
+    DBC_SIGNAL sig;
+    sig.Name = QStringLiteral("S");
+    sig.Length = 8;
+    msg.Signals << sig;
+    LDFDecoder::LIN_FRAME frame;
+    frame.Name = QStringLiteral("F");
+    LDFDecoder::LIN_SIGNAL linSig;
+    linSig.Name = QStringLiteral("L");
+    linSig.Size = 8;
+    frame.Signals << linSig;
+
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    auto *can = new FormCANShowWave({dev}, 0);
+    widgets.emplace_back(can);
+    can->showDBCSignal(dev, 0, msg, sig, 0, -1);
+    widgets.emplace_back(new FormWaveShowAll(dev, 0, msg, sig, 0, 0));
+    widgets.emplace_back(new FormWaveShowAll(dev, 0, frame, linSig, 0));
+    widgets.emplace_back(new FormBoolShow(dev, 0, msg, sig, 0, 0));
+    widgets.emplace_back(new FormGaugeShow(dev, 0, msg, sig, 0, 0));
+    widgets.emplace_back(new FormLCDShow(dev, 0, frame, linSig, 0));
+    widgets.emplace_back(new FormLINShowWave({dev}, 0));
+    widgets.emplace_back(new DialogWaveShowSetting(WaveShowSetting()));
+    widgets.emplace_back(new DialogLINAddUserSig(frame, linSig));
+    widgets.emplace_back(new DialogCANAddUserSig(msg, sig));
+    for (int type = SigGen::EqualDiff; type <= SigGen::UserData; ++type)
+        widgets.emplace_back(SigChangeForm::create(type, 0, 100));
+    auto *scope = new MultiCurvesPlot;
+    scope->addNewGraph(QStringLiteral("U"), QStringLiteral("V"), 0, 1);
+    widgets.emplace_back(scope);
+    for (const auto &w : widgets) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        TextWalker texts;
+        texts.widget(w.get());
+        QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
+    }
 }
 
 FERRO_TEST_MAIN(TestEnglish)

@@ -466,6 +466,7 @@ void TestAppHub::menuTable()
     // nothing else of the bus subsystems: their entries are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
+    Hub::setViewFactory(ViewKind::LINWave, Hub::viewFactory<TestView>()); // cleared by other tests' clean-up
     Hub::setToolFactory(Tool::SendCANDataNormal, Hub::toolFactoryWithMode<TestTool>());
     auto w = makeWindow();
     QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));
@@ -493,11 +494,11 @@ void TestAppHub::menuTable()
         "工程管理|保存工程|on",
         "新增视图/新增CAN视图|新增CAN视图|on",
         "新增视图/新增CAN视图|新增DBC视图|on",
-        "新增视图/新增CAN视图|新增CAN曲线视图|off",
+        "新增视图/新增CAN视图|新增CAN曲线视图|on",
         "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|on",
         "新增视图/新增LIN视图|新增LIN视图|on",
-        "新增视图/新增LIN视图|新增LDF视图|off",
-        "新增视图/新增LIN视图|新增LIN曲线视图|off",
+        "新增视图/新增LIN视图|新增LDF视图|on",
+        "新增视图/新增LIN视图|新增LIN曲线视图|on",
         "新增视图/新增SENT视图|新增SENT视图|off",
         "新增视图/新增SIF视图|新增SIF视图|off",
         "新增视图/新增ELINS视图|新增ELINS视图|off",
@@ -513,7 +514,7 @@ void TestAppHub::menuTable()
         "发送数据/发送CAN数据|列表文件发送|on",
         "发送数据/发送CAN数据|CAN UDS诊断|on",
         "发送数据/发送LIN数据|普通发送|off",
-        "发送数据/发送LIN数据|LDF发送|off",
+        "发送数据/发送LIN数据|LDF发送|on",
         "发送数据/发送LIN数据|LDF列表发送|off",
         "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
         "发送数据/发送LIN数据|LIN UDS诊断|off",
@@ -554,7 +555,7 @@ void TestAppHub::menuTable()
         "工具集合|LIN串口控制配置|off",
         "工具集合|CAN串口控制配置|off",
         "工具集合|按键功能配置|off",
-        "工具集合|批量解析LIN数据|off",
+        "工具集合|批量解析LIN数据|on",
         "工具集合|CAN/LIN串口控制|off",
         "工具集合|网络信息配置|on",
     };

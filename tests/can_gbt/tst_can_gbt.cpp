@@ -1,5 +1,6 @@
 // GB/T 27930 parameter tables, message decoding and the charging view,
 // down to a whole simulated charging session.
+#include "appsettings.h"
 #include "formgbt27930.h"
 #include "gbt27930decoder.h"
 #include "gbt27930tables.h"
@@ -517,6 +518,13 @@ void TestCanGbt::viewFollowsChargingSession()
     QCOMPARE(CAN_StartReceive(int(kDev), 1), 0);
     DEV_STATE d = device();
     d.CANChStarted[0] = 0;
+    // The plots keep the newest ShowTime seconds of wall-clock keys; a slow
+    // run must not trim the session's points.
+    {
+        auto settings = openSettings();
+        settings->setValue(QStringLiteral("Ferrolyzer/WaveSetting/ShowTime"), 100000);
+        settings->sync();
+    }
     FormGBT27930 view({d}, 1, nullptr);
     QCOMPARE(view.activeChannelValue(), 1);
     auto *status = view.findChild<TextMoveWidget *>(QStringLiteral("textMoveWidgetStatus"));

@@ -1,6 +1,7 @@
 // Per-device settings in the main settings file: defaults, stored values,
 // which keys are written, channel ranges and a randomised round trip.
 
+#include "ldfdecoder.h"
 #include "tst_devicebackend.h"
 
 #include "appsettings.h"
@@ -539,13 +540,20 @@ void TestDeviceBackend::settingsDecoderFilesAndE2E()
     d.CANE2EFileName[1] = "kept"; // beyond the CAN-port count: untouched
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] DevHandle = 0x53a01234 LIN 1 LDFFileName = .*body\\.ldf file exists = true$"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] DevHandle = 0x53a01234 LIN 2 LDFFileName = .*gone\\.ldf file exists = false$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] LDFDecoder valid = true Time= \\d+$"));
     scan.loadDevSettingsFromFile(&d);
 
     QCOMPARE(d.CANE2EFileName[0], QStringLiteral("/opt/e2e/libe2e_a.so"));
     QCOMPARE(d.CANE2EFileName[1], QStringLiteral("kept"));
-    QVERIFY(d.pLDFDecoder[0].isNull());
+    // An existing file gets a decoder (valid or not), a missing one none.
+    QVERIFY(!d.pLDFDecoder[0].isNull());
+    QVERIFY(d.pLDFDecoder[0]->valid);
+    QCOMPARE(d.pLDFDecoder[0]->LdfFilePath, ldf);
     QVERIFY(d.pLDFDecoder[1].isNull());
     QVERIFY(d.pDBCDecoder[0].isNull());
+    // The copies of the record share the decoder.
+    const DEV_STATE copy = d;
+    QCOMPARE(copy.pLDFDecoder[0].data(), d.pLDFDecoder[0].data());
     // The channel settings were read too.
     QCOMPARE(d.NBT[0], 500000u);
     QCOMPARE(d.LINConfig[1].Baudrate, 19200u);

@@ -2,6 +2,7 @@
 // information and the virtual device, on simulated adapters with scripted
 // channel dialogs and message boxes.
 
+#include "ldfdecoder.h"
 #include "appsettings.h"
 #include "dbcdecoder.h"
 #include "deviceservice.h"
@@ -604,6 +605,9 @@ void TestDeviceChannels::virtualDevice()
     QVERIFY(add);
     openSettings()->setValue(QStringLiteral("CANSetting/4294967040/CAN2/NBT"), 250000);
     openSettings()->setValue(QStringLiteral("LINSetting/4294967040/LIN1/Baudrate"), QStringLiteral("fast"));
+    openSettings()->setValue(QStringLiteral("LINSetting/4294967040/LIN2/LDFFileName"),
+                             QStringLiteral(FERRO_EXAMPLES_DIR "/demo.ldf"));
+    openSettings()->setValue(QStringLiteral("LINSetting/4294967040/LIN1/LDFFileName"), QStringLiteral("/no/such.ldf"));
 
     // "No": nothing happens.
     ScriptedPrompter prompter(QMessageBox::No);
@@ -643,6 +647,11 @@ void TestDeviceChannels::virtualDevice()
     QCOMPARE(int(v.LINConfig[1].BreakLen), 13);
     QCOMPARE(int(v.LINIDTable[1][5].MsgType), 4);
     QCOMPARE(v.DeviceInfo.FirmwareVersion, 0u);
+    // An LDF file that exists gives the channel a decoder, a missing one none.
+    QVERIFY(v.pLDFDecoder[0].isNull());
+    QVERIFY(!v.pLDFDecoder[1].isNull());
+    QVERIFY(v.pLDFDecoder[1]->valid);
+    QCOMPARE(v.pLDFDecoder[1]->UnconditionalFrames.size(), 3);
 
     add->click();
     QCOMPARE(f.row(1)->text(0), QStringLiteral("KQV0500-[FFFFFF01]"));

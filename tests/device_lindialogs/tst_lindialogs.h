@@ -43,6 +43,7 @@ private slots:
     void ldfFileChoice_data();
     void ldfFileChoice();
     void ldfPathDebounced();
+    void ldfDecoders();
     void rememberedFiles();
     void detectButtonOpensDetection();
 };

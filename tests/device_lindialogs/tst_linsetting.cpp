@@ -5,6 +5,7 @@
 #include "appsettings.h"
 #include "dialogautobaudrate.h"
 #include "dialoglinsetting.h"
+#include "ldfdecoder.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -246,7 +247,72 @@ void TestLinDialogs::ldfFileChoice()
     child<QToolButton>(&form, "toolButtonOpenFile")->click();
     QCOMPARE(line->text(), accepted ? path : QStringLiteral("before.ldf"));
     QCOMPARE(prompter.prompts().size(), accepted ? 0 : 1);
-    QVERIFY(form.DevState.pLDFDecoder[0].isNull());
+    // An accepted file becomes the channel's decoder; its speed the rate.
+    QCOMPARE(form.DevState.pLDFDecoder[0].isNull(), !accepted);
+    if (accepted) {
+        QCOMPARE(form.DevState.pLDFDecoder[0]->LdfFilePath, path);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("19200"));
+    }
+}
+
+void TestLinDialogs::ldfDecoders()
+{
+    QTemporaryDir dir;
+    const QString fast = writeFile(dir, QStringLiteral("fast.ldf"), "LIN_description_file;\nLIN_speed = 10.417 kbps;\n");
+    const QString noSpeed = writeFile(dir, QStringLiteral("nospeed.ldf"), "LIN_description_file;\n");
+    const QString broken = writeFile(dir, QStringLiteral("broken.ldf"),
+                                     "LIN_description_file;\nLIN_speed = 19.2 kbps;\nSignals {\n  S1 8, 0, M, S;\n}\n");
+
+    // Every channel of "all channels" gets a decoder of its own.
+    {
+        DEV_STATE dev = linDevice(3);
+        DialogLINSetting form(dev, ALL_CHANNELS, nullptr);
+        auto *line = child<QLineEdit>(&form, "lineEditLDFFileName");
+        line->setText(fast);
+        QTRY_VERIFY(!form.DevState.pLDFDecoder[2].isNull());
+        QVERIFY(form.DevState.pLDFDecoder[0] != form.DevState.pLDFDecoder[1]);
+        QCOMPARE(form.DevState.pLDFDecoder[1]->getBaudrate(), 10417);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("10417"));
+        form.SyncSettings();
+        QCOMPARE(form.DevState.LINConfig[2].Baudrate, 10417u);
+
+        // The same file again keeps the decoder; a file without a speed
+        // keeps the rate.
+        const QSharedPointer<LDFDecoder> kept = form.DevState.pLDFDecoder[0];
+        line->setText(fast + QStringLiteral("x"));
+        line->setText(fast);
+        QTest::qWait(400);
+        QCOMPARE(form.DevState.pLDFDecoder[0], kept);
+        line->setText(noSpeed);
+        QTRY_COMPARE(form.DevState.pLDFDecoder[0]->LdfFilePath, noSpeed);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("10417"));
+        // The replaced decoder lives on where a copy still points to it.
+        QCOMPARE(kept->LdfFilePath, fast);
+    }
+
+    // A record's decoder names the file the form opens with.
+    {
+        DEV_STATE dev = linDevice(2);
+        dev.pLDFDecoder[1] = QSharedPointer<LDFDecoder>::create(fast);
+        DialogLINSetting form(dev, 1, nullptr);
+        QCOMPARE(child<QLineEdit>(&form, "lineEditLDFFileName")->text(), fast);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("10417"));
+        QTest::qWait(400);
+        QCOMPARE(form.DevState.pLDFDecoder[1], dev.pLDFDecoder[1]); // not parsed again
+    }
+
+    // A chosen file with unreadable content: the decoder holds the rest and
+    // a warning names the file and line.
+    {
+        ScriptedPrompter prompter;
+        ScriptedFileDialog dialogs;
+        dialogs.acceptNext({broken});
+        DialogLINSetting form(linDevice(1), 0, nullptr);
+        child<QToolButton>(&form, "toolButtonOpenFile")->click();
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY2(prompter.texts().first().contains(broken + QStringLiteral(":4:")), qPrintable(prompter.texts().first()));
+        QVERIFY(form.DevState.pLDFDecoder[0]->valid);
+    }
 }
 
 void TestLinDialogs::ldfPathDebounced()

@@ -1,0 +1,182 @@
+#include "dialogdecodelindata.h"
+
+#include "filedialogex.h"
+#include "ldfbatchdecode.h"
+#include "linfileconverter.h"
+#include "prompter.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTime>
+
+DialogDecodeLINData::DialogDecodeLINData(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi();
+}
+
+void DialogDecodeLINData::setupUi()
+{
+    setObjectName(QStringLiteral("DialogDecodeLINData"));
+    setWindowTitle(tr("LIN数据批量解析转换"));
+    resize(598, 402);
+    auto *grid = new QGridLayout(this);
+    const auto line = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    lineEditLDFFile = line("lineEditLDFFile");
+    pushButtonOpenLDFFile = button("pushButtonOpenLDFFile", tr("选择文件"));
+    lineEditLINDataFileDir = line("lineEditLINDataFileDir");
+    pushButtonSelLINDataDir = button("pushButtonSelLINDataDir", tr("选择目录"));
+    lineEditDecodeDataDir = line("lineEditDecodeDataDir");
+    pushButtonSelDecodeLINDataDir = button("pushButtonSelDecodeLINDataDir", tr("选择目录"));
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setValue(0);
+    progressBar->setAlignment(Qt::AlignCenter);
+    pushButtonStart = button("pushButtonStart", tr("开始转换"));
+    textBrowser = new QTextBrowser(this);
+    textBrowser->setObjectName(QStringLiteral("textBrowser"));
+    grid->addWidget(new QLabel(tr("协议文件(LDF)："), this), 0, 0);
+    grid->addWidget(lineEditLDFFile, 0, 1);
+    grid->addWidget(pushButtonOpenLDFFile, 0, 2);
+    grid->addWidget(new QLabel(tr("LIN数据文件目录："), this), 1, 0);
+    grid->addWidget(lineEditLINDataFileDir, 1, 1);
+    grid->addWidget(pushButtonSelLINDataDir, 1, 2);
+    grid->addWidget(new QLabel(tr("解析后文件目录："), this), 2, 0);
+    grid->addWidget(lineEditDecodeDataDir, 2, 1);
+    grid->addWidget(pushButtonSelDecodeLINDataDir, 2, 2);
+    grid->addWidget(new QLabel(tr("转换进度："), this), 3, 0);
+    grid->addWidget(progressBar, 3, 1);
+    grid->addWidget(pushButtonStart, 3, 2);
+    grid->addWidget(textBrowser, 4, 0, 1, 3);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void DialogDecodeLINData::on_pushButtonOpenLDFFile_clicked()
+{
+    FileDialogEx dialog(this, tr("打开LDF文件"), QString(),
+                        QStringLiteral("LIN Configuration Description File(*.ldf);;Any file (*)"));
+    const QString path = dialog.getOpenFileName();
+    if (path.isEmpty())
+        return;
+    // Cleared first, so that choosing the same file again loads it again.
+    lineEditLDFFile->setText(QString());
+    lineEditLDFFile->setText(path);
+}
+
+void DialogDecodeLINData::on_lineEditLDFFile_textChanged(const QString &text)
+{
+    if (!QFileInfo(text).isFile())
+        return;
+    if (!loadLDF(text)) {
+        // The box names the LDF that Start decodes with.
+        const QSignalBlocker block(lineEditLDFFile);
+        lineEditLDFFile->setText(LoadedLDFPath);
+    }
+}
+
+bool DialogDecodeLINData::loadLDF(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "open ldf file error:" << path << file.errorString();
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        return false;
+    }
+    file.close();
+    LDFDecoder decoder(path);
+    if (!decoder.valid) {
+        qWarning().noquote() << decoder.errorText();
+        Prompter::warning(this, tr("警告"), tr("当前文件不是合法的ldf文件，请重新选择正确的文件！"));
+        return false;
+    }
+    LDFFrames = decoder.AllFrames;
+    LoadedLDFPath = path;
+    if (!decoder.Problems.isEmpty())
+        Prompter::warning(this, tr("警告"),
+                          tr("LDF文件中有无法解析的内容，这些内容已被忽略：") + QLatin1Char('\n') + decoder.errorText());
+    return true;
+}
+
+void DialogDecodeLINData::on_pushButtonSelLINDataDir_clicked()
+{
+    FileDialogEx dialog(this, tr("选择LIN数据目录"), QStringLiteral("./"), QString());
+    const QString dir = dialog.getExistingDirectory();
+    if (dir.isEmpty())
+        return;
+    lineEditLINDataFileDir->setText(dir);
+    LINDataFiles = LDFBatchDecode::dataFiles(dir);
+    qDebug() << "LINDataFiles = " << LINDataFiles;
+}
+
+void DialogDecodeLINData::on_pushButtonSelDecodeLINDataDir_clicked()
+{
+    FileDialogEx dialog(this, tr("选择保存目录"), QStringLiteral("./"), QString());
+    const QString dir = dialog.getExistingDirectory();
+    if (!dir.isEmpty())
+        lineEditDecodeDataDir->setText(dir);
+}
+
+void DialogDecodeLINData::log(const QString &text)
+{
+    textBrowser->append(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral("  ") + text);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DialogDecodeLINData::on_pushButtonStart_clicked()
+{
+    if (lineEditLDFFile->text().isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("请选择数据解析协议文件(.ldf)！"));
+        return;
+    }
+    if (lineEditDecodeDataDir->text().isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("请选择解析后的文件输出目录！"));
+        return;
+    }
+    if (lineEditLINDataFileDir->text().isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("请选择LIN数据文件目录！"));
+        return;
+    }
+    const QString inDir = lineEditLINDataFileDir->text();
+    const QString outDir = lineEditDecodeDataDir->text();
+    const QStringList outputs = LDFBatchDecode::outputNames(LINDataFiles, inDir, outDir);
+    progressBar->setMaximum(LINDataFiles.size());
+    progressBar->setValue(0);
+    for (QPushButton *b : {pushButtonStart, pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
+        b->setEnabled(false);
+    for (int i = 0; i < LINDataFiles.size(); ++i) {
+        const QString name = LINDataFiles.at(i);
+        qDebug() << name;
+        log(tr("从{%1}文件中获取LIN数据...").arg(name));
+        // The records keep their own time stamps: the time cell of a row.
+        const QList<LIN_EX_MSG> records = LINFileConverter::getLINMsg(inDir + QLatin1Char('/') + name, 1, 0, nullptr);
+        qDebug() << "msgList.len = " << records.size();
+        log(tr("正在解析数据并写入{%1}文件...").arg(outputs.at(i)));
+        QString error;
+        if (!LDFBatchDecode::writeDecodedFile(outDir + QLatin1Char('/') + outputs.at(i), records, LDFFrames, &error)) {
+            qWarning() << "decoded file" << outputs.at(i) << error;
+            Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        }
+        progressBar->setValue(i + 1);
+    }
+    for (QPushButton *b : {pushButtonStart, pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
+        b->setEnabled(true);
+    Prompter::information(this, tr("消息"), tr("数据文件解析完毕！"));
+}

@@ -1,0 +1,365 @@
+// Schedule execution and node-attribute execution of DialogLINFrame.
+#include "dialoglinframe.h"
+
+#include "ldfsignaleditor.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "threadsendlinlistdata.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+const char *const kHubSlot = "on_gotNewData(int,char,QList<LIN_EX_MSG>)";
+
+// The shortest slot a frame of `length` data bytes needs at `baudrate`: the
+// LIN maximum frame time, 1.4 x (34 + 10 x (length + 1)) bit times, in ms.
+double neededSlotMs(int length, uint32_t baudrate)
+{
+    return 1.4 * (34 + 10 * (length + 1)) * 1000.0 / double(baudrate);
+}
+
+// One entry per record, each sent once, E2E off.
+QList<LIN_MSG_INFO> sendOnceList(const QList<LIN_EX_MSG> &records)
+{
+    QList<LIN_MSG_INFO> list;
+    for (const LIN_EX_MSG &m : records) {
+        LIN_MSG_INFO info = {};
+        info.Msg = m;
+        info.SendCount = 1;
+        list << info;
+    }
+    return list;
+}
+
+} // namespace
+
+bool DialogLINFrame::isRunning() const
+{
+    return (SchSendThread && SchSendThread->isRunning()) || (AttrSendThread && AttrSendThread->isRunning());
+}
+
+ThreadSendLINListData *DialogLINFrame::newSendThread(const QList<LIN_MSG_INFO> &list, int sendTimes)
+{
+    auto *thread = new ThreadSendLINListData(CurrentDevState, char(LINIndex), CurrentDevState.LINConfig[LINIndex], list,
+                                             sendTimes, &SendMutex[LINIndex]);
+    QObject *hub = parentWidget();
+    if (hub && hub->metaObject()->indexOfSlot(kHubSlot) >= 0)
+        connect(thread, SIGNAL(dataSended(int, char, QList<LIN_EX_MSG>)), hub,
+                SLOT(on_gotNewData(int, char, QList<LIN_EX_MSG>)));
+    else
+        connect(thread, &ThreadSendLINListData::dataSended, this, &DialogLINFrame::on_gotNewData);
+    connect(thread, &ThreadSendLINListData::gotError, this, &DialogLINFrame::onGotError);
+    connect(thread, &ThreadSendLINListData::RetryInitDev, this, &DialogLINFrame::on_RetryInitDev);
+    // A thread nobody refers to any more is released once it has ended.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (thread != SchSendThread && thread != AttrSendThread) {
+            AllThreads.removeAll(thread);
+            thread->deleteLater();
+        }
+    });
+    AllThreads << thread;
+    return thread;
+}
+
+void DialogLINFrame::syncDevStateList()
+{
+    for (DEV_STATE &d : DevStateList) {
+        if (d.DevHandle == CurrentDevState.DevHandle) {
+            d = CurrentDevState;
+            emit DevStateChanged(DevStateList);
+            return;
+        }
+    }
+}
+
+bool DialogLINFrame::collectSchedule()
+{
+    SchMsgList.clear();
+    SchMsgInfoList.clear();
+    const int last = comboBoxSch->count() - 1;
+    const int current = comboBoxSch->currentIndex();
+    QList<int> tables;
+    if (current == last) {
+        for (int t = 0; t < last; ++t)
+            tables << t;
+    } else if (current >= 0) {
+        tables << current;
+    }
+    const bool master = isMaster();
+    const LIN_CONFIG config = CurrentDevState.LINConfig[LINIndex];
+    QStringList impossible;
+    for (int t : qAsConst(tables)) {
+        if (t >= SchFrameLists.size())
+            continue;
+        const QList<LDFDecoder::LIN_FRAME> &frames = SchFrameLists.at(t);
+        for (int i = 0; i < frames.size(); ++i) {
+            const LDFDecoder::LIN_FRAME &f = frames.at(i);
+            if (!f.GroupBox || !f.GroupBox->isChecked())
+                continue;
+            // Each box keeps the delay of its own slot.
+            const float delay = SchFrameDelays.at(t).value(i);
+            const uint32_t delayMs = delay > 0 ? uint32_t(delay) : 0;
+            if (master) {
+                const double need = config.Baudrate ? neededSlotMs(qMin<int>(f.Length, 8), config.Baudrate) : -1;
+                if (need < 0 || double(delay) < need)
+                    impossible << tr("%1 / %2：时隙 %3 ms，至少需要 %4 ms")
+                                      .arg(SchFrameTables.at(t).value(i), f.Name)
+                                      .arg(double(delay))
+                                      .arg(need < 0 ? QStringLiteral("-") : QString::number(std::ceil(need)));
+            }
+            const LIN_EX_MSG record = LDFSignalEditor::requestRecord(f, master, config.BreakLen, ProtocolVersion,
+                                                                     Nodes.MasterName, false, delayMs);
+            SchMsgList << record;
+            LIN_MSG_INFO info = {};
+            info.Msg = record;
+            info.SendCount = 1;
+            info.E2EEnable = f.E2EBox && f.E2EBox->currentIndex() != 0 ? 1 : 0;
+            info.E2EDID = f.DIDBox ? uint32_t(f.DIDBox->value()) : 0;
+            SchMsgInfoList << info;
+            qDebug().noquote() << "Name=" << f.Name << " " << (info.E2EEnable ? "true" : "false");
+        }
+    }
+    if (!impossible.isEmpty()) {
+        qWarning().noquote() << "schedule refused:" << impossible.join(QLatin1String("; "));
+        Prompter::warning(this, tr("警告"),
+                          tr("调度表的时间无法实现（波特率 %1 bit/s），未执行：").arg(config.Baudrate) +
+                              QLatin1Char('\n') + impossible.mid(0, 10).join(QLatin1Char('\n')));
+        SchMsgList.clear();
+        SchMsgInfoList.clear();
+        return false;
+    }
+    return true;
+}
+
+bool DialogLINFrame::loadSlaveTable(const QList<LIN_EX_MSG> &records)
+{
+    // One record per identifier, the last one written for it, 64 at most.
+    LIN_EX_MSG table[64];
+    bool used[64] = {};
+    QList<int> order;
+    for (const LIN_EX_MSG &r : records) {
+        const int id = r.PID & 0x3F;
+        if (LINIndex < LIN_PORT_CHANNELS)
+            CurrentDevState.LINIDTable[LINIndex][id] = r;
+        if (!used[id])
+            order << id;
+        used[id] = true;
+        table[id] = r;
+    }
+    if (isVirtualDevice())
+        return true;
+    QVector<LIN_EX_MSG> list;
+    for (int id : qAsConst(order))
+        list << table[id];
+    const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, LINIndex, list.constData(), uint32_t(list.size()));
+    if (ret != 0) {
+        qWarning() << "LIN_EX_SlaveSetIDMode ret =" << ret;
+        Prompter::warning(this, tr("警告"), tr("配置从机ID模式失败！"));
+        return false;
+    }
+    return true;
+}
+
+bool DialogLINFrame::readSlaveTable()
+{
+    LIN_EX_MSG table[PODLINK_LIN_IDMODE_MAX];
+    const int ret = LIN_EX_SlaveReadIDMode(CurrentDevState.DevHandle, LINIndex, table);
+    if (ret <= 0)
+        return false;
+    // Each record at its identifier, however the adapter orders them.
+    for (int i = 0; i < ret && i < PODLINK_LIN_IDMODE_MAX; ++i)
+        CurrentDevState.LINIDTable[LINIndex][table[i].PID & 0x3F] = table[i];
+    return true;
+}
+
+void DialogLINFrame::on_pushButtonUpdate_clicked()
+{
+    if (!hasLDF()) {
+        checkLDFLoaded();
+        return;
+    }
+    runUpdate();
+}
+
+bool DialogLINFrame::runUpdate()
+{
+    if (!collectSchedule())
+        return false;
+    if (isMaster()) {
+        if (SchSendThread)
+            SchSendThread->syncData(SchMsgInfoList);
+        return true;
+    }
+    const bool loaded = loadSlaveTable(SchMsgList);
+    if (loaded && !isVirtualDevice())
+        syncDevStateList();
+    return true;
+}
+
+void DialogLINFrame::on_pushButtonCycleExe_clicked()
+{
+    if (!hasLDF()) {
+        checkLDFLoaded();
+        return;
+    }
+    if (pushButtonCycleExe->text() == tr("循环执行")) {
+        if (!runUpdate())
+            return; // refused: impossible timing
+        pushButtonCycleExe->setText(tr("停止执行"));
+        setLamp("green");
+        if (isMaster()) {
+            if (SchSendThread && SchSendThread->isFinished())
+                SchSendThread->deleteLater();
+            SchSendThread = newSendThread(SchMsgInfoList, -1);
+            SchSendThread->start();
+        } else if (!isVirtualDevice()) {
+            if (!loadSlaveTable(SchMsgList)) {
+                pushButtonCycleExe->setText(tr("循环执行"));
+                setLamp("gray");
+                return;
+            }
+            if (readSlaveTable())
+                syncDevStateList();
+        }
+        pushButtonOnceExe->setEnabled(false);
+        return;
+    }
+    pushButtonCycleExe->setText(tr("循环执行"));
+    setLamp("gray");
+    if (isMaster() && SchSendThread) {
+        SchSendThread->stopSend();
+        ThreadSendLINListData *old = SchSendThread;
+        SchSendThread = nullptr;
+        if (old->isFinished()) {
+            AllThreads.removeAll(old);
+            old->deleteLater();
+        }
+    }
+    SchPaused = false;
+    pushButtonOnceExe->setEnabled(true);
+}
+
+void DialogLINFrame::on_pushButtonOnceExe_clicked()
+{
+    if (!hasLDF()) {
+        checkLDFLoaded();
+        return;
+    }
+    pushButtonOnceExe->setEnabled(false);
+    setLamp("green");
+    if (!runUpdate()) {
+        setLamp("gray");
+        pushButtonOnceExe->setEnabled(true);
+        return;
+    }
+    if (isMaster()) {
+        if (SchMsgList.isEmpty()) {
+            setLamp("gray");
+            pushButtonOnceExe->setEnabled(true);
+            return;
+        }
+        ThreadSendLINListData *previous = SchSendThread;
+        SchSendThread = newSendThread(sendOnceList(SchMsgList), 1);
+        if (previous && previous->isFinished()) {
+            AllThreads.removeAll(previous);
+            previous->deleteLater();
+        }
+        // The run ends on its own; the dialog stays responsive meanwhile.
+        pushButtonOnceExe->setProperty("busy", true);
+        ThreadSendLINListData *run = SchSendThread;
+        connect(run, &QThread::finished, this, [this, run] {
+            pushButtonOnceExe->setProperty("busy", false);
+            if (SchSendThread == run && pushButtonCycleExe->text() == tr("循环执行")) {
+                setLamp("gray");
+                pushButtonOnceExe->setEnabled(hasLDF());
+            }
+        });
+        run->start();
+        return;
+    }
+    if (!isVirtualDevice()) {
+        loadSlaveTable(SchMsgList);
+        if (readSlaveTable())
+            syncDevStateList();
+    }
+    setLamp("gray");
+    pushButtonOnceExe->setEnabled(true);
+}
+
+void DialogLINFrame::onGotError(int err)
+{
+    qWarning() << "LDF send thread error" << err;
+    pushButtonCycleExe->setText(tr("循环执行"));
+    setLamp("gray");
+    if (isMaster() && SchSendThread) {
+        SchSendThread->stopSend();
+        SchSendThread = nullptr;
+    }
+    SchPaused = false;
+    pushButtonOnceExe->setEnabled(true);
+}
+
+void DialogLINFrame::on_RetryInitDev(int DevHandle)
+{
+    for (const DEV_STATE &d : qAsConst(DevStateList))
+        if (d.DevHandle == DevHandle)
+            emit RetryInitDev(d);
+}
+
+void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)
+{
+    CurrentAttrIndex = index;
+    AttrMsgList.clear();
+    const bool master = isMaster();
+    const LIN_CONFIG config = CurrentDevState.LINConfig[LINIndex];
+    for (const LDFDecoder::LIN_FRAME &f : qAsConst(frames)) {
+        if (!f.GroupBox || !f.GroupBox->isChecked())
+            continue;
+        AttrMsgList << LDFSignalEditor::requestRecord(f, master, config.BreakLen, ProtocolVersion, Nodes.MasterName,
+                                                      true, 10);
+    }
+    if (!master) {
+        if (loadSlaveTable(AttrMsgList) && !isVirtualDevice())
+            syncDevStateList();
+        return;
+    }
+    if (AttrMsgList.isEmpty())
+        return;
+    if (AttrSendThread)
+        AttrSendThread->stopSend();
+    ThreadSendLINListData *previous = AttrSendThread;
+    AttrSendThread = newSendThread(sendOnceList(AttrMsgList), 1);
+    if (previous && previous->isFinished()) {
+        AllThreads.removeAll(previous);
+        previous->deleteLater();
+    }
+    // A cyclic schedule run pauses while the attribute frames go out; the
+    // schedule thread ends within a few milliseconds of being told.
+    if (SchSendThread && SchSendThread->isRunning() && pushButtonCycleExe->text() != tr("循环执行")) {
+        SchSendThread->stopSend();
+        SchSendThread->wait();
+        SchPaused = true;
+    }
+    ThreadSendLINListData *run = AttrSendThread;
+    connect(run, &QThread::finished, this, [this, run] {
+        if (run == AttrSendThread)
+            attrRunFinished();
+    });
+    run->start();
+}
+
+void DialogLINFrame::attrRunFinished()
+{
+    if (SchPaused && SchSendThread) {
+        SchPaused = false;
+        SchSendThread->startSend();
+    }
+}

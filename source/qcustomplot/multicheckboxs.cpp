@@ -1,0 +1,161 @@
+#include "multicheckboxs.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QIcon>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
+    : QWidget(parent)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MultiCheckBoxs"));
+    resize(313, 456);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("treeWidget"));
+    m_layout->addWidget(m_tree);
+    setWindowTitle(tr("Form"));
+    m_tree->setColumnCount(3);
+    m_tree->setHeaderLabels({tr("消息/信号名称"), tr("最新值"), tr("单位")});
+    // The columns take the shares resizeEvent gives them.
+    m_tree->header()->setStretchLastSection(false);
+    QMetaObject::connectSlotsByName(this);
+}
+
+void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)
+{
+    // Signal names never hold a "/"; user message names may.
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString message = slash < 0 ? name : name.left(slash);
+    const QString signal = slash < 0 ? QString() : name.mid(slash + 1);
+
+    QTreeWidgetItem *parentRow = nullptr;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        if (m_tree->topLevelItem(i)->text(0) == message) {
+            parentRow = m_tree->topLevelItem(i);
+            break;
+        }
+    }
+    bool created = false;
+    if (!parentRow) {
+        // The row is in the tree before its text and icon are set, so each
+        // of them is reported as a change of a row that is not a signal.
+        parentRow = new QTreeWidgetItem(m_tree);
+        parentRow->setText(0, message);
+        parentRow->setIcon(0, QIcon(QStringLiteral(":/image/Frame.png")));
+        created = true;
+    }
+    auto *row = new QTreeWidgetItem(QStringList{signal, QString(), unit});
+    row->setCheckState(0, Qt::Checked);
+    row->setIcon(0, QIcon(QStringLiteral(":/image/Signals.png")));
+    parentRow->addChild(row);
+    if (created)
+        parentRow->setExpanded(true);
+    signalIndexMap.insert(message + QLatin1Char('/') + signal, signalRows.size());
+    signalRows.append(row);
+}
+
+bool MultiCheckBoxs::containsSignal(const QString &name) const
+{
+    for (const QTreeWidgetItem *row : signalRows) {
+        const QTreeWidgetItem *p = row->parent();
+        const QString key = (p ? p->text(0) : QString()) + QLatin1Char('/') + row->text(0);
+        if (key == name || row->text(0) == name)
+            return true;
+    }
+    return false;
+}
+
+QString MultiCheckBoxs::signalName(int index) const
+{
+    if (index < 0 || index >= signalRows.size())
+        return QString();
+    const QTreeWidgetItem *row = signalRows.at(index);
+    return (row->parent() ? row->parent()->text(0) : QString()) + QLatin1Char('/') + row->text(0);
+}
+
+bool MultiCheckBoxs::isSignalChecked(int index) const
+{
+    if (index < 0 || index >= signalRows.size())
+        return false;
+    return signalRows.at(index)->checkState(0) != Qt::Unchecked;
+}
+
+QString MultiCheckBoxs::signalText(int index, int column) const
+{
+    if (index < 0 || index >= signalRows.size())
+        return QString();
+    return signalRows.at(index)->text(column);
+}
+
+QStringList MultiCheckBoxs::messageNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        names << m_tree->topLevelItem(i)->text(0);
+    return names;
+}
+
+QStringList MultiCheckBoxs::signalNames(const QString &message) const
+{
+    QStringList names;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *top = m_tree->topLevelItem(i);
+        if (top->text(0) != message)
+            continue;
+        for (int c = 0; c < top->childCount(); ++c)
+            names << top->child(c)->text(0);
+    }
+    return names;
+}
+
+void MultiCheckBoxs::setColumnVisible(int column, bool visible)
+{
+    if (column < 0 || column >= m_tree->columnCount())
+        return;
+    m_tree->setColumnHidden(column, !visible);
+}
+
+void MultiCheckBoxs::setMessageTexts(const QString &text)
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        m_tree->topLevelItem(i)->setText(0, text);
+}
+
+void MultiCheckBoxs::clearAll()
+{
+    m_tree->clear();
+    signalRows.clear();
+    signalIndexMap.clear();
+}
+
+void MultiCheckBoxs::showNewValue(int idx, QString text)
+{
+    if (idx < 0 || idx >= signalRows.size())
+        return;
+    QTreeWidgetItem *row = signalRows.at(idx);
+    if (row->text(1) != text)
+        row->setText(1, text);
+}
+
+void MultiCheckBoxs::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column)
+{
+    if (column != 0)
+        return;
+    const Qt::CheckState state = item->data(0, Qt::CheckStateRole).isValid() ? item->checkState(0) : Qt::Unchecked;
+    const int index = signalRows.indexOf(item);
+    emit stateChanged(index, state != Qt::Unchecked);
+    qDebug() << "index = " << index;
+}
+
+void MultiCheckBoxs::resizeEvent(QResizeEvent *)
+{
+    const int w = m_tree->width();
+    m_tree->setColumnWidth(0, int(w * 0.65));
+    m_tree->setColumnWidth(1, int(w * 0.15));
+    m_tree->setColumnWidth(2, int(w * 0.10));
+}

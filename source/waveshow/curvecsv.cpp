@@ -1,0 +1,219 @@
+#include "curvecsv.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+
+QString cleanName(const QString &frameName)
+{
+    QString name = frameName.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("frame");
+    static const QString bad = QStringLiteral("\\/:*?\"<>|");
+    for (QChar &c : name) {
+        if (bad.contains(c))
+            c = QLatin1Char('_');
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("frame") : name;
+}
+
+} // namespace
+
+CurveCsvRecorder::CurveCsvRecorder() = default;
+
+CurveCsvRecorder::~CurveCsvRecorder()
+{
+    closeSaveFiles();
+}
+
+QString CurveCsvRecorder::uniqueFileName(const QString &frameName, QStringList &used)
+{
+    const QString base = cleanName(frameName);
+    QString name = base;
+    for (int n = 2; used.contains(name); ++n)
+        name = QStringLiteral("%1_%2").arg(base).arg(n);
+    used << name;
+    return name;
+}
+
+void CurveCsvRecorder::start(const QString &folder)
+{
+    m_folder = folder;
+    closeSaveFiles();
+    m_recording = true;
+}
+
+void CurveCsvRecorder::stop()
+{
+    closeSaveFiles();
+    m_recording = false;
+}
+
+void CurveCsvRecorder::closeSaveFiles()
+{
+    for (OpenFile *f : qAsConst(m_files)) {
+        f->file->close();
+        delete f;
+    }
+    m_files.clear();
+    m_usedNames.clear();
+    m_failedFrames.clear();
+}
+
+void CurveCsvRecorder::flush()
+{
+    for (OpenFile *f : qAsConst(m_files))
+        f->file->flush();
+}
+
+CurveCsvRecorder::OpenFile *CurveCsvRecorder::openFor(const QString &frameName, double rowTimeMs,
+                                                      const QStringList &signalNames)
+{
+    OpenFile *f = m_files.value(frameName);
+    if (f && f->columns == signalNames)
+        return f;
+    if (f) {
+        // The frame's columns changed: its file keeps the header it has, and
+        // the rows go on in a new file with the new header.
+        f->file->close();
+        delete f;
+        m_files.remove(frameName);
+    }
+    const QString baseName = uniqueFileName(frameName, m_usedNames);
+    auto file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + baseName + QStringLiteral(".csv"));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        // The name is not used after all; the next row tries again.
+        m_usedNames.removeAll(baseName);
+        ++m_openFailures;
+        if (!m_failedFrames.contains(frameName)) {
+            m_failedFrames << frameName;
+            qWarning() << "curve data file cannot be created:" << file->fileName() << file->errorString();
+        }
+        return nullptr;
+    }
+    f = new OpenFile;
+    f->file = std::move(file);
+    f->baseName = baseName;
+    f->startMs = rowTimeMs;
+    f->columns = signalNames;
+    QByteArray head("\xEF\xBB\xBF");
+    head += (m_texts.frameTitle + QLatin1Char(',') + frameName + QLatin1Char('\n')).toUtf8();
+    head += (m_texts.startTitle + QLatin1Char(',') + QDateTime::currentDateTime().toString(kTimeFormat)
+             + QLatin1Char('\n'))
+                .toUtf8();
+    head += (QStringList{m_texts.timeTitle} + signalNames).join(QLatin1Char(',')).toUtf8() + '\n';
+    f->file->write(head);
+    m_files.insert(frameName, f);
+    return f;
+}
+
+void CurveCsvRecorder::writeRow(const QString &frameName, double rowTimeMs, const QStringList &signalNames,
+                                const double *values, const bool *valid)
+{
+    if (!m_recording || m_folder.isEmpty() || frameName.isEmpty())
+        return;
+    OpenFile *f = openFor(frameName, rowTimeMs, signalNames);
+    if (!f)
+        return;
+    QByteArray line;
+    line.reserve(16 + 14 * signalNames.size());
+    const double rel = qMax(0.0, (rowTimeMs - f->startMs) / 1000.0);
+    line += QByteArray::number(rel, 'f', 6);
+    for (int i = 0; i < signalNames.size(); ++i) {
+        line += ',';
+        if (valid[i])
+            line += QByteArray::number(values[i], 'g', 12);
+    }
+    line += '\n';
+    f->file->write(line);
+}
+
+// ------------------------------------------------------------------ reading
+
+namespace {
+
+bool oneOf(const QString &text, const QString &first, const QStringList &others)
+{
+    return text == first || others.contains(text);
+}
+
+} // namespace
+
+CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const QString &fallbackName)
+{
+    CurveCsvData data;
+    QTextStream in(&device);
+    in.setCodec("UTF-8");
+
+    // Line 1: "<frame title>,<frame name>".
+    QString line = in.readLine();
+    line.remove(QChar(0xFEFF));
+    const int comma = line.indexOf(QLatin1Char(','));
+    const QString firstTitle = line.left(comma).trimmed();
+    if (comma < 0 || !oneOf(firstTitle, texts.frameTitle, texts.frameTitles)) {
+        data.error = CurveCsvData::BadFormat;
+        return data;
+    }
+    data.frameName = line.mid(comma + 1).trimmed();
+    if (data.frameName.isEmpty())
+        data.frameName = fallbackName;
+
+    // Line 2: "<start title>,<time>".
+    if (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char(','));
+        if (fields.size() >= 2 && oneOf(fields.at(0).trimmed(), texts.startTitle, texts.startTitles))
+            data.startTime = QDateTime::fromString(fields.at(1).trimmed(), kTimeFormat);
+    }
+
+    // Line 3: "<time title>,<signal>,...".
+    if (!in.atEnd()) {
+        line = in.readLine();
+        line.remove(QChar(0xFEFF));
+        const QStringList fields = line.split(QLatin1Char(','));
+        for (int i = 1; i < fields.size(); ++i) {
+            const QString title = fields.at(i).trimmed();
+            if (title.isEmpty())
+                continue;
+            data.signalNames << (texts.valueTitles.contains(title) ? data.frameName : title);
+        }
+    }
+    if (data.signalNames.isEmpty())
+        data.signalNames << data.frameName;
+    const int n = data.signalNames.size();
+    data.times.resize(n);
+    data.values.resize(n);
+
+    const QLocale c = QLocale::c();
+    while (!in.atEnd()) {
+        line = in.readLine();
+        if (line.isEmpty())
+            continue;
+        const QVector<QStringRef> fields = line.splitRef(QLatin1Char(','));
+        bool ok = false;
+        const double t = c.toDouble(fields.at(0).trimmed(), &ok);
+        if (!ok || !std::isfinite(t))
+            continue;
+        if (fields.size() > n + 1)
+            ++data.extraColumnRows;
+        for (int j = 0; j < n && j + 1 < fields.size(); ++j) {
+            const double v = c.toDouble(fields.at(j + 1).trimmed(), &ok);
+            if (!ok || !std::isfinite(v))
+                continue;
+            data.times[j].append(t);
+            data.values[j].append(v);
+            ++data.pointCount;
+        }
+    }
+    if (data.pointCount == 0)
+        data.error = CurveCsvData::NoData;
+    return data;
+}

@@ -1,0 +1,681 @@
+#include "formwaveshowall.h"
+
+#include "curvewidget.h"
+#include "dialogwaveshowsetting.h"
+#include "filedialogex.h"
+#include "multicheckboxs.h"
+#include "podlink.h"
+#include "prompter.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QColor FormWaveShowAll::kPalette[8] = {QColor(0xFF, 0x8C, 0x42), QColor(0x4F, 0xC3, 0xF7), QColor(0x81, 0xC7, 0x84),
+                                             QColor(0xF4, 0x8F, 0xB1), QColor(0xCE, 0x93, 0xD8), QColor(0xFF, 0xF1, 0x76),
+                                             QColor(0x80, 0xDE, 0xEA), QColor(0xFF, 0xAB, 0x91)};
+
+namespace {
+
+QPushButton *iconButton(QWidget *parent, const char *objectName, const char *icon, const QString &tip)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setFlat(true);
+    b->setIcon(QIcon(QLatin1String(icon)));
+    b->setIconSize(QSize(18, 18));
+    b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+CurveCsvTexts FormWaveShowAll::csvTexts()
+{
+    CurveCsvTexts texts;
+    texts.frameTitle = tr("消息帧名称");
+    texts.startTitle = tr("起始时间");
+    texts.timeTitle = tr("相对时间(s)");
+    // Files recorded under any interface language read back.
+    texts.frameTitles = QStringList{QStringLiteral("消息帧名称"), QStringLiteral("信号名称"), QStringLiteral("Frame name"),
+                                    QStringLiteral("Signal name"), tr("信号名称")};
+    texts.startTitles = QStringList{QStringLiteral("起始时间"), QStringLiteral("Start time")};
+    texts.valueTitles = QStringList{QStringLiteral("信号值"), QStringLiteral("Signal value"), tr("信号值")};
+    return texts;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, QList<DBC_MESSAGE> msgList, int protocolIndex,
+                                 int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
+    for (const DBC_MESSAGE &m : msgList)
+        addDBCMessage(m);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE msg, DBC_SIGNAL sig,
+                                 int protocolIndex, int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
+    addDBCSignal(msg, sig);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDecoder::LIN_FRAME> frameList,
+                                 int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructLIN(devState, linIndex, waveFormIndex);
+    for (const LDFDecoder::LIN_FRAME &f : frameList)
+        addLDFFrame(f);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame,
+                                 LDFDecoder::LIN_SIGNAL sig, int waveFormIndex, QWidget *parent)
+    : QWidget(parent)
+{
+    constructLIN(devState, linIndex, waveFormIndex);
+    addLDFSignal(frame, sig);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE msg, QWidget *parent)
+    : QWidget(parent)
+{
+    Q_UNUSED(msg)
+    buildForm();
+    DevState = devState;
+    SIFIndex = uint8_t(sifIndex);
+    construct(QStringLiteral("SIF"), SIFIndex, 750, 195);
+    widgetMultiCheckBoxs->setColumnVisible(2, false);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::~FormWaveShowAll()
+{
+    stopRecording();
+    saveWaveSetting(BusTypeStr, DevState.DevHandle, channelOfBus(), setting);
+}
+
+void FormWaveShowAll::constructCAN(const DEV_STATE &devState, char canIndex, int protocolIndex, int waveFormIndex)
+{
+    buildForm();
+    DevState = devState;
+    WaveFormIndex = waveFormIndex;
+    CANIndex = uint8_t(canIndex);
+    DBCProtocolIndex = protocolIndex;
+    construct(devState.CANFDSupport ? QStringLiteral("CANFD") : QStringLiteral("CAN"), CANIndex, 650, 295);
+}
+
+void FormWaveShowAll::constructLIN(const DEV_STATE &devState, char linIndex, int waveFormIndex)
+{
+    buildForm();
+    DevState = devState;
+    WaveFormIndex = waveFormIndex;
+    LINIndex = uint8_t(linIndex);
+    construct(QStringLiteral("LIN"), LINIndex, 650, 295);
+}
+
+void FormWaveShowAll::buildForm()
+{
+    setObjectName(QStringLiteral("FormWaveShowAll"));
+    resize(900, 380);
+    setWindowTitle(QStringLiteral("Form"));
+    gridLayout = new QGridLayout(this);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    verticalLayoutWidget = new QWidget(splitter);
+    verticalLayoutWidget->setObjectName(QStringLiteral("verticalLayoutWidget"));
+    verticalLayout = new QVBoxLayout(verticalLayoutWidget);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+    widgetWave = new CurveWidget(verticalLayoutWidget);
+    widgetWave->setObjectName(QStringLiteral("widgetWave"));
+    verticalLayout->addWidget(widgetWave);
+    widgetMultiCheckBoxs = new MultiCheckBoxs(splitter);
+    widgetMultiCheckBoxs->setObjectName(QStringLiteral("widgetMultiCheckBoxs"));
+    splitter->addWidget(verticalLayoutWidget);
+    splitter->addWidget(widgetMultiCheckBoxs);
+    gridLayout->addWidget(splitter, 0, 0);
+
+    horizontalLayout = new QHBoxLayout;
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    pushButtonSetting = iconButton(this, "pushButtonSetting", ":/image/setting.png", tr("波形设置"));
+    pushButtonOpenFile = iconButton(this, "pushButtonOpenFile", ":/image/open_file.png", tr("导入数据"));
+    pushButtonSaveToFile = iconButton(this, "pushButtonSaveToFile", ":/image/save_as.png", tr("自动保存数据到文件"));
+    pushButtonPause = iconButton(this, "pushButtonPause", ":/image/pause.png", tr("暂停滚动显示"));
+    horizontalLayout->addWidget(pushButtonSetting);
+    horizontalLayout->addWidget(pushButtonOpenFile);
+    horizontalLayout->addWidget(pushButtonSaveToFile);
+    horizontalLayout->addWidget(pushButtonPause);
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    gridLayout->addLayout(horizontalLayout, 1, 0);
+    QMetaObject::connectSlotsByName(this);
+
+    recorder.setTexts(csvTexts());
+}
+
+void FormWaveShowAll::construct(const QString &busWord, int channel, int splitLeft, int splitRight)
+{
+    BusTypeStr = busWord;
+    QStringList problems;
+    setting = loadWaveSetting(BusTypeStr, DevState.DevHandle, channel, &problems);
+    initCurveWidget();
+    splitter->setSizes({splitLeft, splitRight});
+    CurveCount = 0;
+    if (busWord != QLatin1String("SENT") && busWord != QLatin1String("SIF"))
+        setWindowTitle(QString::number(WaveFormIndex) + tr("信号曲线"));
+    LiveFlag = true;
+    pushButtonPause->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
+    connect(widgetMultiCheckBoxs, &MultiCheckBoxs::stateChanged, widgetWave, &CurveWidget::setCurveVisible);
+    if (!problems.isEmpty()) {
+        for (const QString &p : qAsConst(problems))
+            qWarning() << "curve settings:" << p;
+        QTimer::singleShot(0, this, [this, problems] {
+            Prompter::warning(this, tr("警告"), tr("曲线设置中有无法使用的值，已改用默认值：") + QLatin1Char('\n')
+                                                   + problems.join(QLatin1Char('\n')));
+        });
+    }
+}
+
+int FormWaveShowAll::channelOfBus() const
+{
+    if (BusTypeStr == QLatin1String("LIN"))
+        return LINIndex;
+    if (BusTypeStr == QLatin1String("SENT"))
+        return SentIndex;
+    if (BusTypeStr == QLatin1String("SIF"))
+        return SIFIndex;
+    return CANIndex;
+}
+
+// ---------------------------------------------------------------- settings
+
+void FormWaveShowAll::initCurveWidget()
+{
+    stopRecording();
+    widgetWave->clearData();
+    applySetting();
+    widgetWave->resetView();
+}
+
+void FormWaveShowAll::applySetting()
+{
+    widgetWave->setLaneMode(!setting.AllOnOne);
+    widgetWave->setStreaming(true, setting.ShowTime);
+    widgetWave->setBackgroundColor(QColor(setting.ColorName));
+    widgetWave->setXTimeMode(CurveWidget::XTimeMode(setting.TimeFormat));
+    widgetWave->setNamesVisible(setting.ShowLegend);
+}
+
+void FormWaveShowAll::on_pushButtonSetting_clicked()
+{
+    DialogWaveShowSetting dialog(setting, nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setting = dialog.setting;
+    applySetting();
+    widgetWave->repaint();
+}
+
+// ---------------------------------------------------------------- curves
+
+int FormWaveShowAll::addCurve(const QString &curveName, const QString &key, const QString &unit)
+{
+    const int index = widgetWave->addCurve(curveName, kPalette[widgetWave->curveCount() % 8]);
+    widgetMultiCheckBoxs->addSignal(key, unit);
+    ++CurveCount;
+    return index;
+}
+
+void FormWaveShowAll::addDBCPlot(const DBC_MESSAGE &msg, const DBC_SIGNAL &sig, int curve)
+{
+    int g = dbcGroupIndex.value(msg.Name, -1);
+    if (g < 0) {
+        DBCGroup group;
+        group.name = msg.Name;
+        // The message list keeps the first message of a name: frames are
+        // matched against its identifier.
+        group.id = msg.ID;
+        for (const DBC_MESSAGE &m : qAsConst(DBCMsgList)) {
+            if (m.Name == msg.Name) {
+                group.id = m.ID;
+                break;
+            }
+        }
+        g = dbcGroups.size();
+        dbcGroups.append(group);
+        dbcGroupIndex.insert(msg.Name, g);
+    }
+    DBCPlot plot;
+    plot.name = sig.Name;
+    plot.curve = curve;
+    plot.decoder = SignalDecode::DBCSignalDecoder(msg, sig, DBCProtocolIndex);
+    dbcGroups[g].plots.append(plot);
+    dbcGroups[g].columns.append(sig.Name);
+}
+
+void FormWaveShowAll::listMessage(const DBC_MESSAGE &msg)
+{
+    for (const DBC_MESSAGE &m : qAsConst(DBCMsgList)) {
+        if (m.Name == msg.Name)
+            return;
+    }
+    DBCMsgList.append(msg);
+}
+
+void FormWaveShowAll::addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig)
+{
+    for (const DBC_SIGNAL &s : qAsConst(Msg.Signals)) {
+        if (s.Name != Sig.Name)
+            continue;
+        const QString key = QStringLiteral("%1/%2").arg(Msg.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
+        break;
+    }
+    listMessage(Msg);
+}
+
+void FormWaveShowAll::addDBCMessage(DBC_MESSAGE Msg)
+{
+    for (const DBC_SIGNAL &s : qAsConst(Msg.Signals)) {
+        const QString key = QStringLiteral("%1/%2").arg(Msg.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
+    }
+    listMessage(Msg);
+}
+
+void FormWaveShowAll::listFrame(const LDFDecoder::LIN_FRAME &frame)
+{
+    for (const LDFDecoder::LIN_FRAME &f : qAsConst(LINFrameList)) {
+        if (f.Name == frame.Name)
+            return;
+    }
+    LINFrameList.append(frame);
+}
+
+void FormWaveShowAll::addLDFPlot(const LDFDecoder::LIN_FRAME &frame, const LDFDecoder::LIN_SIGNAL &sig, int curve)
+{
+    int g = ldfGroupIndex.value(frame.Name, -1);
+    if (g < 0) {
+        LDFGroup group;
+        group.name = frame.Name;
+        group.id = frame.ID & 0x3F;
+        for (const LDFDecoder::LIN_FRAME &f : qAsConst(LINFrameList)) {
+            if (f.Name == frame.Name) {
+                group.id = f.ID & 0x3F;
+                break;
+            }
+        }
+        g = ldfGroups.size();
+        ldfGroups.append(group);
+        ldfGroupIndex.insert(frame.Name, g);
+    }
+    LDFPlot plot;
+    plot.name = sig.Name;
+    plot.curve = curve;
+    plot.decoder = SignalDecode::LINSignalDecoder(frame, sig);
+    ldfGroups[g].plots.append(plot);
+    ldfGroups[g].columns.append(sig.Name);
+}
+
+namespace {
+
+QString firstRangeUnit(const LDFDecoder::LIN_SIGNAL &sig)
+{
+    return sig.PhysicalValues.isEmpty() ? QString() : sig.PhysicalValues.first().Unit;
+}
+
+} // namespace
+
+void FormWaveShowAll::addLDFSignal(LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal)
+{
+    for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(Frame.Signals)) {
+        if (s.Name != Signal.Name)
+            continue;
+        const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
+        break;
+    }
+    listFrame(Frame);
+}
+
+void FormWaveShowAll::addLDFFrame(LDFDecoder::LIN_FRAME Frame)
+{
+    for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(Frame.Signals)) {
+        const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
+        if (widgetMultiCheckBoxs->containsSignal(key))
+            return;
+        addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
+    }
+    listFrame(Frame);
+}
+
+// ---------------------------------------------------------------- data
+
+void FormWaveShowAll::on_DevStateChanged(DEV_STATE devState)
+{
+    // The signal views announce every device; the window keeps its own.
+    if (devState.DevHandle == DevState.DevHandle)
+        DevState = devState;
+}
+
+void FormWaveShowAll::beginBatch()
+{
+    const size_t n = size_t(widgetWave->curveCount());
+    if (batchXs.size() < n) {
+        batchXs.resize(n);
+        batchYs.resize(n);
+    }
+    batchOutside.assign(n, 0);
+    batchStartMs = -1.0;
+}
+
+void FormWaveShowAll::takePoint(int curve, double x, double y)
+{
+    if (curve < 0 || size_t(curve) >= batchXs.size())
+        return;
+    batchXs[size_t(curve)].push_back(x);
+    batchYs[size_t(curve)].push_back(y);
+}
+
+void FormWaveShowAll::endBatch()
+{
+    const int n = widgetWave->curveCount();
+    for (int c = 0; c < n && size_t(c) < batchXs.size(); ++c) {
+        std::vector<double> &xs = batchXs[size_t(c)];
+        std::vector<double> &ys = batchYs[size_t(c)];
+        if (!xs.empty()) {
+            widgetWave->appendPoints(c, xs.data(), ys.data(), int(xs.size()));
+            widgetMultiCheckBoxs->showNewValue(c, QString::number(ys.back(), 'g', 6));
+            xs.clear();
+            ys.clear();
+        } else if (batchOutside[size_t(c)]) {
+            widgetMultiCheckBoxs->showNewValue(c, tr("超出帧数据"));
+        }
+    }
+    recorder.flush();
+}
+
+double FormWaveShowAll::canStartTimeMs()
+{
+    if (batchStartMs >= 0.0)
+        return batchStartMs;
+    int64_t start = CANIndex < CAN_PORT_CHANNELS ? DevState.CANStartTime[CANIndex] : 0;
+    if (start <= 0 && !DevState.VirtualDevice) {
+        start = DevState.CANFDSupport ? CANFD_ReadStartTime(DevState.DevHandle, CANIndex)
+                                      : CAN_ReadStartTime(DevState.DevHandle, CANIndex);
+    }
+    batchStartMs = start > 0 ? double(start) : 0.0;
+    return batchStartMs;
+}
+
+double FormWaveShowAll::linStartTimeMs()
+{
+    if (batchStartMs >= 0.0)
+        return batchStartMs;
+    int64_t start = LINIndex < LIN_PORT_CHANNELS ? DevState.LINStartTime[LINIndex] : 0;
+    if (start <= 0 && !DevState.VirtualDevice)
+        start = LIN_EX_ReadStartTime(DevState.DevHandle, LINIndex);
+    batchStartMs = start > 0 ? double(start) : 0.0;
+    return batchStartMs;
+}
+
+void FormWaveShowAll::reportOutside(bool &reported, const QString &signal, const QString &frame, int bytes, uint32_t id)
+{
+    if (reported)
+        return;
+    reported = true;
+    qWarning().noquote() << QStringLiteral("curve window %1: signal %2 of %3 lies beyond the %4 data bytes of frame "
+                                           "0x%5; it is not plotted")
+                                .arg(WaveFormIndex)
+                                .arg(signal, frame)
+                                .arg(bytes)
+                                .arg(id, 0, 16);
+}
+
+void FormWaveShowAll::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_MSG> MsgList)
+{
+    if (DevHandle != DevState.DevHandle || uint8_t(linIndex) != LINIndex || ldfGroups.isEmpty())
+        return;
+    beginBatch();
+    const bool recording = recorder.isRecording();
+    for (const LIN_EX_MSG &record : MsgList) {
+        if (record.DataLen == 0)
+            continue;
+        const uint8_t id = record.PID & 0x3F;
+        for (LDFGroup &group : ldfGroups) {
+            if (group.id != id)
+                continue;
+            const double timeMs = SignalDecode::frameTimeMs(record);
+            const double x = timeMs / 1000.0;
+            if (recording) {
+                rowValues.fill(0.0, group.columns.size());
+                rowValid.fill(false, group.columns.size());
+            }
+            bool any = false;
+            for (int i = 0; i < group.plots.size(); ++i) {
+                LDFPlot &plot = group.plots[i];
+                uint64_t raw = 0;
+                const auto result = plot.decoder.decodeData(record, raw);
+                if (result == SignalDecode::LINSignalDecoder::Decoded) {
+                    const double value = SignalDecode::LINSignalDecoder::curveValue(plot.decoder.signal(), raw);
+                    takePoint(plot.curve, x, value);
+                    any = true;
+                    if (recording) {
+                        rowValues[i] = value;
+                        rowValid[i] = true;
+                    }
+                } else {
+                    if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
+                        batchOutside[size_t(plot.curve)] = 1;
+                    reportOutside(plot.outsideReported, plot.name, group.name, record.DataLen, id);
+                }
+            }
+            if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
+                widgetWave->setXTimeOffsetSec(linStartTimeMs() / 1000.0);
+            if (recording)
+                recorder.writeRow(group.name, linStartTimeMs() + timeMs, group.columns, rowValues.constData(),
+                                  rowValid.constData());
+        }
+    }
+    endBatch();
+}
+
+template <class Frame>
+void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<Frame> &frames)
+{
+    if (devHandle != DevState.DevHandle || uint8_t(canIndex) != CANIndex || dbcGroups.isEmpty())
+        return;
+    beginBatch();
+    const bool recording = recorder.isRecording();
+    for (const Frame &frame : frames) {
+        const int bytes = SignalDecode::frameBytes(frame);
+        if (bytes == 0)
+            continue;
+        const uint32_t key = SignalDecode::frameKey(frame);
+        for (DBCGroup &group : dbcGroups) {
+            if (!SignalDecode::messageMatches(key, group.id, DBCProtocolIndex))
+                continue;
+            const double timeMs = SignalDecode::frameTimeMs(frame);
+            const double x = timeMs / 1000.0;
+            if (recording) {
+                rowValues.fill(0.0, group.columns.size());
+                rowValid.fill(false, group.columns.size());
+            }
+            bool any = false;
+            for (int i = 0; i < group.plots.size(); ++i) {
+                DBCPlot &plot = group.plots[i];
+                uint64_t raw = 0;
+                double value = 0.0;
+                const auto result = plot.decoder.decodeData(frame.Data, bytes, raw, value);
+                if (result == SignalDecode::DBCSignalDecoder::Decoded) {
+                    takePoint(plot.curve, x, value);
+                    any = true;
+                    if (recording) {
+                        rowValues[i] = value;
+                        rowValid[i] = true;
+                    }
+                } else if (result == SignalDecode::DBCSignalDecoder::Outside) {
+                    if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
+                        batchOutside[size_t(plot.curve)] = 1;
+                    reportOutside(plot.outsideReported, plot.name, group.name, bytes, key & 0x1FFFFFFF);
+                }
+            }
+            if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
+                widgetWave->setXTimeOffsetSec(canStartTimeMs() / 1000.0);
+            if (recording)
+                recorder.writeRow(group.name, canStartTimeMs() + timeMs, group.columns, rowValues.constData(),
+                                  rowValid.constData());
+        }
+    }
+    endBatch();
+}
+
+void FormWaveShowAll::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    processCANBatch(DevHandle, CANIndex, CANFDMsgList);
+}
+
+void FormWaveShowAll::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    processCANBatch(DevHandle, CANIndex, CANMsgList);
+}
+
+// ---------------------------------------------------------------- buttons
+
+void FormWaveShowAll::on_pushButtonPause_clicked()
+{
+    if (LiveFlag) {
+        pushButtonPause->setIcon(QIcon(QStringLiteral(":/image/start.png")));
+        LiveFlag = false;
+        widgetWave->setFrozen(true);
+    } else {
+        pushButtonPause->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
+        LiveFlag = true;
+        widgetWave->setFrozen(false);
+    }
+}
+
+void FormWaveShowAll::stopRecording()
+{
+    recorder.stop();
+    if (pushButtonSaveToFile)
+        pushButtonSaveToFile->setIcon(QIcon(QStringLiteral(":/image/save_as.png")));
+}
+
+void FormWaveShowAll::on_pushButtonSaveToFile_clicked()
+{
+    if (recorder.isRecording()) {
+        stopRecording();
+        return;
+    }
+    if (widgetWave->curveCount() == 0)
+        return;
+    QString start = recorder.folder();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FileDialogEx dialog(this, tr("选择数据保存目录"), start, QString());
+    const QString folder = dialog.getExistingDirectory();
+    if (folder.isEmpty())
+        return;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable()) {
+        qWarning() << "curve data folder is not writable:" << folder;
+        Prompter::warning(this, tr("警告"), tr("无法在该目录中创建文件") + QStringLiteral(":") + folder);
+        return;
+    }
+    recorder.start(folder);
+    pushButtonSaveToFile->setIcon(QIcon(QStringLiteral(":/image/save.png")));
+}
+
+void FormWaveShowAll::on_pushButtonOpenFile_clicked()
+{
+    if (recorder.isRecording())
+        stopRecording();
+    QString start = importFolder;
+    if (start.isEmpty())
+        start = recorder.folder();
+    if (start.isEmpty())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FileDialogEx dialog(this, tr("打开数据文件"), start, QStringLiteral("Comma separated value(*.csv);;All File(*.*)"));
+    const QString path = dialog.getOpenFileName();
+    if (path.isEmpty())
+        return;
+    importFolder = QFileInfo(path).absolutePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "curve data file cannot be opened:" << path << file.errorString();
+        Prompter::warning(this, tr("警告"), tr("无法打开文件") + QStringLiteral(":") + path);
+        return;
+    }
+    const CurveCsvData data = readCurveCsv(file, csvTexts(), QFileInfo(path).completeBaseName());
+    file.close();
+    if (data.error == CurveCsvData::BadFormat) {
+        qWarning() << "curve data file has no curve data header:" << path;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误或不支持该类型文件"));
+        return;
+    }
+    if (data.error == CurveCsvData::NoData) {
+        qWarning() << "curve data file holds no data:" << path;
+        Prompter::warning(this, tr("警告"), tr("文件中没有数据"));
+        return;
+    }
+
+    const QDateTime startTime = data.startTime.isValid() ? data.startTime : QDateTime::currentDateTime();
+    const bool wallClock = widgetWave->xTimeMode() == CurveWidget::XTimeSystem;
+    const double shift = wallClock ? startTime.toMSecsSinceEpoch() / 1000.0 - widgetWave->xTimeOffsetSec() : 0.0;
+    for (int j = 0; j < data.signalNames.size(); ++j) {
+        if (data.times.at(j).isEmpty())
+            continue;
+        const QString key = data.frameName + QLatin1Char('/') + data.signalNames.at(j);
+        int index = widgetMultiCheckBoxs->signalIndex(key);
+        if (index < 0)
+            index = addCurve(data.signalNames.at(j), key, QString());
+        QVector<double> xs = data.times.at(j);
+        if (shift != 0.0) {
+            for (double &x : xs)
+                x += shift;
+        }
+        widgetWave->setCurveData(index, xs, data.values.at(j));
+        widgetMultiCheckBoxs->showNewValue(index, QString::number(data.values.at(j).last(), 'g', 6));
+    }
+    widgetWave->resetView();
+    if (data.extraColumnRows > 0) {
+        qWarning() << "curve data file" << path << ":" << data.extraColumnRows << "rows with more columns than the header";
+        Prompter::warning(this, tr("警告"),
+                          tr("%1 行数据的列数多于表头，多出的列已忽略").arg(data.extraColumnRows));
+    }
+}
+
+void FormWaveShowAll::closeEvent(QCloseEvent *event)
+{
+    if (recorder.isRecording())
+        stopRecording();
+    emit WindowClosed(WaveFormIndex);
+    QWidget::closeEvent(event);
+}

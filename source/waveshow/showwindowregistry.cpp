@@ -1,0 +1,170 @@
+#include "showwindowregistry.h"
+
+#include "appsettings.h"
+#include "prompter.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+ShowWindowRegistry::ShowWindowRegistry(QMdiArea *area, QWidget *owner)
+    : QObject(owner)
+    , m_area(area)
+    , m_owner(owner)
+{
+}
+
+int ShowWindowRegistry::takeNumber(int type)
+{
+    switch (type) {
+    case 0:
+        return m_waveCount++;
+    case 1:
+        return m_gaugeCount++;
+    default:
+        return m_boolLcdCount++;
+    }
+}
+
+QMdiSubWindow *ShowWindowRegistry::addWindow(QWidget *window, const QSize &size)
+{
+    QMdiSubWindow *sub = m_area->addSubWindow(window, m_owner->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    sub->resize(size);
+    window->show();
+    return sub;
+}
+
+void ShowWindowRegistry::registerWindow(int type, int number, const QStringList &keys, QWidget *subWindow,
+                                        uint devHandle, int channel, int protocol, const QString &file)
+{
+    removeRecord(type, number);
+    SHOW_WINDOW_INFO info;
+    info.Type = type;
+    info.FormIndex = number;
+    info.DevHandle = devHandle;
+    info.Channel = channel;
+    info.Protocol = protocol;
+    info.File = file;
+    info.Signals = keys;
+    info.Window = subWindow;
+    info.Geometry = windowGeometry(subWindow);
+    m_records.append(info);
+    if (subWindow)
+        subWindow->installEventFilter(this);
+}
+
+void ShowWindowRegistry::removeRecord(int type, int number)
+{
+    for (int i = 0; i < m_records.size(); ++i) {
+        if (m_records.at(i).Type == type && m_records.at(i).FormIndex == number) {
+            m_records.removeAt(i);
+            return;
+        }
+    }
+}
+
+SHOW_WINDOW_INFO *ShowWindowRegistry::record(int type, int number)
+{
+    for (SHOW_WINDOW_INFO &r : m_records) {
+        if (r.Type == type && r.FormIndex == number)
+            return &r;
+    }
+    return nullptr;
+}
+
+QList<ShowWindowEntry> ShowWindowRegistry::openEntries() const
+{
+    QList<ShowWindowEntry> entries;
+    for (const SHOW_WINDOW_INFO &r : m_records) {
+        ShowWindowEntry e;
+        e.Type = r.Type;
+        e.FormIndex = r.FormIndex;
+        e.File = r.File;
+        e.DevHandle = r.DevHandle;
+        e.Channel = r.Channel;
+        e.Protocol = r.Protocol;
+        e.Signals = r.Signals;
+        const QRect now = windowGeometry(r.Window);
+        e.Geometry = now.isValid() ? now : r.Geometry;
+        entries << e;
+    }
+    return entries;
+}
+
+namespace {
+
+// Whether an INI file reads as the settings store wrote it: every line a
+// section header, a comment or a key with "=". (The store's own status is
+// kept with its cache of the file and reports a damage only once.)
+bool readableIni(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(1024 * 1024).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> ShowWindowRegistry::openLayout(const QString &fileName)
+{
+    std::unique_ptr<QSettings> settings = openSettings(fileName);
+    if (settings->status() == QSettings::NoError && readableIni(settings->fileName()))
+        return settings;
+    qWarning().noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
+    if (!m_layoutWarned) {
+        m_layoutWarned = true;
+        Prompter::warning(m_owner, tr("警告"),
+                          tr("无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：") + QLatin1Char('\n')
+                              + settings->fileName());
+    }
+    return nullptr;
+}
+
+QRect ShowWindowRegistry::windowGeometry(QWidget *window)
+{
+    if (!window || window->isMinimized())
+        return QRect();
+    if (window->isMaximized())
+        return window->normalGeometry();
+    return window->geometry();
+}
+
+void ShowWindowRegistry::applyWindowGeometry(QWidget *subWindow, const QRect &geometry)
+{
+    if (!subWindow || geometry.width() < 0 || geometry.height() < 0 || geometry.isNull())
+        return;
+    subWindow->setGeometry(geometry);
+    QPointer<QWidget> guarded(subWindow);
+    QTimer::singleShot(0, subWindow, [guarded, geometry] {
+        if (guarded)
+            guarded->setGeometry(geometry);
+    });
+}
+
+bool ShowWindowRegistry::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && qobject_cast<QMdiSubWindow *>(watched)) {
+        for (SHOW_WINDOW_INFO &r : m_records) {
+            if (r.Window && r.Window.data() == watched) {
+                const QRect g = windowGeometry(r.Window);
+                if (g.isValid())
+                    r.Geometry = g;
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -336,6 +336,7 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     registerDbcSendPages();
     setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

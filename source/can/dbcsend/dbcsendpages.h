@@ -2,8 +2,8 @@
 #define DBCSENDPAGES_H
 
 // Registers the DBC send pages as page kinds of the CAN send window:
-// "CSM_DBC" (FormCANSendDBC) and, once built, "CSM_DBC_CHANGE"
-// (FormCANSendDBCChanged). Further calls do nothing.
+// "CSM_DBC" (FormCANSendDBC) and "CSM_DBC_CHANGE" (FormCANSendDBCChanged).
+// Further calls do nothing.
 void registerDbcSendPages();
 
 #endif // DBCSENDPAGES_H

@@ -1,6 +1,7 @@
 #include "threadsendcanlistdata.h"
 
 #include "cane2eplugin.h"
+#include "cansendcall.h"
 #include "deviceservice.h"
 #include "podlink.h"
 #include "sendstamp.h"
@@ -21,8 +22,6 @@ constexpr qint64 kReportUs = 50000;           // at most one report per 50 ms
 constexpr qint64 kReconnectPauseUs = 100000;  // after a successful reconnect
 constexpr qint64 kRefusedPauseUs = 1000;      // before offering a refused block again
 constexpr qint64 kEmptyPassUs = 1000;         // least time of a pass that sent nothing
-constexpr uint32_t kFirmwareSendMsgEx = 0x01080000;   // above: CAN_SendMsgEx
-const QLatin1String kDemoModel("KQV0500");
 
 void stepCounter(uint8_t *data, int size, int start, int bytes)
 {
@@ -397,7 +396,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         }
     }
 
-    const bool demo = r.fd && r.rec.DevTypeStr == kDemoModel;
+    const bool demo = r.fd && CanSendCall::isDemoModel(r.rec.DevTypeStr);
     Snapshot s = snapshot();
     int done = 0;
     while (true) {
@@ -451,15 +450,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
 template <class Msg>
 int ThreadSendCANListData::offer(const Snapshot &s, bool demo, Msg *frames, int count)
 {
-    if (demo)
-        return count;
-    if constexpr (std::is_same<Msg, CANFD_MSG>::value) {
-        return CANFD_SendMsg(s.handle, s.channel, frames, uint32_t(count));
-    } else {
-        if (s.firmware > kFirmwareSendMsgEx)
-            return CAN_SendMsgEx(s.handle, s.channel, frames, uint32_t(count));
-        return CAN_SendMsg(s.handle, s.channel, frames, uint32_t(count));
-    }
+    return CanSendCall::offer(s.handle, s.channel, s.firmware, demo, frames, count);
 }
 
 template <class Msg>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1814,6 +1821,97 @@
     </message>
 </context>
 <context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation type="unfinished">打开LDF文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2348,6 +2446,73 @@
     </message>
 </context>
 <context>
+    <name>DialogLINAddUserSig</name>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  帧名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明3：信号名称必须填，且不能重复</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称和单位中不能含有逗号或换行符！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogLINDisplaySetting</name>
     <message>
         <source>显示设置</source>
@@ -2452,6 +2617,77 @@
     <message>
         <source>字符串</source>
         <translation type="unfinished">字符串</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3072,6 +3308,81 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>DialogWaveShowSetting</name>
+    <message>
+        <source>波形设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>直线连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>居中对齐阶梯</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散直线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数字序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>显示图例    </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能拖拽   </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线合并显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线样式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形显示时长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形背景颜色：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogWriteReadOfflineData</name>
     <message>
         <source>按键设置</source>
@@ -3104,6 +3415,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>高电平</source>
         <translation>高电平</translation>
+    </message>
+</context>
+<context>
+    <name>FormBoolShow</name>
+    <message>
+        <source>选择新颜色</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3307,6 +3625,292 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANSendDBCChanged</name>
+    <message>
+        <source>无变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation type="unfinished">DBC发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>删除选择行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复用器：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANShowWave</name>
+    <message>
+        <source>DBC消息/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义消息/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4058,6 +4662,93 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormLINShowWave</name>
+    <message>
+        <source>LDF帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义帧/信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSendMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -4409,67 +5100,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -4479,6 +5109,296 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualDiff</name>
+    <message>
+        <source>差值(d)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在上下限值之间循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualRatio</name>
+    <message>
+        <source>初始值(a)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>比值(q)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a*q^N,范围内循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1*%2^N,范围内循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeRandom</name>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围内的随机数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSin</name>
+    <message>
+        <source>振幅(A)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角速度(w)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初相(p)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏移(k)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A*sin(w*N+p)+k</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSquare</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比[%](r)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值(a)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值(b)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N%T&lt;r*T?a:b</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeTriangleWave</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>幅值(A)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向偏移(b)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeUserData</name>
+    <message>
+        <source>值序列：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大，不是数值序列文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值序列(逗号分隔)，循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSignalShow</name>
+    <message>
+        <source>信号超出帧数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormWaveShowAll</name>
+    <message>
+        <source>消息帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停滚动显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>曲线设置中有无法使用的值，已改用默认值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超出帧数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择数据保存目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在该目录中创建文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误或不支持该类型文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4567,6 +5487,125 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>序号</source>
         <translation type="unfinished">序号</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation type="unfinished">清空数据</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation type="unfinished">暂停显示</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation type="unfinished">滚动显示</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation type="unfinished">更新显示</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation type="unfinished">时间戳</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4977,6 +6016,64 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>MultiCheckBoxs</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息/信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最新值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MultiCurvesPlot</name>
+    <message>
+        <source>全显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请再次确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认清空吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择新颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>游标值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -5180,6 +6277,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ShowWindowRegistry</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -5313,976 +6421,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>AttrForm</name>
-    <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogDecodeLINData</name>
-    <message>
-        <source>LIN数据批量解析转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>协议文件(LDF)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LIN数据文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解析后文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>转换进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开LDF文件</source>
-        <translation type="unfinished">打开LDF文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
-    </message>
-    <message>
-        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择LIN数据目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择保存目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择解析后的文件输出目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择LIN数据文件目录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据文件解析完毕！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINAddUserSig</name>
-    <message>
-        <source>ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  帧名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>说明3：信号名称必须填，且不能重复</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>名称和单位中不能含有逗号或换行符！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINFrame</name>
-    <message>
-        <source>LDF发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单次执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>E2E选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置从机ID模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogWaveShowSetting</name>
-    <message>
-        <source>波形设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>离散点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>直线连接</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>左对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>右对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>居中对齐阶梯</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>离散直线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数字序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
-    </message>
-    <message>
-        <source>显示图例    </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>使能拖拽   </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线合并显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线样式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形显示时长：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间格式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形背景颜色：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormBoolShow</name>
-    <message>
-        <source>选择新颜色</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANShowWave</name>
-    <message>
-        <source>DBC消息/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义消息/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormLINShowWave</name>
-    <message>
-        <source>LDF帧/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义帧/信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualDiff</name>
-    <message>
-        <source>差值(d)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>在上下限值之间循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualRatio</name>
-    <message>
-        <source>初始值(a)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>比值(q)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>a*q^N,范围内循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1*%2^N,范围内循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeRandom</name>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>范围内的随机数</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSin</name>
-    <message>
-        <source>振幅(A)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>角速度(w)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>初相(p)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>偏移(k)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A*sin(w*N+p)+k</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSquare</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>占空比[%](r)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值(a)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值(b)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N%T&lt;r*T?a:b</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeTriangleWave</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>幅值(A)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>纵向偏移(b)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeUserData</name>
-    <message>
-        <source>值序列：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件过大，不是数值序列文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值序列(逗号分隔)，循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSignalShow</name>
-    <message>
-        <source>信号超出帧数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormWaveShowAll</name>
-    <message>
-        <source>消息帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>相对时间(s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波形设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停滚动显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>曲线设置中有无法使用的值，已改用默认值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>超出帧数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择数据保存目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法在该目录中创建文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开数据文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误或不支持该类型文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中没有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LDFDecoder</name>
-    <message>
-        <source>……另有 %1 处问题</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LINLDFViewForm</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation type="unfinished">更新显示</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>行号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
-    </message>
-    <message>
-        <source>信号发布者</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MultiCheckBoxs</name>
-    <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息/信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最新值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>MultiCurvesPlot</name>
-    <message>
-        <source>全显</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请再次确认</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确认清空吗？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择新颜色</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>平均值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ShowWindowRegistry</name>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AttrForm</name>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+</context>
+<context>
     <name>BaudrateDialog</name>
     <message>
         <source>波特率计算器</source>
@@ -1839,6 +1846,97 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogDecodeLINData</name>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>Batch LIN data decoding</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>协议文件(LDF)：</source>
+        <translation>Database (LDF):</translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录：</source>
+        <translation>LIN data folder:</translation>
+    </message>
+    <message>
+        <source>解析后文件目录：</source>
+        <translation>Output folder:</translation>
+    </message>
+    <message>
+        <source>转换进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>打开LDF文件</source>
+        <translation>Open LDF file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
+        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
+    </message>
+    <message>
+        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
+        <translation>Parts of the LDF file could not be read and were skipped:</translation>
+    </message>
+    <message>
+        <source>选择LIN数据目录</source>
+        <translation>Choose the LIN data folder</translation>
+    </message>
+    <message>
+        <source>选择保存目录</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message>
+        <source>请选择数据解析协议文件(.ldf)！</source>
+        <translation>Please choose the database file (.ldf) for decoding!</translation>
+    </message>
+    <message>
+        <source>请选择解析后的文件输出目录！</source>
+        <translation>Please choose the output folder for the decoded files!</translation>
+    </message>
+    <message>
+        <source>请选择LIN数据文件目录！</source>
+        <translation>Please choose the LIN data folder!</translation>
+    </message>
+    <message>
+        <source>从{%1}文件中获取LIN数据...</source>
+        <translation>Reading LIN data from {%1}...</translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入{%1}文件...</source>
+        <translation>Decoding and writing {%1}...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据文件解析完毕！</source>
+        <translation>All data files have been decoded!</translation>
+    </message>
+</context>
+<context>
     <name>DialogDeviceManage</name>
     <message>
         <source>设备管理</source>
@@ -2374,6 +2472,73 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINAddUserSig</name>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation>ID (hex):</translation>
+    </message>
+    <message>
+        <source>  帧名称：</source>
+        <translation>  Frame name:</translation>
+    </message>
+    <message>
+        <source>信号名称：</source>
+        <translation>Signal name:</translation>
+    </message>
+    <message>
+        <source>信号单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>信号索引：</source>
+        <translation>Start bit:</translation>
+    </message>
+    <message>
+        <source>信号长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>信号偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>信号缩放：</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
+        <translation>Note 1: physical value = offset + scale * raw value</translation>
+    </message>
+    <message>
+        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
+        <translation>Note 2: frames of one ID must have the same name, and the frame name is required</translation>
+    </message>
+    <message>
+        <source>说明3：信号名称必须填，且不能重复</source>
+        <translation>Note 3: the signal name is required and must be unique</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>帧名称或者信号名称为空！</source>
+        <translation>The frame name or the signal name is empty!</translation>
+    </message>
+    <message>
+        <source>名称和单位中不能含有逗号或换行符！</source>
+        <translation>Names and the unit must not contain commas or line breaks!</translation>
+    </message>
+    <message>
+        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation>A signal of this name exists; going on replaces it. Go on?</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINDisplaySetting</name>
     <message>
         <source>显示设置</source>
@@ -2478,6 +2643,77 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>字符串</source>
         <translation>String</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINFrame</name>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF frame sending</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>调度表：</source>
+        <translation>Schedule table:</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>循环执行</source>
+        <translation>Run cyclically</translation>
+    </message>
+    <message>
+        <source>单次执行</source>
+        <translation>Run once</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
+        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
+    </message>
+    <message>
+        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
+    </message>
+    <message>
+        <source>E2E选择</source>
+        <translation>E2E</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
+        <translation>%1 / %2: slot %3 ms, needs at least %4 ms</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
+        <translation>The schedule timing cannot be met (bit rate %1 bit/s); nothing was run:</translation>
+    </message>
+    <message>
+        <source>配置从机ID模式失败！</source>
+        <translation>Configuring the slave ID mode failed!</translation>
+    </message>
+    <message>
+        <source>停止执行</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>
@@ -3099,6 +3335,81 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>DialogWaveShowSetting</name>
+    <message>
+        <source>波形设置</source>
+        <translation>Curve settings</translation>
+    </message>
+    <message>
+        <source>离散点</source>
+        <translation>Separate points</translation>
+    </message>
+    <message>
+        <source>直线连接</source>
+        <translation>Straight lines</translation>
+    </message>
+    <message>
+        <source>左对齐阶梯</source>
+        <translation>Left-aligned steps</translation>
+    </message>
+    <message>
+        <source>右对齐阶梯</source>
+        <translation>Right-aligned steps</translation>
+    </message>
+    <message>
+        <source>居中对齐阶梯</source>
+        <translation>Centred steps</translation>
+    </message>
+    <message>
+        <source>离散直线</source>
+        <translation>Separate lines</translation>
+    </message>
+    <message>
+        <source>数字序号</source>
+        <translation>Sequence number</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative time</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System time</translation>
+    </message>
+    <message>
+        <source>显示图例    </source>
+        <translation>Show legend    </translation>
+    </message>
+    <message>
+        <source>使能拖拽   </source>
+        <translation>Enable dragging   </translation>
+    </message>
+    <message>
+        <source>曲线合并显示</source>
+        <translation>All curves in one area</translation>
+    </message>
+    <message>
+        <source>曲线样式：</source>
+        <translation>Line style:</translation>
+    </message>
+    <message>
+        <source>波形显示时长：</source>
+        <translation>Time window:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时间格式：</source>
+        <translation>Time format:</translation>
+    </message>
+    <message>
+        <source>波形背景颜色：</source>
+        <translation>Background colour:</translation>
+    </message>
+</context>
+<context>
     <name>DialogWriteReadOfflineData</name>
     <message>
         <source>按键设置</source>
@@ -3131,6 +3442,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>高电平</source>
         <translation>High Level</translation>
+    </message>
+</context>
+<context>
+    <name>FormBoolShow</name>
+    <message>
+        <source>选择新颜色</source>
+        <translation>Choose a new colour</translation>
     </message>
 </context>
 <context>
@@ -3336,6 +3654,292 @@ File name: </translation>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
         <translation>The list is empty: add the messages to send first!</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANSendDBCChanged</name>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC Send (Signal Changes)</translation>
+    </message>
+    <message>
+        <source>删除选择行</source>
+        <translation>Delete selected row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation>Change type</translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号信息</source>
+        <translation>Signal information</translation>
+    </message>
+    <message>
+        <source>信号名：</source>
+        <translation>Signal name:</translation>
+    </message>
+    <message>
+        <source>实际值：</source>
+        <translation>Physical value:</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)：</source>
+        <translation>Raw value (hex):</translation>
+    </message>
+    <message>
+        <source>值描述：</source>
+        <translation>Value description:</translation>
+    </message>
+    <message>
+        <source>值类型：</source>
+        <translation>Value type:</translation>
+    </message>
+    <message>
+        <source>复用器：</source>
+        <translation>Multiplexer:</translation>
+    </message>
+    <message>
+        <source>值单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>变换比例：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>变换偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>起始位：</source>
+        <translation>Start bit:</translation>
+    </message>
+    <message>
+        <source>值位宽：</source>
+        <translation>Bit length:</translation>
+    </message>
+    <message>
+        <source>注释：</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation>Signal value change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANShowWave</name>
+    <message>
+        <source>DBC消息/信号</source>
+        <translation>DBC messages/signals</translation>
+    </message>
+    <message>
+        <source>自定义消息/信号</source>
+        <translation>User messages/signals</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation>Import signal file</translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation>Save signals to file</translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation>New signal</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as number</translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation>Show all signals as curves</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation>Delete signal</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation>The signal file holds no signal; the current signals stay as they are</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
     </message>
 </context>
 <context>
@@ -4091,6 +4695,93 @@ A key library is code that runs inside this program; load only files from a sour
     </message>
 </context>
 <context>
+    <name>FormLINShowWave</name>
+    <message>
+        <source>LDF帧/信号</source>
+        <translation>LDF frames/signals</translation>
+    </message>
+    <message>
+        <source>自定义帧/信号</source>
+        <translation>User frames/signals</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>导入信号文件</source>
+        <translation>Import signal file</translation>
+    </message>
+    <message>
+        <source>保存信号到文件</source>
+        <translation>Save signals to file</translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation>New signal</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve</translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as number</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation>Delete signal</translation>
+    </message>
+    <message>
+        <source>曲线显示所有信号</source>
+        <translation>Show all signals as curves</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation>The signal file holds no signal; the current signals stay as they are</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
+    </message>
+</context>
+<context>
     <name>FormSendMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -4444,72 +5135,6 @@ File name: </translation>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
     </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -4520,6 +5145,296 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>新增发送页面</source>
         <translation>New send page</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualDiff</name>
+    <message>
+        <source>差值(d)：</source>
+        <translation>Step (d):</translation>
+    </message>
+    <message>
+        <source>时间(ms)：</source>
+        <translation>Time (ms):</translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <source>在上下限值之间循环变化</source>
+        <translation>Cycles between the limits</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeEqualRatio</name>
+    <message>
+        <source>初始值(a)：</source>
+        <translation>Initial value (a):</translation>
+    </message>
+    <message>
+        <source>比值(q)：</source>
+        <translation>Ratio (q):</translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <source>a*q^N,范围内循环变化</source>
+        <translation>a*q^N, cycling within the range</translation>
+    </message>
+    <message>
+        <source>%1*%2^N,范围内循环变化</source>
+        <translation>%1*%2^N, cycling within the range</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeRandom</name>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <source>范围内的随机数</source>
+        <translation>Random number within the range</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSin</name>
+    <message>
+        <source>振幅(A)：</source>
+        <translation>Amplitude (A):</translation>
+    </message>
+    <message>
+        <source>角速度(w)：</source>
+        <translation>Angular speed (w):</translation>
+    </message>
+    <message>
+        <source>初相(p)：</source>
+        <translation>Initial phase (p):</translation>
+    </message>
+    <message>
+        <source>偏移(k)：</source>
+        <translation>Offset (k):</translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <source>A*sin(w*N+p)+k</source>
+        <translation>A*sin(w*N+p)+k</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeSquare</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation>Steps per period (T):</translation>
+    </message>
+    <message>
+        <source>占空比[%](r)：</source>
+        <translation>Duty cycle [%] (r):</translation>
+    </message>
+    <message>
+        <source>最大值(a)：</source>
+        <translation>Maximum (a):</translation>
+    </message>
+    <message>
+        <source>最小值(b)：</source>
+        <translation>Minimum (b):</translation>
+    </message>
+    <message>
+        <source>N%T&lt;r*T?a:b</source>
+        <translation>N%T&lt;r*T?a:b</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeTriangleWave</name>
+    <message>
+        <source>周期次数(T)：</source>
+        <translation>Steps per period (T):</translation>
+    </message>
+    <message>
+        <source>幅值(A)：</source>
+        <translation>Amplitude (A):</translation>
+    </message>
+    <message>
+        <source>纵向偏移(b)：</source>
+        <translation>Vertical offset (b):</translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+</context>
+<context>
+    <name>FormSigChangeUserData</name>
+    <message>
+        <source>值序列：</source>
+        <translation>Values:</translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>文件过大，不是数值序列文件</source>
+        <translation>The file is too large to be a value sequence</translation>
+    </message>
+    <message>
+        <source>值序列(逗号分隔)，循环变化</source>
+        <translation>Value sequence (comma-separated), cycling</translation>
+    </message>
+</context>
+<context>
+    <name>FormSignalShow</name>
+    <message>
+        <source>信号超出帧数据</source>
+        <translation>signal beyond the frame&apos;s data</translation>
+    </message>
+</context>
+<context>
+    <name>FormWaveShowAll</name>
+    <message>
+        <source>消息帧名称</source>
+        <translation>Frame name</translation>
+    </message>
+    <message>
+        <source>起始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>相对时间(s)</source>
+        <translation>Relative time(s)</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation>Signal value</translation>
+    </message>
+    <message>
+        <source>波形设置</source>
+        <translation>Curve settings</translation>
+    </message>
+    <message>
+        <source>导入数据</source>
+        <translation>Import data</translation>
+    </message>
+    <message>
+        <source>自动保存数据到文件</source>
+        <translation>Save data to files automatically</translation>
+    </message>
+    <message>
+        <source>暂停滚动显示</source>
+        <translation>Pause scrolling</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation> signal curve</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>曲线设置中有无法使用的值，已改用默认值：</source>
+        <translation>Some curve settings cannot be used; their defaults are used instead:</translation>
+    </message>
+    <message>
+        <source>超出帧数据</source>
+        <translation>Beyond the frame</translation>
+    </message>
+    <message>
+        <source>选择数据保存目录</source>
+        <translation>Choose the folder for the data files</translation>
+    </message>
+    <message>
+        <source>无法在该目录中创建文件</source>
+        <translation>Cannot create files in this folder</translation>
+    </message>
+    <message>
+        <source>打开数据文件</source>
+        <translation>Open data file</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>文件格式错误或不支持该类型文件</source>
+        <translation>Wrong file format or unsupported file type</translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation>The file holds no data</translation>
+    </message>
+    <message>
+        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
+        <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
+    </message>
+</context>
+<context>
+    <name>LDFDecoder</name>
+    <message>
+        <source>……另有 %1 处问题</source>
+        <translation>... and %1 more problems</translation>
     </message>
 </context>
 <context>
@@ -4607,6 +5522,125 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>序号</source>
         <translation>Line Num</translation>
+    </message>
+</context>
+<context>
+    <name>LINLDFViewForm</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>清空数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>暂停显示</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>滚动显示</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>更新显示</source>
+        <translation>Update mode</translation>
+    </message>
+    <message>
+        <source>展开所有</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>数据过滤：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save data to file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>行号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>时间戳</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>信号发布者</source>
+        <translation>Publisher</translation>
+    </message>
+    <message>
+        <source>帧名称</source>
+        <translation>Frame name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>信号值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation>Raw data (Hex)</translation>
     </message>
 </context>
 <context>
@@ -5018,6 +6052,64 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>MultiCheckBoxs</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>消息/信号名称</source>
+        <translation>Message/signal name</translation>
+    </message>
+    <message>
+        <source>最新值</source>
+        <translation>Latest value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+</context>
+<context>
+    <name>MultiCurvesPlot</name>
+    <message>
+        <source>全显</source>
+        <translation>Fit all</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>请再次确认</source>
+        <translation>Please confirm</translation>
+    </message>
+    <message>
+        <source>确认清空吗？</source>
+        <translation>Clear all data?</translation>
+    </message>
+    <message>
+        <source>选择新颜色</source>
+        <translation>Choose a new colour</translation>
+    </message>
+    <message>
+        <source>平均值：</source>
+        <translation>Average: </translation>
+    </message>
+    <message>
+        <source>最大值：</source>
+        <translation>Maximum: </translation>
+    </message>
+    <message>
+        <source>最小值：</source>
+        <translation>Minimum: </translation>
+    </message>
+    <message>
+        <source>游标值：</source>
+        <translation>Cursor: </translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -5223,6 +6315,17 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>ShowWindowRegistry</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -5364,976 +6467,6 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>AttrForm</name>
-    <message>
-        <source>单次执行</source>
-        <translation>Run once</translation>
-    </message>
-</context>
-<context>
-    <name>DialogDecodeLINData</name>
-    <message>
-        <source>LIN数据批量解析转换</source>
-        <translation>Batch LIN data decoding</translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation>Choose file</translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation>Choose folder</translation>
-    </message>
-    <message>
-        <source>开始转换</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>协议文件(LDF)：</source>
-        <translation>Database (LDF):</translation>
-    </message>
-    <message>
-        <source>LIN数据文件目录：</source>
-        <translation>LIN data folder:</translation>
-    </message>
-    <message>
-        <source>解析后文件目录：</source>
-        <translation>Output folder:</translation>
-    </message>
-    <message>
-        <source>转换进度：</source>
-        <translation>Progress:</translation>
-    </message>
-    <message>
-        <source>打开LDF文件</source>
-        <translation>Open LDF file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
-    </message>
-    <message>
-        <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
-    </message>
-    <message>
-        <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
-        <translation>Parts of the LDF file could not be read and were skipped:</translation>
-    </message>
-    <message>
-        <source>选择LIN数据目录</source>
-        <translation>Choose the LIN data folder</translation>
-    </message>
-    <message>
-        <source>选择保存目录</source>
-        <translation>Choose the output folder</translation>
-    </message>
-    <message>
-        <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation>Please choose the database file (.ldf) for decoding!</translation>
-    </message>
-    <message>
-        <source>请选择解析后的文件输出目录！</source>
-        <translation>Please choose the output folder for the decoded files!</translation>
-    </message>
-    <message>
-        <source>请选择LIN数据文件目录！</source>
-        <translation>Please choose the LIN data folder!</translation>
-    </message>
-    <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation>Reading LIN data from {%1}...</translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation>Decoding and writing {%1}...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据文件解析完毕！</source>
-        <translation>All data files have been decoded!</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINAddUserSig</name>
-    <message>
-        <source>ID(Hex)：</source>
-        <translation>ID (hex):</translation>
-    </message>
-    <message>
-        <source>  帧名称：</source>
-        <translation>  Frame name:</translation>
-    </message>
-    <message>
-        <source>信号名称：</source>
-        <translation>Signal name:</translation>
-    </message>
-    <message>
-        <source>信号单位：</source>
-        <translation>Unit:</translation>
-    </message>
-    <message>
-        <source>信号索引：</source>
-        <translation>Start bit:</translation>
-    </message>
-    <message>
-        <source>信号长度：</source>
-        <translation>Length:</translation>
-    </message>
-    <message>
-        <source>信号偏移：</source>
-        <translation>Offset:</translation>
-    </message>
-    <message>
-        <source>信号缩放：</source>
-        <translation>Scale:</translation>
-    </message>
-    <message>
-        <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
-        <translation>Note 1: physical value = offset + scale * raw value</translation>
-    </message>
-    <message>
-        <source>说明2：同一个ID对应的帧名称必须一致，且必须填帧名称</source>
-        <translation>Note 2: frames of one ID must have the same name, and the frame name is required</translation>
-    </message>
-    <message>
-        <source>说明3：信号名称必须填，且不能重复</source>
-        <translation>Note 3: the signal name is required and must be unique</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>帧名称或者信号名称为空！</source>
-        <translation>The frame name or the signal name is empty!</translation>
-    </message>
-    <message>
-        <source>名称和单位中不能含有逗号或换行符！</source>
-        <translation>Names and the unit must not contain commas or line breaks!</translation>
-    </message>
-    <message>
-        <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation>A signal of this name exists; going on replaces it. Go on?</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINFrame</name>
-    <message>
-        <source>LDF发送数据</source>
-        <translation>LDF frame sending</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>调度表：</source>
-        <translation>Schedule table:</translation>
-    </message>
-    <message>
-        <source>更新数据</source>
-        <translation>Update data</translation>
-    </message>
-    <message>
-        <source>循环执行</source>
-        <translation>Run cyclically</translation>
-    </message>
-    <message>
-        <source>单次执行</source>
-        <translation>Run once</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
-    </message>
-    <message>
-        <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
-    </message>
-    <message>
-        <source>E2E选择</source>
-        <translation>E2E</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
-        <translation>%1 / %2: slot %3 ms, needs at least %4 ms</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
-        <translation>The schedule timing cannot be met (bit rate %1 bit/s); nothing was run:</translation>
-    </message>
-    <message>
-        <source>配置从机ID模式失败！</source>
-        <translation>Configuring the slave ID mode failed!</translation>
-    </message>
-    <message>
-        <source>停止执行</source>
-        <translation>Stop</translation>
-    </message>
-</context>
-<context>
-    <name>DialogWaveShowSetting</name>
-    <message>
-        <source>波形设置</source>
-        <translation>Curve settings</translation>
-    </message>
-    <message>
-        <source>离散点</source>
-        <translation>Separate points</translation>
-    </message>
-    <message>
-        <source>直线连接</source>
-        <translation>Straight lines</translation>
-    </message>
-    <message>
-        <source>左对齐阶梯</source>
-        <translation>Left-aligned steps</translation>
-    </message>
-    <message>
-        <source>右对齐阶梯</source>
-        <translation>Right-aligned steps</translation>
-    </message>
-    <message>
-        <source>居中对齐阶梯</source>
-        <translation>Centred steps</translation>
-    </message>
-    <message>
-        <source>离散直线</source>
-        <translation>Separate lines</translation>
-    </message>
-    <message>
-        <source>数字序号</source>
-        <translation>Sequence number</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation>Relative time</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation>System time</translation>
-    </message>
-    <message>
-        <source>显示图例    </source>
-        <translation>Show legend    </translation>
-    </message>
-    <message>
-        <source>使能拖拽   </source>
-        <translation>Enable dragging   </translation>
-    </message>
-    <message>
-        <source>曲线合并显示</source>
-        <translation>All curves in one area</translation>
-    </message>
-    <message>
-        <source>曲线样式：</source>
-        <translation>Line style:</translation>
-    </message>
-    <message>
-        <source>波形显示时长：</source>
-        <translation>Time window:</translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation>s</translation>
-    </message>
-    <message>
-        <source>时间格式：</source>
-        <translation>Time format:</translation>
-    </message>
-    <message>
-        <source>波形背景颜色：</source>
-        <translation>Background colour:</translation>
-    </message>
-</context>
-<context>
-    <name>FormBoolShow</name>
-    <message>
-        <source>选择新颜色</source>
-        <translation>Choose a new colour</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANShowWave</name>
-    <message>
-        <source>DBC消息/信号</source>
-        <translation>DBC messages/signals</translation>
-    </message>
-    <message>
-        <source>自定义消息/信号</source>
-        <translation>User messages/signals</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation>Import signal file</translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation>Save signals to file</translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation>New signal</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
-    </message>
-</context>
-<context>
-    <name>FormLINShowWave</name>
-    <message>
-        <source>LDF帧/信号</source>
-        <translation>LDF frames/signals</translation>
-    </message>
-    <message>
-        <source>自定义帧/信号</source>
-        <translation>User frames/signals</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>导入信号文件</source>
-        <translation>Import signal file</translation>
-    </message>
-    <message>
-        <source>保存信号到文件</source>
-        <translation>Save signals to file</translation>
-    </message>
-    <message>
-        <source>新增信号</source>
-        <translation>New signal</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve</translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
-    </message>
-    <message>
-        <source>曲线显示所有信号</source>
-        <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualDiff</name>
-    <message>
-        <source>差值(d)：</source>
-        <translation>Step (d):</translation>
-    </message>
-    <message>
-        <source>时间(ms)：</source>
-        <translation>Time (ms):</translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-    <message>
-        <source>在上下限值之间循环变化</source>
-        <translation>Cycles between the limits</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeEqualRatio</name>
-    <message>
-        <source>初始值(a)：</source>
-        <translation>Initial value (a):</translation>
-    </message>
-    <message>
-        <source>比值(q)：</source>
-        <translation>Ratio (q):</translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-    <message>
-        <source>a*q^N,范围内循环变化</source>
-        <translation>a*q^N, cycling within the range</translation>
-    </message>
-    <message>
-        <source>%1*%2^N,范围内循环变化</source>
-        <translation>%1*%2^N, cycling within the range</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeRandom</name>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-    <message>
-        <source>范围内的随机数</source>
-        <translation>Random number within the range</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSin</name>
-    <message>
-        <source>振幅(A)：</source>
-        <translation>Amplitude (A):</translation>
-    </message>
-    <message>
-        <source>角速度(w)：</source>
-        <translation>Angular speed (w):</translation>
-    </message>
-    <message>
-        <source>初相(p)：</source>
-        <translation>Initial phase (p):</translation>
-    </message>
-    <message>
-        <source>偏移(k)：</source>
-        <translation>Offset (k):</translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-    <message>
-        <source>A*sin(w*N+p)+k</source>
-        <translation>A*sin(w*N+p)+k</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeSquare</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation>Steps per period (T):</translation>
-    </message>
-    <message>
-        <source>占空比[%](r)：</source>
-        <translation>Duty cycle [%] (r):</translation>
-    </message>
-    <message>
-        <source>最大值(a)：</source>
-        <translation>Maximum (a):</translation>
-    </message>
-    <message>
-        <source>最小值(b)：</source>
-        <translation>Minimum (b):</translation>
-    </message>
-    <message>
-        <source>N%T&lt;r*T?a:b</source>
-        <translation>N%T&lt;r*T?a:b</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeTriangleWave</name>
-    <message>
-        <source>周期次数(T)：</source>
-        <translation>Steps per period (T):</translation>
-    </message>
-    <message>
-        <source>幅值(A)：</source>
-        <translation>Amplitude (A):</translation>
-    </message>
-    <message>
-        <source>纵向偏移(b)：</source>
-        <translation>Vertical offset (b):</translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-</context>
-<context>
-    <name>FormSigChangeUserData</name>
-    <message>
-        <source>值序列：</source>
-        <translation>Values:</translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum:</translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum:</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>文件过大，不是数值序列文件</source>
-        <translation>The file is too large to be a value sequence</translation>
-    </message>
-    <message>
-        <source>值序列(逗号分隔)，循环变化</source>
-        <translation>Value sequence (comma-separated), cycling</translation>
-    </message>
-</context>
-<context>
-    <name>FormSignalShow</name>
-    <message>
-        <source>信号超出帧数据</source>
-        <translation>signal beyond the frame&apos;s data</translation>
-    </message>
-</context>
-<context>
-    <name>FormWaveShowAll</name>
-    <message>
-        <source>消息帧名称</source>
-        <translation>Frame name</translation>
-    </message>
-    <message>
-        <source>起始时间</source>
-        <translation>Start time</translation>
-    </message>
-    <message>
-        <source>相对时间(s)</source>
-        <translation>Relative time(s)</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal name</translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation>Signal value</translation>
-    </message>
-    <message>
-        <source>波形设置</source>
-        <translation>Curve settings</translation>
-    </message>
-    <message>
-        <source>导入数据</source>
-        <translation>Import data</translation>
-    </message>
-    <message>
-        <source>自动保存数据到文件</source>
-        <translation>Save data to files automatically</translation>
-    </message>
-    <message>
-        <source>暂停滚动显示</source>
-        <translation>Pause scrolling</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation> signal curve</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>曲线设置中有无法使用的值，已改用默认值：</source>
-        <translation>Some curve settings cannot be used; their defaults are used instead:</translation>
-    </message>
-    <message>
-        <source>超出帧数据</source>
-        <translation>Beyond the frame</translation>
-    </message>
-    <message>
-        <source>选择数据保存目录</source>
-        <translation>Choose the folder for the data files</translation>
-    </message>
-    <message>
-        <source>无法在该目录中创建文件</source>
-        <translation>Cannot create files in this folder</translation>
-    </message>
-    <message>
-        <source>打开数据文件</source>
-        <translation>Open data file</translation>
-    </message>
-    <message>
-        <source>无法打开文件</source>
-        <translation>Cannot open the file</translation>
-    </message>
-    <message>
-        <source>文件格式错误或不支持该类型文件</source>
-        <translation>Wrong file format or unsupported file type</translation>
-    </message>
-    <message>
-        <source>文件中没有数据</source>
-        <translation>The file holds no data</translation>
-    </message>
-    <message>
-        <source>%1 行数据的列数多于表头，多出的列已忽略</source>
-        <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
-    </message>
-</context>
-<context>
-    <name>LDFDecoder</name>
-    <message>
-        <source>……另有 %1 处问题</source>
-        <translation>... and %1 more problems</translation>
-    </message>
-</context>
-<context>
-    <name>LINLDFViewForm</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
-    </message>
-    <message>
-        <source>清空数据</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>暂停显示</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>滚动显示</source>
-        <translation>Follow</translation>
-    </message>
-    <message>
-        <source>更新显示</source>
-        <translation>Update mode</translation>
-    </message>
-    <message>
-        <source>展开所有</source>
-        <translation>Expand all</translation>
-    </message>
-    <message>
-        <source>数据过滤：</source>
-        <translation>Filter:</translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation>Interval:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save data</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Number</translation>
-    </message>
-    <message>
-        <source>保存数据到文件</source>
-        <translation>Save data to file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-    <message>
-        <source>行号</source>
-        <translation>Row</translation>
-    </message>
-    <message>
-        <source>时间戳</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>信号发布者</source>
-        <translation>Publisher</translation>
-    </message>
-    <message>
-        <source>帧名称</source>
-        <translation>Frame name</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal name</translation>
-    </message>
-    <message>
-        <source>信号值</source>
-        <translation>Value</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation>Raw data (Hex)</translation>
-    </message>
-</context>
-<context>
-    <name>MultiCheckBoxs</name>
-    <message>
-        <source>Form</source>
-        <translation>Form</translation>
-    </message>
-    <message>
-        <source>消息/信号名称</source>
-        <translation>Message/signal name</translation>
-    </message>
-    <message>
-        <source>最新值</source>
-        <translation>Latest value</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-</context>
-<context>
-    <name>MultiCurvesPlot</name>
-    <message>
-        <source>全显</source>
-        <translation>Fit all</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>请再次确认</source>
-        <translation>Please confirm</translation>
-    </message>
-    <message>
-        <source>确认清空吗？</source>
-        <translation>Clear all data?</translation>
-    </message>
-    <message>
-        <source>选择新颜色</source>
-        <translation>Choose a new colour</translation>
-    </message>
-    <message>
-        <source>平均值：</source>
-        <translation>Average: </translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum: </translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum: </translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation>Cursor: </translation>
-    </message>
-</context>
-<context>
-    <name>ShowWindowRegistry</name>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
-        <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
     </message>
 </context>
 </TS>

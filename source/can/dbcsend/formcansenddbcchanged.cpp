@@ -77,7 +77,7 @@ FormCANSendDBCChanged::FormCANSendDBCChanged(QList<DEV_STATE> list, QWidget *par
 {
     setObjectName(QStringLiteral("FormCANSendDBCChanged"));
     setWindowTitle(tr("DBC发送(信号变化)"));
-    resize(1241, 651);
+    resize(1192, 574);
     m_listFile->setIniCodec(QTextCodec::codecForName("UTF-8"));
     for (const char *name : kChangeTypeNames)
         changeTypeNames.append(tr(name));
@@ -241,9 +241,9 @@ void FormCANSendDBCChanged::resizeColumns()
 {
     DbcSendFrame::resizeColumns();
     const int w = treeWidgetMsgSendList->width();
-    const int widths[] = {150, 150, 80, 160, 90, 150, 60};
-    for (int c = 0; c < 7; ++c)
-        treeWidgetMsgSendList->setColumnWidth(c, w * widths[c] / 1000);
+    const int widths[] = {200, 195, 70, 150, 100, 130, 55, 70};
+    for (int c = 0; c < 8; ++c)
+        treeWidgetMsgSendList->setColumnWidth(c, w * widths[c] / 992);
 }
 
 void FormCANSendDBCChanged::connectValueEditors(bool on)

@@ -83,6 +83,7 @@ protected:
     void devChannelSelected(const QString &text) override;
     void devicesUpdated(const QList<DEV_STATE> &list) override;
     void messageAddedByDoubleClick() override;
+    bool loopDisablesCount() const override { return true; }
     void resizeColumns() override;
 
 private:

@@ -1,0 +1,171 @@
+// Signal-change sending against the simulated adapter on the real clock:
+// 64 messages every 10 ms, one sending thread per message as the page's
+// parallel mode starts them, each message with six signals following
+// patterns (triangle, sine, rectangle, arithmetic, sequence, random) and two
+// fixed ones. Measured: the process's CPU time per wall time, the frames
+// heard by the partner channel, and, for 50 edits of a fixed signal handed
+// to the running thread, how many frames sent after the edit still carried
+// the old value (0: every change reaches the bus in the next frame).
+#include "dbcchange.h"
+#include "devstate.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "threadsendcanchanged.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const uint32_t kDev = 0x53000101;
+
+DEV_STATE setUp()
+{
+    podsim::reset();
+    podsim::DeviceSpec s;
+    s.handle = kDev;
+    s.echo = podsim::EchoMode::ByFirmware;
+    s.rxQueue = 1 << 20;
+    podsim::createDevice(s);
+    DEV_OpenUsb(int(kDev));
+    DEV_STATE d;
+    d.DevHandle = int(kDev);
+    d.ModelName = QString::fromStdString(podsim::modelName(kDev));
+    d.CANFDSupport = 1;
+    d.CANChannelNum = 2;
+    d.DeviceInfo.FirmwareVersion = 0x01080001;
+    for (uint8_t ch = 0; ch < 2; ++ch) {
+        CANFD_CalcBaudRate(d.DevHandle, &d.CANFDConfig[ch], 1000000, 5000000);
+        CANFD_InitChannel(d.DevHandle, ch, &d.CANFDConfig[ch]);
+        CANFD_StartReceive(d.DevHandle, ch);
+        d.CANStartTime[ch] = CANFD_ReadStartTime(d.DevHandle, ch);
+        d.CANChStarted[ch] = 1;
+    }
+    podsim::setLogEmptyReads(false);
+    return d;
+}
+
+DBC_CHG_MESSAGE entry(int i)
+{
+    DBC_MESSAGE m;
+    m.Name = QStringLiteral("M%1").arg(i);
+    m.ID = uint32_t(0x200 + i);
+    m.Length = 8;
+    m.CycleTime = 10;
+    for (int j = 0; j < 8; ++j) {
+        DBC_SIGNAL s;
+        s.Name = QStringLiteral("S%1").arg(j);
+        s.StartBit = uint16_t(j * 8);
+        s.Length = 8;
+        s.Factor = 0.5;
+        s.Min = 0;
+        s.Max = 100;
+        m.Signals << s;
+    }
+    DBC_CHG_MESSAGE e = DbcChange::makeEntry(m);
+    const int types[] = {SigGen::Triangle, SigGen::Sine, SigGen::Square, SigGen::EqualDiff, SigGen::UserData,
+                         SigGen::Random};
+    for (int j = 0; j < 6; ++j) {
+        DBC_CHG_SIGNAL &s = e.chgSignals[j];
+        s.changeType = types[j];
+        s.params.type = types[j];
+        s.params.minValue = 0;
+        s.params.maxValue = 100;
+        s.params.amplitude = 50;
+        s.params.offset = 50;
+        s.params.valueA = 100;
+        s.params.valueList = {1, 2, 3, 4};
+    }
+    return e;
+}
+
+double cpuSeconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_SignalChange64At10ms(benchmark::State &state)
+{
+    const int seconds = int(state.range(0));
+    for (auto _ : state) {
+        const DEV_STATE d = setUp();
+        std::vector<std::unique_ptr<ThreadSendCANChanged>> threads;
+        std::vector<DBC_CHG_MESSAGE> entries;
+        for (int i = 0; i < 64; ++i) {
+            entries.push_back(entry(i));
+            threads.push_back(std::make_unique<ThreadSendCANChanged>(d, 0, QList<DBC_CHG_MESSAGE>{entries.back()}, -1));
+        }
+        std::vector<CANFD_MSG> buf(20000);
+        uint64_t heard = 0;
+        uint64_t stale = 0;
+        uint64_t edits = 0;
+        // The edited message: entry 7, fixed signal S7 (byte 7).
+        const uint32_t editedId = 0x207;
+        int expected = 0;
+        qint64 editEpochUs = 0;
+        auto drain = [&] {
+            int n;
+            while ((n = CANFD_GetMsg(d.DevHandle, 1, buf.data(), int(buf.size()))) > 0) {
+                heard += uint64_t(n);
+                for (int i = 0; i < n; ++i) {
+                    const CANFD_MSG &m = buf[size_t(i)];
+                    if (m.ID != editedId || editEpochUs == 0)
+                        continue;
+                    const qint64 t = d.CANStartTime[0] * 1000
+                                     + qint64(uint64_t(m.TimeStamp) | (uint64_t(m.TimeStampHigh) << 32));
+                    if (t > editEpochUs && m.Data[7] != expected)
+                        ++stale;
+                }
+            }
+        };
+        const double cpu0 = cpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (auto &t : threads)
+            t->start(QThread::InheritPriority);
+        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(seconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            drain();
+            // An edit of the fixed signal, as the page hands it over.
+            expected = (expected + 1) % 200;
+            DbcChange::setSignalRaw(entries[7], 7, uint64_t(expected));
+            threads[7]->syncData({entries[7]});
+            editEpochUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+            ++edits;
+        }
+        for (auto &t : threads)
+            t->stopSend();
+        for (auto &t : threads)
+            t->wait();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double cpu = cpuSeconds() - cpu0;
+        drain();
+        state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+        state.counters["frames_per_s"] = double(heard) / wall;
+        state.counters["edits"] = double(edits);
+        state.counters["stale_frames_after_edits"] = double(stale);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SignalChange64At10ms)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<DbcChange::StoredEntry> stored = DbcChange::readList(settings, QStringLiteral("SendList_1_0_demo"));
     QStringList missing;
     QList<DBC_CHG_MESSAGE> list = DbcChange::restoreEntries(stored, database(), &missing);
-    QRandomGenerator rng(uint(size));
+    QRandomGenerator rng{quint32(size)};
     for (DBC_CHG_MESSAGE &e : list) {
         for (DBC_CHG_SIGNAL &s : e.chgSignals) {
             s.params.type = s.changeType;

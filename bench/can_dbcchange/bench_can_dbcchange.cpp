@@ -7,6 +7,7 @@
 // to the running thread, how many frames sent after the edit still carried
 // the old value (0: every change reaches the bus in the next frame).
 #include "dbcchange.h"
+#include "benchdevice.h"
 #include "devstate.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -30,28 +31,7 @@ const uint32_t kDev = 0x53000101;
 
 DEV_STATE setUp()
 {
-    podsim::reset();
-    podsim::DeviceSpec s;
-    s.handle = kDev;
-    s.echo = podsim::EchoMode::ByFirmware;
-    s.rxQueue = 1 << 20;
-    podsim::createDevice(s);
-    DEV_OpenUsb(int(kDev));
-    DEV_STATE d;
-    d.DevHandle = int(kDev);
-    d.ModelName = QString::fromStdString(podsim::modelName(kDev));
-    d.CANFDSupport = 1;
-    d.CANChannelNum = 2;
-    d.DeviceInfo.FirmwareVersion = 0x01080001;
-    for (uint8_t ch = 0; ch < 2; ++ch) {
-        CANFD_CalcBaudRate(d.DevHandle, &d.CANFDConfig[ch], 1000000, 5000000);
-        CANFD_InitChannel(d.DevHandle, ch, &d.CANFDConfig[ch]);
-        CANFD_StartReceive(d.DevHandle, ch);
-        d.CANStartTime[ch] = CANFD_ReadStartTime(d.DevHandle, ch);
-        d.CANChStarted[ch] = 1;
-    }
-    podsim::setLogEmptyReads(false);
-    return d;
+    return benchDevice(kDev, podsim::EchoMode::ByFirmware);
 }
 
 DBC_CHG_MESSAGE entry(int i)

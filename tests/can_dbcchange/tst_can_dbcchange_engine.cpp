@@ -7,6 +7,7 @@
 
 #include "dbccoding.h"
 #include "dbcchange.h"
+#include "dbcfixture.h"
 #include "dbcdecoder.h"
 #include "deviceservice.h"
 #include "metatypes.h"
@@ -26,34 +27,9 @@
 #include <memory>
 
 using namespace SimFixture;
+using namespace DbcFixture;
 
 namespace {
-
-DBC_SIGNAL intSignal(const QString &name, int start, int length, double factor = 1, double offset = 0,
-                     double min = 0, double max = 0, bool isSigned = false)
-{
-    DBC_SIGNAL s;
-    s.Name = name;
-    s.StartBit = uint16_t(start);
-    s.Length = uint16_t(length);
-    s.Factor = factor;
-    s.Offset = offset;
-    s.Min = min;
-    s.Max = max;
-    s.IsSigned = isSigned ? 1 : 0;
-    return s;
-}
-
-DBC_MESSAGE message(const QString &name, uint32_t id, int length, QList<DBC_SIGNAL> sigs, uint32_t cycle = 10)
-{
-    DBC_MESSAGE m;
-    m.Name = name;
-    m.ID = id;
-    m.Length = uint8_t(length);
-    m.Signals = sigs;
-    m.CycleTime = cycle;
-    return m;
-}
 
 DBC_CHG_SIGNAL changing(const DBC_SIGNAL &base, SigGen::Params p, double start = 0)
 {
@@ -478,10 +454,7 @@ void TestCanDbcChangeEngine::stopEndsThePassAtOnce()
 void TestCanDbcChangeEngine::failureTypesAndLostAdapter()
 {
     clock = std::make_unique<VirtualSendClock>();
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    useVirtualDeviceClock();
     const DEV_STATE d = device(kFdHandle, true);
     const QList<DBC_CHG_MESSAGE> list{DbcChange::makeEntry(message(QStringLiteral("M"), 0x10, 8, {}, 10))};
 

@@ -521,10 +521,7 @@ void TestCanDbcChangePage::deleteAndClearDuringSend()
 void TestCanDbcChangePage::lostAdapterAndNoChannel()
 {
     clock = std::make_unique<VirtualSendClock>();
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    useVirtualDeviceClock();
     Page p({simDevice()});
     p.add(QStringLiteral("EngineData"));
     p.count()->setValue(-1);

@@ -8,6 +8,7 @@
 #include "cansendtexts.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
+#include "dbcfixture.h"
 #include "dbclistsender.h"
 #include "dbcsendlist.h"
 #include "deviceservice.h"
@@ -27,32 +28,9 @@
 #include <memory>
 
 using namespace SimFixture;
+using namespace DbcFixture;
 
 namespace {
-
-DBC_SIGNAL intSignal(const QString &name, int start, int length, double factor = 1, double offset = 0,
-                     double min = 0, double max = 0)
-{
-    DBC_SIGNAL s;
-    s.Name = name;
-    s.StartBit = uint16_t(start);
-    s.Length = uint16_t(length);
-    s.Factor = factor;
-    s.Offset = offset;
-    s.Min = min;
-    s.Max = max;
-    return s;
-}
-
-DBC_MESSAGE message(const QString &name, uint32_t id, int length, QList<DBC_SIGNAL> sigs = {})
-{
-    DBC_MESSAGE m;
-    m.Name = name;
-    m.ID = id;
-    m.Length = uint8_t(length);
-    m.Signals = sigs;
-    return m;
-}
 
 QStringList names(const DbcSend::List &l)
 {

@@ -297,6 +297,13 @@ void FormCANSendDBCChanged::on_DevStateChanged(QList<DEV_STATE> list)
 void FormCANSendDBCChanged::emptyList()
 {
     m_sendList.clear();
+    clearChangeArea();
+    treeWidgetMsgSendList->clear();
+    forgetSelection();
+}
+
+void FormCANSendDBCChanged::clearChangeArea()
+{
     clearSignalInfo();
     clearChangeParameterArea();
     {
@@ -305,8 +312,6 @@ void FormCANSendDBCChanged::emptyList()
     }
     comboBoxValueChangeType->setEnabled(false);
     lineEditChangeFormula->clear();
-    treeWidgetMsgSendList->clear();
-    forgetSelection();
 }
 
 void FormCANSendDBCChanged::forgetSelection()
@@ -405,14 +410,7 @@ void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
             delete top;
         }
         forgetSelection();
-        clearSignalInfo();
-        clearChangeParameterArea();
-        {
-            const QSignalBlocker block(comboBoxValueChangeType);
-            comboBoxValueChangeType->setCurrentIndex(0);
-        }
-        comboBoxValueChangeType->setEnabled(false);
-        lineEditChangeFormula->clear();
+        clearChangeArea();
     }
     saveSendList();
 }
@@ -463,14 +461,7 @@ void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
         return;
     }
     currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(item);
-    clearSignalInfo();
-    clearChangeParameterArea();
-    {
-        const QSignalBlocker block(comboBoxValueChangeType);
-        comboBoxValueChangeType->setCurrentIndex(0);
-    }
-    comboBoxValueChangeType->setEnabled(false);
-    lineEditChangeFormula->clear();
+    clearChangeArea();
 }
 
 void FormCANSendDBCChanged::clearSignalInfo()

@@ -104,6 +104,9 @@ private:
     void clearChangeParameterArea();
     void showChangeForm(int changeType, QObject *form);
     QString describe(int changeType, QObject *form) const;
+    // Empties the signal panel and the change area; the type box shows
+    // "无变化", disabled.
+    void clearChangeArea();
     void forgetSelection();
     void emptyList();
     void saveSendList();

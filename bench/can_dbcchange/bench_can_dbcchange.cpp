@@ -1,11 +1,12 @@
 // Signal-change sending against the simulated adapter on the real clock:
-// 64 messages every 10 ms, one sending thread per message as the page's
-// parallel mode starts them, each message with six signals following
+// 64 messages every 10 ms in the page's parallel mode (one sending thread,
+// a timeline per message), each message with six signals following
 // patterns (triangle, sine, rectangle, arithmetic, sequence, random) and two
 // fixed ones. Measured: the process's CPU time per wall time, the frames
 // heard by the partner channel, and, for 50 edits of a fixed signal handed
-// to the running thread, how many frames sent after the edit still carried
-// the old value (0: every change reaches the bus in the next frame).
+// to the running thread, the edits after which more than one frame still
+// carried the old value (the frame already built when the edit arrived may
+// go out; 0 here means every change reaches the bus in the frame after it).
 #include "dbcchange.h"
 #include "benchdevice.h"
 #include "devstate.h"
@@ -21,7 +22,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -80,15 +80,15 @@ void BM_SignalChange64At10ms(benchmark::State &state)
     const int seconds = int(state.range(0));
     for (auto _ : state) {
         const DEV_STATE d = setUp();
-        std::vector<std::unique_ptr<ThreadSendCANChanged>> threads;
-        std::vector<DBC_CHG_MESSAGE> entries;
-        for (int i = 0; i < 64; ++i) {
-            entries.push_back(entry(i));
-            threads.push_back(std::make_unique<ThreadSendCANChanged>(d, 0, QList<DBC_CHG_MESSAGE>{entries.back()}, -1));
-        }
+        QList<DBC_CHG_MESSAGE> entries;
+        for (int i = 0; i < 64; ++i)
+            entries << entry(i);
+        ThreadSendCANChanged thread(d, 0, entries, -1);
+        thread.setParallel(true);
         std::vector<CANFD_MSG> buf(20000);
         uint64_t heard = 0;
-        uint64_t stale = 0;
+        uint64_t lateEdits = 0;
+        int staleThisEdit = 0;
         uint64_t edits = 0;
         // The edited message: entry 7, fixed signal S7 (byte 7).
         const uint32_t editedId = 0x207;
@@ -104,36 +104,34 @@ void BM_SignalChange64At10ms(benchmark::State &state)
                         continue;
                     const qint64 t = d.CANStartTime[0] * 1000
                                      + qint64(uint64_t(m.TimeStamp) | (uint64_t(m.TimeStampHigh) << 32));
-                    if (t > editEpochUs && m.Data[7] != expected)
-                        ++stale;
+                    if (t > editEpochUs && m.Data[7] != expected && ++staleThisEdit == 2)
+                        ++lateEdits;
                 }
             }
         };
         const double cpu0 = cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
-        for (auto &t : threads)
-            t->start(QThread::InheritPriority);
+        thread.start(QThread::InheritPriority);
         while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(seconds)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             drain();
             // An edit of the fixed signal, as the page hands it over.
             expected = (expected + 1) % 200;
             DbcChange::setSignalRaw(entries[7], 7, uint64_t(expected));
-            threads[7]->syncData({entries[7]});
+            thread.syncData(entries);
             editEpochUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+            staleThisEdit = 0;
             ++edits;
         }
-        for (auto &t : threads)
-            t->stopSend();
-        for (auto &t : threads)
-            t->wait();
+        thread.stopSend();
+        thread.wait();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = cpuSeconds() - cpu0;
         drain();
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
         state.counters["frames_per_s"] = double(heard) / wall;
         state.counters["edits"] = double(edits);
-        state.counters["stale_frames_after_edits"] = double(stale);
+        state.counters["edits_late_by_more_than_one_frame"] = double(lateEdits);
     }
 }
 

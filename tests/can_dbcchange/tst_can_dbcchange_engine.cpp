@@ -91,6 +91,7 @@ private slots:
     void storedListAgainstChangedDatabase();
 
     void sequentialPassesOnTheBus();
+    void parallelTimelines();
     void stopEndsThePassAtOnce();
     void failureTypesAndLostAdapter();
     void stoppedChannelEndsTheThread();
@@ -429,6 +430,32 @@ void TestCanDbcChangeEngine::sequentialPassesOnTheBus()
     for (const QList<QVariant> &call : sent)
         reported += call[2].value<QList<CANFD_MSG>>().size();
     QCOMPARE(reported, 6);
+}
+
+void TestCanDbcChangeEngine::parallelTimelines()
+{
+    clock = std::make_unique<VirtualSendClock>();
+    const DEV_STATE d = device(kFdHandle, true);
+    ThreadSendCANChanged t(d, 0,
+                           {DbcChange::makeEntry(message(QStringLiteral("A"), 0x10, 8, {}, 10)),
+                            DbcChange::makeEntry(message(QStringLiteral("B"), 0x20, 8, {}, 25))},
+                           3);
+    t.setParallel(true);
+    QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+    t.start();
+    QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000));
+    QCoreApplication::processEvents();
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends[0][0].toInt(), 6);
+    // Each entry three times on its own period, both starting at once.
+    const auto calls = podsim::callLog("CANFD_SendMsg");
+    QCOMPARE(int(calls.size()), 6);
+    const long long t0 = calls[0].timeUs;
+    QVector<long long> a, b;
+    for (const podsim::CallRecord &c : calls)
+        (c.bytes.at(0) == 0x10 ? a : b) << c.timeUs - t0;
+    QCOMPARE(a, (QVector<long long>{0, 10'000, 20'000}));
+    QCOMPARE(b, (QVector<long long>{0, 25'000, 50'000}));
 }
 
 void TestCanDbcChangeEngine::stopEndsThePassAtOnce()

@@ -455,15 +455,22 @@ void TestCanDbcChangePage::sequentialAndParallelSending()
     QCOMPARE(int(rx[0].Data[2]), 0);  // triangle 0, then 2A/T = 5 -> raw 10
     QCOMPARE(int(rx[3].Data[2]), 10);
 
-    // Parallel, endless: one thread per entry; a live value edit reaches the
-    // bus in the next frame of that entry.
+    // Parallel, endless: every entry on its own period in one thread; a live
+    // value edit reaches the bus in the next frame of that entry.
     p.mode()->setCurrentIndex(1);
     p.count()->setValue(-1);
     p.send()->click();
-    QCOMPARE(p.page.threads().size(), 3);
-    QVERIFY(clock->advance(30'000, 3));
+    QCOMPARE(p.page.threads().size(), 1);
+    QVERIFY(clock->advance(25'000));
+    rx = drainFd(d, 1);
+    int engine = 0;
+    int body = 0;
+    for (const CANFD_MSG &m : rx)
+        (m.ID == 0x100u ? engine : body) += 1;
+    QCOMPARE(engine, 2 * 3); // two entries every 10 ms: at 0, 10, 20
+    QCOMPARE(body, 2);       // every 20 ms: at 0, 20
     p.editCell(p.sigRow(1, QStringLiteral("InfoMux")), CRaw, QStringLiteral("2"));
-    QVERIFY(clock->advance(25'000, 3));
+    QVERIFY(clock->advance(25'000));
     rx = drainFd(d, 1);
     int lastBody = -1;
     for (const CANFD_MSG &m : rx)
@@ -493,9 +500,9 @@ void TestCanDbcChangePage::deleteAndClearDuringSend()
     p.count()->setValue(-1);
     p.send()->click();
     const QList<ThreadSendCANChanged *> threads = p.page.threads();
-    QCOMPARE(threads.size(), 3);
-    QVERIFY(clock->advance(20'000, 3));
-    // Deleting entry 1 stops its thread; 0 and 2 go on as threads 0 and 1.
+    QCOMPARE(threads.size(), 1);
+    QVERIFY(clock->advance(20'000));
+    // Deleting entry 1 hands the running thread the two others.
     p.click(p.sigRow(1, QStringLiteral("Gear")));
     prompter.clear();
     prompter.enqueue(QMessageBox::No);
@@ -505,7 +512,8 @@ void TestCanDbcChangePage::deleteAndClearDuringSend()
     p.tool("pushButtonListDelete")->click();
     QCOMPARE(p.page.sendList().size(), 2);
     QCOMPARE(p.tree->topLevelItemCount(), 2);
-    QCOMPARE(p.page.threads(), (QList<ThreadSendCANChanged *>{threads[0], threads[2]}));
+    QCOMPARE(p.page.threads(), threads);
+    QCOMPARE(threads[0]->currentList().size(), 2);
     QCOMPARE(p.page.currentMessageIndex(), -1);
     // Clearing stops them all; the button returns when their ends arrive.
     prompter.enqueue(QMessageBox::Yes);

@@ -147,9 +147,8 @@ void stepSignal(DBC_CHG_SIGNAL &s, QRandomGenerator &random)
         SigGen::State st;
         st.step = qint64(s.stepIndex & 0x7FFFFFFFFFFFFFFFull);
         st.value = s.realValue;
-        SigGen::Params p = s.params;
-        p.type = s.changeType;
-        v = SigGen::next(p, st, 0, random);
+        s.params.type = s.changeType;
+        v = SigGen::next(s.params, st, 0, random);
         s.stepIndex = quint64(st.step);
         break;
     }

@@ -400,11 +400,7 @@ void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
     const int i = currentMsgIndex;
     if (i >= 0 && i < m_sendList.size()) {
         m_sendList.removeAt(i);
-        if (sequentialSend) {
-            updateRunningSends();
-        } else if (i < sendThreads.size()) {
-            retireThread(sendThreads.takeAt(i), m_retired, this);
-        }
+        updateRunningSends();
         if (currentItem) {
             QTreeWidgetItem *top = currentItem->parent() ? currentItem->parent() : currentItem;
             delete top;
@@ -907,12 +903,10 @@ bool FormCANSendDBCChanged::isSending() const
     return pushButtonListSend->text() != tr("列表发送");
 }
 
-QList<DBC_CHG_MESSAGE> FormCANSendDBCChanged::snapshotList(int only) const
+QList<DBC_CHG_MESSAGE> FormCANSendDBCChanged::snapshotList() const
 {
     QList<DBC_CHG_MESSAGE> out;
     for (int i = 0; i < m_sendList.size(); ++i) {
-        if (only >= 0 && i != only)
-            continue;
         DBC_CHG_MESSAGE e = m_sendList.at(i);
         for (DBC_CHG_SIGNAL &s : e.chgSignals) {
             if (const SigChangeForm *f = formOf(s.paramForm))
@@ -951,20 +945,18 @@ void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
         setSending(false);
         return;
     }
-    const int parts = sequentialSend ? 1 : m_sendList.size();
-    for (int i = 0; i < parts; ++i) {
-        auto *t = new ThreadSendCANChanged(DevState, char(CANIndex), snapshotList(sequentialSend ? -1 : i), n);
-        using T = ThreadSendCANChanged;
-        connect(t, qOverload<int, char, QList<CANFD_MSG>>(&T::dataSended), this,
-                qOverload<int, char, QList<CANFD_MSG>>(&DbcSendFrame::dataSended));
-        connect(t, qOverload<int, char, QList<CAN_MSG>>(&T::dataSended), this,
-                qOverload<int, char, QList<CAN_MSG>>(&DbcSendFrame::dataSended));
-        connect(t, &T::dataSendEnd, this, &FormCANSendDBCChanged::dataSendEnd);
-        connect(t, &T::RetryInitDev, this, &DbcSendFrame::on_RetryInitDev);
-        connect(t, &T::sendFailed, this, &FormCANSendDBCChanged::threadFailed);
-        t->setFailType(comboBoxFailType->currentIndex());
-        sendThreads.append(t);
-    }
+    auto *t = new ThreadSendCANChanged(DevState, char(CANIndex), snapshotList(), n);
+    using T = ThreadSendCANChanged;
+    connect(t, qOverload<int, char, QList<CANFD_MSG>>(&T::dataSended), this,
+            qOverload<int, char, QList<CANFD_MSG>>(&DbcSendFrame::dataSended));
+    connect(t, qOverload<int, char, QList<CAN_MSG>>(&T::dataSended), this,
+            qOverload<int, char, QList<CAN_MSG>>(&DbcSendFrame::dataSended));
+    connect(t, &T::dataSendEnd, this, &FormCANSendDBCChanged::dataSendEnd);
+    connect(t, &T::RetryInitDev, this, &DbcSendFrame::on_RetryInitDev);
+    connect(t, &T::sendFailed, this, &FormCANSendDBCChanged::threadFailed);
+    t->setFailType(comboBoxFailType->currentIndex());
+    t->setParallel(!sequentialSend);
+    sendThreads.append(t);
     for (ThreadSendCANChanged *t : qAsConst(sendThreads))
         t->start(QThread::InheritPriority);
     setSending(true);
@@ -1000,17 +992,8 @@ void FormCANSendDBCChanged::updateRunningSends()
 {
     if (!isSending())
         return;
-    if (sequentialSend) {
-        if (!sendThreads.isEmpty())
-            sendThreads.first()->syncData(snapshotList());
-        return;
-    }
-    // Threads beyond the list (the list shrank with a change of channel)
-    // have nothing left to send.
-    while (sendThreads.size() > m_sendList.size())
-        retireThread(sendThreads.takeLast(), m_retired, this);
-    for (int i = 0; i < sendThreads.size(); ++i)
-        sendThreads.at(i)->syncData(snapshotList(i));
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->syncData(snapshotList());
 }
 
 void FormCANSendDBCChanged::on_spinBoxListSendTimes_valueChanged(int value)

@@ -8,9 +8,9 @@
 // raw or value description) or in the tree's cells, and may follow a change
 // pattern (arithmetic, geometric, sine, triangle, rectangle, random, user
 // sequence) whose parameters live in the pattern's form below the panel.
-// The list is sent by ThreadSendCANChanged, one thread for the whole list
-// (sequential) or one per entry (parallel); edits reach running threads as
-// copies with parameter snapshots. Each device, channel and database file
+// The list is sent by one ThreadSendCANChanged, entry after entry
+// (sequential) or each entry on its own timeline (parallel); edits reach the
+// running thread as copies with parameter snapshots. Each device, channel and database file
 // keeps its own list in "CANSendList.ini", written at most every 300 ms and
 // whenever the page switches lists or closes.
 //
@@ -113,7 +113,7 @@ private:
     void loadSendList();
     // The list with every changing signal's parameter snapshot taken from
     // its form.
-    QList<DBC_CHG_MESSAGE> snapshotList(int only = -1) const;
+    QList<DBC_CHG_MESSAGE> snapshotList() const;
     void updateRunningSends();
     void setSending(bool on);
     void threadFailed(int reason);

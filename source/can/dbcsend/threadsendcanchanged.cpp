@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,11 @@ void ThreadSendCANChanged::syncData(QList<DBC_CHG_MESSAGE> list)
     msgList = DbcChange::mergeRunning(msgList, std::move(list));
 }
 
+void ThreadSendCANChanged::setParallel(bool on)
+{
+    parallel = on;
+}
+
 void ThreadSendCANChanged::setFailType(int type)
 {
     failType.store(type);
@@ -83,6 +90,13 @@ void ThreadSendCANChanged::run()
     lastReportUs = runStartUs;
     sentCount = 0;
     setPriority(QThread::TimeCriticalPriority);
+    if (parallel) {
+        runParallel();
+        flush(true);
+        ended.store(true);
+        emit dataSendEnd(sentCount, elapsedMs());
+        return;
+    }
     bool stopped = false;
     for (uint32_t pass = 0; !stopped && runFlag.load(); ++pass) {
         {
@@ -92,21 +106,29 @@ void ThreadSendCANChanged::run()
         }
         for (int i = 0;; ++i) {
             const qint64 entryStartUs = sendClock().nowUs();
-            DBC_CHG_MESSAGE entry;
+            // The entry steps in place and its frame is built under the
+            // lock; the send itself runs without it.
+            uint32_t cycleMs = 0;
             {
                 QMutexLocker g(&lock);
                 if (i >= msgList.size())
                     break;
-                DbcChange::stepEntry(msgList[i], random);
-                entry = msgList.at(i);
+                DBC_CHG_MESSAGE &entry = msgList[i];
+                DbcChange::stepEntry(entry, random);
+                cycleMs = entry.CycleTime;
+                if (devState.CANFDSupport)
+                    buildFrame(entry, fdFrame);
+                else
+                    buildFrame(entry, canFrame);
             }
-            if (sendEntry(entry) == Sent::Stop) {
+            const Sent r = devState.CANFDSupport ? offerFrame(fdFrame) : offerFrame(canFrame);
+            if (r == Sent::Stop) {
                 stopped = true;
                 break;
             }
             flush(false);
-            if (runFlag.load() && entry.CycleTime > 0)
-                sendClock().sleepUntil(entryStartUs + qint64(entry.CycleTime) * 1000, waker);
+            if (runFlag.load() && cycleMs > 0)
+                sendClock().sleepUntil(entryStartUs + qint64(cycleMs) * 1000, waker);
         }
     }
     flush(true);
@@ -114,24 +136,87 @@ void ThreadSendCANChanged::run()
     emit dataSendEnd(sentCount, elapsedMs());
 }
 
-ThreadSendCANChanged::Sent ThreadSendCANChanged::sendEntry(const DBC_CHG_MESSAGE &e)
+void ThreadSendCANChanged::runParallel()
 {
-    if (devState.CANFDSupport) {
-        CANFD_MSG f;
-        std::memset(&f, 0, sizeof(f));
-        f.ID = (e.ID & 0x1FFFFFFFu) | (e.ID & 0x80000000u);
-        f.DLC = std::min<uint8_t>(e.Length, 64);
-        f.Flags = uint8_t(e.CANFDFlag * 4 + e.BRSFlag);
-        std::memcpy(f.Data, e.Data, f.DLC);
-        return offerFrame(f);
+    // Every entry keeps its own timeline: sent at once, then every CycleTime
+    // ms, sendTimes times. The thread sleeps until the earliest due entry and
+    // sends everything due together, so 64 entries at 10 ms cost one wake-up
+    // per period, not 64.
+    QVector<qint64> due;
+    QVector<quint32> passes;
+    std::vector<CANFD_MSG> fdBlock;
+    std::vector<CAN_MSG> canBlock;
+    const bool fd = devState.CANFDSupport;
+    while (runFlag.load()) {
+        const qint64 now = sendClock().nowUs();
+        qint64 next = std::numeric_limits<qint64>::max();
+        bool anyLeft = false;
+        fdBlock.clear();
+        canBlock.clear();
+        {
+            QMutexLocker g(&lock);
+            const int n = msgList.size();
+            const int had = due.size();
+            due.resize(n);
+            passes.resize(n);
+            for (int i = had; i < n; ++i) {
+                due[i] = now; // entries added while running start at once
+                passes[i] = 0;
+            }
+            for (int i = 0; i < n; ++i) {
+                if (passes[i] >= uint32_t(sendTimes))
+                    continue;
+                anyLeft = true;
+                if (due[i] <= now) {
+                    DBC_CHG_MESSAGE &entry = msgList[i];
+                    DbcChange::stepEntry(entry, random);
+                    if (fd) {
+                        fdBlock.emplace_back();
+                        buildFrame(entry, fdBlock.back());
+                    } else {
+                        canBlock.emplace_back();
+                        buildFrame(entry, canBlock.back());
+                    }
+                    ++passes[i];
+                    const qint64 cycle = qint64(entry.CycleTime) * 1000;
+                    // A late entry keeps its period from now on instead of
+                    // catching up in a burst.
+                    due[i] = due[i] + cycle > now ? due[i] + cycle : now + cycle;
+                }
+                if (passes[i] < uint32_t(sendTimes))
+                    next = std::min(next, due[i]);
+            }
+        }
+        if (!anyLeft)
+            return;
+        for (CANFD_MSG &f : fdBlock)
+            if (offerFrame(f) == Sent::Stop)
+                return;
+        for (CAN_MSG &f : canBlock)
+            if (offerFrame(f) == Sent::Stop)
+                return;
+        flush(false);
+        if (runFlag.load() && next != std::numeric_limits<qint64>::max())
+            sendClock().sleepUntil(next, waker);
     }
-    CAN_MSG f;
+}
+
+void ThreadSendCANChanged::buildFrame(const DBC_CHG_MESSAGE &e, CANFD_MSG &f)
+{
+    std::memset(&f, 0, sizeof(f));
+    f.ID = (e.ID & 0x1FFFFFFFu) | (e.ID & 0x80000000u);
+    f.DLC = std::min<uint8_t>(e.Length, 64);
+    f.Flags = uint8_t(e.CANFDFlag * 4 + e.BRSFlag);
+    std::memcpy(f.Data, e.Data, f.DLC);
+}
+
+void ThreadSendCANChanged::buildFrame(const DBC_CHG_MESSAGE &e, CAN_MSG &f)
+{
     std::memset(&f, 0, sizeof(f));
     f.ID = e.ID & 0x1FFFFFFFu;
     f.Extended = (e.ID & 0x80000000u) ? 1 : 0;
     f.DataLen = std::min<uint8_t>(e.Length, 8);
     std::memcpy(f.Data, e.Data, f.DataLen);
-    return offerFrame(f);
 }
 
 template <class Msg>

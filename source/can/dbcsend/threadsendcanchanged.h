@@ -6,9 +6,13 @@
 // another, each at its CycleTime; before each send the entry's changing
 // signals move one step along their patterns (DbcChange::stepEntry) and
 // their raw values go into the frame. The page starts one thread for the
-// whole list (sequential) or one per entry (parallel).
+// whole list, sequentially or in parallel.
 //
-// A run makes sendTimes passes over the list (-1: until stopped; 0: none).
+// Sequential: a run makes sendTimes passes over the list (-1: until
+// stopped; 0: none), each entry followed by its CycleTime. Parallel
+// (setParallel): every entry has its own timeline, sent sendTimes times
+// every CycleTime ms, all in this one thread, which sleeps until the
+// earliest due entry.
 // stopSend() or a stopped channel (on_DevStateChanged) ends the run once
 // the current pass is through (the rest of the pass goes out without
 // waiting). A frame the adapter does not take ends the run (failure type 0)
@@ -54,6 +58,8 @@ public:
     void stopSend();
     void setSendTimes(int times);
     void syncData(QList<DBC_CHG_MESSAGE> list);
+    // Before the start.
+    void setParallel(bool on);
     // 0: a frame not taken ends the run; 1: it is offered again.
     void setFailType(int type);
 
@@ -80,7 +86,9 @@ protected:
 
 private:
     enum class Sent { Ok, Skipped, Stop };
-    Sent sendEntry(const DBC_CHG_MESSAGE &entry);
+    void runParallel();
+    static void buildFrame(const DBC_CHG_MESSAGE &entry, CANFD_MSG &frame);
+    static void buildFrame(const DBC_CHG_MESSAGE &entry, CAN_MSG &frame);
     template <class Msg>
     Sent offerFrame(Msg &frame);
     void flush(bool force);
@@ -90,6 +98,7 @@ private:
     std::atomic<bool> runFlag{true};
     std::atomic<int> failType{0};
     std::atomic<bool> ended{false};
+    bool parallel = false;
     int sendTimes = 1;
     QList<DBC_CHG_MESSAGE> msgList;
     const DEV_STATE devState;
@@ -102,6 +111,8 @@ private:
     qint64 runStartUs = 0;
     qint64 lastReportUs = 0;
     int sentCount = 0;
+    CANFD_MSG fdFrame;
+    CAN_MSG canFrame;
     QList<CANFD_MSG> sentFd;
     QList<CAN_MSG> sentCan;
 };

@@ -3826,6 +3826,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>

@@ -3854,6 +3854,14 @@ File name: </translation>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>

@@ -262,6 +262,16 @@ void TestCanDbcChangePage::cellEdits()
     QCOMPARE(gear->text(CReal), QStringLiteral("15.5"));
     p.editCell(gear, CRaw, QStringLiteral("no number"));
     QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0ull);
+    // Outside the signal's range or width: limited or cut, and said so.
+    auto *note = child<QLabel>(&p.page, "labelListNote");
+    p.editCell(gear, CReal, QStringLiteral("-1"));
+    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0ull);
+    QCOMPARE(gear->text(CReal), QStringLiteral("0"));
+    QVERIFY(note->text().contains(QStringLiteral("Gear")) && note->isVisibleTo(&p.page));
+    p.editCell(gear, CRaw, QStringLiteral("1FF"));
+    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0xFFull); // an out-of-range raw value is sent as typed
+    QCOMPARE(gear->text(CReal), QStringLiteral("127.5"));
+    QVERIFY(note->text().contains(QStringLiteral("FF")));
     // Another column opens no editor.
     p.page.on_treeWidgetMsgSendList_itemDoubleClicked(gear, CComment);
     gear->setText(CComment, QStringLiteral("x"));

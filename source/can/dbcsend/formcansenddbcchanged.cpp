@@ -584,13 +584,30 @@ void FormCANSendDBCChanged::closeEditor()
         const int j = item->parent()->indexOfChild(item);
         if (i >= 0 && i < m_sendList.size() && j >= 0 && j < m_sendList.at(i).chgSignals.size()) {
             DBC_CHG_MESSAGE entry = m_sendList.at(i);
+            const DBC_CHG_SIGNAL &old = entry.chgSignals.at(j);
+            QString note;
             if (editColumn == CReal) {
                 bool ok = false;
-                const double x = s.toDouble(&ok);
-                DbcChange::setSignalPhysical(entry, j, ok && std::isfinite(x) ? x : 0.0);
+                double x = s.toDouble(&ok);
+                if (!ok || !std::isfinite(x))
+                    x = 0.0;
+                bool limited = false;
+                const double v = DbcSend::limitPhysical(old, x, &limited);
+                if (limited)
+                    note = tr("实际值超出信号%1的范围[%2, %3]，已限制为%4")
+                               .arg(old.Name, formatGeneral(old.Min), formatGeneral(old.Max), formatGeneral(v));
+                DbcChange::setSignalPhysical(entry, j, v);
                 qDebug() << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
             } else {
-                DbcChange::setSignalRaw(entry, j, DbcSend::rawFromText(s, entry.chgSignals.at(j).Length));
+                bool cut = false;
+                const uint64_t raw = DbcSend::rawFromText(s, old.Length, &cut);
+                if (cut)
+                    note = tr("原始值超出信号%1的位宽，已截断为%2").arg(old.Name, DbcSend::rawText(raw));
+                DbcChange::setSignalRaw(entry, j, raw);
+            }
+            if (!note.isEmpty()) {
+                labelListNote->setText(note);
+                labelListNote->show();
             }
             const DBC_CHG_SIGNAL &sig = entry.chgSignals.at(j);
             item->setText(CReal, DbcChange::physText(sig.realValue));

@@ -18,6 +18,7 @@
 #include "virtualsendclock.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -169,6 +170,7 @@ void TestCanDbcChangeEngine::patternTables_data()
     QTest::newRow("sequence of three") << int(SigGen::UserData) << QVector<double>{3, 7, 5, 3, 7} << 0;
     QTest::newRow("empty sequence keeps the value") << int(SigGen::UserData) << QVector<double>{4, 4} << 1;
     QTest::newRow("sine limited") << int(SigGen::Sine) << QVector<double>{5, 10, 10} << 0;
+    QTest::newRow("random within range") << int(SigGen::Random) << QVector<double>(200) << 0;
 }
 
 void TestCanDbcChangeEngine::patternTables()
@@ -195,6 +197,15 @@ void TestCanDbcChangeEngine::patternTables()
     }
     const DBC_SIGNAL base = intSignal(QStringLiteral("S"), 0, 16, 1, 0, 0, 1000);
     QVector<double> got = steps(changing(base, p, 4), expected.size());
+    if (type == SigGen::Random) {
+        QSet<double> seen;
+        for (double v : got) {
+            QVERIFY(v >= 0 && v <= 10 && v == std::floor(v));
+            seen.insert(v);
+        }
+        QVERIFY(seen.size() > 5);
+        return;
+    }
     if (type == SigGen::Sine) {
         // 5, 15 (limited to 10), 5 + 10 sin(pi) = 5
         QCOMPARE(got[0], 5.0);

@@ -296,7 +296,11 @@ void FormCANSendDBCChanged::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormCANSendDBCChanged::emptyList()
 {
+    const QList<DBC_CHG_MESSAGE> old = m_sendList;
     m_sendList.clear();
+    for (const DBC_CHG_MESSAGE &m : old)
+        for (const DBC_CHG_SIGNAL &sig : m.chgSignals)
+            dropForm(sig.paramForm);
     clearChangeArea();
     treeWidgetMsgSendList->clear();
     forgetSelection();
@@ -399,7 +403,9 @@ void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
         return;
     const int i = currentMsgIndex;
     if (i >= 0 && i < m_sendList.size()) {
-        m_sendList.removeAt(i);
+        const DBC_CHG_MESSAGE removed = m_sendList.takeAt(i);
+        for (const DBC_CHG_SIGNAL &sig : removed.chgSignals)
+            dropForm(sig.paramForm);
         updateRunningSends();
         if (currentItem) {
             QTreeWidgetItem *top = currentItem->parent() ? currentItem->parent() : currentItem;

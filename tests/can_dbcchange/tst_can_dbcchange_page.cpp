@@ -371,8 +371,11 @@ void TestCanDbcChangePage::changeTypesAndForms()
     QCOMPARE(p.page.shownForm(), sine);
     QCOMPARE(p.changeType()->currentText(), QStringLiteral("正弦波变化"));
     // Another type makes a new form; the sine again makes a fresh one.
+    const QPointer<SigChangeForm> oldSine = sine;
     p.changeType()->setCurrentText(QStringLiteral("三角波变化"));
     QVERIFY(p.page.shownForm() != sine);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!oldSine); // no entry refers to it any more
     p.changeType()->setCurrentText(QStringLiteral("正弦波变化"));
     QCOMPARE(p.page.shownForm()->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxAmplitude"))->value(),
              16383.75 / 2);

@@ -8,6 +8,7 @@
 #include "appsettings.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
+#include "dbcfixture.h"
 #include "dbcsendpages.h"
 #include "deviceservice.h"
 #include "formcansenddbcchanged.h"
@@ -166,14 +167,7 @@ private:
 
 void TestCanDbcChangePage::initTestCase()
 {
-    initConfigDir();
-    registerCoreMetaTypes();
-    registerDbcSendPages();
-    for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate", "Ferrolyzer/AutoFirmwareUpdate"}) {
-        auto s = openSettings();
-        s->setValue(QLatin1String(key), false);
-        s->sync();
-    }
+    DbcFixture::initPageTest();
 }
 
 void TestCanDbcChangePage::init()

@@ -1,9 +1,14 @@
 #ifndef DBCFIXTURE_H
 #define DBCFIXTURE_H
 
-// Hand-made DBC records for the DBC send tests.
+// Hand-made DBC records for the DBC send tests, and the start of a page
+// test: configuration folder, meta types, the send pages registered, and no
+// full screen or update check when a main window opens.
 
+#include "appsettings.h"
 #include "dbcrecords.h"
+#include "dbcsendpages.h"
+#include "metatypes.h"
 
 namespace DbcFixture {
 
@@ -32,6 +37,17 @@ inline DBC_MESSAGE message(const QString &name, uint32_t id, int length, QList<D
     m.Signals = sigs;
     m.CycleTime = cycleMs;
     return m;
+}
+
+inline void initPageTest()
+{
+    initConfigDir();
+    registerCoreMetaTypes();
+    registerDbcSendPages();
+    auto s = openSettings();
+    for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate", "Ferrolyzer/AutoFirmwareUpdate"})
+        s->setValue(QLatin1String(key), false);
+    s->sync();
 }
 
 } // namespace DbcFixture

@@ -8,6 +8,7 @@
 #include "canlistfile.h"
 #include "canofflineimage.h"
 #include "dbcdecoder.h"
+#include "dbcfixture.h"
 #include "dbclistsender.h"
 #include "dbcsendpages.h"
 #include "deviceservice.h"
@@ -168,14 +169,7 @@ private:
 
 void TestCanDbcSendPage::initTestCase()
 {
-    initConfigDir();
-    registerCoreMetaTypes();
-    registerDbcSendPages();
-    for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate", "Ferrolyzer/AutoFirmwareUpdate"}) {
-        auto s = openSettings();
-        s->setValue(QLatin1String(key), false);
-        s->sync();
-    }
+    DbcFixture::initPageTest();
 }
 
 void TestCanDbcSendPage::init()

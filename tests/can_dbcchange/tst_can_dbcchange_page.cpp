@@ -380,9 +380,11 @@ void TestCanDbcChangePage::changeTypesAndForms()
     p.changeType()->setCurrentText(QStringLiteral("正弦波变化"));
     p.page.shownForm()->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxAmplitude"))->setValue(42);
 
-    // Saved and loaded again (a fresh page): same formula, same values.
-    p.page.flushSendList();
+    // Saved (once, shortly after the edits, not on every step) and loaded
+    // again (a fresh page): same formula, same values.
     const QString key = p.page.sendListKey();
+    QVERIFY(!listFile()->contains(key + QStringLiteral("/size")));
+    QTRY_VERIFY(listFile()->contains(key + QStringLiteral("/size")));
     QCOMPARE(listFile()->value(key + QStringLiteral("/1/Signals/1/ChangeType")).toInt(), int(SigGen::Sine));
     QVERIFY(listFile()->value(key + QStringLiteral("/1/Signals/1/Params")).toStringList().contains(
         QStringLiteral("doubleSpinBoxAmplitude=42")));

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -75,6 +76,15 @@ QList<CANFD_MSG> frames(qint64 firstUs, int count, int rate)
         list << f;
     }
     return list;
+}
+
+// This thread's processor time in ms: on a shared machine the repaint's
+// own cost, where the wall-clock figure also holds the waits for a core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double rssMB()
@@ -156,6 +166,7 @@ void BM_CurveWindowTenMinutes(benchmark::State &state)
         const double before = rssMB();
         double maxPaint = 0;
         double sumPaint = 0;
+        double maxPaintCpu = 0;
         int paints = 0;
         QElapsedTimer feed;
         qint64 feedNs = 0;
@@ -168,14 +179,17 @@ void BM_CurveWindowTenMinutes(benchmark::State &state)
             }
             QElapsedTimer paint;
             paint.start();
+            const double cpuBefore = threadCpuMs();
             w.render(&image);
             const double ms = paint.nsecsElapsed() / 1e6;
+            maxPaintCpu = std::max(maxPaintCpu, threadCpuMs() - cpuBefore);
             maxPaint = std::max(maxPaint, ms);
             sumPaint += ms;
             ++paints;
         }
         state.counters["repaint_max_ms"] = maxPaint;
         state.counters["repaint_mean_ms"] = sumPaint / paints;
+        state.counters["repaint_cpu_max_ms"] = maxPaintCpu;
         state.counters["rss_growth_MB"] = rssMB() - before;
         state.counters["feed_frames/s"] = 12000000.0 / (feedNs / 1e9);
         state.counters["points_per_curve"] = w.plot()->curve(0).xs.size();

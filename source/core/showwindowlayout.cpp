@@ -19,7 +19,13 @@ bool sameChannel(const ShowWindowEntry &e, const Channel &c)
 QList<ShowWindowEntry> readEntries(QSettings &settings, const ShowWindowKeys &keys)
 {
     QList<ShowWindowEntry> entries;
-    const int n = settings.beginReadArray(kArray);
+    int n = settings.beginReadArray(kArray);
+    // The records present bound the count: a damaged "size" must not make
+    // the reader walk millions of empty records.
+    int last = 0;
+    for (const QString &group : settings.childGroups())
+        last = qMax(last, group.toInt());
+    n = qMin(n, last);
     for (int i = 0; i < n; ++i) {
         settings.setArrayIndex(i);
         ShowWindowEntry e;
@@ -109,6 +115,11 @@ QList<ShowWindowEntry> entriesFor(QSettings &settings, const ShowWindowKeys &key
             fallback << e;
     }
     return exact.isEmpty() ? fallback : exact;
+}
+
+QString signalKey(const QString &messageName, const QString &signalName)
+{
+    return messageName + QLatin1Char('|') + signalName;
 }
 
 bool splitSignalKey(const QString &key, QString *messageName, QString *signalName)

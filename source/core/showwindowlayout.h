@@ -67,6 +67,9 @@ void save(QSettings &settings, const ShowWindowKeys &keys, const QList<Channel> 
 // The entries to open for a database shown on a device and channel.
 QList<ShowWindowEntry> entriesFor(QSettings &settings, const ShowWindowKeys &keys, const Channel &channel);
 
+// The key "<message>|<signal>" of a window's signal.
+QString signalKey(const QString &messageName, const QString &signalName);
+
 // Splits "<message>|<signal>": the bar must stand at a position of at least
 // 1 and before the last character; the signal name is all after the first
 // bar.

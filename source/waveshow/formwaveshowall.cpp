@@ -403,6 +403,38 @@ void FormWaveShowAll::takePoint(int curve, double x, double y)
     batchYs[size_t(curve)].push_back(y);
 }
 
+void FormWaveShowAll::startRow(int columns)
+{
+    if (!recorder.isRecording())
+        return;
+    rowValues.fill(0.0, columns);
+    rowValid.fill(false, columns);
+}
+
+void FormWaveShowAll::rowValue(int column, int curve, double x, double value)
+{
+    takePoint(curve, x, value);
+    if (recorder.isRecording() && column < rowValues.size()) {
+        rowValues[column] = value;
+        rowValid[column] = true;
+    }
+}
+
+void FormWaveShowAll::markOutside(int curve)
+{
+    if (curve >= 0 && size_t(curve) < batchOutside.size())
+        batchOutside[size_t(curve)] = 1;
+}
+
+void FormWaveShowAll::finishRow(bool any, double (FormWaveShowAll::*startTime)(), const QString &name, double timeMs,
+                                const QStringList &columns)
+{
+    if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
+        widgetWave->setXTimeOffsetSec((this->*startTime)() / 1000.0);
+    if (recorder.isRecording())
+        recorder.writeRow(name, (this->*startTime)() + timeMs, columns, rowValues.constData(), rowValid.constData());
+}
+
 void FormWaveShowAll::endBatch()
 {
     const int n = widgetWave->curveCount();
@@ -463,7 +495,6 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_M
     if (DevHandle != DevState.DevHandle || uint8_t(linIndex) != LINIndex || ldfGroups.isEmpty())
         return;
     beginBatch();
-    const bool recording = recorder.isRecording();
     for (const LIN_EX_MSG &record : MsgList) {
         if (record.DataLen == 0)
             continue;
@@ -473,34 +504,21 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_M
                 continue;
             const double timeMs = SignalDecode::frameTimeMs(record);
             const double x = timeMs / 1000.0;
-            if (recording) {
-                rowValues.fill(0.0, group.columns.size());
-                rowValid.fill(false, group.columns.size());
-            }
+            startRow(group.columns.size());
             bool any = false;
             for (int i = 0; i < group.plots.size(); ++i) {
                 LDFPlot &plot = group.plots[i];
                 uint64_t raw = 0;
-                const auto result = plot.decoder.decodeData(record, raw);
-                if (result == SignalDecode::LINSignalDecoder::Decoded) {
-                    const double value = SignalDecode::LINSignalDecoder::curveValue(plot.decoder.signal(), raw);
-                    takePoint(plot.curve, x, value);
+                if (plot.decoder.decodeData(record, raw) == SignalDecode::LINSignalDecoder::Decoded) {
+                    rowValue(i, plot.curve, x,
+                             SignalDecode::LINSignalDecoder::curveValue(plot.decoder.signal(), raw));
                     any = true;
-                    if (recording) {
-                        rowValues[i] = value;
-                        rowValid[i] = true;
-                    }
                 } else {
-                    if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
-                        batchOutside[size_t(plot.curve)] = 1;
+                    markOutside(plot.curve);
                     reportOutside(plot.outsideReported, plot.name, group.name, record.DataLen, id);
                 }
             }
-            if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
-                widgetWave->setXTimeOffsetSec(linStartTimeMs() / 1000.0);
-            if (recording)
-                recorder.writeRow(group.name, linStartTimeMs() + timeMs, group.columns, rowValues.constData(),
-                                  rowValid.constData());
+            finishRow(any, &FormWaveShowAll::linStartTimeMs, group.name, timeMs, group.columns);
         }
     }
     endBatch();
@@ -512,7 +530,6 @@ void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<
     if (devHandle != DevState.DevHandle || uint8_t(canIndex) != CANIndex || dbcGroups.isEmpty())
         return;
     beginBatch();
-    const bool recording = recorder.isRecording();
     for (const Frame &frame : frames) {
         const int bytes = SignalDecode::frameBytes(frame);
         if (bytes == 0)
@@ -523,10 +540,7 @@ void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<
                 continue;
             const double timeMs = SignalDecode::frameTimeMs(frame);
             const double x = timeMs / 1000.0;
-            if (recording) {
-                rowValues.fill(0.0, group.columns.size());
-                rowValid.fill(false, group.columns.size());
-            }
+            startRow(group.columns.size());
             bool any = false;
             for (int i = 0; i < group.plots.size(); ++i) {
                 DBCPlot &plot = group.plots[i];
@@ -534,23 +548,14 @@ void FormWaveShowAll::processCANBatch(int devHandle, char canIndex, const QList<
                 double value = 0.0;
                 const auto result = plot.decoder.decodeData(frame.Data, bytes, raw, value);
                 if (result == SignalDecode::DBCSignalDecoder::Decoded) {
-                    takePoint(plot.curve, x, value);
+                    rowValue(i, plot.curve, x, value);
                     any = true;
-                    if (recording) {
-                        rowValues[i] = value;
-                        rowValid[i] = true;
-                    }
                 } else if (result == SignalDecode::DBCSignalDecoder::Outside) {
-                    if (plot.curve >= 0 && size_t(plot.curve) < batchOutside.size())
-                        batchOutside[size_t(plot.curve)] = 1;
+                    markOutside(plot.curve);
                     reportOutside(plot.outsideReported, plot.name, group.name, bytes, key & 0x1FFFFFFF);
                 }
             }
-            if (any && setting.TimeFormat == 2 && widgetWave->xTimeOffsetSec() < 1.0)
-                widgetWave->setXTimeOffsetSec(canStartTimeMs() / 1000.0);
-            if (recording)
-                recorder.writeRow(group.name, canStartTimeMs() + timeMs, group.columns, rowValues.constData(),
-                                  rowValid.constData());
+            finishRow(any, &FormWaveShowAll::canStartTimeMs, group.name, timeMs, group.columns);
         }
     }
     endBatch();

@@ -159,6 +159,12 @@ private:
     template <class Frame>
     void processCANBatch(int DevHandle, char CANIndex, const QList<Frame> &frames);
     void beginBatch();
+    // One CSV row and the points of one matched frame.
+    void startRow(int columns);
+    void rowValue(int column, int curve, double x, double value);
+    void markOutside(int curve);
+    void finishRow(bool any, double (FormWaveShowAll::*startTime)(), const QString &name, double timeMs,
+                   const QStringList &columns);
     void takePoint(int curve, double x, double y);
     void endBatch();
 

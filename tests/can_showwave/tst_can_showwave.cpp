@@ -19,6 +19,7 @@
 #include "scriptedprompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
+#include "signalviewscript.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -90,52 +91,6 @@ CAN_MSG frame(uint32_t id, const QByteArray &data)
     return f;
 }
 
-// Chooses the menu entry of that text (a "/" path for submenus), or none.
-struct MenuScript
-{
-    QString choice;
-    QStringList seen;
-    MenuScript()
-    {
-        SignalViewMenu::setHook([this](QMenu *menu) -> QAction * {
-            seen.clear();
-            QAction *found = nullptr;
-            for (QAction *a : menu->actions()) {
-                if (a->menu()) {
-                    for (QAction *s : a->menu()->actions()) {
-                        seen << a->text() + "/" + s->text();
-                        if (a->text() + "/" + s->text() == choice)
-                            found = s;
-                    }
-                } else {
-                    seen << a->text();
-                    if (a->text() == choice)
-                        found = a;
-                }
-            }
-            return found;
-        });
-    }
-    ~MenuScript() { SignalViewMenu::setHook({}); }
-};
-
-QModelIndex itemIndex(QTreeView *tree, const QString &top, const QString &child = QString())
-{
-    auto *model = static_cast<QStandardItemModel *>(tree->model());
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStandardItem *item = model->item(r);
-        if (item->text() != top)
-            continue;
-        if (child.isEmpty())
-            return item->index();
-        for (int c = 0; c < item->rowCount(); ++c) {
-            if (item->child(c)->text() == child)
-                return item->child(c)->index();
-        }
-    }
-    return QModelIndex();
-}
-
 // Runs the context menu of the item (made visible first).
 void menuOn(FormCANShowWave &view, QTreeView *tree, const QModelIndex &index)
 {
@@ -190,6 +145,8 @@ void TestCANShowWave::channelList()
     QCOMPARE(view.deviceChannelBox()->itemText(0), QStringLiteral("KQV0503-[53000101][CAN2]"));
     QCOMPARE(view.currentChannel(), 1);
     QCOMPARE(view.databaseTree()->model()->rowCount(), 2);
+    QCOMPARE(view.databaseTree()->objectName(), QStringLiteral("treeViewMsgSigDBC"));
+    QCOMPARE(view.objectName(), QStringLiteral("FormCANShowWave"));
     QVERIFY(!view.databaseTree()->isExpanded(view.databaseTree()->model()->index(0, 0)));
 
     // A list change that keeps the entry keeps the selection.
@@ -382,14 +339,16 @@ void TestCANShowWave::userSignals()
     QCOMPARE(view.lcdWindows().size(), 1);
     QCOMPARE(view.lcdWindows().first()->dbcSignal().Name, QStringLiteral("Signal Name"));
 
-    // An edit that renames the message changes nothing.
+    // An edit that renames the message moves the signal to that name.
     menu.choice = QStringLiteral("编辑信号");
     answerUserDialog([](DialogCANAddUserSig *d) {
         d->findChild<QLineEdit *>("lineEditMsgName")->setText("Renamed");
         d->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     menuOn(view, view.userTree(), itemIndex(view.userTree(), "Message Name", "Signal Name"));
-    QCOMPARE(view.userMessages().at(0).Name, QStringLiteral("Message Name"));
+    QCOMPARE(view.userMessages().size(), 1);
+    QCOMPARE(view.userMessages().at(0).Name, QStringLiteral("Renamed"));
+    QCOMPARE(view.userMessages().at(0).Signals.size(), 1);
 
     // A new manager reads the working copy.
     FormCANShowWave again({device()}, 1, nullptr);

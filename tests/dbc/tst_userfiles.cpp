@@ -195,6 +195,12 @@ void TestDBC::layoutSaveNeverMultiplies()
     QVERIFY(entries.last().Geometry.isNull());
     QCOMPARE(s.value("Windows/3/Width").toInt(), 0);
     QCOMPARE(s.value("Windows/size").toInt(), 3);
+
+    // A damaged count reads the records that are there, at once.
+    s.setValue("Windows/size", 2000000000);
+    QCOMPARE(CANShowWaveLayout::readEntries(s).size(), 3);
+    s.setValue("Windows/size", 2);
+    QCOMPARE(CANShowWaveLayout::readEntries(s).size(), 2);
 }
 
 void TestDBC::layoutRestoreMatchesChannel()

@@ -21,6 +21,7 @@
 #include "showwindowregistry.h"
 #include "signaldecode.h"
 #include "signalviewform.h"
+#include "signalviewscript.h"
 #include "testenv.h"
 
 #include <QBuffer>
@@ -106,51 +107,6 @@ DEV_STATE device(const QSharedPointer<LDFDecoder> &db = ldf())
     d.LINChBusType[2] = BUS_SENT;
     d.LINConfig[0].MasterMode = 1;
     return d;
-}
-
-struct MenuScript
-{
-    QString choice;
-    QStringList seen;
-    MenuScript()
-    {
-        SignalViewMenu::setHook([this](QMenu *menu) -> QAction * {
-            seen.clear();
-            QAction *found = nullptr;
-            for (QAction *a : menu->actions()) {
-                if (a->menu()) {
-                    for (QAction *s : a->menu()->actions()) {
-                        seen << a->text() + "/" + s->text();
-                        if (a->text() + "/" + s->text() == choice)
-                            found = s;
-                    }
-                } else {
-                    seen << a->text();
-                    if (a->text() == choice)
-                        found = a;
-                }
-            }
-            return found;
-        });
-    }
-    ~MenuScript() { SignalViewMenu::setHook({}); }
-};
-
-QModelIndex itemIndex(QTreeView *tree, const QString &top, const QString &child = QString())
-{
-    auto *model = static_cast<QStandardItemModel *>(tree->model());
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStandardItem *item = model->item(r);
-        if (item->text() != top)
-            continue;
-        if (child.isEmpty())
-            return item->index();
-        for (int c = 0; c < item->rowCount(); ++c) {
-            if (item->child(c)->text() == child)
-                return item->child(c)->index();
-        }
-    }
-    return QModelIndex();
 }
 
 void menuOn(FormLINShowWave &view, QTreeView *tree, const QModelIndex &index)
@@ -400,6 +356,8 @@ void TestLINShowWave::channelsAndNumbering()
     QCOMPARE(view.currentChannel(), 0);
     // The LDF tree lists the frames of the Frames section only.
     QCOMPARE(view.ldfTree()->model()->rowCount(), 3);
+    QCOMPARE(view.ldfTree()->objectName(), QStringLiteral("treeViewMsgSigLDF"));
+    QCOMPARE(view.objectName(), QStringLiteral("FormLINShowWave"));
 
     MenuScript menu;
     QTreeView *tree = view.ldfTree();

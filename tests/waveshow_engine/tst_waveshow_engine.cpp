@@ -7,6 +7,7 @@
 #include "signaldecode.h"
 #include "siggen.h"
 #include "testenv.h"
+#include "usersignallist.h"
 #include "waveshowsetting.h"
 
 #include <QBuffer>
@@ -131,6 +132,10 @@ private slots:
     void previewTables();
     void randomRanges();
     void senderSteps();
+
+    // user-signal lists
+    void userSignalEdits_data();
+    void userSignalEdits();
 };
 
 void TestWaveshowEngine::decodeTable_data()
@@ -561,6 +566,99 @@ void TestWaveshowEngine::senderSteps()
     SigGen::State q;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(SigGen::next(p, q, 0, random), 100.0);
+}
+
+namespace {
+
+struct Sig
+{
+    QString Name;
+    int Value = 0;
+};
+struct Group
+{
+    QString Name;
+    int ID = 0;
+    QList<Sig> Signals;
+};
+
+// "M1:a,b;M2:c" with the groups' identifiers 1, 2, ... in order.
+QList<Group> groups(const QString &text)
+{
+    QList<Group> list;
+    for (const QString &g : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        Group group;
+        group.Name = g.section(QLatin1Char(':'), 0, 0);
+        group.ID = list.size() + 1;
+        for (const QString &s : g.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            group.Signals << Sig{s, 0};
+        list << group;
+    }
+    return list;
+}
+
+QString text(const QList<Group> &list)
+{
+    QStringList parts;
+    for (const Group &g : list) {
+        QStringList names;
+        for (const Sig &s : g.Signals)
+            names << s.Name + (s.Value ? QStringLiteral("=%1").arg(s.Value) : QString());
+        parts << QStringLiteral("%1#%2:%3").arg(g.Name).arg(g.ID).arg(names.join(QLatin1Char(',')));
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+void TestWaveshowEngine::userSignalEdits_data()
+{
+    // The dialog hands back its group (the starting group with the signal
+    // put in, or only the signal under a new group name) and the signal.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("op"); // put, edit, remove
+    QTest::addColumn<QString>("oldSignal");  // group/signal edited or removed
+    QTest::addColumn<QString>("dialogGroup"); // name:signals of the dialog's group
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("put new signal") << "M1:a" << "put" << "" << "M1:a,b" << "M1#1:a,b=5";
+    QTest::newRow("put replaces") << "M1:a,b" << "put" << "" << "M1:a,b" << "M1#1:a,b=5";
+    QTest::newRow("put new group") << "M1:a" << "put" << "" << "M2:b" << "M1#1:a;M2#2:b=5";
+    QTest::newRow("edit in place") << "M1:a,b" << "edit" << "M1/b" << "M1:a,b" << "M1#1:a,b=5";
+    QTest::newRow("edit renames signal") << "M1:a,b" << "edit" << "M1/a" << "M1:a,b" << "M1#1:b=5";
+    QTest::newRow("edit renames group") << "M1:a,b" << "edit" << "M1/b" << "M9:b" << "M1#1:a;M9#2:b=5";
+    QTest::newRow("edit into other group") << "M1:a;M2:c,d" << "edit" << "M1/a" << "M2:b"
+                                           << "M2#2:c,d,b=5";
+    QTest::newRow("edit last of its group") << "M1:a" << "edit" << "M1/a" << "M9:a" << "M9#2:a=5";
+    QTest::newRow("remove") << "M1:a,b" << "remove" << "M1/a" << "" << "M1#1:b";
+    QTest::newRow("remove last drops group") << "M1:a;M2:c" << "remove" << "M1/a" << "" << "M2#2:c";
+    QTest::newRow("remove unknown") << "M1:a" << "remove" << "M3/a" << "" << "M1#1:a";
+}
+
+void TestWaveshowEngine::userSignalEdits()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, op);
+    QFETCH(QString, oldSignal);
+    QFETCH(QString, dialogGroup);
+    QFETCH(QString, expected);
+    QList<Group> l = groups(list);
+    const QString oldGroup = oldSignal.section(QLatin1Char('/'), 0, 0);
+    const QString oldName = oldSignal.section(QLatin1Char('/'), 1);
+    if (op == QLatin1String("remove")) {
+        UserSignalList::remove(l, oldGroup, oldName);
+    } else {
+        // The edited signal is the last of the dialog's group, carrying 5;
+        // a new group gets the next identifier.
+        Group g = groups(dialogGroup).first();
+        const int at = UserSignalList::indexOf(l, g.Name);
+        g.ID = at >= 0 ? l.at(at).ID : l.size() + 1;
+        g.Signals.last().Value = 5;
+        if (op == QLatin1String("put"))
+            UserSignalList::put(l, g, g.Signals.last());
+        else
+            UserSignalList::edit(l, oldGroup, oldName, g, g.Signals.last());
+    }
+    QCOMPARE(text(l), expected);
 }
 
 FERRO_TEST_MAIN(TestWaveshowEngine)

@@ -3862,63 +3862,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4696,63 +4640,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示所有信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5106,67 +4994,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6357,6 +6184,70 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SignalViewManager</name>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -6490,70 +6381,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>SignalViewManager</name>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -3890,64 +3890,8 @@ File name: </translation>
         <translation>New signal</translation>
     </message>
     <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
     </message>
 </context>
 <context>
@@ -4729,64 +4673,8 @@ A key library is code that runs inside this program; load only files from a sour
         <translation>New signal</translation>
     </message>
     <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve</translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
-    </message>
-    <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
     </message>
 </context>
 <context>
@@ -5142,72 +5030,6 @@ File name: </translation>
     <message>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
     </message>
 </context>
 <context>
@@ -6400,6 +6222,70 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>SignalViewManager</name>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>信号文件中没有信号，当前信号保持不变</source>
+        <translation>The signal file holds no signal; the current signals stay as they are</translation>
+    </message>
+    <message>
+        <source>无法导入信号文件，当前信号保持不变：</source>
+        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
+    </message>
+    <message>
+        <source>无法写入文件</source>
+        <translation>Cannot write the file</translation>
+    </message>
+    <message>
+        <source>添加曲线到</source>
+        <translation>Add curve to</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
+        <source>曲线显示</source>
+        <translation>Show as curve</translation>
+    </message>
+    <message>
+        <source>表盘显示</source>
+        <translation>Show as gauge</translation>
+    </message>
+    <message>
+        <source>布尔量显示</source>
+        <translation>Show as lamp</translation>
+    </message>
+    <message>
+        <source>数值显示</source>
+        <translation>Show as number</translation>
+    </message>
+    <message>
+        <source>编辑信号</source>
+        <translation>Edit signal</translation>
+    </message>
+    <message>
+        <source>删除信号</source>
+        <translation>Delete signal</translation>
+    </message>
+    <message>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
+        <translation> signal curve</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>提示</source>
@@ -6541,70 +6427,6 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>SignalViewManager</name>
-    <message>
-        <source>保存文件</source>
-        <translation>Save file</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>信号文件中没有信号，当前信号保持不变</source>
-        <translation>The signal file holds no signal; the current signals stay as they are</translation>
-    </message>
-    <message>
-        <source>无法导入信号文件，当前信号保持不变：</source>
-        <translation>The signal file cannot be imported; the current signals stay as they are:</translation>
-    </message>
-    <message>
-        <source>无法写入文件</source>
-        <translation>Cannot write the file</translation>
-    </message>
-    <message>
-        <source>添加曲线到</source>
-        <translation>Add curve to</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
-        <source>曲线显示</source>
-        <translation>Show as curve</translation>
-    </message>
-    <message>
-        <source>表盘显示</source>
-        <translation>Show as gauge</translation>
-    </message>
-    <message>
-        <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
-    </message>
-    <message>
-        <source>数值显示</source>
-        <translation>Show as number</translation>
-    </message>
-    <message>
-        <source>编辑信号</source>
-        <translation>Edit signal</translation>
-    </message>
-    <message>
-        <source>删除信号</source>
-        <translation>Delete signal</translation>
-    </message>
-    <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
-        <translation> signal curve</translation>
     </message>
 </context>
 </TS>

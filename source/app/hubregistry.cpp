@@ -4,6 +4,8 @@
 #include "canviewform.h"
 #include "dbcrecords.h"
 #include "dbcsendpages.h"
+#include "dialogbootloader.h"
+#include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -12,7 +14,9 @@
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogipconfig.h"
+#include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
@@ -337,9 +341,13 @@ void registerBuiltInClasses()
     registerDbcSendPages();
     setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
+    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
+    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
+    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
 }
 
 } // namespace Hub

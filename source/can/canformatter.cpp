@@ -1,5 +1,8 @@
 #include "canformatter.h"
 
+#include "canasc.h"
+#include "canrecords.h"
+#include "cantracewords.h"
 #include "devstate.h"
 #include "tracetext.h"
 
@@ -35,30 +38,24 @@ CANFormatter::CANFormatter(const DEV_STATE &dev, const CAN_DISPLAY_SETTING &sett
             m_headers << columnTitle(bit, m_setting.DataShowFormat);
     }
     m_devText = QStringLiteral("0x") + QString::number(quint32(m_devHandle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
-    m_txSend = trText(QT_TRANSLATE_NOOP("QObject", "发送"));
-    m_txRecv = trText(QT_TRANSLATE_NOOP("QObject", "接收"));
-    m_txExt = trText(QT_TRANSLATE_NOOP("QObject", "扩展帧"));
-    m_txStd = trText(QT_TRANSLATE_NOOP("QObject", "标准帧"));
-    m_txRemote = trText(QT_TRANSLATE_NOOP("QObject", "远程帧"));
-    m_txData = trText(QT_TRANSLATE_NOOP("QObject", "数据帧"));
-    m_txFDBrs = trText(QT_TRANSLATE_NOOP("QObject", "CANFD加速"));
-    m_txErrFrame = trText(QT_TRANSLATE_NOOP("QObject", "错误帧"));
+    m_txSend = CanTraceWords::text(CanTraceWords::Transmit);
+    m_txRecv = CanTraceWords::text(CanTraceWords::Receive);
+    m_txExt = CanTraceWords::text(CanTraceWords::Extended);
+    m_txStd = CanTraceWords::text(CanTraceWords::Standard);
+    m_txRemote = CanTraceWords::text(CanTraceWords::Remote);
+    m_txData = CanTraceWords::text(CanTraceWords::DataFrame);
+    m_txFDBrs = CanTraceWords::text(CanTraceWords::FdFast);
+    m_txErrFrame = CanTraceWords::text(CanTraceWords::ErrorFrame);
 }
 
 QString CANFormatter::columnTitle(int column, int dataFormat)
 {
-    static const char *const titles[ColumnCount] = {
-        QT_TRANSLATE_NOOP("QObject", "帧ID(Hex)"), QT_TRANSLATE_NOOP("QObject", "长度"),
-        QT_TRANSLATE_NOOP("QObject", "数据"),      QT_TRANSLATE_NOOP("QObject", "时间标识"),
-        QT_TRANSLATE_NOOP("QObject", "方向"),      QT_TRANSLATE_NOOP("QObject", "帧类型"),
-        QT_TRANSLATE_NOOP("QObject", "帧格式"),    QT_TRANSLATE_NOOP("QObject", "CAN类型"),
-        QT_TRANSLATE_NOOP("QObject", "通道号"),    QT_TRANSLATE_NOOP("QObject", "设备号"),
-    };
+    // Titles by column: the words of the display list, in column order.
     if (column == ColLineNum)
-        return trText(QT_TRANSLATE_NOOP("QObject", "序号"));
+        return CanTraceWords::text(CanTraceWords::LineNum);
     if (column < 0 || column >= ColumnCount)
         return QString();
-    QString t = trText(titles[column]);
+    QString t = CanTraceWords::text(CanTraceWords::Word(CanTraceWords::Id + column));
     // A format outside 0..3 (hand-edited settings) gets no suffix; its
     // data cells are empty.
     if (column == ColData)
@@ -243,60 +240,62 @@ QStringList CANFormatter::convertMsgToStrList(const CANFD_MSG &msg, uint showMas
 }
 
 namespace {
-QString ascTime(quint64 t)
+QStringList ascList(const AscFields &f)
 {
-    return CANFormatter::secondsText(t).rightJustified(11, QLatin1Char(' '));
-}
-
-QString ascId(quint32 id, bool extended)
-{
-    QString s = QString::number(id & 0x1FFFFFFFu, 16).rightJustified(8, QLatin1Char(' '));
-    if (extended)
-        s += QLatin1Char('x');
-    return s;
+    QStringList out;
+    out.reserve(f.count);
+    for (int i = 0; i < f.count; ++i)
+        out << QString::fromLatin1(f.buf + f.start[i], f.len[i]);
+    return out;
 }
 } // namespace
 
 QStringList CANFormatter::convertMsgToAscStrList(const CAN_MSG &msg) const
 {
-    if (msg.ID == 0xFFFFFFFFu)
-        return {};
-    QStringList out;
-    out << ascTime(timeStamp(msg)) << QString::number(((msg.Flags >> 5) & 3) + 1)
-        << ascId(msg.ID, msg.Extended & 1) << QString::fromLatin1(msg.Flags & 0x80 ? "Tx" : "Rx");
-    if (msg.Flags & 1) {
-        out << QStringLiteral("r");
-        return out;
-    }
-    out << QStringLiteral("d") << QString::number(msg.DataLen) << dataText(msg.Data, qMin<int>(msg.DataLen, 8), 0);
-    return out;
+    AscFields f;
+    ascFields(msg, f);
+    return ascList(f);
 }
 
 QStringList CANFormatter::convertMsgToAscStrList(const CANFD_MSG &msg) const
 {
-    if (msg.ID == 0xFFFFFFFFu)
-        return {};
-    const bool fd = msg.Flags & 4;
-    const bool remote = msg.ID & 0x40000000u;
-    QStringList out;
-    out << ascTime(timeStamp(msg));
-    if (fd)
-        out << QStringLiteral("CANFD");
-    out << QString::number(((msg.Flags >> 5) & 3) + 1) << ascId(msg.ID, msg.ID & 0x80000000u)
-        << QString::fromLatin1(msg.Flags & 0x80 ? "Tx" : "Rx");
-    const int len = qMin<int>(msg.DLC, 64);
-    if (fd) {
-        out << QString::fromLatin1(msg.Flags & 1 ? "1" : "0") << QString::fromLatin1(msg.Flags & 2 ? "1" : "0")
-            << QString::fromLatin1(remote ? "r" : "d") << QString::number(getDLCFromDataLen(msg.DLC))
-            << QString::number(msg.DLC) << dataText(msg.Data, len, 0);
-        return out;
+    AscFields f;
+    ascFields(msg, f);
+    return ascList(f);
+}
+
+QStringList CANFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
+{
+    RecordTimeBases bases;
+    bases.first = first;
+    bases.prev = prev;
+    if (m_canFD) {
+        CANFD_MSG m;
+        std::memcpy(&m, record, sizeof m);
+        return convertMsgToStrList(m, m_setting.ShowMask, bases);
     }
-    if (remote) {
-        out << QStringLiteral("r");
-        return out;
+    CAN_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return convertMsgToStrList(m, m_setting.ShowMask, bases);
+}
+
+quint64 CANFormatter::traceTime(const char *record) const
+{
+    // Both records keep the high byte and the low word at fixed places.
+    if (m_canFD) {
+        CANFD_MSG m;
+        std::memcpy(&m, record, sizeof m);
+        return timeStamp(m);
     }
-    out << QStringLiteral("d") << QString::number(msg.DLC) << dataText(msg.Data, len, 0);
-    return out;
+    CAN_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return timeStamp(m);
+}
+
+qint64 CANFormatter::traceAbsoluteMs(const char *record) const
+{
+    const quint8 flags = quint8(record[m_canFD ? offsetof(CANFD_MSG, Flags) : offsetof(CAN_MSG, Flags)]);
+    return absoluteMs((flags >> 5) & 3, traceTime(record));
 }
 
 QString CANFormatter::getCANErrorText(const CAN_MSG &msg)
@@ -339,26 +338,10 @@ QString CANFormatter::getCANFDErrorText(const CANFD_MSG &msg)
 
 int CANFormatter::getDataLenFromDLC(char dlc)
 {
-    static const int lens[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32, 48, 64};
-    const int code = int(dlc);
-    return code >= 0 && code < 16 ? lens[code] : 0;
+    return ::getDataLenFromDLC(qint8(dlc));
 }
 
 int CANFormatter::getDLCFromDataLen(int len)
 {
-    if (len <= 8)
-        return len;
-    if (len <= 12)
-        return 9;
-    if (len <= 16)
-        return 10;
-    if (len <= 20)
-        return 11;
-    if (len <= 24)
-        return 12;
-    if (len <= 32)
-        return 13;
-    if (len <= 48)
-        return 14;
-    return 15;
+    return ::getDLCFromDataLen(len);
 }

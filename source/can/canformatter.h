@@ -4,6 +4,7 @@
 #include "candisplaysetting.h"
 #include "podlink_types.h"
 #include "recordreader.h"
+#include "tracewriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,10 @@ using CANTimeBases = RecordTimeBases;
 // Immutable after construction: it holds copies of what it needs from the
 // device (handle, CAN FD kind, channel start times) and the display settings,
 // plus the texts it writes, so any thread may use one concurrently. Workers
-// (auto-save, latest-per-ID display) hold a std::shared_ptr<const
+// (auto-save, exports, latest-per-ID display) hold a std::shared_ptr<const
 // CANFormatter> snapshot; the table's reader passes its live time bases.
-class CANFormatter
+// The trace writers use it through TraceRowFormat.
+class CANFormatter : public TraceRowFormat
 {
 public:
     // Columns of the trace, by their ShowMask bit; the running number is
@@ -66,6 +68,17 @@ public:
     // ASC columns of one record; empty for an error frame.
     QStringList convertMsgToAscStrList(const CAN_MSG &msg) const;
     QStringList convertMsgToAscStrList(const CANFD_MSG &msg) const;
+
+    // TraceRowFormat: rows of the trace exports, in the view's own cells.
+    int traceRecordSize() const override { return recordSize(); }
+    QStringList traceHeader() const override { return m_headers; }
+    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
+    quint64 traceTime(const char *record) const override;
+    qint64 traceAbsoluteMs(const char *record) const override;
+    quint64 traceFirstTime() const override { return m_bases.first; }
+    // Absolute time of a time stamp on a channel: the channel's start time
+    // (ms since the epoch) plus the time stamp in ms.
+    qint64 absoluteMs(int channel, quint64 timeStamp) const { return m_startTime[channel & 3] + qint64(timeStamp / 1000); }
 
     // True when `o` formats every record as this one does: the same device,
     // display settings and, where the time format uses it, the first-record

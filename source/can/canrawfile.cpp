@@ -1,5 +1,8 @@
 #include "canrawfile.h"
 
+#include "canrecords.h"
+#include "rawrecordfile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -8,8 +11,6 @@
 namespace CanRawFile {
 
 namespace {
-
-const QLatin1String kSuffix("_CAN_DATA");
 
 template <class Rec>
 void takeRecords(const QByteArray &bytes, int maxRecords, QVector<Rec> *out, qint64 *total)
@@ -32,7 +33,8 @@ bool writeRecords(const QString &path, const QString &tag, const QVector<Rec> &r
             *error = file.errorString();
         return false;
     }
-    file.write(head(tag));
+    // A tag that would not read back as this record kind names the product.
+    file.write(head(canRawTag(tag, sizeof(Rec) == sizeof(CANFD_MSG))));
     if (!records.isEmpty())
         file.write(reinterpret_cast<const char *>(records.constData()), qint64(records.size()) * qint64(sizeof(Rec)));
     if (!file.commit()) {
@@ -45,29 +47,22 @@ bool writeRecords(const QString &path, const QString &tag, const QVector<Rec> &r
 
 } // namespace
 
+// The format itself (head layout and recognition) is the trace files' one.
 RecordKind kindOfHeadLine(const QString &lineIn)
 {
     QString line = lineIn;
     line.remove(QLatin1Char('\r'));
     line.remove(QLatin1Char('\n'));
-    if (!line.contains(kSuffix))
-        return RecordKind::None;
-    if (line == QLatin1String("PODLCANFD&LIN_CAN_DATA") || line.contains(QLatin1String("KQV05"))
-        || line.contains(QLatin1String("CANFD")))
-        return RecordKind::CANFD;
-    return RecordKind::CAN;
+    switch (canRawRecordSize(line)) {
+    case int(sizeof(CANFD_MSG)): return RecordKind::CANFD;
+    case int(sizeof(CAN_MSG)): return RecordKind::CAN;
+    default: return RecordKind::None;
+    }
 }
 
 QByteArray head(const QString &tag)
 {
-    QByteArray text = tag.toLatin1();
-    const int room = kHeadBytes - int(kSuffix.size()) - 3; // CR, LF and a terminating zero
-    if (text.size() > room)
-        text.truncate(room);
-    text += "_CAN_DATA\r\n";
-    QByteArray h(kHeadBytes, '\0');
-    std::memcpy(h.data(), text.constData(), size_t(text.size()));
-    return h;
+    return RawRecordFile::header(tag, "_CAN_DATA");
 }
 
 Content parse(const QByteArray &bytes, int maxRecords)
@@ -120,24 +115,22 @@ bool write(const QString &path, const QString &tag, const QVector<CAN_MSG> &reco
 
 quint64 timeUs(const CANFD_MSG &m)
 {
-    return quint64(m.TimeStamp) | (quint64(m.TimeStampHigh) << 32);
+    return recordTime(m);
 }
 
 quint64 timeUs(const CAN_MSG &m)
 {
-    return quint64(m.TimeStamp) | (quint64(m.TimeStampHigh) << 32);
+    return recordTime(m);
 }
 
 void setTimeUs(CANFD_MSG &m, quint64 us)
 {
-    m.TimeStamp = quint32(us);
-    m.TimeStampHigh = quint8(us >> 32);
+    setRecordTime(m, us);
 }
 
 void setTimeUs(CAN_MSG &m, quint64 us)
 {
-    m.TimeStamp = quint32(us);
-    m.TimeStampHigh = quint8(us >> 32);
+    setRecordTime(m, us);
 }
 
 } // namespace CanRawFile

@@ -7,12 +7,13 @@
 // records. Time stamps are µs (40 bits: TimeStamp and TimeStampHigh).
 //
 // The tag tells the record size: writers put the device's model text there
-// ("KQV0503"); older files name a product instead. Recognised heads:
+// ("KQV0503"), or the product name of the record kind when the model would
+// not read back as that kind; older files name a product. Recognised heads
+// (the trace files' rule, canRawRecordSize in rawrecordfile.h):
 //   CAN FD records: the line equals "PODLCANFD&LIN_CAN_DATA", or contains
-//                   "_CAN_DATA" together with "KQV05" or "CANFD";
-//   CAN records:    any other line containing "_CAN_DATA" (such as
-//                   "KQV0403_CAN_DATA", "PODLCAN&LIN_CAN_DATA",
-//                   "PODLINK_CAN_DATA").
+//                   "_CAN_DATA" together with "KQV05";
+//   CAN records:    "PODLCAN&LIN_CAN_DATA", "PODLINK_CAN_DATA", or a line
+//                   with "_CAN_DATA" and "KQV04".
 // A record area that is not a whole number of records ends with a partial
 // record; readers drop it.
 //

@@ -1,9 +1,11 @@
 #include "canviewform.h"
 #include "ui_canviewform.h"
 
+#include "canfileconverter.h"
 #include "canformatter.h"
 #include "canrowframe.h"
 #include "cansoftfilter.h"
+#include "cantracewriters.h"
 #include "canviewentry.h"
 #include "colortextdelegate.h"
 #include "dialogcandisplaysetting.h"
@@ -16,6 +18,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,7 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->setLatestRows(processThread);
     displaySettingData = readCANDisplaySetting();
     view->start(DevStateList);
+    traceFiles = new BusViewTraceFiles(view, this, this, this);
     ui->treeViewCAN->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -106,6 +112,106 @@ bool CANViewForm::editFilterSettings()
 quint8 CANViewForm::delegateKind() const
 {
     return ColorTextDelegate::KindCAN;
+}
+
+// ------------------------------------------------------------ trace files
+
+QString CANViewForm::traceOpenFilter() const
+{
+    return tr("All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;"
+              "BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;"
+              "ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)");
+}
+
+QString CANViewForm::traceSaveFilter() const
+{
+    return tr("Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;"
+              "CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)");
+}
+
+QString CANViewForm::startBusFirstText() const
+{
+    return tr("请先启动CAN总线！");
+}
+
+namespace {
+
+// CAN FD records of a converted trace as the view's records: as they are on
+// a CAN FD device, converted to CAN_MSG on a classic one.
+class LoadedRecords : public RecordSink<CANFD_MSG>
+{
+public:
+    LoadedRecords(TraceByteSink &out, bool canFD) : m_out(out), m_canFD(canFD) {}
+    bool write(const CANFD_MSG *records, int count) override
+    {
+        if (m_canFD)
+            return m_out.write(reinterpret_cast<const char *>(records), count);
+        m_classic.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            m_classic[size_t(i)] = toCANMsg(records[i]);
+        return m_out.write(reinterpret_cast<const char *>(m_classic.data()), count);
+    }
+
+private:
+    TraceByteSink &m_out;
+    bool m_canFD;
+    std::vector<CAN_MSG> m_classic;
+};
+
+template <class Msg>
+QList<Msg> recordList(const char *records, int count)
+{
+    QList<Msg> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Msg m;
+        std::memcpy(&m, records + qint64(i) * qint64(sizeof m), sizeof m);
+        list.append(m);
+    }
+    return list;
+}
+
+} // namespace
+
+TraceLoader CANViewForm::traceLoader(const QString &fileName, const DEV_STATE &device) const
+{
+    const bool canFD = device.CANFDSupport != 0;
+    return [fileName, canFD](TraceByteSink &sink, TraceProgress &progress) {
+        LoadedRecords records(sink, canFD);
+        // The frames keep their own time stamps.
+        return CANFileConverter::readTrace(fileName, true, records, progress);
+    };
+}
+
+void CANViewForm::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
+{
+    if (view->currentDevState().CANFDSupport)
+        acceptBatch(devHandle, char(channel), recordList<CANFD_MSG>(records, count));
+    else
+        acceptBatch(devHandle, char(channel), recordList<CAN_MSG>(records, count));
+}
+
+std::unique_ptr<TraceWriter> CANViewForm::traceWriter(TraceFormat format, const DEV_STATE &device) const
+{
+    UserModel *m = model();
+    if (!m)
+        return nullptr;
+    return createCanTraceWriter(format, m->formatterSnapshot(), device.ModelName);
+}
+
+void CANViewForm::ActOpenData_triggered()
+{
+    traceFiles->ActOpenData_triggered();
+}
+
+void CANViewForm::ActSaveData_triggered()
+{
+    traceFiles->ActSaveData_triggered();
+}
+
+void CANViewForm::saveCANDataToBLF(const QString &fileName)
+{
+    traceFiles->saveTo(fileName);
 }
 
 // ------------------------------------------------------------ hub

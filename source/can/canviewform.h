@@ -3,6 +3,7 @@
 
 #include "busviewclient.h"
 #include "busviewcontroller.h"
+#include "busviewtracefiles.h"
 #include "candisplaysetting.h"
 #include "devstate.h"
 #include "filtersetting.h"
@@ -30,7 +31,7 @@ class UserModel;
 // sizes, formatter and model, display and filter settings, the latest-frame
 // worker). Everything every trace view does (record files, record path,
 // ticks, pause, clear, filter hand-over, counters) is its BusViewController.
-class CANViewForm : public QWidget, public BusViewClient
+class CANViewForm : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -66,6 +67,15 @@ public:
     bool editFilterSettings() override;
     quint8 delegateKind() const override;
 
+    // TraceFileClient: CAN traces of every supported format open through the
+    // CAN file converter and save through the CAN trace writers.
+    QString traceOpenFilter() const override;
+    QString traceSaveFilter() const override;
+    QString startBusFirstText() const override;
+    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
+    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
+    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
+
 signals:
     void windowClosed(int MarkNum);
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
@@ -78,6 +88,10 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void setViewFont(QFont font);
+    // Opening and saving traces (the data menu's "打开文件" and "保存文件").
+    void ActOpenData_triggered();
+    void ActSaveData_triggered();
+    void saveCANDataToBLF(const QString &fileName);
     void on_treeViewCAN_customContextMenuRequested(QPoint pos);
     void slotTreeMenuCopy();
     void slotTreeMenuCopyRow();
@@ -96,6 +110,7 @@ private:
     CAN_FILTER_SETTING filterSetting;
     ThreadProcessCANShowData *processThread = nullptr;
     BusViewController *view = nullptr;
+    BusViewTraceFiles *traceFiles = nullptr;
     QModelIndex menuIndex; // the cell under the pointer when the menu opened
 };
 

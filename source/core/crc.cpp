@@ -32,6 +32,22 @@ constexpr std::array<quint16, 256> kKermitTable = makeKermitTable();
 static_assert(kKermitTable[1] == 0x1189 && kKermitTable[2] == 0x2312, "CRC-16 table");
 static_assert(kKermitTable[128] == 0x8408 && kKermitTable[255] == 0x0F78, "CRC-16 table");
 
+// CRC-16/XMODEM: polynomial 0x1021, most significant bit first.
+constexpr std::array<quint16, 256> makeXmodemTable()
+{
+    std::array<quint16, 256> t{};
+    for (int i = 0; i < 256; ++i) {
+        quint16 c = static_cast<quint16>(i << 8);
+        for (int b = 0; b < 8; ++b)
+            c = (c & 0x8000u) ? static_cast<quint16>((c << 1) ^ 0x1021u) : static_cast<quint16>(c << 1);
+        t[static_cast<size_t>(i)] = c;
+    }
+    return t;
+}
+
+constexpr std::array<quint16, 256> kXmodemTable = makeXmodemTable();
+static_assert(kXmodemTable[1] == 0x1021 && kXmodemTable[255] == 0x1EF0, "CRC-16/XMODEM table");
+
 CrcModel row(const char *name, quint8 width, quint32 poly, quint32 init, quint32 xorout, bool reflected)
 {
     CrcModel m;
@@ -177,4 +193,14 @@ quint16 crc16Kermit(quint32 start, const quint8 *data, quint32 length)
             h = (h >> 8) ^ kKermitTable[(h ^ data[i]) & 0xFFu];
     }
     return static_cast<quint16>(h);
+}
+
+quint16 crc16Xmodem(const quint8 *data, quint32 length)
+{
+    quint16 h = 0;
+    if (data) {
+        for (quint32 i = 0; i < length; ++i)
+            h = static_cast<quint16>((h << 8) ^ kXmodemTable[((h >> 8) ^ data[i]) & 0xFFu]);
+    }
+    return h;
 }

@@ -45,4 +45,9 @@ quint32 calcCrc(const CrcModel &model, const quint8 *data, quint32 length);
 // bits), no final XOR: CRC-16/KERMIT with start 0, CRC-16/MCRF4XX with 0xFFFF.
 quint16 crc16Kermit(quint32 start, const quint8 *data, quint32 length);
 
+// CRC-16/XMODEM (polynomial 0x1021, start 0, no reflection, no final XOR;
+// "123456789" gives 0x31C3): the check value of the node boot protocols and
+// of the SENT module boot frames. One constant table, safe on any thread.
+quint16 crc16Xmodem(const quint8 *data, quint32 length);
+
 #endif // CRC_H

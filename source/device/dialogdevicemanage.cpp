@@ -3,6 +3,7 @@
 
 #include "appsettings.h"
 #include "devicesettings.h"
+#include "filedialogex.h"
 #include "deviceservice.h"
 #include "modeltagmirror.h"
 #include "podlink.h"
@@ -383,6 +384,10 @@ void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
     addDevToTreeList();
     updateScanStatus(false);
     emit DevStateChanged(this->DevStateList);
+    // The dock starts with an empty list: the firmware check of emitDevList
+    // waits for the first scan that finds devices.
+    if (!firmwareCheckDone && !this->DevStateList.isEmpty())
+        QTimer::singleShot(0, this, &DialogDeviceManage::offerFirmwareUpdates);
 }
 
 void DialogDeviceManage::updateScanStatus(bool scanEnded)
@@ -406,9 +411,7 @@ void DialogDeviceManage::updateScanStatus(bool scanEnded)
 void DialogDeviceManage::emitDevList()
 {
     emit DevStateChanged(DevStateList);
-    // The adapter firmware update is offered here once it exists: for each
-    // adapter running its boot firmware, and (when enabled in the settings)
-    // for one with a newer firmware available.
+    offerFirmwareUpdates();
 }
 
 void DialogDeviceManage::addDevToTreeList()
@@ -541,10 +544,10 @@ void DialogDeviceManage::showTreeRightMenu(QPoint pos)
     connect(removeAct, &QAction::triggered, this, &DialogDeviceManage::removeDev);
     auto *infoAct = new QAction(menuIcon(":/image/info2.png"), tr("设备信息"), menu);
     connect(infoAct, &QAction::triggered, this, &DialogDeviceManage::showDevInfo);
-    // The firmware update is offered once it exists; until then its entry is
-    // shown disabled.
     auto *updateAct = new QAction(menuIcon(":/image/update.png"), tr("升级固件"), menu);
-    updateAct->setEnabled(false);
+    connect(updateAct, &QAction::triggered, this, &DialogDeviceManage::updateDevFirmware);
+    // One upgrade at a time.
+    updateAct->setEnabled(!firmwareUpdateRunning);
     menu->addAction(removeAct);
     menu->addAction(infoAct);
     menu->addAction(updateAct);
@@ -1005,6 +1008,21 @@ void DialogDeviceManage::showDevInfo()
         + QStringLiteral("v%1.%2.%3\n").arg((version >> 24) & 0xFF).arg((version >> 16) & 0xFF).arg(version & 0xFFFF);
     text += tr("固件功能:") + QString::fromLatin1(functionText);
     Prompter::information(this, tr("设备信息"), text, QMessageBox::Ok);
+}
+
+void DialogDeviceManage::updateDevFirmware()
+{
+    const QString file = FileDialogEx(this, tr("打开文件"), QString(), QStringLiteral("Binary Files (*.bin);;All Files (*.*)"))
+                             .getOpenFileName();
+    if (file.isEmpty())
+        return;
+    // A scan may have rebuilt the tree while the file dialog was open.
+    int h = 0;
+    if (!pCurrentDevItem || !handleFromRowText(pCurrentDevItem->text(0), &h) || firmwareUpdateRunning)
+        return;
+    // The upgrade thread checks the file against the device.
+    showBootProgressDialog();
+    runFirmwareUpdate(h, file);
 }
 
 void DialogDeviceManage::on_pushButtonAddVirtualDevice_clicked()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -19,6 +20,7 @@
 class QTreeWidgetItem;
 class ThreadScanDevice;
 class ThreadCorrectionTimestamp;
+class QProgressDialog;
 
 namespace Ui {
 class DialogDeviceManage;
@@ -142,8 +144,23 @@ public slots:
     void showDevInfo();
     // Adds a virtual device after a confirmation.
     void on_pushButtonAddVirtualDevice_clicked();
+    // Context-menu entry "升级固件": upgrades the adapter with a chosen image
+    // file in the background (dockfirmware.cpp).
+    void updateDevFirmware();
+    // A report of the background firmware upgrade for the progress dialog.
+    void on_bootStatus(int DevHandle, QString status, int process, bool state);
 
 private:
+    // The firmware offer of emitDevList: an adapter running its boot
+    // firmware is upgraded from the backup folder at once; for one with a
+    // newer image there (and the offer switched on) the user is asked. At
+    // most one upgrade per call. Runs once, on the first list with devices.
+    void offerFirmwareUpdates();
+    // Runs ThreadBootloader for the adapter and the file, with its
+    // time-stamp correction paused, until it ends; true after success.
+    bool runFirmwareUpdate(int DevHandle, const QString &fileName);
+    void showBootProgressDialog();
+
     // Starts a new scan over a copy of DevStateList unless one runs; false
     // when one runs.
     bool startNewScan(bool network, bool reloadSettings);
@@ -192,6 +209,12 @@ private:
     QSet<int> addedSinceScanStart;
     // The last scan that ended found no device.
     bool scanFoundNothing = false;
+    // Firmware upgrades (dockfirmware.cpp): the progress dialog of the last
+    // one, whether one runs (a second must wait) and whether the offer of
+    // emitDevList has seen a list with devices.
+    QPointer<QProgressDialog> pBootProgressDialog;
+    bool firmwareUpdateRunning = false;
+    bool firmwareCheckDone = false;
 };
 
 #endif // DIALOGDEVICEMANAGE_H

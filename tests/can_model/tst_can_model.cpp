@@ -244,14 +244,14 @@ void TestCANModel::ascColumns_data()
     QTest::newRow("classic data") << bytes(can(0x123, 2, QByteArray::fromHex("1122"), 0, false, 1500000))
                                   << "   1.500000|1|     123|Rx|d|2|11 22";
     QTest::newRow("classic remote ext tx") << bytes(can(0x18FF1234, 8, {}, 0x81, true, 0))
-                                           << "   0.000000|1|18ff1234x|Tx|r";
+                                           << "   0.000000|1|18ff1234x|Tx|r|8";
     QTest::newRow("classic length 0") << bytes(can(0x1, 0)) << "   0.000000|1|       1|Rx|d|0|";
     QTest::newRow("fd brs esi") << bytes(canfd(0x80000100, 12, QByteArray(12, '\x0F'), 0x27, 2000001))
-                                << "   2.000001|CANFD|2|     100x|Rx|1|1|d|9|12|0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F";
+                                << "   2.000001|CANFD|2|Rx|     100x|1|1|9|12|0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F 0F|0|0|7000|0|0|0|0|0";
     QTest::newRow("fd record classic frame") << bytes(canfd(0x123, 1, "\x01", 0x80)) << "   0.000000|1|     123|Tx|d|1|01";
-    QTest::newRow("fd record classic remote") << bytes(canfd(0x40000123, 1, "\x01", 0x00)) << "   0.000000|1|     123|Rx|r";
-    QTest::newRow("error") << bytes(can(0xFFFFFFFF, 8)) << "";
-    QTest::newRow("fd error") << bytes(canfd(0xFFFFFFFF, 8, {}, 4)) << "";
+    QTest::newRow("fd record classic remote") << bytes(canfd(0x40000123, 1, "\x01", 0x00)) << "   0.000000|1|     123|Rx|r|1";
+    QTest::newRow("error") << bytes(can(0xFFFFFFFF, 8)) << "   0.000000|1|ErrorFrame";
+    QTest::newRow("fd error") << bytes(canfd(0xFFFFFFFF, 8, {}, 4)) << "   0.000000|1|ErrorFrame";
 }
 
 void TestCANModel::ascColumns()
@@ -345,7 +345,7 @@ void TestCANModel::fileRowsAndTimeBases()
     QCOMPARE(data.readCANMsg(9).ID, 0u);
     QCOMPARE(data.readCANFDMsg(0).ID, 0u); // wrong kind for this device
     QCOMPARE(data.getAscRowData(1).join('|'), QString("   3.000000|1|       2|Tx|d|0|"));
-    QVERIFY(data.getAscRowData(3).isEmpty());
+    QCOMPARE(data.getAscRowData(3).join('|'), QString("   2.500000|1|ErrorFrame"));
     QVERIFY(data.getAscRowData(4).isEmpty());
 
     // The view empties its file and new records take the old indexes: the

@@ -4,6 +4,10 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -92,6 +96,7 @@ private slots:
     void kermit();
     void widthOutOfRange();
     void concurrentModels();
+    void againstCrcmod();
 };
 
 void TestCoreCrc::checkValues_data()
@@ -298,6 +303,71 @@ void TestCoreCrc::concurrentModels()
     for (std::thread &th : threads)
         th.join();
     QCOMPARE(wrong.load(), 0);
+}
+
+void TestCoreCrc::againstCrcmod()
+{
+    // The 8-, 16- and 32-bit models of the table against python3-crcmod's
+    // predefined algorithms (and its generator for the one it lacks), on
+    // data of several lengths. Check codes of flash downloads use them.
+    const QHash<QString, QString> names = {
+        {"CRC8", "crc-8"}, {"CRC8_ITU", "crc-8-itu"}, {"CRC8_ROHC", "crc-8-rohc"}, {"CRC8_MAXIM", "crc-8-maxim"},
+        {"CRC16_IBM", "crc-16"}, {"CRC16_MAXIM", "crc-16-maxim"}, {"CRC16_USB", "crc-16-usb"},
+        {"CRC16_MODBUS", "modbus"}, {"CRC16_CCITT", "kermit"}, {"CRC16_CCITT_FALSE", "crc-ccitt-false"},
+        {"CRC16_X25", "x-25"}, {"CRC16_XMODEM", "xmodem"}, {"CRC16_DNP", "crc-16-dnp"}, {"CRC32", "crc-32"},
+        {"CRC32_MPEG2", "crc-32-mpeg"}, {"CRC32_Brenk", "crc-32-bzip2"}};
+    const QString script = QStringLiteral(
+        "import sys, json, crcmod, crcmod.predefined\n"
+        "names = json.loads(sys.argv[1])\n"
+        "out = {}\n"
+        "for path in sys.argv[2:]:\n"
+        "    data = open(path, 'rb').read()\n"
+        "    r = {m: crcmod.predefined.mkPredefinedCrcFun(n)(data) for m, n in names.items()}\n"
+        "    r['CRC32_OEM1'] = crcmod.mkCrcFun(0x104C11DB7, initCrc=0x57CC21C6 ^ 0xFFFFFFFF, rev=True,\n"
+        "                                      xorOut=0xFFFFFFFF)(data)\n"
+        "    out[path] = r\n"
+        "print(json.dumps(out))\n");
+    QTemporaryDir dir;
+    std::mt19937 rng(16);
+    QStringList files;
+    for (int size : {0, 1, 9, 1000, 100003}) {
+        QByteArray data(size, '\0');
+        for (char &c : data)
+            c = char(rng());
+        const QString path = dir.filePath(QStringLiteral("d%1.bin").arg(size));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        files << path;
+    }
+    QJsonObject names8;
+    for (auto it = names.begin(); it != names.end(); ++it)
+        names8.insert(it.key(), it.value());
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral("-c"), script, QString::fromUtf8(QJsonDocument(names8).toJson(QJsonDocument::Compact))}
+                << files);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (p.readAllStandardError().contains("No module named"))
+            QSKIP("python3-crcmod is not installed");
+        QFAIL("python3 failed");
+    }
+    const QJsonObject all = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    int compared = 0;
+    for (const QString &path : files) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        const QJsonObject theirs = all.value(path).toObject();
+        for (const CrcModel &m : crcModelTable()) {
+            if (!theirs.contains(m.name))
+                continue;
+            QCOMPARE(quint64(calcCrc(m, u8(data), quint32(data.size()))),
+                     quint64(theirs.value(m.name).toDouble()));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 17 * files.size());
 }
 
 FERRO_TEST_MAIN(TestCoreCrc)

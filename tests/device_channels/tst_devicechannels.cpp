@@ -11,6 +11,7 @@
 #include "dialoglinsetting.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -592,8 +593,13 @@ void TestDeviceChannels::deviceInformation()
     QCOMPARE(prompter.prompts().at(0).text, QStringLiteral("获取设备信息失败！"));
     QCOMPARE(prompter.prompts().at(0).buttonTexts.value(QMessageBox::Ok), QStringLiteral("确定"));
 
-    // No firmware update is offered yet.
-    QVERIFY(!f.pickMenuEntry(f.row(0), QStringLiteral("升级固件")));
+    // "升级固件" asks for an image file; cancelled, nothing happens.
+    ScriptedFileDialog files;
+    podsim::clearCallLog();
+    QVERIFY(f.pickMenuEntry(f.row(0), QStringLiteral("升级固件")));
+    QCOMPARE(files.requests().size(), 1);
+    QCOMPARE(files.requests().at(0).filter, QStringLiteral("Binary Files (*.bin);;All Files (*.*)"));
+    QCOMPARE(podsim::callCount("BOOT_CheckFirmwareFile"), 0);
     QVERIFY(f.events.isEmpty());
 }
 

@@ -518,8 +518,10 @@ private slots:
         QCOMPARE(LIN_EX_Init(d.DevHandle, 0, 19200, 0), 0);
         ThreadGetLINData again(d);
         QList<int> got;
-        connect(&again, &ThreadGetLINData::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> l) { got << l.size(); });
-        connect(&again, &ThreadGetLINData::RetryInitDev, this,
+        // Bound to the thread object: frames still queued when it goes never
+        // reach the lambda, whose locals are gone by then.
+        connect(&again, &ThreadGetLINData::gotNewData, &again, [&](int, char, QList<LIN_EX_MSG> l) { got << l.size(); });
+        connect(&again, &ThreadGetLINData::RetryInitDev, &again,
                 [&](int h) { LIN_EX_Init(h, 0, 19200, 0); });
         QSignalSpy retriedAgain(&again, &ThreadGetLINData::RetryInitDev);
         again.start();

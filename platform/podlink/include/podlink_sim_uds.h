@@ -29,6 +29,7 @@
 //   37                   transfer exit (77)
 //   3E 00 / 80           tester present
 //   14 FF FF FF, 19 01/02 mask, 28 xx yy, 85 01/02   DTCs and communication / DTC setting
+//   87 01 id / 02 rate / 03  link control (C7 xx; not in the default session)
 //   anything else        7F sid 11
 //
 // The key of a seed: key[i] = rotl8(seed[i] ^ "FERR"[(i + level) % 4], 3) + i,

@@ -32,6 +32,7 @@ const uint32_t kDefaultSize = PODLINK_USER_DATA_DEFAULT_SIZE;
 const uint32_t kAreaBase = PODLINK_USER_DATA_AREA_BASE;
 const uint32_t kAreaEnd = PODLINK_USER_DATA_AREA_END;
 const uint32_t kEraseUnit = PODLINK_USER_DATA_ERASE_UNIT;
+const uint32_t kUserArea1 = 0x08010000u;
 
 // The flash bytes at address for length bytes, or nullptr when the range
 // leaves the default area or the channel areas. Holds d.m.
@@ -197,6 +198,8 @@ int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText)
         return c.ret(0);
     DEV_INFO v;
     std::memset(&v, 0, sizeof v);
+    // A restart of the adapter's firmware rewrites these fields.
+    std::lock_guard<std::mutex> g(d->m);
     const DeviceSpec &s = d->desc;
     std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
     std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
@@ -314,6 +317,9 @@ int DEV_EraseUserData(int handle, uint32_t address)
     if (c.faulted())
         return c.injected<int>();
     auto d = usable(c.sim(), handle);
+    // User area 1 (0x08010000..0x0801FFFF) erases too; no write call reaches it.
+    if (d && address >= kUserArea1 && address < kUserArea1 + 0x10000)
+        return c.ret(1);
     if (!d || address < kAreaBase || address >= kAreaEnd)
         return c.ret(0);
     std::lock_guard<std::mutex> g(d->m);

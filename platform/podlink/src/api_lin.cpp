@@ -1,5 +1,6 @@
 // LIN calls.
 #include "api.h"
+#include "boot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -411,6 +412,11 @@ int UART_Init(int handle, uint8_t channel, const UART_CONFIG *config)
     }
     if (c.faulted())
         return c.injected<int>();
+    if (auto dev = usable(c.sim(), handle)) {
+        bool link = false; // a SENT module link (podlink_boot.h)
+        if (config && sentLinkInit(*dev, channel, config->BaudRate, &link) && link)
+            return c.ret(PODLINK_OK);
+    }
     std::shared_ptr<Device> d;
     std::shared_ptr<LinChannel> ch;
     int r = linChannel(c, handle, channel, &d, &ch);
@@ -432,13 +438,20 @@ int UART_Read(int handle, uint8_t channel, uint8_t *buffer, int capacity)
     c.args(std::to_string(capacity));
     if (c.faulted())
         return c.injected<int>();
+    if (capacity < 0 || (!buffer && capacity > 0))
+        return c.ret(PODLINK_ERR_PARAM);
+    if (auto dev = usable(c.sim(), handle)) {
+        const int got = sentLinkRead(*dev, channel, buffer, capacity, c.sim().clock.nowUs());
+        if (got >= 0) {
+            c.bytes(buffer, size_t(got));
+            return c.ret(got);
+        }
+    }
     std::shared_ptr<Device> d;
     std::shared_ptr<LinChannel> ch;
     int r = linChannel(c, handle, channel, &d, &ch);
     if (r != PODLINK_OK)
         return c.ret(r);
-    if (capacity < 0 || (!buffer && capacity > 0))
-        return c.ret(PODLINK_ERR_PARAM);
     size_t n;
     {
         std::lock_guard<std::mutex> g(ch->m);

@@ -28,7 +28,7 @@ public:
         config.N_Bs = config.N_Cr = config.N_As = config.N_Ar = 1000;
     }
 
-    void onCanFrame(const CanChannel &at, const CANFD_MSG &f, int64_t, uint32_t nbr, uint32_t dbr) override
+    void onCanFrame(const CanChannel &at, const CANFD_MSG &f, int64_t endUs, uint32_t nbr, uint32_t dbr) override
     {
         // What the channel's controller can take: initialised, the bit rate
         // of the sender, CAN FD only in CAN FD mode.
@@ -42,6 +42,7 @@ public:
         if (frames.size() >= kKeptFrames)
             frames.pop_front();
         frames.push_back(f);
+        lastEndUs = std::max(lastEndUs, endUs);
         cv.notify_all();
     }
 
@@ -65,9 +66,18 @@ public:
             lk.unlock();
             const int64_t target = std::min(deadlineUs, now + 1000);
             bool moved = true;
-            if (s.delayMode.load() == int(DelayMode::AdvanceClock))
-                s.sched.advanceTo(target);
-            else
+            if (s.delayMode.load() == int(DelayMode::AdvanceClock)) {
+                // Stops at the end of the frame that ends the wait, so that
+                // waits cost the bus time they take and no more.
+                int64_t end = 0;
+                s.sched.advanceTo(target, [this, &end] {
+                    std::lock_guard<std::mutex> g(m);
+                    end = lastEndUs;
+                    return !frames.empty();
+                });
+                if (end > s.clock.nowUs())
+                    s.sched.advanceTo(std::min(end, deadlineUs));
+            } else
                 moved = s.sched.waitVirtual(target, 10000);
             lk.lock();
             if (!moved) {
@@ -86,6 +96,7 @@ public:
     bool listening = false;
     uint32_t listenId = 0;
     std::deque<CANFD_MSG> frames;
+    int64_t lastEndUs = 0; // end of the newest frame kept
 };
 
 std::mutex gEnginesM;

@@ -126,7 +126,7 @@ void Scheduler::run()
     }
 }
 
-void Scheduler::advanceTo(int64_t targetUs)
+void Scheduler::advanceTo(int64_t targetUs, const std::function<bool()> &done)
 {
     std::lock_guard<std::mutex> adv(m_advance);
     for (;;) {
@@ -140,8 +140,14 @@ void Scheduler::advanceTo(int64_t targetUs)
         }
         if (ev.due > m_clock.virtualNow())
             m_clock.setVirtualNow(ev.due);
-        std::lock_guard<std::mutex> ex(m_exec);
-        ev.fn(ev.due);
+        {
+            std::lock_guard<std::mutex> ex(m_exec);
+            ev.fn(ev.due);
+        }
+        if (done && done()) {
+            targetUs = m_clock.virtualNow();
+            break;
+        }
     }
     if (targetUs > m_clock.virtualNow())
         m_clock.setVirtualNow(targetUs);

@@ -70,7 +70,9 @@ public:
     void post(int64_t dueUs, Fn fn);
     void clear();
     // Virtual clock: runs every event due up to target, then sets the clock.
-    void advanceTo(int64_t targetUs);
+    // With `done`, stops right after the event that makes it true (the clock
+    // then stands at that event's time).
+    void advanceTo(int64_t targetUs, const std::function<bool()> &done = nullptr);
     // The clock changed mode or moved: wake the thread and delay waiters.
     void wake();
     // Blocks until the virtual clock reaches target (real timeout in ms). False on time-out.
@@ -329,6 +331,8 @@ std::shared_ptr<Node> makeCanPartner(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeGbtCharging(std::shared_ptr<CanChannel> anchor);
 // The UDS ECU on a CAN channel's bus (node_uds.cpp).
 std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
+// The UDS slave on a LIN channel's bus (node_linuds.cpp).
+std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 
@@ -340,6 +344,8 @@ struct ProtoChannel
     int64_t startMs = 0;
     bool running = false;
 };
+
+struct BootData; // boot.h
 
 struct ChannelLock
 {
@@ -376,6 +382,7 @@ struct Device
     uint8_t vbat[16] = {};
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
+    std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;
@@ -479,11 +486,23 @@ public:
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);
     std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
-                              bool enabled, std::string *error);
+                              bool enabled, std::string *error, const BootNodeSpec *boot = nullptr);
 };
 
 Sim &sim();      // the instance (no scenario loaded yet)
 Sim &simReady(); // the instance after the start-up scenario was loaded
+
+// The node of that name as a T, or null.
+template <class T>
+std::shared_ptr<T> findNode(const std::string &name)
+{
+    Sim &s = simReady();
+    std::shared_lock<std::shared_mutex> g(s.regMutex);
+    for (auto &n : s.nodes)
+        if (n->name == name)
+            return std::dynamic_pointer_cast<T>(n);
+    return nullptr;
+}
 
 // Scenario loading (scenario.cpp). The caller holds nothing.
 bool loadScenario(const std::string &json, const std::string &name, std::string *error);

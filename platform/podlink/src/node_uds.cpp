@@ -322,14 +322,10 @@ std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor)
 
 namespace {
 
-std::shared_ptr<CanUdsEcu> findEcu(const std::string &name)
+// The CAN ECU or the LIN slave of that name (node_linuds.cpp).
+std::shared_ptr<UdsHost> findEcu(const std::string &name)
 {
-    Sim &s = simReady();
-    std::shared_lock<std::shared_mutex> g(s.regMutex);
-    for (auto &n : s.nodes)
-        if (n->name == name)
-            return std::dynamic_pointer_cast<CanUdsEcu>(n);
-    return nullptr;
+    return findNode<UdsHost>(name);
 }
 
 } // namespace

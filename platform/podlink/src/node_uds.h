@@ -20,7 +20,7 @@
 namespace podsim {
 namespace detail {
 
-class CanUdsEcu : public Node, public CanListener
+class CanUdsEcu : public Node, public CanListener, public UdsHost
 {
 public:
     explicit CanUdsEcu(std::shared_ptr<CanChannel> anchor);
@@ -29,14 +29,14 @@ public:
     void onCanFrame(const CanChannel &at, const CANFD_MSG &frame, int64_t endUs, uint32_t nbr, uint32_t dbr) override;
 
     // Control (podlink_sim_uds.h); each takes the node's lock.
-    void setConfig(const UdsEcuConfig &config);
-    UdsEcuConfig config();
-    void setFaults(const UdsEcuFaults &faults);
-    UdsEcuState state();
-    void reset();
-    std::vector<uint8_t> readMemory(uint32_t address, uint32_t length);
-    bool writeMemory(uint32_t address, const std::vector<uint8_t> &data);
-    void eraseMemory();
+    void setConfig(const UdsEcuConfig &config) override;
+    UdsEcuConfig config() override;
+    void setFaults(const UdsEcuFaults &faults) override;
+    UdsEcuState state() override;
+    void reset() override;
+    std::vector<uint8_t> readMemory(uint32_t address, uint32_t length) override;
+    bool writeMemory(uint32_t address, const std::vector<uint8_t> &data) override;
+    void eraseMemory() override;
 
     std::shared_ptr<CanChannel> anchor;
     std::weak_ptr<CanUdsEcu> selfRef;

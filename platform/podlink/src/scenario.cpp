@@ -112,7 +112,47 @@ struct NodeSpec
     uint32_t handle = 0;
     int channel = 0;
     bool enabled = true;
+    BootNodeSpec boot; // canBootNode, linBootNode
 };
+
+// The "boot" object of a boot node.
+BootNodeSpec readBootSpec(const QJsonValue &v, const QString &where)
+{
+    if (!v.isObject())
+        fail(where, "expected an object");
+    const QJsonObject o = v.toObject();
+    checkKeys(o, where, {"nad", "requestId", "responseId", "extended", "bufferSize", "flashStart", "flashSize",
+                         "bootMode", "version", "bootVersion", "versionAfterUpdate", "eraseTimeMs", "resetTimeMs"});
+    BootNodeSpec b;
+    auto f = [&](const char *k) { return where + QLatin1Char('.') + QLatin1String(k); };
+    if (o.contains("nad"))
+        b.nad = readInt(o.value("nad"), f("nad"), 1, 255);
+    if (o.contains("requestId"))
+        b.requestId = readU32(o.value("requestId"), f("requestId"));
+    if (o.contains("responseId"))
+        b.responseId = readU32(o.value("responseId"), f("responseId"));
+    if (o.contains("extended"))
+        b.extended = readBool(o.value("extended"), f("extended"));
+    if (o.contains("bufferSize"))
+        b.bufferSize = uint32_t(readInt(o.value("bufferSize"), f("bufferSize"), 0, 65535));
+    if (o.contains("flashStart"))
+        b.flashStart = readU32(o.value("flashStart"), f("flashStart"));
+    if (o.contains("flashSize"))
+        b.flashSize = uint32_t(readInt(o.value("flashSize"), f("flashSize"), 0, 16 << 20));
+    if (o.contains("bootMode"))
+        b.bootMode = readBool(o.value("bootMode"), f("bootMode"));
+    if (o.contains("version"))
+        b.version = readU32(o.value("version"), f("version"));
+    if (o.contains("bootVersion"))
+        b.bootVersion = readU32(o.value("bootVersion"), f("bootVersion"));
+    if (o.contains("versionAfterUpdate"))
+        b.versionAfterUpdate = readU32(o.value("versionAfterUpdate"), f("versionAfterUpdate"));
+    if (o.contains("eraseTimeMs"))
+        b.eraseTimeMs = readInt(o.value("eraseTimeMs"), f("eraseTimeMs"), 0, 60000);
+    if (o.contains("resetTimeMs"))
+        b.resetTimeMs = readInt(o.value("resetTimeMs"), f("resetTimeMs"), 0, 60000);
+    return b;
+}
 
 struct BusSpec
 {
@@ -308,7 +348,7 @@ Staged parse(const QJsonObject &root)
         if (!nodeArray[i].isObject())
             fail(where, "expected an object");
         const QJsonObject o = nodeArray[i].toObject();
-        checkKeys(o, where, {"type", "device", "channel", "name", "enabled"});
+        checkKeys(o, where, {"type", "device", "channel", "name", "enabled", "boot"});
         NodeSpec n;
         n.type = readText(o.value("type"), where + ".type");
         readRef(o, where, &n.handle, &n.channel);
@@ -316,6 +356,8 @@ Staged parse(const QJsonObject &root)
             n.name = readText(o.value("name"), where + ".name");
         if (o.contains("enabled"))
             n.enabled = readBool(o.value("enabled"), where + ".enabled");
+        if (o.contains("boot"))
+            n.boot = readBootSpec(o.value("boot"), where + ".boot");
         st.nodes.push_back(n);
     }
     return st;
@@ -370,7 +412,7 @@ void apply(const Staged &st)
     for (size_t i = 0; i < st.nodes.size(); ++i) {
         const NodeSpec &n = st.nodes[i];
         std::string err;
-        if (s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err).empty())
+        if (s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err, &n.boot).empty())
             fail(QStringLiteral("nodes[%1]").arg(i), QString::fromStdString(err));
     }
     g.unlock();

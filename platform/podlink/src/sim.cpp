@@ -1,6 +1,7 @@
 // Registry of virtual adapters, their channels and buses, fault rules and the
 // call log.
 #include "core.h"
+#include "boot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -928,7 +929,7 @@ bool Sim::isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch)
 }
 
 std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &nameIn,
-                               bool enabled, std::string *error)
+                               bool enabled, std::string *error, const BootNodeSpec *boot)
 {
     auto fail = [&](const std::string &msg) {
         if (error)
@@ -942,22 +943,34 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     std::shared_ptr<Node> node;
     std::string port;
     std::shared_ptr<CanChannel> canAnchor;
-    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu") {
+    std::shared_ptr<LinNode> linNode; // joins the bus's LIN nodes
+    const BootNodeSpec bootSpec = boot ? *boot : BootNodeSpec();
+    if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu"
+        || type == "canBootNode") {
         canAnchor = d->canAt(channel);
         if (!canAnchor)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
         node = type == "demoEcu"      ? makeDemoEcu(canAnchor)
              : type == "canPartner"   ? makeCanPartner(canAnchor)
              : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
-                                      : makeUdsEcu(canAnchor);
+             : type == "udsEcu"       ? makeUdsEcu(canAnchor)
+                                      : makeCanBootNode(canAnchor, bootSpec);
         port = "/CAN" + std::to_string(channel + 1);
-    } else if (type == "linSlave" || type == "linMaster" || type == "linFaults") {
+    } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
+               || type == "linUdsSlave") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
-        node = type == "linSlave" ? makeLinSlave(c) : type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
+        if (type == "linSlave")
+            node = linNode = std::static_pointer_cast<LinNode>(makeLinSlave(c));
+        else if (type == "linUdsSlave")
+            node = linNode = std::static_pointer_cast<LinNode>(makeLinUdsSlave(c));
+        else if (type == "linBootNode")
+            node = linNode = makeLinBootNode(c, bootSpec);
+        else
+            node = type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);
-        if (type == "linSlave") {
+        if (linNode) {
             std::shared_ptr<LinBus> bus;
             {
                 std::lock_guard<std::mutex> g(c->m);
@@ -965,11 +978,13 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
             if (bus) {
                 std::lock_guard<std::mutex> g(bus->m);
-                bus->nodes.push_back(std::static_pointer_cast<LinNode>(node));
+                bus->nodes.push_back(linNode);
             }
         }
     } else {
-        return fail("unknown node type \"" + type + "\" (demoEcu, canPartner, gbtCharging, udsEcu, linSlave, linMaster, linFaults)");
+        return fail("unknown node type \"" + type
+                    + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
+                      "linUdsSlave)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

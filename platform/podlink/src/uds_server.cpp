@@ -57,6 +57,7 @@ bool hasSuppressBit(uint8_t sid)
     case 0x31:
     case 0x3E:
     case 0x85:
+    case 0x87:
         return true;
     default:
         return false;
@@ -223,6 +224,20 @@ UdsServer::Bytes UdsServer::dispatch(const uint8_t *req, size_t n, int64_t nowUs
         if ((req[1] & 0x7F) != 1 && (req[1] & 0x7F) != 2)
             return neg(sid, NRC_SUBFUNCTION_NOT_SUPPORTED);
         return {0xC5, uint8_t(req[1] & 0x7F)};
+    case 0x87: {
+        // Link control: verify a fixed (01 id) or a given (02 rate) bit
+        // rate, then the transition (03). The ECU itself keeps listening.
+        if (n < 2)
+            return neg(sid, NRC_LENGTH);
+        const uint8_t f = req[1] & 0x7F;
+        if ((f == 1 && n != 3) || (f == 2 && n != 5) || (f == 3 && n != 2))
+            return neg(sid, NRC_LENGTH);
+        if (f < 1 || f > 3)
+            return neg(sid, NRC_SUBFUNCTION_NOT_SUPPORTED);
+        if (m_session == 1)
+            return neg(sid, NRC_NOT_IN_SESSION);
+        return {0xC7, f};
+    }
     default:
         return neg(sid, NRC_SERVICE_NOT_SUPPORTED);
     }

@@ -95,6 +95,22 @@ private:
     std::vector<Bytes> m_requests, m_responses;
 };
 
+// A node that carries a UdsServer (the CAN ECU, the LIN slave): what the
+// control API of podlink_sim_uds.h asks of it. Each call takes the node's lock.
+class UdsHost
+{
+public:
+    virtual ~UdsHost() = default;
+    virtual void setConfig(const UdsEcuConfig &config) = 0;
+    virtual UdsEcuConfig config() = 0;
+    virtual void setFaults(const UdsEcuFaults &faults) = 0;
+    virtual UdsEcuState state() = 0;
+    virtual void reset() = 0;
+    virtual std::vector<uint8_t> readMemory(uint32_t address, uint32_t length) = 0;
+    virtual bool writeMemory(uint32_t address, const std::vector<uint8_t> &data) = 0;
+    virtual void eraseMemory() = 0;
+};
+
 } // namespace detail
 } // namespace podsim
 

@@ -1,0 +1,113 @@
+// libFuzzer target of one CAN trace reader, chosen when compiling (FUZZ_*).
+// The first input byte picks the options (bit 0: keep time stamps; bit 1:
+// the reader's variant, where it has one); the rest is the file. Targets
+// whose format starts with a fixed title put that title first, so the
+// fuzzer spends its time on the lines behind it. Records go to a sink that
+// only counts them.
+#include "cantracereaders.h"
+#include "rawrecordfile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+template <class Rec>
+struct CountSink : RecordSink<Rec> {
+    qint64 n = 0;
+    bool write(const Rec *, int count) override
+    {
+        n += count;
+        return true;
+    }
+};
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+#ifdef FUZZ_CSV
+const char *const kCsvTitles[] = {
+    "序号,系统时间,时间标识,CAN通道,传输方向,ID号,帧类型,帧格式,长度,数据\n",
+    "帧序号,消息名称,帧ID(Hex),长度,数据(Hex),时间标识,方向,帧类型,帧格式,通道号,注释\n",
+    "序号,传输方向,时间戳,ID,帧格式,帧类型,长度,数据\n",
+    "序号,方向,时间标识,帧格式,帧类型,帧ID,数据长度,数据\n",
+    "序号,传输方向,第几路CAN,时间标识,增量时间,帧 ID,帧类型,帧格式,数据长度,数据\n",
+    "",
+};
+#endif
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qInstallMessageHandler(quiet);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool keep = data[0] & 1;
+    const bool variant = data[0] & 2;
+    (void)variant;
+    QByteArray content;
+    QString name = QStringLiteral("fuzz.txt");
+#if defined(FUZZ_BLF)
+    name = QStringLiteral("fuzz.blf");
+#elif defined(FUZZ_ASC)
+    name = QStringLiteral("fuzz.asc");
+#elif defined(FUZZ_TRC)
+    name = QStringLiteral("fuzz.trc");
+#elif defined(FUZZ_DISPLAYLIST)
+    content = variant ? "PODLCAN&LIN Display List File\r\n" : "\xEF\xBB\xBFPODLCANFD&LIN Display List File\r\n";
+#elif defined(FUZZ_CSV)
+    content = kCsvTitles[FUZZ_CSV];
+    name = QStringLiteral("fuzz.csv");
+#elif defined(FUZZ_VEHICLESPY)
+    content = "Vehicle Spy 3 Bus Traffic File\r\n";
+#elif defined(FUZZ_EUCLEIA)
+    content = "Eucleia CAN Data\r\n";
+    name = variant ? QStringLiteral("fuzz.csv") : QStringLiteral("fuzz.txt");
+#elif defined(FUZZ_RAW)
+    content = RawRecordFile::header(variant ? QStringLiteral("KQV0401") : QStringLiteral("KQV0503"), "_CAN_DATA");
+    name = QStringLiteral("fuzz.cdat");
+#elif defined(FUZZ_ZEV)
+    if (variant)
+        content = QByteArray("Zhiyuan CAN Data\r\n\0\0", 20);
+    name = QStringLiteral("fuzz.can");
+#endif
+    content.append(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    TraceProgress progress;
+    const CanTraceSource src{buffer, name, keep, progress};
+    CountSink<CANFD_MSG> fd;
+    CountSink<CAN_MSG> classic;
+#if defined(FUZZ_BLF)
+    readCanBlf(src, fd);
+#elif defined(FUZZ_ASC)
+    readCanAsc(src, fd);
+#elif defined(FUZZ_TRC)
+    readPeakTrc(src, fd);
+#elif defined(FUZZ_DISPLAYLIST)
+    if (variant)
+        readCanDisplayListOld(src, classic);
+    else
+        readCanDisplayList(src, fd);
+#elif defined(FUZZ_CSV)
+    readCanDisplayList(src, fd);
+#elif defined(FUZZ_VEHICLESPY)
+    readVehicleSpy(src, classic);
+#elif defined(FUZZ_EUCLEIA)
+    readEucleia(src, classic);
+#elif defined(FUZZ_RAW)
+    readCanRaw(src, &fd, &classic);
+#elif defined(FUZZ_ZEV)
+    readZev(src, classic);
+#endif
+    return 0;
+}

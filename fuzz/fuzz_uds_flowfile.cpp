@@ -1,0 +1,43 @@
+// The UDS flow-file reader on arbitrary documents, as a ".tflash" and as a
+// ".zflash" file: it must return (steps or a status) and what it read must
+// write and read back to the same number of steps.
+#include "udsflowfile.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_uds_flowfile";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    // The reader's debug lines and Qt's codec warnings about odd encoding
+    // declarations would only slow the run down.
+    static const bool quiet = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {}),
+                               true);
+    (void)quiet;
+    static const UdsFlowFile::SubServiceLookup lookup({
+        {QStringLiteral("[10] DiagnosticSessionControl"), {QStringLiteral("01 - defaultSession")}},
+        {QStringLiteral("[27] SecurityAccess"), {QStringLiteral("01 - requestSeed")}},
+        {QStringLiteral("[34] RequestDownload"), {}},
+    });
+    const QByteArray xml = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    for (const char *path : {"/nonexistent/f.tflash", "/nonexistent/f.zflash"}) {
+        const UdsFlowFile::ReadResult r = UdsFlowFile::parse(xml, QString::fromLatin1(path), lookup);
+        if (r.status != UdsFlowFile::Status::Ok) {
+            if (!r.steps.isEmpty())
+                __builtin_trap();
+            continue;
+        }
+        const UdsFlowFile::ReadResult again =
+            UdsFlowFile::parse(UdsFlowFile::serialize(r.steps), QString::fromLatin1(path), lookup);
+        if (again.status != UdsFlowFile::Status::Ok || again.steps.size() != r.steps.size()
+            || again.problemSteps != r.problemSteps)
+            __builtin_trap();
+    }
+    return 0;
+}

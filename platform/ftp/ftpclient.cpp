@@ -1,0 +1,159 @@
+#include "ftpclient.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+FtpClient::FtpClient(Options options)
+    : m_options(std::move(options))
+{
+}
+
+FtpClient::~FtpClient()
+{
+    close();
+}
+
+bool FtpClient::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+// One reply, multi-line ones ("123-..." up to "123 ...") included.
+bool FtpClient::readReply(int *code, QString *text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString first;
+    for (;;) {
+        while (!m_control->canReadLine()) {
+            const int left = m_options.timeoutMs - int(clock.elapsed());
+            if (left <= 0 || !m_control->waitForReadyRead(left))
+                return fail(QStringLiteral("no answer from the server"));
+            if (m_control->bytesAvailable() > 64 * 1024 && !m_control->canReadLine())
+                return fail(QStringLiteral("answer line too long"));
+        }
+        const QString line = QString::fromUtf8(m_control->readLine(64 * 1024)).trimmed();
+        if (line.size() < 3 || !line.at(0).isDigit() || !line.at(1).isDigit() || !line.at(2).isDigit()) {
+            if (first.isEmpty())
+                return fail(QStringLiteral("not an FTP answer: ") + line.left(80));
+            continue; // text lines of a multi-line answer
+        }
+        if (first.isEmpty())
+            first = line.left(3);
+        if (line.left(3) == first && (line.size() == 3 || line.at(3) == QLatin1Char(' '))) {
+            *code = first.toInt();
+            if (text)
+                *text = line.mid(4);
+            return true;
+        }
+    }
+}
+
+bool FtpClient::command(const QByteArray &line, int *code, QString *text)
+{
+    if (line.contains('\r') || line.contains('\n'))
+        return fail(QStringLiteral("line break in a command"));
+    m_control->write(line + "\r\n");
+    if (!m_control->waitForBytesWritten(m_options.timeoutMs))
+        return fail(QStringLiteral("the server does not take the command"));
+    return readReply(code, text);
+}
+
+bool FtpClient::open()
+{
+    m_control.reset(new QTcpSocket);
+    m_control->connectToHost(m_options.host, m_options.port);
+    if (!m_control->waitForConnected(m_options.timeoutMs))
+        return fail(QStringLiteral("cannot connect to %1:%2").arg(m_options.host).arg(m_options.port));
+    int code = 0;
+    QString text;
+    if (!readReply(&code, &text))
+        return false;
+    if (code != 220)
+        return fail(QStringLiteral("server refused: %1 %2").arg(code).arg(text));
+    if (!command("USER " + m_options.user.toUtf8(), &code, &text))
+        return false;
+    if (code == 331 && !command("PASS " + m_options.password.toUtf8(), &code, &text))
+        return false;
+    if (code != 230)
+        return fail(QStringLiteral("login refused: %1 %2").arg(code).arg(text));
+    if (!command("TYPE I", &code, &text))
+        return false;
+    if (code != 200)
+        return fail(QStringLiteral("binary mode refused: %1 %2").arg(code).arg(text));
+    return true;
+}
+
+bool FtpClient::transfer(const QByteArray &line, qint64 limit, QByteArray *out)
+{
+    if (!m_control || m_control->state() != QAbstractSocket::ConnectedState)
+        return fail(QStringLiteral("not connected"));
+    int code = 0;
+    QString text;
+    if (!command("PASV", &code, &text))
+        return false;
+    static const QRegularExpression pasv(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const QRegularExpressionMatch m = pasv.match(text);
+    if (code != 227 || !m.hasMatch())
+        return fail(QStringLiteral("passive mode refused: %1 %2").arg(code).arg(text));
+    const int port = m.captured(5).toInt() * 256 + m.captured(6).toInt();
+    if (port <= 0 || port > 65535)
+        return fail(QStringLiteral("bad passive port"));
+    // The data connection goes where the control connection goes.
+    QTcpSocket data;
+    data.connectToHost(m_control->peerAddress(), quint16(port));
+    if (!data.waitForConnected(m_options.timeoutMs))
+        return fail(QStringLiteral("cannot open the data connection"));
+    if (!command(line, &code, &text))
+        return false;
+    if (code != 150 && code != 125)
+        return fail(QStringLiteral("%1 %2").arg(code).arg(text));
+    out->clear();
+    QElapsedTimer clock;
+    clock.start();
+    while (data.state() == QAbstractSocket::ConnectedState || data.bytesAvailable() > 0) {
+        if (data.bytesAvailable() == 0) {
+            const int left = m_options.timeoutMs - int(clock.elapsed());
+            if (left <= 0)
+                return fail(QStringLiteral("transfer timed out"));
+            data.waitForReadyRead(left);
+            if (data.bytesAvailable() == 0 && data.state() != QAbstractSocket::ConnectedState)
+                break;
+            continue;
+        }
+        out->append(data.readAll());
+        if (out->size() > limit)
+            return fail(QStringLiteral("more than %1 bytes").arg(limit));
+        clock.restart();
+    }
+    if (!readReply(&code, &text))
+        return false;
+    if (code != 226 && code != 250)
+        return fail(QStringLiteral("transfer failed: %1 %2").arg(code).arg(text));
+    return true;
+}
+
+bool FtpClient::list(const QString &folder, QByteArray *listing)
+{
+    return transfer("LIST " + folder.toUtf8(), m_options.maxListing, listing);
+}
+
+bool FtpClient::retrieve(const QString &path, QByteArray *data)
+{
+    return transfer("RETR " + path.toUtf8(), m_options.maxFile, data);
+}
+
+void FtpClient::close()
+{
+    if (!m_control)
+        return;
+    if (m_control->state() == QAbstractSocket::ConnectedState) {
+        m_control->write("QUIT\r\n");
+        m_control->waitForBytesWritten(1000);
+        m_control->disconnectFromHost();
+    }
+    m_control.reset();
+}

@@ -1,0 +1,536 @@
+#include "dialogbootloader.h"
+#include "ui_dialogbootloader.h"
+
+#include "adapterupgrade.h"
+#include "dialogfirmwarebrowser.h"
+#include "filedialogex.h"
+#include "firmwarecatalog.h"
+#include "firmwarecipher.h"
+#include "modalrunner.h"
+#include "prompter.h"
+#include "sentmoduleupgrade.h"
+#include "workerrun.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextCursor>
+
+namespace {
+
+const int kScanCapacity = 60;
+
+bool isNetwork(int handle)
+{
+    const uint32_t h = static_cast<uint32_t>(handle) & 0xFF000001u;
+    return h == 0x55000000u || h == 0x56000000u;
+}
+
+QString field(const char *text, size_t size)
+{
+    return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
+}
+
+// A new paragraph in the colour (the first one fills the empty document).
+void appendParagraph(QTextCursor &cursor, const QString &text, const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    if (!cursor.document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text, format);
+}
+
+void insertText(QTextCursor &cursor, const QString &text, const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    cursor.insertText(text, format);
+}
+
+// Handles of the adapters a scan finds and that can be opened: USB first,
+// then network adapters behind the configured gateway.
+QList<int> openableAdapters()
+{
+    QList<int> found;
+    int handles[kScanCapacity] = {};
+    int n = DEV_ScanUsb(handles, kScanCapacity);
+    for (int i = 0; i < n && i < kScanCapacity; ++i)
+        if (DEV_OpenUsb(handles[i]) & 0xFF)
+            found << handles[i];
+    int net[kScanCapacity] = {};
+    n = AdapterUpgrade::scanDevices(net, kScanCapacity, true);
+    for (int i = 0; i < n && i < kScanCapacity; ++i)
+        if (NET_ConnectDevice(net[i]) & 0xFF)
+            found << net[i];
+    return found;
+}
+
+DEV_STATE recordOf(int handle)
+{
+    DEV_STATE rec;
+    rec.DevHandle = handle;
+    rec.ModelName = FirmwareCatalog::modelOfHandle(handle);
+    return rec;
+}
+
+} // namespace
+
+DialogBootloader::DialogBootloader(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogBootloader)
+{
+    ui->setupUi(this);
+    // No server is contacted unless the user names one.
+    ui->pushButtonFirmwareBrowser->setVisible(DialogFirmwareBrowser::serverUrl().isValid());
+    if (list.isEmpty()) {
+        for (int h : openableAdapters())
+            list << recordOf(h);
+    }
+    setDevStateList(list);
+    devStateList = list;
+}
+
+DialogBootloader::DialogBootloader(DEV_STATE state, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogBootloader)
+{
+    ui->setupUi(this);
+    ui->pushButtonFirmwareBrowser->hide();
+    ui->comboBoxDevHandle->addItem(handleText(state.DevHandle));
+    devState = state;
+    ScanFirmwareFiles(state);
+}
+
+DialogBootloader::~DialogBootloader() = default;
+
+QString DialogBootloader::handleText(int DevHandle)
+{
+    return QStringLiteral("%1").arg(static_cast<uint32_t>(DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int DialogBootloader::currentHandle() const
+{
+    return static_cast<int>(ui->comboBoxDevHandle->currentText().toUInt(nullptr, 16));
+}
+
+void DialogBootloader::reject()
+{
+    // An upgrade in progress cannot be left half done by closing the window.
+    if (busy)
+        return;
+    QDialog::reject();
+}
+
+void DialogBootloader::runBusy(const std::function<void()> &job)
+{
+    busy = true;
+    ui->groupBox->setEnabled(false);
+    WorkerRun::run(job);
+    ui->groupBox->setEnabled(true);
+    busy = false;
+}
+
+// ------------------------------------------------------------------ log
+
+void DialogBootloader::appendLog(const QString &text)
+{
+    QTextCursor cursor = ui->logTextBrowser->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    appendParagraph(cursor, QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")), QColor(255, 0, 0));
+    insertText(cursor, QStringLiteral("-->"), QColor(0, 255, 0));
+    insertText(cursor, text, QColor(0, 0, 0));
+    cursor.movePosition(QTextCursor::End);
+    ui->logTextBrowser->setTextCursor(cursor);
+    if (!busy)
+        QCoreApplication::processEvents();
+}
+
+void DialogBootloader::showFirmwareInfo(const DEV_INFO &info, const QString &functions)
+{
+    appendLog(tr("固件信息:"));
+    const QColor blue(0, 0, 255);
+    QTextCursor cursor = ui->logTextBrowser->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    const uint32_t v = info.FirmwareVersion;
+    appendParagraph(cursor, tr("               固件名称:") + field(info.FirmwareName, sizeof info.FirmwareName), blue);
+    appendParagraph(cursor, tr("               编译日期:") + field(info.BuildDate, sizeof info.BuildDate), blue);
+    appendParagraph(cursor,
+                    tr("               固件版本:")
+                        + QStringLiteral("v%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF),
+                    blue);
+    QString serial;
+    for (uint32_t word : info.SerialNumber)
+        serial += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper();
+    appendParagraph(cursor, tr("               设备序号:") + serial, blue);
+    appendParagraph(cursor, tr("               固件功能:"), blue);
+    const QStringList items = functions.split(QLatin1Char(','));
+    for (int i = 0; i < items.size(); ++i) {
+        insertText(cursor, items.at(i) + QLatin1Char(' '), blue);
+        if ((i + 1) % 6 == 0 && i + 1 < items.size())
+            appendParagraph(cursor, QString(24, QLatin1Char(' ')), blue);
+    }
+    cursor.movePosition(QTextCursor::End);
+    ui->logTextBrowser->setTextCursor(cursor);
+}
+
+void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
+{
+    appendLog(tr("硬件信息:"));
+    const QColor blue(0, 0, 255);
+    QTextCursor cursor = ui->logTextBrowser->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    const QList<QPair<QString, QString>> rows = {
+        {tr("               产品型号:------> "), field(info.ProductModel, sizeof info.ProductModel)},
+        {tr("               生产日期:------> "), field(info.ProductionDate, sizeof info.ProductionDate)},
+        {tr("               主芯片型号:----> "), field(info.ChipModel, sizeof info.ChipModel)},
+        {tr("               硬件版本号:----> "), QString::number(info.HardwareVersion)},
+        {tr("               CAN通道数:-----> "), QString::number(info.CANChannels)},
+        {tr("               LIN通道数:-----> "), QString::number(info.LINChannels)},
+        {tr("               EEPROM容量:----> "), QStringLiteral("%1 KByte").arg(info.EEPROMSizeKB)},
+        {tr("               外部Flash容量:-> "), QStringLiteral("%1 MByte").arg(info.FlashSizeMB)},
+        {tr("               以太网控制:----> "), info.EthernetControl ? tr("支持") : tr("不支持")},
+        {tr("               VBAT输出通道:--> "), QString::number(info.VbatOutChannels)},
+    };
+    for (const auto &row : rows)
+        appendParagraph(cursor, row.first + row.second, blue);
+    cursor.movePosition(QTextCursor::End);
+    ui->logTextBrowser->setTextCursor(cursor);
+}
+
+// ------------------------------------------------------------ catalogue
+
+uint32_t DialogBootloader::ScanFirmwareFiles(DEV_STATE dev)
+{
+    const QString base = QDir::currentPath();
+    const QString model = dev.ModelName.isEmpty() ? FirmwareCatalog::modelOfHandle(dev.DevHandle) : dev.ModelName;
+    const int handle = dev.DevHandle;
+    const FirmwareCatalog::Choice choice =
+        FirmwareCatalog::chooseFolder(base, model, handle, [handle](DEV_INFO *info) {
+            return (DEV_GetDeviceInfo(handle, info, nullptr) & 0xFF) != 0;
+        });
+    if (!choice.sentModuleFile.isEmpty())
+        ui->lineEditSentFirmwareFile->setText(choice.sentModuleFile);
+    if (!choice.fixedFile.isEmpty()) {
+        firmwareFileName = choice.fixedFile;
+        ui->firmwareFileLineEdit->setText(firmwareFileName);
+        return 0;
+    }
+    qDebug() << "fileDirName = " << choice.folder;
+    if (!QDir(choice.folder).exists())
+        return 0;
+    const uint32_t best = FirmwareCatalog::scanFolder(choice.folder, model, &firmwareFileName,
+                                                      [](const QString &line) { qDebug() << line; });
+    ui->firmwareFileLineEdit->setText(firmwareFileName);
+    return best;
+}
+
+QString DialogBootloader::getNewVersionFileName(QString folder)
+{
+    if (!QDir(folder).exists())
+        return QString();
+    const QString model =
+        devState.ModelName.isEmpty() ? FirmwareCatalog::modelOfHandle(devState.DevHandle) : devState.ModelName;
+    FirmwareCatalog::scanFolder(folder, model, &firmwareFileName, [](const QString &line) { qDebug() << line; });
+    return firmwareFileName;
+}
+
+QString DialogBootloader::getBackupFirmwareFileName(DEV_STATE dev)
+{
+    return getNewVersionFileName(FirmwareCatalog::backupFolder(QDir::currentPath(), dev.DevHandle, tr("备用固件")));
+}
+
+bool DialogBootloader::needUpdate()
+{
+    const uint32_t newest = ScanFirmwareFiles(devState);
+    const QDateTime fileTime = QFileInfo(firmwareFileName).lastModified();
+    qDebug() << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    const QDateTime buildTime = QDateTime::fromString(field(devState.DeviceInfo.BuildDate, sizeof devState.DeviceInfo.BuildDate),
+                                                      QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    qDebug() << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    const QString name = field(devState.DeviceInfo.FirmwareName, sizeof devState.DeviceInfo.FirmwareName);
+    return !name.contains(QLatin1String("H7"))
+        && static_cast<int32_t>(devState.DeviceInfo.FirmwareVersion) < static_cast<int32_t>(newest);
+}
+
+// --------------------------------------------------------- device list
+
+void DialogBootloader::showSentRow(int DevHandle)
+{
+    const bool sent = (static_cast<uint32_t>(DevHandle) & 0x800000u) != 0;
+    for (int i = 0; i < ui->horizontalLayoutSent->count(); ++i)
+        if (QWidget *w = ui->horizontalLayoutSent->itemAt(i)->widget())
+            w->setVisible(sent);
+}
+
+void DialogBootloader::setDevStateList(QList<DEV_STATE> list)
+{
+    ui->comboBoxDevHandle->clear();
+    for (const DEV_STATE &rec : qAsConst(list))
+        ui->comboBoxDevHandle->addItem(handleText(rec.DevHandle));
+    const int handle = currentHandle();
+    showSentRow(handle);
+    if (static_cast<uint32_t>(handle) & 0x800000u)
+        ui->lineEditSentFirmwareFile->setText(QDir::currentPath()
+                                              + QStringLiteral("/备用固件/GD32H7/sent_module_firmware_v1.0.0.bin"));
+    if (!list.isEmpty())
+        ScanFirmwareFiles(list.first());
+}
+
+void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
+{
+    if (text.isEmpty())
+        return;
+    const int handle = static_cast<int>(text.toUInt(nullptr, 16));
+    showSentRow(handle);
+    const DEV_STATE made = recordOf(handle);
+    qDebug() << "model =" << made.ModelName;
+    if (!devStateList.contains(made))
+        devStateList.append(made);
+    ScanFirmwareFiles(devStateList.at(devStateList.indexOf(made)));
+}
+
+void DialogBootloader::refreshDevHandleList()
+{
+    const QString previous = ui->comboBoxDevHandle->currentText();
+    const QList<int> found = openableAdapters();
+    ui->comboBoxDevHandle->clear();
+    for (int h : found)
+        ui->comboBoxDevHandle->addItem(handleText(h));
+    const int at = ui->comboBoxDevHandle->findText(previous);
+    if (at >= 0)
+        ui->comboBoxDevHandle->setCurrentIndex(at);
+}
+
+void DialogBootloader::on_pushButtonScanDevice_clicked()
+{
+    refreshDevHandleList();
+}
+
+// ----------------------------------------------------------------- files
+
+void DialogBootloader::on_openFirmwareFilePushButton_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("Binary Files (*.bin);;All Files (*.*)"));
+    const QString file = dialog.getOpenFileName();
+    if (file.isEmpty())
+        return;
+    ui->firmwareFileLineEdit->setText(file);
+    appendLog(tr("选择文件：") + file);
+}
+
+void DialogBootloader::on_pushButtonOpenSentModuleFile_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("Binary Files (*.bin);;All Files (*.*)"));
+    const QString file = dialog.getOpenFileName();
+    if (file.isEmpty())
+        return;
+    ui->lineEditSentFirmwareFile->setText(file);
+    appendLog(tr("选择文件：") + file);
+}
+
+// --------------------------------------------------------------- actions
+
+void DialogBootloader::on_getFirmwareInfoPushButton_clicked()
+{
+    const int handle = currentHandle();
+    if (!AdapterUpgrade::openDevice(handle)) {
+        appendLog(tr("打开设备失败！"));
+        return;
+    }
+    DEV_INFO info{};
+    char functions[256] = {};
+    if (DEV_GetDeviceInfo(handle, &info, functions) & 0xFF) {
+        functions[sizeof functions - 1] = '\0';
+        showFirmwareInfo(info, QString::fromLatin1(functions));
+    } else {
+        appendLog(tr("获取固件信息失败！"));
+    }
+    HARDWARE_INFO hardware{};
+    if (DEV_GetHardwareInfo(handle, &hardware) & 0xFF)
+        showHardwareInfo(hardware);
+}
+
+bool DialogBootloader::upgradeOneDevice(int DevHandle, bool batch)
+{
+    AdapterUpgrade::Hooks hooks;
+    hooks.report = [this](const QString &text, int, bool) {
+        WorkerRun::post(this, [this, text] { appendLog(text); });
+    };
+    hooks.confirmModelMismatch = [this] {
+        bool yes = false;
+        WorkerRun::call(this, [this, &yes] {
+            yes = Prompter::warning(this, tr("警告"), tr("当前固件文件跟设备不匹配，是否继续更新！"),
+                                    QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes;
+        });
+        return yes;
+    };
+    hooks.showInfo = [this](const DEV_INFO &info, const QString &functions) {
+        WorkerRun::post(this, [this, info, functions] { showFirmwareInfo(info, functions); });
+    };
+    const QString file = ui->firmwareFileLineEdit->text();
+    bool ok = false;
+    runBusy([&] {
+        AdapterUpgrade upgrade(AdapterUpgrade::Variant::Dialog, hooks);
+        ok = upgrade.run(DevHandle, file, batch);
+    });
+    // The job's last log lines are queued: show them before going on.
+    QCoreApplication::sendPostedEvents(this);
+    return ok;
+}
+
+void DialogBootloader::warnNetworkDevice()
+{
+    Prompter::warning(this, tr("提示"),
+                      tr("网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！"),
+                      QMessageBox::Ok);
+}
+
+void DialogBootloader::on_upgradeFirmwarePushButton_clicked()
+{
+    const int handle = currentHandle();
+    if (isNetwork(handle)) {
+        warnNetworkDevice();
+        return;
+    }
+    upgradeOneDevice(handle, false);
+}
+
+void DialogBootloader::on_pushButtonUpgradeAll_clicked()
+{
+    const int handle = currentHandle();
+    if (isNetwork(handle)) {
+        warnNetworkDevice();
+        return;
+    }
+    const uint32_t prefix = static_cast<uint32_t>(handle) >> 20;
+    const QString prefixText = QStringLiteral("%1").arg(prefix, 3, 16, QLatin1Char('0')).toUpper();
+    const QString file = ui->firmwareFileLineEdit->text();
+    if (file.isEmpty()) {
+        appendLog(tr("请先打开固件文件！"));
+        return;
+    }
+    FIRMWARE_HEADER head{};
+    if ((BOOT_ReadFirmwareHeader(QFile::encodeName(file).constData(), &head) & 0xFF)
+        && !AdapterUpgrade::modelMatches(head.Model, handle)) {
+        appendLog(tr("固件文件与该型号设备不匹配，已取消批量升级！"));
+        return;
+    }
+    int handles[kScanCapacity] = {};
+    const int n = AdapterUpgrade::scanDevices(handles, kScanCapacity, false);
+    if (n < 1) {
+        appendLog(tr("扫描设备失败！"));
+        return;
+    }
+    QList<int> group;
+    for (int i = 0; i < n && i < kScanCapacity; ++i)
+        if ((static_cast<uint32_t>(handles[i]) >> 20) == prefix)
+            group << handles[i];
+    if (group.isEmpty()) {
+        appendLog(tr("未找到同型号设备！"));
+        return;
+    }
+    if (Prompter::question(this, tr("批量升级"),
+                           tr("即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？")
+                               .arg(group.size())
+                               .arg(prefixText),
+                           QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+
+    const QList<QWidget *> controls = {ui->pushButtonUpgradeAll, ui->upgradeFirmwarePushButton,
+                                       ui->pushButtonScanDevice, ui->comboBoxDevHandle};
+    for (QWidget *w : controls)
+        w->setEnabled(false);
+    int succeeded = 0;
+    QStringList failed;
+    for (int i = 0; i < group.size(); ++i) {
+        appendLog(tr("---- 开始升级第 %1/%2 台设备(设备号: %3) ----")
+                      .arg(i + 1)
+                      .arg(group.size())
+                      .arg(handleText(group.at(i))));
+        if (upgradeOneDevice(group.at(i), true))
+            ++succeeded;
+        else
+            failed << handleText(group.at(i));
+        QCoreApplication::processEvents();
+    }
+    for (QWidget *w : controls)
+        w->setEnabled(true);
+    appendLog(tr("---- 批量升级完成：成功 %1 台，失败 %2 台 ----").arg(succeeded).arg(failed.size()));
+    if (!failed.isEmpty())
+        appendLog(tr("失败设备号：") + failed.join(QStringLiteral(", ")));
+    refreshDevHandleList();
+}
+
+void DialogBootloader::on_pushButtonEraseUserData_clicked()
+{
+    const int handle = currentHandle();
+    if (!AdapterUpgrade::openDevice(handle)) {
+        appendLog(tr("打开设备失败！请检查设备连接是否正常！"));
+        return;
+    }
+    if (Prompter::warning(nullptr, tr("警告"), tr("确认擦除用户区数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    struct Area
+    {
+        uint32_t base;
+        const char *ok;
+        const char *failed;
+    };
+    static const Area areas[] = {
+        {0x08010000u, QT_TR_NOOP("用户区数据1成功擦除！"), QT_TR_NOOP("用户区数据1擦除失败！")},
+        {0x080A0000u, QT_TR_NOOP("用户区数据2成功擦除！"), QT_TR_NOOP("用户区数据2擦除失败！")},
+        {0x080C0000u, QT_TR_NOOP("用户区数据3成功擦除！"), QT_TR_NOOP("用户区数据3擦除失败！")},
+        {0x080E0000u, QT_TR_NOOP("用户区数据4成功擦除！"), QT_TR_NOOP("用户区数据4擦除失败！")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const bool ok = (DEV_EraseUserData(handle, areas[i].base) & 0xFF) != 0;
+        appendLog(tr(ok ? areas[i].ok : areas[i].failed));
+        if (i < 3)
+            QCoreApplication::processEvents();
+    }
+    appendLog((DEV_EraseDefaultUserData(handle) & 0xFF) ? tr("默认用户区数据成功擦除！") : tr("默认用户区数据擦除失败！"));
+}
+
+void DialogBootloader::on_pushButtonUpgradeSentFirmware_clicked()
+{
+    const int handle = currentHandle();
+    const QString file = ui->lineEditSentFirmwareFile->text();
+    // An adapter upgrade before closes the adapter: open it again.
+    if (SentModuleUpgrade::moduleCount(handle) > 0 && !AdapterUpgrade::openDevice(handle)) {
+        appendLog(tr("打开设备失败！"));
+        return;
+    }
+    QByteArray key;
+    FirmwareCipher::sentModuleKey(&key);
+    runBusy([&] {
+        SentModuleUpgrade upgrade([this](const QString &text) {
+            WorkerRun::post(this, [this, text] { appendLog(text); });
+        });
+        upgrade.run(handle, file, key);
+    });
+    QCoreApplication::sendPostedEvents(this);
+}
+
+void DialogBootloader::on_pushButtonFirmwareBrowser_clicked()
+{
+    const int handle = currentHandle();
+    const QString model = FirmwareCatalog::modelOfHandle(handle);
+    const FirmwareCatalog::Choice choice =
+        FirmwareCatalog::chooseFolder(QDir::currentPath(), model, handle, [handle](DEV_INFO *info) {
+            return (DEV_GetDeviceInfo(handle, info, nullptr) & 0xFF) != 0;
+        });
+    const QString folder =
+        choice.fixedFile.isEmpty() ? choice.folder : QFileInfo(choice.fixedFile).absolutePath();
+    DialogFirmwareBrowser browser(model, folder, this);
+    browser.refresh();
+    ModalRunner::exec(&browser);
+    if (browser.downloadedFile().isEmpty())
+        return;
+    ui->firmwareFileLineEdit->setText(browser.downloadedFile());
+    appendLog(tr("选择文件：") + browser.downloadedFile());
+}

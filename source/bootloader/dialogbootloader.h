@@ -1,0 +1,98 @@
+#ifndef DIALOGBOOTLOADER_H
+#define DIALOGBOOTLOADER_H
+
+// The firmware update dialog "固件升级": the user picks an adapter, reads
+// its device and hardware information, chooses a firmware image and
+// upgrades the adapter, or every adapter of the same model in one batch,
+// erases the adapter's user data areas, and upgrades the adapter's SENT
+// modules. Every action writes time-stamped lines into the dialog's log.
+//
+// The main window runs it modally with its device list; the device dock
+// builds a hidden one for a single device to use the firmware catalogue
+// (ScanFirmwareFiles, needUpdate, getBackupFirmwareFileName).
+//
+// Upgrades run in a worker thread (WorkerRun) while the dialog keeps
+// repainting and logging; meanwhile its operation controls are disabled and
+// it cannot be closed.
+
+#include "devstate.h"
+#include "podlink.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class DialogBootloader;
+}
+
+class DialogBootloader : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DialogBootloader(QList<DEV_STATE> list, QWidget *parent = nullptr);
+    DialogBootloader(DEV_STATE devState, QWidget *parent = nullptr);
+    ~DialogBootloader() override;
+
+    // Firmware catalogue: chooses the folder of the record's model, scans
+    // it, keeps the newest image in firmwareFileName and the firmware file
+    // field, and returns its version (0 when there is none).
+    uint32_t ScanFirmwareFiles(DEV_STATE devState);
+    // Scans a folder for images of this dialog's own device; the selected
+    // image afterwards, empty when the folder does not exist.
+    QString getNewVersionFileName(QString folder);
+    // The newest image of the automatic update's backup folder.
+    QString getBackupFirmwareFileName(DEV_STATE devState);
+    // True when this dialog's own device runs firmware older than the
+    // newest image of its model folder (never for "H7" firmware).
+    bool needUpdate();
+
+    // Upgrades one adapter with the image of the firmware file field; batch
+    // asks no question. True when the whole sequence succeeded.
+    bool upgradeOneDevice(int DevHandle, bool batch);
+
+    void appendLog(const QString &text);
+    void showFirmwareInfo(const DEV_INFO &info, const QString &functions);
+    void showHardwareInfo(const HARDWARE_INFO &info);
+    void setDevStateList(QList<DEV_STATE> list);
+    void refreshDevHandleList();
+
+    // The text of a handle: eight upper-case hexadecimal digits.
+    static QString handleText(int DevHandle);
+
+    // The selected firmware file (the newest image found so far).
+    QString firmwareFileName;
+
+public slots:
+    void on_openFirmwareFilePushButton_clicked();
+    void on_upgradeFirmwarePushButton_clicked();
+    void on_getFirmwareInfoPushButton_clicked();
+    void on_pushButtonScanDevice_clicked();
+    void on_pushButtonEraseUserData_clicked();
+    void on_pushButtonOpenSentModuleFile_clicked();
+    void on_pushButtonUpgradeSentFirmware_clicked();
+    void on_comboBoxDevHandle_currentTextChanged(QString text);
+    void on_pushButtonUpgradeAll_clicked();
+    // The firmware file browser for the selected adapter's model (shown only
+    // when a firmware server is set).
+    void on_pushButtonFirmwareBrowser_clicked();
+
+    void reject() override;
+
+private:
+    int currentHandle() const;
+    void showSentRow(int DevHandle);
+    // Runs job in a worker with the operation controls disabled.
+    void runBusy(const std::function<void()> &job);
+    void warnNetworkDevice();
+
+    std::unique_ptr<Ui::DialogBootloader> ui;
+    DEV_STATE devState;
+    QList<DEV_STATE> devStateList;
+    bool busy = false;
+};
+
+#endif // DIALOGBOOTLOADER_H

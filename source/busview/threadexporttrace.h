@@ -1,0 +1,52 @@
+#ifndef THREADEXPORTTRACE_H
+#define THREADEXPORTTRACE_H
+
+#include "tracewriter.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+// Writes the first `count` records of a view's record file into a trace
+// file, in its own thread: reads them in blocks through a handle of its own
+// (the view goes on appending to the file meanwhile; records beyond `count`
+// are never read) and hands them to the writer, which formats them with the
+// view's immutable formatter. progressChanged() reports whole percentages,
+// each once; requestStop() ends early, and the writer still writes its
+// tail, so the file stays well-formed with the records written so far.
+class ThreadExportTrace : public QThread
+{
+    Q_OBJECT
+
+public:
+    ThreadExportTrace(QString recordFile, int recordSize, qint64 count, std::unique_ptr<TraceWriter> writer,
+                      QString outFile);
+    ~ThreadExportTrace() override;
+
+    void requestStop() { m_stop.store(true); }
+    // Valid once the thread has finished.
+    bool succeeded() const { return m_ok; }
+    QString errorString() const { return m_error; }
+    qint64 written() const { return m_written; }
+
+signals:
+    void progressChanged(int percent);
+
+protected:
+    void run() override;
+
+private:
+    const QString m_recordFile;
+    const int m_recordSize;
+    const qint64 m_count;
+    std::unique_ptr<TraceWriter> m_writer;
+    const QString m_outFile;
+    std::atomic_bool m_stop{false};
+    bool m_ok = false;
+    QString m_error;
+    qint64 m_written = 0;
+};
+
+#endif // THREADEXPORTTRACE_H

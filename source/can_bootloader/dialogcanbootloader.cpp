@@ -1,0 +1,303 @@
+#include "dialogcanbootloader.h"
+#include "ui_dialogcanbootloader.h"
+
+#include "appsettings.h"
+#include "canbootloader.h"
+#include "filedialogex.h"
+#include "nodebootform.h"
+#include "nodebootprotocol.h"
+#include "nodebootrunner.h"
+#include "nodeimage.h"
+#include "nodetable.h"
+#include "prompter.h"
+#include "toolchannelentries.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QRegularExpressionValidator>
+#include <QScopeGuard>
+
+namespace {
+
+const char kFileKey[] = "CANBootloader/FirmwareFileName";
+const char kSendKey[] = "CANBootloader/SendID";
+const char kReceiveKey[] = "CANBootloader/ReceiveID";
+const char kTypeKey[] = "CANBootloader/IDTypeIndex";
+const char kFrameTimeKey[] = "CANBootloader/FrameTime";
+
+QString decimalAddress(int nad)
+{
+    return QString::number(nad, 10);
+}
+
+} // namespace
+
+DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogCANBootloader)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    settings = openSettings();
+    firmwareStartAddr = 0;
+
+    NodeTable::setup(ui->nodeListTableWidget);
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+
+    for (QSpinBox *box : {ui->spinBoxSendID, ui->spinBoxReceiveID}) {
+        box->setRange(0, 0x1FFFFFFF);
+        QFont font = box->font();
+        font.setCapitalization(QFont::AllUppercase);
+        box->setFont(font);
+    }
+    NodeTable::applyWidths(ui->nodeListTableWidget);
+
+    ui->firmwareLineEdit->setText(settings->value(QLatin1String(kFileKey)).toString());
+    ui->spinBoxSendID->setValue(int(readSettingUnsigned(*settings, QLatin1String(kSendKey), 60) & 0x1FFFFFFF));
+    ui->spinBoxReceiveID->setValue(int(readSettingUnsigned(*settings, QLatin1String(kReceiveKey), 61) & 0x1FFFFFFF));
+    ui->comboBoxIDType->setCurrentIndex(int(readSettingUnsigned(*settings, QLatin1String(kTypeKey), 1) ? 1 : 0));
+    ui->spinBoxFrameTime->setValue(int(std::min<quint64>(readSettingUnsigned(*settings, QLatin1String(kFrameTimeKey), 0), 50)));
+
+    ui->nodeListTableWidget->horizontalHeader()->setStretchLastSection(true);
+    ui->lineEditStartAddr->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Fa-f0-9]{8}")), ui->lineEditStartAddr));
+    const bool addressImage = NodeImage::kindOf(ui->firmwareLineEdit->text()) != NodeImage::Kind::Bin;
+    ui->lineEditStartAddr->setVisible(!addressImage);
+    ui->labelMemSize->setVisible(addressImage);
+    ui->comboBoxMemSize->setVisible(addressImage);
+}
+
+DialogCANBootloader::~DialogCANBootloader() = default;
+
+QString DialogCANBootloader::getBootErrorText(int code)
+{
+    return NodeBoot::Texts::errorText(code);
+}
+
+void DialogCANBootloader::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    NodeTable::applyWidths(ui->nodeListTableWidget);
+}
+
+void DialogCANBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), false);
+}
+
+void DialogCANBootloader::getCurrentDev(const QString &text)
+{
+    ToolChannel channel;
+    if (!parseToolChannelEntry(text, &channel) || channel.canIndex < 0)
+        return;
+    if (const DEV_STATE *found = findDevice(DevStateList, channel.handle)) {
+        CurrentDevState = *found;
+        channelSelected = true;
+    }
+    CANIndex = channel.canIndex;
+}
+
+void DialogCANBootloader::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
+}
+
+void DialogCANBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
+{
+    getCurrentDev(arg1);
+}
+
+void DialogCANBootloader::on_gotNewData(int DevHandle, char index, QList<CANFD_MSG> CANFDMsgList)
+{
+    emit gotNewData(DevHandle, index, CANFDMsgList);
+}
+
+void DialogCANBootloader::on_gotNewData(int DevHandle, char index, QList<CAN_MSG> CANMsgList)
+{
+    emit gotNewData(DevHandle, index, CANMsgList);
+}
+
+void DialogCANBootloader::on_comboBoxIDType_currentIndexChanged(int index)
+{
+    const int maximum = index == 0 ? 0x7FF : 0x1FFFFFFF;
+    ui->spinBoxSendID->setRange(0, maximum);
+    ui->spinBoxReceiveID->setRange(0, maximum);
+}
+
+void DialogCANBootloader::on_spinBoxSendID_valueChanged(QString)
+{
+    QFont font = ui->spinBoxSendID->font();
+    font.setCapitalization(QFont::AllUppercase);
+    ui->spinBoxSendID->setFont(font);
+}
+
+void DialogCANBootloader::on_spinBoxReceiveID_valueChanged(QString)
+{
+    QFont font = ui->spinBoxReceiveID->font();
+    font.setCapitalization(QFont::AllUppercase);
+    ui->spinBoxReceiveID->setFont(font);
+}
+
+void DialogCANBootloader::on_firmwareLineEdit_textChanged(QString arg1)
+{
+    if (!NodeBootForm::applyFileText(this, arg1, ui->lineEditStartAddr, ui->comboBoxMemSize, ui->labelMemSize,
+                                     &firmwareStartAddr))
+        return;
+    settings->setValue(QLatin1String(kFileKey), arg1);
+    settings->sync();
+}
+
+void DialogCANBootloader::on_openFirmwareFilePushButton_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QLatin1String(NodeBootForm::FileFilter));
+    const QString file = dialog.getOpenFileName();
+    if (file.isEmpty())
+        return;
+    ui->firmwareLineEdit->setText(file);
+    settings->setValue(QLatin1String(kFileKey), file);
+    settings->sync();
+}
+
+void DialogCANBootloader::on_pushButtonAddNode_clicked()
+{
+    NodeBootForm::addNode(this, ui->nodeListTableWidget, decimalAddress);
+}
+
+void DialogCANBootloader::withReceptionPaused(void (DialogCANBootloader::*operation)())
+{
+    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
+        return;
+    busy = true;
+    const int handle = CurrentDevState.DevHandle;
+    const int channel = CANIndex;
+    emit setGetDataPauseFlag(handle, channel, true);
+    const auto resume = qScopeGuard([&] {
+        emit setGetDataPauseFlag(handle, channel, false);
+        busy = false;
+    });
+    (this->*operation)();
+}
+
+void DialogCANBootloader::on_pushButtonScanNode_clicked()
+{
+    withReceptionPaused(&DialogCANBootloader::scanNode);
+}
+
+void DialogCANBootloader::on_updateFirmwarePushButton_clicked()
+{
+    withReceptionPaused(&DialogCANBootloader::updateFirmware);
+}
+
+bool DialogCANBootloader::initProtocol(CANBootloader &boot)
+{
+    if (boot.CAN_BOOT_Init(uint32_t(ui->spinBoxSendID->value()), uint32_t(ui->spinBoxReceiveID->value()),
+                           uint8_t(ui->comboBoxIDType->currentIndex()))
+        != 0) {
+        Prompter::warning(this, tr("警告"), tr("初始化配置设备失败！"), QMessageBox::Ok);
+        return false;
+    }
+    connect(&boot, SIGNAL(dataSended(int,char,QList<CANFD_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CANFD_MSG>)));
+    connect(&boot, SIGNAL(dataSended(int,char,QList<CAN_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CAN_MSG>)));
+    return true;
+}
+
+void DialogCANBootloader::scanNode()
+{
+    int start = 0, end = 0, timeOut = 0;
+    if (!NodeBootForm::askScanRange(&start, &end, &timeOut))
+        return;
+    CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
+    if (!initProtocol(boot))
+        return;
+    NodeTable::prepareForScan(ui->nodeListTableWidget);
+
+    NodeBootEngine::ScanOptions options;
+    options.start = start & 0xFFFF;
+    options.end = end & 0xFFFF;
+    options.timeout = timeOut;
+    options.skipBroadcast = true;
+    const NodeBootEngine::ScanResult result =
+        NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, decimalAddress);
+    const QString newline = QStringLiteral("\r\n");
+    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
+        Prompter::warning(this, tr("警告"),
+                          QStringList{tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
+                                      tr("2，检查总线终端电阻是否接好？"),
+                                      tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"), tr("4，检查总线接线是否正确？")}
+                              .join(newline),
+                          QMessageBox::Ok);
+    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
+        Prompter::warning(this, tr("警告"),
+                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
+                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
+                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
+                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
+                              .join(newline),
+                          QMessageBox::Ok);
+    }
+}
+
+void DialogCANBootloader::updateFirmware()
+{
+    const QString path = ui->firmwareLineEdit->text();
+    QVector<NodeBootEngine::Block> blocks;
+    QString problem;
+    const NodeImage::Kind kind = NodeImage::kindOf(path);
+    const uint32_t binStart = ui->lineEditStartAddr->text().toUInt(nullptr, 16);
+    const NodeImage::Error error = NodeImage::load(path, ui->comboBoxMemSize->currentIndex() + 1, binStart, &blocks, &problem);
+    if (error != NodeImage::Error::None) {
+        qWarning() << "firmware image" << path << ":" << problem;
+        Prompter::warning(this, tr("警告"), kind == NodeImage::Kind::Bin ? tr("打开文件失败！") : tr("读取固件文件失败！"),
+                          QMessageBox::Ok);
+        return;
+    }
+    qint64 total = 0;
+    for (const auto &b : qAsConst(blocks))
+        total += b.data.size();
+    if (total == 0) {
+        // Nothing to write: the nodes are not erased for it.
+        Prompter::warning(this, tr("警告"), tr("固件文件中没有数据！"), QMessageBox::Ok);
+        return;
+    }
+    for (int i = 0; i < blocks.size(); ++i)
+        qDebug() << QStringLiteral("blockNum[%1] ").arg(i)
+                 << QStringLiteral("Addr=%1 ").arg(blocks.at(i).start, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
+
+    CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
+    if (!initProtocol(boot))
+        return;
+
+    NodeBootEngine::DownloadOptions options;
+    options.broadcast = ui->allNodeCheckBox->isChecked();
+    options.infoTimeout = 500;
+    options.bootPauseMs = 300;
+    options.eraseTimeout = 10000;
+    options.addressTimeout = 500;
+    options.checkTimeout = 1000;
+    options.maxChunk = 0;
+    options.absoluteAddress = true;
+    options.showBootInfo = true;
+    options.startPauseMs = 100;
+    options.verifyAttempts = 10;
+    options.verifyTimeout = 100;
+    options.verifyIntervalMs = 100;
+    NodeBootRunner::download(this, ui->nodeListTableWidget, boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 0),
+                             blocks, options);
+}
+
+void DialogCANBootloader::closeEvent(QCloseEvent *event)
+{
+    qDebug() << "RetryInitDev";
+    settings->setValue(QLatin1String(kSendKey), ui->spinBoxSendID->value());
+    settings->setValue(QLatin1String(kReceiveKey), ui->spinBoxReceiveID->value());
+    settings->setValue(QLatin1String(kTypeKey), ui->comboBoxIDType->currentIndex());
+    settings->setValue(QLatin1String(kFrameTimeKey), ui->spinBoxFrameTime->value());
+    settings->setValue(QLatin1String(kFileKey), ui->firmwareLineEdit->text());
+    settings->sync();
+    if (channelSelected)
+        emit RetryInitDev(CurrentDevState);
+    event->accept();
+}

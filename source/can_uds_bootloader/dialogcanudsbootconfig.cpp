@@ -1,0 +1,432 @@
+#include "dialogcanudsbootconfig.h"
+#include "ui_dialogcanudsbootconfig.h"
+
+#include "filedialogex.h"
+#include "formcanudsdelay.h"
+#include "formcanudsdownloadfile.h"
+#include "formcanudsrequest.h"
+#include "formcanudssecureaccess.h"
+#include "formudssendfile.h"
+#include "prompter.h"
+#include "udsservicecatalogue.h"
+#include "udssteptext.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QStyle>
+
+namespace {
+
+const char *const kFlowFilter = "(*.tflash);;(*.zflash);;All Files (*.*)";
+
+} // namespace
+
+DialogCANUDSBootConfig::DialogCANUDSBootConfig(QWidget *parent, const QString &cataloguePath)
+    : QDialog(parent), ui(new Ui::DialogCANUDSBootConfig)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    ServiceModel = new QStandardItemModel(this);
+    ServiceModel->setHorizontalHeaderLabels({tr("服务列表")});
+    ui->treeViewService->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->treeViewService->setModel(ServiceModel);
+    UdsServiceCatalogue::readToModel(ServiceModel,
+                                     cataloguePath.isEmpty() ? UdsServiceCatalogue::defaultPath() : cataloguePath);
+    // The catalogue reader puts a raw-message entry first; a flow has no such step.
+    if (ServiceModel->rowCount() > 0)
+        ServiceModel->removeRow(0);
+
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    t->setColumnCount(2);
+    t->setHorizontalHeaderLabels({tr("描述"), tr("参数")});
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    const struct {
+        QToolButton *button;
+        QStyle::StandardPixmap icon;
+    } icons[] = {{ui->toolButtonUp, QStyle::SP_ArrowUp},
+                 {ui->toolButtonDown, QStyle::SP_ArrowDown},
+                 {ui->toolButtonDelete, QStyle::SP_TrashIcon},
+                 {ui->toolButtonClear, QStyle::SP_DialogResetButton},
+                 {ui->toolButtonOpenFile, QStyle::SP_FileIcon},
+                 {ui->toolButtonInsertPause, QStyle::SP_MediaPause},
+                 {ui->toolButtonInsertDelay, QStyle::SP_BrowserReload},
+                 {ui->toolButtonImport, QStyle::SP_DialogOpenButton},
+                 {ui->toolButtonExport, QStyle::SP_DialogSaveButton}};
+    for (const auto &i : icons)
+        i.button->setIcon(style()->standardIcon(i.icon));
+
+    const int w = width();
+    ui->splitter->setSizes({int(w * 0.2), int(w * 0.43), int(w * 0.37)});
+    resizeColumns();
+}
+
+DialogCANUDSBootConfig::~DialogCANUDSBootConfig()
+{
+    delete ui;
+}
+
+// ---------------------------------------------------------------- lookups
+
+QStringList DialogCANUDSBootConfig::getSubServiceStrList(uint8_t serviceId) const
+{
+    const QStringList list = UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel).subServiceStrList(serviceId);
+    qDebug() << "subServiceStrList" << list;
+    return list;
+}
+
+QString DialogCANUDSBootConfig::getSubServiceStr(uint8_t serviceId, uint8_t subService) const
+{
+    return UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel).subServiceStr(serviceId, subService);
+}
+
+// ------------------------------------------------------------------ files
+
+bool DialogCANUDSBootConfig::saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName)
+{
+    return UdsFlowFile::save(list, fileName);
+}
+
+UdsFlowFile::ReadResult DialogCANUDSBootConfig::readFlowFile(const QString &fileName)
+{
+    return UdsFlowFile::read(fileName, UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel));
+}
+
+QList<UDS_BOOT_PARA> DialogCANUDSBootConfig::getUDSBootParaFromFile(const QString &fileName)
+{
+    return readFlowFile(fileName).steps;
+}
+
+void DialogCANUDSBootConfig::on_toolButtonExport_clicked()
+{
+    FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kFlowFilter));
+    const QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    if (!saveUDSBootParaToFile(UDSBootParaList, name))
+        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(name));
+}
+
+void DialogCANUDSBootConfig::on_toolButtonImport_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QLatin1String(kFlowFilter));
+    const QString name = dialog.getOpenFileName();
+    if (name.isEmpty())
+        return;
+    // Read first: a file that cannot be read leaves the flow being edited alone.
+    const UdsFlowFile::ReadResult r = readFlowFile(name);
+    if (r.status != UdsFlowFile::Status::Ok) {
+        Prompter::warning(this, tr("警告"), UdsFlowFile::errorText(r, name));
+        return;
+    }
+    on_toolButtonClear_clicked();
+    for (const UDS_BOOT_PARA &step : r.steps)
+        addUDSParaToList(step);
+    if (r.problemSteps > 0)
+        Prompter::warning(this, tr("警告"),
+                          tr("流程文件中有%1个步骤无法执行，已标记在列表中。").arg(r.problemSteps));
+}
+
+void DialogCANUDSBootConfig::on_toolButtonOpenFile_clicked()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QStringLiteral("./"), FormUDSSendFile::messageFileFilter());
+    const QString name = dialog.getOpenFileName();
+    if (name.isEmpty() || !QFileInfo(name).isFile())
+        return;
+    UDS_BOOT_PARA step;
+    step.ServiceID = UdsStep::SendMsg;
+    step.UDSData.Name = tr("发送数据");
+    step.SubService = name;
+    addUDSParaToList(step);
+}
+
+// ----------------------------------------------------------- parameter area
+
+void DialogCANUDSBootConfig::clearParameterArea()
+{
+    QLayout *area = ui->verticalLayoutServicePara;
+    while (QLayoutItem *item = area->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->setParent(nullptr);
+            delete w;
+        }
+        delete item;
+    }
+}
+
+void DialogCANUDSBootConfig::setParameterForm(QWidget *form)
+{
+    clearParameterArea();
+    ui->verticalLayoutServicePara->addWidget(form);
+}
+
+QWidget *DialogCANUDSBootConfig::parameterForm() const
+{
+    QLayoutItem *item = ui->verticalLayoutServicePara->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+void DialogCANUDSBootConfig::on_treeViewService_clicked(const QModelIndex &index)
+{
+    const QStandardItem *item = ServiceModel->itemFromIndex(index);
+    if (!item)
+        return;
+    QString service;
+    QStringList subServices;
+    int selected = 0;
+    if (const QStandardItem *parent = item->parent()) {
+        service = parent->text();
+        for (int r = 0; r < parent->rowCount(); ++r) {
+            subServices << parent->child(r)->text();
+            if (parent->child(r)->text() == item->text())
+                selected = r;
+        }
+    } else {
+        service = item->text();
+        for (int r = 0; r < item->rowCount(); ++r)
+            subServices << item->child(r)->text();
+    }
+    if (subServices.isEmpty())
+        subServices << QStringLiteral("00");
+    CurrentServiceID = UdsStepText::serviceId(service);
+    QWidget *form;
+    switch (CurrentServiceID) {
+    case UdsStep::Security: form = new FormCANUDSSecureAccess(service, subServices, selected); break;
+    case UdsStep::Download: form = new FormCANUDSDownloadFile(service, subServices, selected); break;
+    case UdsStep::LinkControl: form = new FormCANUDSLinkControl(service, subServices, selected); break;
+    default: form = new FormCANUDSNormal(service, subServices, selected); break;
+    }
+    setParameterForm(form);
+    ui->pushButtonAddToList->setText(tr("添加到列表"));
+    m_updateMode = false;
+}
+
+void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &para)
+{
+    clearParameterArea();
+    CurrentServiceID = para.ServiceID;
+    QWidget *form;
+    switch (para.ServiceID) {
+    case UdsStep::Security: {
+        auto *page = new FormCANUDSSecureAccess(para);
+        page->setSecurityLevel(para.SecurityLevel);
+        qDebug().noquote() << "UDSBootPara.SecurityLevel=" << para.SecurityLevel;
+        form = page;
+        break;
+    }
+    case UdsStep::Download: form = new FormCANUDSDownloadFile(para); break;
+    case UdsStep::LinkControl: form = new FormCANUDSLinkControl(para); break;
+    case UdsStep::Delay:
+    case UdsStep::Pause: form = new FormCANUDSDelay(para); break;
+    case UdsStep::SendMsg: form = new FormUDSSendFile(para); break;
+    default: form = new FormCANUDSNormal(para); break;
+    }
+    setParameterForm(form);
+    ui->pushButtonAddToList->setText(tr("更新到列表"));
+    m_updateMode = true;
+}
+
+// ------------------------------------------------------------------ table
+
+void DialogCANUDSBootConfig::setRowTexts(int row, const QString &describe, const QString &parameter)
+{
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    for (int c = 0; c < 2; ++c) {
+        auto *label = qobject_cast<QLabel *>(t->cellWidget(row, c));
+        if (!label) {
+            label = new QLabel;
+            t->setCellWidget(row, c, label);
+        }
+        label->setText(c == 0 ? describe : parameter);
+    }
+}
+
+QString DialogCANUDSBootConfig::rowText(int row, int column) const
+{
+    auto *label = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(row, column));
+    return label ? label->text() : QString();
+}
+
+void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
+{
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    const int current = t->currentRow();
+    const int row = current >= 1 ? current + 1 : t->rowCount();
+    qDebug().noquote() << "currentRow = " << row;
+    t->insertRow(row);
+    const QString parameter = para.Problem.isEmpty() ? UdsStepText::parameterText(para, false) : para.Problem;
+    setRowTexts(row, para.UDSData.Name, parameter);
+    if (!para.Problem.isEmpty())
+        qobject_cast<QLabel *>(t->cellWidget(row, 1))->setStyleSheet(QStringLiteral("color:rgb(200,0,0);"));
+    UDSBootParaList.insert(row, para);
+}
+
+void DialogCANUDSBootConfig::on_tableWidgetBootCmdList_clicked(const QModelIndex &index)
+{
+    qDebug().noquote() << "row = " << index.row();
+    if (index.row() < UDSBootParaList.size())
+        showCurrentService(UDSBootParaList.at(index.row()));
+}
+
+void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
+{
+    QLayoutItem *item = ui->verticalLayoutServicePara->itemAt(0);
+    if (!item) {
+        qDebug().noquote() << "child is null";
+        return;
+    }
+    QWidget *form = item->widget();
+    if (!form) {
+        qDebug().noquote() << "child->widget is null";
+        return;
+    }
+    UDS_BOOT_PARA step;
+    step.ServiceID = CurrentServiceID;
+    QString describe;
+    if (auto *f = qobject_cast<FormCANUDSDelay *>(form)) {
+        step.UDSData.Name = f->getDescribe();
+        step.UDSData.DelayMs = f->getDelayTime();
+    } else if (auto *f = qobject_cast<FormUDSSendFile *>(form)) {
+        step.UDSData.Name = f->getDescribe();
+        step.SubService = f->getDataFileName();
+    } else if (auto *f = qobject_cast<FormCANUDSDownloadFile *>(form)) {
+        step.UDSData = f->getUDSData();
+        step.SubServiceList = f->getSubServiceStrList();
+        step.SubService = f->getSubServiceText();
+        step.TxFilePara = f->getUDSTxFilePara();
+    } else if (auto *f = qobject_cast<FormCANUDSSecureAccess *>(form)) {
+        step.UDSData = f->getUDSData();
+        step.SubServiceList = f->getSubServiceStrList();
+        step.SubService = f->getSubServiceText();
+        step.GenerateKeyFile = f->getUnlockDllFile();
+        step.ExSeed = f->getExSeed();
+        step.SecurityLevel = f->getSecurityLevel();
+    } else if (auto *f = qobject_cast<FormCANUDSRequest *>(form)) {
+        if (auto *link = qobject_cast<FormCANUDSLinkControl *>(form))
+            step.LinkControlBaud = link->getNewBaud();
+        step.UDSData = f->getUDSData();
+        step.SubServiceList = f->getSubServiceStrList();
+        step.SubService = f->getSubServiceText();
+    }
+
+    if (!m_updateMode) {
+        addUDSParaToList(step);
+        return;
+    }
+    const int row = ui->tableWidgetBootCmdList->currentRow();
+    if (row < 0 || row >= UDSBootParaList.size())
+        return;
+    setRowTexts(row, step.UDSData.Name, UdsStepText::parameterText(step, true));
+    if (auto *label = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(row, 1)))
+        label->setStyleSheet(QString());
+    UDSBootParaList[row] = step;
+    qDebug().noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
+}
+
+void DialogCANUDSBootConfig::insertDelayOrPause(uint8_t serviceId, const QString &describe)
+{
+    UDS_BOOT_PARA step;
+    step.ServiceID = serviceId;
+    step.UDSData.Name = describe;
+    step.UDSData.DelayMs = ui->spinBoxDelay->value();
+    addUDSParaToList(step);
+}
+
+void DialogCANUDSBootConfig::on_toolButtonInsertDelay_clicked()
+{
+    insertDelayOrPause(UdsStep::Delay, tr("延时"));
+}
+
+void DialogCANUDSBootConfig::on_toolButtonInsertPause_clicked()
+{
+    insertDelayOrPause(UdsStep::Pause, tr("暂停"));
+}
+
+void DialogCANUDSBootConfig::on_toolButtonDelete_clicked()
+{
+    const int row = ui->tableWidgetBootCmdList->currentRow();
+    if (row < 0 || row >= UDSBootParaList.size())
+        return;
+    ui->tableWidgetBootCmdList->removeRow(row);
+    UDSBootParaList.removeAt(row);
+}
+
+void DialogCANUDSBootConfig::swapRows(int a, int b)
+{
+    UDSBootParaList.swapItemsAt(a, b);
+    for (int c = 0; c < 2; ++c) {
+        auto *la = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(a, c));
+        auto *lb = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(b, c));
+        if (!la || !lb)
+            continue;
+        const QString text = la->text();
+        const QString style = la->styleSheet();
+        la->setText(lb->text());
+        la->setStyleSheet(lb->styleSheet());
+        lb->setText(text);
+        lb->setStyleSheet(style);
+    }
+    ui->tableWidgetBootCmdList->setCurrentCell(b, 0);
+    showCurrentService(UDSBootParaList.at(b));
+}
+
+void DialogCANUDSBootConfig::on_toolButtonUp_clicked()
+{
+    const int row = ui->tableWidgetBootCmdList->currentRow();
+    if (row <= 0 || row >= UDSBootParaList.size())
+        return;
+    swapRows(row, row - 1);
+}
+
+void DialogCANUDSBootConfig::on_toolButtonDown_clicked()
+{
+    const int row = ui->tableWidgetBootCmdList->currentRow();
+    if (row < 0 || row + 1 >= UDSBootParaList.size())
+        return;
+    swapRows(row, row + 1);
+}
+
+void DialogCANUDSBootConfig::on_toolButtonClear_clicked()
+{
+    UDSBootParaList.clear();
+    ui->tableWidgetBootCmdList->setRowCount(0);
+}
+
+void DialogCANUDSBootConfig::setUDSParaList(const QList<UDS_BOOT_PARA> &list)
+{
+    on_toolButtonClear_clicked();
+    for (const UDS_BOOT_PARA &step : list)
+        addUDSParaToList(step);
+}
+
+void DialogCANUDSBootConfig::on_pushButtonUpdateToFlow_clicked()
+{
+    emit listHaveUpdate();
+    close();
+}
+
+// ------------------------------------------------------------------ sizes
+
+void DialogCANUDSBootConfig::resizeColumns()
+{
+    const int w = std::max(ui->tableWidgetBootCmdList->width() - 20, 400);
+    ui->tableWidgetBootCmdList->setColumnWidth(0, int(w * 0.4));
+    ui->tableWidgetBootCmdList->setColumnWidth(1, int(w * 0.45));
+}
+
+void DialogCANUDSBootConfig::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    resizeColumns();
+}
+
+void DialogCANUDSBootConfig::on_splitter_splitterMoved(int, int)
+{
+    resizeColumns();
+}

@@ -1,0 +1,498 @@
+#include "dialogcanudsbootloader.h"
+#include "ui_dialogcanudsbootloader.h"
+
+#include "appsettings.h"
+#include "clickedlabel.h"
+#include "dialogcanudsbootconfig.h"
+#include "dialogcanudssettings.h"
+#include "filedialogex.h"
+#include "prompter.h"
+#include "seedkey.h"
+#include "threadudsbootloader.h"
+#include "udssteptext.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimerEvent>
+
+namespace {
+
+const QString kGroup = QStringLiteral("CANSetting/CANUDSSetting/");
+const char *const kDefaultFlow = "./config/can_boot_sample.tflash";
+
+QString key(const char *name)
+{
+    return kGroup + QLatin1String(name);
+}
+
+} // namespace
+
+DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateList, QWidget *parent)
+    : QDialog(parent), ui(new Ui::DialogCANUDSBootloader)
+{
+    registerCoreMetaTypes();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_devices = DevStateList;
+    m_address = CanUdsAddressWidgets{ui->spinBoxPhysicalAddress, ui->spinBoxFunctionAddress,
+                                     ui->spinBoxResponseAddress, ui->comboBoxCANType,
+                                     ui->comboBoxDataLen,        ui->checkBoxExID};
+
+    ui->tableWidgetBootCmdList->horizontalHeader()->setStretchLastSection(true);
+    m_settings = openSettings();
+
+    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
+    for (int i = 0; i < 4; ++i)
+        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);")
+                          .arg(colours[i][0])
+                          .arg(colours[i][1])
+                          .arg(colours[i][2]);
+    m_setting.ReqMaxDLC = 8;
+
+    m_editor = new DialogCANUDSBootConfig(this);
+    connect(m_editor, &DialogCANUDSBootConfig::listHaveUpdate, this, &DialogCANUDSBootloader::on_ListHaveUpdate);
+
+    updateDevChannelList(m_devices);
+    initCmdTable();
+
+    const QString sample = m_settings->value(key("SampleFile"), QLatin1String(kDefaultFlow)).toString();
+    if (QFileInfo(sample).isFile())
+        ui->lineEditFileName->setText(sample);
+
+    const QSettings &s = *m_settings;
+    m_setting.ReqMsgType = uint8_t(readSettingUnsigned(s, key("CANType"), 0));
+    m_setting.PhyAddr = uint32_t(readSettingUnsigned(s, key("PhyAddr"), 1792));
+    m_setting.FuncAddr = uint32_t(readSettingUnsigned(s, key("FuncAddr"), 2015));
+    m_setting.RespAddr = uint32_t(readSettingUnsigned(s, key("RespAddr"), 1793));
+    m_setting.TesterPresentAddrType = uint8_t(readSettingUnsigned(s, key("TesterPresentAddrType"), 0));
+    m_setting.TesterPresentEnabled = readSettingBool(s, key("TesterPresentEnabled"), false);
+    m_setting.TesterPresentNoResp = readSettingBool(s, key("TesterPresentNoResp"), true);
+    m_setting.TesterPresentTimeMs = int32_t(readSettingUnsigned(s, key("TesterPresentTimeMs"), 3000));
+    m_setting.TimeOutMs = uint32_t(readSettingUnsigned(s, key("TimeOutMs"), 3000));
+    showUDSSetting(m_setting);
+
+    ui->pushButtonAutoStart->hide();
+    resizeColumns();
+}
+
+DialogCANUDSBootloader::~DialogCANUDSBootloader()
+{
+    stopTesterPresent();
+    // The worker's destructor stops the run and waits for it: nothing it
+    // uses goes away under it.
+    m_worker.reset();
+    delete ui;
+}
+
+// ------------------------------------------------------------- devices
+
+void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    const QString remembered = ui->comboBoxDevChannel->currentText();
+    QStringList entries;
+    for (const DEV_STATE &dev : list) {
+        for (int n = 1; n <= dev.CANChannelNum && n <= CAN_PORT_CHANNELS; ++n) {
+            if (!dev.CANChStarted[n - 1] || dev.CANBusType[n - 1] != BUS_CAN)
+                continue;
+            entries << dev.ModelName
+                           + QStringLiteral("-[%1][CAN%2]").arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0')).arg(n).toUpper();
+        }
+    }
+    ui->comboBoxDevChannel->clear();
+    ui->comboBoxDevChannel->addItems(entries);
+    const int at = entries.indexOf(remembered);
+    if (at >= 0)
+        ui->comboBoxDevChannel->setCurrentIndex(at);
+}
+
+void DialogCANUDSBootloader::getCurrentDev(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    bool ok = false;
+    const quint32 handle = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toUInt(&ok, 16) : 0;
+    for (const DEV_STATE &dev : m_devices) {
+        if (ok && quint32(dev.DevHandle) == handle) {
+            m_device = dev;
+            break;
+        }
+    }
+    // "[CAN1]" is channel 0, "[CAN2]" channel 1, and so on for the third and
+    // fourth channel of four-channel adapters.
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\[CAN(\\d)\\]")).match(text);
+    if (m.hasMatch() && m.captured(1).toInt() >= 1)
+        m_canIndex = char(m.captured(1).toInt() - 1);
+    qDebug().noquote() << "got " << text;
+}
+
+void DialogCANUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    updateDevChannelList(m_devices);
+    getCurrentDev(ui->comboBoxDevChannel->currentText());
+}
+
+void DialogCANUDSBootloader::on_comboBoxDevChannel_currentTextChanged(const QString &arg1)
+{
+    getCurrentDev(arg1);
+}
+
+void DialogCANUDSBootloader::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANFDMsgList);
+}
+
+void DialogCANUDSBootloader::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANMsgList);
+}
+
+// -------------------------------------------------------------- settings
+
+void DialogCANUDSBootloader::showUDSSetting(const CAN_UDSSetting &setting)
+{
+    m_address.show(setting);
+}
+
+void DialogCANUDSBootloader::collectUDSSetting()
+{
+    m_address.collect(&m_setting);
+    m_setting.TimeOutMs = 10000;
+}
+
+void DialogCANUDSBootloader::on_checkBoxExID_clicked(bool checked)
+{
+    m_address.extIdClicked(checked);
+    collectUDSSetting();
+}
+
+void DialogCANUDSBootloader::on_comboBoxCANType_currentTextChanged(const QString &arg1)
+{
+    m_address.canTypeChanged(arg1);
+}
+
+void DialogCANUDSBootloader::on_pushButtonMoreSettings_clicked()
+{
+    DialogCANUDSSettings dialog(m_setting);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_setting = dialog.UDSSetting;
+    showUDSSetting(m_setting);
+}
+
+void DialogCANUDSBootloader::saveSettings()
+{
+    QSettings &s = *m_settings;
+    s.setValue(key("CANType"), m_setting.ReqMsgType);
+    s.setValue(key("PhyAddr"), ui->spinBoxPhysicalAddress->value());
+    s.setValue(key("FuncAddr"), ui->spinBoxFunctionAddress->value());
+    s.setValue(key("RespAddr"), ui->spinBoxResponseAddress->value());
+    s.setValue(key("ExtID"), ui->checkBoxExID->isChecked());
+    s.setValue(key("TesterPresentAddrType"), m_setting.TesterPresentAddrType);
+    s.setValue(key("TesterPresentEnabled"), m_setting.TesterPresentEnabled);
+    s.setValue(key("TesterPresentNoResp"), m_setting.TesterPresentNoResp);
+    s.setValue(key("TesterPresentTimeMs"), m_setting.TesterPresentTimeMs);
+    s.setValue(key("TimeOutMs"), m_setting.TimeOutMs);
+    s.sync();
+}
+
+void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)
+{
+    collectUDSSetting();
+    saveSettings();
+    QDialog::closeEvent(event);
+}
+
+// ------------------------------------------------------------------- flow
+
+void DialogCANUDSBootloader::initCmdTable()
+{
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    t->setColumnCount(3);
+    t->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void DialogCANUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
+{
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    const int row = t->rowCount();
+    qDebug().noquote() << "currentRow = " << row;
+    t->insertRow(row);
+    const QString texts[3] = {para.UDSData.Name,
+                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
+                              tr("等待执行")};
+    for (int c = 0; c < 3; ++c) {
+        auto *cell = new ClickedLabel;
+        cell->setText(texts[c]);
+        cell->setStyleSheet(m_styles[Waiting]);
+        t->setCellWidget(row, c, cell);
+    }
+    m_steps.insert(row, para);
+}
+
+void DialogCANUDSBootloader::setFlowProblem(const QString &problem)
+{
+    m_flowProblem = problem;
+    ui->lineEditFileName->setToolTip(problem);
+    ui->lineEditFileName->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color:rgb(200,0,0);"));
+}
+
+void DialogCANUDSBootloader::on_lineEditFileName_textChanged(const QString &arg1)
+{
+    // Only a regular file is a flow: typing a path passes through folders.
+    if (!QFileInfo(arg1).isFile())
+        return;
+    m_steps.clear();
+    ui->tableWidgetBootCmdList->setRowCount(0);
+    const UdsFlowFile::ReadResult r = m_editor->readFlowFile(arg1);
+    setFlowProblem(r.status == UdsFlowFile::Status::Ok ? QString() : UdsFlowFile::errorText(r, arg1));
+    for (const UDS_BOOT_PARA &step : r.steps)
+        addUDSParaToList(step);
+    m_settings->setValue(key("SampleFile"), arg1);
+    m_settings->sync();
+}
+
+void DialogCANUDSBootloader::on_toolButtonOpenFile_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("(*.tflash);;(*.zflash);;All Files (*.*)"));
+    const QString name = dialog.getOpenFileName();
+    if (!name.isEmpty())
+        ui->lineEditFileName->setText(name);
+}
+
+void DialogCANUDSBootloader::on_toolButtonFlowConfig_clicked()
+{
+    m_editor->setUDSParaList(m_steps);
+    m_editor->show();
+}
+
+void DialogCANUDSBootloader::on_ListHaveUpdate()
+{
+    qDebug().noquote() << "on_ListHaveUpdate";
+    m_steps.clear();
+    ui->tableWidgetBootCmdList->setRowCount(0);
+    for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)
+        addUDSParaToList(step);
+    setFlowProblem(QString());
+    const QString file = ui->lineEditFileName->text();
+    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file))
+        qWarning().noquote() << "Flow not written back to" << file;
+}
+
+// -------------------------------------------------------------------- run
+
+bool DialogCANUDSBootloader::confirmKeyLibraries()
+{
+    QStringList unseen;
+    for (const UDS_BOOT_PARA &step : m_steps) {
+        if (step.ServiceID == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
+            && QFileInfo(step.GenerateKeyFile).isFile() && !SeedKey::isApproved(step.GenerateKeyFile)
+            && !unseen.contains(step.GenerateKeyFile))
+            unseen << step.GenerateKeyFile;
+    }
+    if (unseen.isEmpty())
+        return true;
+    const auto answer = Prompter::question(
+        this, tr("解锁库"),
+        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
+    if (answer != QMessageBox::Yes)
+        return false;
+    for (const QString &path : unseen)
+        SeedKey::approve(path);
+    return true;
+}
+
+void DialogCANUDSBootloader::on_pushButtonStart_clicked()
+{
+    if (ui->comboBoxDevChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
+        return;
+    }
+    if (!m_seriesRunning) {
+        if (!m_flowProblem.isEmpty()) {
+            Prompter::warning(this, tr("警告"), m_flowProblem);
+            return;
+        }
+        if (m_worker && m_worker->isRunning()) {
+            Prompter::warning(this, tr("警告"), tr("上一次执行尚未结束，请稍后再试。"));
+            return;
+        }
+        if (!confirmKeyLibraries())
+            return;
+        m_runCounter = 0;
+        m_seriesRunning = true;
+        ui->pushButtonStart->setText(tr("停止"));
+        startUDSBoot();
+    } else {
+        if (m_worker)
+            m_worker->stopRun();
+        stopTesterPresent();
+        m_seriesRunning = false;
+        ui->pushButtonStart->setText(tr("执行"));
+    }
+}
+
+void DialogCANUDSBootloader::on_AutoStart()
+{
+    on_pushButtonStart_clicked();
+}
+
+void DialogCANUDSBootloader::on_pushButtonAutoStart_clicked()
+{
+}
+
+void DialogCANUDSBootloader::startUDSBoot()
+{
+    collectUDSSetting();
+    if (!m_worker) {
+        m_worker.reset(new ThreadUDSBootloader(m_device, m_canIndex, m_steps, m_setting));
+        connect(m_worker.get(), &ThreadUDSBootloader::UdsResult, this, &DialogCANUDSBootloader::on_UdsResult);
+    } else if (!m_worker->setRunPara(m_device, m_canIndex, m_steps, m_setting)) {
+        writeLog(QtWarningMsg, tr("上一次执行尚未结束，请稍后再试。"));
+        m_seriesRunning = false;
+        ui->pushButtonStart->setText(tr("执行"));
+        return;
+    }
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    for (int row = 0; row < t->rowCount(); ++row) {
+        for (int c = 0; c < 3; ++c) {
+            auto *cell = qobject_cast<ClickedLabel *>(t->cellWidget(row, c));
+            if (!cell)
+                continue;
+            if (row < m_steps.size() && m_steps.at(row).ServiceID == UdsStep::Pause)
+                connect(cell, &ClickedLabel::clicked, m_worker.get(), &ThreadUDSBootloader::on_PauseClicked,
+                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        }
+        setRowState(row, Waiting);
+        if (auto *status = qobject_cast<QLabel *>(t->cellWidget(row, 2)))
+            status->setText(tr("等待执行"));
+    }
+    writeLog(QtInfoMsg, tr("[%1]开始升级刷写").arg(m_runCounter));
+    m_worker->startRun();
+    stopTesterPresent();
+    if (m_setting.TesterPresentEnabled)
+        m_testerPresentTimer = startTimer(std::max(m_setting.TesterPresentTimeMs, 1), Qt::CoarseTimer);
+}
+
+void DialogCANUDSBootloader::stopTesterPresent()
+{
+    if (m_testerPresentTimer != 0)
+        killTimer(m_testerPresentTimer);
+    m_testerPresentTimer = 0;
+}
+
+void DialogCANUDSBootloader::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_testerPresentTimer || m_testerPresentTimer == 0)
+        return;
+    if (m_worker && m_worker->isRunning())
+        m_worker->sendTesterPresent();
+}
+
+void DialogCANUDSBootloader::setRowState(int row, CellState state)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (QWidget *cell = ui->tableWidgetBootCmdList->cellWidget(row, c))
+            cell->setStyleSheet(m_styles[state]);
+    }
+}
+
+void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr)
+{
+    if (DevHandle != m_device.DevHandle || CANIndex != m_canIndex)
+        return;
+    qDebug().noquote() << "ServiceIndex=" << ServiceIndex << "  Status=" << int(Status);
+    QTableWidget *t = ui->tableWidgetBootCmdList;
+    const bool haveRow = ServiceIndex >= 0 && ServiceIndex < t->rowCount();
+    auto cellText = [&](int c) {
+        auto *label = haveRow ? qobject_cast<QLabel *>(t->cellWidget(ServiceIndex, c)) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const QString m = QStringLiteral("[%1]{%2}{%3}{%4}").arg(m_runCounter).arg(cellText(0), cellText(1), InfoStr);
+    switch (Status) {
+    case 1:
+        if (haveRow)
+            setRowState(ServiceIndex, Done);
+        writeLog(QtInfoMsg, m);
+        break;
+    case 2:
+        if (haveRow)
+            setRowState(ServiceIndex, Busy);
+        writeLog(QtInfoMsg, m);
+        break;
+    case 0:
+        if (haveRow)
+            setRowState(ServiceIndex, Failed);
+        writeLog(QtCriticalMsg, m);
+        m_seriesRunning = false;
+        ui->pushButtonStart->setText(tr("执行"));
+        stopTesterPresent();
+        break;
+    case 5:
+        writeLog(QtInfoMsg, tr("[%1]升级刷写完毕").arg(m_runCounter));
+        ++m_runCounter;
+        ui->labelExeTimes->setText(QString::number(m_runCounter));
+        if (m_runCounter < ui->spinBoxExeTimes->value() && m_seriesRunning) {
+            startUDSBoot();
+        } else {
+            m_seriesRunning = false;
+            ui->pushButtonStart->setText(tr("执行"));
+            stopTesterPresent();
+        }
+        return;
+    default:
+        return;
+    }
+    if (haveRow) {
+        if (auto *status = qobject_cast<QLabel *>(t->cellWidget(ServiceIndex, 2)))
+            status->setText(InfoStr);
+        t->setCurrentCell(ServiceIndex, 0);
+        t->scrollTo(t->model()->index(ServiceIndex, 0));
+    }
+}
+
+// --------------------------------------------------------------- run log
+
+void DialogCANUDSBootloader::setLogFile(QFile *file)
+{
+    m_logFile = file;
+}
+
+void DialogCANUDSBootloader::writeLog(int level, const QString &text)
+{
+    if (!m_logFile)
+        return;
+    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
+    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
+    const QString line = QStringLiteral("%1 %2 %3\n")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag,
+                                  text);
+    m_logFile->write(line.toUtf8());
+    m_logFile->flush();
+}
+
+// ------------------------------------------------------------------ sizes
+
+void DialogCANUDSBootloader::resizeColumns()
+{
+    const int w = std::max(ui->tableWidgetBootCmdList->width() - 20, 1000);
+    ui->tableWidgetBootCmdList->setColumnWidth(0, int(w * 0.3));
+    ui->tableWidgetBootCmdList->setColumnWidth(1, int(w * 0.5));
+    ui->tableWidgetBootCmdList->setColumnWidth(2, int(w * 0.1));
+}
+
+void DialogCANUDSBootloader::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    resizeColumns();
+}

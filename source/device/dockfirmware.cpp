@@ -1,0 +1,114 @@
+// The device dock's adapter firmware upgrades: the offer after the first
+// device list (boot firmware, newer images of the backup folder), the
+// background upgrade thread with its progress dialog, and the pause of the
+// adapter's time-stamp correction meanwhile.
+#include "dialogdevicemanage.h"
+
+#include "appsettings.h"
+#include "dialogbootloader.h"
+#include "prompter.h"
+#include "threadbootloader.h"
+#include "threadcorrectiontimestamp.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+void DialogDeviceManage::showBootProgressDialog()
+{
+    if (pBootProgressDialog)
+        pBootProgressDialog->deleteLater();
+    pBootProgressDialog = new QProgressDialog(tr("固件更新"), tr("取消"), 0, 100, this);
+    pBootProgressDialog->setWindowModality(Qt::NonModal);
+    pBootProgressDialog->setMinimumDuration(0);
+    pBootProgressDialog->setValue(0);
+    pBootProgressDialog->show();
+}
+
+bool DialogDeviceManage::runFirmwareUpdate(int DevHandle, const QString &fileName)
+{
+    firmwareUpdateRunning = true;
+    ThreadCorrectionTimestamp *correction = CorrectionTimestampThreads.value(DevHandle, nullptr);
+    if (correction)
+        correction->stop();
+    auto *thread = new ThreadBootloader(DevHandle, fileName);
+    connect(thread, SIGNAL(bootStatus(int,QString,int,bool)), this, SLOT(on_bootStatus(int,QString,int,bool)));
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    // The dock stays usable meanwhile; the reports arrive queued.
+    loop.exec();
+    thread->wait();
+    const bool ok = thread->succeeded();
+    delete thread;
+    if (CorrectionTimestampThreads.value(DevHandle, nullptr) == correction && correction)
+        correction->startCorrection();
+    firmwareUpdateRunning = false;
+    qDebug() << "firmware update of" << Qt::hex << static_cast<uint32_t>(DevHandle) << (ok ? "done" : "failed");
+    // The adapter restarted with new firmware: read its information again.
+    if (ok)
+        on_pushButtonScanDevice_clicked();
+    return ok;
+}
+
+void DialogDeviceManage::on_bootStatus(int DevHandle, QString status, int process, bool state)
+{
+    Q_UNUSED(DevHandle)
+    if (!pBootProgressDialog)
+        return;
+    pBootProgressDialog->setLabelText(status);
+    if (process < 0) {
+        pBootProgressDialog->setMaximum(0);
+        return;
+    }
+    pBootProgressDialog->setMaximum(100);
+    pBootProgressDialog->setValue(process);
+    if (process == 100 && state)
+        Prompter::withTexts(Prompter::Kind::Information, this, tr("消息"), tr("固件升级成功！"),
+                            {{QMessageBox::Ok, tr("确定")}});
+}
+
+void DialogDeviceManage::offerFirmwareUpdates()
+{
+    if (DevStateList.isEmpty() || firmwareUpdateRunning || firmwareCheckDone)
+        return;
+    firmwareCheckDone = true;
+    // Events run during an upgrade: work on a copy of the list.
+    const QList<DEV_STATE> list = DevStateList;
+    for (const DEV_STATE &dev : list) {
+        if (!dev.ModelName.contains(QLatin1String("KQV04")) && !dev.ModelName.contains(QLatin1String("KQV05")))
+            continue;
+        const int h = dev.DevHandle;
+        if (dev.DeviceInfo.Functions & 1u) {
+            Prompter::withTexts(Prompter::Kind::Warning, this, tr("警告"),
+                                tr("当前设备固件为BOOT固件，需要更新固件后才能使用！"),
+                                {{QMessageBox::Ok, tr("确定")}});
+            showBootProgressDialog();
+            DialogBootloader finder(dev, nullptr);
+            finder.ScanFirmwareFiles(dev);
+            runFirmwareUpdate(h, finder.getBackupFirmwareFileName(dev));
+            return;
+        }
+        if (!readSettingBool(*pSettings, QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), true))
+            continue;
+        const QString deviceKey = QStringLiteral("Ferrolyzer/%1/FirmwareUpgrade").arg(static_cast<uint32_t>(h));
+        DialogBootloader finder(dev, nullptr);
+        if (!finder.needUpdate() || !readSettingBool(*pSettings, deviceKey, true))
+            continue;
+        const QMessageBox::StandardButton answer = Prompter::withTexts(
+            Prompter::Kind::Warning, this, tr("警告"), tr("当前设备有新版本的固件，是否进行固件更新？"),
+            {{QMessageBox::Yes, tr("更新")}, {QMessageBox::No, tr("不更新")}, {QMessageBox::NoToAll, tr("不再提示")}},
+            QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            showBootProgressDialog();
+            runFirmwareUpdate(h, finder.getBackupFirmwareFileName(dev));
+            return;
+        }
+        if (answer == QMessageBox::NoToAll) {
+            pSettings->setValue(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), false);
+            pSettings->setValue(deviceKey, false);
+            pSettings->sync();
+        }
+    }
+}

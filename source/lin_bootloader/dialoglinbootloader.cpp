@@ -1,0 +1,272 @@
+#include "dialoglinbootloader.h"
+#include "ui_dialoglinbootloader.h"
+
+#include "filedialogex.h"
+#include "linbootloader.h"
+#include "nodebootform.h"
+#include "nodebootprotocol.h"
+#include "nodebootrunner.h"
+#include "nodeimage.h"
+#include "nodetable.h"
+#include "prompter.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace {
+
+// A flat image larger than this is refused (blocks far apart would make a
+// huge working file).
+constexpr qint64 kMaxWorkingFile = 16 << 20;
+
+QString hexAddress(int nad)
+{
+    return QStringLiteral("0x") + QString::number(nad, 16).toUpper();
+}
+
+} // namespace
+
+DialogLINBootloader::DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DialogLINBootloader)
+{
+    ui->setupUi(this);
+    NodeTable::setup(ui->nodeListTableWidget);
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+    NodeTable::applyWidths(ui->nodeListTableWidget);
+}
+
+DialogLINBootloader::~DialogLINBootloader() = default;
+
+QString DialogLINBootloader::getBootErrorText(int code)
+{
+    return NodeBoot::Texts::errorText(code);
+}
+
+QString DialogLINBootloader::workingFileName()
+{
+    return QDir::currentPath() + QStringLiteral("/app_data_temp.bin");
+}
+
+void DialogLINBootloader::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    NodeTable::applyWidths(ui->nodeListTableWidget);
+}
+
+QStringList DialogLINBootloader::channelEntries(const QList<DEV_STATE> &list)
+{
+    QStringList entries;
+    for (const DEV_STATE &dev : list)
+        for (int n = 0; n < dev.LINChannelNum && n < LIN_PORT_CHANNELS; ++n)
+            if (dev.LINChStarted[n] && dev.LINConfig[n].MasterMode && dev.LINChBusType[n] == BUS_LIN)
+                entries << dev.ModelName
+                        + QStringLiteral("-[%1][LIN%2]")
+                              .arg(static_cast<uint32_t>(dev.DevHandle), 8, 16, QLatin1Char('0'))
+                              .arg(n + 1)
+                              .toUpper();
+    return entries;
+}
+
+void DialogLINBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    QComboBox *box = ui->comboBoxDevAndChannel;
+    const QString previous = box->currentText();
+    box->clear();
+    box->addItems(channelEntries(list));
+    const int at = box->findText(previous);
+    if (at >= 0)
+        box->setCurrentIndex(at);
+}
+
+void DialogLINBootloader::getCurrentDev(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    const int handle = static_cast<int>(text.mid(open + 1, close - open - 1).toUInt(nullptr, 16));
+    for (const DEV_STATE &dev : qAsConst(DevStateList))
+        if (dev.DevHandle == handle) {
+            CurrentDevState = dev;
+            break;
+        }
+    const int lin = text.indexOf(QLatin1String("[LIN"));
+    if (lin >= 0 && lin + 4 < text.size())
+        LINIndex = text.mid(lin + 4, 1).toInt() - 1;
+    qDebug() << "got " << text;
+}
+
+void DialogLINBootloader::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
+}
+
+void DialogLINBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
+{
+    getCurrentDev(arg1);
+}
+
+void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)
+{
+    emit gotNewData(DevHandle, index, LINMsgList);
+}
+
+void DialogLINBootloader::on_openFirmwareFilePushButton_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QLatin1String(NodeBootForm::FileFilter));
+    const QString file = dialog.getOpenFileName();
+    if (file.isEmpty())
+        return;
+    ui->comboBoxMemSize->setEnabled(NodeImage::kindOf(file) != NodeImage::Kind::Bin);
+    ui->firmwareLineEdit->setText(file);
+}
+
+void DialogLINBootloader::on_firmwareLineEdit_textChanged(QString arg1)
+{
+    NodeBootForm::applyFileText(this, arg1, ui->lineEditStartAddr, ui->comboBoxMemSize, nullptr, &startAddress);
+}
+
+void DialogLINBootloader::on_pushButtonAddNode_clicked()
+{
+    NodeBootForm::addNode(this, ui->nodeListTableWidget, hexAddress);
+}
+
+void DialogLINBootloader::on_pushButtonScanNode_clicked()
+{
+    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
+        return;
+    busy = true;
+    scanNode();
+    busy = false;
+}
+
+void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
+{
+    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
+        return;
+    busy = true;
+    const int handle = CurrentDevState.DevHandle;
+    const int channel = LINIndex;
+    emit setGetDataPauseFlag(handle, channel, true);
+    updateFirmware();
+    emit setGetDataPauseFlag(handle, channel, false);
+    busy = false;
+}
+
+void DialogLINBootloader::scanNode()
+{
+    int start = 0, end = 0, timeOut = 0;
+    if (!NodeBootForm::askScanRange(&start, &end, &timeOut))
+        return;
+    LINBootloader boot(CurrentDevState, LINIndex, true);
+    boot.LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
+                       uint8_t(ui->comboBoxCheckType->currentIndex()));
+    connect(&boot, &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
+    NodeTable::prepareForScan(ui->nodeListTableWidget);
+
+    NodeBootEngine::ScanOptions options;
+    options.start = start;
+    options.end = end;
+    options.timeout = 50; // every address gets a fixed time
+    options.skipBroadcast = false;
+    const NodeBootEngine::ScanResult result =
+        NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, hexAddress);
+    const QString newline = QStringLiteral("\r\n");
+    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
+        Prompter::warning(this, tr("警告"),
+                          QStringList{tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
+                                      tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")}
+                              .join(newline),
+                          QMessageBox::Ok);
+    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
+        Prompter::warning(this, tr("警告"),
+                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
+                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
+                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
+                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
+                              .join(newline),
+                          QMessageBox::Ok);
+    }
+}
+
+// The working file from the image, read back. Images with addresses are
+// flattened (gaps 0xFF); a binary image is copied. A working file of an
+// earlier download never stands in for an image that cannot be read.
+bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *image)
+{
+    const QString working = workingFileName();
+    QFile::remove(working);
+    if (NodeImage::kindOf(path) != NodeImage::Kind::Bin) {
+        QVector<NodeBootEngine::Block> blocks;
+        QString problem;
+        const int width = ui->comboBoxMemSize->currentIndex() + 1;
+        QByteArray flat;
+        if (NodeImage::load(path, width, 0, &blocks, &problem) != NodeImage::Error::None
+            || !NodeImage::flatten(blocks, width, kMaxWorkingFile, &flat)) {
+            qWarning() << "firmware image" << path << ":" << (problem.isEmpty() ? QStringLiteral("too large") : problem);
+            Prompter::warning(this, tr("警告"), tr("读取固件文件失败！"), QMessageBox::Ok);
+            return false;
+        }
+        QSaveFile out(working);
+        if (!out.open(QIODevice::WriteOnly) || out.write(flat) != flat.size() || !out.commit()) {
+            Prompter::warning(this, tr("警告"), tr("打开文件失败！"), QMessageBox::Ok);
+            return false;
+        }
+    } else if (!QFile::copy(path, working)) {
+        Prompter::warning(this, tr("警告"), tr("打开文件失败！"), QMessageBox::Ok);
+        return false;
+    }
+    QFile file(working);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompter::warning(this, tr("警告"), tr("打开文件失败！"), QMessageBox::Ok);
+        return false;
+    }
+    *image = file.readAll();
+    return image->size() == file.size();
+}
+
+void DialogLINBootloader::updateFirmware()
+{
+    QByteArray image;
+    if (!prepareWorkingFile(ui->firmwareLineEdit->text(), &image))
+        return;
+    if (image.isEmpty()) {
+        // Nothing to write: the nodes are not erased for it.
+        Prompter::warning(this, tr("警告"), tr("固件文件中没有数据！"), QMessageBox::Ok);
+        return;
+    }
+    LINBootloader boot(CurrentDevState, LINIndex, true);
+    boot.LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
+                       uint8_t(ui->comboBoxCheckType->currentIndex()));
+    boot.LIN_BOOT_SetFrameTime(ui->spinBoxFrameTime->value());
+    connect(&boot, &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
+
+    NodeBootEngine::Block block;
+    block.start = 0;
+    block.data = image;
+    NodeBootEngine::DownloadOptions options;
+    options.broadcast = ui->allNodeCheckBox->isChecked();
+    options.infoTimeout = 50;
+    options.bootPauseMs = 300;
+    options.eraseTimeout = 10000;
+    options.addressTimeout = 50;
+    options.checkTimeout = 1000;
+    options.maxChunk = 256;
+    options.absoluteAddress = false;
+    options.showBootInfo = false;
+    options.codeSeparator = QStringLiteral("\r\n");
+    options.startPauseMs = 300;
+    options.verifyAttempts = 1;
+    options.verifyTimeout = 50;
+    options.verifyIntervalMs = 0;
+    NodeBootRunner::download(this, ui->nodeListTableWidget, boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 16),
+                             {block}, options);
+}

@@ -1,0 +1,252 @@
+// Readers of this program's CAN display lists (the current layout and the
+// older CAN-only one).
+#include "cantracereaders.h"
+#include "cantracewords.h"
+#include "tracelinereader.h"
+#include "tracereaderutil.h"
+
+#include <QDebug>
+#include <QIODevice>
+
+#include <cstring>
+
+namespace {
+
+const char kListTitle[] = "PODLCANFD&LIN Display List File";
+const char kOldListTitle[] = "PODLCAN&LIN Display List File";
+
+// Time of a display-list time cell, carried from row to row.
+struct ListClock {
+    quint64 t = 0;     // absolute time, µs
+    double delta = 0;  // gap to the previous accepted row, ms
+    double p = 0;      // previous clock time, ms
+};
+
+void parseListTime(const QString &cell, bool first, ListClock &c)
+{
+    QString s = cell;
+    s.replace(QLatin1Char(':'), QLatin1Char('-'));
+    s.replace(QLatin1Char('.'), QLatin1Char('-'));
+    const QStringList parts = s.split(QLatin1Char('-'));
+    if (parts.size() == 1) {
+        const quint64 n = udec(parts.at(0));
+        c.delta = double(n);
+        c.t += n * 1000;
+    } else if (parts.size() >= 4) {
+        const quint64 ms = clockMs(parts);
+        c.t = ms * 1000;
+        if (first) {
+            c.p = double(ms);
+        } else if (double(ms) >= c.p && double(ms) - c.p < 5000) {
+            c.delta = double(ms) - c.p;
+            c.p = double(ms);
+        } else {
+            // The clock went back (midnight) or jumped: no delay.
+            c.delta = 0;
+            c.p = double(ms);
+        }
+    } else if (parts.size() == 2) {
+        c.t = secondsUs(parts.at(0) + QLatin1Char('.') + parts.at(1));
+        if (!first)
+            c.delta = double(c.t) / 1000.0 - c.p;
+        c.p = double(c.t) / 1000.0;
+    }
+}
+
+// Data bytes of a display-list data cell in the form its title names.
+int parseListData(const QString &cell, const QString &title, quint8 *out, int max)
+{
+    int n = 0;
+    if (title.contains(QLatin1String("Str"))) {
+        for (int i = 0; i < cell.size() && n < max; ++i) {
+            const ushort u = cell.at(i).unicode();
+            out[n++] = u < 256 ? quint8(u) : 0;
+        }
+        return n;
+    }
+    int base = 0;
+    if (title.contains(QLatin1String("Hex")))
+        base = 16;
+    else if (title.contains(QLatin1String("Dec")))
+        base = 10;
+    else if (title.contains(QLatin1String("Bin")))
+        base = 2;
+    if (!base)
+        return 0;
+    const QStringList parts = cell.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (n >= max)
+            break;
+        out[n++] = quint8(part.toUInt(nullptr, base));
+    }
+    return n;
+}
+
+} // namespace
+
+TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("display list");
+    TraceLineReader lines(src.in);
+    const char *p;
+    int n;
+    if (!lines.next(p, n)) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("empty file"));
+        return report;
+    }
+    QString title = lineText(p, n);
+    title.remove(QLatin1Char(','));
+    qDebug() << title;
+    if (title != QLatin1String(kListTitle)) {
+        // Not this program's list: another tool's CSV layout.
+        src.in.seek(0);
+        return readCanForeignCsv(src, title, out);
+    }
+
+    const CanTraceWords words;
+    QStringList titles;
+    if (lines.next(p, n)) {
+        titles = lineText(p, n).split(QLatin1Char(','));
+        titles.removeAll(QString());
+    }
+    int dataCol = -1;
+    for (int i = titles.size() - 1; i >= 0 && dataCol < 0; --i) {
+        for (const QString &form : words.forms[CanTraceWords::DataPrefix]) {
+            if (titles.at(i).contains(form)) {
+                dataCol = i;
+                break;
+            }
+        }
+    }
+    const int lineCol = words.find(titles, CanTraceWords::LineNum);
+    const int chCol = words.find(titles, CanTraceWords::Channel);
+    const int idCol = words.find(titles, CanTraceWords::Id);
+    const int lenCol = words.find(titles, CanTraceWords::Length);
+    const int dirCol = words.find(titles, CanTraceWords::Direction);
+    const int typeCol = words.find(titles, CanTraceWords::FrameType);
+    const int formatCol = words.find(titles, CanTraceWords::FrameFormat);
+    const int canTypeCol = words.find(titles, CanTraceWords::CanType);
+    const int timeCol = words.find(titles, CanTraceWords::Time);
+    if (lineCol < 0) {
+        // Without its row-number column no row can be told from a title.
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no row-number column in the title line"));
+        return report;
+    }
+    const QString dataTitle = dataCol >= 0 ? titles.at(dataCol) : QString();
+
+    TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
+    ListClock clock;
+    bool overlong;
+    while (lines.next(p, n, &overlong)) {
+        if (!src.progress.tick(lines.position(), report))
+            break;
+        const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
+        if (f.size() < titles.size() || !isDecText(f.at(lineCol))) {
+            ++report.skipped;
+            continue;
+        }
+        if (idCol >= 0 && f.at(idCol).isEmpty()) {
+            ++report.skipped; // error-frame rows have no identifier
+            continue;
+        }
+        CANFD_MSG m;
+        std::memset(&m, 0, sizeof m);
+        if (idCol >= 0)
+            m.ID = uhex(f.at(idCol)) & 0x1FFFFFFFu;
+        if (dataCol >= 0 && !f.at(dataCol).isEmpty())
+            m.DLC = quint8(parseListData(f.at(dataCol), dataTitle, m.Data, 64));
+        if (dirCol >= 0 && words.is(CanTraceWords::Transmit, f.at(dirCol)))
+            m.Flags |= 0x80;
+        if (typeCol >= 0 && words.is(CanTraceWords::Extended, f.at(typeCol)))
+            m.ID |= 0x80000000u;
+        if (formatCol >= 0 && words.is(CanTraceWords::Remote, f.at(formatCol))) {
+            m.ID |= 0x40000000u;
+            // A remote frame shows no data; its length cell keeps its DLC.
+            if (lenCol >= 0)
+                m.DLC = quint8(qMin<quint64>(udec(f.at(lenCol)), 64));
+        }
+        if (canTypeCol >= 0) {
+            const QString &t = f.at(canTypeCol);
+            if (t == QLatin1String("CANFD"))
+                m.Flags |= 0x04;
+            else if (words.is(CanTraceWords::FdFast, t))
+                m.Flags |= 0x05;
+        }
+        if (chCol >= 0) {
+            // "CAN1" .. "CAN4" give their channel; any other text the second.
+            const int ch = canChannelIndex(f.at(chCol));
+            m.Flags |= quint8((ch >= 0 ? ch : 1) << 5);
+        }
+        if (timeCol < 0) {
+            emitter.push(m);
+            continue;
+        }
+        parseListTime(f.at(timeCol), emitter.count() == 0, clock);
+        emitter.pushRelative(m, clock.t, clock.delta);
+    }
+    return finishReading(emitter, report);
+}
+
+TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("CAN display list");
+    TraceLineReader lines(src.in);
+    TraceEmitter<CAN_MSG> emitter(out, src.keepTimeStamp);
+    const char *p;
+    int n;
+    QString title;
+    if (lines.next(p, n)) {
+        title = lineText(p, n);
+        title.remove(QLatin1Char(','));
+    }
+    qDebug() << title;
+    if (title != QLatin1String(kOldListTitle)) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("first line is not \"%1\"").arg(QLatin1String(kOldListTitle)));
+        emitter.finish();
+        return report;
+    }
+    const CanTraceWords words;
+    double prevMs = 0;
+    bool overlong;
+    while (lines.next(p, n, &overlong)) {
+        if (!src.progress.tick(lines.position(), report))
+            break;
+        const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
+        if (f.size() < 10 || !isDecText(f.at(0)) || f.at(5).isEmpty()) {
+            ++report.skipped;
+            continue;
+        }
+        QString timeCell = f.at(9);
+        timeCell.replace(QLatin1Char('.'), QLatin1Char(':'));
+        const QStringList parts = timeCell.split(QLatin1Char(':'));
+        quint64 t;
+        double ms;
+        if (parts.size() >= 4) {
+            ms = double(clockMs(parts));
+            t = quint64(ms) * 1000;
+        } else if (parts.size() == 2) {
+            t = secondsUs(parts.at(0) + QLatin1Char('.') + parts.at(1));
+            ms = double(t) / 1000.0;
+        } else {
+            ++report.skipped;
+            continue;
+        }
+        CAN_MSG m;
+        std::memset(&m, 0, sizeof m);
+        m.ID = uhex(f.at(5)) & 0x1FFFFFFFu;
+        const QStringList bytes = f.at(7).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i < bytes.size() && i < 8; ++i)
+            m.Data[i] = quint8(uhex(bytes.at(i)));
+        m.DataLen = quint8(qMin(bytes.size(), 8));
+        if (!words.is(CanTraceWords::DataFrame, f.at(4)))
+            m.Flags |= 0x01;
+        m.Extended = words.is(CanTraceWords::Standard, f.at(3)) ? 0 : 1;
+        const int ch = canChannelIndex(f.at(1));
+        m.Flags |= quint8((ch >= 0 ? ch : 1) << 5);
+        emitter.pushRelative(m, t, ms - prevMs);
+        prevMs = ms;
+    }
+    return finishReading(emitter, report);
+}

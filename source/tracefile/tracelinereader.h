@@ -1,0 +1,42 @@
+#ifndef TRACELINEREADER_H
+#define TRACELINEREADER_H
+
+#include <QtGlobal>
+
+#include <vector>
+
+class QIODevice;
+
+// Reads a text trace line by line in large blocks, without a copy or an
+// allocation per line. A line ends at LF (which is not part of it); a CR
+// before the LF stays in the line for the reader to strip. A line longer
+// than the limit is cut at the limit and marked overlong, and the rest of
+// it is passed over, so one absurd line never costs more memory than the
+// limit. The last line of a file may lack its LF.
+class TraceLineReader
+{
+public:
+    explicit TraceLineReader(QIODevice &device, int maxLine = 1 << 20);
+
+    // The next line; false at the end of the data (or on a read error).
+    // `data` stays valid until the next call.
+    bool next(const char *&data, int &length, bool *overlong = nullptr);
+    // Bytes of the device consumed so far (for progress).
+    qint64 position() const { return m_consumed; }
+    bool readError() const { return m_error; }
+
+private:
+    bool fill();
+
+    QIODevice &m_device;
+    int m_max;
+    std::vector<char> m_buf;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    bool m_eof = false;
+    bool m_error = false;
+    bool m_skipPending = false;
+    qint64 m_consumed = 0;
+};
+
+#endif // TRACELINEREADER_H

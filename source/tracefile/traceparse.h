@@ -1,0 +1,65 @@
+#ifndef TRACEPARSE_H
+#define TRACEPARSE_H
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Parsing helpers shared by every trace reader (CAN, LIN and the other
+// buses).
+// All are reentrant and keep no state.
+
+// True when the text is not empty and every character of its Latin-1 form is
+// a digit 0-9 or a full stop ("12", "1.5", "." and "1.2.3" pass; "", "-1",
+// "1e3" and "1 " fail). Readers use it to tell frame lines from titles.
+bool isDecText(const QString &text);
+// The same test on raw bytes.
+bool isDecBytes(const char *p, int n);
+
+// Rewrites `text` to upper case with every "0X" removed wherever it stands,
+// then: true when the result is not empty and all hexadecimal digits
+// ("0x1a" becomes "1A" and passes; "0x" becomes "" and fails).
+bool isHexText(QString &text);
+// isHexText on raw bytes, giving the value (low 32 bits) instead of the
+// rewritten text; `value` may be null.
+bool isHexBytes(const char *p, int n, quint32 *value);
+
+// One line of a file as text: UTF-8 when the bytes are valid UTF-8 (up to
+// the first zero byte, without a leading byte-order mark), otherwise GBK.
+QString decodeFileText(const QByteArray &line);
+QString decodeFileText(const char *p, int n);
+
+// The bytes up to the first zero byte as Latin-1 with every CR, LF and comma
+// removed (and a leading UTF-8 byte-order mark dropped): the normalised
+// first line that recognition compares.
+QString titleText(const char *p, int n);
+
+// Numbers in the forms the readers use; `ok` (when given) tells whether the
+// whole text was a number. Unparsable text gives 0.
+// Unsigned decimal (optional blanks around it).
+quint64 parseUDec(const char *p, int n, bool *ok = nullptr);
+// Unsigned hexadecimal with an optional "0x" prefix; more than 32 bits fail.
+quint32 parseHex32(const char *p, int n, bool *ok = nullptr);
+// Integer with C-style base: "0x" hexadecimal, a leading 0 octal, else
+// decimal; an optional sign. More than 32 bits fail.
+qint64 parseAutoBase(const char *p, int n, bool *ok = nullptr);
+// Decimal seconds with up to six decimals ("1.000001") as whole
+// microseconds, exactly (further decimals are cut off). Text that
+// isDecBytes rejects gives 0 with ok false.
+quint64 parseSecondsUs(const char *p, int n, bool *ok = nullptr);
+
+// A decimal number with a fraction scaled by 10^decimals into a whole
+// number, exactly (further decimals cut off): "1841.25" with 3 gives
+// 1841250. Only digits and one full stop; anything else gives 0, ok false.
+quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok = nullptr);
+
+// Splits `line` at runs of blanks, tabs and other control characters into
+// at most `max` fields
+// (pointers into the line). Returns the number of fields; a line with more
+// fields sets *more.
+int splitBlank(const char *line, int n, const char **fields, int *lens, int max, bool *more = nullptr);
+
+// True when the bytes hold one at or above 0x80 (text that is not ASCII).
+bool hasHighBytes(const char *p, int n);
+
+#endif // TRACEPARSE_H

@@ -1,0 +1,232 @@
+#include "tracewriter.h"
+
+#include <QDebug>
+
+namespace {
+const int kDrainAt = 1 << 20;
+}
+
+TraceFormat traceFormatFromName(const QString &fileName)
+{
+    const QString lower = fileName.toLower();
+    static const struct {
+        const char *ext;
+        TraceFormat format;
+    } order[] = {
+        {".blf", TraceFormat::Blf},   {".txt", TraceFormat::Txt},  {".csv", TraceFormat::Csv},
+        {".html", TraceFormat::Html}, {".cdat", TraceFormat::Raw}, {".asc", TraceFormat::Asc},
+    };
+    for (const auto &o : order) {
+        if (lower.contains(QLatin1String(o.ext)))
+            return o.format;
+    }
+    return TraceFormat::None;
+}
+
+TraceWriter::~TraceWriter()
+{
+    if (m_file.isOpen())
+        close();
+}
+
+bool TraceWriter::open(const QString &path, bool append)
+{
+    m_file.setFileName(path);
+    const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append)
+                                            : (QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!m_file.open(mode)) {
+        setError(m_file.errorString());
+        qDebug() << "Open file error" << path << m_file.errorString();
+        return false;
+    }
+    m_appending = append && m_file.size() > 0;
+    if (!m_appending)
+        writeHead();
+    return drain();
+}
+
+void TraceWriter::put(const char *data, int n)
+{
+    m_out.append(data, n);
+}
+
+bool TraceWriter::drain()
+{
+    if (m_out.isEmpty())
+        return m_error.isEmpty();
+    if (m_file.isOpen() && m_file.write(m_out) != m_out.size())
+        setError(m_file.errorString());
+    m_out.clear();
+    return m_error.isEmpty();
+}
+
+bool TraceWriter::flush()
+{
+    const bool ok = drain();
+    if (m_file.isOpen() && !m_file.flush())
+        setError(m_file.errorString());
+    return ok && m_error.isEmpty();
+}
+
+bool TraceWriter::close()
+{
+    if (!m_file.isOpen())
+        return false;
+    writeTail();
+    drain();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        setError(m_file.errorString());
+    return m_error.isEmpty();
+}
+
+QStringList TraceRows::cells(const char *record)
+{
+    const quint64 t = m_format->traceTime(record);
+    if (!m_haveFirst) {
+        m_haveFirst = true;
+        m_first = m_format->traceFirstTime() ? m_format->traceFirstTime() : t;
+        m_prev = t;
+    }
+    QStringList out = m_format->traceCells(record, m_first, m_prev);
+    m_prev = t;
+    return out;
+}
+
+// ------------------------------------------------------------ display list
+
+namespace {
+
+// Control characters and commas would break the line and field structure.
+QString listCell(QString cell)
+{
+    QChar *p = cell.data();
+    for (int i = 0; i < cell.size(); ++i) {
+        const ushort u = p[i].unicode();
+        if (u < 0x20 || u == 0x7F || u == ',')
+            p[i] = QLatin1Char('.');
+    }
+    return cell;
+}
+
+} // namespace
+
+DisplayListWriter::DisplayListWriter(std::shared_ptr<const TraceRowFormat> format, const QString &listTitle, bool crlf,
+                                     bool titleTrailingComma, qint64 firstRowNumber)
+    : m_rows(std::move(format))
+    , m_listTitle(listTitle)
+    , m_eol(crlf ? "\r\n" : "\n")
+    , m_trailingComma(titleTrailingComma)
+    , m_row(firstRowNumber)
+{
+}
+
+void DisplayListWriter::writeHead()
+{
+    put("\xEF\xBB\xBF", 3);
+    put(m_listTitle.toUtf8());
+    put(m_eol, int(qstrlen(m_eol)));
+    QStringList titles = m_rows.format().traceHeader();
+    for (QString &t : titles)
+        t = listCell(t);
+    QByteArray line = titles.join(QLatin1Char(',')).toUtf8();
+    if (m_trailingComma)
+        line += ',';
+    put(line);
+    put(m_eol, int(qstrlen(m_eol)));
+}
+
+bool DisplayListWriter::append(const char *records, int count)
+{
+    const int size = m_rows.format().traceRecordSize();
+    const int eolLen = int(qstrlen(m_eol));
+    for (int i = 0; i < count; ++i) {
+        const QStringList cells = m_rows.cells(records + qint64(i) * size);
+        QString line = QString::number(m_row++);
+        for (const QString &c : cells) {
+            line += QLatin1Char(',');
+            line += listCell(c);
+        }
+        put(line.toUtf8());
+        put(m_eol, eolLen);
+        if (m_out.size() >= kDrainAt && !drain())
+            return false;
+    }
+    m_records += count;
+    return drain();
+}
+
+// ------------------------------------------------------------------- HTML
+
+QString HtmlTraceWriter::escape(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+HtmlTraceWriter::HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, qint64 firstRowNumber)
+    : m_rows(std::move(format))
+    , m_row(firstRowNumber)
+{
+}
+
+void HtmlTraceWriter::writeHead()
+{
+    QString head = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
+        + escape(m_file.fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
+    for (const QString &t : m_rows.format().traceHeader())
+        head += QStringLiteral("<th>") + escape(t) + QStringLiteral("</th>\r\n");
+    head += QStringLiteral("</tr>\r\n<tr>");
+    put(head.toUtf8());
+}
+
+bool HtmlTraceWriter::append(const char *records, int count)
+{
+    const int size = m_rows.format().traceRecordSize();
+    for (int i = 0; i < count; ++i) {
+        const QStringList cells = m_rows.cells(records + qint64(i) * size);
+        // The first row was opened by the head.
+        QString row = m_anyRow ? QStringLiteral("<tr>") : QString();
+        m_anyRow = true;
+        row += QStringLiteral("<td>") + QString::number(m_row++) + QStringLiteral("</td>\r\n");
+        for (const QString &c : cells)
+            row += QStringLiteral("<td>") + escape(c) + QStringLiteral("</td>\r\n");
+        row += QStringLiteral("</tr>\r\n");
+        put(row.toUtf8());
+        if (m_out.size() >= kDrainAt && !drain())
+            return false;
+    }
+    m_records += count;
+    return drain();
+}
+
+void HtmlTraceWriter::writeTail()
+{
+    put(QByteArray("</table>\r\n</body>\r\n</html>"));
+}
+
+// -------------------------------------------------------------- raw records
+
+RawRecordWriter::RawRecordWriter(QByteArray header, int recordSize)
+    : m_header(std::move(header))
+    , m_recordSize(recordSize)
+{
+}
+
+void RawRecordWriter::writeHead()
+{
+    put(m_header);
+}
+
+bool RawRecordWriter::append(const char *records, int count)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (count <= 0)
+        return true;
+    drain();
+    const qint64 bytes = qint64(count) * m_recordSize;
+    if (m_file.write(records, bytes) != bytes)
+        setError(m_file.errorString());
+    m_records += count;
+    return errorString().isEmpty();
+}

@@ -1,0 +1,169 @@
+#ifndef TRACEWRITER_H
+#define TRACEWRITER_H
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Writers of trace files, the same for every bus. A writer is used by one
+// thread at a time (the GUI thread or a worker) and works incrementally:
+// open(), append() batches of raw records as many times as needed, flush()
+// when a recorder wants the data on disk, close() to write the tail. Output
+// is collected and written in large blocks, never per record. Rows of the
+// text formats come from the bus's formatter (TraceRowFormat), an immutable
+// object shared by pointer; writers never touch a model or a widget.
+
+// The formats a trace is saved in, chosen from a file name.
+enum class TraceFormat { None, Csv, Txt, Html, Asc, Raw, Blf };
+
+// The format of a file name: the first of ".blf", ".txt", ".csv", ".html",
+// ".cdat" and ".asc" that the lower-case name contains (so "x.cdat.txt" is
+// text and "x.BLF" is BLF); None when it contains none.
+TraceFormat traceFormatFromName(const QString &fileName);
+
+// What the writers need of a bus's formatter. Implementations are immutable
+// and safe to use from any thread.
+class TraceRowFormat
+{
+public:
+    virtual ~TraceRowFormat() = default;
+    // Bytes per record.
+    virtual int traceRecordSize() const = 0;
+    // Column titles of the display list, the running number's title first.
+    virtual QStringList traceHeader() const = 0;
+    // Cells of one record without the running number; `first` and `prev`
+    // are the time stamps of the trace's first record and of the record
+    // before this one (for relative and delta time cells).
+    virtual QStringList traceCells(const char *record, quint64 first, quint64 prev) const = 0;
+    // The record's time stamp in its bus's unit.
+    virtual quint64 traceTime(const char *record) const = 0;
+    // The record's absolute time, ms since the epoch.
+    virtual qint64 traceAbsoluteMs(const char *record) const = 0;
+    // Time stamp of the first record of the trace the rows belong to (0:
+    // the first record written).
+    virtual quint64 traceFirstTime() const = 0;
+};
+
+// The cells of consecutive records with the time bases the view's rows use:
+// the trace's first record and the record before each one.
+class TraceRows
+{
+public:
+    explicit TraceRows(std::shared_ptr<const TraceRowFormat> format) : m_format(std::move(format)) {}
+    QStringList cells(const char *record);
+    const TraceRowFormat &format() const { return *m_format; }
+
+private:
+    std::shared_ptr<const TraceRowFormat> m_format;
+    bool m_haveFirst = false;
+    quint64 m_first = 0, m_prev = 0;
+};
+
+class TraceWriter
+{
+public:
+    virtual ~TraceWriter();
+    TraceWriter(const TraceWriter &) = delete;
+    TraceWriter &operator=(const TraceWriter &) = delete;
+
+    // Creates the file (truncating it), or with `append` continues it: the
+    // head is then written only when the file is empty. False (with
+    // errorString()) when the file cannot be opened.
+    virtual bool open(const QString &path, bool append = false);
+    // Appends `count` records of the bus's record size.
+    virtual bool append(const char *records, int count) = 0;
+    // Writes what is collected and flushes the file.
+    virtual bool flush();
+    // Writes the tail and closes the file. True when everything reached it.
+    virtual bool close();
+    bool isOpen() const { return m_file.isOpen(); }
+    QString fileName() const { return m_file.fileName(); }
+    QString errorString() const { return m_error; }
+    // Records appended so far.
+    qint64 recordsWritten() const { return m_records; }
+
+protected:
+    TraceWriter() = default;
+    // The head, written by open() into an empty file; the tail, by close().
+    virtual void writeHead() {}
+    virtual void writeTail() {}
+    void put(const char *data, int n);
+    void put(const QByteArray &data) { put(data.constData(), data.size()); }
+    bool drain();
+    void setError(const QString &e)
+    {
+        if (m_error.isEmpty())
+            m_error = e;
+    }
+    bool appending() const { return m_appending; }
+
+    QFile m_file;
+    QByteArray m_out;
+    qint64 m_records = 0;
+
+private:
+    QString m_error;
+    bool m_appending = false;
+};
+
+// Display lists (TXT with CR LF, CSV with LF): UTF-8 with a byte-order mark,
+// the title line "<listTitle>", the column titles, one row per record: its
+// running number and cells joined by ",". Cells are written as they are
+// except that control characters and commas (possible in text taken from
+// bus data) become ".", so every row stays one line of fields.
+class DisplayListWriter : public TraceWriter
+{
+public:
+    DisplayListWriter(std::shared_ptr<const TraceRowFormat> format, const QString &listTitle, bool crlf,
+                      bool titleTrailingComma = false, qint64 firstRowNumber = 1);
+    bool append(const char *records, int count) override;
+
+protected:
+    void writeHead() override;
+
+private:
+    TraceRows m_rows;
+    QString m_listTitle;
+    const char *m_eol;
+    bool m_trailingComma;
+    qint64 m_row;
+};
+
+// An HTML table of the same rows; titles and cells are escaped, so text
+// from bus data never forms markup.
+class HtmlTraceWriter : public TraceWriter
+{
+public:
+    explicit HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, qint64 firstRowNumber = 1);
+    bool append(const char *records, int count) override;
+    static QString escape(const QString &text);
+
+protected:
+    void writeHead() override;
+    void writeTail() override;
+
+private:
+    TraceRows m_rows;
+    qint64 m_row;
+    bool m_anyRow = false;
+};
+
+// Raw record files: the given 256-byte header, then the records as they are.
+class RawRecordWriter : public TraceWriter
+{
+public:
+    RawRecordWriter(QByteArray header, int recordSize);
+    bool append(const char *records, int count) override;
+
+protected:
+    void writeHead() override;
+
+private:
+    QByteArray m_header;
+    int m_recordSize;
+};
+
+#endif // TRACEWRITER_H

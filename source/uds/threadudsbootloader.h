@@ -1,0 +1,98 @@
+#ifndef THREADUDSBOOTLOADER_H
+#define THREADUDSBOOTLOADER_H
+
+// The worker that runs one UDS programming flow (a list of UDS_BOOT_PARA
+// steps) over one CAN or CAN FD channel through the adapter's ISO-TP calls
+// (CAN_UDS_Request / CAN_UDS_Response), and reports every step's state:
+//
+//   UdsResult(DevHandle, CANIndex, ServiceIndex, Status, InfoStr)
+//     Status 1  the step succeeded          Status 0  it failed, the flow ends
+//     Status 2  progress of the step        Status 5  the flow ended ("执行完毕");
+//                                                     ServiceIndex = steps started
+//
+// A run ends in exactly one of three ways: all steps done (Status 5 with the
+// step count), stopped (Status 5 after the step under way, with the index of
+// the first step not started), or failed (Status 0 of the failing step, no
+// Status 5). A missing or unusable seed-to-key library reports Status 0 and
+// lets the flow go on; everything else that fails ends it, a download whose
+// image cannot be read or parsed included.
+//
+// Answers: an exchange waits for the answer with the adapter's time-out
+// (TimeOutMs of the setting, the erase time-out for erase requests); "nothing
+// yet" (-101) and response-pending answers (7F sid 78) keep it waiting until
+// that deadline, polled every 10 ms. Success tests, texts and debug lines are
+// those of each step kind (see the .cpp).
+//
+// Threads: the worker's parameters are set while it is not running:
+// setRunPara and startRun refuse while a run is still under way (after
+// stopRun the current step finishes first), so a new run never races the
+// old one. stopRun, on_PauseClicked and sendTesterPresent may be called from
+// any thread at any time. sendTesterPresent never blocks its caller: it
+// marks a tester present as due, and the worker sends it between two
+// exchanges (and during delays and pauses). The destructor stops the run and
+// waits for it to end. Results reach other threads through queued
+// connections. Waits, delays and pauses follow UdsFlashClock.
+
+#include "canudssetting.h"
+#include "devstate.h"
+#include "udsbootpara.h"
+
+#include <QList>
+#include <QMutex>
+#include "udsflowworker.h"
+
+#include <atomic>
+
+class ThreadUDSBootloader : public UdsFlowWorker
+{
+    Q_OBJECT
+
+public:
+    ThreadUDSBootloader(const DEV_STATE &DevState, char CANIndex, const QList<UDS_BOOT_PARA> &UDSBootParaList,
+                        const CAN_UDSSetting &UDSSetting, QObject *parent = nullptr);
+    ~ThreadUDSBootloader() override;
+
+    // Replaces the four values; false (nothing changed) while a run is under way.
+    bool setRunPara(const DEV_STATE &DevState, char CANIndex, const QList<UDS_BOOT_PARA> &UDSBootParaList,
+                    const CAN_UDSSetting &UDSSetting);
+    // Asks for one tester-present exchange (nothing when it is not enabled).
+    void sendTesterPresent();
+
+signals:
+    void UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr);
+
+protected:
+    void run() override;
+
+private:
+    struct Exchange;
+    enum class End { Continue, Stop };
+    // The first exchange of a security or link-control step: the positive
+    // answer, or the step already ended (succeeded or failed, reported).
+    enum class First { Positive, Completed, Failed };
+    First firstExchange(int index, const UDS_BOOT_PARA &step, int minimum, Exchange &x, QByteArray *resp, int *r);
+    // The answer to a key or transition request: starts with `expected`.
+    int secondAnswer(Exchange &x, const QByteArray &req, const QByteArray &expected, QByteArray *resp, int *r);
+    Exchange exchangeFor(const UDS_DATA &data);
+
+    End generalStep(int index, const UDS_BOOT_PARA &step);
+    End securityStep(int index, const UDS_BOOT_PARA &step);
+    End linkControlStep(int index, const UDS_BOOT_PARA &step);
+    End delayStep(int index, const UDS_BOOT_PARA &step, bool pause);
+    End downloadStep(int index, const UDS_BOOT_PARA &step);
+    End problemStep(int index, const UDS_BOOT_PARA &step);
+
+    void report(int index, int status, const QString &text);
+    void initChannel(uint32_t nominal);
+    void serviceTesterPresent();
+
+    DEV_STATE m_devState;
+    char m_canIndex = 0;
+    QList<UDS_BOOT_PARA> m_steps;
+    CAN_UDSSetting m_setting;
+    std::atomic<bool> m_testerPresentDue{false};
+    uint32_t m_switchedRate = 0;         // rate a link-control step left the channel at; 0 = configured
+    QMutex m_adapter;                    // one UDS exchange at a time on the channel
+};
+
+#endif // THREADUDSBOOTLOADER_H

@@ -1,0 +1,627 @@
+#include "udsflowfile.h"
+
+#include "canudssetting.h"
+#include "udsservicecatalogue.h"
+#include "udssteptext.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+#include <QTextStream>
+
+namespace UdsFlowFile {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("UdsFlowFile", text);
+}
+
+// ------------------------------------------------------------ value forms
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool readFlag(const QString &text)
+{
+    return text == QLatin1String("true");
+}
+
+QString zeroOneText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool readZeroOne(const QString &text)
+{
+    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
+
+int readDecimal(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+QString hex32Text(quint32 v)
+{
+    return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0'));
+}
+
+quint32 readHex32(const QString &text)
+{
+    bool ok = false;
+    const quint32 v = text.trimmed().toUInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+QString sidText(uint8_t sid)
+{
+    return QStringLiteral("%1").arg(sid, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+uint8_t readHexByte(const QString &text)
+{
+    bool ok = false;
+    const qulonglong v = text.trimmed().toULongLong(&ok, 16);
+    return ok ? uint8_t(v & 0xFF) : 0;
+}
+
+// The file-name part of a path written on any system.
+QString baseName(const QString &path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// A library or image path: as written when it exists, else beside the flow
+// file when a file of that name lies there, else empty.
+QString lookUpPath(const QString &written, const QString &flowFile)
+{
+    if (!written.isEmpty() && QFileInfo(written).isFile())
+        return written;
+    const QString name = baseName(written);
+    if (name.isEmpty())
+        return QString();
+    const QString beside = QFileInfo(flowFile).absolutePath() + QLatin1Char('/') + name;
+    return QFileInfo(beside).isFile() ? beside : QString();
+}
+
+CrcModel tableModel(const QString &name)
+{
+    for (const CrcModel &m : crcModelTable()) {
+        if (m.name == name)
+            return m;
+    }
+    return crcModelTable().value(19);
+}
+
+// ---------------------------------------------------------------- writing
+
+class Writer
+{
+public:
+    Writer(QDomDocument &doc, QDomElement &item) : m_doc(doc), m_item(item) {}
+
+    void add(const char *key, const QString &value)
+    {
+        QDomElement e = m_doc.createElement(QLatin1String(key));
+        e.appendChild(m_doc.createTextNode(value));
+        m_item.appendChild(e);
+    }
+
+private:
+    QDomDocument &m_doc;
+    QDomElement &m_item;
+};
+
+void writeGeneral(Writer &w, const UDS_BOOT_PARA &s)
+{
+    const UDS_DATA &d = s.UDSData;
+    w.add("desc", d.Name);
+    w.add("functionaddr", flagText(d.AddrType != 0));
+    w.add("is_crc_cmd", flagText(false));
+    w.add("sid", sidText(s.ServiceID));
+    w.add("sub_sid", s.SubService);
+    w.add("data", UdsStepText::byteListText(d.ReqData.mid(1)));
+    w.add("suppress_response", flagText(d.SuppressResp));
+    w.add("need_ckeck_resp", flagText(d.CheckResp));
+    w.add("expect_resp_data", UdsStepText::byteListText(d.CheckData));
+    if (s.ServiceID == UdsStep::LinkControl)
+        w.add("link_control_baud", QString::number(s.LinkControlBaud));
+}
+
+void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
+{
+    const UDS_DATA &d = s.UDSData;
+    qDebug().noquote() << "level = " << s.SecurityLevel;
+    w.add("desc", d.Name);
+    w.add("dll", s.GenerateKeyFile);
+    w.add("optional", s.ExSeed);
+    w.add("sub_sid", s.SubService);
+    w.add("level", QString::number(s.SecurityLevel));
+    w.add("sid", sidText(s.ServiceID));
+    w.add("functionaddr", flagText(d.AddrType != 0));
+    w.add("need_ckeck_resp", flagText(d.CheckResp));
+    w.add("expect_resp_data", UdsStepText::byteListText(d.CheckData));
+}
+
+void writeDownload(Writer &w, const UDS_BOOT_PARA &s)
+{
+    const UDSTxFilePara &t = s.TxFilePara;
+    qDebug().noquote() << "UDSBootPara.TxFilePara.EraseResp=" << t.EraseResp;
+    w.add("desc", s.UDSData.Name);
+    w.add("file", t.AppFileName);
+    w.add("crc_type", t.Crc.name);
+    w.add("crc_width", QString::number(t.Crc.width));
+    w.add("crc_poly", hex32Text(t.Crc.poly));
+    w.add("crc_init", hex32Text(t.Crc.init));
+    w.add("crc_xorout", hex32Text(t.Crc.xorout));
+    w.add("crc_refin", zeroOneText(t.Crc.refin));
+    w.add("crc_refout", zeroOneText(t.Crc.refout));
+    w.add("mem_type", QString::number(t.MemType));
+    w.add("sid", sidText(s.ServiceID));
+    w.add("sub_sid", s.SubService);
+    w.add("addresssize", QString::number(t.AddrSize));
+    w.add("startaddr", hex32Text(t.StartAddr));
+    w.add("lengthsize", QString::number(t.LenSize));
+    w.add("erase_ecu_memory_mode", QString::number(t.EraseMode));
+    w.add("erase_ecu_memory_para", UdsStepText::byteListText(t.ErasePara));
+    w.add("erase_ecu_timeout", QString::number(t.EraseTimeoutMs));
+    w.add("ever_file_block_delay", QString::number(t.BlockDelay));
+    QStringList blocks;
+    for (int k = 0; k < UdsStep::MaxBlocks; ++k)
+        blocks << QStringLiteral("%1,%2").arg(k).arg(t.BlockEnable[size_t(k)] ? 1 : 0);
+    w.add("file_blocks_enable", blocks.join(QLatin1Char(';')));
+    w.add("expect_erase_resp_data", UdsStepText::byteListText(t.EraseResp));
+    w.add("expect_crc_resp_data", UdsStepText::byteListText(t.CRCResp));
+    QStringList checks;
+    for (uint8_t f : t.CRCCheckEnable)
+        checks << flagText(f != 0);
+    w.add("crc_check_enable", checks.join(QLatin1Char(',')));
+    w.add("crc_para1", UdsStepText::byteListText(t.CRCParaType1));
+    w.add("crc_para2", UdsStepText::byteListText(t.CRCParaType2));
+    w.add("crc_para3", UdsStepText::byteListText(t.CRCParaType3));
+}
+
+// ---------------------------------------------------------------- reading
+
+struct ItemContext
+{
+    QString path;
+    bool zflash = false;
+};
+
+void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool &haveSid)
+{
+    UDS_DATA &d = s.UDSData;
+    if (key == QLatin1String("desc")) {
+        d.Name = v;
+    } else if (key == QLatin1String("functionaddr")) {
+        d.AddrType = readFlag(v) ? 1 : 0;
+    } else if (key == QLatin1String("sid")) {
+        s.ServiceID = readHexByte(v);
+        d.ReqData.append(char(s.ServiceID));
+        haveSid = true;
+        qDebug().noquote() << "UDSBootPara.ServiceID=" << s.ServiceID;
+    } else if (key == QLatin1String("data")) {
+        d.ReqData.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("suppress_response")) {
+        d.SuppressResp = readFlag(v);
+    } else if (key == QLatin1String("need_ckeck_resp")) {
+        d.CheckResp = readFlag(v);
+    } else if (key == QLatin1String("expect_resp_data")) {
+        d.CheckData.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("link_control_baud")) {
+        s.LinkControlBaud = readDecimal(v);
+    }
+}
+
+void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, const ItemContext &ctx)
+{
+    UDS_DATA &d = s.UDSData;
+    if (key == QLatin1String("desc")) {
+        d.Name = v;
+    } else if (key == QLatin1String("dll")) {
+        s.GenerateKeyFile = lookUpPath(v, ctx.path);
+    } else if (key == QLatin1String("optional")) {
+        s.ExSeed = v;
+    } else if (key == QLatin1String("sub_sid")) {
+        d.ReqData.append(char(readHexByte(v.left(2))));
+    } else if (key == QLatin1String("level")) {
+        s.SecurityLevel = readDecimal(v);
+    } else if (key == QLatin1String("functionaddr")) {
+        d.AddrType = readFlag(v) ? 1 : 0;
+    } else if (key == QLatin1String("expect_resp_data")) {
+        d.CheckData.append(hexTextToBytes(v));
+    }
+}
+
+void readCrcType(UDSTxFilePara &t, const QString &v, const ItemContext &ctx)
+{
+    bool isNumber = false;
+    const uint n = v.toUInt(&isNumber, 10);
+    if (ctx.zflash) {
+        t.Crc = tableModel(isNumber && n == 1 ? QStringLiteral("CRC16_CCITT")
+                           : isNumber && n == 2 ? QStringLiteral("CRC8")
+                                                : QStringLiteral("CRC32"));
+    } else if (!isNumber) {
+        t.Crc.name = v;
+    } else if (n < uint(kCrcModelCount)) {
+        t.Crc = crcModelTable().at(int(n));
+    } else {
+        t.Crc = tableModel(QStringLiteral("CRC32"));
+    }
+}
+
+void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, const ItemContext &ctx)
+{
+    UDSTxFilePara &t = s.TxFilePara;
+    if (key == QLatin1String("desc")) {
+        s.UDSData.Name = v;
+    } else if (key == QLatin1String("file")) {
+        t.AppFileName = lookUpPath(v, ctx.path);
+    } else if (key == QLatin1String("crc_type")) {
+        readCrcType(t, v, ctx);
+    } else if (key == QLatin1String("crc_width")) {
+        t.Crc.width = uint8_t(readDecimal(v));
+    } else if (key == QLatin1String("crc_poly")) {
+        t.Crc.poly = readHex32(v);
+    } else if (key == QLatin1String("crc_init") || key == QLatin1String("crc_init_value")) {
+        t.Crc.init = readHex32(v);
+    } else if (key == QLatin1String("crc_xorout") || key == QLatin1String("crc_xor_value")) {
+        t.Crc.xorout = readHex32(v);
+    } else if (key == QLatin1String("crc_refin") || key == QLatin1String("crc_in_reverse")) {
+        t.Crc.refin = readZeroOne(v);
+    } else if (key == QLatin1String("crc_refout") || key == QLatin1String("crc_out_reverse")) {
+        t.Crc.refout = readZeroOne(v);
+    } else if (key == QLatin1String("mem_type")) {
+        t.MemType = uint8_t(readDecimal(v));
+        if (t.MemType == 0)
+            t.MemType = 1;
+    } else if (key == QLatin1String("sub_sid")) {
+        qDebug().noquote() << "UDSBootPara.SubService=" << v;
+        s.UDSData.ReqData.append(char(readHexByte(v.section(QLatin1String(" - "), 0, 0))));
+    } else if (key == QLatin1String("addresssize")) {
+        t.AddrSize = uint8_t(readDecimal(v));
+    } else if (key == QLatin1String("startaddr")) {
+        t.StartAddr = readHex32(v);
+    } else if (key == QLatin1String("lengthsize")) {
+        t.LenSize = uint8_t(readDecimal(v));
+    } else if (key == QLatin1String("erase_ecu_memory_mode")) {
+        int m = readDecimal(v);
+        if (ctx.zflash) {
+            static const int map[4] = {2, 1, 3, 0};
+            m = m < 0 ? 0 : map[m % 4];
+        }
+        t.EraseMode = uint8_t(m);
+    } else if (key == QLatin1String("erase_ecu_memory_para")) {
+        t.ErasePara.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("erase_ecu_timeout")) {
+        t.EraseTimeoutMs = readDecimal(v);
+    } else if (key == QLatin1String("ever_file_block_delay")) {
+        t.BlockDelay = readDecimal(v);
+    } else if (key == QLatin1String("file_blocks_enable")) {
+        const QStringList pieces = v.split(QLatin1Char(';'));
+        for (int k = 0; k < pieces.size() && k < UdsStep::MaxBlocks; ++k)
+            t.BlockEnable[size_t(k)] = pieces[k].section(QLatin1Char(','), 1, 1) == QLatin1String("1") ? 1 : 0;
+    } else if (key == QLatin1String("expect_erase_resp_data")) {
+        t.EraseResp.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("expect_crc_resp_data")) {
+        t.CRCResp.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("crc_check_enable")) {
+        const QStringList pieces = v.split(QLatin1Char(','));
+        for (int k = 0; k < pieces.size() && k < 3; ++k)
+            t.CRCCheckEnable[size_t(k)] = pieces[k] == QLatin1String("true") ? 1 : 0;
+    } else if (key == QLatin1String("crc_para1")) {
+        t.CRCParaType1.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("crc_para2")) {
+        t.CRCParaType2.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("crc_para3")) {
+        t.CRCParaType3.append(hexTextToBytes(v));
+    } else if (key == QLatin1String("functionaddr")) {
+        s.UDSData.AddrType = readFlag(v) ? 1 : 0;
+    }
+}
+
+QString elementText(const QDomNode &node)
+{
+    QString text;
+    QTextStream ts(&text);
+    node.save(ts, 1);
+    return text.trimmed();
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- lookup
+
+SubServiceLookup::SubServiceLookup(const QList<QPair<QString, QStringList>> &services) : m_services(services) {}
+
+SubServiceLookup SubServiceLookup::fromModel(const QStandardItemModel &model)
+{
+    QList<QPair<QString, QStringList>> services;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QStandardItem *item = model.item(r);
+        if (!item)
+            continue;
+        QStringList children;
+        for (int c = 0; c < item->rowCount(); ++c) {
+            if (const QStandardItem *child = item->child(c))
+                children << child->text();
+        }
+        services.append(qMakePair(item->text(), children));
+    }
+    return SubServiceLookup(services);
+}
+
+SubServiceLookup SubServiceLookup::fromCatalogueFile(const QString &path)
+{
+    const UdsServiceCatalogue::Result r = UdsServiceCatalogue::readFile(path);
+    QList<QPair<QString, QStringList>> services;
+    for (const UdsServiceCatalogue::Service &s : r.services) {
+        QStringList children;
+        for (const UdsServiceCatalogue::SubService &sub : s.subItems)
+            children << UdsServiceCatalogue::subServiceText(sub);
+        services.append(qMakePair(UdsServiceCatalogue::serviceText(s), children));
+    }
+    return SubServiceLookup(services);
+}
+
+QStringList SubServiceLookup::subServiceStrList(uint8_t sid) const
+{
+    QStringList list;
+    for (const auto &service : m_services) {
+        bool ok = false;
+        const uint id = service.first.mid(1, 2).toUInt(&ok, 16);
+        if (!ok || id != sid)
+            continue;
+        if (service.second.isEmpty())
+            list << QStringLiteral("00");
+        else
+            list << service.second;
+    }
+    return list;
+}
+
+QString SubServiceLookup::subServiceStr(uint8_t sid, uint8_t sub) const
+{
+    for (const QString &text : subServiceStrList(sid)) {
+        if (UdsStepText::subServiceByte(text) == sub)
+            return text;
+    }
+    return QStringLiteral("%1").arg(sub, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString SubServiceLookup::subServiceStr(const QByteArray &request) const
+{
+    const uint8_t sid = uint8_t(request.at(0));
+    const uint8_t sub = uint8_t(request.at(1));
+    const QByteArray tail = request.mid(2);
+    for (const QString &text : subServiceStrList(sid)) {
+        const QByteArray data = UdsStepText::subServiceData(text);
+        if (UdsStepText::subServiceByte(text) == sub && !data.isEmpty() && tail.startsWith(data))
+            return text;
+    }
+    return subServiceStr(sid, sub);
+}
+
+// ------------------------------------------------------------------ files
+
+QString typeWord(uint8_t serviceId)
+{
+    switch (serviceId) {
+    case UdsStep::Delay: return QStringLiteral("delay");
+    case UdsStep::Pause: return QStringLiteral("pause");
+    case UdsStep::SendMsg: return QStringLiteral("send_msg");
+    case UdsStep::Security: return QStringLiteral("security");
+    case UdsStep::Download: return QStringLiteral("download");
+    default: return QStringLiteral("general");
+    }
+}
+
+UDS_BOOT_PARA defaultStep(const QString &type)
+{
+    UDS_BOOT_PARA s;
+    if (type == QLatin1String("security")) {
+        s.ServiceID = UdsStep::Security;
+        s.UDSData.ReqData = QByteArray(1, char(UdsStep::Security));
+        s.UDSData.SuppressResp = false;
+    } else if (type == QLatin1String("download")) {
+        s.ServiceID = UdsStep::Download;
+        s.UDSData.ReqData = QByteArray(1, char(UdsStep::Download));
+        s.TxFilePara.MemType = 1;
+        s.TxFilePara.EraseTimeoutMs = 10000;
+    } else if (type == QLatin1String("delay")) {
+        s.ServiceID = UdsStep::Delay;
+    } else if (type == QLatin1String("pause")) {
+        s.ServiceID = UdsStep::Pause;
+    } else if (type == QLatin1String("send_msg")) {
+        s.ServiceID = UdsStep::SendMsg;
+    }
+    return s;
+}
+
+QByteArray serialize(const QList<UDS_BOOT_PARA> &steps)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version = \"1.0\" encoding = \"utf-8\"")));
+    QDomElement root = doc.createElement(QStringLiteral("flow"));
+    doc.appendChild(root);
+    for (const UDS_BOOT_PARA &s : steps) {
+        if (!s.Unparsed.isEmpty()) {
+            QDomDocument kept;
+            if (kept.setContent(s.Unparsed)) {
+                root.appendChild(doc.importNode(kept.documentElement(), true));
+                continue;
+            }
+        }
+        QDomElement item = doc.createElement(QStringLiteral("item"));
+        item.setAttribute(QStringLiteral("type"), typeWord(s.ServiceID));
+        Writer w(doc, item);
+        switch (s.ServiceID) {
+        case UdsStep::Delay:
+        case UdsStep::Pause:
+            w.add("desc", s.UDSData.Name);
+            w.add("value", QString::number(s.UDSData.DelayMs));
+            break;
+        case UdsStep::SendMsg:
+            w.add("desc", s.UDSData.Name);
+            w.add("value", s.SubService);
+            break;
+        case UdsStep::Security:
+            writeSecurity(w, s);
+            break;
+        case UdsStep::Download:
+            writeDownload(w, s);
+            break;
+        default:
+            writeGeneral(w, s);
+            break;
+        }
+        root.appendChild(item);
+    }
+    return doc.toByteArray(1);
+}
+
+bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug().noquote() << " Read Open false" << path;
+        return false;
+    }
+    const QByteArray bytes = serialize(steps);
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (ok)
+        qDebug().noquote() << "Save to file success";
+    else
+        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
+    return ok;
+}
+
+ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLookup &lookup)
+{
+    ReadResult result;
+    QDomDocument doc;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(xml, &message, &line, &column)) {
+        qDebug().noquote() << " Read Open Xml false";
+        result.status = Status::NotXml;
+        result.error = QStringLiteral("%1 (%2:%3)").arg(message).arg(line).arg(column);
+        return result;
+    }
+    ItemContext ctx;
+    ctx.path = path;
+    ctx.zflash = path.endsWith(QLatin1String(".zflash"));
+
+    static const QStringList known = {QStringLiteral("general"), QStringLiteral("security"),
+                                      QStringLiteral("download"), QStringLiteral("delay"),
+                                      QStringLiteral("pause"), QStringLiteral("send_msg")};
+    const QDomElement root = doc.documentElement();
+    for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        const QDomElement item = n.toElement();
+        const QString type = item.attribute(QStringLiteral("type"));
+        qDebug().noquote() << "node.nodeName = " << item.nodeName();
+        if (!known.contains(type)) {
+            // Only a step element of a kind this program does not know is
+            // reported; other elements are not steps.
+            if (item.tagName() != QLatin1String("item"))
+                continue;
+            UDS_BOOT_PARA s;
+            s.UDSData.Name = item.firstChildElement(QStringLiteral("desc")).text();
+            s.Problem = tr("未知的步骤类型“%1”").arg(type);
+            s.Unparsed = elementText(item);
+            result.steps.append(s);
+            ++result.problemSteps;
+            continue;
+        }
+        UDS_BOOT_PARA s = defaultStep(type);
+        bool haveSid = false;
+        for (QDomElement c = item.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+            const QString key = c.tagName();
+            const QString value = c.text();
+            if (type == QLatin1String("general")) {
+                readGeneralKey(s, key, value, haveSid);
+            } else if (type == QLatin1String("security")) {
+                readSecurityKey(s, key, value, ctx);
+            } else if (type == QLatin1String("download")) {
+                qDebug().noquote() << "childNodes.nodeName" << key << "----->" << value;
+                readDownloadKey(s, key, value, ctx);
+            } else if (key == QLatin1String("desc")) {
+                s.UDSData.Name = value;
+            } else if (key == QLatin1String("value")) {
+                if (type == QLatin1String("send_msg"))
+                    s.SubService = value;
+                else
+                    s.UDSData.DelayMs = readDecimal(value);
+            }
+        }
+        s.SubServiceList = lookup.subServiceStrList(s.ServiceID);
+        if (type == QLatin1String("general") || type == QLatin1String("security") || type == QLatin1String("download")) {
+            if (s.UDSData.ReqData.size() > 1)
+                s.SubService = lookup.subServiceStr(s.UDSData.ReqData);
+            if (!s.SubServiceList.contains(s.SubService))
+                s.SubServiceList.append(s.SubService);
+        }
+        if (type == QLatin1String("download")) {
+            UDSTxFilePara &t = s.TxFilePara;
+            if (t.ErasePara.isEmpty())
+                t.ErasePara = QByteArray::fromHex("3101FF00");
+            if (t.CRCParaType1.isEmpty())
+                t.CRCParaType1 = QByteArray::fromHex("37");
+            if (t.CRCParaType2.isEmpty())
+                t.CRCParaType2 = QByteArray::fromHex("3101F1A0");
+            if (t.CRCParaType3.isEmpty())
+                t.CRCParaType3 = QByteArray::fromHex("31010202");
+        }
+        if (type == QLatin1String("general") && !haveSid) {
+            s.Problem = tr("步骤缺少服务标识“sid”");
+            s.Unparsed = elementText(item);
+            ++result.problemSteps;
+        }
+        result.steps.append(s);
+    }
+    return result;
+}
+
+ReadResult read(const QString &path, const SubServiceLookup &lookup)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << " Read Open false" << path;
+        ReadResult r;
+        r.status = Status::Unreadable;
+        r.error = file.errorString();
+        return r;
+    }
+    return parse(file.readAll(), path, lookup);
+}
+
+QString errorText(const ReadResult &result, const QString &path)
+{
+    switch (result.status) {
+    case Status::Ok:
+        return QString();
+    case Status::Unreadable:
+        return tr("无法读取流程文件%1：%2").arg(path, result.error);
+    case Status::NotXml:
+        return tr("流程文件%1格式错误：%2").arg(path, result.error);
+    }
+    return QString();
+}
+
+} // namespace UdsFlowFile

@@ -1,0 +1,111 @@
+#ifndef UDSFLOWFILE_H
+#define UDSFLOWFILE_H
+
+// UDS programming flow files: the XML ".tflash" files of this program, and
+// the ".zflash" files of another vendor's flash tool, which are read through
+// a few alias keys and value maps.
+//
+//   <?xml version = "1.0" encoding = "utf-8"?>
+//   <flow>
+//    <item type="general"> <desc>..</desc> <functionaddr>false</functionaddr> ... </item>
+//    <item type="download"> <desc>..</desc> <file>app.hex</file> ... </item>
+//   </flow>
+//
+// One "item" per step, in flow order; its "type" is general, security,
+// download, delay, pause or send_msg; its child elements hold the step's
+// values in a fixed order per type. Writing gives UTF-8 without a byte-order
+// mark, one blank of indentation per level.
+//
+// Reading is forgiving the way the format always was: unknown keys, text and
+// comments are skipped, values that do not parse take fallbacks (0, false,
+// 0x00 bytes), a library or image path that does not exist is looked for
+// beside the flow file, and sub-function texts are rebuilt from the service
+// catalogue. What would make a step run wrongly is not passed over quietly:
+// an "item" of an unknown type, and a general step without its service
+// identifier, come back as steps whose Problem names the fault, so that the
+// editor shows them and the executor stops there; their XML is kept and
+// written back unchanged.
+//
+// Threads: the functions are reentrant; a lookup object is read-only after
+// construction.
+
+#include "udsbootpara.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QStandardItemModel;
+
+namespace UdsFlowFile {
+
+// Sub-function texts of the service catalogue as the flow editor shows it:
+// services "[27] SecurityAccess" with children "01 - requestSeed".
+class SubServiceLookup
+{
+public:
+    SubServiceLookup() = default;
+    // (service text, its sub-function texts) in catalogue order.
+    explicit SubServiceLookup(const QList<QPair<QString, QStringList>> &services);
+    // The top-level items of a tree model and the texts of their children.
+    static SubServiceLookup fromModel(const QStandardItemModel &model);
+    // The service catalogue file (UdsServiceCatalogue), or an empty lookup
+    // when it cannot be read.
+    static SubServiceLookup fromCatalogueFile(const QString &path);
+
+    // Every service whose text holds `sid` at characters 1-2 contributes its
+    // sub-function texts, or "00" when it has none; no service: empty.
+    QStringList subServiceStrList(uint8_t sid) const;
+    // The first of those texts whose number (the first token before " - ")
+    // equals `sub`, else `sub` as two upper-case hexadecimal digits.
+    QString subServiceStr(uint8_t sid, uint8_t sub) const;
+    // The same for a whole request: a text whose number and bytes (a
+    // catalogue text may carry the bytes after the number) begin the
+    // request's bytes after the service identifier wins over one that only
+    // has the number.
+    QString subServiceStr(const QByteArray &request) const;
+
+private:
+    QList<QPair<QString, QStringList>> m_services;
+};
+
+enum class Status {
+    Ok,
+    Unreadable, // the file cannot be opened
+    NotXml,     // the file is not well-formed XML
+};
+
+struct ReadResult
+{
+    Status status = Status::Ok;
+    QString error;              // the XML parser's message with line and column
+    QList<UDS_BOOT_PARA> steps; // in file order
+    int problemSteps = 0;       // steps with a Problem
+};
+
+// The document of a flow (UTF-8).
+QByteArray serialize(const QList<UDS_BOOT_PARA> &steps);
+// Writes the flow; false when the file cannot be opened or written.
+bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path);
+
+// Reads a flow file. `path` also decides the ".zflash" value maps (its name
+// ends with ".zflash", case-sensitive) and the folder of the beside-the-flow
+// look-up of library and image paths.
+ReadResult read(const QString &path, const SubServiceLookup &lookup);
+// The same on file contents.
+ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLookup &lookup);
+
+// The translated text of a failed read, for messages.
+QString errorText(const ReadResult &result, const QString &path);
+
+// The item type word of a step kind ("general", "security", ...).
+QString typeWord(uint8_t serviceId);
+
+// The default record of a step read from a file, with the defaults of its
+// kind; unknown words give the default record.
+UDS_BOOT_PARA defaultStep(const QString &typeWord);
+
+} // namespace UdsFlowFile
+
+#endif // UDSFLOWFILE_H

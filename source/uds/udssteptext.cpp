@@ -1,0 +1,100 @@
+#include "udssteptext.h"
+
+#include "helpers.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace UdsStepText {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("UdsStepText", text);
+}
+
+} // namespace
+
+uint8_t serviceId(const QString &serviceText)
+{
+    bool ok = false;
+    const uint v = serviceText.mid(1, 2).toUInt(&ok, 16);
+    return ok ? uint8_t(v & 0xFF) : 0;
+}
+
+QString serviceName(const QString &serviceText)
+{
+    return serviceText.mid(5);
+}
+
+namespace {
+
+QStringList subServiceTokens(const QString &subServiceText)
+{
+    return subServiceText.section(QLatin1String(" - "), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+uint8_t subServiceByte(const QString &subServiceText)
+{
+    bool ok = false;
+    const qulonglong v = subServiceTokens(subServiceText).value(0).toULongLong(&ok, 16);
+    return ok ? uint8_t(v & 0xFF) : 0;
+}
+
+QByteArray subServiceData(const QString &subServiceText)
+{
+    const QStringList tokens = subServiceTokens(subServiceText);
+    return dataTextToBytes(tokens.mid(1).join(QLatin1Char(' ')));
+}
+
+QByteArray dataTextToBytes(const QString &text)
+{
+    QByteArray out;
+    const QStringList tokens = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &token : tokens) {
+        if (token.size() > 4)
+            continue;
+        bool ok = false;
+        const uint v = token.toUInt(&ok, 16);
+        const uint value = ok ? v : 0;
+        if (token.size() > 2)
+            out.append(char((value >> 8) & 0xFF));
+        out.append(char(value & 0xFF));
+    }
+    return out;
+}
+
+QString byteListText(const QByteArray &bytes)
+{
+    return bytesToHexText(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size(), 2);
+}
+
+QString fileNamePart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString parameterText(const UDS_BOOT_PARA &step, bool fileNameOnly)
+{
+    switch (step.ServiceID) {
+    case UdsStep::Security:
+        return tr("解锁文件：") + fileNamePart(step.GenerateKeyFile);
+    case UdsStep::Download:
+        return tr("程序文件：") + fileNamePart(step.TxFilePara.AppFileName);
+    case UdsStep::Delay:
+        return tr("延时：%1 ms").arg(step.UDSData.DelayMs);
+    case UdsStep::Pause:
+        return tr("暂停：%1 ms").arg(step.UDSData.DelayMs);
+    case UdsStep::SendMsg:
+        return tr("数据文件：%1").arg(fileNameOnly ? fileNamePart(step.SubService) : step.SubService);
+    case UdsStep::LinkControl:
+        return tr("切换波特率：%1 Bps").arg(step.LinkControlBaud);
+    default:
+        return byteListText(step.UDSData.ReqData);
+    }
+}
+
+} // namespace UdsStepText

@@ -1,0 +1,44 @@
+#ifndef UDSSTEPTEXT_H
+#define UDSSTEPTEXT_H
+
+// Texts of flow steps as the flow editor, its step pages and the executors
+// show and read them.
+
+#include "udsbootpara.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace UdsStepText {
+
+// The service identifier of a catalogue text "[27] SecurityAccess"
+// (characters 1 and 2 as hexadecimal; 0 when they are not).
+uint8_t serviceId(const QString &serviceText);
+// Its name: the text from character 5 on ("SecurityAccess").
+QString serviceName(const QString &serviceText);
+// The number of a sub-function text "01 - requestSeed" (the first token of
+// the part before the first " - ", or of the whole text) as hexadecimal, low
+// 8 bits; 0 when it is not a number. Catalogue texts may carry the bytes
+// that follow the number ("01 FF 00 - Erase memory"): subServiceData gives
+// them (FF 00), empty when there are none.
+uint8_t subServiceByte(const QString &subServiceText);
+QByteArray subServiceData(const QString &subServiceText);
+// Data text of a request page: white space folded, split at blanks; a token
+// of 1 or 2 characters gives one byte, of 3 or 4 characters two (high byte
+// first: "F190" gives F1 90); longer tokens are dropped; a token that is not
+// hexadecimal gives zero bytes.
+QByteArray dataTextToBytes(const QString &text);
+// Bytes as two upper-case hexadecimal digits separated by single blanks.
+QString byteListText(const QByteArray &bytes);
+// The part of a path after its last "/" (the whole path when it has none).
+QString fileNamePart(const QString &path);
+
+// The parameter column of a step row: "解锁文件：key.so", "程序文件：app.hex",
+// "延时：100 ms", "暂停：0 ms", "数据文件：..." (the whole path, or its file
+// name when `fileNameOnly`), "切换波特率：500000 Bps", or a general step's
+// request bytes.
+QString parameterText(const UDS_BOOT_PARA &step, bool fileNameOnly);
+
+} // namespace UdsStepText
+
+#endif // UDSSTEPTEXT_H

@@ -1,0 +1,365 @@
+// Opening and saving traces in the CAN trace view: each format saved from a
+// view and opened again into one, python-can's files opened, the warnings
+// and questions, a paused save, and bad files that leave the view as it was.
+#include "busviewcontroller.h"
+#include "canrecords.h"
+#include "canviewentry.h"
+#include "canviewform.h"
+#include "recordfile.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "scrollbarmapper.h"
+#include "testenv.h"
+#include "threadexporttrace.h"
+#include "cantracewriters.h"
+#include "usermodel.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const qint32 kHandle = 0x5A000001;
+
+DEV_STATE device(bool fd)
+{
+    DEV_STATE d;
+    d.DevHandle = kHandle;
+    d.ModelName = fd ? QStringLiteral("KQV0503") : QStringLiteral("KQV0401");
+    d.CANFDSupport = fd ? 1 : 0;
+    d.CANChannelNum = 2;
+    d.CANChStarted[0] = 1;
+    d.CANBusType[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        d.CANStartTime[i] = 1797397084250;
+    return d;
+}
+
+CANFD_MSG fd(quint32 id, int len, quint8 flags, quint64 t)
+{
+    CANFD_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.ID = id;
+    m.DLC = quint8(len);
+    for (int i = 0; i < len; ++i)
+        m.Data[i] = quint8(i + 1);
+    m.Flags = flags;
+    setRecordTime(m, t);
+    return m;
+}
+
+// Frames on channels 1 to 4 with microsecond times.
+QList<CANFD_MSG> traffic(int n = 12)
+{
+    QList<CANFD_MSG> out;
+    for (int i = 0; i < n; ++i) {
+        const quint8 ch = quint8((i % 4) << 5);
+        if (i % 3 == 0)
+            out << fd(0x100u + quint32(i), 8, ch, 1000001u + quint64(i) * 1001u);
+        else if (i % 3 == 1)
+            out << fd(0x80000000u | (0x18FF0000u + quint32(i)), 20, quint8(ch | 0x85), 1000001u + quint64(i) * 1001u);
+        else
+            out << fd(0x7FFu, 3, quint8(ch | 0x04), 1000001u + quint64(i) * 1001u);
+    }
+    return out;
+}
+
+// The save dialog's filter entry for a file name (the dialog appends the
+// entry's extension to a name that lacks it).
+QString filterFor(const QString &name)
+{
+    static const char *const entries[] = {"Comma separated value(*.csv)", "BLF Frame Logging Files(*.blf)",
+                                          "Text (*.txt)", "ASCII File(*.asc)", "CAN raw data (*.cdat)",
+                                          "Hyper Text Markup Language (*.html)"};
+    for (const char *e : entries) {
+        const QString entry = QString::fromLatin1(e);
+        if (name.endsWith(entry.mid(entry.indexOf(QLatin1String("(*")) + 2).chopped(1)))
+            return entry;
+    }
+    return QString();
+}
+
+QByteArray bytesOf(const UserModel *model)
+{
+    QFile f(model->fileName());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class TestCanViewTrace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void actionsAndNoDevice();
+    void saveAndOpenEachFormat_data();
+    void saveAndOpenEachFormat();
+    void classicDeviceText();
+    void pausedSaveAndEmptyView();
+    void badFilesKeepTheView_data();
+    void badFilesKeepTheView();
+    void truncatedBlfLoadsItsFrames();
+    void pythonCanTraceOpens();
+    void exportStopsWithItsTail();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestCanViewTrace::actionsAndNoDevice()
+{
+    // The open and save actions are there and enabled; without a running
+    // device opening warns and asks for no file.
+    CANViewForm view({}, 1);
+    QVERIFY(view.controller()->openAction()->isEnabled());
+    QVERIFY(view.controller()->saveAction()->isEnabled());
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    view.controller()->openAction()->trigger();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请先启动CAN总线！")});
+    QVERIFY(dialogs.requests().isEmpty());
+
+    // With a device, answering No stops before the file dialog.
+    CANViewForm running({device(true)}, 2);
+    prompter.clear();
+    prompter.enqueue(QMessageBox::No);
+    running.ActOpenData_triggered();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件会清空当前视图所有数据，是否继续？")});
+    QVERIFY(dialogs.requests().isEmpty());
+}
+
+void TestCanViewTrace::saveAndOpenEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exact"); // every byte of every record comes back
+    for (const char *n : {"v.cdat", "v.blf", "v.asc", "v.txt", "v.csv"})
+        QTest::newRow(n) << QString::fromLatin1(n) << (QByteArray(n) == "v.cdat");
+}
+
+void TestCanViewTrace::saveAndOpenEachFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exact);
+    const QList<CANFD_MSG> frames = traffic();
+    CANViewForm source({device(true)}, 1);
+    source.on_gotNewData(kHandle, 0, frames);
+    QCOMPARE(source.model()->getMsgNum(), qulonglong(frames.size()));
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path(name)}, filterFor(name));
+    source.ActSaveData_triggered();
+    QCOMPARE(dialogs.requests().value(0).caption, QStringLiteral("Save File"));
+    QVERIFY(QFileInfo(path(name)).size() > 0);
+    QVERIFY(prompter.prompts().isEmpty());
+
+    // Opening it into a view that holds other frames replaces them; the
+    // frames take the path of received frames (the view re-emits them).
+    CANViewForm target({device(true)}, 2);
+    target.on_gotNewData(kHandle, 0, QList<CANFD_MSG>{fd(0x555, 1, 0x04, 5)});
+    int forwarded = 0;
+    connect(&target, qOverload<int, uint8_t, QList<CANFD_MSG>>(&CANViewForm::gotNewData),
+            [&forwarded](int, uint8_t, QList<CANFD_MSG> list) { forwarded += list.size(); });
+    dialogs.acceptNext({path(name)});
+    target.ActOpenData_triggered();
+    QCOMPARE(dialogs.requests().last().caption, QStringLiteral("打开列表文件"));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件会清空当前视图所有数据，是否继续？")});
+    QCOMPARE(target.model()->getMsgNum(), qulonglong(frames.size()));
+    QCOMPARE(forwarded, frames.size());
+    const QByteArray got = bytesOf(target.model());
+    if (exact) {
+        QCOMPARE(got, bytesOf(source.model()));
+        return;
+    }
+    // Other formats: every frame's ID, flags, data and channel, and its time
+    // to the microsecond (relative to the first frame where the format is).
+    for (int i = 0; i < frames.size(); ++i) {
+        CANFD_MSG a = frames.at(i), b;
+        std::memcpy(&b, got.constData() + i * 76, 76);
+        if (!name.endsWith(QLatin1String(".asc")))
+            setRecordTime(a, recordTime(a) - recordTime(frames.first()));
+        if (name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".csv")))
+            a.Flags &= quint8(~0x02);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(&b), 76).toHex(' '),
+                 QByteArray(reinterpret_cast<const char *>(&a), 76).toHex(' '));
+    }
+}
+
+void TestCanViewTrace::classicDeviceText()
+{
+    CANViewForm view({device(false)}, 1);
+    QList<CAN_MSG> frames;
+    for (const CANFD_MSG &m : traffic(6))
+        frames << toCANMsg(m);
+    view.on_gotNewData(kHandle, 0, frames);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path("c.txt")}, filterFor("c.txt"));
+    view.ActSaveData_triggered();
+    QFile f(path("c.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("\xEF\xBB\xBFPODLCANFD&LIN Display List File\r\n"));
+    // The classic view opens its own list again (CAN_MSG records).
+    CANViewForm again({device(false)}, 2);
+    dialogs.acceptNext({path("c.txt")});
+    again.ActOpenData_triggered();
+    QCOMPARE(again.model()->getMsgNum(), qulonglong(frames.size()));
+    CAN_MSG m;
+    std::memcpy(&m, bytesOf(again.model()).constData() + 20, 20);
+    QCOMPARE(m.ID, frames.at(1).ID);
+    QCOMPARE(int(m.Extended), 1);
+    QCOMPARE(int(m.Flags), int(frames.at(1).Flags));
+}
+
+void TestCanViewTrace::pausedSaveAndEmptyView()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    // A view without frames: the dialog, then nothing, no file.
+    CANViewForm empty({device(true)}, 1);
+    dialogs.acceptNext({path("none.csv")}, filterFor("none.csv"));
+    empty.ActSaveData_triggered();
+    QCOMPARE(dialogs.requests().size(), 1);
+    QVERIFY(!QFile::exists(path("none.csv")));
+
+    // Paused: exactly the frames the paused display counts.
+    CANViewForm view({device(true)}, 2);
+    view.on_gotNewData(kHandle, 0, traffic(5));
+    view.controller()->pauseAction()->trigger();
+    view.on_gotNewData(kHandle, 0, traffic(7));
+    QCOMPARE(view.model()->getMsgNum(), qulonglong(12));
+    dialogs.acceptNext({path("paused.cdat")}, filterFor("paused.cdat"));
+    view.ActSaveData_triggered();
+    QCOMPARE(QFileInfo(path("paused.cdat")).size(), qint64(256 + 5 * 76));
+
+    // An ASC export of error frames only: its head, one line each, its end.
+    CANViewForm errors({device(true)}, 3);
+    errors.on_gotNewData(kHandle, 0, QList<CANFD_MSG>{fd(kCanErrorId, 8, 0, 1500000)});
+    dialogs.acceptNext({path("err.asc")}, filterFor("err.asc"));
+    errors.ActSaveData_triggered();
+    QFile f(path("err.asc"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY(lines.at(3).startsWith("   1.500000 1 ErrorFrame"));
+    QCOMPARE(lines.at(4), QByteArray("End TriggerBlock\r"));
+
+    // A file that cannot be written is reported.
+    prompter.clear();
+    dialogs.acceptNext({path("no/such/dir/x.blf")}, filterFor("no/such/dir/x.blf"));
+    view.ActSaveData_triggered();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));
+}
+
+void TestCanViewTrace::badFilesKeepTheView_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("empty") << "empty.asc" << QByteArray() << "没有可读取的报文";
+    QTest::newRow("wrong format") << "photo.blf" << QByteArray("\x89PNG\r\n\x1a\n") << "没有可读取的报文";
+    QTest::newRow("send list") << "list.canlist" << QByteArray("QUELLAN CAN List File V1.0\r\n") << "没有可读取的报文";
+    QTest::newRow("absurd header") << "big.blf" << (QByteArray("LOGG\xF0\xFF\xFF\x7F", 8) + QByteArray(200, '\0'))
+                                   << "文件已损坏";
+    QTest::newRow("unknown TRC version") << "v3.trc" << QByteArray(";$FILEVERSION=3.0\n1 0.0 DT 1 0300 Rx - 1 01\n")
+                                         << "不支持";
+    QTest::newRow("missing") << "gone.asc" << QByteArray("-") << "无法打开文件";
+}
+
+void TestCanViewTrace::badFilesKeepTheView()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const QString file = path(name);
+    if (content != "-") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    CANViewForm view({device(true)}, 1);
+    view.on_gotNewData(kHandle, 0, traffic(4));
+    const QByteArray before = bytesOf(view.model());
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({file});
+    view.ActOpenData_triggered();
+    QCOMPARE(bytesOf(view.model()), before);
+    QCOMPARE(prompter.prompts().size(), 2);
+    QVERIFY2(prompter.texts().last().contains(file), qPrintable(prompter.texts().last()));
+    QVERIFY2(prompter.texts().last().contains(problem), qPrintable(prompter.texts().last()));
+}
+
+void TestCanViewTrace::truncatedBlfLoadsItsFrames()
+{
+    // A long BLF file cut in its last container: the frames before the cut
+    // are loaded and the user is told the file is incomplete.
+    CANViewForm source({device(true)}, 1);
+    source.on_gotNewData(kHandle, 0, traffic(4000));
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path("long.blf")}, filterFor("long.blf"));
+    source.ActSaveData_triggered();
+    QVERIFY(QFile::resize(path("long.blf"), QFileInfo(path("long.blf")).size() - 100));
+    CANViewForm view({device(true)}, 2);
+    dialogs.acceptNext({path("long.blf")});
+    view.ActOpenData_triggered();
+    const qulonglong n = view.model()->getMsgNum();
+    QVERIFY(n > 1000 && n < 4000);
+    QVERIFY(prompter.texts().last().contains(QStringLiteral("文件不完整")));
+    QVERIFY(prompter.texts().last().contains(QString::number(n)));
+}
+
+void TestCanViewTrace::pythonCanTraceOpens()
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.ASCWriter(sys.argv[1])\n"
+                                                  "for i in range(50):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=10 + i / 1000, arbitration_id=0x100 + i, "
+                                                  "is_extended_id=False, data=[i], channel=i % 2))\n"
+                                                  "w.stop()\n"),
+             path("py.asc")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        QSKIP("python3-can is not installed");
+    CANViewForm view({device(true)}, 1);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path("py.asc")});
+    view.ActOpenData_triggered();
+    QCOMPARE(view.model()->getMsgNum(), qulonglong(50));
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(view.model()->getRowData(49).value(1), QStringLiteral("0x131"));
+}
+
+void TestCanViewTrace::exportStopsWithItsTail()
+{
+    // A save stopped before its first record still closes the document.
+    CANViewForm view({device(true)}, 1);
+    view.on_gotNewData(kHandle, 0, traffic(10));
+    ThreadExportTrace thread(view.model()->fileName(), 76, 10,
+                             createCanTraceWriter(TraceFormat::Html, view.model()->formatterSnapshot(), QString()),
+                             path("stop.html"));
+    thread.requestStop();
+    thread.start();
+    QVERIFY(thread.wait(10000));
+    QCOMPARE(thread.written(), qint64(0));
+    QFile f(path("stop.html"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().endsWith("</table>\r\n</body>\r\n</html>"));
+}
+
+FERRO_TEST_MAIN(TestCanViewTrace)
+#include "tst_can_view_trace.moc"

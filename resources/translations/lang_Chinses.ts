@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>AdapterUpgrade</name>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取设备固件信息失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转到Bootloader!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备失败！建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始进入固件升级模式...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>重新获取设备固件信息成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在更新固件数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件MD5值失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写固件数据成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5值校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5值校验成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到当前设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳转到用户程序成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级失败！建议重新尝试升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新连接设备成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AttrForm</name>
     <message>
         <source>单次执行</source>
@@ -254,6 +369,67 @@
 %1</source>
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -757,6 +933,29 @@
     </message>
 </context>
 <context>
+    <name>DialogAddNode</name>
+    <message>
+        <source>节点地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoBaudRate</name>
     <message>
         <source>波特率自动识别</source>
@@ -861,6 +1060,261 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBootloader</name>
+    <message>
+        <source>固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择设备：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation type="unfinished">设备信息</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation type="unfinished">升级固件</translation>
+    </message>
+    <message>
+        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级所有设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT模块固件，没有可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件信息:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件名称:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               编译日期:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               设备序号:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               固件功能:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件信息:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备用固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>选择文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation type="unfinished">打开设备失败！</translation>
+    </message>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到同型号设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批量升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败设备号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开设备失败！请检查设备连接是否正常！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认擦除用户区数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据1成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据1擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据2成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据2擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据3成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据3擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据4成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户区数据4擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认用户区数据成功擦除！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认用户区数据擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1038,6 +1492,129 @@
     </message>
     <message>
         <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANBootloader</name>
+    <message>
+        <source>CAN固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化配置设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，检查总线接线是否正确？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送CAN数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，检查CAN总线波特率是否匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，检查总线终端电阻是否接好？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1833,6 +2410,352 @@
     </message>
 </context>
 <context>
+    <name>DialogCANUDSBootConfig</name>
+    <message>
+        <source>UDS流程配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除选中行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加需要发送的数据文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用到执行器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>更新到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSBootloader</name>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation type="unfinished">CAN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSSettings</name>
+    <message>
+        <source>UDS固件升级设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCRCSetting</name>
+    <message>
+        <source>CRC参数设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#x3000;多项式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出异或：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入反转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出反转</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -2370,6 +3293,73 @@
     </message>
 </context>
 <context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogGetStartAddr</name>
     <message>
         <source>起始地址</source>
@@ -2561,6 +3551,121 @@
     </message>
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINBootloader</name>
+    <message>
+        <source>LIN固件升级</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>帧间隔：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>发送LIN数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，检查LIN总线波特率是否匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，检查12V接口电压是否正常？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，检查总线是否有短路情况？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4179,6 +5284,310 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormCANUDSDelay</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSDownloadFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分块擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>带参数擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不带参数擦除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除响应超时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除指令：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除检测：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件下载设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块间延时：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度大小：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC校验方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个文件块校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>块校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件块校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有文件块校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总文件校验码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验检测：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished">无</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>解析固件程序文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.地址[0x%2],长度[%3]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+块地址+块长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+文件地址+总长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSRequest</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSSecureAccess</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>加密等级：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -5048,67 +6457,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -5322,6 +6670,21 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormUDSSendFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormWaveShowAll</name>
     <message>
         <source>消息帧名称</source>
@@ -5401,6 +6764,69 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录起始符错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非法十六进制字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录长度错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的记录类型或文件类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录数据长度错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>记录计数不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缺少结束记录，文件可能不完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据地址重叠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据超出32位地址范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持的存储类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据块过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6083,6 +7509,182 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>NodeBoot</name>
+    <message>
+        <source>成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前模式为APP，不能擦除固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前地址超出了正常的地址范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前模式不能写入固件数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入程序存储器出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度超出了程序存储器范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据传输CRC校验出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片CRC校验出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootEngine</name>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除固件，该操作可能比较耗时...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行固件擦除指令失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置地址偏移失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取数据缓冲区大小为0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>APP数据写入失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送执行固件指令失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件执行失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootRunner</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>正在扫描节点...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在更新固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+</context>
+<context>
+    <name>NodeTable</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(NAD)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -6290,6 +7892,100 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ScanDevRangeDialog</name>
+    <message>
+        <source>Scan Node</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点检测时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
+    <name>SentModuleUpgrade</name>
+    <message>
+        <source>当前设备不支持该升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件超过64KB，不是SENT模块固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置SENT模块固件密钥(%1)！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化UART失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送UART数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写Flash数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入APP模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ShowWindowRegistry</name>
     <message>
         <source>警告</source>
@@ -6437,1827 +8133,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
-    <name>ThreadSendCANUDSData</name>
-    <message>
-        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库的%1返回%2。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>去下载</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>不更新</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>AdapterUpgrade</name>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取设备固件信息失败!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>跳转到Bootloader!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备失败！建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始进入固件升级模式...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>重新获取设备固件信息成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在更新固件数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件MD5值失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写固件数据成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>MD5值校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>MD5值校验成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到当前设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始擦除固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>跳转到用户程序成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级失败！建议重新尝试升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>重新连接设备成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>BusViewTraceFiles</name>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在打开文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件，当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持该文件的格式版本，当前视图未改变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Save File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在保存文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件失败：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogAddNode</name>
-    <message>
-        <source>节点地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished">确定</translation>
-    </message>
-</context>
-<context>
-    <name>DialogBootloader</name>
-    <message>
-        <source>固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择设备：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation type="unfinished">设备信息</translation>
-    </message>
-    <message>
-        <source>擦除数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级固件</source>
-        <translation type="unfinished">升级固件</translation>
-    </message>
-    <message>
-        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级所有设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SENT模块固件，没有可以不选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件信息:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件名称:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               编译日期:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件版本:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               设备序号:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               固件功能:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件信息:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               产品型号:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>支持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备用固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
-    </message>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未找到同型号设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>批量升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败设备号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开设备失败！请检查设备连接是否正常！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确认擦除用户区数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据1成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据1擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据2成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据2擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据3成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据3擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据4成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>用户区数据4擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>默认用户区数据成功擦除！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>默认用户区数据擦除失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>在线固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANBootloader</name>
-    <message>
-        <source>CAN固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>初始化配置设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，检查总线接线是否正确？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送CAN数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，检查CAN总线波特率是否匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，检查总线终端电阻是否接好？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSBootConfig</name>
-    <message>
-        <source>UDS流程配置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数设置</source>
-        <translation type="unfinished">参数设置</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除选中行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加需要发送的数据文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应用到执行器</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据</source>
-        <translation type="unfinished">发送数据</translation>
-    </message>
-    <message>
-        <source>更新到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSBootloader</name>
-    <message>
-        <source>CAN UDS固件升级</source>
-        <translation type="unfinished">CAN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上一次执行尚未结束，请稍后再试。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>[%1]开始升级刷写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[%1]升级刷写完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSSettings</name>
-    <message>
-        <source>UDS固件升级设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送CAN类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
-    </message>
-    <message>
-        <source>发送单帧长度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
-    </message>
-    <message>
-        <source>响应超时(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCRCSetting</name>
-    <message>
-        <source>CRC参数设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>宽度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&#x3000;多项式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>初值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输出异或：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输入反转</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>输出反转</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogFirmwareBrowser</name>
-    <message>
-        <source>在线固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务器：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>大小</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下载</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未设置固件服务器(%1)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在读取文件列表...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件服务器失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务器上没有该型号的固件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在下载%1...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下载固件失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存固件文件失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已下载到：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINBootloader</name>
-    <message>
-        <source>LIN固件升级</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>帧间隔：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>发送LIN数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，检查LIN总线波特率是否匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，检查12V接口电压是否正常？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，检查总线是否有短路情况？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSDelay</name>
-    <message>
-        <source>服务描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSDownloadFile</name>
-    <message>
-        <source>服务描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据擦除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据擦除：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不擦除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>分块擦除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>带参数擦除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不带参数擦除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除响应超时：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除指令：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除检测：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件下载设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>块间延时：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>地址大小：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>长度大小：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CRC校验方式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>每个文件块校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>块校验码</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
-    </message>
-    <message>
-        <source>+</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件块校验码</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所有文件块校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总文件校验码</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验算法：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验检测：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished">无</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>解析固件程序文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1.地址[0x%2],长度[%3]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+块地址+块长度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>+文件地址+总长度</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSRequest</name>
-    <message>
-        <source>服务描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
-    </message>
-    <message>
-        <source>检测响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSSecureAccess</name>
-    <message>
-        <source>服务描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>加密等级：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>检测响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormUDSSendFile</name>
-    <message>
-        <source>服务描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ImageFile</name>
-    <message>
-        <source>文件无法读取</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中没有数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录起始符错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>非法十六进制字符</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录长度错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验和错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持的记录类型或文件类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录数据长度错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>记录计数不符</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>缺少结束记录，文件可能不完整</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据地址重叠</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据超出32位地址范围</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不支持的存储类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据块过多</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBoot</name>
-    <message>
-        <source>成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前模式为APP，不能擦除固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前地址超出了正常的地址范围</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前模式不能写入固件数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入程序存储器出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度超出了程序存储器范围</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据传输CRC校验出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入芯片CRC校验出错</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置CAN验收滤波器失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求发送失败(总线或设备异常)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点无应答</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点数据缓冲区大小无效</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据块长度超过4093字节</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取设备数据失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootEngine</name>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始擦除固件，该操作可能比较耗时...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行固件擦除指令失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开始写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置地址偏移失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取数据缓冲区大小为0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>APP数据写入失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送执行固件指令失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件执行失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件更新成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootRunner</name>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>正在扫描节点...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在更新固件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-</context>
-<context>
-    <name>NodeTable</name>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址(NAD)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件版本</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>升级状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待更新</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ScanDevRangeDialog</name>
-    <message>
-        <source>Scan Node</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>结束地址：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点检测时间(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation type="unfinished">确定</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-</context>
-<context>
-    <name>SentModuleUpgrade</name>
-    <message>
-        <source>当前设备不支持该升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件文件超过64KB，不是SENT模块固件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未设置SENT模块固件密钥(%1)！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>初始化UART失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送UART数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写Flash数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入APP模式失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>ThreadLINUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -8369,6 +8244,37 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8527,6 +8433,39 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>切换波特率：%1 Bps</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>检测到新版本!
+软件版本：</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>更新时间：</translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>去下载</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>不更新</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>不再提示</translation>
     </message>
 </context>
 </TS>

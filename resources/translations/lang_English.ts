@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AdapterUpgrade</name>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation>The firmware file failed its check!</translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation>Could not open the firmware file!</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation>The firmware file does not match the device; choose the right file!</translation>
+    </message>
+    <message>
+        <source>获取设备固件信息失败!</source>
+        <translation>Could not read the device&apos;s firmware information!</translation>
+    </message>
+    <message>
+        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
+        <translation>The device did not enter its bootloader; try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>跳转到Bootloader!</source>
+        <translation>Jumped to the bootloader!</translation>
+    </message>
+    <message>
+        <source>重新连接设备...</source>
+        <translation>Reconnecting the device...</translation>
+    </message>
+    <message>
+        <source>重新连接设备失败！建议重新尝试升级！</source>
+        <translation>Could not reconnect the device! Try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>开始进入固件升级模式...</source>
+        <translation>Entering the firmware upgrade mode...</translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Could not open the device!</translation>
+    </message>
+    <message>
+        <source>重新获取设备固件信息成功！</source>
+        <translation>Firmware information read again!</translation>
+    </message>
+    <message>
+        <source>写固件数据失败！</source>
+        <translation>Writing the firmware data failed!</translation>
+    </message>
+    <message>
+        <source>正在更新固件数据...</source>
+        <translation>Updating the firmware data...</translation>
+    </message>
+    <message>
+        <source>写固件MD5值失败！</source>
+        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
+    </message>
+    <message>
+        <source>写固件数据成功！</source>
+        <translation>Firmware data written!</translation>
+    </message>
+    <message>
+        <source>MD5值校验失败！</source>
+        <translation>MD5 check failed!</translation>
+    </message>
+    <message>
+        <source>MD5值校验成功！</source>
+        <translation>MD5 check passed!</translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation>Device scan failed!</translation>
+    </message>
+    <message>
+        <source>没有扫描到当前设备！</source>
+        <translation>The scan did not find this device!</translation>
+    </message>
+    <message>
+        <source>开始擦除固件，请稍后...</source>
+        <translation>Erasing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>固件擦除失败！</source>
+        <translation>Erasing the firmware failed!</translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation>Firmware erased!</translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation>Writing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>跳转到用户程序成功！</source>
+        <translation>Started the application!</translation>
+    </message>
+    <message>
+        <source>固件升级失败！建议重新尝试升级！</source>
+        <translation>The firmware upgrade failed! Try the upgrade again!</translation>
+    </message>
+    <message>
+        <source>重新连接设备成功！</source>
+        <translation>Device reconnected!</translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation>Firmware upgraded!</translation>
+    </message>
+</context>
+<context>
     <name>AttrForm</name>
     <message>
         <source>单次执行</source>
@@ -254,6 +369,69 @@
 %1</source>
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
+    </message>
+</context>
+<context>
+    <name>BusViewTraceFiles</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation>Opening a file clears all data of the current view. Continue?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>正在打开文件...</source>
+        <translation>Opening file...</translation>
+    </message>
+    <message>
+        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
+        <translation>The file holds no frames that can be read (it is empty or of another format); the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>无法打开文件，当前视图未改变。</source>
+        <translation>The file cannot be opened; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
+        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
+    </message>
+    <message>
+        <source>不支持该文件的格式版本，当前视图未改变。</source>
+        <translation>This version of the file format is not supported; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
+        <translation>The file is incomplete; the %1 frames before its end were read.</translation>
+    </message>
+    <message>
+        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
+        <translation>The file is damaged; the %1 frames before the damage were read.</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>正在保存文件...</source>
+        <translation>Saving file...</translation>
+    </message>
+    <message>
+        <source>保存文件失败：
+%1
+%2</source>
+        <translation>Saving the file failed:
+%1
+%2</translation>
     </message>
 </context>
 <context>
@@ -779,6 +957,29 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>DialogAddNode</name>
+    <message>
+        <source>节点地址</source>
+        <translation>Node address</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>节点类型：</source>
+        <translation>Node type:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoBaudRate</name>
     <message>
         <source>波特率自动识别</source>
@@ -883,6 +1084,261 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBootloader</name>
+    <message>
+        <source>固件升级</source>
+        <translation>Firmware upgrade</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>选择设备：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>扫描设备</source>
+        <translation>Scan devices</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device info</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation>Erase data</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>打开固件</source>
+        <translation>Open firmware</translation>
+    </message>
+    <message>
+        <source>升级固件</source>
+        <translation>Upgrade firmware</translation>
+    </message>
+    <message>
+        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
+        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
+    </message>
+    <message>
+        <source>升级所有设备</source>
+        <translation>Upgrade all devices</translation>
+    </message>
+    <message>
+        <source>SENT模块固件，没有可以不选择</source>
+        <translation>SENT module firmware; leave empty if there is none</translation>
+    </message>
+    <message>
+        <source>固件信息:</source>
+        <translation>Firmware information:</translation>
+    </message>
+    <message>
+        <source>               固件名称:</source>
+        <translation>               Firmware name:</translation>
+    </message>
+    <message>
+        <source>               编译日期:</source>
+        <translation>               Build date:</translation>
+    </message>
+    <message>
+        <source>               固件版本:</source>
+        <translation>               Firmware version:</translation>
+    </message>
+    <message>
+        <source>               设备序号:</source>
+        <translation>               Serial number:</translation>
+    </message>
+    <message>
+        <source>               固件功能:</source>
+        <translation>               Functions:</translation>
+    </message>
+    <message>
+        <source>硬件信息:</source>
+        <translation>Hardware information:</translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; </source>
+        <translation>               Product model:--&gt; </translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; </source>
+        <translation>               Production date:&gt; </translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; </source>
+        <translation>               Main chip:------&gt; </translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; </source>
+        <translation>               Hardware version&gt; </translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; </source>
+        <translation>               CAN channels:---&gt; </translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; </source>
+        <translation>               LIN channels:---&gt; </translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; </source>
+        <translation>               EEPROM size:----&gt; </translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; </source>
+        <translation>               External flash:-&gt; </translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; </source>
+        <translation>               Ethernet:-------&gt; </translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation>supported</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>not supported</translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; </source>
+        <translation>               VBAT outputs:---&gt; </translation>
+    </message>
+    <message>
+        <source>备用固件</source>
+        <translation>备用固件</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>选择文件：</source>
+        <translation>File chosen: </translation>
+    </message>
+    <message>
+        <source>打开设备失败！</source>
+        <translation>Could not open the device!</translation>
+    </message>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation>Could not read the firmware information!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
+        <translation>The firmware file does not match the device. Update all the same?</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
+        <translation>A network device cannot be upgraded over the network! Connect it over USB first, then upgrade its firmware!</translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
+        <translation>The firmware file does not match this model; the batch upgrade is cancelled!</translation>
+    </message>
+    <message>
+        <source>扫描设备失败！</source>
+        <translation>Device scan failed!</translation>
+    </message>
+    <message>
+        <source>未找到同型号设备！</source>
+        <translation>No device of the same model found!</translation>
+    </message>
+    <message>
+        <source>批量升级</source>
+        <translation>Batch upgrade</translation>
+    </message>
+    <message>
+        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
+        <translation>%1 devices (top 3 digits of the device number: %2) will be upgraded one after the other. Do not disconnect any device meanwhile. Continue?</translation>
+    </message>
+    <message>
+        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
+        <translation>---- Upgrading device %1/%2 (device number: %3) ----</translation>
+    </message>
+    <message>
+        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
+        <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
+    </message>
+    <message>
+        <source>失败设备号：</source>
+        <translation>Failed devices: </translation>
+    </message>
+    <message>
+        <source>打开设备失败！请检查设备连接是否正常！</source>
+        <translation>Could not open the device! Check its connection!</translation>
+    </message>
+    <message>
+        <source>确认擦除用户区数据？</source>
+        <translation>Erase the user data areas?</translation>
+    </message>
+    <message>
+        <source>用户区数据1成功擦除！</source>
+        <translation>User data area 1 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据1擦除失败！</source>
+        <translation>Erasing user data area 1 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据2成功擦除！</source>
+        <translation>User data area 2 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据2擦除失败！</source>
+        <translation>Erasing user data area 2 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据3成功擦除！</source>
+        <translation>User data area 3 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据3擦除失败！</source>
+        <translation>Erasing user data area 3 failed!</translation>
+    </message>
+    <message>
+        <source>用户区数据4成功擦除！</source>
+        <translation>User data area 4 erased!</translation>
+    </message>
+    <message>
+        <source>用户区数据4擦除失败！</source>
+        <translation>Erasing user data area 4 failed!</translation>
+    </message>
+    <message>
+        <source>默认用户区数据成功擦除！</source>
+        <translation>Default user data area erased!</translation>
+    </message>
+    <message>
+        <source>默认用户区数据擦除失败！</source>
+        <translation>Erasing the default user data area failed!</translation>
+    </message>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
     </message>
 </context>
 <context>
@@ -1061,6 +1517,129 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANBootloader</name>
+    <message>
+        <source>CAN固件升级</source>
+        <translation>CAN firmware upgrade</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation>Memory width:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation>Send ID:</translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation>Receive ID:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Frame period (ms):</translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation>All nodes</translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation>Add node</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化配置设备失败！</source>
+        <translation>Could not set up the device!</translation>
+    </message>
+    <message>
+        <source>4，检查总线接线是否正确？</source>
+        <translation>4. Is the bus wired correctly?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation>Could not open the file!</translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation>Could not read the firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation>The firmware file holds no data!</translation>
+    </message>
+    <message>
+        <source>发送CAN数据失败！</source>
+        <translation>Sending CAN data failed!</translation>
+    </message>
+    <message>
+        <source>1，检查CAN总线波特率是否匹配？</source>
+        <translation>1. Does the CAN bit rate match?</translation>
+    </message>
+    <message>
+        <source>2，检查总线终端电阻是否接好？</source>
+        <translation>2. Is the bus terminated properly?</translation>
+    </message>
+    <message>
+        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -1858,6 +2437,354 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogCANUDSBootConfig</name>
+    <message>
+        <source>UDS流程配置</source>
+        <translation>UDS Flow Configuration</translation>
+    </message>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to List</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除选中行</source>
+        <translation>Delete Selected Row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加需要发送的数据文件</source>
+        <translation>Add a Message File to Send</translation>
+    </message>
+    <message>
+        <source>添加暂停</source>
+        <translation>Add Pause</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add Delay</translation>
+    </message>
+    <message>
+        <source>导入流程文件</source>
+        <translation>Import Flow File</translation>
+    </message>
+    <message>
+        <source>导出流程文件</source>
+        <translation>Export Flow File</translation>
+    </message>
+    <message>
+        <source>应用到执行器</source>
+        <translation>Apply to Executor</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
+        <translation>The flow file holds %1 steps that cannot run; they are marked in the list.</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send Data</translation>
+    </message>
+    <message>
+        <source>更新到列表</source>
+        <translation>Update in List</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSBootloader</name>
+    <message>
+        <source>CAN UDS固件升级</source>
+        <translation>CAN UDS Flash Programming</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device Channel:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>物理地址：</source>
+        <translation>Physical ID:</translation>
+    </message>
+    <message>
+        <source>功能地址：</source>
+        <translation>Functional ID:</translation>
+    </message>
+    <message>
+        <source>响应地址：</source>
+        <translation>Response ID:</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More Settings</translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation>Flow File:</translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation>Open Flow File</translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation>Edit Flow</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>自动执行</source>
+        <translation>Auto Run</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation>Key Library</translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation>The flow will load and run the code of these key libraries:
+%1
+Make sure they come from a trusted source. Continue?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN总线！</source>
+        <translation>Start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation>The previous run has not ended yet; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation>[%1] Programming started</translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation>[%1] Programming finished</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANUDSSettings</name>
+    <message>
+        <source>UDS固件升级设置</source>
+        <translation>UDS Flash Programming Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (Hex):</translation>
+    </message>
+    <message>
+        <source>功能地址(Hex)：</source>
+        <translation>Functional ID (Hex):</translation>
+    </message>
+    <message>
+        <source>响应地址(Hex)：</source>
+        <translation>Response ID (Hex):</translation>
+    </message>
+    <message>
+        <source>发送CAN类型：</source>
+        <translation>Frame Type:</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD Fast</translation>
+    </message>
+    <message>
+        <source>发送单帧长度：</source>
+        <translation>Frame Length:</translation>
+    </message>
+    <message>
+        <source>自适应</source>
+        <translation>Adaptive</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response Time-out (ms):</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester Present</translation>
+    </message>
+    <message>
+        <source>发送地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress Response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Send Tester Present</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCRCSetting</name>
+    <message>
+        <source>CRC参数设置</source>
+        <translation>CRC Parameters</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>&#x3000;多项式：</source>
+        <translation>Polynomial:</translation>
+    </message>
+    <message>
+        <source>初值：</source>
+        <translation>Initial Value:</translation>
+    </message>
+    <message>
+        <source>输出异或：</source>
+        <translation>Final XOR:</translation>
+    </message>
+    <message>
+        <source>输入反转</source>
+        <translation>Reflect Input</translation>
+    </message>
+    <message>
+        <source>输出反转</source>
+        <translation>Reflect Output</translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -2395,6 +3322,73 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogFirmwareBrowser</name>
+    <message>
+        <source>在线固件</source>
+        <translation>Online firmware</translation>
+    </message>
+    <message>
+        <source>服务器：%1</source>
+        <translation>Server: %1</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>未设置固件服务器(%1)！</source>
+        <translation>No firmware server is set (%1)!</translation>
+    </message>
+    <message>
+        <source>正在读取文件列表...</source>
+        <translation>Reading the file list...</translation>
+    </message>
+    <message>
+        <source>读取固件服务器失败：%1</source>
+        <translation>Reading the firmware server failed: %1</translation>
+    </message>
+    <message>
+        <source>服务器上没有该型号的固件！</source>
+        <translation>The server holds no firmware of this model!</translation>
+    </message>
+    <message>
+        <source>正在下载%1...</source>
+        <translation>Downloading %1...</translation>
+    </message>
+    <message>
+        <source>下载固件失败：%1</source>
+        <translation>Downloading the firmware failed: %1</translation>
+    </message>
+    <message>
+        <source>保存固件文件失败：%1</source>
+        <translation>Saving the firmware file failed: %1</translation>
+    </message>
+    <message>
+        <source>已下载到：%1</source>
+        <translation>Downloaded to: %1</translation>
+    </message>
+</context>
+<context>
     <name>DialogGetStartAddr</name>
     <message>
         <source>起始地址</source>
@@ -2588,6 +3582,121 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
         <translation>A signal of this name exists; going on replaces it. Go on?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINBootloader</name>
+    <message>
+        <source>LIN固件升级</source>
+        <translation>LIN firmware upgrade</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>固件文件：</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>帧间隔：</source>
+        <translation>Frame gap:</translation>
+    </message>
+    <message>
+        <source>存储位宽：</source>
+        <translation>Memory width:</translation>
+    </message>
+    <message>
+        <source>发送ID：</source>
+        <translation>Send ID:</translation>
+    </message>
+    <message>
+        <source>接收ID：</source>
+        <translation>Receive ID:</translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation>Checksum:</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>所有节点</source>
+        <translation>All nodes</translation>
+    </message>
+    <message>
+        <source>添加节点</source>
+        <translation>Add node</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>发送LIN数据失败！</source>
+        <translation>Sending LIN data failed!</translation>
+    </message>
+    <message>
+        <source>1，检查LIN总线波特率是否匹配？</source>
+        <translation>1. Does the LIN bit rate match?</translation>
+    </message>
+    <message>
+        <source>2，检查12V接口电压是否正常？</source>
+        <translation>2. Is the 12 V supply present?</translation>
+    </message>
+    <message>
+        <source>3，检查总线是否有短路情况？</source>
+        <translation>3. Is the bus short-circuited?</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>读取固件文件失败！</source>
+        <translation>Could not read the firmware file!</translation>
+    </message>
+    <message>
+        <source>打开文件失败！</source>
+        <translation>Could not open the file!</translation>
+    </message>
+    <message>
+        <source>固件文件中没有数据！</source>
+        <translation>The firmware file holds no data!</translation>
     </message>
 </context>
 <context>
@@ -4212,6 +5321,310 @@ A key library is code that runs inside this program; load only files from a sour
     </message>
 </context>
 <context>
+    <name>FormCANUDSDelay</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>延时时间：</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSDownloadFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>数据擦除</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>数据擦除：</source>
+        <translation>Erase:</translation>
+    </message>
+    <message>
+        <source>不擦除</source>
+        <translation>No Erase</translation>
+    </message>
+    <message>
+        <source>分块擦除</source>
+        <translation>Per Block</translation>
+    </message>
+    <message>
+        <source>带参数擦除</source>
+        <translation>With Parameters</translation>
+    </message>
+    <message>
+        <source>不带参数擦除</source>
+        <translation>Without Parameters</translation>
+    </message>
+    <message>
+        <source>擦除响应超时：</source>
+        <translation>Erase Time-out:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>擦除指令：</source>
+        <translation>Erase Request:</translation>
+    </message>
+    <message>
+        <source>擦除检测：</source>
+        <translation>Expected Erase Response:</translation>
+    </message>
+    <message>
+        <source>文件下载设置</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation>Image File:</translation>
+    </message>
+    <message>
+        <source>块间延时：</source>
+        <translation>Block Delay:</translation>
+    </message>
+    <message>
+        <source>地址大小：</source>
+        <translation>Address Size:</translation>
+    </message>
+    <message>
+        <source>长度大小：</source>
+        <translation>Length Size:</translation>
+    </message>
+    <message>
+        <source>CRC校验方式</source>
+        <translation>Checks</translation>
+    </message>
+    <message>
+        <source>每个文件块校验</source>
+        <translation>Per Block</translation>
+    </message>
+    <message>
+        <source>块校验码</source>
+        <translation>Block Check Code</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>文件块校验码</source>
+        <translation>Block Check Code</translation>
+    </message>
+    <message>
+        <source>所有文件块校验</source>
+        <translation>Whole Image</translation>
+    </message>
+    <message>
+        <source>总文件校验码</source>
+        <translation>Image Check Code</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation>Check Algorithm:</translation>
+    </message>
+    <message>
+        <source>校验检测：</source>
+        <translation>Expected Check Response:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>解析固件程序文件失败！</source>
+        <translation>The image file could not be parsed!</translation>
+    </message>
+    <message>
+        <source>%1.地址[0x%2],长度[%3]</source>
+        <translation>%1. Address [0x%2], length [%3]</translation>
+    </message>
+    <message>
+        <source>+块地址+块长度</source>
+        <translation>+ block address + block length</translation>
+    </message>
+    <message>
+        <source>+文件地址+总长度</source>
+        <translation>+ image address + total length</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSRequest</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit Rate:</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation>Expected Response:</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANUDSSecureAccess</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>服务(Hex)：</source>
+        <translation>Service (Hex):</translation>
+    </message>
+    <message>
+        <source>请求地址：</source>
+        <translation>Addressing:</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress Response:</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>加密等级：</source>
+        <translation>Security Level:</translation>
+    </message>
+    <message>
+        <source>子服务：</source>
+        <translation>Sub-function:</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key Library:</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed Extension:</translation>
+    </message>
+    <message>
+        <source>检测响应：</source>
+        <translation>Expected Response:</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：</source>
+        <translation>The library has no key function! The required prototype is:</translation>
+    </message>
+    <message>
+        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -5083,72 +6496,6 @@ File name: </translation>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
     </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -5362,6 +6709,21 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>FormUDSSendFile</name>
+    <message>
+        <source>服务描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>数据文件：</source>
+        <translation>Message File:</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+</context>
+<context>
     <name>FormWaveShowAll</name>
     <message>
         <source>消息帧名称</source>
@@ -5442,6 +6804,69 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>文件无法读取</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation>the file holds no data</translation>
+    </message>
+    <message>
+        <source>记录起始符错误</source>
+        <translation>a record does not start with its start code</translation>
+    </message>
+    <message>
+        <source>非法十六进制字符</source>
+        <translation>characters that are no hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>记录长度错误</source>
+        <translation>wrong record length</translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation>checksum error</translation>
+    </message>
+    <message>
+        <source>不支持的记录类型或文件类型</source>
+        <translation>unsupported record or file type</translation>
+    </message>
+    <message>
+        <source>记录数据长度错误</source>
+        <translation>wrong length of a special record</translation>
+    </message>
+    <message>
+        <source>记录计数不符</source>
+        <translation>the record count does not match</translation>
+    </message>
+    <message>
+        <source>缺少结束记录，文件可能不完整</source>
+        <translation>no end-of-file record, the file may be truncated</translation>
+    </message>
+    <message>
+        <source>数据地址重叠</source>
+        <translation>overlapping data at</translation>
+    </message>
+    <message>
+        <source>数据超出32位地址范围</source>
+        <translation>data beyond the 32-bit address space at</translation>
+    </message>
+    <message>
+        <source>不支持的存储类型</source>
+        <translation>unsupported memory type</translation>
+    </message>
+    <message>
+        <source>数据块过多</source>
+        <translation>too many blocks</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>line %1: %2</translation>
     </message>
 </context>
 <context>
@@ -6124,6 +7549,182 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>NodeBoot</name>
+    <message>
+        <source>成功</source>
+        <translation>success</translation>
+    </message>
+    <message>
+        <source>固件擦除出错</source>
+        <translation>erasing the firmware failed</translation>
+    </message>
+    <message>
+        <source>当前模式为APP，不能擦除固件</source>
+        <translation>the application runs, it cannot be erased</translation>
+    </message>
+    <message>
+        <source>当前地址超出了正常的地址范围</source>
+        <translation>the address is outside the valid range</translation>
+    </message>
+    <message>
+        <source>当前模式不能写入固件数据</source>
+        <translation>firmware data cannot be written in this mode</translation>
+    </message>
+    <message>
+        <source>数据写入程序存储器出错</source>
+        <translation>writing the program memory failed</translation>
+    </message>
+    <message>
+        <source>数据长度超出了程序存储器范围</source>
+        <translation>the data goes beyond the program memory</translation>
+    </message>
+    <message>
+        <source>数据传输CRC校验出错</source>
+        <translation>CRC error in the data transfer</translation>
+    </message>
+    <message>
+        <source>数据写入芯片CRC校验出错</source>
+        <translation>CRC error in the data written to the chip</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>设置CAN验收滤波器失败</source>
+        <translation>the adapter refused the CAN acceptance filter</translation>
+    </message>
+    <message>
+        <source>请求发送失败(总线或设备异常)</source>
+        <translation>the request was not sent (bus or device fault)</translation>
+    </message>
+    <message>
+        <source>节点无应答</source>
+        <translation>the node does not answer</translation>
+    </message>
+    <message>
+        <source>节点数据缓冲区大小无效</source>
+        <translation>the node reported an unusable buffer size</translation>
+    </message>
+    <message>
+        <source>数据块长度超过4093字节</source>
+        <translation>the data block is longer than 4093 bytes</translation>
+    </message>
+    <message>
+        <source>读取设备数据失败</source>
+        <translation>reading from the device failed</translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootEngine</name>
+    <message>
+        <source>获取固件信息失败！</source>
+        <translation>Could not read the firmware information!</translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation>Could not enter boot mode!</translation>
+    </message>
+    <message>
+        <source>开始擦除固件，该操作可能比较耗时...</source>
+        <translation>Erasing the firmware; this may take a while...</translation>
+    </message>
+    <message>
+        <source>执行固件擦除指令失败！</source>
+        <translation>The erase command failed!</translation>
+    </message>
+    <message>
+        <source>固件擦除成功！</source>
+        <translation>Firmware erased!</translation>
+    </message>
+    <message>
+        <source>开始写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>设置地址偏移失败！</source>
+        <translation>Setting the address failed!</translation>
+    </message>
+    <message>
+        <source>获取数据缓冲区大小为0！</source>
+        <translation>The data buffer size is 0!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending data failed!</translation>
+    </message>
+    <message>
+        <source>APP数据写入失败！</source>
+        <translation>Writing the application data failed!</translation>
+    </message>
+    <message>
+        <source>发送执行固件指令失败！</source>
+        <translation>Sending the start command failed!</translation>
+    </message>
+    <message>
+        <source>固件执行失败！</source>
+        <translation>The firmware did not start!</translation>
+    </message>
+    <message>
+        <source>固件更新成功！</source>
+        <translation>Firmware updated!</translation>
+    </message>
+</context>
+<context>
+    <name>NodeBootRunner</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在扫描节点...</source>
+        <translation>Scanning nodes...</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
+    </message>
+    <message>
+        <source>正在更新固件...</source>
+        <translation>Updating firmware...</translation>
+    </message>
+    <message>
+        <source>更新固件</source>
+        <translation>Update firmware</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>NodeTable</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>节点地址(NAD)</source>
+        <translation>Node address (NAD)</translation>
+    </message>
+    <message>
+        <source>固件类型</source>
+        <translation>Firmware type</translation>
+    </message>
+    <message>
+        <source>固件版本</source>
+        <translation>Firmware version</translation>
+    </message>
+    <message>
+        <source>升级状态</source>
+        <translation>Upgrade state</translation>
+    </message>
+    <message>
+        <source>等待更新</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -6333,6 +7934,100 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>ScanDevRangeDialog</name>
+    <message>
+        <source>Scan Node</source>
+        <translation>Scan Node</translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation>Start address:</translation>
+    </message>
+    <message>
+        <source>结束地址：</source>
+        <translation>End address:</translation>
+    </message>
+    <message>
+        <source>节点检测时间(ms)：</source>
+        <translation>Node time-out (ms):</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SentModuleUpgrade</name>
+    <message>
+        <source>当前设备不支持该升级！</source>
+        <translation>This device does not support this upgrade!</translation>
+    </message>
+    <message>
+        <source>请先打开固件文件！</source>
+        <translation>Open a firmware file first!</translation>
+    </message>
+    <message>
+        <source>固件文件校验失败！</source>
+        <translation>The firmware file failed its check!</translation>
+    </message>
+    <message>
+        <source>打开固件文件失败！</source>
+        <translation>Could not open the firmware file!</translation>
+    </message>
+    <message>
+        <source>固件文件超过64KB，不是SENT模块固件！</source>
+        <translation>The firmware file is larger than 64 KB; it is no SENT module firmware!</translation>
+    </message>
+    <message>
+        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
+        <translation>The firmware file does not match the device; choose the right file!</translation>
+    </message>
+    <message>
+        <source>未设置SENT模块固件密钥(%1)！</source>
+        <translation>The SENT module firmware key is not set (%1)!</translation>
+    </message>
+    <message>
+        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
+        <translation>The SENT module firmware does not decrypt correctly; check the firmware key setting!</translation>
+    </message>
+    <message>
+        <source>初始化UART失败！</source>
+        <translation>Could not set up the UART!</translation>
+    </message>
+    <message>
+        <source>发送UART数据失败！</source>
+        <translation>Sending UART data failed!</translation>
+    </message>
+    <message>
+        <source>进入BOOT模式失败！</source>
+        <translation>Could not enter boot mode!</translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation>Erasing the data failed!</translation>
+    </message>
+    <message>
+        <source>正在写固件，请稍后...</source>
+        <translation>Writing the firmware, please wait...</translation>
+    </message>
+    <message>
+        <source>写Flash数据失败！</source>
+        <translation>Writing the flash data failed!</translation>
+    </message>
+    <message>
+        <source>进入APP模式失败！</source>
+        <translation>Could not start the application!</translation>
+    </message>
+    <message>
+        <source>固件升级成功！</source>
+        <translation>Firmware upgraded!</translation>
+    </message>
+</context>
+<context>
     <name>ShowWindowRegistry</name>
     <message>
         <source>警告</source>
@@ -6488,1831 +8183,6 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
-    <name>ThreadSendCANUDSData</name>
-    <message>
-        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
-        <translation>Security access: %1 of the key library returned no key (result %2); no key sent.</translation>
-    </message>
-    <message>
-        <source>安全访问：解锁算法库的%1返回%2。</source>
-        <translation>Security access: %1 of the key library returned %2.</translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation>Tester present</translation>
-    </message>
-    <message>
-        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
-        <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>New version available!
-Software version: </translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>Release date: </translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>Release notes: </translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>Check for Updates</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>Not Now</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>AdapterUpgrade</name>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation>The firmware file failed its check!</translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation>Could not open the firmware file!</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation>The firmware file does not match the device; choose the right file!</translation>
-    </message>
-    <message>
-        <source>获取设备固件信息失败!</source>
-        <translation>Could not read the device&apos;s firmware information!</translation>
-    </message>
-    <message>
-        <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
-        <translation>The device did not enter its bootloader; try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>跳转到Bootloader!</source>
-        <translation>Jumped to the bootloader!</translation>
-    </message>
-    <message>
-        <source>重新连接设备...</source>
-        <translation>Reconnecting the device...</translation>
-    </message>
-    <message>
-        <source>重新连接设备失败！建议重新尝试升级！</source>
-        <translation>Could not reconnect the device! Try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>开始进入固件升级模式...</source>
-        <translation>Entering the firmware upgrade mode...</translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Could not open the device!</translation>
-    </message>
-    <message>
-        <source>重新获取设备固件信息成功！</source>
-        <translation>Firmware information read again!</translation>
-    </message>
-    <message>
-        <source>写固件数据失败！</source>
-        <translation>Writing the firmware data failed!</translation>
-    </message>
-    <message>
-        <source>正在更新固件数据...</source>
-        <translation>Updating the firmware data...</translation>
-    </message>
-    <message>
-        <source>写固件MD5值失败！</source>
-        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
-    </message>
-    <message>
-        <source>写固件数据成功！</source>
-        <translation>Firmware data written!</translation>
-    </message>
-    <message>
-        <source>MD5值校验失败！</source>
-        <translation>MD5 check failed!</translation>
-    </message>
-    <message>
-        <source>MD5值校验成功！</source>
-        <translation>MD5 check passed!</translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation>Device scan failed!</translation>
-    </message>
-    <message>
-        <source>没有扫描到当前设备！</source>
-        <translation>The scan did not find this device!</translation>
-    </message>
-    <message>
-        <source>开始擦除固件，请稍后...</source>
-        <translation>Erasing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>固件擦除失败！</source>
-        <translation>Erasing the firmware failed!</translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation>Firmware erased!</translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation>Writing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>跳转到用户程序成功！</source>
-        <translation>Started the application!</translation>
-    </message>
-    <message>
-        <source>固件升级失败！建议重新尝试升级！</source>
-        <translation>The firmware upgrade failed! Try the upgrade again!</translation>
-    </message>
-    <message>
-        <source>重新连接设备成功！</source>
-        <translation>Device reconnected!</translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
-    </message>
-</context>
-<context>
-    <name>BusViewTraceFiles</name>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation>Opening a file clears all data of the current view. Continue?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>正在打开文件...</source>
-        <translation>Opening file...</translation>
-    </message>
-    <message>
-        <source>文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。</source>
-        <translation>The file holds no frames that can be read (it is empty or of another format); the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>无法打开文件，当前视图未改变。</source>
-        <translation>The file cannot be opened; the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
-    </message>
-    <message>
-        <source>不支持该文件的格式版本，当前视图未改变。</source>
-        <translation>This version of the file format is not supported; the view is unchanged.</translation>
-    </message>
-    <message>
-        <source>文件不完整，已读取结尾之前的 %1 帧报文。</source>
-        <translation>The file is incomplete; the %1 frames before its end were read.</translation>
-    </message>
-    <message>
-        <source>文件已损坏，已读取损坏处之前的 %1 帧报文。</source>
-        <translation>The file is damaged; the %1 frames before the damage were read.</translation>
-    </message>
-    <message>
-        <source>Save File</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>正在保存文件...</source>
-        <translation>Saving file...</translation>
-    </message>
-    <message>
-        <source>保存文件失败：
-%1
-%2</source>
-        <translation>Saving the file failed:
-%1
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAddNode</name>
-    <message>
-        <source>节点地址</source>
-        <translation>Node address</translation>
-    </message>
-    <message>
-        <source>节点地址：</source>
-        <translation>Node address:</translation>
-    </message>
-    <message>
-        <source>节点类型：</source>
-        <translation>Node type:</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>DialogBootloader</name>
-    <message>
-        <source>固件升级</source>
-        <translation>Firmware upgrade</translation>
-    </message>
-    <message>
-        <source>记录</source>
-        <translation>Log</translation>
-    </message>
-    <message>
-        <source>操作</source>
-        <translation>Operation</translation>
-    </message>
-    <message>
-        <source>选择设备：</source>
-        <translation>Device:</translation>
-    </message>
-    <message>
-        <source>扫描设备</source>
-        <translation>Scan devices</translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation>Device info</translation>
-    </message>
-    <message>
-        <source>擦除数据</source>
-        <translation>Erase data</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>打开固件</source>
-        <translation>Open firmware</translation>
-    </message>
-    <message>
-        <source>升级固件</source>
-        <translation>Upgrade firmware</translation>
-    </message>
-    <message>
-        <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
-    </message>
-    <message>
-        <source>升级所有设备</source>
-        <translation>Upgrade all devices</translation>
-    </message>
-    <message>
-        <source>SENT模块固件，没有可以不选择</source>
-        <translation>SENT module firmware; leave empty if there is none</translation>
-    </message>
-    <message>
-        <source>固件信息:</source>
-        <translation>Firmware information:</translation>
-    </message>
-    <message>
-        <source>               固件名称:</source>
-        <translation>               Firmware name:</translation>
-    </message>
-    <message>
-        <source>               编译日期:</source>
-        <translation>               Build date:</translation>
-    </message>
-    <message>
-        <source>               固件版本:</source>
-        <translation>               Firmware version:</translation>
-    </message>
-    <message>
-        <source>               设备序号:</source>
-        <translation>               Serial number:</translation>
-    </message>
-    <message>
-        <source>               固件功能:</source>
-        <translation>               Functions:</translation>
-    </message>
-    <message>
-        <source>硬件信息:</source>
-        <translation>Hardware information:</translation>
-    </message>
-    <message>
-        <source>               产品型号:------&gt; </source>
-        <translation>               Product model:--&gt; </translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation>               Production date:&gt; </translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation>               Main chip:------&gt; </translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation>               Hardware version&gt; </translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation>               CAN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation>               LIN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation>               EEPROM size:----&gt; </translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation>               External flash:-&gt; </translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation>               Ethernet:-------&gt; </translation>
-    </message>
-    <message>
-        <source>支持</source>
-        <translation>supported</translation>
-    </message>
-    <message>
-        <source>不支持</source>
-        <translation>not supported</translation>
-    </message>
-    <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation>               VBAT outputs:---&gt; </translation>
-    </message>
-    <message>
-        <source>备用固件</source>
-        <translation>备用固件</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation>File chosen: </translation>
-    </message>
-    <message>
-        <source>打开设备失败！</source>
-        <translation>Could not open the device!</translation>
-    </message>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation>Could not read the firmware information!</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，是否继续更新！</source>
-        <translation>The firmware file does not match the device. Update all the same?</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
-        <translation>A network device cannot be upgraded over the network! Connect it over USB first, then upgrade its firmware!</translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
-        <translation>The firmware file does not match this model; the batch upgrade is cancelled!</translation>
-    </message>
-    <message>
-        <source>扫描设备失败！</source>
-        <translation>Device scan failed!</translation>
-    </message>
-    <message>
-        <source>未找到同型号设备！</source>
-        <translation>No device of the same model found!</translation>
-    </message>
-    <message>
-        <source>批量升级</source>
-        <translation>Batch upgrade</translation>
-    </message>
-    <message>
-        <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
-        <translation>%1 devices (top 3 digits of the device number: %2) will be upgraded one after the other. Do not disconnect any device meanwhile. Continue?</translation>
-    </message>
-    <message>
-        <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
-        <translation>---- Upgrading device %1/%2 (device number: %3) ----</translation>
-    </message>
-    <message>
-        <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
-        <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
-    </message>
-    <message>
-        <source>失败设备号：</source>
-        <translation>Failed devices: </translation>
-    </message>
-    <message>
-        <source>打开设备失败！请检查设备连接是否正常！</source>
-        <translation>Could not open the device! Check its connection!</translation>
-    </message>
-    <message>
-        <source>确认擦除用户区数据？</source>
-        <translation>Erase the user data areas?</translation>
-    </message>
-    <message>
-        <source>用户区数据1成功擦除！</source>
-        <translation>User data area 1 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据1擦除失败！</source>
-        <translation>Erasing user data area 1 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据2成功擦除！</source>
-        <translation>User data area 2 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据2擦除失败！</source>
-        <translation>Erasing user data area 2 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据3成功擦除！</source>
-        <translation>User data area 3 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据3擦除失败！</source>
-        <translation>Erasing user data area 3 failed!</translation>
-    </message>
-    <message>
-        <source>用户区数据4成功擦除！</source>
-        <translation>User data area 4 erased!</translation>
-    </message>
-    <message>
-        <source>用户区数据4擦除失败！</source>
-        <translation>Erasing user data area 4 failed!</translation>
-    </message>
-    <message>
-        <source>默认用户区数据成功擦除！</source>
-        <translation>Default user data area erased!</translation>
-    </message>
-    <message>
-        <source>默认用户区数据擦除失败！</source>
-        <translation>Erasing the default user data area failed!</translation>
-    </message>
-    <message>
-        <source>在线固件</source>
-        <translation>Online firmware</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANBootloader</name>
-    <message>
-        <source>CAN固件升级</source>
-        <translation>CAN firmware upgrade</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation>Memory width:</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation>Send ID:</translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation>Receive ID:</translation>
-    </message>
-    <message>
-        <source>帧类型：</source>
-        <translation>Frame type:</translation>
-    </message>
-    <message>
-        <source>标准帧</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation>All nodes</translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation>Add node</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>初始化配置设备失败！</source>
-        <translation>Could not set up the device!</translation>
-    </message>
-    <message>
-        <source>4，检查总线接线是否正确？</source>
-        <translation>4. Is the bus wired correctly?</translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation>Could not open the file!</translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation>Could not read the firmware file!</translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation>The firmware file holds no data!</translation>
-    </message>
-    <message>
-        <source>发送CAN数据失败！</source>
-        <translation>Sending CAN data failed!</translation>
-    </message>
-    <message>
-        <source>1，检查CAN总线波特率是否匹配？</source>
-        <translation>1. Does the CAN bit rate match?</translation>
-    </message>
-    <message>
-        <source>2，检查总线终端电阻是否接好？</source>
-        <translation>2. Is the bus terminated properly?</translation>
-    </message>
-    <message>
-        <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSBootConfig</name>
-    <message>
-        <source>UDS流程配置</source>
-        <translation>UDS Flow Configuration</translation>
-    </message>
-    <message>
-        <source>服务列表</source>
-        <translation>Services</translation>
-    </message>
-    <message>
-        <source>参数设置</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to List</translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation>Steps</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除选中行</source>
-        <translation>Delete Selected Row</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加需要发送的数据文件</source>
-        <translation>Add a Message File to Send</translation>
-    </message>
-    <message>
-        <source>添加暂停</source>
-        <translation>Add Pause</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add Delay</translation>
-    </message>
-    <message>
-        <source>导入流程文件</source>
-        <translation>Import Flow File</translation>
-    </message>
-    <message>
-        <source>导出流程文件</source>
-        <translation>Export Flow File</translation>
-    </message>
-    <message>
-        <source>应用到执行器</source>
-        <translation>Apply to Executor</translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
-        <translation>The flow file could not be saved: %1</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
-        <translation>The flow file holds %1 steps that cannot run; they are marked in the list.</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>发送数据</source>
-        <translation>Send Data</translation>
-    </message>
-    <message>
-        <source>更新到列表</source>
-        <translation>Update in List</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSBootloader</name>
-    <message>
-        <source>CAN UDS固件升级</source>
-        <translation>CAN UDS Flash Programming</translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation>Steps</translation>
-    </message>
-    <message>
-        <source>执行次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device Channel:</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation>Adaptive</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>物理地址：</source>
-        <translation>Physical ID:</translation>
-    </message>
-    <message>
-        <source>功能地址：</source>
-        <translation>Functional ID:</translation>
-    </message>
-    <message>
-        <source>响应地址：</source>
-        <translation>Response ID:</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation>More Settings</translation>
-    </message>
-    <message>
-        <source>流程文件：</source>
-        <translation>Flow File:</translation>
-    </message>
-    <message>
-        <source>打开流程文件</source>
-        <translation>Open Flow File</translation>
-    </message>
-    <message>
-        <source>配置流程文件</source>
-        <translation>Edit Flow</translation>
-    </message>
-    <message>
-        <source>执行</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>自动执行</source>
-        <translation>Auto Run</translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>等待执行</source>
-        <translation>Waiting</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation>Key Library</translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation>The flow will load and run the code of these key libraries:
-%1
-Make sure they come from a trusted source. Continue?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动CAN总线！</source>
-        <translation>Start a CAN channel first!</translation>
-    </message>
-    <message>
-        <source>上一次执行尚未结束，请稍后再试。</source>
-        <translation>The previous run has not ended yet; try again in a moment.</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>[%1]开始升级刷写</source>
-        <translation>[%1] Programming started</translation>
-    </message>
-    <message>
-        <source>[%1]升级刷写完毕</source>
-        <translation>[%1] Programming finished</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANUDSSettings</name>
-    <message>
-        <source>UDS固件升级设置</source>
-        <translation>UDS Flash Programming Settings</translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation>Physical ID (Hex):</translation>
-    </message>
-    <message>
-        <source>功能地址(Hex)：</source>
-        <translation>Functional ID (Hex):</translation>
-    </message>
-    <message>
-        <source>响应地址(Hex)：</source>
-        <translation>Response ID (Hex):</translation>
-    </message>
-    <message>
-        <source>发送CAN类型：</source>
-        <translation>Frame Type:</translation>
-    </message>
-    <message>
-        <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
-    </message>
-    <message>
-        <source>发送单帧长度：</source>
-        <translation>Frame Length:</translation>
-    </message>
-    <message>
-        <source>自适应</source>
-        <translation>Adaptive</translation>
-    </message>
-    <message>
-        <source>扩展帧</source>
-        <translation>Extended</translation>
-    </message>
-    <message>
-        <source>响应超时(ms)：</source>
-        <translation>Response Time-out (ms):</translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation>Tester Present</translation>
-    </message>
-    <message>
-        <source>发送地址：</source>
-        <translation>Address:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional</translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation>Period (ms):</translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation>Suppress Response</translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation>Send Tester Present</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCRCSetting</name>
-    <message>
-        <source>CRC参数设置</source>
-        <translation>CRC Parameters</translation>
-    </message>
-    <message>
-        <source>名称：</source>
-        <translation>Name:</translation>
-    </message>
-    <message>
-        <source>宽度：</source>
-        <translation>Width:</translation>
-    </message>
-    <message>
-        <source>&#x3000;多项式：</source>
-        <translation>Polynomial:</translation>
-    </message>
-    <message>
-        <source>初值：</source>
-        <translation>Initial Value:</translation>
-    </message>
-    <message>
-        <source>输出异或：</source>
-        <translation>Final XOR:</translation>
-    </message>
-    <message>
-        <source>输入反转</source>
-        <translation>Reflect Input</translation>
-    </message>
-    <message>
-        <source>输出反转</source>
-        <translation>Reflect Output</translation>
-    </message>
-</context>
-<context>
-    <name>DialogFirmwareBrowser</name>
-    <message>
-        <source>在线固件</source>
-        <translation>Online firmware</translation>
-    </message>
-    <message>
-        <source>服务器：%1</source>
-        <translation>Server: %1</translation>
-    </message>
-    <message>
-        <source>文件名</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>大小</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>版本</source>
-        <translation>Version</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>未设置固件服务器(%1)！</source>
-        <translation>No firmware server is set (%1)!</translation>
-    </message>
-    <message>
-        <source>正在读取文件列表...</source>
-        <translation>Reading the file list...</translation>
-    </message>
-    <message>
-        <source>读取固件服务器失败：%1</source>
-        <translation>Reading the firmware server failed: %1</translation>
-    </message>
-    <message>
-        <source>服务器上没有该型号的固件！</source>
-        <translation>The server holds no firmware of this model!</translation>
-    </message>
-    <message>
-        <source>正在下载%1...</source>
-        <translation>Downloading %1...</translation>
-    </message>
-    <message>
-        <source>下载固件失败：%1</source>
-        <translation>Downloading the firmware failed: %1</translation>
-    </message>
-    <message>
-        <source>保存固件文件失败：%1</source>
-        <translation>Saving the firmware file failed: %1</translation>
-    </message>
-    <message>
-        <source>已下载到：%1</source>
-        <translation>Downloaded to: %1</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINBootloader</name>
-    <message>
-        <source>LIN固件升级</source>
-        <translation>LIN firmware upgrade</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>固件文件：</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>帧间隔：</source>
-        <translation>Frame gap:</translation>
-    </message>
-    <message>
-        <source>存储位宽：</source>
-        <translation>Memory width:</translation>
-    </message>
-    <message>
-        <source>发送ID：</source>
-        <translation>Send ID:</translation>
-    </message>
-    <message>
-        <source>接收ID：</source>
-        <translation>Receive ID:</translation>
-    </message>
-    <message>
-        <source>校验类型：</source>
-        <translation>Checksum:</translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation>Classic</translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation>Enhanced</translation>
-    </message>
-    <message>
-        <source>所有节点</source>
-        <translation>All nodes</translation>
-    </message>
-    <message>
-        <source>添加节点</source>
-        <translation>Add node</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>发送LIN数据失败！</source>
-        <translation>Sending LIN data failed!</translation>
-    </message>
-    <message>
-        <source>1，检查LIN总线波特率是否匹配？</source>
-        <translation>1. Does the LIN bit rate match?</translation>
-    </message>
-    <message>
-        <source>2，检查12V接口电压是否正常？</source>
-        <translation>2. Is the 12 V supply present?</translation>
-    </message>
-    <message>
-        <source>3，检查总线是否有短路情况？</source>
-        <translation>3. Is the bus short-circuited?</translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>读取固件文件失败！</source>
-        <translation>Could not read the firmware file!</translation>
-    </message>
-    <message>
-        <source>打开文件失败！</source>
-        <translation>Could not open the file!</translation>
-    </message>
-    <message>
-        <source>固件文件中没有数据！</source>
-        <translation>The firmware file holds no data!</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSDelay</name>
-    <message>
-        <source>服务描述：</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>延时时间：</source>
-        <translation>Delay:</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>ms</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSDownloadFile</name>
-    <message>
-        <source>服务描述：</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation>Service (Hex):</translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation>Sub-function:</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Addressing:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional</translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>数据擦除</source>
-        <translation>Erase</translation>
-    </message>
-    <message>
-        <source>数据擦除：</source>
-        <translation>Erase:</translation>
-    </message>
-    <message>
-        <source>不擦除</source>
-        <translation>No Erase</translation>
-    </message>
-    <message>
-        <source>分块擦除</source>
-        <translation>Per Block</translation>
-    </message>
-    <message>
-        <source>带参数擦除</source>
-        <translation>With Parameters</translation>
-    </message>
-    <message>
-        <source>不带参数擦除</source>
-        <translation>Without Parameters</translation>
-    </message>
-    <message>
-        <source>擦除响应超时：</source>
-        <translation>Erase Time-out:</translation>
-    </message>
-    <message>
-        <source>毫秒</source>
-        <translation>ms</translation>
-    </message>
-    <message>
-        <source>擦除指令：</source>
-        <translation>Erase Request:</translation>
-    </message>
-    <message>
-        <source>擦除检测：</source>
-        <translation>Expected Erase Response:</translation>
-    </message>
-    <message>
-        <source>文件下载设置</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation>Image File:</translation>
-    </message>
-    <message>
-        <source>块间延时：</source>
-        <translation>Block Delay:</translation>
-    </message>
-    <message>
-        <source>地址大小：</source>
-        <translation>Address Size:</translation>
-    </message>
-    <message>
-        <source>长度大小：</source>
-        <translation>Length Size:</translation>
-    </message>
-    <message>
-        <source>CRC校验方式</source>
-        <translation>Checks</translation>
-    </message>
-    <message>
-        <source>每个文件块校验</source>
-        <translation>Per Block</translation>
-    </message>
-    <message>
-        <source>块校验码</source>
-        <translation>Block Check Code</translation>
-    </message>
-    <message>
-        <source>自定义</source>
-        <translation>Custom</translation>
-    </message>
-    <message>
-        <source>+</source>
-        <translation>+</translation>
-    </message>
-    <message>
-        <source>文件块校验码</source>
-        <translation>Block Check Code</translation>
-    </message>
-    <message>
-        <source>所有文件块校验</source>
-        <translation>Whole Image</translation>
-    </message>
-    <message>
-        <source>总文件校验码</source>
-        <translation>Image Check Code</translation>
-    </message>
-    <message>
-        <source>校验算法：</source>
-        <translation>Check Algorithm:</translation>
-    </message>
-    <message>
-        <source>校验检测：</source>
-        <translation>Expected Check Response:</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>解析固件程序文件失败！</source>
-        <translation>The image file could not be parsed!</translation>
-    </message>
-    <message>
-        <source>%1.地址[0x%2],长度[%3]</source>
-        <translation>%1. Address [0x%2], length [%3]</translation>
-    </message>
-    <message>
-        <source>+块地址+块长度</source>
-        <translation>+ block address + block length</translation>
-    </message>
-    <message>
-        <source>+文件地址+总长度</source>
-        <translation>+ image address + total length</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSRequest</name>
-    <message>
-        <source>服务描述：</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation>Service (Hex):</translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation>Sub-function:</translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation>Data (Hex):</translation>
-    </message>
-    <message>
-        <source>波特率值：</source>
-        <translation>Bit Rate:</translation>
-    </message>
-    <message>
-        <source>检测响应：</source>
-        <translation>Expected Response:</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Addressing:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional</translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANUDSSecureAccess</name>
-    <message>
-        <source>服务描述：</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>服务(Hex)：</source>
-        <translation>Service (Hex):</translation>
-    </message>
-    <message>
-        <source>请求地址：</source>
-        <translation>Addressing:</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional</translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>加密等级：</source>
-        <translation>Security Level:</translation>
-    </message>
-    <message>
-        <source>子服务：</source>
-        <translation>Sub-function:</translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation>Key Library:</translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation>Seed Extension:</translation>
-    </message>
-    <message>
-        <source>检测响应：</source>
-        <translation>Expected Response:</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：</source>
-        <translation>The library has no key function! The required prototype is:</translation>
-    </message>
-    <message>
-        <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
-    </message>
-</context>
-<context>
-    <name>FormUDSSendFile</name>
-    <message>
-        <source>服务描述：</source>
-        <translation>Description:</translation>
-    </message>
-    <message>
-        <source>数据文件：</source>
-        <translation>Message File:</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-</context>
-<context>
-    <name>ImageFile</name>
-    <message>
-        <source>文件无法读取</source>
-        <translation>the file cannot be read</translation>
-    </message>
-    <message>
-        <source>文件中没有数据</source>
-        <translation>the file holds no data</translation>
-    </message>
-    <message>
-        <source>记录起始符错误</source>
-        <translation>a record does not start with its start code</translation>
-    </message>
-    <message>
-        <source>非法十六进制字符</source>
-        <translation>characters that are no hexadecimal digits</translation>
-    </message>
-    <message>
-        <source>记录长度错误</source>
-        <translation>wrong record length</translation>
-    </message>
-    <message>
-        <source>校验和错误</source>
-        <translation>checksum error</translation>
-    </message>
-    <message>
-        <source>不支持的记录类型或文件类型</source>
-        <translation>unsupported record or file type</translation>
-    </message>
-    <message>
-        <source>记录数据长度错误</source>
-        <translation>wrong length of a special record</translation>
-    </message>
-    <message>
-        <source>记录计数不符</source>
-        <translation>the record count does not match</translation>
-    </message>
-    <message>
-        <source>缺少结束记录，文件可能不完整</source>
-        <translation>no end-of-file record, the file may be truncated</translation>
-    </message>
-    <message>
-        <source>数据地址重叠</source>
-        <translation>overlapping data at</translation>
-    </message>
-    <message>
-        <source>数据超出32位地址范围</source>
-        <translation>data beyond the 32-bit address space at</translation>
-    </message>
-    <message>
-        <source>不支持的存储类型</source>
-        <translation>unsupported memory type</translation>
-    </message>
-    <message>
-        <source>数据块过多</source>
-        <translation>too many blocks</translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
-        <translation>line %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBoot</name>
-    <message>
-        <source>成功</source>
-        <translation>success</translation>
-    </message>
-    <message>
-        <source>固件擦除出错</source>
-        <translation>erasing the firmware failed</translation>
-    </message>
-    <message>
-        <source>当前模式为APP，不能擦除固件</source>
-        <translation>the application runs, it cannot be erased</translation>
-    </message>
-    <message>
-        <source>当前地址超出了正常的地址范围</source>
-        <translation>the address is outside the valid range</translation>
-    </message>
-    <message>
-        <source>当前模式不能写入固件数据</source>
-        <translation>firmware data cannot be written in this mode</translation>
-    </message>
-    <message>
-        <source>数据写入程序存储器出错</source>
-        <translation>writing the program memory failed</translation>
-    </message>
-    <message>
-        <source>数据长度超出了程序存储器范围</source>
-        <translation>the data goes beyond the program memory</translation>
-    </message>
-    <message>
-        <source>数据传输CRC校验出错</source>
-        <translation>CRC error in the data transfer</translation>
-    </message>
-    <message>
-        <source>数据写入芯片CRC校验出错</source>
-        <translation>CRC error in the data written to the chip</translation>
-    </message>
-    <message>
-        <source>未知错误</source>
-        <translation>unknown error</translation>
-    </message>
-    <message>
-        <source>设置CAN验收滤波器失败</source>
-        <translation>the adapter refused the CAN acceptance filter</translation>
-    </message>
-    <message>
-        <source>请求发送失败(总线或设备异常)</source>
-        <translation>the request was not sent (bus or device fault)</translation>
-    </message>
-    <message>
-        <source>节点无应答</source>
-        <translation>the node does not answer</translation>
-    </message>
-    <message>
-        <source>节点数据缓冲区大小无效</source>
-        <translation>the node reported an unusable buffer size</translation>
-    </message>
-    <message>
-        <source>数据块长度超过4093字节</source>
-        <translation>the data block is longer than 4093 bytes</translation>
-    </message>
-    <message>
-        <source>读取设备数据失败</source>
-        <translation>reading from the device failed</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootEngine</name>
-    <message>
-        <source>获取固件信息失败！</source>
-        <translation>Could not read the firmware information!</translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation>Could not enter boot mode!</translation>
-    </message>
-    <message>
-        <source>开始擦除固件，该操作可能比较耗时...</source>
-        <translation>Erasing the firmware; this may take a while...</translation>
-    </message>
-    <message>
-        <source>执行固件擦除指令失败！</source>
-        <translation>The erase command failed!</translation>
-    </message>
-    <message>
-        <source>固件擦除成功！</source>
-        <translation>Firmware erased!</translation>
-    </message>
-    <message>
-        <source>开始写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>设置地址偏移失败！</source>
-        <translation>Setting the address failed!</translation>
-    </message>
-    <message>
-        <source>获取数据缓冲区大小为0！</source>
-        <translation>The data buffer size is 0!</translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation>Sending data failed!</translation>
-    </message>
-    <message>
-        <source>APP数据写入失败！</source>
-        <translation>Writing the application data failed!</translation>
-    </message>
-    <message>
-        <source>发送执行固件指令失败！</source>
-        <translation>Sending the start command failed!</translation>
-    </message>
-    <message>
-        <source>固件执行失败！</source>
-        <translation>The firmware did not start!</translation>
-    </message>
-    <message>
-        <source>固件更新成功！</source>
-        <translation>Firmware updated!</translation>
-    </message>
-</context>
-<context>
-    <name>NodeBootRunner</name>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>正在扫描节点...</source>
-        <translation>Scanning nodes...</translation>
-    </message>
-    <message>
-        <source>扫描节点</source>
-        <translation>Scan nodes</translation>
-    </message>
-    <message>
-        <source>正在更新固件...</source>
-        <translation>Updating firmware...</translation>
-    </message>
-    <message>
-        <source>更新固件</source>
-        <translation>Update firmware</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-</context>
-<context>
-    <name>NodeTable</name>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>节点地址(NAD)</source>
-        <translation>Node address (NAD)</translation>
-    </message>
-    <message>
-        <source>固件类型</source>
-        <translation>Firmware type</translation>
-    </message>
-    <message>
-        <source>固件版本</source>
-        <translation>Firmware version</translation>
-    </message>
-    <message>
-        <source>升级状态</source>
-        <translation>Upgrade state</translation>
-    </message>
-    <message>
-        <source>等待更新</source>
-        <translation>Waiting</translation>
-    </message>
-</context>
-<context>
-    <name>ScanDevRangeDialog</name>
-    <message>
-        <source>Scan Node</source>
-        <translation>Scan Node</translation>
-    </message>
-    <message>
-        <source>起始地址：</source>
-        <translation>Start address:</translation>
-    </message>
-    <message>
-        <source>结束地址：</source>
-        <translation>End address:</translation>
-    </message>
-    <message>
-        <source>节点检测时间(ms)：</source>
-        <translation>Node time-out (ms):</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-</context>
-<context>
-    <name>SentModuleUpgrade</name>
-    <message>
-        <source>当前设备不支持该升级！</source>
-        <translation>This device does not support this upgrade!</translation>
-    </message>
-    <message>
-        <source>请先打开固件文件！</source>
-        <translation>Open a firmware file first!</translation>
-    </message>
-    <message>
-        <source>固件文件校验失败！</source>
-        <translation>The firmware file failed its check!</translation>
-    </message>
-    <message>
-        <source>打开固件文件失败！</source>
-        <translation>Could not open the firmware file!</translation>
-    </message>
-    <message>
-        <source>固件文件超过64KB，不是SENT模块固件！</source>
-        <translation>The firmware file is larger than 64 KB; it is no SENT module firmware!</translation>
-    </message>
-    <message>
-        <source>当前固件文件跟设备不匹配，请选择正确的文件！</source>
-        <translation>The firmware file does not match the device; choose the right file!</translation>
-    </message>
-    <message>
-        <source>未设置SENT模块固件密钥(%1)！</source>
-        <translation>The SENT module firmware key is not set (%1)!</translation>
-    </message>
-    <message>
-        <source>SENT模块固件解密校验失败，请检查固件密钥设置！</source>
-        <translation>The SENT module firmware does not decrypt correctly; check the firmware key setting!</translation>
-    </message>
-    <message>
-        <source>初始化UART失败！</source>
-        <translation>Could not set up the UART!</translation>
-    </message>
-    <message>
-        <source>发送UART数据失败！</source>
-        <translation>Sending UART data failed!</translation>
-    </message>
-    <message>
-        <source>进入BOOT模式失败！</source>
-        <translation>Could not enter boot mode!</translation>
-    </message>
-    <message>
-        <source>擦除数据失败！</source>
-        <translation>Erasing the data failed!</translation>
-    </message>
-    <message>
-        <source>正在写固件，请稍后...</source>
-        <translation>Writing the firmware, please wait...</translation>
-    </message>
-    <message>
-        <source>写Flash数据失败！</source>
-        <translation>Writing the flash data failed!</translation>
-    </message>
-    <message>
-        <source>进入APP模式失败！</source>
-        <translation>Could not start the application!</translation>
-    </message>
-    <message>
-        <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
-    </message>
-</context>
-<context>
     <name>ThreadLINUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -8425,6 +8295,37 @@ Make sure they come from a trusted source. Continue?</translation>
     <message>
         <source>发送成功</source>
         <translation>Sent</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadSendCANUDSData</name>
+    <message>
+        <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
+        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
+        <translation>Security access: %1 of the key library returned no key (result %2); no key sent.</translation>
+    </message>
+    <message>
+        <source>安全访问：解锁算法库的%1返回%2。</source>
+        <translation>Security access: %1 of the key library returned %2.</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester present</translation>
+    </message>
+    <message>
+        <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
+        <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
     </message>
 </context>
 <context>
@@ -8582,6 +8483,39 @@ Make sure they come from a trusted source. Continue?</translation>
     <message>
         <source>切换波特率：%1 Bps</source>
         <translation>Switch bit rate: %1 Bps</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>New version available!
+Software version: </translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Release date: </translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>Release notes: </translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>Don&apos;t Remind Me Again</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
+#include "dialogcanplayback.h"
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
@@ -331,6 +332,7 @@ void registerBuiltInClasses()
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
+    setToolFactory(Tool::CANPlayBack, toolFactory<DialogCANPlayback>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());

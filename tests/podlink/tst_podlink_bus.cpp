@@ -289,9 +289,10 @@ void TestPodlink::timedSend()
     advanceMs(10);
     auto rx = readFd(kFd, 1);
     QCOMPARE(rx.size(), size_t(3));
-    const uint64_t dur = uint64_t(canFrameTimeUs(tx[0], 500000, 2000000));
-    QCOMPARE(ts(rx[1]) - ts(rx[0]), dur + 1000);
-    QCOMPARE(ts(rx[2]) - ts(rx[1]), dur + 2500);
+    // Each pause runs from a frame's start to the next one's.
+    QVERIFY(canFrameTimeUs(tx[0], 500000, 2000000) < 1000);
+    QCOMPARE(ts(rx[1]) - ts(rx[0]), uint64_t(1000));
+    QCOMPARE(ts(rx[2]) - ts(rx[1]), uint64_t(2500));
 }
 
 void TestPodlink::linParityAndChecksum_data()

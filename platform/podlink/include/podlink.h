@@ -183,7 +183,10 @@ PODLINK_API int CAN_SendMsg(int handle, uint8_t channel, const CAN_MSG *msgs, ui
 PODLINK_API int CAN_SendMsgEx(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
 /* msgs, count: frames to send back to back. Result: frames accepted (0..count), negative = failure. */
 PODLINK_API int CANFD_SendMsg(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);
-/* msgs, count: frames whose 40-bit time value is the pause in µs after each; the adapter spaces them itself. Result: frames accepted, negative = failure. */
+/* msgs, count: frames whose 40-bit time value is the pause in µs from each frame's start to the next one's
+ * (at least the frame's own bus time); the adapter spaces them itself from a FIFO of finite size. Result: frames
+ * accepted from the start of the array (fewer than count when the FIFO is full, 0 when it has no room),
+ * negative = failure. */
 PODLINK_API int CAN_SendMsgWithTime(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
 /* As CAN_SendMsgWithTime for CAN FD records. */
 PODLINK_API int CANFD_SendMsgWithTime(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);

@@ -171,6 +171,9 @@ struct CanChannel
     uint64_t timedGen = 0;
     int64_t timedNextUs = 0;
     bool timedEventPosted = false;
+    size_t timedCapacity = 8192;        // frames the timed FIFO holds
+    uint64_t timedAccepted = 0;         // frames taken by time-driven send calls
+    uint64_t timedFullCalls = 0;        // calls that found the FIFO without room for every frame
 
     // Stops reception, schedules and timed sends; empties the queue. Holds m.
     void stopLocked();

@@ -19,9 +19,11 @@
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
+#include "dialogsetidmode.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
+#include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
@@ -328,8 +330,6 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
-    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
-    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
     setToolFactory(Tool::CANPlayBack, toolFactory<DialogCANPlayback>());
@@ -344,6 +344,10 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

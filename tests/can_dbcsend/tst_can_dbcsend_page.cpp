@@ -22,6 +22,7 @@
 #include "scriptedprompter.h"
 #include "simfixture.h"
 #include "testenv.h"
+#include "userflash.h"
 #include "virtualsendclock.h"
 
 #include <QApplication>
@@ -619,7 +620,7 @@ void TestCanDbcSendPage::standaloneWriteAndReadBack()
     QTRY_COMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().startsWith(QStringLiteral("数据写入成功！")));
     QByteArray bytes;
-    QVERIFY(CanOffline::readImage(d.DevHandle, true, 0, &bytes) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::readImage(d.DevHandle, CanOffline::placeOf(d, 0), CanOffline::kReadChunk, &bytes) == UserFlash::Result::Ok);
     QList<QStringList> rows;
     QVERIFY(CanOffline::parseImage(bytes, &rows));
     QCOMPARE(rows.size(), 2);
@@ -644,7 +645,7 @@ void TestCanDbcSendPage::standaloneWriteAndReadBack()
     QTRY_COMPARE(prompter.prompts().size(), 2);
     QCOMPARE(prompter.texts().last(), QStringLiteral("写入数据出错！"));
     bool occupied = true;
-    QVERIFY(CanOffline::areaOccupied(d.DevHandle, 0, &occupied));
+    QVERIFY(UserFlash::areaOccupied(d.DevHandle, CanOffline::areaAddress(0), &occupied));
     QVERIFY(!occupied);
 }
 
@@ -676,7 +677,7 @@ void TestCanDbcSendPage::standaloneFirmwareBranches()
     const auto writes = podsim::callLog("DEV_WriteUserData");
     QCOMPARE(int(writes.size()), 2); // the image without its magic word, then the word
     QByteArray bytes;
-    QVERIFY(CanOffline::readImage(d.DevHandle, false, 0, &bytes) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::readImage(d.DevHandle, CanOffline::placeOf(d, 0), CanOffline::kReadBytes, &bytes) == UserFlash::Result::Ok);
     QCOMPARE(qFromLittleEndian<quint32>(bytes.constData()), 0x7BB0F5C0u);
 }
 

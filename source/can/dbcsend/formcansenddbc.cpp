@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kRowHeight = 25;
 constexpr int kSyncDelayMs = 300;
-constexpr int kOfflineChunk = 10240;
 const QColor kActive(0, 0, 0);
 const QColor kInactive(200, 200, 200);
 const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
@@ -821,7 +820,7 @@ void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
     if (m_list.size() > CanOffline::kMaxRecords && !CanOfflineWriteJob::confirmTruncation(this, CanOffline::kMaxRecords))
         return;
     const QByteArray image = CanOffline::buildImage(m_list.entries(), DevState, CANIndex, key, trigger);
-    m_writeJob = CanOfflineWriteJob::start(this, DevState, CANIndex, image, kOfflineChunk);
+    m_writeJob = CanOfflineWriteJob::start(this, DevState, CANIndex, image);
     if (!m_writeJob)
         return;
     pushButtonWriteToDev->setEnabled(false);

@@ -3,7 +3,6 @@
 #include "dialogwritereadofflinedata.h"
 #include "prompter.h"
 
-#include <QProgressDialog>
 #include <QWidget>
 
 CanOfflineWriteJob::CanOfflineWriteJob(QWidget *page, bool channelAreas)
@@ -38,24 +37,26 @@ bool CanOfflineWriteJob::askStartKey(QWidget *page, const DEV_STATE &dev, uint8_
 }
 
 CanOfflineWriteJob *CanOfflineWriteJob::start(QWidget *page, const DEV_STATE &dev, int channel,
-                                              const QByteArray &image, int chunkBytes)
+                                              const QByteArray &image)
 {
-    const bool areas = CanOffline::usesChannelAreas(dev);
+    const UserFlash::Place place = CanOffline::placeOf(dev, channel);
     bool erase = false;
-    if (areas) {
-        bool occupied = false;
-        if (!CanOffline::areaOccupied(dev.DevHandle, channel, &occupied)) {
-            Prompter::warning(page, tr("警告"), tr("读出数据出错！"));
-            return nullptr;
-        }
+    if (place.ownArea) {
         // The erase unit holds both channels' lists: the other channel's
         // list goes too, so the user decides.
-        if (occupied
-            && Prompter::question(page, tr("警告"), tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"),
-                                  QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes)
+        switch (UserFlash::askPartnerErase(page, dev.DevHandle, place.address, tr("警告"),
+                                           tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"))) {
+        case UserFlash::EraseChoice::ReadFailed:
+            Prompter::warning(page, tr("警告"), tr("读出数据出错！"));
             return nullptr;
-        erase = occupied;
+        case UserFlash::EraseChoice::Cancelled:
+            return nullptr;
+        case UserFlash::EraseChoice::EraseAndWrite:
+            erase = true;
+            break;
+        case UserFlash::EraseChoice::Write:
+            break;
+        }
     } else {
         const uint32_t fw = dev.DeviceInfo.FirmwareVersion;
         if (fw <= CanOffline::kLastOldFirmware && dev.ModelName != QLatin1String("KQV0504")) {
@@ -68,28 +69,16 @@ CanOfflineWriteJob *CanOfflineWriteJob::start(QWidget *page, const DEV_STATE &de
         }
     }
 
-    auto *job = new CanOfflineWriteJob(page, areas);
-    auto *dialog = new QProgressDialog(tr("正在写入数据..."), QString(), 0, 100, page);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(0);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setValue(0);
-    job->m_progress = dialog;
-    auto *writer = new ThreadWriteCANOffline(dev.DevHandle, areas, channel, erase, image, nullptr, chunkBytes);
-    job->m_writer = writer;
-    connect(writer, &ThreadWriteCANOffline::progress, dialog, &QProgressDialog::setValue);
-    connect(writer, &ThreadWriteCANOffline::writeFinished, job, &CanOfflineWriteJob::done);
-    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
-    writer->start();
+    auto *job = new CanOfflineWriteJob(page, place.ownArea);
+    job->m_writer = UserFlash::startWrite(page, dev.DevHandle, place, erase, image, [job](UserFlash::Result r) {
+        job->done(int(r));
+    });
     return job;
 }
 
 void CanOfflineWriteJob::done(int result)
 {
-    if (m_progress)
-        m_progress->deleteLater();
-    using R = CanOffline::Result;
+    using R = UserFlash::Result;
     switch (R(result)) {
     case R::Ok:
         Prompter::information(m_page, tr("消息"),

@@ -5,20 +5,21 @@
 // the page has built the image (CanOffline::buildImage): the questions
 // before it (firmware older than 1.6.8 except on "KQV0504"; on firmware
 // with per-channel areas, an occupied area whose erase takes the partner
-// channel's list too), the write in ThreadWriteCANOffline behind a progress
-// dialog, and the message of its result.
+// channel's list too), the write behind a progress dialog
+// (UserFlash::startWrite), and the message of its result.
 //
 // GUI thread. The job is a child of the page; it deletes itself after it
 // has reported, and its destructor waits for a write still running.
 
 #include "canofflineimage.h"
+#include "userflash.h"
 #include "devstate.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 
-class QProgressDialog;
+class QThread;
 class QWidget;
 
 class CanOfflineWriteJob : public QObject
@@ -29,8 +30,7 @@ public:
     // Starts the write of `image` for the device's channel; null when nothing
     // was started (the user declined, or the area could not be read, which
     // was reported).
-    static CanOfflineWriteJob *start(QWidget *page, const DEV_STATE &dev, int channel, const QByteArray &image,
-                                     int chunkBytes = CanOffline::kWriteChunk);
+    static CanOfflineWriteJob *start(QWidget *page, const DEV_STATE &dev, int channel, const QByteArray &image);
     // Asks whether to go on with the first `capacity` frames only.
     static bool confirmTruncation(QWidget *page, int capacity);
     // Asks for the input that starts the stand-alone list and how
@@ -40,7 +40,7 @@ public:
     ~CanOfflineWriteJob() override;
 
 signals:
-    // CanOffline::Result as int, after its message was shown.
+    // UserFlash::Result as int, after its message was shown.
     void finished(int result);
 
 private:
@@ -49,8 +49,7 @@ private:
 
     QWidget *m_page;
     bool m_channelAreas;
-    QPointer<ThreadWriteCANOffline> m_writer;
-    QPointer<QProgressDialog> m_progress;
+    QPointer<QThread> m_writer;
 };
 
 #endif // CANOFFLINEWRITE_H

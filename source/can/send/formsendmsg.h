@@ -37,9 +37,9 @@
 namespace Ui {
 class FormSendMsg;
 }
-class CanOfflineWriteJob;
 class QMenu;
 class ThreadSendCANListData;
+class QThread;
 
 class FormSendMsg : public CanSendPage
 {
@@ -149,6 +149,7 @@ private:
     void connectReports(ThreadSendCANListData *engine);
     void stopRowEngines(int handle, int channel);
     bool isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const;
+    void offlineWriteFinished(int result, bool channelAreas);
     void singleSendEnded(int sendTimeMs);
     void listSendEndedAll(int sendTimeMs);
     bool confirmTruncation(int capacity);
@@ -170,7 +171,7 @@ private:
     bool sequentialFlag = true;
     bool hardwareRunning = false;
     QElapsedTimer parallelSendTimer;
-    QPointer<CanOfflineWriteJob> offlineWriter;
+    QPointer<QThread> offlineWriter;
 };
 
 #endif // FORMSENDMSG_H

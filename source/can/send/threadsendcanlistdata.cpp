@@ -1,7 +1,6 @@
 #include "threadsendcanlistdata.h"
 
-#include "cane2eplugin.h"
-#include "cansendcall.h"
+#include "e2eplugin.h"
 #include "deviceservice.h"
 #include "podlink.h"
 #include "sendstamp.h"
@@ -22,6 +21,9 @@ constexpr qint64 kReportUs = 50000;           // at most one report per 50 ms
 constexpr qint64 kReconnectPauseUs = 100000;  // after a successful reconnect
 constexpr qint64 kRefusedPauseUs = 1000;      // before offering a refused block again
 constexpr qint64 kEmptyPassUs = 1000;         // least time of a pass that sent nothing
+constexpr uint32_t kFirmwareSendMsgEx = 0x01080000;   // above: CAN_SendMsgEx
+constexpr uint32_t kFirmwareReportsClassic = 0x01080001; // up to: classic frames reported here
+const QLatin1String kDemoModel("KQV0500");
 
 void stepCounter(uint8_t *data, int size, int start, int bytes)
 {
@@ -241,7 +243,7 @@ void ThreadSendCANListData::run()
             counters.append(rec.E2EState);
     }
     QString problem;
-    e2eFn = reinterpret_cast<void *>(CanE2E::resolve(e2eFile, &problem));
+    e2eFn = reinterpret_cast<void *>(E2EPlugin::resolve(e2eFile, &problem));
     if (!e2eFn && !problem.isEmpty())
         qWarning().noquote() << problem << "- frames go out without E2E protection";
 
@@ -362,7 +364,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
     thread_local std::vector<CANFD_MSG> fdBlock;
     thread_local std::vector<CAN_MSG> canBlock;
     const bool e2e = e2eFn && recordE2E(r.recIndex);
-    auto calc = reinterpret_cast<CanE2E::CalculateFn>(e2eFn);
+    auto calc = reinterpret_cast<E2EPlugin::CalculateFn>(e2eFn);
     uint32_t *cell = e2e ? counterCell(r.recIndex) : nullptr;
 
     if (r.fd) {
@@ -396,7 +398,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         }
     }
 
-    const bool demo = r.fd && CanSendCall::isDemoModel(r.rec.DevTypeStr);
+    const bool demo = r.fd && r.rec.DevTypeStr == kDemoModel;
     Snapshot s = snapshot();
     int done = 0;
     while (true) {
@@ -427,7 +429,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         if (r.fd)
             noteSent(s, fdBlock.data() + done, res, true);
         else
-            noteSent(s, canBlock.data() + done, res, s.firmware <= SendStamp::kLastFirmwareWithoutClassicEcho);
+            noteSent(s, canBlock.data() + done, res, s.firmware <= kFirmwareReportsClassic);
         report(res, r.passProgress, false);
         if (res == left)
             return BlockResult::Sent;
@@ -450,7 +452,15 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
 template <class Msg>
 int ThreadSendCANListData::offer(const Snapshot &s, bool demo, Msg *frames, int count)
 {
-    return CanSendCall::offer(s.handle, s.channel, s.firmware, demo, frames, count);
+    if (demo)
+        return count;
+    if constexpr (std::is_same<Msg, CANFD_MSG>::value) {
+        return CANFD_SendMsg(s.handle, s.channel, frames, uint32_t(count));
+    } else {
+        if (s.firmware > kFirmwareSendMsgEx)
+            return CAN_SendMsgEx(s.handle, s.channel, frames, uint32_t(count));
+        return CAN_SendMsg(s.handle, s.channel, frames, uint32_t(count));
+    }
 }
 
 template <class Msg>

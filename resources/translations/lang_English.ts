@@ -299,6 +299,41 @@
     </message>
 </context>
 <context>
+    <name>BusViewAutoSave</name>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Auto Save</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
+        <translation>Auto save has ended; %1 frames could not be written to a file.</translation>
+    </message>
+    <message>
+        <source>停止保存（写入失败）</source>
+        <translation>Stop Saving (Write Failed)</translation>
+    </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
+        <translation>Auto save cannot write the file:
+%1
+%2
+
+Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -689,6 +724,83 @@
     </message>
 </context>
 <context>
+    <name>CanOfflineWriteJob</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation>Lowest firmware version required: v1.6.8
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -737,6 +849,85 @@
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>Auto Y Range (Left/Right Axis)</translation>
+    </message>
+</context>
+<context>
+    <name>DbcSendFrame</name>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>消息过滤：</source>
+        <translation>Message filter:</translation>
+    </message>
+    <message>
+        <source>消息名</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>发送者</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>双击添加到发送列表</source>
+        <translation>Double-click to add to the send list</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>添加所有到列表</source>
+        <translation>Add all to list</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation>Stop on failure</translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation>Resend on failure</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>没有已启动的CAN通道，请先启动设备！</source>
+        <translation>No CAN channel is running: please start the device first!</translation>
+    </message>
+    <message>
+        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
+        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
+    </message>
+    <message>
+        <source>DBC文件中没有可发送的消息：%1</source>
+        <translation>The DBC file holds no message to send: %1</translation>
     </message>
 </context>
 <context>
@@ -924,6 +1115,88 @@
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveCANSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>定时抽样保存</source>
+        <translation>Timed Sampling</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSetting</name>
+    <message>
+        <source>自动保存文件设置</source>
+        <translation>Auto Save File Settings</translation>
+    </message>
+    <message>
+        <source>保存方式：</source>
+        <translation>Save mode:</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>单个文件帧数：</source>
+        <translation>Frames per file:</translation>
+    </message>
+    <message>
+        <source>文件目录：</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Select Folder</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>文件后缀：</source>
+        <translation>File suffix:</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Date and Time</translation>
+    </message>
+    <message>
+        <source>递增序号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>文件类型：</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>起始序号：</source>
+        <translation>Start number:</translation>
+    </message>
+    <message>
+        <source>请选择文件路径...</source>
+        <translation>Select a folder...</translation>
     </message>
 </context>
 <context>
@@ -2124,6 +2397,142 @@ File name: </translation>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayBackSet</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>ID列表</source>
+        <translation>ID List</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed factor:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Frames per step:</translation>
+    </message>
+    <message>
+        <source>列表显示</source>
+        <translation>Show as Text</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
+%1</source>
+        <translation>These IDs are not valid (examples: 0x123, 0x18FF50E5x, 0x7FF r):
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayback</name>
+    <message>
+        <source>CAN数据回放</source>
+        <translation>CAN Playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to Bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Play List</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN！</source>
+        <translation>Please start CAN first!</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -4556,6 +4965,418 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormCANSendDBC</name>
+    <message>
+        <source>DBC发送</source>
+        <translation>DBC send</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation>Adapter sequential</translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation>Adapter parallel</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation>Raw data (hex)</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw value (hex)</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation>Value description</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation>Start bit</translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation>The file could not be written!
+File name: </translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation>Setting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation>Starting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation>Please start the CAN channel first!</translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation>The list is empty: add the messages to send first!</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANSendDBCChanged</name>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC Send (Signal Changes)</translation>
+    </message>
+    <message>
+        <source>删除选择行</source>
+        <translation>Delete selected row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation>Change type</translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号信息</source>
+        <translation>Signal information</translation>
+    </message>
+    <message>
+        <source>信号名：</source>
+        <translation>Signal name:</translation>
+    </message>
+    <message>
+        <source>实际值：</source>
+        <translation>Physical value:</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)：</source>
+        <translation>Raw value (hex):</translation>
+    </message>
+    <message>
+        <source>值描述：</source>
+        <translation>Value description:</translation>
+    </message>
+    <message>
+        <source>值类型：</source>
+        <translation>Value type:</translation>
+    </message>
+    <message>
+        <source>复用器：</source>
+        <translation>Multiplexer:</translation>
+    </message>
+    <message>
+        <source>值单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>变换比例：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>变换偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>起始位：</source>
+        <translation>Start bit:</translation>
+    </message>
+    <message>
+        <source>值位宽：</source>
+        <translation>Bit length:</translation>
+    </message>
+    <message>
+        <source>注释：</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation>Signal value change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+</context>
+<context>
     <name>FormCANShowWave</name>
     <message>
         <source>DBC消息/信号</source>
@@ -6683,10 +7504,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>No offline CAN data!</translation>
     </message>
     <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
         <source>请先启动CAN总线！</source>
         <translation>Please start the CAN bus first!</translation>
     </message>
@@ -8404,6 +9221,36 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>ThreadAutoSave</name>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>Unsupported file type: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadCANPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
+        <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device failed to send (result %1) and could not be reconnected; it may have been unplugged.</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+    </message>
+</context>
+<context>
     <name>ThreadLINUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -8744,857 +9591,6 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>BusViewAutoSave</name>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop Saving</translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation>Auto Save</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
-        <translation>Auto save has ended; %1 frames could not be written to a file.</translation>
-    </message>
-    <message>
-        <source>停止保存（写入失败）</source>
-        <translation>Stop Saving (Write Failed)</translation>
-    </message>
-    <message>
-        <source>自动保存无法写入文件：
-%1
-%2
-
-报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
-        <translation>Auto save cannot write the file:
-%1
-%2
-
-Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveCANSetting</name>
-    <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
-        <source>定时抽样保存</source>
-        <translation>Timed Sampling</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveSetting</name>
-    <message>
-        <source>自动保存文件设置</source>
-        <translation>Auto Save File Settings</translation>
-    </message>
-    <message>
-        <source>保存方式：</source>
-        <translation>Save mode:</translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation>Interval:</translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation>Seconds</translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation>Minutes</translation>
-    </message>
-    <message>
-        <source>小时</source>
-        <translation>Hours</translation>
-    </message>
-    <message>
-        <source>单个文件帧数：</source>
-        <translation>Frames per file:</translation>
-    </message>
-    <message>
-        <source>文件目录：</source>
-        <translation>Folder:</translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation>Select Folder</translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>文件后缀：</source>
-        <translation>File suffix:</translation>
-    </message>
-    <message>
-        <source>日期时间</source>
-        <translation>Date and Time</translation>
-    </message>
-    <message>
-        <source>递增序号</source>
-        <translation>Serial Number</translation>
-    </message>
-    <message>
-        <source>文件类型：</source>
-        <translation>File type:</translation>
-    </message>
-    <message>
-        <source>起始序号：</source>
-        <translation>Start number:</translation>
-    </message>
-    <message>
-        <source>请选择文件路径...</source>
-        <translation>Select a folder...</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayBackSet</name>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>ID列表</source>
-        <translation>ID List</translation>
-    </message>
-    <message>
-        <source>发送加速：</source>
-        <translation>Speed factor:</translation>
-    </message>
-    <message>
-        <source>发送步长：</source>
-        <translation>Frames per step:</translation>
-    </message>
-    <message>
-        <source>列表显示</source>
-        <translation>Show as Text</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
-%1</source>
-        <translation>These IDs are not valid (examples: 0x123, 0x18FF50E5x, 0x7FF r):
-%1</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayback</name>
-    <message>
-        <source>CAN数据回放</source>
-        <translation>CAN Playback</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>发送到总线</source>
-        <translation>Send to Bus</translation>
-    </message>
-    <message>
-        <source>列表循环</source>
-        <translation>Loop List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add Files</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Play List</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation>Converting files...</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动CAN！</source>
-        <translation>Please start CAN first!</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation>These files hold no frames to play, or cannot be read:
-%1</translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation>Playback of %1:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoSave</name>
-    <message>
-        <source>不支持的文件类型：%1</source>
-        <translation>Unsupported file type: %1</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadCANPlayBack</name>
-    <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation>The playback cache cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
-        <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
-        <translation>Playback stopped: the device failed to send (result %1) and could not be reconnected; it may have been unplugged.</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
-        <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
-    </message>
-    <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
-    </message>
-</context>
-<context>
-    <name>CanOfflineWriteJob</name>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-</context>
-<context>
-    <name>DbcSendFrame</name>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>消息名</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>发送者</source>
-        <translation>Sender</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>双击添加到发送列表</source>
-        <translation>Double-click to add to the send list</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>添加所有到列表</source>
-        <translation>Add all to list</translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation>Send mode:</translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation>Stop on failure</translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation>Resend on failure</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>没有已启动的CAN通道，请先启动设备！</source>
-        <translation>No CAN channel is running: please start the device first!</translation>
-    </message>
-    <message>
-        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
-    </message>
-    <message>
-        <source>DBC文件中没有可发送的消息：%1</source>
-        <translation>The DBC file holds no message to send: %1</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBC</name>
-    <message>
-        <source>DBC发送</source>
-        <translation>DBC send</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation>Write to adapter</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation>Adapter sequential</translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation>Adapter parallel</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation>Raw data (hex)</translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal name</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical value</translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation>Value description</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation>Factor</translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation>Start bit</translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>最小值</source>
-        <translation>Minimum</translation>
-    </message>
-    <message>
-        <source>最大值</source>
-        <translation>Maximum</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation>Setting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation>Starting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation>Please start the CAN channel first!</translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list is empty: add the messages to send first!</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBCChanged</name>
-    <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation>DBC Send (Signal Changes)</translation>
-    </message>
-    <message>
-        <source>删除选择行</source>
-        <translation>Delete selected row</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear list</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message Name</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal Name</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical Value</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw Value(Hex)</translation>
-    </message>
-    <message>
-        <source>变化方式</source>
-        <translation>Change type</translation>
-    </message>
-    <message>
-        <source>变化公式</source>
-        <translation>Formula</translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>信号信息</source>
-        <translation>Signal information</translation>
-    </message>
-    <message>
-        <source>信号名：</source>
-        <translation>Signal name:</translation>
-    </message>
-    <message>
-        <source>实际值：</source>
-        <translation>Physical value:</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)：</source>
-        <translation>Raw value (hex):</translation>
-    </message>
-    <message>
-        <source>值描述：</source>
-        <translation>Value description:</translation>
-    </message>
-    <message>
-        <source>值类型：</source>
-        <translation>Value type:</translation>
-    </message>
-    <message>
-        <source>复用器：</source>
-        <translation>Multiplexer:</translation>
-    </message>
-    <message>
-        <source>值单位：</source>
-        <translation>Unit:</translation>
-    </message>
-    <message>
-        <source>变换比例：</source>
-        <translation>Factor:</translation>
-    </message>
-    <message>
-        <source>变换偏移：</source>
-        <translation>Offset:</translation>
-    </message>
-    <message>
-        <source>起始位：</source>
-        <translation>Start bit:</translation>
-    </message>
-    <message>
-        <source>值位宽：</source>
-        <translation>Bit length:</translation>
-    </message>
-    <message>
-        <source>注释：</source>
-        <translation>Comment:</translation>
-    </message>
-    <message>
-        <source>信号值变化</source>
-        <translation>Signal value change</translation>
-    </message>
-    <message>
-        <source>变化方式：</source>
-        <translation>Change type:</translation>
-    </message>
-    <message>
-        <source>变化公式：</source>
-        <translation>Formula:</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
     </message>
 </context>
 </TS>

@@ -43,6 +43,16 @@ unsigned addCarry(unsigned s, const quint8 *data, int n)
 }
 } // namespace
 
+quint8 classicChecksum(const quint8 *data, int n)
+{
+    return quint8(~addCarry(0, data, n));
+}
+
+quint8 enhancedChecksum(quint8 pid, const quint8 *data, int n)
+{
+    return quint8(~addCarry(pid, data, n));
+}
+
 bool checksumOk(const LIN_EX_MSG &m)
 {
     const int len = m.DataLen;
@@ -51,9 +61,7 @@ bool checksumOk(const LIN_EX_MSG &m)
     if (len == 255)
         return m.Check == 0xFF;
     const int n = qMin(len, 8);
-    const quint8 enhanced = quint8(~addCarry(m.PID, m.Data, n));
-    const quint8 classic = quint8(~addCarry(m.Data[0], m.Data + 1, n - 1));
-    return m.Check == enhanced || m.Check == classic;
+    return m.Check == enhancedChecksum(m.PID, m.Data, n) || m.Check == classicChecksum(m.Data, n);
 }
 
 Fault faultOf(const LIN_EX_MSG &m)

@@ -149,7 +149,6 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
                                                TraceReadReport *report, const std::atomic_bool *cancel)
 {
     TraceReadReport r;
-    QString made;
     bool opened;
     const QString line = firstLine(fileName, &opened);
     if (!opened) {
@@ -157,23 +156,19 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
     } else if (recognize(fileName, line) == SendList) {
         r.format = QStringLiteral("CAN send list");
         r.fail(TraceReadReport::WrongFormat, QStringLiteral("a CAN send list is not a trace"));
-    } else if (QTemporaryFile *cache = PlaybackCache::create(fileName, kSuffix)) {
-        FileSink<CANFD_MSG> sink(*cache);
-        TraceProgress progress(nullptr, cancel, 0);
-        r = readTrace(fileName, keepTimeStamp, sink, progress);
-        cache->close();
-        made = cache->fileName();
-        delete cache;
     } else {
-        r.fail(TraceReadReport::SinkFailed, QStringLiteral("no playback cache can be created"));
+        return PlaybackCache::convert<CANFD_MSG>(
+            fileName, kSuffix,
+            [&](RecordSink<CANFD_MSG> &sink, TraceProgress &progress) {
+                return readTrace(fileName, keepTimeStamp, sink, progress);
+            },
+            cacheName, report, cancel);
     }
     if (report)
         *report = r;
     if (cacheName)
-        *cacheName = made;
-    else if (!made.isEmpty())
-        QFile::remove(made); // nobody would own it
-    return !made.isEmpty();
+        cacheName->clear();
+    return false;
 }
 
 QString CANFileConverter::getCANFDMsg(const QString &fileName, bool keepTimeStamp, bool, TraceReadReport *report)

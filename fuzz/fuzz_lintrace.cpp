@@ -15,15 +15,6 @@
 
 namespace {
 
-struct CountSink : RecordSink<LIN_EX_MSG> {
-    qint64 n = 0;
-    bool write(const LIN_EX_MSG *, int count) override
-    {
-        n += count;
-        return true;
-    }
-};
-
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -59,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     TraceProgress progress;
     const LinTraceSource src{buffer, name, keep, progress};
-    CountSink sink;
+    CountingSink<LIN_EX_MSG> sink;
 #if defined(FUZZ_LIN_ASC)
     readLinAsc(src, sink);
 #elif defined(FUZZ_LIN_LTRC)

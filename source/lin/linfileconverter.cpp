@@ -18,17 +18,13 @@ bool LINFileConverter::isRawLINHeader(const QString &firstLine)
 
 QString LINFileConverter::firstLine(const QString &fileName, bool *opened)
 {
-    QFile file(fileName);
-    const bool ok = QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
-    if (opened)
-        *opened = ok;
-    if (!ok)
+    // A folder opens as a file but reads nothing: it is no trace.
+    if (!QFileInfo(fileName).isFile()) {
+        if (opened)
+            *opened = false;
         return QString();
-    const QByteArray head = file.read(4096);
-    int end = head.indexOf('\n');
-    if (end < 0)
-        end = head.size();
-    return titleText(head.constData(), end);
+    }
+    return traceFirstLine(fileName, opened);
 }
 
 LINFileConverter::TraceKind LINFileConverter::recognize(const QString &fileName, const QString &firstLine)
@@ -57,9 +53,7 @@ TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTi
         return r;
     }
     progress.setTotal(file.size());
-    const QByteArray head = file.peek(4096);
-    int end = head.indexOf('\n');
-    const TraceKind kind = recognize(fileName, titleText(head.constData(), end < 0 ? head.size() : end));
+    const TraceKind kind = recognize(fileName, traceFirstLine(fileName));
     const LinTraceSource src{file, fileName, keepTimeStamp, progress};
     switch (kind) {
     case DisplayList: return readLinDisplayList(src, out);

@@ -23,12 +23,7 @@ class QIODevice;
 void setRecordTime(LIN_EX_MSG &m, quint64 ms);
 void setRecordDelayMs(LIN_EX_MSG &m, double ms);
 
-struct LinTraceSource {
-    QIODevice &in;
-    QString fileName;
-    bool keepTimeStamp;
-    TraceProgress &progress;
-};
+using LinTraceSource = TraceSource;
 
 // Raw record files ("<model>_LIN_DATA" header, 20-byte records from byte
 // 256): the kind of byte 19 becomes the frame type; kept times as stored.

@@ -96,17 +96,7 @@ CANFileConverter::TraceKind CANFileConverter::recognize(const QString &fileName,
 
 QString CANFileConverter::firstLine(const QString &fileName, bool *opened)
 {
-    QFile file(fileName);
-    const bool ok = file.open(QIODevice::ReadOnly);
-    if (opened)
-        *opened = ok;
-    if (!ok)
-        return QString();
-    const QByteArray head = file.read(4096);
-    int end = head.indexOf('\n');
-    if (end < 0)
-        end = head.size();
-    return titleText(head.constData(), end);
+    return traceFirstLine(fileName, opened);
 }
 
 TraceReadReport CANFileConverter::readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<CANFD_MSG> &out,

@@ -43,14 +43,9 @@ unsigned addCarry(unsigned s, const quint8 *data, int n)
 }
 } // namespace
 
-quint8 classicChecksum(const quint8 *data, int n)
+quint8 checksum(quint8 pid, const quint8 *data, int n, bool enhanced)
 {
-    return quint8(~addCarry(0, data, n));
-}
-
-quint8 enhancedChecksum(quint8 pid, const quint8 *data, int n)
-{
-    return quint8(~addCarry(pid, data, n));
+    return quint8(~addCarry(enhanced ? pid : 0u, data, qBound(0, n, 8)));
 }
 
 bool checksumOk(const LIN_EX_MSG &m)
@@ -61,7 +56,7 @@ bool checksumOk(const LIN_EX_MSG &m)
     if (len == 255)
         return m.Check == 0xFF;
     const int n = qMin(len, 8);
-    return m.Check == enhancedChecksum(m.PID, m.Data, n) || m.Check == classicChecksum(m.Data, n);
+    return m.Check == checksum(m.PID, m.Data, n, true) || m.Check == checksum(0, m.Data, n, false);
 }
 
 Fault faultOf(const LIN_EX_MSG &m)

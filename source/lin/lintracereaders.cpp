@@ -171,7 +171,7 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
                 m.DataLen = quint8(dlc);
                 for (int i = 0; i < dlc && 5 + i < f.count; ++i)
                     m.Data[i] = quint8(parseHex32(f.p[5 + i], f.n[5 + i]));
-                const quint8 classic = LinRecord::classicChecksum(m.Data, dlc);
+                const quint8 classic = LinRecord::checksum(0, m.Data, dlc, false);
                 int at = -1;
                 for (int i = 5; i < f.count; ++i) {
                     if (f.is(i, "checksum")) {
@@ -181,7 +181,7 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
                 }
                 if (contains(line, len, "enhanced")) {
                     m.CheckType = 1;
-                    m.Check = LinRecord::enhancedChecksum(m.PID, m.Data, dlc);
+                    m.Check = LinRecord::checksum(m.PID, m.Data, dlc, true);
                 } else if (at >= 0 && at + 2 < f.count) {
                     m.Check = quint8(parseHex32(f.p[at + 2], f.n[at + 2]));
                     m.CheckType = m.Check == classic ? 0 : 1;
@@ -236,8 +236,8 @@ TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &o
                 m.Check = quint8(parseHex32(f.p[5 + dlc], f.n[5 + dlc]));
             if (f.is(6 + dlc, "EH"))
                 m.CheckType = 1;
-            else if (m.Check == LinRecord::classicChecksum(m.Data, dlc)
-                     || m.Check == LinRecord::enhancedChecksum(m.PID, m.Data, dlc))
+            else if (m.Check == LinRecord::checksum(0, m.Data, dlc, false)
+                     || m.Check == LinRecord::checksum(m.PID, m.Data, dlc, true))
                 m.CheckType = 0;
             else
                 m.CheckType = 4;
@@ -329,9 +329,9 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
             m.PID = o.Id;
             std::memcpy(m.Data, o.Data, size_t(n));
             if (o.ChecksumModel == 0)
-                m.Check = LinRecord::classicChecksum(m.Data, n);
+                m.Check = LinRecord::checksum(0, m.Data, n, false);
             else
-                m.Check = o.Dlc == 255 ? 0xFF : LinRecord::enhancedChecksum(m.PID, m.Data, n);
+                m.Check = o.Dlc == 255 ? 0xFF : LinRecord::checksum(m.PID, m.Data, n, true);
             m.ChannelKind = quint8(channelBits(o.Channel) | (rx ? 0x20 : 0x10));
             break;
         }

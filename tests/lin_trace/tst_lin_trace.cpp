@@ -276,12 +276,12 @@ void TestLinTrace::identifiersAndChecksums()
 {
     QCOMPARE(LinRecord::pidOf(0x3C), quint8(0x3C));
     QCOMPARE(LinRecord::pidOf(0x01), quint8(0xC1));
-    QCOMPARE(LinRecord::classicChecksum(nullptr, 0), quint8(0xFF));
+    QCOMPARE(LinRecord::checksum(0, nullptr, 0, false), quint8(0xFF));
     const quint8 one = 0x01;
-    QCOMPARE(LinRecord::enhancedChecksum(0xC1, &one, 1), quint8(0x3D));
+    QCOMPARE(LinRecord::checksum(0xC1, &one, 1, true), quint8(0x3D));
     const quint8 d[] = {0x01, 0x02};
-    QCOMPARE(LinRecord::enhancedChecksum(0x3C, d, 2), quint8(0xC0));
-    QCOMPARE(LinRecord::classicChecksum(d, 2), quint8(0xFC));
+    QCOMPARE(LinRecord::checksum(0x3C, d, 2, true), quint8(0xC0));
+    QCOMPARE(LinRecord::checksum(0, d, 2, false), quint8(0xFC));
 }
 
 void TestLinTrace::ascLines_data()

@@ -7470,6 +7470,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -8073,6 +8077,18 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>错误帧数：</source>
         <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动LIN总线！</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

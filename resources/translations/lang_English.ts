@@ -7531,6 +7531,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
     </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -8134,6 +8138,18 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
+        <translation>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</translation>
+    </message>
+    <message>
+        <source>请先启动LIN总线！</source>
+        <translation>Please start the LIN bus first!</translation>
     </message>
 </context>
 <context>

@@ -7470,10 +7470,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>

@@ -7531,10 +7531,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
     </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>

@@ -14,6 +14,8 @@
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
@@ -338,6 +340,8 @@ void registerBuiltInClasses()
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
+    setToolFactory(Tool::LINUDSSend, toolFactory<DialogLINUDS>());
+    setToolFactory(Tool::LINUDSBootloader, toolFactory<DialogLINUDSBootloader>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

@@ -13,9 +13,23 @@ const char *const MagicV2 = "QUELLAN LIN UDS List File V2.0";
 
 namespace {
 
-QString tr(const char *text)
+const char *const kHeaderV1[] = {
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "选择"),       QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "请求ID"),
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应ID"),     QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "节点地址"),
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "服务ID"),     QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "参数"),
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "校验模式"),   QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "获取响应"),
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "帧周期(ms)"), QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应超时(ms)"),
+    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "延时(ms)")};
+const char *const kHeaderV2[] = {QT_TRANSLATE_NOOP("FormLINUDS", "选择"), QT_TRANSLATE_NOOP("FormLINUDS", "名称"),
+                                 QT_TRANSLATE_NOOP("FormLINUDS", "请求PDU"), QT_TRANSLATE_NOOP("FormLINUDS", "抑制响应"),
+                                 QT_TRANSLATE_NOOP("FormLINUDS", "延时(ms)")};
+
+QStringList translated(const char *context, const char *const *texts, int n)
 {
-    return QCoreApplication::translate("FormSendUDSLINMsg", text);
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QCoreApplication::translate(context, texts[i]);
+    return out;
 }
 
 bool ticked(const QStringList &row)
@@ -42,15 +56,12 @@ QString lineText(const QByteArray &line)
 
 QStringList headerV1()
 {
-    return {tr("选择"), tr("请求ID"), tr("响应ID"), tr("节点地址"), tr("服务ID"), tr("参数"),
-            tr("校验模式"), tr("获取响应"), tr("帧周期(ms)"), tr("响应超时(ms)"), tr("延时(ms)")};
+    return translated("FormSendUDSLINMsg", kHeaderV1, 11);
 }
 
 QStringList headerV2()
 {
-    return {QCoreApplication::translate("FormLINUDS", "选择"), QCoreApplication::translate("FormLINUDS", "名称"),
-            QCoreApplication::translate("FormLINUDS", "请求PDU"), QCoreApplication::translate("FormLINUDS", "抑制响应"),
-            QCoreApplication::translate("FormLINUDS", "延时(ms)")};
+    return translated("FormLINUDS", kHeaderV2, 5);
 }
 
 QByteArray encode(int version, const Rows &rows)

@@ -299,6 +299,37 @@
     </message>
 </context>
 <context>
+    <name>BusViewAutoSave</name>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation type="unfinished">自动保存</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存（写入失败）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -905,6 +936,88 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveCANSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定时抽样保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSetting</name>
+    <message>
+        <source>自动保存文件设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单个文件帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件后缀：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始序号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2102,6 +2215,139 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayBackSet</name>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayback</name>
+    <message>
+        <source>CAN数据回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4287,6 +4533,109 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>DialogSetIDMode</name>
+    <message>
+        <source>设置从机ID模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置从机响应数据</source>
+        <translation type="unfinished">设置从机响应数据</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>单帧长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单次响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>响应数据最多255字节，以下ID的数据太长，没有设置：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为从机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置从机ID模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>设置从机ID模式成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSoftwareSetting</name>
     <message>
         <source>软件设置</source>
@@ -5998,6 +6347,392 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormSendLINMsg</name>
+    <message>
+        <source>发送CAN数据</source>
+        <translation type="unfinished">发送CAN数据</translation>
+    </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>00 11 22 33 44 55 66 77</source>
+        <translation type="unfinished">00 11 22 33 44 55 66 77</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次发送帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每次间隔时间(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始字节：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能E2E：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>DID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送耗时(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished">0</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>锁定数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动LIN总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接已断开，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表最多%1行，多出的行没有载入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的LIN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据通道不能配置为按键触发！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN通道错误，请选择正确的LIN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有离线LIN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendLINMsgTable</name>
+    <message>
+        <source>发送LIN数据</source>
+        <translation type="unfinished">发送LIN数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -6340,10 +7075,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation type="unfinished">消息</translation>
     </message>
@@ -6416,10 +7147,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送CAN数据</source>
         <translation type="unfinished">发送CAN数据</translation>
-    </message>
-    <message>
-        <source>新增发送页面</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -7919,6 +8646,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SendPageWindow</name>
+    <message>
+        <source>新增发送页面</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SentModuleUpgrade</name>
     <message>
         <source>当前设备不支持该升级！</source>
@@ -8130,6 +8864,36 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>探测波特率%1...</source>
         <translation>探测波特率%1...</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadAutoSave</name>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadCANPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -8466,6 +9230,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>UserFlash</name>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
 #include "dialogcanloadrate.h"
+#include "dialogcanplayback.h"
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
@@ -19,9 +20,11 @@
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
+#include "dialogsetidmode.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
+#include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
@@ -328,10 +331,9 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
-    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
-    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
+    setToolFactory(Tool::CANPlayBack, toolFactory<DialogCANPlayback>());
     setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
     setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
     setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
@@ -342,6 +344,10 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setToolFactory(Tool::LINUDSSend, toolFactory<DialogLINUDS>());
     setToolFactory(Tool::LINUDSBootloader, toolFactory<DialogLINUDSBootloader>());
+    setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
+    setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
+    setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

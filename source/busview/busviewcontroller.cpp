@@ -1,5 +1,6 @@
 #include "busviewcontroller.h"
 
+#include "busviewautosave.h"
 #include "appsettings.h"
 #include "colortextdelegate.h"
 #include "latestrowssource.h"
@@ -329,6 +330,12 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
     return entries;
 }
 
+void BusViewController::enableAutoSave(AutoSaveClient *client)
+{
+    if (!m_autoSave)
+        m_autoSave = new BusViewAutoSave(m_actAutoSave, client, m_w.view);
+}
+
 void BusViewController::setDevices(const QList<DEV_STATE> &devices)
 {
     m_devices = devices;
@@ -389,6 +396,8 @@ void BusViewController::loadShowData(const QString &text)
             setupLatestTable();
             resetColumnWidths();
             showCounters(fileName);
+            if (m_autoSave)
+                m_autoSave->entryChanged();
         }
     }
     QTimer::singleShot(10, this, &BusViewController::getTreeViewSize);
@@ -862,6 +871,9 @@ void BusViewController::shutdown()
     if (m_closed)
         return;
     m_closed = true;
+    // A recording ends with every queued frame in its file.
+    if (m_autoSave)
+        m_autoSave->stop(false);
     // Workers first: the filter pass reads and writes the files removed
     // below, and the latest-frame worker formats with the model's formatter.
     m_softFilter->stop();

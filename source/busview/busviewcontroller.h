@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 
+class AutoSaveClient;
+class BusViewAutoSave;
 class ColorTextDelegate;
 class LatestRowsSource;
 class QAction;
@@ -124,6 +126,11 @@ public:
     void setLatestRows(LatestRowsSource *source) { m_latest = source; }
     // Records per write of the all-records file (0: the whole batch).
     void setWriteChunk(int records) { m_writeChunk = records; }
+    // Enables the data menu's auto-save switch with the bus's part of it
+    // (see BusViewAutoSave); the recording follows the shown entry and ends
+    // with shutdown().
+    void enableAutoSave(AutoSaveClient *client);
+    BusViewAutoSave *autoSave() const { return m_autoSave; }
 
     // Lists the entries of the device list and shows the first. Call once,
     // after the bus has read its display settings.
@@ -245,6 +252,7 @@ private:
     DEV_STATE m_currentDev;
     RecordTableModel *m_model = nullptr;
     LatestRowsSource *m_latest = nullptr;
+    BusViewAutoSave *m_autoSave = nullptr;
     ColorTextDelegate *m_delegate = nullptr;
     TraceRowDelegate *m_rowDelegate = nullptr;
     std::unique_ptr<RecordFileSet> m_files;

@@ -4,7 +4,7 @@
 #include "canrecords.h"
 #include "cantracewords.h"
 #include "devstate.h"
-#include "tracetext.h"
+#include "tracecelltext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

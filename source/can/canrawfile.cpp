@@ -4,7 +4,6 @@
 #include "rawrecordfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -27,22 +26,10 @@ void takeRecords(const QByteArray &bytes, int maxRecords, QVector<Rec> *out, qin
 template <class Rec>
 bool writeRecords(const QString &path, const QString &tag, const QVector<Rec> &records, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     // A tag that would not read back as this record kind names the product.
-    file.write(head(canRawTag(tag, sizeof(Rec) == sizeof(CANFD_MSG))));
-    if (!records.isEmpty())
-        file.write(reinterpret_cast<const char *>(records.constData()), qint64(records.size()) * qint64(sizeof(Rec)));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return RawRecordFile::write(path, head(canRawTag(tag, sizeof(Rec) == sizeof(CANFD_MSG))),
+                                reinterpret_cast<const char *>(records.constData()),
+                                qint64(records.size()) * qint64(sizeof(Rec)), error);
 }
 
 } // namespace

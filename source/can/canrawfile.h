@@ -27,7 +27,7 @@
 
 namespace CanRawFile {
 
-constexpr int kHeadBytes = 256;
+constexpr int kHeadBytes = 256; // RawRecordFile::kHeadBytes
 
 enum class RecordKind { None, CANFD, CAN };
 

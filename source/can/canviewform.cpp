@@ -8,8 +8,10 @@
 #include "cantracewriters.h"
 #include "canviewentry.h"
 #include "colortextdelegate.h"
+#include "dialogautosavecansetting.h"
 #include "dialogcandisplaysetting.h"
 #include "dialogcanmsgsoftfilter.h"
+#include "threadautosavecan.h"
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
@@ -45,6 +47,8 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     displaySettingData = readCANDisplaySetting();
     view->start(DevStateList);
     traceFiles = new BusViewTraceFiles(view, this, this, this);
+    autoSaveSetting = new DialogAutoSaveCANSetting(this);
+    view->enableAutoSave(this);
     ui->treeViewCAN->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -197,6 +201,42 @@ std::unique_ptr<TraceWriter> CANViewForm::traceWriter(TraceFormat format, const 
     if (!m)
         return nullptr;
     return createCanTraceWriter(format, m->formatterSnapshot(), device.ModelName);
+}
+
+// ------------------------------------------------------------ auto-save
+
+bool CANViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
+{
+    if (BusViewController::runDialog(autoSaveSetting) != QDialog::Accepted)
+        return false;
+    *setting = autoSaveSetting->AutoSaveSetting;
+    return setting->AutoSaveFlag;
+}
+
+ThreadAutoSave *CANViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
+{
+    UserModel *m = model();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (!m || !parseCANEntryText(view->currentEntry(), &handle, &channel))
+        return nullptr;
+    auto *thread = new ThreadAutoSaveCAN(view->currentDevState(), channel, setting, m->formatterSnapshot());
+    connect(this, qOverload<int, uint8_t, QList<CANFD_MSG>>(&CANViewForm::gotNewData), thread,
+            qOverload<int, uint8_t, QList<CANFD_MSG>>(&ThreadAutoSaveCAN::on_gotNewData));
+    connect(this, qOverload<int, uint8_t, QList<CAN_MSG>>(&CANViewForm::gotNewData), thread,
+            qOverload<int, uint8_t, QList<CAN_MSG>>(&ThreadAutoSaveCAN::on_gotNewData));
+    return thread;
+}
+
+void CANViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
+{
+    UserModel *m = model();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (!m || !parseCANEntryText(view->currentEntry(), &handle, &channel))
+        return;
+    static_cast<ThreadAutoSaveCAN *>(thread)->setDevChannel(view->currentDevState(), channel,
+                                                           m->formatterSnapshot());
 }
 
 void CANViewForm::ActOpenData_triggered()

@@ -1,6 +1,7 @@
 #ifndef CANVIEWFORM_H
 #define CANVIEWFORM_H
 
+#include "busviewautosave.h"
 #include "busviewclient.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
@@ -24,6 +25,7 @@ namespace Ui {
 class CANViewForm;
 }
 
+class DialogAutoSaveCANSetting;
 class ThreadProcessCANShowData;
 class UserModel;
 
@@ -31,7 +33,7 @@ class UserModel;
 // sizes, formatter and model, display and filter settings, the latest-frame
 // worker). Everything every trace view does (record files, record path,
 // ticks, pause, clear, filter hand-over, counters) is its BusViewController.
-class CANViewForm : public QWidget, public BusViewClient, public TraceFileClient
+class CANViewForm : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
 {
     Q_OBJECT
 
@@ -76,6 +78,14 @@ public:
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
+    // AutoSaveClient: the data menu's "自动保存" records the shown entry
+    // through ThreadAutoSaveCAN with the options of the view's own
+    // DialogAutoSaveCANSetting.
+    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
+    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
+    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    DialogAutoSaveCANSetting *autoSaveDialog() const { return autoSaveSetting; }
+
 signals:
     void windowClosed(int MarkNum);
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
@@ -111,6 +121,7 @@ private:
     ThreadProcessCANShowData *processThread = nullptr;
     BusViewController *view = nullptr;
     BusViewTraceFiles *traceFiles = nullptr;
+    DialogAutoSaveCANSetting *autoSaveSetting = nullptr;
     QModelIndex menuIndex; // the cell under the pointer when the menu opened
 };
 

@@ -3,6 +3,7 @@
 #include "appsettings.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,20 @@ QString bytesToHexText(const quint8 *data, int length, int digits)
         *out++ = QLatin1Char(hex[b & 0x0F]);
     }
     return text;
+}
+
+QVector<quint8> hexTextToBytes(const QString &text, int maxBytes)
+{
+    QVector<quint8> out;
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        if (out.size() >= maxBytes)
+            break;
+        bool ok = false;
+        const uint v = p.toUInt(&ok, 16);
+        out.append(ok ? quint8(v & 0xFF) : quint8(0));
+    }
+    return out;
 }
 
 QString modelTag(quint32 handle)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -25,6 +26,12 @@ QString bytesToPrintable(const quint8 *data, int length);
 // value writes the low nibble only (buffers that hold one nibble per byte).
 // A length of 0 or less gives an empty string.
 QString bytesToHexText(const quint8 *data, int length, int digits = 2);
+
+// The bytes of a hexadecimal text as send lists hold it: parts separated by
+// blanks (empty parts skipped), at most maxBytes of them, each read as a
+// hexadecimal number and kept as its low 8 bits (a part that is no number
+// gives 0).
+QVector<quint8> hexTextToBytes(const QString &text, int maxBytes);
 
 // "M" + the top 12 bits of the device handle as three upper-case hex digits.
 QString modelTag(quint32 handle);

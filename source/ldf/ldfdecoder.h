@@ -2,6 +2,7 @@
 #define LDFDECODER_H
 
 #include "podlink_types.h"
+#include "siggen.h"
 
 #include <QHash>
 #include <QList>
@@ -175,6 +176,13 @@ public:
         uint64_t ChangeIndex = 0;    // step counter
         double realValue = 0;        // current physical value of the change
         QWidget *ChangeForm = nullptr; // parameter form of the change kind; not owned
+        // The form's parameters as the page last copied them: what a send
+        // thread reads (never the form itself). Their `type` is ChangeType.
+        SigGen::Params ChangeParams;
+        // When the arithmetic change last stepped (send clock, ms), and
+        // whether it has stepped yet.
+        qint64 ChangeLastStepMs = 0;
+        bool ChangeStepped = false;
     };
 
     // One entry of the signal-change send list.

@@ -55,7 +55,8 @@ ThreadSendLINListData *DialogLINFrame::newSendThread(const QList<LIN_MSG_INFO> &
         connect(thread, SIGNAL(dataSended(int, char, QList<LIN_EX_MSG>)), hub,
                 SLOT(on_gotNewData(int, char, QList<LIN_EX_MSG>)));
     else
-        connect(thread, &ThreadSendLINListData::dataSended, this, &DialogLINFrame::on_gotNewData);
+        connect(thread, qOverload<int, char, QList<LIN_EX_MSG>>(&ThreadSendLINListData::dataSended), this,
+                &DialogLINFrame::on_gotNewData);
     connect(thread, &ThreadSendLINListData::gotError, this, &DialogLINFrame::onGotError);
     connect(thread, &ThreadSendLINListData::RetryInitDev, this, &DialogLINFrame::on_RetryInitDev);
     // A thread nobody refers to any more is released once it has ended.

@@ -2,7 +2,7 @@
 
 #include "devstate.h"
 #include "linrecord.h"
-#include "tracetext.h"
+#include "tracecelltext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

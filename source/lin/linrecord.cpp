@@ -43,6 +43,11 @@ unsigned addCarry(unsigned s, const quint8 *data, int n)
 }
 } // namespace
 
+quint8 checksum(quint8 pid, const quint8 *data, int n, bool enhanced)
+{
+    return quint8(~addCarry(enhanced ? pid : 0u, data, qBound(0, n, 8)));
+}
+
 bool checksumOk(const LIN_EX_MSG &m)
 {
     const int len = m.DataLen;

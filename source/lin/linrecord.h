@@ -48,6 +48,10 @@ bool isConsistent(const LIN_EX_MSG &m);
 // frame with a wrong PID parity; CheckType 4; MsgType 7 without data; an
 // inconsistent record. A break (MsgType 5) is never an error.
 bool isError(const LIN_EX_MSG &m);
+// The LIN checksum of n data bytes (at most 8): the inverted 8-bit sum with
+// end-around carry, over pid and the data when enhanced, else over the data
+// only (0xFF for a classic checksum over no data).
+quint8 checksum(quint8 pid, const quint8 *data, int n, bool enhanced);
 // The check byte fits the enhanced checksum (PID and data) or the classic one
 // (data only): the inverted 8-bit sum with end-around carry. A frame without
 // data passes; length 255 passes only with check byte 0xFF; other lengths

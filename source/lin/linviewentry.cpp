@@ -46,3 +46,17 @@ bool parseLINEntryText(const QString &text, int *handle, quint8 *channel)
 {
     return ViewEntry::parse(text, "LIN", handle, channel);
 }
+
+bool selectLINEntry(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, quint8 *channel)
+{
+    int handle = 0;
+    if (!parseLINEntryText(text, &handle, channel))
+        return false;
+    for (const DEV_STATE &dev : devices) {
+        if (dev.DevHandle == handle) {
+            *device = dev;
+            break;
+        }
+    }
+    return true;
+}

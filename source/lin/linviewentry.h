@@ -19,5 +19,9 @@ QStringList linViewEntries(const QList<DEV_STATE> &devices);
 QStringList linChannelEntries(const QList<DEV_STATE> &devices);
 // Handle and channel (255: every channel) of a selector text.
 bool parseLINEntryText(const QString &text, int *handle, quint8 *channel);
+// The channel of a selector text into *channel and, when the list holds its
+// device, that device's record into *device (left as it is otherwise).
+// False when the text names no channel.
+bool selectLINEntry(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, quint8 *channel);
 
 #endif // LINVIEWENTRY_H

@@ -1,8 +1,9 @@
 #include "threadsendlinlistdata.h"
 
+#include "deviceservice.h"
+#include "linsendcore.h"
 #include "podlink.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -11,71 +12,81 @@
 
 namespace {
 
-constexpr int kScheduleMax = 64;
-constexpr int kReadBackRecords = 1024;
-
-// The checksum byte: inverted 8-bit sum with end-around carry over the data,
-// with the protected identifier first for the enhanced model.
-uint8_t checksumOf(uint8_t pid, const uint8_t *data, int length, bool enhanced)
-{
-    unsigned sum = enhanced ? pid : 0;
-    for (int i = 0; i < length; ++i) {
-        sum += data[i];
-        if (sum > 0xFF)
-            sum -= 0xFF;
-    }
-    return uint8_t(~sum);
-}
-
-uint8_t protectedId(uint8_t id)
-{
-    id &= 0x3F;
-    const auto bit = [id](int n) { return (id >> n) & 1; };
-    const uint8_t p0 = uint8_t(bit(0) ^ bit(1) ^ bit(2) ^ bit(4));
-    const uint8_t p1 = uint8_t(!(bit(1) ^ bit(3) ^ bit(4) ^ bit(5)));
-    return uint8_t(id | (p0 << 6) | (p1 << 7));
-}
+constexpr qint64 kPollUs = 50000;        // poll step while a batch runs
+constexpr qint64 kLatePollUs = 1000;     // poll step once the batch is due
+constexpr qint64 kPollMarginUs = 300;    // after a frame's expected end
+constexpr qint64 kEmptyStepUs = 10000;   // an empty list's progress step
+constexpr qint64 kReconnectPauseUs = 100000;
+constexpr int kDrainReads = 16;
+constexpr int kLockStepMs = 10;
 
 } // namespace
 
 ThreadSendLINListData::ThreadSendLINListData(DEV_STATE DevState, char LINIndex, LIN_CONFIG LINConfig,
-                                             QList<LIN_MSG_INFO> MsgList, int SendTimes, QMutex *mutex)
-    : RxBuffer(kReadBackRecords)
-    , MsgList(std::move(MsgList))
+                                             QList<LIN_MSG_INFO> MsgList, int SendTimes, QMutex *callerLock)
+    : MsgList(std::move(MsgList))
     , DevState(std::move(DevState))
     , LINIndex(uint8_t(LINIndex))
-    , ChannelMutex(mutex)
     , SendTimes(SendTimes)
+    , callerLock(callerLock)
 {
-    // The channel settings are taken from the device record at every pass.
     Q_UNUSED(LINConfig)
+    connect(this, &QThread::finished, this, &ThreadSendLINListData::onFinished);
 }
 
 ThreadSendLINListData::~ThreadSendLINListData()
 {
-    stopSend();
+    restartPending = false;
+    runFlag = false;
+    waker.wake();
     wait();
 }
 
-void ThreadSendLINListData::stopSend()
+uint32_t ThreadSendLINListData::frameTimeMs(const LIN_EX_MSG &entry, uint32_t baudrate)
 {
-    runFlag = false;
+    return LinSend::getFrameTime(entry, baudrate);
 }
 
 void ThreadSendLINListData::startSend()
 {
     if (isRunning()) {
+        // Restart once the running job has ended; the GUI thread never waits.
+        restartPending = true;
         runFlag = false;
-        wait();
+        waker.wake();
+        return;
     }
     runFlag = true;
+    waker.reset();
     start();
+}
+
+void ThreadSendLINListData::onFinished()
+{
+    if (restartPending.exchange(false)) {
+        runFlag = true;
+        waker.reset();
+        start();
+        return;
+    }
+    if (!endReported) {
+        // A restart was asked for and taken back while the job ended.
+        endReported = true;
+        emit dataSendEnd(SendedMsgNum, int(elapsedMs()));
+    }
+}
+
+void ThreadSendLINListData::stopSend()
+{
+    restartPending = false;
+    runFlag = false;
+    waker.wake();
 }
 
 void ThreadSendLINListData::syncData(QList<LIN_MSG_INFO> list)
 {
     {
-        QMutexLocker lock(&ListMutex);
+        QMutexLocker lock(&mutex);
         MsgList = std::move(list);
         qDebug() << "syncData MsgList.len=" << MsgList.size();
     }
@@ -84,7 +95,7 @@ void ThreadSendLINListData::syncData(QList<LIN_MSG_INFO> list)
 
 void ThreadSendLINListData::setDevChannel(DEV_STATE state, int index)
 {
-    QMutexLocker lock(&ListMutex);
+    QMutexLocker lock(&mutex);
     DevState = std::move(state);
     LINIndex = index;
 }
@@ -95,229 +106,453 @@ void ThreadSendLINListData::setSendTimes(int times)
     updateData = true;
 }
 
-uint32_t ThreadSendLINListData::frameTimeMs(const LIN_EX_MSG &entry, uint32_t baudrate)
+void ThreadSendLINListData::setSendTime(quint64 ms)
 {
-    const uint32_t breakBits = entry.TimestampHigh ? entry.TimestampHigh : 13;
-    const uint32_t bits = entry.MsgType == 1 ? breakBits + (uint32_t(qMin<uint8_t>(entry.DataLen, 8)) + 3) * 11 + 3
-                                             : breakBits + 124;
-    const uint32_t rate = baudrate ? baudrate : 1;
-    const uint32_t busMs = (bits * 1000 + rate - 1) / rate;
-    return qMax(busMs, entry.Timestamp);
+    CtrSendTimeMs = ms;
 }
 
-bool ThreadSendLINListData::isVirtual() const
+uint64_t ThreadSendLINListData::elapsedMs() const
 {
-    return DevState.VirtualDevice || (uint32_t(DevState.DevHandle) & 0xFFFFFF00u) == 0xFFFFFF00u;
+    return uint64_t(std::max<qint64>(0, sendClock().nowUs() - sendTimerStartUs) / 1000);
 }
 
-bool ThreadSendLINListData::waitMs(int64_t ms)
+bool ThreadSendLINListData::limitPassed() const
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (!runFlag || updateData)
-            return false;
-        msleep(uint32_t(qBound<int64_t>(1, ms - t.elapsed(), 10)));
-        readBack();
-    }
-    return true;
+    const uint64_t limit = CtrSendTimeMs;
+    return limit != LinListPlan::kNoLimit && elapsedMs() > limit;
 }
 
-void ThreadSendLINListData::readBack()
+void ThreadSendLINListData::sleepUntil(qint64 us)
 {
-    if (isVirtual())
-        return; // the virtual device's frames are made up, not read
-    int handle;
-    int channel;
-    {
-        QMutexLocker lock(&ListMutex);
-        handle = DevState.DevHandle;
-        channel = LINIndex;
+    sendClock().sleepUntil(us, waker);
+}
+
+bool ThreadSendLINListData::lockChannel()
+{
+    if (!callerLock)
+        return runFlag;
+    while (runFlag) {
+        if (callerLock->tryLock(kLockStepMs))
+            return true;
     }
-    int n;
-    {
-        QMutexLocker lock(ChannelMutex);
-        n = LIN_EX_SlaveGetDataEx(handle, uint8_t(channel), RxBuffer.data(), RxBuffer.size());
+    return false;
+}
+
+void ThreadSendLINListData::unlockChannel()
+{
+    if (callerLock)
+        callerLock->unlock();
+}
+
+bool ThreadSendLINListData::recover(int result)
+{
+    if (result != PODLINK_ERR_HANDLE && result != PODLINK_ERR_IO) {
+        // Refused, not lost: pause before the next try instead of spinning.
+        sleepUntil(sendClock().nowUs() + kPollUs);
+        return true;
     }
-    if (n <= 0)
-        return;
-    // Each frame carries the channel and the kind of the item it belongs to
-    // (5 for records no item sent, such as breaks).
-    QList<LIN_EX_MSG> frames;
-    frames.reserve(n);
-    for (int i = 0; i < n && i < RxBuffer.size(); ++i) {
-        LIN_EX_MSG m = RxBuffer.at(i);
-        const uint8_t kind = ItemKinds[m.PID & 0x3F];
-        m.ChannelKind = uint8_t(((kind ? kind : 5) << 4) | (channel & 0x0F));
-        frames << m;
+    if (DeviceService::RetryConnectDev(pass.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+        qWarning() << "RetryConnectDev OK";
+        sleepUntil(sendClock().nowUs() + kReconnectPauseUs);
+        emit RetryInitDev(pass.handle);
+        return true;
     }
-    SendedMsgNum += frames.size();
-    emit dataSended(handle, char(channel), frames);
+    qWarning() << "RetryConnectDev Faild";
+    runFlag = false;
+    emit gotError(ErrDeviceLost);
+    return false;
+}
+
+ThreadSendLINListData::Pass ThreadSendLINListData::takePass()
+{
+    QMutexLocker lock(&mutex);
+    Pass p;
+    p.handle = DevState.DevHandle;
+    p.channel = uint8_t(LINIndex);
+    if (LINIndex >= 0 && LINIndex < LIN_PORT_CHANNELS) {
+        p.config = DevState.LINConfig[LINIndex];
+        p.startMs = DevState.LINStartTime[LINIndex];
+        p.e2eFile = DevState.LINE2EFileName[LINIndex];
+    }
+    p.virtualDevice = LinSend::isVirtualHandle(p.handle);
+    return p;
+}
+
+void ThreadSendLINListData::handOn(int ret, QList<LIN_EX_MSG> &frames)
+{
+    const int t = int(elapsedMs());
+    emit dataSended(ret, t, pass.handle, char(pass.channel), frames);
+    emit dataSended(pass.handle, char(pass.channel), frames);
+    emit currentProgress(SendedMsgNum);
+    emit currentTimeProgress(t);
+    frames.clear();
 }
 
 void ThreadSendLINListData::run()
 {
     qDebug() << "Start ThreadSendLINListData";
-    SendedMsgNum = 0;
-    sendTimer.start();
+    bool empty;
     {
-        QMutexLocker lock(&ListMutex);
-        qDebug() << "MsgList = " << MsgList.size() << "SendTimes = " << SendTimes.load();
+        QMutexLocker lock(&mutex);
+        qDebug() << "MsgList = " << MsgList.size();
+        empty = MsgList.isEmpty();
     }
-    if (isVirtual())
-        runVirtual();
-    else
-        runAdapter();
-    emit dataSendEnd(SendedMsgNum, int(sendTimer.elapsed()));
+    qDebug() << "SendTimes = " << SendTimes.load();
+    setPriority(QThread::TimeCriticalPriority);
+    endReported = false;
+    SendedMsgNum = 0;
+    sendTimerStartUs = sendClock().nowUs();
+    pass = takePass();
+
+    if (empty) {
+        waitEmpty();
+        bool filled;
+        {
+            QMutexLocker lock(&mutex);
+            filled = !MsgList.isEmpty();
+        }
+        if (filled && runFlag && !limitPassed())
+            SendMsg();
+    } else {
+        SendMsg();
+    }
+    if (restartPending)
+        return; // the restarted run reports the end
+    uint64_t t = elapsedMs();
+    const uint64_t limit = CtrSendTimeMs;
+    emit currentTimeProgress(int(limit != LinListPlan::kNoLimit ? std::min(t, limit) : t));
+    endReported = true;
+    emit dataSendEnd(SendedMsgNum, int(t));
 }
 
-void ThreadSendLINListData::runAdapter()
+void ThreadSendLINListData::waitEmpty()
 {
-    int handle = 0;
-    uint8_t channel = 0;
-    bool anyPass = false;
-    do {
+    // An empty list waits (for the limit, a stop or a new list), reporting
+    // the elapsed time every 10 ms.
+    SendClock &clock = sendClock();
+    qint64 next = sendTimerStartUs;
+    while (runFlag && !limitPassed() && !updateData) {
+        next += kEmptyStepUs;
+        sleepUntil(next);
+        emit currentTimeProgress(int(elapsedMs()));
+        if (clock.nowUs() > next + 10 * kEmptyStepUs)
+            next = clock.nowUs(); // a long stall (virtual clock jump): no burst of reports
+    }
+}
+
+void ThreadSendLINListData::SendMsg()
+{
+    pass = takePass();
+    QString problem;
+    const E2EPlugin::CalculateFn e2e = E2EPlugin::resolve(pass.e2eFile, &problem);
+    if (!e2e)
+        qWarning() << "ThreadSendLINListData resolve E2E_Calculate from" << pass.e2eFile
+                   << "failed! E2E will not work!" << problem;
+    std::vector<uint32_t> cells;
+    {
+        QMutexLocker lock(&mutex);
+        cells.reserve(size_t(MsgList.size()));
+        for (const LIN_MSG_INFO &e : qAsConst(MsgList))
+            cells.push_back(uint32_t(e.E2EState));
+    }
+    sendTimerStartUs = sendClock().nowUs();
+
+    LinListPlan::Hooks hooks;
+    hooks.entryAt = [this](int pos, LIN_MSG_INFO *e) {
+        QMutexLocker lock(&mutex);
+        if (pos < 0 || pos >= MsgList.size())
+            return false;
+        *e = MsgList.at(pos);
+        return true;
+    };
+    hooks.writeBack = [this](int pos, const LIN_MSG_INFO &e) {
+        QMutexLocker lock(&mutex);
+        if (pos >= 0 && pos < MsgList.size())
+            MsgList[pos] = e;
+    };
+    hooks.running = [this] { return runFlag.load(); };
+    hooks.sendTimes = [this] { return SendTimes.load(); };
+    hooks.limitMs = [this] { return CtrSendTimeMs.load(); };
+    hooks.elapsedMs = [this] { return elapsedMs(); };
+    hooks.sendBatch = [this](const LIN_EX_MSG *items, int n) {
+        if (pass.virtualDevice) {
+            sendLinMsgVirtual(items, n);
+            return;
+        }
+        if (!lockChannel())
+            return;
+        sendLinMsg(items, n);
+        unlockChannel();
+    };
+    hooks.idle = [this] {
+        SendClock &clock = sendClock();
+        while (runFlag && !updateData && !limitPassed())
+            sleepUntil(clock.nowUs() + kEmptyStepUs);
+    };
+
+    for (;;) {
+        qDebug() << "ThreadSendLINListData::SendMsg Begin " << "SendTimes = " << SendTimes.load();
         updateData = false;
+        pass = takePass();
+        if (!LinSend::usableBitrate(pass.config.Baudrate)) {
+            qWarning() << "ThreadSendLINListData: LIN channel" << pass.channel + 1 << "has no bit rate; nothing sent";
+            emit gotError(ErrNoBitrate);
+            break;
+        }
+        if (!pass.virtualDevice && lockChannel()) {
+            LIN_EX_Init(pass.handle, pass.channel, pass.config.Baudrate, pass.config.MasterMode);
+            LIN_EX_SetVbatOut(pass.handle, pass.channel, pass.config.VbatOut);
+            unlockChannel();
+        }
         QList<LIN_MSG_INFO> list;
-        LIN_CONFIG config{};
         {
-            QMutexLocker lock(&ListMutex);
+            QMutexLocker lock(&mutex);
             list = MsgList;
-            handle = DevState.DevHandle;
-            channel = uint8_t(LINIndex);
-            if (LINIndex >= 0 && LINIndex < LIN_PORT_CHANNELS)
-                config = DevState.LINConfig[LINIndex];
         }
-        // Entries as schedule items: each sent SendCount times in a row.
-        QVector<LIN_EX_MSG> items;
-        std::fill(std::begin(ItemKinds), std::end(ItemKinds), uint8_t(0));
-        for (const LIN_MSG_INFO &info : qAsConst(list)) {
-            uint8_t &kind = ItemKinds[info.Msg.PID & 0x3F];
-            if (!kind)
-                kind = info.Msg.MsgType;
-            for (int n = 0; n < info.SendCount; ++n)
-                items.append(info.Msg);
-        }
-        if (items.isEmpty()) {
-            // Nothing to send: wait for a stop or a new list.
-            while (runFlag && !updateData)
-                msleep(5);
-            continue;
-        }
-        {
-            QMutexLocker lock(ChannelMutex);
-            const int init = LIN_EX_Init(handle, channel, config.Baudrate, config.MasterMode);
-            LIN_EX_SetVbatOut(handle, channel, config.VbatOut);
-            if (init < 0)
-                qWarning() << "LIN_EX_Init ret =" << init;
-        }
-        anyPass = true;
-        const int times = SendTimes;
-        if (times < 0 && items.size() <= kScheduleMax) {
-            // One schedule the adapter repeats until it is stopped.
-            int ret;
-            {
-                QMutexLocker lock(ChannelMutex);
-                LIN_EX_MasterSetSchRunTimes(handle, channel, -1);
-                ret = LIN_EX_MasterStartSch(handle, channel, items.constData(), uint32_t(items.size()));
+        const int32_t times = SendTimes;
+        LinListPlan::Planner planner(hooks, pass.config.Baudrate, e2e, &cells);
+        LinListPlan::PassResult res;
+        bool computedRuns = false;
+        bool hardware = false;
+        if (e2e) {
+            res = planner.withE2E();
+        } else if (times >= 1) {
+            res = planner.plain();
+        } else if (!pass.virtualDevice && LinListPlan::hardwareEligible(list, times, false)) {
+            hardware = true;
+            const QVector<LIN_EX_MSG> items = LinListPlan::hardwareItems(list);
+            if (items.isEmpty()) {
+                hooks.idle(); // nothing to send: wait for a stop, a new list or the limit
+            } else {
+                const int32_t runTimes = LinListPlan::hardwareRunCount(items, pass.config.Baudrate,
+                                                                       CtrSendTimeMs.load(), &computedRuns);
+                if (lockChannel()) {
+                    hardSendLinMsg(items.constData(), items.size(), runTimes);
+                    unlockChannel();
+                }
             }
-            if (ret < 0) {
-                qWarning() << "LIN_EX_MasterStartSch ret =" << ret;
-                emit gotError(ret);
+        } else if (times < 0) {
+            res = planner.plain();
+        } else {
+            break; // SendTimes 0 and a list the hardware schedule cannot take: nothing is sent
+        }
+        if (!hardware)
+            qDebug().nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
+                               << QString::number(CtrSendTimeMs.load(), 16).toUpper()
+                               << " updateData=" << (updateData ? "true" : "false");
+        if (computedRuns || !runFlag || res.timeReached)
+            break;
+        if (CtrSendTimeMs.load() != LinListPlan::kNoLimit && !limitPassed())
+            continue;
+        if (updateData)
+            continue;
+        break;
+    }
+    if (!pass.virtualDevice) {
+        qDebug().nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
+                           << QString::number(CtrSendTimeMs.load(), 16).toUpper()
+                           << " updateData=" << (updateData ? "true" : "false");
+        LIN_EX_MasterStopSch(pass.handle, pass.channel);
+    }
+}
+
+bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
+{
+    SendClock &clock = sendClock();
+    const uint32_t baud = pass.config.Baudrate;
+    const int h = pass.handle;
+    const uint8_t ch = pass.channel;
+    const qint64 needSendUs = qint64(uint32_t(LinSend::getNeedSendTime(items, n, baud) + 50)) * 1000;
+    const qint64 maxFrameUs = qint64(LinSend::getMaxFrameTime(items, n, baud) + 50) * 1000;
+    int allMsgNum = 0;
+    // Host timing: when the last frame has ended and when the last slot ends,
+    // by the frames' nominal bus times.
+    qint64 at = 0;
+    qint64 lastEndUs = 0;
+    for (int i = 0; i < n; ++i) {
+        const qint64 ft = LinSend::nominalFrameUs(items[i], baud);
+        const qint64 slot = std::max<qint64>(qint64(items[i].Timestamp) * 1000, ft);
+        for (int r = 0; r < items[i].ChannelKind; ++r) {
+            lastEndUs = at + ft;
+            at += slot;
+        }
+        allMsgNum += items[i].ChannelKind;
+    }
+    const qint64 slotsEndUs = at;
+    qDebug() << "NeedSendTime=" << needSendUs / 1000 << " MsgNum=" << n << "MaxFrameTime=" << maxFrameUs / 1000;
+    qDebug() << "allMsgNum=" << allMsgNum;
+
+    int r = LIN_EX_MasterStopSch(h, ch);
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        recover(r);
+        return false;
+    }
+    for (int i = 0; i < kDrainReads; ++i) {
+        r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
+        if (r < 0) {
+            qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+            recover(r);
+            return false;
+        }
+        if (r < kRxRecords)
+            break;
+    }
+    r = LIN_EX_MasterSetSchRunTimes(h, ch, 1);
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        recover(r);
+        return false;
+    }
+    const qint64 batchStart = clock.nowUs();
+    r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        recover(r);
+        return false;
+    }
+    qint64 frameTimer = clock.nowUs();
+
+    int keptCall = 0;
+    bool allIn = false;
+    QList<LIN_EX_MSG> frames;
+    for (;;) {
+        const qint64 now = clock.nowUs();
+        qint64 due = batchStart + lastEndUs + kPollMarginUs;
+        due = due > now ? std::min(due, now + kPollUs) : now + kLatePollUs;
+        sleepUntil(due);
+        const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
+        if (got < 0) {
+            qWarning() << "LIN_EX_SlaveGetData ret = " << got;
+            if (!recover(PODLINK_ERR_IO))
+                break;
+        } else if (got > 0) {
+            const int kept = LinSend::attribute(rxBuf, got, items, n, ch, &frames);
+            SendedMsgNum += kept;
+            keptCall += kept;
+            frameTimer = clock.nowUs();
+            handOn(got, frames);
+            if (keptCall >= allMsgNum) {
+                qDebug() << "all msg send end";
+                allIn = true;
                 break;
             }
-            while (runFlag && !updateData) {
-                msleep(10);
-                readBack();
-            }
-            continue;
-        }
-        // Counted passes (or a long endless list): schedules of at most 64
-        // items run once each, waited for by their bus time.
-        for (int pass = 0; (times < 0 || pass < times) && runFlag && !updateData; ++pass) {
-            for (int first = 0; first < items.size() && runFlag && !updateData; first += kScheduleMax) {
-                const int n = qMin(kScheduleMax, items.size() - first);
-                int64_t busMs = 0;
-                for (int i = first; i < first + n; ++i)
-                    busMs += frameTimeMs(items.at(i), config.Baudrate) + items.at(i).Timestamp;
-                int ret;
-                {
-                    QMutexLocker lock(ChannelMutex);
-                    LIN_EX_MasterSetSchRunTimes(handle, channel, 1);
-                    ret = LIN_EX_MasterStartSch(handle, channel, items.constData() + first, uint32_t(n));
-                }
-                if (ret < 0) {
-                    qWarning() << "LIN_EX_MasterStartSch ret =" << ret;
-                    emit gotError(ret);
-                    runFlag = false;
-                    break;
-                }
-                waitMs(busMs + 10);
+        } else {
+            LIN_EX_MSG current;
+            if (LIN_EX_MasterReadSch(h, ch, &current) <= 0) {
+                qWarning() << "LIN Sch Stoped";
+                return false;
             }
         }
-        if (!updateData)
+        const qint64 t = clock.nowUs();
+        if (got >= 0 && t - frameTimer > maxFrameUs && t - batchStart > needSendUs) {
+            qDebug() << "send msg time out";
             break;
-    } while (runFlag);
-    if (anyPass) {
-        {
-            QMutexLocker lock(ChannelMutex);
-            LIN_EX_MasterStopSch(handle, channel);
         }
-        readBack();
+        if (!runFlag || limitPassed())
+            break;
     }
+    // Final drain.
+    const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
+    if (got > 0) {
+        const int kept = LinSend::attribute(rxBuf, got, items, n, ch, &frames);
+        SendedMsgNum += kept;
+        keptCall += kept;
+        if (kept > 0)
+            handOn(kept, frames);
+    }
+    // The next batch starts when the last slot has ended.
+    if (allIn && runFlag)
+        sleepUntil(batchStart + slotsEndUs);
+    qDebug() << "sendLinMsg End SendTime=" << (clock.nowUs() - batchStart) / 1000 << "  SendedMsgNum=" << keptCall;
+    return true;
 }
 
-void ThreadSendLINListData::runVirtual()
+bool ThreadSendLINListData::sendLinMsgVirtual(const LIN_EX_MSG *items, int n)
 {
-    int pass = 0;
-    while (runFlag) {
-        updateData = false;
-        QList<LIN_MSG_INFO> list;
-        int handle;
-        int channel;
-        int64_t start = 0;
-        {
-            QMutexLocker lock(&ListMutex);
-            list = MsgList;
-            handle = DevState.DevHandle;
-            channel = LINIndex;
-            if (LINIndex >= 0 && LINIndex < LIN_PORT_CHANNELS)
-                start = DevState.LINStartTime[LINIndex];
+    SendClock &clock = sendClock();
+    const uint32_t baud = pass.config.Baudrate;
+    qDebug() << "NeedSendTime=" << LinSend::getNeedSendTime(items, n, baud) + 50 << " MsgNum=" << n
+             << "MaxFrameTime=" << LinSend::getMaxFrameTime(items, n, baud) + 50;
+    const qint64 start = clock.nowUs();
+    // Time since the channel's start when the batch begins.
+    const int64_t base = std::max<int64_t>(0, clock.epochUs() / 1000 - pass.startMs);
+    uint64_t sum = 0;
+    int count = 0;
+    QList<LIN_EX_MSG> waiting;
+    for (int i = 0; i < n && runFlag; ++i) {
+        for (int r = 0; r < items[i].ChannelKind && runFlag && !limitPassed(); ++r) {
+            sum += items[i].Timestamp;
+            waiting << LinSend::demoListFrame(items[i], uint64_t(base) + sum, pass.channel);
+            ++SendedMsgNum;
+            ++count;
+            sleepUntil(start + qint64(sum) * 1000);
+            if (waiting.size() > 4)
+                handOn(waiting.size(), waiting);
         }
-        bool any = false;
-        QList<LIN_EX_MSG> waiting;
-        for (const LIN_MSG_INFO &info : qAsConst(list)) {
-            for (int n = 0; n < info.SendCount && runFlag && !updateData; ++n) {
-                any = true;
-                LIN_EX_MSG f = info.Msg;
-                const int64_t stamp = QDateTime::currentMSecsSinceEpoch() - start;
-                f.Timestamp = uint32_t(stamp);
-                f.TimestampHigh = uint8_t(uint64_t(stamp) >> 32);
-                f.PID = protectedId(f.PID);
-                f.ChannelKind = uint8_t((f.MsgType << 4) | (channel & 0x0F));
-                const int length = f.MsgType == 1 ? qMin<int>(f.DataLen, 8) : 0;
-                if (f.MsgType != 1)
-                    f.DataLen = 0; // no slave answers on the virtual device
-                f.Check = checksumOf(f.PID, f.Data, length, f.CheckType == 1);
-                waiting << f;
-                ++SendedMsgNum;
-                waitMs(qMax<uint32_t>(info.Msg.Timestamp, 1));
-                if (waiting.size() > 4) {
-                    emit dataSended(handle, char(channel), waiting);
-                    waiting.clear();
-                }
+    }
+    if (!waiting.isEmpty())
+        handOn(waiting.size(), waiting);
+    qDebug() << "sendLinMsg End SendTime=" << (clock.nowUs() - start) / 1000 << "  SendedMsgNum=" << count;
+    return true;
+}
+
+bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32_t runTimes)
+{
+    SendClock &clock = sendClock();
+    const int h = pass.handle;
+    const uint8_t ch = pass.channel;
+    qDebug() << "hardSendLinMsg MsgNum=" << n;
+    int r = LIN_EX_MasterStopSch(h, ch);
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        recover(r);
+        return false;
+    }
+    r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
+    if (r < 0) {
+        qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+        recover(r);
+        return false;
+    }
+    r = LIN_EX_MasterSetSchRunTimes(h, ch, runTimes);
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        recover(r);
+        return false;
+    }
+    r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
+    if (r != 0) {
+        qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        recover(r);
+        return false;
+    }
+    QList<LIN_EX_MSG> frames;
+    for (;;) {
+        sleepUntil(clock.nowUs() + kPollUs);
+        const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
+        if (got < 0) {
+            qWarning() << "LIN_EX_SlaveGetData ret = " << got;
+            if (!recover(PODLINK_ERR_IO))
+                return false;
+        } else if (got > 0) {
+            SendedMsgNum += LinSend::attribute(rxBuf, got, items, n, ch, &frames);
+            handOn(got, frames);
+        } else {
+            LIN_EX_MSG current;
+            if (LIN_EX_MasterReadSch(h, ch, &current) <= 0) {
+                updateData = true;
+                qWarning() << "LIN Sch Stoped";
+                return false;
+            }
+            if (LIN_EX_MasterGetSchState(h, ch) <= 0) {
+                updateData = true;
+                return false;
             }
         }
-        if (!waiting.isEmpty())
-            emit dataSended(handle, char(channel), waiting);
-        if (!any) {
-            while (runFlag && !updateData)
-                msleep(5);
-            continue;
+        if (!runFlag || updateData || limitPassed()) {
+            LIN_EX_MasterStopSch(h, ch);
+            return true;
         }
-        ++pass;
-        const int times = SendTimes;
-        if (!updateData && times >= 0 && pass >= times)
-            break;
     }
 }

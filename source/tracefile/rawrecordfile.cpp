@@ -3,6 +3,7 @@
 #include "traceparse.h"
 
 #include <QIODevice>
+#include <QSaveFile>
 
 namespace RawRecordFile {
 
@@ -24,6 +25,34 @@ QString headerLine(QIODevice &in)
     if (end < 0)
         end = head.size();
     return titleText(head.constData(), end);
+}
+
+QString headerLine(const QByteArray &bytes)
+{
+    const QByteArray head = bytes.left(HeaderSize);
+    int end = head.indexOf('\n');
+    if (end < 0)
+        end = head.size();
+    return titleText(head.constData(), end);
+}
+
+bool write(const QString &path, const QByteArray &header, const char *records, qint64 size, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(header);
+    if (size > 0)
+        file.write(records, size);
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace RawRecordFile

@@ -23,6 +23,11 @@ QByteArray header(const QString &tag, const char *kindSuffix);
 // first zero byte (at most the header's 256 bytes), CR, LF and commas
 // removed. Leaves the source positioned anywhere.
 QString headerLine(QIODevice &in);
+// The same of a file image held in memory.
+QString headerLine(const QByteArray &bytes);
+// Writes the header and `size` bytes of records. The file is replaced only
+// when everything was written; false (with the reason in `error`) otherwise.
+bool write(const QString &path, const QByteArray &header, const char *records, qint64 size, QString *error = nullptr);
 
 } // namespace RawRecordFile
 

@@ -6,6 +6,7 @@
 // the small doubles below, registered through the hub's tables.
 
 #include "appsettings.h"
+#include "dialogcanplayback.h"
 #include "dialogdevicemanage.h"
 #include "helpers.h"
 #include "hubregistry.h"
@@ -16,6 +17,13 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -356,6 +364,7 @@ private slots:
     void menuTable();
     void toolBarHoverRecolours();
     void relaysDeliverBatchesIntact();
+    void canPlaybackReachesViews();
     void pauseRoutedByHandle();
     void receiveThreadsStartReuseRestart();
     void pwmWindowsPerChannel();
@@ -510,17 +519,17 @@ void TestAppHub::menuTable()
         "发送数据/发送CAN数据|普通发送|on",
         "发送数据/发送CAN数据|DBC发送|off",
         "发送数据/发送CAN数据|DBC发送(信号变化)|off",
-        "发送数据/发送CAN数据|数据回放|off",
+        "发送数据/发送CAN数据|数据回放|on",
         "发送数据/发送CAN数据|列表文件发送|on",
         "发送数据/发送CAN数据|CAN UDS诊断|on",
-        "发送数据/发送LIN数据|普通发送|off",
+        "发送数据/发送LIN数据|普通发送|on",
         "发送数据/发送LIN数据|LDF发送|on",
         "发送数据/发送LIN数据|LDF列表发送|off",
         "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
         "发送数据/发送LIN数据|数据回放|off",
         "发送数据/发送LIN数据|列表文件发送|off",
-        "发送数据/发送LIN数据|设置从机响应数据|off",
+        "发送数据/发送LIN数据|设置从机响应数据|on",
         "发送数据/发送SENT数据|普通发送|off",
         "发送数据/发送SIF数据|普通发送|off",
         "发送数据/发送ELINS数据|普通发送|off",
@@ -641,6 +650,39 @@ void TestAppHub::relaysDeliverBatchesIntact()
         QVERIFY(view->linBatches.isEmpty());
     }
     QVERIFY(thread->stopAndWait(5000));
+}
+
+void TestAppHub::canPlaybackReachesViews()
+{
+    // "数据回放" opens the playback dialog with the started CAN channels; a
+    // trace played with "发送到总线" off reaches every CAN view.
+    registerDoubles();
+    auto w = makeWindow();
+    w->NewCANView_triggered();
+    w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
+    w->CANPlayBack_triggered();
+    QPointer<DialogCANPlayback> dialog = w->findChild<DialogCANPlayback *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->currentText(),
+             QStringLiteral("KQV0503-[53000101][CAN1]"));
+    dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
+    QTemporaryDir dir;
+    QFile asc(dir.filePath(QStringLiteral("t.asc")));
+    QVERIFY(asc.open(QIODevice::WriteOnly));
+    asc.write("date Wed Dec 16 04:58:04.250 am 2026\r\nbase hex timestamps absolute\r\n"
+              "Begin TriggerBlock Wed Dec 16 04:58:04.250 am 2026\r\n"
+              "0.001000 1 123 Rx d 2 01 02\r\n0.002000 1 124 Rx d 2 01 02\r\nEnd TriggerBlock\r\n");
+    asc.close();
+    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    dialog->convertFiles({asc.fileName()});
+    QVERIFY(added.wait(10000));
+    dialog->rowButton(0)->click();
+    auto *view = static_cast<TestView *>(w->views(ViewKind::CAN).first());
+    QTRY_COMPARE_WITH_TIMEOUT(view->canBatches.size(), 1, 10000);
+    QCOMPARE(view->canBatches.first().size(), 2);
+    QCOMPARE(view->canBatches.first().at(1).ID, 0x124u);
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
 }
 
 void TestAppHub::pauseRoutedByHandle()

@@ -439,6 +439,7 @@ void TestCANModel::modelContractAndRoles()
     QFont nine = model.cellFont();
     nine.setPointSize(9);
     model.setCellFont(nine);
+    // 18 pixels unless the font found for "Monospace" on this machine is taller.
     QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize(),
              QSize(16, qMax(18, QFontMetrics(model.cellFont()).height() + 1)));
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().family(), QString("Monospace"));

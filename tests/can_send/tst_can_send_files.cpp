@@ -540,14 +540,14 @@ void TestCanSendFiles::offlineWriteErasesOnlyWhenOccupied()
     // CAN2 holds a list; CAN1's area is erased: CAN1 is written without an
     // erase and CAN2's list survives.
     const QByteArray partner = CanOffline::buildImage(selectedRecords({row("2", "1", "", "1", "1")}, dev, false), dev, 1, 0, 0);
-    QVERIFY(CanOffline::writeImage(d.DevHandle, true, 1, false, partner) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {true, CanOffline::areaAddress(1)}, false, partner) == UserFlash::Result::Ok);
     bool occupied = true;
-    QVERIFY(CanOffline::areaOccupied(d.DevHandle, 0, &occupied));
+    QVERIFY(UserFlash::areaOccupied(d.DevHandle, CanOffline::areaAddress(0), &occupied));
     QVERIFY(!occupied);
     podsim::clearCallLog();
     QList<int> progress;
-    QVERIFY(CanOffline::writeImage(d.DevHandle, true, 0, occupied, image, [&](int done, int) { progress << done; })
-            == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {true, CanOffline::areaAddress(0)}, occupied, image, [&](int done, int) { progress << done; })
+            == UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseUserData"), 0);
     QList<int> chunks;
     for (const podsim::CallRecord &c : podsim::callLog("DEV_WriteUserData"))
@@ -555,14 +555,14 @@ void TestCanSendFiles::offlineWriteErasesOnlyWhenOccupied()
     QCOMPARE(chunks, (QList<int>{5120, 5120, 5120, 5120, 5120, 5120, 5120, 5120, 60}));
     QCOMPARE(progress.last(), 41020);
     QByteArray back;
-    QVERIFY(CanOffline::readImage(d.DevHandle, true, 1, &back) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::readImage(d.DevHandle, {true, CanOffline::areaAddress(1)}, CanOffline::kReadChunk, &back) == UserFlash::Result::Ok);
     QList<QStringList> partnerRows;
     QVERIFY(CanOffline::parseImage(back, &partnerRows));
     QCOMPARE(partnerRows.size(), 1);
     // Now CAN1 is occupied: writing it again erases the unit first.
-    QVERIFY(CanOffline::areaOccupied(d.DevHandle, 0, &occupied));
+    QVERIFY(UserFlash::areaOccupied(d.DevHandle, CanOffline::areaAddress(0), &occupied));
     QVERIFY(occupied);
-    QVERIFY(CanOffline::writeImage(d.DevHandle, true, 0, occupied, image) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {true, CanOffline::areaAddress(0)}, occupied, image) == UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseUserData"), 1);
 }
 
@@ -576,12 +576,12 @@ void TestCanSendFiles::offlineWriteDetectsMismatch()
     DEV_STATE dev = d;
     const QByteArray image = CanOffline::buildImage(selectedRecords({row("1", "8", "FF FF FF FF FF FF FF FF")}, dev, false),
                                                     dev, 0, 0, 0);
-    QVERIFY(CanOffline::writeImage(d.DevHandle, true, 0, false, image) == CanOffline::Result::Mismatch);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {true, CanOffline::areaAddress(0)}, false, image) == UserFlash::Result::Mismatch);
     podsim::failNext("DEV_WriteUserData", 1, 0);
-    QVERIFY(CanOffline::writeImage(d.DevHandle, true, 1, false, image) == CanOffline::Result::WriteFailed);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {true, CanOffline::areaAddress(1)}, false, image) == UserFlash::Result::WriteFailed);
     podsim::failNext("DEV_ReadUserData", 1, 0);
     QByteArray out;
-    QVERIFY(CanOffline::readImage(d.DevHandle, true, 0, &out) == CanOffline::Result::ReadFailed);
+    QVERIFY(UserFlash::readImage(d.DevHandle, {true, CanOffline::areaAddress(0)}, CanOffline::kReadChunk, &out) == UserFlash::Result::ReadFailed);
 }
 
 void TestCanSendFiles::offlineDefaultAreaOnOldFirmware()
@@ -590,10 +590,10 @@ void TestCanSendFiles::offlineDefaultAreaOnOldFirmware()
     DEV_STATE dev = d;
     QVERIFY(!CanOffline::usesChannelAreas(dev));
     const QByteArray image = CanOffline::buildImage(selectedRecords({row("123", "8", "01")}, dev, false), dev, 0, 0, 0);
-    QVERIFY(CanOffline::writeImage(d.DevHandle, false, 0, false, image) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::writeImage(d.DevHandle, {false, 0}, false, image) == UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 1);
     QByteArray back;
-    QVERIFY(CanOffline::readImage(d.DevHandle, false, 0, &back) == CanOffline::Result::Ok);
+    QVERIFY(UserFlash::readImage(d.DevHandle, {false, 0}, CanOffline::kReadBytes, &back) == UserFlash::Result::Ok);
     QCOMPARE(back.left(image.size()), image);
 }
 

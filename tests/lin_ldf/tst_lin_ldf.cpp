@@ -461,7 +461,10 @@ void TestLinLdf::dialogMasterCyclicAndOnce()
 
     cycle->click();
     QCOMPARE(cycle->text(), QString("循环执行"));
-    QTRY_COMPARE(podsim::callCount("LIN_EX_MasterStopSch"), 1);
+    // The adapter's schedule is stopped (the list-send engine also stops it
+    // before each load).
+    QTRY_VERIFY(!podsim::channelState(podsim::BusKind::Lin, kHandle, 0).scheduleRunning);
+    QTRY_COMPARE(podsim::callLog().back().function, std::string("LIN_EX_MasterStopSch"));
     QVERIFY(once->isEnabled());
 
     // Once: all tables, one pass, E2E off.
@@ -476,7 +479,7 @@ void TestLinLdf::dialogMasterCyclicAndOnce()
     // The diagnostic frames go with the classic checksum.
     QCOMPARE(summary(dialog.scheduleRecords().at(3)), QString("3c t1 c0 8 d20 [00 00 00 00 00 00 00 00]"));
     QCOMPARE(summary(dialog.scheduleRecords().at(4)), QString("3d t2 c0 0 d20 []"));
-    QTRY_COMPARE(podsim::callCount("LIN_EX_MasterStopSch"), 1);
+    QTRY_COMPARE(podsim::callLog().back().function, std::string("LIN_EX_MasterStopSch"));
 }
 
 void TestLinLdf::dialogImpossibleTimingRefused()
@@ -637,7 +640,8 @@ void TestLinLdf::dialogMissingLdfAndTeardown()
         child<QPushButton>(dialog, "pushButtonCycleExe")->click();
         QTRY_COMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 1);
         delete dialog;
-        QCOMPARE(podsim::callCount("LIN_EX_MasterStopSch"), 1);
+        QVERIFY(!podsim::channelState(podsim::BusKind::Lin, kHandle, 0).scheduleRunning);
+        QVERIFY(podsim::callCount("LIN_EX_MasterStopSch") >= 1);
     }
     // A device list without the channel stops the run.
     {
@@ -647,8 +651,8 @@ void TestLinLdf::dialogMissingLdfAndTeardown()
         DEV_STATE stopped = device();
         stopped.LINChStarted[0] = 0;
         dialog.on_DevStateChanged({stopped});
-        QTRY_COMPARE(podsim::callCount("LIN_EX_MasterStopSch"), 2);
-        QVERIFY(!dialog.isRunning());
+        QTRY_VERIFY(!dialog.isRunning());
+        QVERIFY(!podsim::channelState(podsim::BusKind::Lin, kHandle, 0).scheduleRunning);
     }
 }
 

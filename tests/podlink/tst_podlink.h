@@ -9,7 +9,8 @@
 
 // The simulated adapter library: devices and scenarios (tst_podlink.cpp),
 // buses, schedules, faults and threads (tst_podlink_bus.cpp), the LIN bus
-// rate, UART listening, faults and the default LIN traffic (tst_podlink_lin.cpp).
+// rate, UART listening, faults and the default LIN traffic (tst_podlink_lin.cpp),
+// the LIN master schedule engine (tst_podlink_linsch.cpp).
 class TestPodlink : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,11 @@ private slots:
     void linFaultsAsChannelsSeeThem();
     void linBreakWakeUpAndFaultNode();
     void defaultScenarioLinTraffic();
+
+    // tst_podlink_linsch.cpp
+    void linScheduleSlotsBackToBack();
+    void linScheduleAnswersAndEndlessRuns();
+    void linScheduleFaultHooks();
 };
 
 #endif

@@ -289,9 +289,10 @@ void TestPodlink::timedSend()
     advanceMs(10);
     auto rx = readFd(kFd, 1);
     QCOMPARE(rx.size(), size_t(3));
-    const uint64_t dur = uint64_t(canFrameTimeUs(tx[0], 500000, 2000000));
-    QCOMPARE(ts(rx[1]) - ts(rx[0]), dur + 1000);
-    QCOMPARE(ts(rx[2]) - ts(rx[1]), dur + 2500);
+    // Each pause runs from a frame's start to the next one's.
+    QVERIFY(canFrameTimeUs(tx[0], 500000, 2000000) < 1000);
+    QCOMPARE(ts(rx[1]) - ts(rx[0]), uint64_t(1000));
+    QCOMPARE(ts(rx[2]) - ts(rx[1]), uint64_t(2500));
 }
 
 void TestPodlink::linParityAndChecksum_data()
@@ -351,7 +352,7 @@ void TestPodlink::linMasterScheduleAndSlave()
     sch[0].DataLen = 2;
     sch[0].Data[0] = 0xAA;
     sch[0].Data[1] = 0x55;
-    sch[0].Timestamp = 10; // delay after the frame, ms
+    sch[0].Timestamp = 10; // slot: 10 ms from the frame's start to the next one
     sch[0].TimestampHigh = 13;
     sch[1].PID = 0x22;
     sch[1].MsgType = 2;
@@ -365,7 +366,7 @@ void TestPodlink::linMasterScheduleAndSlave()
     LIN_EX_MSG rx[PODLINK_LIN_GETDATA_MAX];
     QCOMPARE(LIN_EX_SlaveGetData(h, 0, rx), 2);
     const int64_t end1 = t0 + linFrameTimeUs(2, 19200);
-    const int64_t end2 = end1 + 10000 + linFrameTimeUs(3, 19200);
+    const int64_t end2 = t0 + 10000 + linFrameTimeUs(3, 19200);
     QCOMPARE(rx[0].MsgType, uint8_t(1));
     QCOMPARE(rx[0].PID, uint8_t(0x50));
     QCOMPARE(rx[0].DataLen, uint8_t(2));

@@ -183,7 +183,10 @@ PODLINK_API int CAN_SendMsg(int handle, uint8_t channel, const CAN_MSG *msgs, ui
 PODLINK_API int CAN_SendMsgEx(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
 /* msgs, count: frames to send back to back. Result: frames accepted (0..count), negative = failure. */
 PODLINK_API int CANFD_SendMsg(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);
-/* msgs, count: frames whose 40-bit time value is the pause in µs after each; the adapter spaces them itself. Result: frames accepted, negative = failure. */
+/* msgs, count: frames whose 40-bit time value is the pause in µs from each frame's start to the next one's
+ * (at least the frame's own bus time); the adapter spaces them itself from a FIFO of finite size. Result: frames
+ * accepted from the start of the array (fewer than count when the FIFO is full, 0 when it has no room),
+ * negative = failure. */
 PODLINK_API int CAN_SendMsgWithTime(int handle, uint8_t channel, const CAN_MSG *msgs, uint32_t count);
 /* As CAN_SendMsgWithTime for CAN FD records. */
 PODLINK_API int CANFD_SendMsgWithTime(int handle, uint8_t channel, const CANFD_MSG *msgs, uint32_t count);
@@ -209,7 +212,8 @@ PODLINK_API int CANFD_UpdateSchMsg(int handle, uint8_t channel, uint8_t table, u
 
 /* ------------------------------------------------------------------- LIN */
 
-/* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time. Result: 0 or negative. */
+/* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time (initialising a channel
+ * that runs LIN already keeps it). Result: 0 or negative. */
 PODLINK_API int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode);
 /* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
 PODLINK_API int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel);
@@ -221,13 +225,20 @@ PODLINK_API int LIN_EX_ClearStartTime(int handle, uint8_t channel);
 PODLINK_API int LIN_EX_SetVbatOut(int handle, uint8_t output, uint8_t value);
 /* Sends a break (13 bits) on the master channel. Result: 0 or negative. */
 PODLINK_API int LIN_EX_SendBreak(int handle, uint8_t channel);
-/* msgs, count (0..256): schedule entries (PID = bare ID, MsgType 1 write / 2 read, Timestamp = delay after the
- * frame in ms, TimestampHigh = break bits); replaces a running schedule; count 0 stops. Result: 0 or negative. */
+/* msgs, count (0..256): schedule items (PID = bare ID, MsgType 1 write / 2 read / 5 break, Timestamp = slot in ms
+ * from the frame's start to the next item's start (at least the frame's own bus time), TimestampHigh = break bits,
+ * ChannelKind = times the item runs back to back, 0 = once); replaces a running schedule; count 0 stops.
+ * Result: 0 or negative. */
 PODLINK_API int LIN_EX_MasterStartSch(int handle, uint8_t channel, const LIN_EX_MSG *msgs, uint32_t count);
 /* runTimes: passes of the next schedules (-1 = until stopped). Result: 0 or negative. */
 PODLINK_API int LIN_EX_MasterSetSchRunTimes(int handle, uint8_t channel, int runTimes);
 /* Stops the master schedule. Result: 0 or negative. */
 PODLINK_API int LIN_EX_MasterStopSch(int handle, uint8_t channel);
+/* msg: room for one record, which receives the item the schedule runs now. Result: 1 while a schedule runs,
+ * 0 when none runs (stopped, or its passes are done), negative = failure. */
+PODLINK_API int LIN_EX_MasterReadSch(int handle, uint8_t channel, LIN_EX_MSG *msg);
+/* Result: 1 while a master schedule runs, 0 when none runs, negative = failure. */
+PODLINK_API int LIN_EX_MasterGetSchState(int handle, uint8_t channel);
 /* request: count entries as for the schedule; response: room for count records, each the frame as seen on the bus. Result: records written, negative = failure. */
 PODLINK_API int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request, LIN_EX_MSG *response, uint32_t count);
 /* id: 0..63 header to send; data: room for 8 bytes. Result: data bytes a slave answered (0 = none), negative = failure. */

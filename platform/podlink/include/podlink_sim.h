@@ -191,6 +191,34 @@ PODLINK_SIM_API bool clearLinFaults(uint32_t handle, int channel);
 // (MsgType 5, no data). False for an unknown channel.
 PODLINK_SIM_API bool injectLinBreak(uint32_t handle, int channel, bool wakeUp = false);
 
+// ------------------------------------------------------ LIN master schedule
+//
+// The master schedule of a channel (LIN_EX_MasterStartSch) runs its items in
+// order, each `ChannelKind` times back to back (0 = once): a frame starts at
+// the later of its slot's start and the end of the bus's previous frame, and
+// the next slot starts `Timestamp` ms after this one started, or when the
+// frame ended if that is later. A break item (MsgType 5) puts a break on the
+// bus. The item list runs as many passes as LIN_EX_MasterSetSchRunTimes set.
+
+// The schedule of the channel stops by itself after `frames` more frames
+// (-1 switches the hook off), as an adapter whose schedule broke off. False
+// for an unknown channel.
+PODLINK_SIM_API bool stopLinScheduleAfter(uint32_t handle, int channel, int frames);
+
+struct LinWireFrame
+{
+    int64_t startUs = 0;   // the frame's first bit (µs since the epoch)
+    int64_t endUs = 0;     // its end
+    int64_t slotEndUs = 0; // when the schedule's next slot may begin
+    uint8_t pid = 0;       // protected identifier (0 for a break)
+    uint8_t msgType = 0;   // the item's MsgType
+};
+
+// What the channel's master schedule put on the bus, oldest first (the newest
+// 65536 frames are kept), and clearing that log.
+PODLINK_SIM_API std::vector<LinWireFrame> linScheduleLog(uint32_t handle, int channel);
+PODLINK_SIM_API void clearLinScheduleLog(uint32_t handle, int channel);
+
 // ------------------------------------------------------------------ faults
 //
 // A rule makes calls of the named C function fail with the given result

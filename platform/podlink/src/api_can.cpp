@@ -9,7 +9,6 @@ using namespace podsim::detail;
 
 namespace {
 
-const size_t kTimedMax = 8192; // frames a channel holds for timed sending
 const size_t kLogFrames = 64;  // frames copied into a call-log entry
 
 // Looks up device and CAN channel; 0 or a negative result for the caller.
@@ -225,8 +224,10 @@ int sendWithTime(const char *name, int handle, uint8_t channel, const Rec *msgs,
         return c.ret(PODLINK_ERR_STATE);
     if (ch->mode == 2)
         return c.ret(0);
-    size_t room = kTimedMax - std::min(kTimedMax, ch->timed.size());
+    const size_t room = ch->timedCapacity - std::min(ch->timedCapacity, ch->timed.size());
     uint32_t k = ch->sendAccept < 0 ? count : std::min<uint32_t>(count, uint32_t(ch->sendAccept));
+    if (k > room)
+        ++ch->timedFullCalls;
     k = uint32_t(std::min<size_t>(k, room));
     int64_t t = std::max(c.sim().clock.nowUs(), ch->timedNextUs);
     uint32_t i = 0;
@@ -235,8 +236,12 @@ int sendWithTime(const char *name, int handle, uint8_t channel, const Rec *msgs,
         if (!wire(msgs[i], ch->fdMode, &f))
             break;
         ch->timed.emplace_back(t, f);
-        t += frameTimeUs(f, ch->nbr, ch->dbr) + int64_t(timeValue(msgs[i]));
+        // The pause runs from this frame's start to the next one's, as the
+        // gaps between recorded time stamps do; it is at least the frame's
+        // own time on the bus.
+        t += std::max(frameTimeUs(f, ch->nbr, ch->dbr), int64_t(timeValue(msgs[i])));
     }
+    ch->timedAccepted += i;
     ch->timedNextUs = t;
     postTimedSend(ch);
     return c.ret(int(i));

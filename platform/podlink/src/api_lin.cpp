@@ -33,19 +33,6 @@ void dropOtherProtocols(Device &d, int channel)
     }
 }
 
-LinHeader headerOf(const LIN_EX_MSG &e)
-{
-    LinHeader h;
-    h.id = e.PID & 0x3F;
-    h.msgType = e.MsgType == 1 ? 1 : 2;
-    h.checkType = e.CheckType;
-    h.length = e.DataLen > 8 ? 8 : e.DataLen;
-    std::memcpy(h.data, e.Data, h.length);
-    h.userCheck = e.Check;
-    h.breakBits = e.TimestampHigh ? e.TimestampHigh : 13;
-    return h;
-}
-
 // Runs frames now as master; fills out (may be null). Result: count or negative.
 int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers, const uint32_t *delaysMs, uint32_t n,
                  LIN_EX_MSG *out)
@@ -120,11 +107,15 @@ int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMod
         return c.ret(PODLINK_ERR_PARAM);
     dropOtherProtocols(*d, channel);
     std::lock_guard<std::mutex> g(ch->m);
+    // Initialising a channel that runs LIN already keeps its time base: the
+    // start time the program read at the first initialisation stays valid.
+    const bool again = ch->initialised && !ch->uart;
+    const int64_t startMs = ch->startMs;
     ch->stopLocked();
     ch->initialised = true;
     ch->master = masterMode == 1;
     ch->baud = bitrate;
-    ch->startMs = c.sim().clock.nowMs();
+    ch->startMs = again ? startMs : c.sim().clock.nowMs();
     return c.ret(PODLINK_OK);
 }
 
@@ -282,7 +273,7 @@ int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request
     std::vector<LinHeader> headers(count);
     std::vector<uint32_t> delays(count);
     for (uint32_t i = 0; i < count; ++i) {
-        headers[i] = headerOf(request[i]);
+        headers[i] = linHeaderOf(request[i]);
         delays[i] = request[i].Timestamp;
     }
     return c.ret(masterFrames(c, handle, channel, headers.data(), delays.data(), count, response));

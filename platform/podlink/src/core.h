@@ -171,6 +171,9 @@ struct CanChannel
     uint64_t timedGen = 0;
     int64_t timedNextUs = 0;
     bool timedEventPosted = false;
+    size_t timedCapacity = 8192;        // frames the timed FIFO holds
+    uint64_t timedAccepted = 0;         // frames taken by time-driven send calls
+    uint64_t timedFullCalls = 0;        // calls that found the FIFO without room for every frame
 
     // Stops reception, schedules and timed sends; empties the queue. Holds m.
     void stopLocked();
@@ -214,6 +217,12 @@ struct LinChannel
     int runTimes; // -1 endless
     uint64_t schGen = 0;
     bool schRunning = false;
+    // The master schedule (lin_master.cpp): the item it runs now, frames
+    // until it stops by itself (fault hook, -1 off), and what it put on the
+    // bus (newest kept).
+    LIN_EX_MSG schCurrent{};
+    int schStopAfter = -1;
+    std::deque<LinWireFrame> schLog;
     // UART mode (UART_Init): the channel hears the bus byte by byte.
     bool uart = false;
     uint32_t uartBaud = 0;
@@ -279,7 +288,8 @@ struct LinBus
     // A dominant pulse of durationUs: every initialised member at `baud`
     // (0: any rate) queues a break record (MsgType 5); UART listeners hear
     // `heard` (lin_faults.cpp).
-    void pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard);
+    // Returns the pulse's end time.
+    int64_t pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard);
     bool hasMasterChannel();
 };
 
@@ -547,6 +557,8 @@ bool echoesSends(const Device &d, bool fdCall);
 int startCanSchedule(const std::shared_ptr<CanChannel> &ch, int first, int count, bool sequential, int64_t nowUs);
 void postTimedSend(const std::shared_ptr<CanChannel> &ch);
 int startLinSchedule(const std::shared_ptr<LinChannel> &ch, std::vector<LIN_EX_MSG> entries, int64_t nowUs);
+// The header a LIN_EX_MSG record asks for (schedule items, transfers).
+LinHeader linHeaderOf(const LIN_EX_MSG &e);
 
 std::string hex32(uint32_t v);
 

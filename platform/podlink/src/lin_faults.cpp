@@ -25,7 +25,7 @@ void LinBus::sendWakeUp(int64_t atUs)
     pulse(atUs, 1000, 0, 0x80); // 1 ms, heard by every listener at its own rate
 }
 
-void LinBus::pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard)
+int64_t LinBus::pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t heard)
 {
     std::lock_guard<std::mutex> g(m);
     const int64_t start = std::max(atUs, busyUntilUs);
@@ -40,6 +40,7 @@ void LinBus::pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t hear
             member->queueLocked(rec, end);
         member->hearUartLocked(&heard, 1, baud ? baud : member->uartBaud);
     }
+    return end;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Work the adapter does on its own after a call returns: CAN hardware
-// schedules, timed sends and LIN master schedules. Each runs as a chain of
-// scheduler events and ends when its channel's generation number changes.
+// schedules and timed sends (LIN master schedules: lin_master.cpp). Each runs
+// as a chain of scheduler events and ends when its channel's generation
+// number changes.
 #include "core.h"
 
 #include <algorithm>
@@ -147,50 +148,6 @@ void timedStep(std::shared_ptr<CanChannel> ch, uint64_t g, int64_t at)
         bus->transmit(ch.get(), &p.second, 1, p.first, nbr, dbr);
 }
 
-struct LinSchState
-{
-    size_t idx = 0;
-    int pass = 0;
-};
-
-void linStep(std::shared_ptr<LinChannel> ch, std::shared_ptr<const std::vector<LIN_EX_MSG>> entries, uint64_t g,
-             LinSchState st, int64_t at)
-{
-    uint32_t baud;
-    int runTimes;
-    {
-        std::lock_guard<std::mutex> lk(ch->m);
-        if (ch->schGen != g)
-            return;
-        baud = ch->baud;
-        runTimes = ch->runTimes;
-    }
-    const LIN_EX_MSG &e = (*entries)[st.idx];
-    LinHeader h;
-    h.id = e.PID & 0x3F;
-    h.msgType = e.MsgType == 1 ? 1 : 2;
-    h.checkType = e.CheckType;
-    h.length = e.DataLen > 8 ? 8 : e.DataLen;
-    std::memcpy(h.data, e.Data, h.length);
-    h.userCheck = e.Check;
-    h.breakBits = e.TimestampHigh ? e.TimestampHigh : 13;
-    int64_t end = at + linFrameUs(h.length, baud, h.breakBits);
-    if (auto bus = busOf(*ch))
-        bus->runFrame(ch.get(), h, at, baud, &end);
-    int64_t next = end + int64_t(e.Timestamp) * 1000;
-    if (++st.idx >= entries->size()) {
-        st.idx = 0;
-        ++st.pass;
-        if (runTimes >= 0 && st.pass >= std::max(runTimes, 1)) {
-            std::lock_guard<std::mutex> lk(ch->m);
-            if (ch->schGen == g)
-                ch->schRunning = false;
-            return;
-        }
-    }
-    sim().sched.post(next, [ch, entries, g, st](int64_t t) { linStep(ch, entries, g, st, t); });
-}
-
 } // namespace
 
 int startCanSchedule(const std::shared_ptr<CanChannel> &ch, int first, int count, bool sequential, int64_t nowUs)
@@ -226,21 +183,6 @@ void postTimedSend(const std::shared_ptr<CanChannel> &ch)
     const uint64_t g = ch->timedGen;
     std::shared_ptr<CanChannel> c = ch;
     sim().sched.post(ch->timed.front().first, [c, g](int64_t t) { timedStep(c, g, t); });
-}
-
-int startLinSchedule(const std::shared_ptr<LinChannel> &ch, std::vector<LIN_EX_MSG> entries, int64_t nowUs)
-{
-    std::lock_guard<std::mutex> lk(ch->m);
-    if (!ch->initialised || !ch->master)
-        return PODLINK_ERR_STATE;
-    const uint64_t g = ++ch->schGen;
-    ch->schRunning = !entries.empty();
-    if (entries.empty())
-        return PODLINK_OK;
-    auto list = std::make_shared<const std::vector<LIN_EX_MSG>>(std::move(entries));
-    std::shared_ptr<LinChannel> c = ch;
-    sim().sched.post(nowUs, [c, list, g](int64_t t) { linStep(c, list, g, LinSchState(), t); });
-    return PODLINK_OK;
 }
 
 } // namespace detail

@@ -21,20 +21,16 @@
 // older firmware in the default user area at address 0. At most 512
 // records; only CAN1 and CAN2 can hold an image.
 //
-// Everything here is free of widgets. The transfer functions call the
-// adapter and block for as long as the flash takes; the page runs the write
-// in ThreadWriteCANOffline behind a progress dialog.
+// Everything here is free of widgets. Writing, reading back and erasing are
+// the shared user-flash helpers (userflash.h).
 
 #include "cansendmsg.h"
 #include "devstate.h"
+#include "userflash.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-#include <QThread>
-
-#include <atomic>
-#include <functional>
 
 namespace CanOffline {
 
@@ -49,7 +45,6 @@ constexpr uint32_t kAreaBase = 0x080A0000u;
 constexpr uint32_t kAreaSize = 0x10000u;
 constexpr uint32_t kLastFirmwareWithoutAreas = 0x01080000u;
 constexpr uint32_t kLastOldFirmware = 0x01060007u; // below 1.6.8 the function may not work
-constexpr int kWriteChunk = 5120;
 constexpr int kReadChunk = 8192;
 
 // True when the device keeps one area per channel.
@@ -76,49 +71,15 @@ QByteArray buildImage(const QList<CAN_SEND_MSG> &records, const DEV_STATE &dev, 
 // records, and no record beyond the bytes given.
 bool parseImage(const QByteArray &bytes, QList<QStringList> *rows);
 
-enum class Result { Ok, ReadFailed, EraseFailed, WriteFailed, Mismatch };
-
-// Reads the first word of the channel's area: `occupied` is true when it is
-// not 0xFFFFFFFF. False when the read failed.
-bool areaOccupied(int handle, int channel, bool *occupied);
-
-// Writes `image` for `channel`: per-channel area (erasing its unit first when
-// eraseFirst) in chunks of 5120 bytes, each read back and compared; or the
-// default area (erased, written, read back, compared). progress(done, total)
-// is called after each verified chunk.
-Result writeImage(int handle, bool channelAreas, int channel, bool eraseFirst, const QByteArray &image,
-                  const std::function<void(int, int)> &progress = {});
-
-// Reads the 64 KiB that may hold the channel's image.
-Result readImage(int handle, bool channelAreas, int channel, QByteArray *out);
+// Where the channel's image lives (UserFlash::Place).
+inline UserFlash::Place placeOf(const DEV_STATE &dev, int channel)
+{
+    UserFlash::Place p;
+    p.ownArea = usesChannelAreas(dev);
+    p.address = p.ownArea ? areaAddress(channel) : 0;
+    return p;
+}
 
 } // namespace CanOffline
-
-// Runs CanOffline::writeImage in a thread of its own; reports progress in
-// per cent and the result (CanOffline::Result as int) through queued
-// signals.
-class ThreadWriteCANOffline : public QThread
-{
-    Q_OBJECT
-
-public:
-    ThreadWriteCANOffline(int handle, bool channelAreas, int channel, bool eraseFirst, QByteArray image,
-                          QObject *parent = nullptr);
-    ~ThreadWriteCANOffline() override;
-
-signals:
-    void progress(int percent);
-    void writeFinished(int result);
-
-protected:
-    void run() override;
-
-private:
-    const int m_handle;
-    const bool m_channelAreas;
-    const int m_channel;
-    const bool m_eraseFirst;
-    const QByteArray m_image;
-};
 
 #endif // CANOFFLINEIMAGE_H

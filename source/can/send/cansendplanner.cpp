@@ -2,8 +2,8 @@
 
 #include "cansendtexts.h"
 #include "canviewentry.h"
-
-#include <QFileInfo>
+#include "e2eplugin.h"
+#include "helpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,16 +84,7 @@ CAN_MSG toCan(const CANFD_MSG &m)
 
 QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes)
 {
-    QVector<uint8_t> out;
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (out.size() >= maxBytes)
-            break;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(ok ? uint8_t(v & 0xFF) : 0);
-    }
-    return out;
+    return hexTextToBytes(text, maxBytes);
 }
 
 QString hexBytes(const uint8_t *data, int length)
@@ -142,8 +133,7 @@ bool e2eLibraryExists(const DEV_STATE &dev, int channel)
 {
     if (channel < 0 || channel >= CAN_PORT_CHANNELS)
         return false;
-    const QString &name = dev.CANE2EFileName[channel];
-    return !name.isEmpty() && QFileInfo(name).isFile();
+    return E2EPlugin::exists(dev.CANE2EFileName[channel]);
 }
 
 CAN_SEND_MSG recordFromPanel(const Panel &p, const DEV_STATE &dev)

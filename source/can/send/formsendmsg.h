@@ -39,8 +39,7 @@ class FormSendMsg;
 }
 class QMenu;
 class ThreadSendCANListData;
-class ThreadWriteCANOffline;
-class QProgressDialog;
+class QThread;
 
 class FormSendMsg : public CanSendPage
 {
@@ -172,8 +171,7 @@ private:
     bool sequentialFlag = true;
     bool hardwareRunning = false;
     QElapsedTimer parallelSendTimer;
-    QPointer<ThreadWriteCANOffline> offlineWriter;
-    QPointer<QProgressDialog> offlineProgress;
+    QPointer<QThread> offlineWriter;
 };
 
 #endif // FORMSENDMSG_H

@@ -7,7 +7,6 @@
 #include "dialogwritereadofflinedata.h"
 #include "prompter.h"
 
-#include <QProgressDialog>
 
 void FormSendMsg::on_pushButtonOfflineWrite_clicked()
 {
@@ -36,22 +35,22 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
     if (left > 0 && !confirmTruncation(CanOffline::kMaxRecords))
         return;
 
-    const bool areas = CanOffline::usesChannelAreas(DevState);
+    const UserFlash::Place place = CanOffline::placeOf(DevState, CANIndex);
     bool erase = false;
-    if (areas) {
-        bool occupied = false;
-        if (!CanOffline::areaOccupied(DevState.DevHandle, CANIndex, &occupied)) {
+    if (place.ownArea) {
+        switch (UserFlash::askPartnerErase(this, DevState.DevHandle, place.address, tr("警告"),
+                                           tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"))) {
+        case UserFlash::EraseChoice::ReadFailed:
             Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
             return;
-        }
-        // The erase unit holds both channels' lists: the other channel's
-        // list goes too, so the user decides.
-        if (occupied
-            && Prompter::question(this, tr("警告"), tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"),
-                                  QMessageBox::Yes | QMessageBox::No)
-                   != QMessageBox::Yes)
+        case UserFlash::EraseChoice::Cancelled:
             return;
-        erase = occupied;
+        case UserFlash::EraseChoice::EraseAndWrite:
+            erase = true;
+            break;
+        case UserFlash::EraseChoice::Write:
+            break;
+        }
     } else {
         const uint32_t fw = DevState.DeviceInfo.FirmwareVersion;
         if (fw <= CanOffline::kLastOldFirmware && DevState.ModelName != QLatin1String("KQV0504")) {
@@ -64,31 +63,18 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
         }
     }
 
-    auto *dialog = new QProgressDialog(tr("正在写入数据..."), QString(), 0, 100, this);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumDuration(0);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setValue(0);
-    offlineProgress = dialog;
-    auto *writer = new ThreadWriteCANOffline(DevState.DevHandle, areas, CANIndex, erase, image);
-    offlineWriter = writer;
-    connect(writer, &ThreadWriteCANOffline::progress, dialog, &QProgressDialog::setValue);
-    connect(writer, &ThreadWriteCANOffline::writeFinished, this,
-            [this, areas](int result) { offlineWriteFinished(result, areas); });
-    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
     ui->pushButtonOfflineWrite->setEnabled(false);
     ui->pushButtonOfflineRead->setEnabled(false);
-    writer->start();
+    const bool areas = place.ownArea;
+    offlineWriter = UserFlash::startWrite(this, DevState.DevHandle, place, erase, image,
+                                          [this, areas](UserFlash::Result result) { offlineWriteFinished(int(result), areas); });
 }
 
 void FormSendMsg::offlineWriteFinished(int result, bool channelAreas)
 {
-    if (offlineProgress)
-        offlineProgress->deleteLater();
     ui->pushButtonOfflineWrite->setEnabled(true);
     ui->pushButtonOfflineRead->setEnabled(true);
-    using R = CanOffline::Result;
+    using R = UserFlash::Result;
     switch (R(result)) {
     case R::Ok:
         Prompter::information(this, tr("消息"),
@@ -120,8 +106,10 @@ void FormSendMsg::on_pushButtonOfflineRead_clicked()
         return;
     }
     QByteArray bytes;
-    if (CanOffline::readImage(DevState.DevHandle, CanOffline::usesChannelAreas(DevState), CANIndex, &bytes)
-        != CanOffline::Result::Ok) {
+    const UserFlash::Place place = CanOffline::placeOf(DevState, CANIndex);
+    if (UserFlash::readImage(DevState.DevHandle, place, place.ownArea ? CanOffline::kReadChunk : CanOffline::kReadBytes,
+                             &bytes)
+        != UserFlash::Result::Ok) {
         Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
         return;
     }

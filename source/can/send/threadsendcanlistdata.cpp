@@ -1,6 +1,6 @@
 #include "threadsendcanlistdata.h"
 
-#include "cane2eplugin.h"
+#include "e2eplugin.h"
 #include "deviceservice.h"
 #include "podlink.h"
 #include "sendstamp.h"
@@ -243,7 +243,7 @@ void ThreadSendCANListData::run()
             counters.append(rec.E2EState);
     }
     QString problem;
-    e2eFn = reinterpret_cast<void *>(CanE2E::resolve(e2eFile, &problem));
+    e2eFn = reinterpret_cast<void *>(E2EPlugin::resolve(e2eFile, &problem));
     if (!e2eFn && !problem.isEmpty())
         qWarning().noquote() << problem << "- frames go out without E2E protection";
 
@@ -364,7 +364,7 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
     thread_local std::vector<CANFD_MSG> fdBlock;
     thread_local std::vector<CAN_MSG> canBlock;
     const bool e2e = e2eFn && recordE2E(r.recIndex);
-    auto calc = reinterpret_cast<CanE2E::CalculateFn>(e2eFn);
+    auto calc = reinterpret_cast<E2EPlugin::CalculateFn>(e2eFn);
     uint32_t *cell = e2e ? counterCell(r.recIndex) : nullptr;
 
     if (r.fd) {

@@ -1,7 +1,7 @@
 #ifndef SENDCLOCK_H
 #define SENDCLOCK_H
 
-// Time source and sleeper of the CAN send engines.
+// Time source and sleeper of the send engines of every bus.
 //
 // The engines never busy-wait: every pause (frame period, interval, the
 // short sleep between two empty reads) is a sleep until an absolute

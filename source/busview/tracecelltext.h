@@ -1,5 +1,5 @@
-#ifndef TRACETEXT_H
-#define TRACETEXT_H
+#ifndef TRACECELLTEXT_H
+#define TRACECELLTEXT_H
 
 #include <QString>
 #include <QtGlobal>
@@ -24,4 +24,4 @@ QString hexByte(quint8 v);
 
 } // namespace TraceText
 
-#endif // TRACETEXT_H
+#endif // TRACECELLTEXT_H

@@ -1,9 +1,14 @@
-#include "cane2eplugin.h"
+#include "e2eplugin.h"
 
 #include <QFileInfo>
 #include <QLibrary>
 
-namespace CanE2E {
+namespace E2EPlugin {
+
+bool exists(const QString &fileName)
+{
+    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
 
 CalculateFn resolve(const QString &fileName, QString *problem)
 {
@@ -11,7 +16,7 @@ CalculateFn resolve(const QString &fileName, QString *problem)
         problem->clear();
     if (fileName.isEmpty())
         return nullptr;
-    if (!QFileInfo(fileName).isFile()) {
+    if (!exists(fileName)) {
         if (problem)
             *problem = QStringLiteral("E2E library not found: %1").arg(fileName);
         return nullptr;
@@ -30,4 +35,4 @@ CalculateFn resolve(const QString &fileName, QString *problem)
     return fn;
 }
 
-} // namespace CanE2E
+} // namespace E2EPlugin

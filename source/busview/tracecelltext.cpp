@@ -1,4 +1,4 @@
-#include "tracetext.h"
+#include "tracecelltext.h"
 
 namespace {
 const char kHex[] = "0123456789ABCDEF";

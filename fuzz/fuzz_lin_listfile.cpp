@@ -1,0 +1,34 @@
+// LIN list files (.linlist): any bytes read without crashing; every row
+// becomes a send request and a list entry; what was read survives writing
+// and reading again unchanged.
+#include "linlistfile.h"
+#include "listfile.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const LinListFile::List list = LinListFile::fromContent(ListFile::parse(bytes, LinListFile::magic()));
+    if (list.status != ListFile::Status::Ok)
+        return 0;
+    const LIN_CONFIG channel{19200, 1, 1, 13};
+    for (const QStringList &row : list.rows) {
+        if (row.size() != LinListFile::FieldCount)
+            abort();
+        const LIN_SEND_MSG_INFO r = LinListFile::requestOf(row, channel, true);
+        if (r.Msg.DataLen > 8 || r.SendMsgNum < 1 || (r.Msg.PID > 0x3F && r.Msg.PID != 255))
+            abort();
+        if (LinListFile::entryOf(r).SendCount < 1)
+            abort();
+    }
+    const QByteArray image = ListFile::compose(LinListFile::magic(), LinListFile::titles(), list.rows, true);
+    const LinListFile::List again = LinListFile::fromContent(ListFile::parse(image, LinListFile::magic()));
+    if (again.rows != list.rows)
+        abort();
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "busviewautosave.h"
+
+#include "prompter.h"
+#include "threadautosave.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFileInfo>
+#include <QWidget>
+
+BusViewAutoSave::BusViewAutoSave(QAction *action, AutoSaveClient *client, QWidget *view)
+    : QObject(view)
+    , m_action(action)
+    , m_client(client)
+    , m_view(view)
+{
+    m_action->setEnabled(true);
+    connect(m_action, &QAction::triggered, this, &BusViewAutoSave::ActAutoSave_toggled);
+}
+
+BusViewAutoSave::~BusViewAutoSave()
+{
+    stop(false);
+}
+
+void BusViewAutoSave::ActAutoSave_toggled(bool checked)
+{
+    if (!checked) {
+        stop();
+        return;
+    }
+    if (m_thread)
+        return;
+    AUTO_SAVE_SETTING setting;
+    if (!m_client->editAutoSaveSetting(&setting) || !setting.AutoSaveFlag) {
+        m_action->setChecked(false);
+        return;
+    }
+    m_thread = m_client->createAutoSaveThread(setting);
+    if (!m_thread) {
+        m_action->setChecked(false);
+        return;
+    }
+    m_failureShown = false;
+    connect(m_thread, &ThreadAutoSave::saveFailed, this, &BusViewAutoSave::onSaveFailed);
+    connect(m_thread, &ThreadAutoSave::saveResumed, this, &BusViewAutoSave::onSaveResumed);
+    m_action->setText(tr("停止保存"));
+    m_action->setChecked(true);
+    m_thread->start();
+}
+
+void BusViewAutoSave::entryChanged()
+{
+    if (m_thread)
+        m_client->updateAutoSaveThread(m_thread);
+}
+
+void BusViewAutoSave::stop(bool report)
+{
+    if (m_action) {
+        m_action->setText(tr("自动保存"));
+        m_action->setChecked(false);
+    }
+    if (!m_thread)
+        return;
+    ThreadAutoSave *thread = m_thread;
+    m_thread = nullptr;
+    thread->stopSave();
+    thread->wait();
+    const qint64 unsaved = thread->recordsDropped() + thread->recordsLost();
+    const QStringList files = thread->files();
+    delete thread;
+    if (unsaved > 0 && report) {
+        Prompter::warning(m_view, tr("警告"),
+                          tr("自动保存已结束，有 %1 帧报文未能写入文件。").arg(unsaved));
+    }
+    qDebug() << "auto-save ended," << files.size() << "files, unsaved frames" << unsaved;
+}
+
+void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error)
+{
+    if (!m_thread || !m_action)
+        return;
+    m_action->setText(tr("停止保存（写入失败）"));
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    Prompter::warning(m_view, tr("警告"),
+                      tr("自动保存无法写入文件：\n%1\n%2\n\n报文暂存在内存中，每隔 100 ms 尝试写入新文件；"
+                         "请检查目录和磁盘空间，或停止自动保存。")
+                          .arg(QFileInfo(fileName).absoluteFilePath(), error));
+}
+
+void BusViewAutoSave::onSaveResumed()
+{
+    if (m_thread && m_action)
+        m_action->setText(tr("停止保存"));
+}

@@ -1,0 +1,444 @@
+// The LIN send page: construction, the device and channel, the single-send
+// panel and what the send engines report.
+#include "formsendlinmsg.h"
+#include "ui_formsendlinmsg.h"
+
+#include "appsettings.h"
+#include "dialoghexdataedit.h"
+#include "e2eplugin.h"
+#include "helpers.h"
+#include "linsendtexts.h"
+#include "linviewentry.h"
+#include "prompter.h"
+#include "threadsendlindata.h"
+#include "threadsendlinlistdata.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
+    : LinSendPage(parent)
+    , ui(new Ui::FormSendLINMsg)
+    , DevStateList(std::move(list))
+{
+    ui->setupUi(this);
+    setPageNumber(0);
+    buildTable();
+    updateDevChannelList(DevStateList);
+    showE2E(e2eFileExists());
+    ui->labelDataIncreaseBytes->hide();
+    ui->labelDataIncreaseStart->hide();
+    ui->spinBoxDataIncreaseBytes->hide();
+    ui->spinBoxDataIncreaseStart->hide();
+    openListFile(listFileName, true);
+    qDebug() << "listFileName=" << listFileName;
+    QTimer::singleShot(10, this, &FormSendLINMsg::showTheTitle);
+    buildListMenu();
+}
+
+FormSendLINMsg::~FormSendLINMsg()
+{
+    // The engines notice a stop at once, unless they are reconnecting the
+    // adapter (at most about 5 s); the list engine holds one of this page's
+    // channel locks, so every engine has ended before the page goes.
+    stopSend();
+    if (rowSendThread)
+        rowSendThread->stopSend();
+    for (const QPointer<QThread> &t : qAsConst(allThreads)) {
+        if (!t)
+            continue;
+        if (auto *s = qobject_cast<ThreadSendLINData *>(t.data()))
+            s->stopSend();
+        else if (auto *l = qobject_cast<ThreadSendLINListData *>(t.data()))
+            l->stopSend();
+        t->wait();
+        delete t.data();
+    }
+    if (offlineWriter)
+        offlineWriter->wait();
+}
+
+void FormSendLINMsg::setPageNumber(int number)
+{
+    const QString dir =
+        configDir.isEmpty() ? QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/configs/") : configDir;
+    makePath(dir);
+    listFileName = dir
+                   + (number <= 0 ? QStringLiteral("LINListTempFile.linlist")
+                                  : QStringLiteral("LINListTempFile_%1.linlist").arg(number));
+    if (number > 0) {
+        // A page beyond the first starts with its own file (empty when new).
+        fillingTable = true;
+        ui->tableWidget->setRowCount(0);
+        fillingTable = false;
+        openListFile(listFileName, true);
+    }
+}
+
+QMutex *FormSendLINMsg::channelLock(int channel)
+{
+    return channel >= 0 && channel < LIN_PORT_CHANNELS ? &channelLocks[size_t(channel)] : nullptr;
+}
+
+void FormSendLINMsg::buildListMenu()
+{
+    ui->toolButtonListActions->setText(tr("列表操作"));
+    ui->toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    ui->toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    ui->toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    listMenu = new QMenu(tr("列表操作"), this);
+    struct Entry
+    {
+        const char *text;
+        QKeySequence key;
+        void (FormSendLINMsg::*slot)();
+    };
+    const Entry entries[] = {
+        {QT_TR_NOOP("全选"), QKeySequence(QKeySequence::SelectAll), &FormSendLINMsg::ActSelectAll_triggered},
+        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendLINMsg::ActUnSelectAll_triggered},
+        {QT_TR_NOOP("上移"), QKeySequence(QKeySequence::MoveToPreviousLine), &FormSendLINMsg::ActMoveUp_triggered},
+        {QT_TR_NOOP("下移"), QKeySequence(QKeySequence::MoveToNextLine), &FormSendLINMsg::ActMoveDown_triggered},
+        {QT_TR_NOOP("删除"), QKeySequence(QKeySequence::Delete), &FormSendLINMsg::ActDelete_triggered},
+        {QT_TR_NOOP("清空"), QKeySequence(), &FormSendLINMsg::ActClearAll_triggered},
+        {QT_TR_NOOP("导入"), QKeySequence(QKeySequence::Open), &FormSendLINMsg::ActImport_triggered},
+        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendLINMsg::ActExport_triggered},
+    };
+    for (const Entry &e : entries) {
+        QAction *a = listMenu->addAction(tr(e.text));
+        a->setShortcut(e.key);
+        connect(a, &QAction::triggered, this, e.slot);
+    }
+    ui->toolButtonListActions->setMenu(listMenu);
+}
+
+// ------------------------------------------------------------ device channel
+
+void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    const QString current = ui->comboBoxDevAndChannel->currentText();
+    QStringList entries;
+    for (const DEV_STATE &dev : list) {
+        for (int n = 1; n <= std::min<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++n) {
+            const int ch = n - 1;
+            if (dev.LINChStarted[ch] && dev.LINConfig[ch].MasterMode && dev.LINChBusType[ch] == BUS_LIN) {
+                entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch, true);
+                continue;
+            }
+            // The channel is gone: the page's sending on it ends.
+            const auto on = [&](int handle, int index) { return handle == dev.DevHandle && index == ch; };
+            if (singleSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
+                singleSendThread->stopSend();
+            if (rowSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
+                rowSendThread->stopSend();
+            if (listSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
+                listSendThread->stopSend();
+        }
+    }
+    const bool keep = entries.contains(current);
+    QComboBox *box = ui->comboBoxDevAndChannel;
+    if (keep)
+        disconnect(box, SIGNAL(currentIndexChanged(QString)), this,
+                   SLOT(on_comboBoxDevAndChannel_currentIndexChanged(QString)));
+    box->clear();
+    box->addItems(entries);
+    if (keep)
+        box->setCurrentText(current);
+    if (!box->currentText().isEmpty())
+        on_comboBoxDevAndChannel_currentIndexChanged(box->currentText());
+    if (keep)
+        connect(box, SIGNAL(currentIndexChanged(QString)), this,
+                SLOT(on_comboBoxDevAndChannel_currentIndexChanged(QString)));
+}
+
+void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    quint8 channel = 0;
+    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
+        return;
+    CurrentLINIndex = channel;
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    showE2E(e2eFileExists());
+}
+
+bool FormSendLINMsg::e2eFileExists() const
+{
+    return CurrentLINIndex >= 0 && CurrentLINIndex < LIN_PORT_CHANNELS
+           && E2EPlugin::exists(CurrentDevState.LINE2EFileName[CurrentLINIndex]);
+}
+
+void FormSendLINMsg::showE2E(bool on)
+{
+    ui->tableWidget->setColumnHidden(ColE2E, !on);
+    ui->tableWidget->setColumnHidden(ColDID, !on);
+    ui->labelEnE2E->setVisible(on);
+    ui->comboBoxEnE2E->setVisible(on);
+    ui->labelDID->setVisible(on);
+    ui->spinBoxDID->setVisible(on);
+}
+
+bool FormSendLINMsg::hasChannel() const
+{
+    return ui->comboBoxDevAndChannel->currentText().size() >= 8 && CurrentLINIndex >= 0;
+}
+
+void FormSendLINMsg::showTheTitle()
+{
+    setColumnWidths(ui->tableWidget->width());
+    const QString text = ui->comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        quint8 channel = 0;
+        selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
+        qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    }
+    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+}
+
+void FormSendLINMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+    QTimer::singleShot(10, this, &FormSendLINMsg::showTheTitle);
+}
+
+void FormSendLINMsg::setDevChannelIndex(int index)
+{
+    tabIndex = index;
+    if (index != ui->comboBoxDevAndChannel->currentIndex() && index < ui->comboBoxDevAndChannel->count())
+        ui->comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormSendLINMsg::stopSend()
+{
+    if (singleSendThread)
+        singleSendThread->stopSend();
+    if (listSendThread)
+        listSendThread->stopSend();
+}
+
+void FormSendLINMsg::closePage()
+{
+    saveListFile(listFileName, true);
+}
+
+void FormSendLINMsg::closeEvent(QCloseEvent *event)
+{
+    qDebug() << "FormSendLINMsg::closeEvent()";
+    if (rowSendThread)
+        rowSendThread->stopSend();
+    LinSendPage::closeEvent(event);
+}
+
+void FormSendLINMsg::keepThread(QThread *thread)
+{
+    // Every engine is kept until its thread has ended; the page deletes the
+    // ended ones as it goes.
+    for (int i = allThreads.size() - 1; i >= 0; --i) {
+        QThread *t = allThreads.at(i);
+        if (!t) {
+            allThreads.removeAt(i);
+        } else if (t->isFinished() && t != singleSendThread && t != listSendThread && t != rowSendThread) {
+            allThreads.removeAt(i);
+            t->deleteLater();
+        }
+    }
+    allThreads << thread;
+}
+
+// --------------------------------------------------------- single send panel
+
+void FormSendLINMsg::on_comboBoxMsgType_currentTextChanged(const QString &text)
+{
+    const bool write = LinSendText::typeIndex(text) == LinSendText::MasterWrite;
+    if (write)
+        ui->lineEditData->setText(QStringLiteral("00 11 22 33 44 55 66 77"));
+    else
+        ui->lineEditData->clear();
+    ui->lineEditData->setEnabled(write);
+    ui->pushButtonDataEdit->setEnabled(write);
+    ui->comboBoxCheckType->setEnabled(write);
+    ui->checkBoxDataIncrease->setEnabled(write);
+    if (!write) {
+        ui->checkBoxDataIncrease->setChecked(false);
+        on_checkBoxDataIncrease_clicked(false);
+    }
+}
+
+void FormSendLINMsg::on_checkBoxDataIncrease_clicked(bool checked)
+{
+    ui->labelDataIncreaseStart->setVisible(checked);
+    ui->spinBoxDataIncreaseStart->setVisible(checked);
+    ui->labelDataIncreaseBytes->setVisible(checked);
+    ui->spinBoxDataIncreaseBytes->setVisible(checked);
+}
+
+void FormSendLINMsg::on_spinBoxMsgID_valueChanged(const QString &)
+{
+    QFont f = ui->spinBoxMsgID->font();
+    f.setCapitalization(QFont::AllUppercase);
+    ui->spinBoxMsgID->setFont(f);
+}
+
+void FormSendLINMsg::on_pushButtonDataEdit_clicked()
+{
+    const QVector<quint8> bytes = hexTextToBytes(ui->lineEditData->text(), 8);
+    QByteArray data(8, '\0');
+    std::copy(bytes.begin(), bytes.end(), data.begin());
+    DialogHexDataEdit dialog(reinterpret_cast<const quint8 *>(data.constData()), 8, 8, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ui->lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+LIN_SEND_MSG_INFO FormSendLINMsg::getSendMsgInfoFromForm() const
+{
+    LIN_SEND_MSG_INFO info;
+    info.DevTypeStr = CurrentDevState.ModelName;
+    LIN_EX_MSG &m = info.Msg;
+    std::memset(&m, 0, sizeof m);
+    m.PID = uint8_t(ui->spinBoxMsgID->value() & 0x3F);
+    const int type = ui->comboBoxMsgType->currentIndex();
+    m.MsgType = LinSendText::msgTypeOf(type);
+    if (type == LinSendText::SyncBreak)
+        m.PID = 255;
+    m.CheckType = uint8_t(ui->comboBoxCheckType->currentIndex());
+    m.Timestamp = uint32_t(ui->spinBoxMsgPeriod->value());
+    const QVector<quint8> data = hexTextToBytes(ui->lineEditData->text(), 8);
+    m.DataLen = uint8_t(data.size());
+    std::copy(data.begin(), data.end(), m.Data);
+    info.SendMsgNum = ui->spinBoxSendMsgNum->value();
+    info.SendTimes = ui->spinBoxSendTimes->value();
+    info.SendIntervalTimeMs = uint32_t(ui->spinBoxSendIntervalTime->value());
+    info.IDIncrease = ui->checkBoxIDIncrease->isChecked();
+    info.DataIncrease = ui->checkBoxDataIncrease->isChecked();
+    info.DataIncreaseStart = uint32_t(ui->spinBoxDataIncreaseStart->value());
+    info.DataIncreaseBytes = uint32_t(ui->spinBoxDataIncreaseBytes->value());
+    info.E2EState = 0;
+    info.DID = uint32_t(ui->spinBoxDID->value());
+    info.E2EEnable = ui->comboBoxEnE2E->currentIndex() != 0 && e2eFileExists();
+    return info;
+}
+
+void FormSendLINMsg::on_pushButtonSend_clicked()
+{
+    if (!hasChannel()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动LIN总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    if (ui->pushButtonSend->text() == tr("发送")) {
+        listSendingFlag = false;
+        ui->progressBar->setValue(0);
+        const int ch = CurrentLINIndex;
+        const LIN_SEND_MSG_INFO info = getSendMsgInfoFromForm();
+        const qint64 max = info.SendTimes >= 1 ? qint64(info.SendTimes) * info.SendMsgNum : info.SendMsgNum;
+        ui->progressBar->setMaximum(int(std::min<qint64>(max, INT_MAX)));
+        auto *t = new ThreadSendLINData(CurrentDevState, char(ch), CurrentDevState.LINConfig[ch], info);
+        singleSendThread = t;
+        keepThread(t);
+        connect(t, &ThreadSendLINData::dataSended, this, &FormSendLINMsg::dataSended);
+        connect(t, &ThreadSendLINData::dataSendEnd, this, &FormSendLINMsg::dataSendEnd);
+        connect(t, &ThreadSendLINData::currentProgress, this, &FormSendLINMsg::on_currentProgress);
+        connect(t, &ThreadSendLINData::RetryInitDev, this, &FormSendLINMsg::on_RetryInitDev);
+        connect(t, &ThreadSendLINData::gotError, this, &FormSendLINMsg::onGotError);
+        t->start();
+        ui->labelSendTime->clear();
+        ui->pushButtonSend->setText(tr("停止"));
+        ui->comboBoxDevAndChannel->setEnabled(false);
+    } else {
+        if (singleSendThread)
+            singleSendThread->stopSend();
+        ui->pushButtonSend->setText(tr("发送"));
+        ui->comboBoxDevAndChannel->setEnabled(true);
+    }
+}
+
+// ------------------------------------------------------------ engine reports
+
+void FormSendLINMsg::on_currentProgress(int process)
+{
+    ui->progressBar->setValue(process);
+}
+
+void FormSendLINMsg::dataSended(int ret, int sendTimeMs, int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList)
+{
+    if (ret > 0) {
+        if (!MsgList.isEmpty())
+            emit gotNewData(DevHandle, LINIndex, MsgList);
+        ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
+    } else if (ret < 0) {
+        qDebug() << "dataSended ret = " << ret;
+        if (!listSendingFlag)
+            singleSendThread = nullptr;
+        markDeviceStopped();
+    }
+}
+
+void FormSendLINMsg::markDeviceStopped()
+{
+    // The device's LIN channels are down: the main window and the device
+    // dock learn it through the device list.
+    for (DEV_STATE &dev : DevStateList) {
+        if (dev.DevHandle != CurrentDevState.DevHandle)
+            continue;
+        std::fill(std::begin(CurrentDevState.LINChStarted), std::end(CurrentDevState.LINChStarted), uint8_t(0));
+        dev = CurrentDevState;
+        emit DevStateChanged(DevStateList);
+        break;
+    }
+}
+
+void FormSendLINMsg::onGotError(int err)
+{
+    if (err == ThreadSendLINData::ErrNoBitrate || err == ThreadSendLINListData::ErrNoBitrate) {
+        Prompter::warning(this, tr("警告"), tr("LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！"));
+        return;
+    }
+    Prompter::warning(this, tr("警告"), tr("设备连接已断开，发送已停止！"));
+    markDeviceStopped();
+}
+
+void FormSendLINMsg::restartListSend()
+{
+    if (!listSendThread || !listSendThread->isSending())
+        return;
+    listSendingFlag = true;
+    listSendThread->startSend();
+    if (ui->checkBoxCycleSendList->isChecked())
+        ui->progressBar->setMaximum(0);
+    ui->pushButtonListSend->setText(tr("停止发送"));
+}
+
+void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
+{
+    QObject *from = sender();
+    const QString seconds = QString::asprintf("%.3f", sendTimeMs / 1000.0);
+    if (from && from == listSendThread) {
+        // A list send ended.
+        ui->pushButtonListSend->setText(tr("列表发送"));
+        ui->labelSendTime->setText(seconds);
+        if (ui->progressBar->maximum() == 0)
+            ui->progressBar->setMaximum(1);
+    } else if (from && from == singleSendThread) {
+        singleSendThread = nullptr;
+        ui->pushButtonSend->setText(tr("发送"));
+        ui->labelSendTime->setText(seconds);
+        restartListSend();
+    }
+    ui->comboBoxDevAndChannel->setEnabled(!(listSendThread && listSendThread->isSending())
+                                          && !(singleSendThread && singleSendThread->isRunning()));
+}
+
+void FormSendLINMsg::on_RetryInitDev(int DevHandle)
+{
+    qDebug() << "FormSendLINMsg::on_RetryInitDev";
+    for (const DEV_STATE &dev : qAsConst(DevStateList))
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+}

@@ -1,0 +1,168 @@
+#ifndef FORMSENDLINMSG_H
+#define FORMSENDLINMSG_H
+
+// The normal LIN send page: bound to one LIN channel of one adapter that
+// runs as LIN master, it holds the single-send panel ("普通发送") and a list
+// of frames ("列表发送"). A single send and each row go out through
+// ThreadSendLINData, the list through ThreadSendLINListData (once, N times
+// or cyclically; "更新数据" hands edited rows to a running list). The list
+// can be written into the adapter's user flash as an offline schedule and
+// read back, and is kept in list files, raw LIN data and Melexis lists.
+//
+// The page is a thin form: rows become send requests, files and images in
+// the widget-free helpers (LinListFile, LinOffline); sending is the
+// engines' work. Frames the engines report go out as gotNewData for the LIN
+// views.
+//
+// Each page keeps its table in a temporary list file of its own in the
+// configuration folder (page number 0: "LINListTempFile.linlist", number k:
+// "LINListTempFile_k.linlist"), written after every change of the rows and
+// when the page closes, and read once when the page starts.
+//
+// The page owns one lock per LIN channel (8) that its list sends hold while
+// they talk to the adapter.
+//
+// GUI thread only. Engines run in their own threads and report through
+// queued signals; the page never waits for them while it works, and when it
+// is destroyed it stops them and waits for them to end.
+
+#include "linmsginfo.h"
+#include "linsendmsg.h"
+#include "linsendpage.h"
+#include "threadsendlindata.h"
+#include "threadsendlinlistdata.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+namespace Ui {
+class FormSendLINMsg;
+}
+class QMenu;
+class QThread;
+
+class FormSendLINMsg : public LinSendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColSelect, ColType, ColCheck, ColId, ColData, ColDelay, ColCount, ColSend, ColRemark, ColE2E, ColDID,
+                  ColumnCount };
+
+    explicit FormSendLINMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendLINMsg() override;
+
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // List files. saveListFile writes the whole table (with a byte-order
+    // mark); false (and a warning unless quiet) when it cannot be written.
+    bool saveListFile(QString fileName, bool quiet = false);
+    // Replaces the table by the file's rows; false, with a warning unless
+    // quiet, when the file cannot be read or is no LIN list file (the table
+    // stays as it was).
+    bool openListFile(QString fileName, bool quiet = false);
+    QList<QStringList> readListFileRows(QString fileName);
+    bool writeListFileRows(const QList<QStringList> &rows, QString fileName);
+    void importLINDataFile(QString fileName);
+    void importMlxListFile(QString fileName);
+    void exportLINDataFile(QString fileName);
+
+    // The table.
+    void addListRow(const QStringList &fields);
+    QStringList rowFields(int row) const;
+    QList<QStringList> allRows() const;
+    void setRows(const QList<QStringList> &rows);
+    void setListEditable(bool editable);
+    void setColumnWidths(int width);
+    LIN_SEND_MSG_INFO getSendMsgInfoFromRow(int row) const;
+    QList<LIN_SEND_MSG_INFO> getSelectedSendMsgInfoList() const;
+    LIN_SEND_MSG_INFO getSendMsgInfoFromForm() const;
+
+    QString tempListPath() const { return listFileName; }
+    int currentChannel() const { return CurrentLINIndex; }
+    const DEV_STATE &currentDevice() const { return CurrentDevState; }
+    // The page's lock of a LIN channel (0..7).
+    QMutex *channelLock(int channel);
+    ThreadSendLINListData *listThread() const { return listSendThread; }
+    ThreadSendLINData *singleThread() const { return singleSendThread; }
+
+public slots:
+    void on_RetryInitDev(int DevHandle);
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void listSendEnded(int row);
+    void listMsgTypeChanged(int row);
+    void listButtonSend(int row);
+    void on_currentProgress(int process);
+    void showTheTitle();
+    void dataSended(int ret, int sendTimeMs, int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_pushButtonSend_clicked();
+    void dataSendEnd(int SendedMsgNum, int sendTimeMs);
+    void on_checkBoxDataIncrease_clicked(bool checked);
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void ListOptionMenu_triggered();
+    void ActExport_triggered();
+    void ActImport_triggered();
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void on_pushButtonOfflinWrite_clicked();
+    void on_pushButtonOfflineRead_clicked();
+    void on_pushButtonDataEdit_clicked();
+    void on_comboBoxMsgType_currentTextChanged(const QString &arg1);
+    void on_pushButtonUpdateListData_clicked();
+    void on_spinBoxMsgID_valueChanged(const QString &arg1);
+    void on_toolButtonListActions_clicked();
+    void on_checkBoxListDisable_clicked(bool checked);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void updateDevChannelList(const QList<DEV_STATE> &list);
+    void buildListMenu();
+    void buildTable();
+    bool hasChannel() const;
+    bool e2eFileExists() const;
+    void showE2E(bool on);
+    void saveTemp();
+    void onGotError(int err);
+    void markDeviceStopped();
+    void keepThread(QThread *thread);
+    void setRowButton(int row, const QString &text);
+    QList<LIN_MSG_INFO> selectedEntries() const;
+    void restartListSend();
+    void offlineWriteFinished(int result, bool channelAreas);
+
+    std::unique_ptr<Ui::FormSendLINMsg> ui;
+    QList<DEV_STATE> DevStateList;
+    QPointer<ThreadSendLINData> singleSendThread;
+    QPointer<ThreadSendLINListData> listSendThread;
+    QPointer<ThreadSendLINData> rowSendThread;
+    int rowSendRow = -1;
+    DEV_STATE CurrentDevState;
+    int CurrentLINIndex = -1;
+    bool listSendingFlag = false;
+    QString listFileName;
+    std::array<QMutex, LIN_PORT_CHANNELS> channelLocks;
+    QMenu *listMenu = nullptr;
+    int tabIndex = 0;
+    bool fillingTable = false;
+    QList<QPointer<QThread>> allThreads; // every engine started, until it ended
+    QPointer<QThread> offlineWriter;
+};
+
+#endif // FORMSENDLINMSG_H

@@ -1,0 +1,355 @@
+#include "linlistfile.h"
+
+#include "helpers.h"
+#include "linrecord.h"
+#include "linsendtexts.h"
+#include "rawrecordfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace LinListFile {
+
+namespace {
+
+const char *const kTitles[FieldCount] = {
+    QT_TRANSLATE_NOOP("FormSendLINMsg", "选择"),     QT_TRANSLATE_NOOP("FormSendLINMsg", "数据类型"),
+    QT_TRANSLATE_NOOP("FormSendLINMsg", "校验模式"), QT_TRANSLATE_NOOP("FormSendLINMsg", "帧ID(Hex)"),
+    QT_TRANSLATE_NOOP("FormSendLINMsg", "数据(Hex)"), QT_TRANSLATE_NOOP("FormSendLINMsg", "延时(ms)"),
+    QT_TRANSLATE_NOOP("FormSendLINMsg", "发送次数"), QT_TRANSLATE_NOOP("FormSendLINMsg", "备注"),
+    "E2E",                                          QT_TRANSLATE_NOOP("FormSendLINMsg", "DID(Hex)")};
+
+const char kLinWord[] = "_LIN_DATA";
+
+QString hex2(uint v)
+{
+    return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString src(const char *word)
+{
+    return QString::fromUtf8(word);
+}
+
+uint64_t timeOf(const LIN_EX_MSG &m)
+{
+    return (uint64_t(m.TimestampHigh) << 32) | m.Timestamp;
+}
+
+} // namespace
+
+QString magic()
+{
+    return QStringLiteral("QUELLAN LIN List File V1.0");
+}
+
+QStringList titles()
+{
+    QStringList t;
+    for (const char *w : kTitles)
+        t << LinSendText::tr(w);
+    return t;
+}
+
+QStringList normalizedRow(const QStringList &fields)
+{
+    if (fields.size() <= 5)
+        return {};
+    QStringList r = fields.mid(0, FieldCount);
+    if (r.size() < 7)
+        r << QStringLiteral("1");
+    if (r.size() < 8)
+        r << QString();
+    if (r.size() < 9)
+        r << src(LinSendText::kE2E[0]);
+    if (r.size() < 10)
+        r << QStringLiteral("0");
+    return r;
+}
+
+List fromContent(const ListFile::Content &content)
+{
+    List l;
+    l.status = content.status;
+    for (const QStringList &rec : content.records) {
+        const QStringList row = normalizedRow(rec);
+        if (row.isEmpty())
+            continue;
+        if (l.rows.size() >= kMaxRows) {
+            l.cut = true;
+            break;
+        }
+        l.rows << row;
+    }
+    return l;
+}
+
+List read(const QString &path)
+{
+    return fromContent(ListFile::read(path, magic()));
+}
+
+bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
+{
+    return ListFile::write(path, magic(), titles(), rows, byteOrderMark, error);
+}
+
+// ------------------------------------------------------------------ requests
+
+LIN_SEND_MSG_INFO requestOf(const QStringList &rowIn, const LIN_CONFIG &channel, bool e2eLibrary,
+                            const QString &model)
+{
+    const QStringList row = normalizedRow(rowIn);
+    LIN_SEND_MSG_INFO r;
+    r.DevTypeStr = model;
+    if (row.isEmpty())
+        return r;
+    int type = LinSendText::typeIndex(row.at(Type));
+    if (type < 0)
+        type = LinSendText::MasterWrite;
+    LIN_EX_MSG &m = r.Msg;
+    m.MsgType = LinSendText::msgTypeOf(type);
+    m.ChannelKind = uint8_t(m.MsgType << 4);
+    const int check = LinSendText::checkIndex(row.at(Check));
+    m.CheckType = uint8_t(check < 0 ? 1 : check);
+    m.PID = type == LinSendText::SyncBreak ? 255 : uint8_t(row.at(Id).trimmed().toUInt(nullptr, 16) & 0x3F);
+    if (type == LinSendText::MasterWrite) {
+        const QVector<quint8> data = hexTextToBytes(row.at(Data), 8);
+        m.DataLen = uint8_t(data.size());
+        std::copy(data.begin(), data.end(), m.Data);
+    }
+    m.TimestampHigh = channel.BreakLen;
+    m.Timestamp = row.at(Delay).trimmed().toUInt();
+    bool ok = false;
+    const qulonglong count = row.at(Count).trimmed().toULongLong(&ok);
+    r.SendMsgNum = ok && count > 0 ? qint64(std::min<qulonglong>(count, qulonglong(LLONG_MAX))) : 1;
+    r.SendTimes = 1;
+    r.SendIntervalTimeMs = 0;
+    if (LinSendText::e2eIndex(row.at(E2E)) != 0 && e2eLibrary) {
+        r.E2EEnable = 1;
+        r.E2EState = 0;
+        r.DID = row.at(DID).trimmed().toUInt(nullptr, 16);
+    }
+    return r;
+}
+
+LIN_MSG_INFO entryOf(const LIN_SEND_MSG_INFO &request)
+{
+    LIN_MSG_INFO e;
+    std::memset(&e, 0, sizeof e);
+    e.Msg = request.Msg;
+    e.SendCount = int32_t(std::min<int64_t>(request.SendMsgNum, INT32_MAX));
+    e.E2EEnable = request.E2EEnable;
+    e.E2EDID = request.DID;
+    e.E2EState = int32_t(request.E2EState);
+    return e;
+}
+
+// -------------------------------------------------------------- raw LIN data
+
+bool isRawHeadLine(const QString &line)
+{
+    return line.contains(QLatin1String(kLinWord));
+}
+
+Raw parseRaw(const QByteArray &bytes)
+{
+    Raw r;
+    if (!isRawHeadLine(RawRecordFile::headerLine(bytes)))
+        return r;
+    r.ok = true;
+    const qint64 area = bytes.size() - RawRecordFile::HeaderSize;
+    qint64 n = area > 0 ? area / qint64(sizeof(LIN_EX_MSG)) : 0;
+    if (n > kMaxRows) {
+        n = kMaxRows;
+        r.cut = true;
+    }
+    r.records.resize(int(n));
+    if (n > 0)
+        std::memcpy(r.records.data(), bytes.constData() + RawRecordFile::HeaderSize, size_t(n) * sizeof(LIN_EX_MSG));
+    return r;
+}
+
+Raw readRaw(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Raw();
+    // The head and at most kMaxRows records and one more (to tell a cut).
+    return parseRaw(file.read(RawRecordFile::HeaderSize + (qint64(kMaxRows) + 1) * qint64(sizeof(LIN_EX_MSG))));
+}
+
+void toDelays(QVector<LIN_EX_MSG> &records)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        uint64_t d = 0;
+        if (i + 1 < records.size()) {
+            const uint64_t a = timeOf(records.at(i));
+            const uint64_t b = timeOf(records.at(i + 1));
+            d = b > a ? std::min<uint64_t>(b - a, 0xFFFFFFFFu) : 0;
+        }
+        records[i].Timestamp = uint32_t(d);
+        records[i].TimestampHigh = 0;
+    }
+}
+
+QList<QStringList> rowsOfRecords(const QVector<LIN_EX_MSG> &records)
+{
+    QList<QStringList> rows;
+    for (const LIN_EX_MSG &m : records) {
+        const int kind = LinRecord::kindOf(m);
+        const int type = kind == 5 ? LinSendText::SyncBreak
+                                   : kind == 2 ? LinSendText::MasterRead : LinSendText::MasterWrite;
+        const QString data = type == LinSendText::MasterWrite ? bytesToHexText(m.Data, std::min<int>(m.DataLen, 8))
+                                                             : QString();
+        rows << QStringList{QStringLiteral("1"),
+                            src(LinSendText::kTypes[type]),
+                            src(LinSendText::kChecks[m.CheckType != 0 ? 1 : 0]),
+                            hex2(m.PID & 0x3F),
+                            data,
+                            QString::number(m.Timestamp),
+                            QStringLiteral("1"),
+                            QString(),
+                            src(LinSendText::kE2E[0]),
+                            QStringLiteral("0")};
+    }
+    return rows;
+}
+
+QVector<LIN_EX_MSG> exportRecords(const QList<LIN_SEND_MSG_INFO> &requests)
+{
+    QVector<LIN_EX_MSG> out;
+    out.reserve(requests.size());
+    uint64_t t = 0;
+    for (const LIN_SEND_MSG_INFO &r : requests) {
+        LIN_EX_MSG m = r.Msg;
+        m.Timestamp = uint32_t(t);
+        m.TimestampHigh = uint8_t(t >> 32);
+        m.ChannelKind = uint8_t((m.MsgType & 0x0F) << 4);
+        if (m.MsgType == 5) {
+            m.PID = 0;
+            m.DataLen = 0;
+        } else {
+            m.PID = LinRecord::pidOf(m.PID & 0x3F);
+        }
+        if (m.MsgType == 1)
+            m.Check = LinRecord::checksum(m.PID, m.Data, m.DataLen, m.CheckType != 0);
+        else
+            m.DataLen = 0;
+        out << m;
+        t = (t + r.Msg.Timestamp) & 0xFFFFFFFFFFull;
+    }
+    return out;
+}
+
+bool writeRaw(const QString &path, const QString &model, const QVector<LIN_EX_MSG> &records, QString *error)
+{
+    return RawRecordFile::write(path, RawRecordFile::header(model, kLinWord),
+                                reinterpret_cast<const char *>(records.constData()),
+                                qint64(records.size()) * qint64(sizeof(LIN_EX_MSG)), error);
+}
+
+// ---------------------------------------------------------------- Melexis
+
+bool parseMlxLine(const QString &lineIn, QStringList *row)
+{
+    const QString line = lineIn.simplified();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
+        return false;
+    const int colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return false;
+    const QString remark = line.left(colon).trimmed();
+    QString body = line.mid(colon + 1).section(QLatin1Char(':'), 0, 0);
+    body.remove(QLatin1Char(' '));
+    body.remove(QLatin1Char(';'));
+    const QStringList f = body.split(QLatin1Char(','));
+    if (f.size() < 3)
+        return false;
+    const QString dir = f.first().toUpper();
+    int type;
+    if (dir == QLatin1String("M2S"))
+        type = LinSendText::MasterWrite;
+    else if (dir == QLatin1String("S2M"))
+        type = LinSendText::MasterRead;
+    else
+        return false;
+    const QString last = f.last();
+    int check;
+    if (last.contains(QLatin1String("CK13")))
+        check = 0;
+    else if (last.contains(QLatin1String("CK20")))
+        check = 1;
+    else
+        return false;
+    const QString id = f.at(1).mid(1);
+    QStringList data;
+    for (int i = 2; i < f.size() && i <= 9; ++i)
+        if (f.at(i).contains(QLatin1Char('$')))
+            data << f.at(i).mid(1);
+    *row = QStringList{QStringLiteral("1"),
+                       src(LinSendText::kTypes[type]),
+                       src(LinSendText::kChecks[check]),
+                       id,
+                       data.join(QLatin1Char(' ')),
+                       QStringLiteral("20"),
+                       QStringLiteral("1"),
+                       remark,
+                       src(LinSendText::kE2E[0]),
+                       QStringLiteral("0")};
+    return true;
+}
+
+Mlx readMlx(const QString &path)
+{
+    Mlx m;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > ListFile::kMaxFileBytes)
+        return m;
+    m.ok = true;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QString line;
+    while (in.readLineInto(&line)) {
+        QStringList row;
+        if (!parseMlxLine(line, &row))
+            continue;
+        if (m.rows.size() >= kMaxRows) {
+            m.cut = true;
+            break;
+        }
+        m.rows << row;
+    }
+    return m;
+}
+
+// -------------------------------------------------------------- any LIN file
+
+QList<LIN_EX_MSG> getLINMsgFromFile(const QString &path)
+{
+    QList<QStringList> rows;
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("lin")) {
+        rows = readMlx(path).rows;
+    } else {
+        const List l = read(path);
+        if (l.status == ListFile::Status::Ok) {
+            rows = l.rows;
+        } else {
+            Raw raw = readRaw(path);
+            toDelays(raw.records);
+            return QList<LIN_EX_MSG>(raw.records.begin(), raw.records.end());
+        }
+    }
+    QList<LIN_EX_MSG> out;
+    const LIN_CONFIG none{19200, 1, 0, 13};
+    for (const QStringList &row : qAsConst(rows))
+        out << requestOf(row, none, false).Msg;
+    return out;
+}
+
+} // namespace LinListFile

@@ -1,0 +1,113 @@
+#include "sendpagewindow.h"
+
+#include "sendpage.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QTabWidget>
+#include <QToolButton>
+
+SendPageWindow::SendPageWindow(QList<DEV_STATE> DevStateList, QString mode, const QString &objectName,
+                               CloseOrder order, QWidget *parent)
+    : QWidget(parent)
+    , m_devStateList(std::move(DevStateList))
+    , m_mode(std::move(mode))
+    , m_closeOrder(order)
+{
+    setObjectName(objectName);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    grid->addWidget(m_tabs, 0, 0, 1, 1);
+    QMetaObject::connectSlotsByName(this);
+
+    m_addButton = new QToolButton(this);
+    m_addButton->setIcon(QIcon(QStringLiteral(":/image/add.png")));
+    m_addButton->setToolTip(tr("新增发送页面"));
+    connect(m_addButton, &QToolButton::clicked, this, &SendPageWindow::tabAddButton_clicked);
+    m_tabs->setCornerWidget(m_addButton, Qt::TopRightCorner);
+    m_tabs->setTabsClosable(true);
+}
+
+SendPageWindow::~SendPageWindow() = default;
+
+int SendPageWindow::freePageNumber() const
+{
+    int n = 0;
+    while (m_pageNumbers.contains(n))
+        ++n;
+    return n;
+}
+
+void SendPageWindow::tabAddButton_clicked(bool)
+{
+    SendPage *page = createPage(m_devStateList);
+    if (!page)
+        return;
+    const int number = freePageNumber();
+    page->setPageNumber(number);
+    page->setDevChannelIndex(m_pages.size());
+    m_pages.append(page);
+    m_pageNumbers.append(number);
+
+    connect(this, &SendPageWindow::DevStateChanged, page, &SendPage::on_DevStateChanged);
+    connect(page, &SendPage::devChChanged, this, &SendPageWindow::on_devChChanged);
+    connect(page, &SendPage::RetryInitDev, this, &SendPageWindow::on_RetryInitDev);
+    connectPage(page);
+    m_tabs->addTab(page, QString());
+    m_tabs->setCurrentIndex(m_tabs->count() - 1);
+}
+
+void SendPageWindow::on_tabWidget_tabCloseRequested(int index)
+{
+    if (index < 1 || index >= m_pages.size())
+        return;
+    SendPage *page = m_pages.at(index);
+    page->stopSend();
+    page->closePage();
+    m_pages.removeAt(index);
+    m_pageNumbers.removeAt(index);
+    m_tabs->removeTab(index);
+    page->deleteLater();
+}
+
+void SendPageWindow::on_devChChanged(QString title)
+{
+    const int i = m_pages.indexOf(qobject_cast<SendPage *>(sender()));
+    if (i >= 0)
+        m_tabs->setTabText(i, title);
+}
+
+void SendPageWindow::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    m_devStateList = list;
+    emit DevStateChanged(m_devStateList);
+}
+
+void SendPageWindow::updateDevStateList(QList<DEV_STATE> list)
+{
+    for (SendPage *page : qAsConst(m_pages))
+        page->on_DevStateChanged(list);
+}
+
+void SendPageWindow::closeEvent(QCloseEvent *event)
+{
+    for (SendPage *page : qAsConst(m_pages)) {
+        if (m_closeOrder == CloseOrder::StopThenClose) {
+            page->stopSend();
+            page->closePage();
+        } else {
+            page->closePage();
+            page->stopSend();
+        }
+    }
+    emit windowClosed();
+    event->accept();
+}
+
+void SendPageWindow::on_RetryInitDev(DEV_STATE state)
+{
+    emit RetryInitDev(state);
+}

@@ -1,0 +1,145 @@
+#include "userflash.h"
+
+#include "podlink.h"
+#include "prompter.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace UserFlash {
+
+bool areaOccupied(int handle, uint32_t address, bool *occupied)
+{
+    uint8_t head[12];
+    if (!(DEV_ReadUserData(handle, address, head, sizeof head) & 0xFF))
+        return false;
+    *occupied = qFromLittleEndian<uint32_t>(head) != 0xFFFFFFFFu;
+    return true;
+}
+
+Result writeImage(int handle, const Place &place, bool eraseFirst, const QByteArray &image,
+                  const std::function<void(int, int)> &progress)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(image.constData());
+    const int total = image.size();
+    QByteArray back;
+    if (!place.ownArea) {
+        if (!(DEV_EraseDefaultUserData(handle) & 0xFF))
+            return Result::EraseFailed;
+        if (!(DEV_WriteUserData(handle, 0, data, uint32_t(total)) & 0xFF))
+            return Result::WriteFailed;
+        back.resize(total);
+        if (!(DEV_ReadUserData(handle, 0, reinterpret_cast<uint8_t *>(back.data()), uint32_t(total)) & 0xFF))
+            return Result::ReadFailed;
+        if (back != image)
+            return Result::Mismatch;
+        if (progress)
+            progress(total, total);
+        return Result::Ok;
+    }
+    if (eraseFirst && !(DEV_EraseUserData(handle, place.address) & 0xFF))
+        return Result::EraseFailed;
+    back.resize(kWriteChunk);
+    auto *b = reinterpret_cast<uint8_t *>(back.data());
+    for (int offset = 0; offset < total; offset += kWriteChunk) {
+        const int len = std::min(kWriteChunk, total - offset);
+        const uint32_t at = place.address + uint32_t(offset);
+        if (!(DEV_WriteUserData(handle, at, data + offset, uint32_t(len)) & 0xFF))
+            return Result::WriteFailed;
+        if (!(DEV_ReadUserData(handle, at, b, uint32_t(len)) & 0xFF))
+            return Result::ReadFailed;
+        if (std::memcmp(b, data + offset, size_t(len)) != 0)
+            return Result::Mismatch;
+        if (progress)
+            progress(offset + len, total);
+    }
+    return Result::Ok;
+}
+
+Result readImage(int handle, const Place &place, int chunk, QByteArray *out)
+{
+    chunk = std::max(1, std::min(chunk, kImageReadBytes));
+    QByteArray buf(kImageReadBytes, '\0');
+    auto *b = reinterpret_cast<uint8_t *>(buf.data());
+    const uint32_t base = place.ownArea ? place.address : 0;
+    for (int off = 0; off < kImageReadBytes; off += chunk) {
+        const int len = std::min(chunk, kImageReadBytes - off);
+        if (!(DEV_ReadUserData(handle, base + uint32_t(off), b + off, uint32_t(len)) & 0xFF))
+            return Result::ReadFailed;
+    }
+    *out = buf;
+    return Result::Ok;
+}
+
+EraseChoice askPartnerErase(QWidget *parent, int handle, uint32_t address, const QString &title,
+                            const QString &question)
+{
+    bool occupied = false;
+    if (!areaOccupied(handle, address, &occupied))
+        return EraseChoice::ReadFailed;
+    if (!occupied)
+        return EraseChoice::Write;
+    // The erase unit holds both partners' images: the other channel's image
+    // goes too, so the user decides.
+    if (Prompter::question(parent, title, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return EraseChoice::Cancelled;
+    return EraseChoice::EraseAndWrite;
+}
+
+QThread *startWrite(QWidget *parent, int handle, const Place &place, bool eraseFirst, const QByteArray &image,
+                    std::function<void(Result)> finished)
+{
+    auto *dialog = new QProgressDialog(QCoreApplication::translate("UserFlash", "正在写入数据..."), QString(), 0, 100,
+                                       parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setValue(0);
+    auto *writer = new ThreadWriteUserFlash(handle, place, eraseFirst, image);
+    QObject::connect(writer, &ThreadWriteUserFlash::progress, dialog, &QProgressDialog::setValue);
+    QPointer<QProgressDialog> guard(dialog);
+    // The page is the context: a page that is gone gets no call.
+    QObject *context = parent ? static_cast<QObject *>(parent) : writer;
+    QObject::connect(writer, &ThreadWriteUserFlash::writeFinished, context,
+                     [guard, finished = std::move(finished)](int result) {
+                         if (guard)
+                             guard->deleteLater();
+                         if (finished)
+                             finished(Result(result));
+                     });
+    QObject::connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
+    return writer;
+}
+
+} // namespace UserFlash
+
+ThreadWriteUserFlash::ThreadWriteUserFlash(int handle, UserFlash::Place place, bool eraseFirst, QByteArray image,
+                                           QObject *parent)
+    : QThread(parent)
+    , m_handle(handle)
+    , m_place(place)
+    , m_eraseFirst(eraseFirst)
+    , m_image(std::move(image))
+{
+}
+
+ThreadWriteUserFlash::~ThreadWriteUserFlash()
+{
+    wait();
+}
+
+void ThreadWriteUserFlash::run()
+{
+    const UserFlash::Result r =
+        UserFlash::writeImage(m_handle, m_place, m_eraseFirst, m_image, [this](int done, int total) {
+            emit progress(total > 0 ? int(qint64(done) * 100 / total) : 100);
+        });
+    emit writeFinished(int(r));
+}

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QTextCodec>
 
 namespace LinUdsListFile {
 
@@ -37,16 +38,20 @@ bool ticked(const QStringList &row)
     return !row.isEmpty() && row.first() == QLatin1String("1");
 }
 
-// A line's text up to its first zero byte, without CR, LF and byte-order mark.
-QString lineText(const QByteArray &line)
+// A line's text up to its first zero byte, without CR and LF; the file's
+// byte-order mark is dropped from the first line only (a row may start with
+// that character).
+QString lineText(const QByteArray &line, bool first = false)
 {
     QByteArray b = line;
     const int zero = b.indexOf('\0');
     if (zero >= 0)
         b.truncate(zero);
-    if (b.startsWith("\xEF\xBB\xBF"))
+    if (first && b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
-    QString s = QString::fromUtf8(b);
+    // fromUtf8 would drop a leading U+FEFF of a row as a byte-order mark.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString s = QTextCodec::codecForName("UTF-8")->toUnicode(b.constData(), b.size(), &state);
     s.remove(QLatin1Char('\r'));
     s.remove(QLatin1Char('\n'));
     return s;
@@ -82,7 +87,7 @@ Content decode(const QByteArray &bytes)
 {
     Content c;
     const QList<QByteArray> lines = bytes.split('\n');
-    const QString first = lineText(lines.value(0));
+    const QString first = lineText(lines.value(0), true);
     if (first == QLatin1String(MagicV1))
         c.version = 1;
     else if (first == QLatin1String(MagicV2))

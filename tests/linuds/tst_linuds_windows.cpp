@@ -78,6 +78,7 @@ private:
 
 void TestLinUdsWindows::initTestCase()
 {
+    initConfigDir(); // the settings file goes into the test's fresh home
     UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
 }
 

@@ -3,6 +3,7 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dbcsendpages.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
@@ -24,6 +25,7 @@
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
+#include "formlinsendldf.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
@@ -341,12 +343,22 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    registerDbcSendPages();
+    setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setToolFactory(Tool::LINUDSSend, toolFactory<DialogLINUDS>());
     setToolFactory(Tool::LINUDSBootloader, toolFactory<DialogLINUDSBootloader>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    {
+        FormSendLINMsgTable::PageKind ldf;
+        ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
+        ldf.relaysDevState = true;
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF"), ldf);
+    }
+    setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());

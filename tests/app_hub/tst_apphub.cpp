@@ -227,7 +227,7 @@ using Hub::Tool;
 using Hub::ViewKind;
 
 const QList<ViewKind> kDoubleViews{ViewKind::CAN, ViewKind::LIN, ViewKind::LINWave};
-const QList<Tool> kDoubleTools{Tool::SendCANDataNormal, Tool::CANDBCSend};
+const QList<Tool> kDoubleTools{Tool::SendCANDataNormal, Tool::CANDBCSend, Tool::CANDBCChangedSend};
 
 void registerDoubles()
 {
@@ -524,7 +524,7 @@ void TestAppHub::menuTable()
         "发送数据/发送CAN数据|CAN UDS诊断|on",
         "发送数据/发送LIN数据|普通发送|on",
         "发送数据/发送LIN数据|LDF发送|on",
-        "发送数据/发送LIN数据|LDF列表发送|off",
+        "发送数据/发送LIN数据|LDF列表发送|on",
         "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
         "发送数据/发送LIN数据|数据回放|off",

@@ -1,0 +1,923 @@
+#include "formlinsendldf.h"
+
+#include "appsettings.h"
+#include "e2eplugin.h"
+#include "filedialogex.h"
+#include "linlistfile.h"
+#include "linsendcore.h"
+#include "linviewentry.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "threadsendlinlistdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using Frame = LDFDecoder::LIN_FRAME;
+using LdfSendList::Category;
+
+namespace {
+
+const char *const kStyle = "selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);";
+const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+
+QTableWidgetItem *cell(const QString &text, bool editable = false, bool centred = true)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (centred)
+        item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+QString hex2(int v)
+{
+    return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString frameItemText(const Frame &f)
+{
+    return QStringLiteral("%1 [%2]").arg(f.Name, hex2(f.ID & 0x3F));
+}
+
+void setupTable(QTableWidget *t, const QStringList &titles)
+{
+    t->setColumnCount(titles.size());
+    t->setHorizontalHeaderLabels(titles);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setAlternatingRowColors(true);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->setDefaultSectionSize(25);
+}
+
+} // namespace
+
+FormLINSendLDF::FormLINSendLDF(QList<DEV_STATE> list, QWidget *parent)
+    : LinSendPage(parent), DevStateList(std::move(list)), Settings(openSettings())
+{
+    buildUi();
+    updateDevChannelCombo(DevStateList);
+    // The window connects the title after construction.
+    QTimer::singleShot(10, this, [this] {
+        emit devChChanged(comboBoxDevAndChannel->currentText().replace(QLatin1String("&"), QLatin1String("&&")));
+    });
+    QTimer::singleShot(200, this, &FormLINSendLDF::checkLDFLoaded);
+}
+
+FormLINSendLDF::~FormLINSendLDF()
+{
+    // The engines end before the locks they hold go.
+    for (const auto &t : oldThreads) {
+        if (t) {
+            t->stopSend();
+            t->wait();
+            delete t.data();
+        }
+    }
+}
+
+void FormLINSendLDF::buildUi()
+{
+    resize(1144, 740);
+    auto *top = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("设备通道："), this));
+    comboBoxDevAndChannel = new QComboBox(this);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(200);
+    row->addWidget(comboBoxDevAndChannel);
+    row->addStretch();
+    top->addLayout(row);
+
+    auto *splitterMain = new QSplitter(Qt::Horizontal, this);
+    auto *left = new QWidget(splitterMain);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(tr("消息过滤："), left));
+    lineEditFrameFilterStr = new QLineEdit(left);
+    filterRow->addWidget(lineEditFrameFilterStr);
+    leftLayout->addLayout(filterRow);
+    treeViewFrames = new QTreeView(left);
+    treeViewFrames->setObjectName(QStringLiteral("treeViewFrames"));
+    FrameTreeModel = new QStandardItemModel(this);
+    FrameTreeModel->setHorizontalHeaderLabels({tr("帧列表")});
+    FrameFilterModel = new QSortFilterProxyModel(this);
+    FrameFilterModel->setSourceModel(FrameTreeModel);
+    FrameFilterModel->setFilterKeyColumn(0);
+    FrameFilterModel->setRecursiveFilteringEnabled(true);
+    FrameFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    treeViewFrames->setModel(FrameFilterModel);
+    treeViewFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeViewFrames->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeViewFrames->setStyleSheet(QString::fromLatin1(kStyle));
+    leftLayout->addWidget(treeViewFrames);
+
+    auto *right = new QWidget(splitterMain);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(1);
+    auto tool = [&](QToolButton *&b, const char *icon, const QString &tip) {
+        b = new QToolButton(right);
+        if (icon)
+            b->setIcon(QIcon(QString::fromLatin1(icon)));
+        b->setText(tip);
+        b->setToolTip(tip);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        buttons->addWidget(b);
+    };
+    tool(pushButtonSelectAll, nullptr, tr("全选"));
+    tool(pushButtonUnslectAll, nullptr, tr("反选"));
+    tool(toolButtonSave, ":/image/save_file2.png", tr("保存列表文件"));
+    tool(toolButtonRemove, ":/image/remove.png", tr("删除"));
+    tool(pushButtonListClear, ":/image/trash.png", tr("清空"));
+    checkBoxChangeAll = new QCheckBox(tr("同时修改相同帧数据"), right);
+    buttons->addWidget(checkBoxChangeAll);
+    buttons->addStretch();
+    buttons->addWidget(new QLabel(tr("发送次数："), right));
+    spinBoxListSendTimes = new QSpinBox(right);
+    spinBoxListSendTimes->setRange(-1, 1000000);
+    spinBoxListSendTimes->setValue(1);
+    buttons->addWidget(spinBoxListSendTimes);
+    checkBoxCycleSend = new QCheckBox(tr("循环发送"), right);
+    buttons->addWidget(checkBoxCycleSend);
+    pushButtonListSend = new QPushButton(tr("列表发送"), right);
+    buttons->addWidget(pushButtonListSend);
+    rightLayout->addLayout(buttons);
+
+    auto *splitter = new QSplitter(Qt::Vertical, right);
+    tableWidgetSendFrames = new QTableWidget(splitter);
+    setupTable(tableWidgetSendFrames,
+               {tr("选择"), tr("帧名称"), QStringLiteral("ID(Hex)"), tr("长度"), QStringLiteral("B0"), QStringLiteral("B1"),
+                QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5"),
+                QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"), tr("发布者"), tr("延时(ms)"),
+                QStringLiteral("E2E"), QStringLiteral("DID(Hex)"), tr("发送帧数")});
+    tableWidgetSendFrames->setStyleSheet(QString::fromLatin1(kStyle));
+    const int widths[] = {40, 150, 60, 50, 25, 25, 25, 25, 25, 25, 25, 25, 60, 120, 60};
+    for (int c = 0; c < 15; ++c)
+        tableWidgetSendFrames->setColumnWidth(c, widths[c]);
+    tableWidgetFrameSignals = new QTableWidget(splitter);
+    setupTable(tableWidgetFrameSignals,
+               {tr("信号名称"), tr("原始值(Hex)"), tr("逻辑值"), tr("物理值"), tr("单位"), tr("值编码")});
+    tableWidgetFrameSignals->setStyleSheet(QString::fromLatin1(kStyle));
+    const int sigWidths[] = {240, 80, 230, 80, 100};
+    for (int c = 0; c < 5; ++c)
+        tableWidgetFrameSignals->setColumnWidth(c, sigWidths[c]);
+    tableWidgetSignalValueCoding = new QTableWidget(splitter);
+    setupTable(tableWidgetSignalValueCoding, {tr("编码类型"), tr("最小值"), tr("最大值"), tr("变换比例"), tr("变换偏移"),
+                                              tr("单位"), tr("逻辑值(Hex)"), tr("描述")});
+    tableWidgetSignalValueCoding->setColumnWidth(0, 144);
+    tableWidgetSignalValueCoding->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    splitter->setSizes({325, 228, 228});
+    rightLayout->addWidget(splitter);
+    splitterMain->setSizes({312, 1228});
+    top->addWidget(splitterMain);
+
+    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this, &FormLINSendLDF::channelChanged);
+    connect(lineEditFrameFilterStr, &QLineEdit::textChanged, this, [this](const QString &text) {
+        FrameFilterModel->setFilterFixedString(text);
+        treeViewFrames->expandAll();
+    });
+    connect(treeViewFrames, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = treeViewFrames->indexAt(pos);
+        if (!index.isValid() || !index.parent().isValid())
+            return;
+        QMenu menu(this);
+        QAction *add = menu.addAction(tr("添加到发送列表"));
+        if (menu.exec(treeViewFrames->viewport()->mapToGlobal(pos)) == add)
+            addTreeItem(FrameFilterModel->mapToSource(index));
+    });
+    connect(pushButtonSelectAll, &QToolButton::clicked, this, [this] {
+        takeTableState();
+        for (Frame &f : SendFrameList)
+            f.Checked = 1;
+        rebuildTable();
+        storeList();
+    });
+    connect(pushButtonUnslectAll, &QToolButton::clicked, this, [this] {
+        takeTableState();
+        for (Frame &f : SendFrameList)
+            f.Checked = f.Checked ? 0 : 1;
+        rebuildTable();
+        storeList();
+    });
+    connect(toolButtonRemove, &QToolButton::clicked, this, [this] {
+        if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+            return;
+        takeTableState();
+        for (int i = SendFrameList.size() - 1; i >= 0; --i) {
+            if (SendFrameList.at(i).Checked)
+                SendFrameList.removeAt(i);
+        }
+        rebuildTable();
+        storeList();
+        updateFrameListRawValue(false);
+    });
+    connect(pushButtonListClear, &QToolButton::clicked, this, [this] {
+        SendFrameList.clear();
+        rebuildTable();
+        storeList();
+    });
+    connect(toolButtonSave, &QToolButton::clicked, this, [this] {
+        FileDialogEx dialog(this, tr("保存列表文件"), QString(), QStringLiteral("LIN List File (*.linlist);;Any file (*)"));
+        const QString name = dialog.getSaveFileName();
+        if (!name.isEmpty())
+            saveListFile(name);
+    });
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormLINSendLDF::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSend, &QCheckBox::clicked, this, &FormLINSendLDF::on_checkBoxCycleSend_clicked);
+    connect(tableWidgetSendFrames, &QTableWidget::itemChanged, this, &FormLINSendLDF::sendTableEdited);
+    connect(tableWidgetSendFrames, &QTableWidget::currentCellChanged, this,
+            [this](int row) { selectSendRow(row); });
+    connect(tableWidgetFrameSignals, &QTableWidget::itemChanged, this, &FormLINSendLDF::signalEdited);
+    connect(tableWidgetFrameSignals, &QTableWidget::currentCellChanged, this, [this](int row) { showCoding(row); });
+}
+
+// ------------------------------------------------------------ device channel
+
+void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
+{
+    const QString current = comboBoxDevAndChannel->currentText();
+    const QStringList entries = linChannelEntries(list);
+    if (entries.contains(current) && !current.isEmpty()) {
+        QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(entries);
+        comboBoxDevAndChannel->setCurrentText(current);
+        // The selection stays; only the device record is refreshed.
+        quint8 channel = 0;
+        selectLINEntry(DevStateList, current, &CurrentDevState, &channel);
+        return;
+    }
+    if (SendThread)
+        SendThread->stopSend();
+    comboBoxDevAndChannel->clear();
+    comboBoxDevAndChannel->addItems(entries);
+    if (entries.isEmpty())
+        emit devChChanged(QString());
+}
+
+void FormLINSendLDF::channelChanged(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    quint8 channel = 0;
+    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
+        return;
+    CurrentChannel = channel < 8 ? channel : 0;
+    if (SendThread)
+        SendThread->setDevChannel(CurrentDevState, CurrentChannel);
+    const bool e2e = E2EPlugin::exists(e2eFile());
+    tableWidgetSendFrames->setColumnHidden(ColE2E, !e2e);
+    tableWidgetSendFrames->setColumnHidden(ColDID, !e2e);
+    if (hasLDF()) {
+        CurrentLDFDecoder = CurrentDevState.pLDFDecoder[CurrentChannel];
+        ListKey = LdfSendList::listKey(CurrentLDFDecoder->LdfFilePath.isEmpty()
+                                           ? CurrentDevState.LDFFileName[CurrentChannel]
+                                           : CurrentLDFDecoder->LdfFilePath);
+        loadFrameTree();
+        QStringList missing, refused;
+        SendFrameList = LdfSendList::load(*Settings, ListKey, context(), &missing, &refused);
+        rebuildTable();
+        if (!missing.isEmpty() || !refused.isEmpty()) {
+            QString text;
+            if (!missing.isEmpty())
+                text += tr("LDF文件中已没有这些帧，已从发送列表中去掉：%1").arg(missing.join(QStringLiteral(", ")));
+            if (!refused.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n"))
+                        + tr("从机通道的每个ID只能有一个响应，这些帧未加入：%1").arg(refused.join(QStringLiteral(", ")));
+            qWarning().noquote() << "[LDFSend]" << text;
+            QTimer::singleShot(0, this, [this, text] { Prompter::warning(this, tr("提示"), text); });
+        }
+    } else {
+        clearLDFData();
+    }
+    QTimer::singleShot(0, this, &FormLINSendLDF::checkLDFLoaded);
+}
+
+QString FormLINSendLDF::e2eFile() const
+{
+    return CurrentChannel >= 0 && CurrentChannel < LIN_PORT_CHANNELS ? CurrentDevState.LINE2EFileName[CurrentChannel]
+                                                                     : QString();
+}
+
+bool FormLINSendLDF::isMaster() const
+{
+    return CurrentDevState.LINConfig[CurrentChannel].MasterMode != 0;
+}
+
+bool FormLINSendLDF::hasLDF() const
+{
+    return CurrentChannel >= 0 && CurrentChannel < 8 && CurrentDevState.pLDFDecoder[CurrentChannel]
+           && CurrentDevState.pLDFDecoder[CurrentChannel]->valid;
+}
+
+LdfSendList::Context FormLINSendLDF::context() const
+{
+    return LdfSendList::Context{CurrentLDFDecoder.data(), isMaster(), CurrentDevState.LINConfig[CurrentChannel].BreakLen};
+}
+
+void FormLINSendLDF::checkLDFLoaded()
+{
+    const bool ok = hasLDF();
+    for (QWidget *w : {static_cast<QWidget *>(pushButtonListSend), static_cast<QWidget *>(pushButtonListClear),
+                       static_cast<QWidget *>(pushButtonSelectAll), static_cast<QWidget *>(pushButtonUnslectAll),
+                       static_cast<QWidget *>(toolButtonSave), static_cast<QWidget *>(toolButtonRemove)})
+        w->setEnabled(ok);
+    if (ok) {
+        LDFWarnedChannel.clear();
+        return;
+    }
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (!isVisible() || text == LDFWarnedChannel || text.size() <= 8)
+        return;
+    LDFWarnedChannel = text;
+    Prompter::warning(this, tr("提示"),
+                      tr("没有检测到已导入的LDF协议文件，无法进行LDF发送！\n请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。"));
+}
+
+void FormLINSendLDF::showEvent(QShowEvent *event)
+{
+    LinSendPage::showEvent(event);
+    QTimer::singleShot(0, this, &FormLINSendLDF::checkLDFLoaded);
+}
+
+void FormLINSendLDF::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChannelCombo(DevStateList);
+}
+
+void FormLINSendLDF::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormLINSendLDF::on_RetryInitDev(int DevHandle)
+{
+    for (const DEV_STATE &dev : DevStateList) {
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+    }
+}
+
+// ------------------------------------------------------------ frame tree
+
+void FormLINSendLDF::loadFrameTree()
+{
+    if (!CurrentLDFDecoder)
+        return;
+    const LDFDecoder &ldf = *CurrentLDFDecoder;
+    FrameTreeModel->removeRows(0, FrameTreeModel->rowCount());
+    const QIcon frameIcon(QStringLiteral(":/image/Frame.png"));
+    const QIcon tableIcon(QStringLiteral(":/image/todo_list.png"));
+    const QStringList titles = {tr("无条件帧"), tr("事件帧"), tr("零星帧"), tr("诊断帧"), tr("调度表"), tr("节点属性")};
+    QList<QStandardItem *> tops;
+    for (int i = 0; i < titles.size(); ++i) {
+        tops << new QStandardItem(i < 4 ? frameIcon : tableIcon, titles.at(i));
+        FrameTreeModel->appendRow(tops.last());
+    }
+    auto frameItem = [&](const Frame &f) { return new QStandardItem(frameIcon, frameItemText(f)); };
+    auto named = [&](const QString &name) -> const Frame * {
+        for (const Frame &f : ldf.AllFrames) {
+            if (f.Name == name)
+                return &f;
+        }
+        return nullptr;
+    };
+    for (const Frame &f : ldf.UnconditionalFrames)
+        tops[0]->appendRow(frameItem(f));
+    for (const Frame &f : ldf.DiagnosticFrames)
+        tops[3]->appendRow(frameItem(f));
+    for (const auto &table : ldf.ScheduleTables) {
+        auto *item = new QStandardItem(tableIcon, table.Name);
+        for (const auto &slot : table.Entries) {
+            if (const Frame *f = slot.Params.isEmpty() ? named(slot.Name) : nullptr)
+                item->appendRow(frameItem(*f));
+        }
+        tops[4]->appendRow(item);
+    }
+    for (const auto &node : ldf.NodeAttributes) {
+        auto *item = new QStandardItem(tableIcon, node.Name);
+        for (const QString &name : node.ConfigurableFrames) {
+            if (const Frame *f = named(name))
+                item->appendRow(frameItem(*f));
+        }
+        tops[5]->appendRow(item);
+    }
+    treeViewFrames->expandAll();
+}
+
+void FormLINSendLDF::addTreeItem(const QModelIndex &index)
+{
+    if (!CurrentLDFDecoder || !index.isValid() || !index.parent().isValid())
+        return;
+    const bool depth2 = index.parent().parent().isValid();
+    const QModelIndex top = depth2 ? index.parent().parent() : index.parent();
+    const auto category = Category(top.row());
+    const bool frameItem = depth2 || category < Category::Schedule;
+    QString name = index.data().toString();
+    if (frameItem) {
+        const int bracket = name.lastIndexOf(QLatin1String(" ["));
+        if (bracket >= 0)
+            name.truncate(bracket);
+    }
+    takeTableState();
+    const QList<Frame> frames = LdfSendList::framesOfItem(context(), category, !frameItem, name);
+    QStringList refused;
+    for (const Frame &f : frames) {
+        if (!LdfSendList::append(SendFrameList, f, isMaster()))
+            refused << f.Name;
+    }
+    rebuildTable();
+    storeList();
+    if (!refused.isEmpty())
+        Prompter::warning(this, tr("提示"),
+                          tr("从机通道的每个ID只能有一个响应，这些帧未加入：%1").arg(refused.join(QStringLiteral(", "))));
+    if (!isMaster() && slaveLoaded)
+        updateFrameListRawValue(false);
+}
+
+void FormLINSendLDF::clearLDFData()
+{
+    CurrentLDFDecoder.reset();
+    ListKey.clear();
+    SendFrameList.clear();
+    FrameTreeModel->removeRows(0, FrameTreeModel->rowCount());
+    rebuildTable();
+    pushButtonListSend->setText(tr("列表发送"));
+}
+
+// ------------------------------------------------------------ send table
+
+void FormLINSendLDF::rebuildTable()
+{
+    building = true;
+    tableWidgetSendFrames->setRowCount(0);
+    for (const Frame &f : SendFrameList)
+        addRow(f);
+    building = false;
+    CurrentRow = -1;
+    tableWidgetFrameSignals->setRowCount(0);
+    tableWidgetSignalValueCoding->setRowCount(0);
+}
+
+void FormLINSendLDF::addRow(const Frame &f)
+{
+    const bool old = building;
+    building = true;
+    QTableWidget *t = tableWidgetSendFrames;
+    const int r = t->rowCount();
+    t->insertRow(r);
+    auto *holder = new QWidget(t);
+    auto *lay = new QHBoxLayout(holder);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setAlignment(Qt::AlignCenter);
+    auto *box = new QCheckBox(holder);
+    box->setChecked(f.Checked);
+    lay->addWidget(box);
+    t->setCellWidget(r, ColSelect, holder);
+    t->setItem(r, ColName, cell(f.Name, false, false));
+    t->setItem(r, ColId, cell(hex2(f.ID & 0x3F)));
+    t->setItem(r, ColLength, cell(QString::number(f.Length)));
+    setRowBytes(r, f);
+    t->setItem(r, ColCheck, cell(f.Msg.CheckType ? tr("增强校验") : tr("标准校验")));
+    t->setItem(r, ColPublisher, cell(f.Publisher, false, false));
+    t->setItem(r, ColDelay, cell(QString::number(f.Msg.Timestamp), true));
+    auto *e2e = new QComboBox(t);
+    e2e->addItems({tr("禁止"), tr("使能")});
+    e2e->setCurrentIndex(f.E2E ? 1 : 0);
+    e2e->setStyleSheet(QString::fromLatin1(kComboStyle));
+    t->setCellWidget(r, ColE2E, e2e);
+    t->setItem(r, ColDID, cell(QStringLiteral("%1").arg(f.DID, 4, 16, QLatin1Char('0')).toUpper(), true));
+    t->setItem(r, ColCount, cell(QString::number(f.SendCount), true));
+    building = old;
+}
+
+void FormLINSendLDF::setRowBytes(int r, const Frame &f)
+{
+    const bool sends = LdfSendList::sendsData(f.Msg.MsgType);
+    for (int i = 0; i < 8; ++i) {
+        const QString text = i >= f.Length ? QStringLiteral("--") : sends ? hex2(f.Msg.Data[i]) : QStringLiteral("XX");
+        tableWidgetSendFrames->setItem(r, ColB0 + i, cell(text));
+    }
+}
+
+void FormLINSendLDF::takeTableState()
+{
+    QTableWidget *t = tableWidgetSendFrames;
+    const bool e2e = E2EPlugin::exists(e2eFile());
+    for (int r = 0; r < SendFrameList.size() && r < t->rowCount(); ++r) {
+        Frame &f = SendFrameList[r];
+        if (auto *holder = t->cellWidget(r, ColSelect)) {
+            if (auto *box = holder->findChild<QCheckBox *>())
+                f.Checked = box->isChecked() ? 1 : 0;
+        }
+        auto *combo = qobject_cast<QComboBox *>(t->cellWidget(r, ColE2E));
+        if (combo && combo->currentIndex() != 0 && e2e) {
+            f.E2E = 1;
+            f.DID = t->item(r, ColDID)->text().toUInt(nullptr, 16);
+        } else {
+            f.E2E = 0;
+        }
+        bool ok = false;
+        const int count = t->item(r, ColCount)->text().toInt(&ok, 0);
+        if (ok)
+            f.SendCount = count;
+        const uint delay = t->item(r, ColDelay)->text().toUInt(&ok);
+        if (ok)
+            f.Msg.Timestamp = delay;
+    }
+}
+
+void FormLINSendLDF::storeList()
+{
+    if (CurrentLDFDecoder)
+        LdfSendList::save(*Settings, ListKey, SendFrameList);
+}
+
+void FormLINSendLDF::sendTableEdited(QTableWidgetItem *item)
+{
+    if (building || !item)
+        return;
+    if (item->column() == ColDelay || item->column() == ColCount || item->column() == ColDID) {
+        takeTableState();
+        if (item->row() == CurrentRow && CurrentRow < SendFrameList.size()) {
+            CurrentFrame.Msg.Timestamp = SendFrameList.at(CurrentRow).Msg.Timestamp;
+            CurrentFrame.SendCount = SendFrameList.at(CurrentRow).SendCount;
+        }
+        storeList();
+        updateFrameListRawValue(false);
+    }
+}
+
+bool FormLINSendLDF::saveListFile(const QString &fileName)
+{
+    takeTableState();
+    QString error;
+    if (!LinListFile::write(fileName, LdfSendList::listFileRows(SendFrameList), true, &error)) {
+        qWarning().noquote() << "[LDFSend] cannot write" << fileName << error;
+        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1\n%2").arg(fileName, error));
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ signal table
+
+void FormLINSendLDF::selectSendRow(int row)
+{
+    if (building)
+        return;
+    CurrentRow = row;
+    tableWidgetSignalValueCoding->setRowCount(0);
+    if (row < 0 || row >= SendFrameList.size()) {
+        tableWidgetFrameSignals->setRowCount(0);
+        return;
+    }
+    takeTableState();
+    CurrentFrame = SendFrameList.at(row);
+    LDFDecoder::decodeFrameData(CurrentFrame);
+    showFrameSignals();
+}
+
+void FormLINSendLDF::showFrameSignals()
+{
+    const bool old = building;
+    building = true;
+    QTableWidget *t = tableWidgetFrameSignals;
+    t->setRowCount(0);
+    for (int r = 0; r < CurrentFrame.Signals.size(); ++r) {
+        t->insertRow(r);
+        showSignalRow(r);
+    }
+    building = old;
+}
+
+void FormLINSendLDF::showSignalRow(int r)
+{
+    const bool old = building;
+    building = true;
+    QTableWidget *t = tableWidgetFrameSignals;
+    // Cells are rewritten in place: this also runs from the table's own
+    // change notification, whose item must stay alive.
+    auto put = [t, r](int c, const QString &text, bool editable, bool centred = true) {
+        QTableWidgetItem *item = t->item(r, c);
+        if (!item) {
+            t->setItem(r, c, cell(text, editable, centred));
+            return;
+        }
+        item->setText(text);
+        item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+    };
+    const LDFDecoder::LIN_SIGNAL &s = CurrentFrame.Signals.at(r);
+    const bool editable = LdfSendList::sendsData(CurrentFrame.Msg.MsgType);
+    put(0, s.Name, false, false);
+    put(1, LdfSendList::rawText(s), editable);
+    const int logical = LdfSendList::logicalIndex(s);
+    const int range = LdfSendList::rangeIndex(s);
+    t->removeCellWidget(r, 2);
+    if (logical >= 0) {
+        auto *combo = new QComboBox(t);
+        for (const auto &v : s.LogicalValues)
+            combo->addItem(QStringLiteral("%1 - %2").arg(qint64(int32_t(v.Value))).arg(v.Text));
+        combo->setCurrentIndex(logical);
+        combo->setStyleSheet(QString::fromLatin1(kComboStyle));
+        combo->setEnabled(editable);
+        connect(combo, qOverload<int>(&QComboBox::activated), this, [this, r](int index) { logicalChosen(r, index); });
+        put(2, QString(), false);
+        t->setCellWidget(r, 2, combo);
+    } else {
+        put(2, QStringLiteral("--"), false);
+    }
+    if (s.PhysicalValues.isEmpty()) {
+        put(3, QStringLiteral("--"), false);
+    } else {
+        const QString phys = range >= 0 ? QString::number(s.PhysicalValues.at(range).Offset
+                                                              + s.PhysicalValues.at(range).Scale * double(s.Value),
+                                                          'g', 6)
+                                        : QStringLiteral("--");
+        put(3, phys, editable);
+    }
+    put(4, range >= 0 ? s.PhysicalValues.at(range).Unit : QStringLiteral("--"), false);
+    put(5, logical >= 0 ? QStringLiteral("logical_value [%1]").arg(logical)
+           : range >= 0 ? QStringLiteral("physical_value [%1]").arg(range)
+                        : QString(), false);
+    building = old;
+}
+
+void FormLINSendLDF::showCoding(int row)
+{
+    QTableWidget *t = tableWidgetSignalValueCoding;
+    t->setRowCount(0);
+    if (row < 0 || row >= CurrentFrame.Signals.size())
+        return;
+    const LDFDecoder::LIN_SIGNAL &s = CurrentFrame.Signals.at(row);
+    const QString none = QStringLiteral("--");
+    for (int i = 0; i < s.LogicalValues.size(); ++i) {
+        const int r = t->rowCount();
+        t->insertRow(r);
+        const QStringList texts = {QStringLiteral("logical_value [%1]").arg(i), none, none, none, none, none,
+                                   QString::number(s.LogicalValues.at(i).Value, 16), s.LogicalValues.at(i).Text};
+        for (int c = 0; c < texts.size(); ++c)
+            t->setItem(r, c, cell(texts.at(c)));
+    }
+    for (int j = 0; j < s.PhysicalValues.size(); ++j) {
+        const auto &p = s.PhysicalValues.at(j);
+        const int r = t->rowCount();
+        t->insertRow(r);
+        const QStringList texts = {QStringLiteral("physical_value [%1]").arg(j), QString::number(p.Min),
+                                   QString::number(p.Max), QString::number(p.Scale, 'g', 6),
+                                   QString::number(p.Offset, 'g', 6), p.Unit, none, none};
+        for (int c = 0; c < texts.size(); ++c)
+            t->setItem(r, c, cell(texts.at(c)));
+    }
+}
+
+void FormLINSendLDF::signalEdited(QTableWidgetItem *item)
+{
+    if (building || !item || item->row() >= CurrentFrame.Signals.size())
+        return;
+    const int r = item->row();
+    LDFDecoder::LIN_SIGNAL &s = CurrentFrame.Signals[r];
+    if (item->column() == 1) {
+        uint64_t raw = 0;
+        if (!LdfSendList::parseRaw(s, item->text(), &raw))
+            return;
+        s.Value = raw;
+        showSignalRow(r);
+        building = true;
+        tableWidgetFrameSignals->item(r, 1)->setText(QString::number(raw, 16).toUpper());
+        building = false;
+    } else if (item->column() == 3) {
+        bool ok = false;
+        const double p = item->text().toDouble(&ok);
+        uint64_t raw = 0;
+        int range = -1;
+        double shown = p;
+        if (!ok || !LdfSendList::physicalToRaw(s, p, &raw, &range, &shown))
+            return;
+        s.Value = raw;
+        building = true;
+        tableWidgetFrameSignals->item(r, 1)->setText(QString::number(raw, 16).toUpper());
+        if (shown != p)
+            item->setText(QString::number(shown, 'g', 6));
+        tableWidgetFrameSignals->item(r, 4)->setText(s.PhysicalValues.at(range).Unit);
+        tableWidgetFrameSignals->item(r, 5)->setText(QStringLiteral("physical_value [%1]").arg(range));
+        building = false;
+    } else {
+        return;
+    }
+    updateFrameListRawValue(true);
+}
+
+void FormLINSendLDF::logicalChosen(int r, int index)
+{
+    if (r >= CurrentFrame.Signals.size() || index < 0)
+        return;
+    LDFDecoder::LIN_SIGNAL &s = CurrentFrame.Signals[r];
+    if (index >= s.LogicalValues.size())
+        return;
+    s.Value = s.LogicalValues.at(index).Value & (s.Size >= 64 ? ~uint64_t(0) : (uint64_t(1) << s.Size) - 1);
+    // The combo is rebuilt after its own signal has returned.
+    QTimer::singleShot(0, this, [this, r] {
+        if (r < CurrentFrame.Signals.size())
+            showSignalRow(r);
+    });
+    updateFrameListRawValue(true);
+}
+
+// ------------------------------------------------------------ sending
+
+void FormLINSendLDF::updateFrameListRawValue(bool fromEdit)
+{
+    if (!CurrentLDFDecoder)
+        return;
+    if (fromEdit && CurrentRow >= 0 && CurrentRow < SendFrameList.size()) {
+        takeTableState();
+        const Frame &row = SendFrameList.at(CurrentRow);
+        CurrentFrame.Msg.Timestamp = row.Msg.Timestamp;
+        CurrentFrame.SendCount = row.SendCount;
+        CurrentFrame.Checked = row.Checked;
+        CurrentFrame.E2E = row.E2E;
+        CurrentFrame.DID = row.DID;
+        CurrentFrame.E2ECounter = row.E2ECounter;
+        LDFDecoder::encodeFrameData(CurrentFrame);
+        building = true;
+        for (int r = 0; r < SendFrameList.size(); ++r) {
+            const bool same = checkBoxChangeAll->isChecked() ? (SendFrameList.at(r).ID & 0x3F) == (CurrentFrame.ID & 0x3F)
+                                                              : r == CurrentRow;
+            if (!same)
+                continue;
+            SendFrameList[r] = CurrentFrame;
+            setRowBytes(r, CurrentFrame);
+            tableWidgetSendFrames->item(r, ColDelay)->setText(QString::number(CurrentFrame.Msg.Timestamp));
+            tableWidgetSendFrames->item(r, ColCount)->setText(QString::number(CurrentFrame.SendCount));
+        }
+        building = false;
+        storeList();
+    }
+    if (isMaster()) {
+        if (SendThread && SendThread->isSending())
+            SendThread->syncData(LdfSendList::sendEntries(SendFrameList, CurrentDevState.LINConfig[CurrentChannel].BreakLen));
+    } else if (slaveLoaded) {
+        loadSlaveTable(false);
+    }
+}
+
+void FormLINSendLDF::loadSlaveTable(bool reset)
+{
+    const bool virtualDevice = CurrentDevState.VirtualDevice || LinSend::isVirtualHandle(CurrentDevState.DevHandle);
+    QList<int> duplicates;
+    const QVector<LIN_EX_MSG> table = reset ? LdfSendList::slaveResetTable()
+                                            : LdfSendList::slaveTable(SendFrameList, &duplicates);
+    if (!duplicates.isEmpty())
+        qWarning() << "[LDFSend] slave table: entries answering an ID twice left out:" << duplicates;
+    if (virtualDevice)
+        return;
+    const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, uint8_t(CurrentChannel), table.constData(),
+                                          uint32_t(table.size()));
+    qDebug() << "LIN_EX_SlaveSetIDMode ret=" << ret;
+    if (ret != 0) {
+        Prompter::warning(this, tr("警告"), tr("设置从机ID模式失败！"));
+        return;
+    }
+    LIN_EX_MSG back[LdfSendList::kSlaveIds] = {};
+    const int n = LIN_EX_SlaveReadIDMode(CurrentDevState.DevHandle, uint8_t(CurrentChannel), back);
+    if (n > 0) {
+        for (int k = 0; k < qMin(n, int(LdfSendList::kSlaveIds)); ++k)
+            CurrentDevState.LINIDTable[CurrentChannel][back[k].PID & 0x3F] = back[k];
+        syncDevStateList();
+    }
+}
+
+void FormLINSendLDF::syncDevStateList()
+{
+    for (DEV_STATE &dev : DevStateList) {
+        if (dev.DevHandle == CurrentDevState.DevHandle) {
+            dev = CurrentDevState;
+            emit DevStateChanged(DevStateList);
+            return;
+        }
+    }
+}
+
+void FormLINSendLDF::on_pushButtonListSend_clicked()
+{
+    if (comboBoxDevAndChannel->currentText().size() <= 7) {
+        Prompter::warning(this, tr("警告"), tr("请先启动LIN通道！"));
+        return;
+    }
+    if (!hasLDF()) {
+        clearLDFData();
+        checkLDFLoaded();
+        return;
+    }
+    takeTableState();
+    storeList();
+    const bool idle = pushButtonListSend->text() == tr("列表发送");
+    if (isMaster()) {
+        if (!idle) {
+            if (SendThread)
+                SendThread->stopSend();
+            pushButtonListSend->setText(tr("列表发送"));
+            return;
+        }
+        const QList<LIN_MSG_INFO> entries =
+            LdfSendList::sendEntries(SendFrameList, CurrentDevState.LINConfig[CurrentChannel].BreakLen);
+        qDebug() << "SendFrameList.length() = " << SendFrameList.size();
+        if (entries.isEmpty())
+            return;
+        const int times = checkBoxCycleSend->isChecked() ? -1 : spinBoxListSendTimes->value();
+        for (int i = oldThreads.size() - 1; i >= 0; --i) {
+            if (!oldThreads.at(i)) {
+                oldThreads.removeAt(i);
+            } else if (oldThreads.at(i)->isFinished()) {
+                delete oldThreads.takeAt(i).data();
+            }
+        }
+        auto *t = new ThreadSendLINListData(CurrentDevState, char(CurrentChannel), CurrentDevState.LINConfig[CurrentChannel],
+                                            entries, times, &SendMutex[size_t(CurrentChannel)]);
+        SendThread = t;
+        oldThreads << t;
+        connect(t, &ThreadSendLINListData::dataSendEnd, this, &FormLINSendLDF::dataSendEnd);
+        connect(t, qOverload<int, int, int, char, QList<LIN_EX_MSG>>(&ThreadSendLINListData::dataSended), this,
+                &FormLINSendLDF::dataSended);
+        connect(t, &ThreadSendLINListData::RetryInitDev, this, &FormLINSendLDF::on_RetryInitDev);
+        connect(t, &ThreadSendLINListData::gotError, this, &FormLINSendLDF::onGotError);
+        t->startSend();
+        pushButtonListSend->setText(tr("停止发送"));
+        return;
+    }
+    if (idle) {
+        QList<int> duplicates;
+        LdfSendList::slaveTable(SendFrameList, &duplicates);
+        if (!duplicates.isEmpty())
+            Prompter::warning(this, tr("提示"), tr("从机通道的每个ID只能有一个响应，重复ID的帧不会被加载！"));
+        slaveLoaded = true;
+        loadSlaveTable(false);
+        pushButtonListSend->setText(tr("停止发送"));
+    } else {
+        slaveLoaded = false;
+        loadSlaveTable(true);
+        pushButtonListSend->setText(tr("列表发送"));
+    }
+}
+
+void FormLINSendLDF::on_checkBoxCycleSend_clicked(bool checked)
+{
+    spinBoxListSendTimes->setValue(checked ? -1 : 1);
+    spinBoxListSendTimes->setEnabled(!checked);
+    if (SendThread && SendThread->isSending())
+        SendThread->setSendTimes(spinBoxListSendTimes->value());
+}
+
+void FormLINSendLDF::dataSended(int, int, int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList)
+{
+    emit gotNewData(DevHandle, LINIndex, MsgList);
+}
+
+void FormLINSendLDF::dataSendEnd(int, int)
+{
+    if (sender() && sender() != SendThread)
+        return;
+    pushButtonListSend->setText(tr("列表发送"));
+}
+
+void FormLINSendLDF::onGotError(int err)
+{
+    if (err == ThreadSendLINListData::ErrNoBitrate)
+        Prompter::warning(this, tr("警告"), tr("LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！"));
+    else
+        Prompter::warning(this, tr("警告"), tr("设备连接已断开，发送已停止！"));
+    pushButtonListSend->setText(tr("列表发送"));
+}
+
+void FormLINSendLDF::stopSend()
+{
+    // A loaded slave table stays in the adapter; only the list send ends.
+    if (SendThread)
+        SendThread->stopSend();
+}

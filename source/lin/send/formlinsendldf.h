@@ -1,0 +1,149 @@
+#ifndef FORMLINSENDLDF_H
+#define FORMLINSENDLDF_H
+
+// The LDF send page of the LIN send window (mode "LSM_LDF"): on a started
+// LIN channel whose settings name an LDF, the user puts frames of the LDF's
+// frame tree (single frames, schedule tables, nodes' configurable frames)
+// into a send list, edits their signals as raw, logical or physical values
+// and sends the ticked entries: as LIN master through the shared list-send
+// engine (once, N passes or endlessly), as LIN slave by loading them into
+// the adapter's slave table. The list is kept per LDF in
+// "FerrolyzerSettings.ini" and can be saved as a LIN list file.
+//
+// A thin form over LdfSendList; sending is ThreadSendLINListData's work.
+// GUI thread only; the page stops its engine and waits for it when it goes.
+
+#include "ldfdecoder.h"
+#include "ldfsendlist.h"
+#include "linsendpage.h"
+#include "threadsendlinlistdata.h"
+
+#include <QModelIndex>
+#include <QMutex>
+#include <QPointer>
+#include <QSharedPointer>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSettings;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QStandardItemModel;
+class QTableWidget;
+class QTableWidgetItem;
+class QToolButton;
+class QTreeView;
+
+
+class FormLINSendLDF : public LinSendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColSelect, ColName, ColId, ColLength, ColB0, ColCheck = 12, ColPublisher, ColDelay, ColE2E, ColDID,
+                  ColCount, ColumnCount };
+
+    explicit FormLINSendLDF(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormLINSendLDF() override;
+
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+
+    // Used by the tests and the screenshot tool.
+    QTreeView *frameTree() const { return treeViewFrames; }
+    QTableWidget *sendTable() const { return tableWidgetSendFrames; }
+    QTableWidget *signalTable() const { return tableWidgetFrameSignals; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSend; }
+    QSpinBox *timesBox() const { return spinBoxListSendTimes; }
+    const QList<LDFDecoder::LIN_FRAME> &sendList() const { return SendFrameList; }
+    ThreadSendLINListData *listThread() const { return SendThread; }
+    const DEV_STATE &currentDevice() const { return CurrentDevState; }
+    // Adds what the tree item at `index` (of the tree's model) stands for.
+    void addTreeItem(const QModelIndex &index);
+    // Shows the signals of send row `row`.
+    void selectSendRow(int row);
+    bool saveListFile(const QString &fileName);
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void checkLDFLoaded();
+    void on_RetryInitDev(int DevHandle);
+    void dataSended(int ret, int sendTimeMs, int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    void dataSendEnd(int SendedMsgNum, int sendTimeMs);
+    void on_pushButtonListSend_clicked();
+    void on_checkBoxCycleSend_clicked(bool checked);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void updateDevChannelCombo(const QList<DEV_STATE> &list);
+    void channelChanged(const QString &text);
+    bool selectedChannel(DEV_STATE *dev, int *channel) const;
+    bool isMaster() const;
+    bool hasLDF() const;
+    LdfSendList::Context context() const;
+    void loadFrameTree();
+    void clearLDFData();
+    void rebuildTable();
+    void addRow(const LDFDecoder::LIN_FRAME &frame);
+    void setRowBytes(int row, const LDFDecoder::LIN_FRAME &frame);
+    void takeTableState();
+    void storeList();
+    void showFrameSignals();
+    void showSignalRow(int row);
+    void showCoding(int row);
+    void signalEdited(QTableWidgetItem *item);
+    void logicalChosen(int row, int index);
+    void sendTableEdited(QTableWidgetItem *item);
+    // The current frame's edited signal values into the list and the
+    // settings, then into a running send or the slave table.
+    void updateFrameListRawValue(bool fromEdit);
+    void loadSlaveTable(bool reset);
+    void syncDevStateList();
+    void onGotError(int err);
+    QString e2eFile() const;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    QSharedPointer<LDFDecoder> CurrentLDFDecoder;
+    QList<LDFDecoder::LIN_FRAME> SendFrameList;
+    LDFDecoder::LIN_FRAME CurrentFrame;
+    int CurrentRow = -1;
+    QString ListKey;
+    QString LDFWarnedChannel;
+    bool slaveLoaded = false;
+    bool building = false;
+    std::unique_ptr<QSettings> Settings;
+    std::array<QMutex, 8> SendMutex;
+    QPointer<ThreadSendLINListData> SendThread;
+    QList<QPointer<ThreadSendLINListData>> oldThreads;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QLineEdit *lineEditFrameFilterStr = nullptr;
+    QTreeView *treeViewFrames = nullptr;
+    QStandardItemModel *FrameTreeModel = nullptr;
+    QSortFilterProxyModel *FrameFilterModel = nullptr;
+    QToolButton *pushButtonSelectAll = nullptr;
+    QToolButton *pushButtonUnslectAll = nullptr;
+    QToolButton *toolButtonSave = nullptr;
+    QToolButton *toolButtonRemove = nullptr;
+    QToolButton *pushButtonListClear = nullptr;
+    QCheckBox *checkBoxChangeAll = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSend = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidgetSendFrames = nullptr;
+    QTableWidget *tableWidgetFrameSignals = nullptr;
+    QTableWidget *tableWidgetSignalValueCoding = nullptr;
+};
+
+#endif // FORMLINSENDLDF_H

@@ -299,6 +299,37 @@
     </message>
 </context>
 <context>
+    <name>BusViewAutoSave</name>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation type="unfinished">自动保存</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存（写入失败）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -905,6 +936,88 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveCANSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定时抽样保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSetting</name>
+    <message>
+        <source>自动保存文件设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单个文件帧数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件目录：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件后缀：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>递增序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始序号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2102,6 +2215,139 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayBackSet</name>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayback</name>
+    <message>
+        <source>CAN数据回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5839,6 +6085,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>设备连接已断开，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将选中的帧写入适配器，脱机后自动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -6169,80 +6423,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>发送数据通道不能配置为按键触发！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>LIN通道错误，请选择正确的LIN通道！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7269,6 +7454,94 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>错误帧数：</source>
         <translation type="unfinished">错误帧数：</translation>
+    </message>
+</context>
+<context>
+    <name>LinOffline</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>发送数据通道不能配置为按键触发！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN通道错误，请选择正确的LIN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -8345,6 +8618,36 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ThreadAutoSave</name>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadCANPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ThreadLINUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -8684,282 +8987,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>BusViewAutoSave</name>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation type="unfinished">自动保存</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存（写入失败）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自动保存无法写入文件：
-%1
-%2
-
-报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveCANSetting</name>
-    <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定时抽样保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveSetting</name>
-    <message>
-        <source>自动保存文件设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存方式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>小时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单个文件帧数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件目录：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件后缀：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>日期时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>递增序号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始序号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择文件路径...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayBackSet</name>
-    <message>
-        <source>回放设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送加速：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送步长：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表显示</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayback</name>
-    <message>
-        <source>CAN数据回放</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送到总线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表循环</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动CAN！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoSave</name>
-    <message>
-        <source>不支持的文件类型：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadCANPlayBack</name>
-    <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -299,6 +299,41 @@
     </message>
 </context>
 <context>
+    <name>BusViewAutoSave</name>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+    <message>
+        <source>自动保存</source>
+        <translation>Auto Save</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
+        <translation>Auto save has ended; %1 frames could not be written to a file.</translation>
+    </message>
+    <message>
+        <source>停止保存（写入失败）</source>
+        <translation>Stop Saving (Write Failed)</translation>
+    </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
+        <translation>Auto save cannot write the file:
+%1
+%2
+
+Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -924,6 +959,88 @@
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveCANSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>定时抽样保存</source>
+        <translation>Timed Sampling</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSetting</name>
+    <message>
+        <source>自动保存文件设置</source>
+        <translation>Auto Save File Settings</translation>
+    </message>
+    <message>
+        <source>保存方式：</source>
+        <translation>Save mode:</translation>
+    </message>
+    <message>
+        <source>间隔时间：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>Minutes</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>单个文件帧数：</source>
+        <translation>Frames per file:</translation>
+    </message>
+    <message>
+        <source>文件目录：</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Select Folder</translation>
+    </message>
+    <message>
+        <source>文件名称：</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>文件后缀：</source>
+        <translation>File suffix:</translation>
+    </message>
+    <message>
+        <source>日期时间</source>
+        <translation>Date and Time</translation>
+    </message>
+    <message>
+        <source>递增序号</source>
+        <translation>Serial Number</translation>
+    </message>
+    <message>
+        <source>文件类型：</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>起始序号：</source>
+        <translation>Start number:</translation>
+    </message>
+    <message>
+        <source>请选择文件路径...</source>
+        <translation>Select a folder...</translation>
     </message>
 </context>
 <context>
@@ -2124,6 +2241,142 @@ File name: </translation>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayBackSet</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>ID列表</source>
+        <translation>ID List</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed factor:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Frames per step:</translation>
+    </message>
+    <message>
+        <source>列表显示</source>
+        <translation>Show as Text</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
+%1</source>
+        <translation>These IDs are not valid (examples: 0x123, 0x18FF50E5x, 0x7FF r):
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANPlayback</name>
+    <message>
+        <source>CAN数据回放</source>
+        <translation>CAN Playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to Bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Play List</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN！</source>
+        <translation>Please start CAN first!</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
+        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -5872,6 +6125,14 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>设备连接已断开，发送已停止！</source>
         <translation>The device was disconnected; sending stopped!</translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>将选中的帧写入适配器，脱机后自动发送</source>
+        <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -6205,86 +6466,12 @@ File name: </translation>
         <translation>Start the LIN channel first!</translation>
     </message>
     <message>
-        <source>发送数据通道不能配置为按键触发！</source>
-        <translation>The sending channel cannot be its own key trigger!</translation>
-    </message>
-    <message>
         <source>LIN通道错误，请选择正确的LIN通道！</source>
         <translation>Wrong LIN channel. Choose a valid LIN channel!</translation>
     </message>
     <message>
-        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
-        <translation>Only a LIN master can send; configure the LIN channel as master first!</translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list holds no data. Add the frames to send to the list first!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
-    </message>
-    <message>
         <source>读出数据出错！</source>
         <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation>Lowest firmware version required: v1.7.1
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
     <message>
         <source>没有离线LIN配置数据！</source>
@@ -7317,6 +7504,99 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
+    </message>
+</context>
+<context>
+    <name>LinOffline</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>发送数据通道不能配置为按键触发！</source>
+        <translation>The sending channel cannot be its own key trigger!</translation>
+    </message>
+    <message>
+        <source>LIN通道错误，请选择正确的LIN通道！</source>
+        <translation>Wrong LIN channel. Choose a valid LIN channel!</translation>
+    </message>
+    <message>
+        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
+        <translation>Only a LIN master can send; configure the LIN channel as master first!</translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation>The list holds no data. Add the frames to send to the list first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
 </context>
 <context>
@@ -8404,6 +8684,36 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>ThreadAutoSave</name>
+    <message>
+        <source>不支持的文件类型：%1</source>
+        <translation>Unsupported file type: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadCANPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
+        <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device failed to send (result %1) and could not be reconnected; it may have been unplugged.</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+    </message>
+</context>
+<context>
     <name>ThreadLINUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -8744,289 +9054,6 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>BusViewAutoSave</name>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop Saving</translation>
-    </message>
-    <message>
-        <source>自动保存</source>
-        <translation>Auto Save</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
-        <translation>Auto save has ended; %1 frames could not be written to a file.</translation>
-    </message>
-    <message>
-        <source>停止保存（写入失败）</source>
-        <translation>Stop Saving (Write Failed)</translation>
-    </message>
-    <message>
-        <source>自动保存无法写入文件：
-%1
-%2
-
-报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
-        <translation>Auto save cannot write the file:
-%1
-%2
-
-Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveCANSetting</name>
-    <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
-        <source>定时抽样保存</source>
-        <translation>Timed Sampling</translation>
-    </message>
-</context>
-<context>
-    <name>DialogAutoSaveSetting</name>
-    <message>
-        <source>自动保存文件设置</source>
-        <translation>Auto Save File Settings</translation>
-    </message>
-    <message>
-        <source>保存方式：</source>
-        <translation>Save mode:</translation>
-    </message>
-    <message>
-        <source>间隔时间：</source>
-        <translation>Interval:</translation>
-    </message>
-    <message>
-        <source>秒</source>
-        <translation>Seconds</translation>
-    </message>
-    <message>
-        <source>分钟</source>
-        <translation>Minutes</translation>
-    </message>
-    <message>
-        <source>小时</source>
-        <translation>Hours</translation>
-    </message>
-    <message>
-        <source>单个文件帧数：</source>
-        <translation>Frames per file:</translation>
-    </message>
-    <message>
-        <source>文件目录：</source>
-        <translation>Folder:</translation>
-    </message>
-    <message>
-        <source>选择目录</source>
-        <translation>Select Folder</translation>
-    </message>
-    <message>
-        <source>文件名称：</source>
-        <translation>File name:</translation>
-    </message>
-    <message>
-        <source>文件后缀：</source>
-        <translation>File suffix:</translation>
-    </message>
-    <message>
-        <source>日期时间</source>
-        <translation>Date and Time</translation>
-    </message>
-    <message>
-        <source>递增序号</source>
-        <translation>Serial Number</translation>
-    </message>
-    <message>
-        <source>文件类型：</source>
-        <translation>File type:</translation>
-    </message>
-    <message>
-        <source>起始序号：</source>
-        <translation>Start number:</translation>
-    </message>
-    <message>
-        <source>请选择文件路径...</source>
-        <translation>Select a folder...</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayBackSet</name>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>ID列表</source>
-        <translation>ID List</translation>
-    </message>
-    <message>
-        <source>发送加速：</source>
-        <translation>Speed factor:</translation>
-    </message>
-    <message>
-        <source>发送步长：</source>
-        <translation>Frames per step:</translation>
-    </message>
-    <message>
-        <source>列表显示</source>
-        <translation>Show as Text</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
-%1</source>
-        <translation>These IDs are not valid (examples: 0x123, 0x18FF50E5x, 0x7FF r):
-%1</translation>
-    </message>
-</context>
-<context>
-    <name>DialogCANPlayback</name>
-    <message>
-        <source>CAN数据回放</source>
-        <translation>CAN Playback</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File Name</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>发送到总线</source>
-        <translation>Send to Bus</translation>
-    </message>
-    <message>
-        <source>列表循环</source>
-        <translation>Loop List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add Files</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Play List</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation>Converting files...</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动CAN！</source>
-        <translation>Please start CAN first!</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation>These files hold no frames to play, or cannot be read:
-%1</translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation>Playback of %1:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadAutoSave</name>
-    <message>
-        <source>不支持的文件类型：%1</source>
-        <translation>Unsupported file type: %1</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadCANPlayBack</name>
-    <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation>The playback cache cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
-        <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
-        <translation>Playback stopped: the device failed to send (result %1) and could not be reconnected; it may have been unplugged.</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
-        <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
-    </message>
-    <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
     </message>
 </context>
 </TS>

@@ -12,7 +12,7 @@ namespace LinOffline {
 namespace {
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("LinOfflineWrite", text);
+    return QCoreApplication::translate("LinOffline", text);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 //    CPU time and the period error of the rows measured on the partner's
 //    receive time stamps.
 #include "cansendmsg.h"
+#include "benchdevice.h"
 #include "devstate.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -31,28 +32,7 @@ const uint32_t kDev = 0x53000101;
 
 DEV_STATE setUp(podsim::EchoMode echo)
 {
-    podsim::reset();
-    podsim::DeviceSpec s;
-    s.handle = kDev;
-    s.echo = echo;
-    s.rxQueue = 1 << 20;
-    podsim::createDevice(s);
-    DEV_OpenUsb(int(kDev));
-    DEV_STATE d;
-    d.DevHandle = int(kDev);
-    d.ModelName = QString::fromStdString(podsim::modelName(kDev));
-    d.CANFDSupport = 1;
-    d.CANChannelNum = 2;
-    d.DeviceInfo.FirmwareVersion = 0x01080001;
-    for (uint8_t ch = 0; ch < 2; ++ch) {
-        CANFD_CalcBaudRate(d.DevHandle, &d.CANFDConfig[ch], 1000000, 5000000);
-        CANFD_InitChannel(d.DevHandle, ch, &d.CANFDConfig[ch]);
-        CANFD_StartReceive(d.DevHandle, ch);
-        d.CANStartTime[ch] = CANFD_ReadStartTime(d.DevHandle, ch);
-        d.CANChStarted[ch] = 1;
-    }
-    podsim::setLogEmptyReads(false);
-    return d;
+    return benchDevice(kDev, echo);
 }
 
 CAN_SEND_MSG record(const DEV_STATE &d, uint32_t id, int periodMs, int64_t frames)

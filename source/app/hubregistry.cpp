@@ -3,6 +3,7 @@
 #include "candbcviewform.h"
 #include "canviewform.h"
 #include "dbcrecords.h"
+#include "dbcsendpages.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
 #include "dialogcanautobaud.h"
@@ -340,6 +341,9 @@ void registerBuiltInClasses()
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
     setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
+    registerDbcSendPages();
+    setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
+    setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());

@@ -85,7 +85,11 @@ uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical)
     const int n = qMin<int>(sig.Length, 64);
     if (n == 0 || sig.Factor == 0.0)
         return 0;
-    const double r = std::round((physical - sig.Offset) / sig.Factor);
+    // The nearest integer, halves upward (-2.5 gives -2, 2.5 gives 3).
+    const double e = (physical - sig.Offset) / sig.Factor;
+    double r = std::floor(e);
+    if (e - r >= 0.5)
+        r += 1.0;
     if (std::isnan(r))
         return 0;
     const uint64_t mask = rawMask(n);

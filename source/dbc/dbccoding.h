@@ -45,9 +45,11 @@ double rawToPhysical(DBC_SIGNAL &sig);
 
 // The raw value whose physical value is nearest to `physical`, the inverse
 // of physicalValue. Integers: (physical - Offset) / Factor rounded in
-// double, clamped to the signal's raw range (two's complement or unsigned,
-// min(Length, 64) bits) and converted through 64-bit integers, never through
-// a narrower type; a result that is not a number (or Factor 0) gives raw 0.
+// double to the nearest integer, halves upward (-2.5 gives -2, 2.5 gives
+// 3), clamped to the signal's raw range (two's complement or unsigned,
+// min(Length, 64) bits) and converted through 64-bit integers, never
+// through a narrower type; a result that is not a number (or Factor 0)
+// gives raw 0.
 // ValueType 1 and 2: the bit pattern of the single or double.
 uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical);
 

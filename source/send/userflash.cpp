@@ -25,39 +25,52 @@ bool areaOccupied(int handle, uint32_t address, bool *occupied)
 Result writeImage(int handle, const Place &place, bool eraseFirst, const QByteArray &image,
                   const std::function<void(int, int)> &progress)
 {
-    const auto *data = reinterpret_cast<const uint8_t *>(image.constData());
+    // The image's first word (its magic number) stays erased until everything
+    // after it is written and verified, and is written (and verified) last:
+    // an area whose write failed half-way reads as empty, so the adapter
+    // never sends half a list on its own.
     const int total = image.size();
+    const int headWord = std::min(total, 4);
+    QByteArray body = image;
+    std::memset(body.data(), 0xFF, size_t(headWord));
+    const auto *data = reinterpret_cast<const uint8_t *>(body.constData());
+    const uint32_t base = place.ownArea ? place.address : 0;
     QByteArray back;
+    auto writeVerified = [&](uint32_t at, const uint8_t *bytes, int len) {
+        if (!(DEV_WriteUserData(handle, at, bytes, uint32_t(len)) & 0xFF))
+            return Result::WriteFailed;
+        back.resize(len);
+        if (!(DEV_ReadUserData(handle, at, reinterpret_cast<uint8_t *>(back.data()), uint32_t(len)) & 0xFF))
+            return Result::ReadFailed;
+        if (std::memcmp(back.constData(), bytes, size_t(len)) != 0)
+            return Result::Mismatch;
+        return Result::Ok;
+    };
     if (!place.ownArea) {
         if (!(DEV_EraseDefaultUserData(handle) & 0xFF))
             return Result::EraseFailed;
-        if (!(DEV_WriteUserData(handle, 0, data, uint32_t(total)) & 0xFF))
-            return Result::WriteFailed;
-        back.resize(total);
-        if (!(DEV_ReadUserData(handle, 0, reinterpret_cast<uint8_t *>(back.data()), uint32_t(total)) & 0xFF))
-            return Result::ReadFailed;
-        if (back != image)
-            return Result::Mismatch;
-        if (progress)
-            progress(total, total);
-        return Result::Ok;
+        const Result r = writeVerified(0, data, total);
+        if (r != Result::Ok)
+            return r;
+    } else {
+        if (eraseFirst && !(DEV_EraseUserData(handle, place.address) & 0xFF))
+            return Result::EraseFailed;
+        for (int offset = 0; offset < total; offset += kWriteChunk) {
+            const int len = std::min(kWriteChunk, total - offset);
+            const Result r = writeVerified(base + uint32_t(offset), data + offset, len);
+            if (r != Result::Ok)
+                return r;
+            if (progress && offset + len < total)
+                progress(offset + len, total);
+        }
     }
-    if (eraseFirst && !(DEV_EraseUserData(handle, place.address) & 0xFF))
-        return Result::EraseFailed;
-    back.resize(kWriteChunk);
-    auto *b = reinterpret_cast<uint8_t *>(back.data());
-    for (int offset = 0; offset < total; offset += kWriteChunk) {
-        const int len = std::min(kWriteChunk, total - offset);
-        const uint32_t at = place.address + uint32_t(offset);
-        if (!(DEV_WriteUserData(handle, at, data + offset, uint32_t(len)) & 0xFF))
-            return Result::WriteFailed;
-        if (!(DEV_ReadUserData(handle, at, b, uint32_t(len)) & 0xFF))
-            return Result::ReadFailed;
-        if (std::memcmp(b, data + offset, size_t(len)) != 0)
-            return Result::Mismatch;
-        if (progress)
-            progress(offset + len, total);
+    if (headWord > 0) {
+        const Result r = writeVerified(base, reinterpret_cast<const uint8_t *>(image.constData()), headWord);
+        if (r != Result::Ok)
+            return r;
     }
+    if (progress)
+        progress(total, total);
     return Result::Ok;
 }
 

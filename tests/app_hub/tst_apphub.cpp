@@ -227,7 +227,7 @@ using Hub::Tool;
 using Hub::ViewKind;
 
 const QList<ViewKind> kDoubleViews{ViewKind::CAN, ViewKind::LIN, ViewKind::LINWave};
-const QList<Tool> kDoubleTools{Tool::SendCANDataNormal, Tool::CANDBCSend};
+const QList<Tool> kDoubleTools{Tool::SendCANDataNormal, Tool::CANDBCSend, Tool::CANDBCChangedSend};
 
 void registerDoubles()
 {

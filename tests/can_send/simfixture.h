@@ -4,6 +4,7 @@
 // Simulated adapters for the CAN send tests: a device whose CAN1 and CAN2
 // are wired together, both initialised and receiving, and its DEV_STATE.
 
+#include "deviceservice.h"
 #include "devstate.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -80,6 +81,15 @@ inline std::vector<CAN_MSG> drainCan(const DEV_STATE &d, int ch)
     while ((n = CAN_GetMsgWithSize(d.DevHandle, uint8_t(ch), buf, 1000)) > 0)
         all.insert(all.end(), buf, buf + n);
     return all;
+}
+
+// Reconnect waits of the device service on the simulator's virtual clock.
+inline void useVirtualDeviceClock()
+{
+    DeviceService::Clock c;
+    c.nowMs = [] { return podsim::nowUs() / 1000; };
+    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
+    DeviceService::setClock(c);
 }
 
 } // namespace SimFixture

@@ -552,7 +552,8 @@ void TestCanSendFiles::offlineWriteErasesOnlyWhenOccupied()
     QList<int> chunks;
     for (const podsim::CallRecord &c : podsim::callLog("DEV_WriteUserData"))
         chunks << std::stoi(c.args.substr(c.args.find(", ") + 2));
-    QCOMPARE(chunks, (QList<int>{5120, 5120, 5120, 5120, 5120, 5120, 5120, 5120, 60}));
+    // The magic word goes last, once the rest is written and verified.
+    QCOMPARE(chunks, (QList<int>{5120, 5120, 5120, 5120, 5120, 5120, 5120, 5120, 60, 4}));
     QCOMPARE(progress.last(), 41020);
     QByteArray back;
     QVERIFY(UserFlash::readImage(d.DevHandle, {true, CanOffline::areaAddress(1)}, CanOffline::kReadChunk, &back) == UserFlash::Result::Ok);

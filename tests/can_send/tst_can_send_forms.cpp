@@ -198,7 +198,7 @@ void TestCanSendForms::windowPagesAndTitles()
     QCOMPARE(w.tabWidget()->tabText(2), QStringLiteral("moved"));
 
     // A mode without a page kind shows no page.
-    FormSendMsgTable dbc({d}, QStringLiteral("CSM_DBC"));
+    FormSendMsgTable dbc({d}, QStringLiteral("CSM_NONE"));
     QCOMPARE(dbc.tabWidget()->count(), 0);
     dbc.addButton()->click();
     QCOMPARE(dbc.tabWidget()->count(), 0);

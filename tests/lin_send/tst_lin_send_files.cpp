@@ -344,8 +344,9 @@ void TestLinSendFiles::offlinePartnerErase()
     QList<int> pieces;
     for (const podsim::CallRecord &c : podsim::callLog("DEV_WriteUserData"))
         pieces << std::stoi(c.args.substr(c.args.find(", ") + 2));
-    QCOMPARE(pieces, (QList<int>{5120, 68}));
-    QCOMPARE(podsim::callCount("DEV_ReadUserData"), 2);
+    // The image with its magic word still erased, then the word itself.
+    QCOMPARE(pieces, (QList<int>{5120, 68, 4}));
+    QCOMPARE(podsim::callCount("DEV_ReadUserData"), 3);
     QByteArray back;
     QVERIFY(UserFlash::readImage(d.DevHandle, LinOffline::placeOf(d, 0), LinOffline::kAreaReadChunk, &back)
             == UserFlash::Result::Ok);

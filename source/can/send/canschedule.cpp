@@ -38,4 +38,11 @@ int update(const DEV_STATE &dev, int channel, int index, const CAN_SEND_MSG &rec
     return CAN_UpdateSchMsg(dev.DevHandle, uint8_t(channel), 0, uint8_t(index), &record.CANMsg, 1);
 }
 
+int updateFrames(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &frames)
+{
+    if (dev.CANFDSupport)
+        return CANFD_UpdateSchMsg(dev.DevHandle, uint8_t(channel), 0, 0, frames.canfd.constData(), frames.count);
+    return CAN_UpdateSchMsg(dev.DevHandle, uint8_t(channel), 0, 0, frames.can.constData(), frames.count);
+}
+
 } // namespace CanSchedule

@@ -22,6 +22,9 @@ Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &sch
 void stop(const DEV_STATE &dev, int channel);
 // *_UpdateSchMsg of message `index` of table 0; the result is returned.
 int update(const DEV_STATE &dev, int channel, int index, const CAN_SEND_MSG &record);
+// *_UpdateSchMsg of table 0 from its first frame with the schedule's
+// frames (its count); the result is returned.
+int updateFrames(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &frames);
 
 } // namespace CanSchedule
 

@@ -5,6 +5,7 @@
 
 #include "appsettings.h"
 #include "canofflineimage.h"
+#include "canofflinewrite.h"
 #include "canrawfile.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
@@ -107,8 +108,7 @@ FormSendMsg::~FormSendMsg()
         if (e)
             e->wait(6000);
     }
-    if (offlineWriter)
-        offlineWriter->wait();
+    delete offlineWriter; // waits for a write still running
 }
 
 void FormSendMsg::setPageNumber(int number)

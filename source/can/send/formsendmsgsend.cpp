@@ -3,6 +3,7 @@
 #include "formsendmsg.h"
 #include "ui_formsendmsg.h"
 
+#include "canofflinewrite.h"
 #include "canschedule.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
@@ -88,10 +89,7 @@ void FormSendMsg::stopSend()
 
 bool FormSendMsg::confirmTruncation(int capacity)
 {
-    return Prompter::question(this, tr("提示"),
-                              tr("选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？").arg(capacity),
-                              QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return CanOfflineWriteJob::confirmTruncation(this, capacity);
 }
 
 // ------------------------------------------------------------ single send

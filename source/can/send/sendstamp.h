@@ -12,6 +12,11 @@
 
 namespace SendStamp {
 
+// Adapters up to this firmware do not echo the classic frames sent with
+// CAN_SendMsg / CAN_SendMsgEx: the send engines report those themselves.
+// CAN FD frames sent with CANFD_SendMsg are never echoed.
+constexpr uint32_t kLastFirmwareWithoutClassicEcho = 0x01080001;
+
 // µs since the channel's start (ms since the epoch) at the wall-clock time
 // epochUs; 0 before the start.
 inline uint64_t channelTimeUs(qint64 epochUs, qint64 startMs)

@@ -1,0 +1,844 @@
+#include "formcansenddbc.h"
+
+#include "appsettings.h"
+#include "canlistfile.h"
+#include "canofflineimage.h"
+#include "canofflinewrite.h"
+#include "cansendplanner.h"
+#include "dbccoding.h"
+#include "dbclistsender.h"
+#include "filedialogex.h"
+#include "prompter.h"
+#include "threadsendcanlistdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 25;
+constexpr int kSyncDelayMs = 300;
+const QColor kActive(0, 0, 0);
+const QColor kInactive(200, 200, 200);
+const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+
+enum SendColumn { CCheck, CName, CId, CDlc, CData, CInterval, CComment, CE2E, CDid, SendColumns };
+enum SignalColumn { SName, SRaw, SPhys, SDesc, SUnit, SFactor, SOffset, SStart, SLength, SMin, SMax, SComment, SignalColumns };
+
+QTableWidgetItem *readOnly(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+void setEditable(QTableWidgetItem *item, bool on)
+{
+    if (item)
+        item->setFlags(on ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+}
+
+uint32_t hexNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        t = t.mid(2);
+    bool ok = false;
+    const uint v = t.toUInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+FormCANSendDBC::FormCANSendDBC(QList<DEV_STATE> list, QWidget *parent)
+    : DbcSendFrame(list, 200, parent)
+    , m_sender(new DbcListSender(this))
+    , m_settings(openSettings())
+{
+    setObjectName(QStringLiteral("FormCANSendDBC"));
+    setWindowTitle(tr("DBC发送"));
+    resize(1241, 651);
+    buildRightPane();
+    splitterMsg->setStretchFactor(0, 320);
+    splitterMsg->setStretchFactor(1, 1042);
+
+    m_syncTimer.setSingleShot(true);
+    m_syncTimer.setInterval(kSyncDelayMs);
+    connect(&m_syncTimer, &QTimer::timeout, this, &FormCANSendDBC::flushSettings);
+
+    using S = DbcListSender;
+    connect(m_sender, qOverload<int, char, QList<CANFD_MSG>>(&S::dataSended), this,
+            qOverload<int, char, QList<CANFD_MSG>>(&DbcSendFrame::dataSended));
+    connect(m_sender, qOverload<int, char, QList<CAN_MSG>>(&S::dataSended), this,
+            qOverload<int, char, QList<CAN_MSG>>(&DbcSendFrame::dataSended));
+    connect(m_sender, &S::setGetDataPauseFlag, this, &DbcSendFrame::on_setGetDataPauseFlag);
+    connect(m_sender, &S::RetryInitDev, this, &DbcSendFrame::on_RetryInitDev);
+    connect(m_sender, &S::sendEnded, this, [this] { setSending(false); });
+    connect(m_sender, &S::sendError, this, &FormCANSendDBC::sendError);
+
+    startUp(list);
+}
+
+FormCANSendDBC::~FormCANSendDBC()
+{
+    flushSettings();
+}
+
+QToolButton *FormCANSendDBC::listButton(const char *name, const char *icon, const QString &tip)
+{
+    auto *b = new QToolButton(rightPane());
+    b->setObjectName(QLatin1String(name));
+    b->setText(QStringLiteral("..."));
+    b->setIcon(QIcon(QLatin1String(icon)));
+    b->setToolTip(tip);
+    return b;
+}
+
+void FormCANSendDBC::buildRightPane()
+{
+    auto *pane = new QVBoxLayout(rightPane());
+    pane->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(1);
+    QToolButton *selectAll = listButton("pushButtonSelectAll", ":/image/selall.png", tr("全选"));
+    QToolButton *invert = listButton("pushButtonUnslectAll", ":/image/unsel2.png", tr("反选"));
+    QToolButton *save = listButton("toolButtonSave", ":/image/save_file2.png", QString());
+    QToolButton *up = listButton("pushButtonListUp", ":/image/caret_blue.png", tr("上移"));
+    QToolButton *down = listButton("pushButtonListDown", ":/image/down_blue.png", tr("下移"));
+    QToolButton *del = listButton("pushButtonListDelete", ":/image/delete2.png", tr("删除"));
+    QToolButton *clear = listButton("pushButtonListClear", ":/image/clear2.png", tr("清空"));
+    for (QToolButton *b : {selectAll, invert, save, up, down, del, clear})
+        row->addWidget(b);
+    row->addStretch(1);
+    m_listButtons = {up, down, clear, selectAll, del, invert};
+    pushButtonWriteToDev = new QPushButton(tr("写入设备"), rightPane());
+    pushButtonWriteToDev->setObjectName(QStringLiteral("pushButtonWriteToDev"));
+    addSendControls(row, {tr("顺序发送"), tr("并行发送"), tr("硬件顺序发送"), tr("硬件并行发送")},
+                    {pushButtonWriteToDev});
+    pane->addLayout(row);
+
+    auto *splitter = new QSplitter(Qt::Vertical, rightPane());
+    splitter->setObjectName(QStringLiteral("splitter"));
+    tableWidgetMessageSend = new QTableWidget(0, SendColumns, splitter);
+    tableWidgetMessageSend->setObjectName(QStringLiteral("tableWidgetMessageSend"));
+    tableWidgetMessageSend->setStyleSheet(
+        QStringLiteral("selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);"));
+    tableWidgetMessageSend->setHorizontalHeaderLabels({tr("选择"), tr("消息名称"), QStringLiteral("ID(Hex)"),
+                                                       QStringLiteral("DLC"), tr("原始数据(Hex)"), tr("间隔(ms)"),
+                                                       tr("注释"), QStringLiteral("E2E"), QStringLiteral("DID(Hex)")});
+    auto *bottom = new QWidget(splitter);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    tableWidgetMessageSignals = new QTableWidget(0, SignalColumns, bottom);
+    tableWidgetMessageSignals->setObjectName(QStringLiteral("tableWidgetMessageSignals"));
+    tableWidgetMessageSignals->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
+    tableWidgetMessageSignals->setHorizontalHeaderLabels({tr("信号名称"), tr("原始值(Hex)"), tr("实际值"),
+                                                          tr("值描述"), tr("单位"), tr("变换比例"), tr("变换偏移"),
+                                                          tr("起始位"), tr("位宽"), tr("最小值"), tr("最大值"),
+                                                          tr("注释")});
+    labelSignalNote = new QLabel(bottom);
+    labelSignalNote->setObjectName(QStringLiteral("labelSignalNote"));
+    labelSignalNote->setWordWrap(true);
+    labelSignalNote->setStyleSheet(QStringLiteral("color: rgb(200, 60, 0);"));
+    labelSignalNote->hide();
+    bottomLayout->addWidget(tableWidgetMessageSignals, 1);
+    bottomLayout->addWidget(labelSignalNote);
+    for (QTableWidget *t : {tableWidgetMessageSend, tableWidgetMessageSignals}) {
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setAlternatingRowColors(true);
+    }
+    pane->addWidget(splitter, 1);
+
+    connect(selectAll, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonSelectAll_clicked);
+    connect(invert, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonUnslectAll_clicked);
+    connect(save, &QToolButton::clicked, this, &FormCANSendDBC::on_toolButtonSave_clicked);
+    connect(up, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonListUp_clicked);
+    connect(down, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonListDown_clicked);
+    connect(del, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonListDelete_clicked);
+    connect(clear, &QToolButton::clicked, this, &FormCANSendDBC::on_pushButtonListClear_clicked);
+    connect(pushButtonWriteToDev, &QPushButton::clicked, this, &FormCANSendDBC::on_pushButtonWriteToDev_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormCANSendDBC::on_pushButtonListSend_clicked);
+    connect(comboBoxListSendMode, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FormCANSendDBC::on_comboBoxListSendMode_currentIndexChanged);
+    connect(spinBoxListSendTimes, qOverload<int>(&QSpinBox::valueChanged), this,
+            &FormCANSendDBC::on_spinBoxListSendTimes_valueChanged);
+    connect(tableWidgetMessageSend, &QTableWidget::pressed, this, &FormCANSendDBC::on_tableWidgetMessageSend_pressed);
+    connect(tableWidgetMessageSend, &QTableWidget::itemChanged, this,
+            &FormCANSendDBC::on_tableWidgetMessageSend_itemChanged);
+    connect(tableWidgetMessageSignals, &QTableWidget::itemChanged, this,
+            &FormCANSendDBC::on_tableWidgetMessageSignals_itemChanged);
+}
+
+void FormCANSendDBC::flushSettings()
+{
+    m_syncTimer.stop();
+    m_settings->sync();
+}
+
+void FormCANSendDBC::closePage()
+{
+    flushSettings();
+}
+
+bool FormCANSendDBC::isSending() const
+{
+    return m_sender->isSending();
+}
+
+bool FormCANSendDBC::hardwareMode() const
+{
+    return DbcListSender::isHardware(comboBoxListSendMode->currentIndex());
+}
+
+// ---------------------------------------------------------------- channel
+
+void FormCANSendDBC::devChannelSelected(const QString &text)
+{
+    qDebug() << "on_comboBoxDevAndChannel_currentIndexChanged = " << text;
+    const bool selected = selectDevChannel(text);
+    emptyPage();
+    setDatabase(selected ? channelDatabase() : QSharedPointer<DBCDecoder>());
+    restoreList();
+    applyE2EColumns();
+}
+
+void FormCANSendDBC::channelTaken()
+{
+    m_sender->setDevice(DevState, CANIndex);
+    m_list.setModel(DevState.ModelName);
+}
+
+void FormCANSendDBC::devicesUpdated(const QList<DEV_STATE> &list)
+{
+    for (const DEV_STATE &d : list)
+        m_sender->updateDeviceState(d);
+}
+
+void FormCANSendDBC::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    if (!updateDevChannelList(list)) {
+        selectDevChannel(comboBoxDevAndChannel->currentText());
+        // The same channel: its database is taken anew only when it is
+        // another file.
+        const QSharedPointer<DBCDecoder> db = channelDatabase();
+        const QString oldPath = database() ? database()->FileName : QString();
+        const QString newPath = db ? db->FileName : QString();
+        if (oldPath.compare(newPath, Qt::CaseInsensitive) != 0) {
+            emptyPage();
+            setDatabase(db);
+            restoreList();
+        }
+    }
+    applyE2EColumns();
+}
+
+void FormCANSendDBC::emptyPage()
+{
+    m_list.clear();
+    pressedRow = -1;
+    currentMsgIndex = -1;
+    clearSignals();
+    const QSignalBlocker block(tableWidgetMessageSend);
+    tableWidgetMessageSend->setRowCount(0);
+}
+
+void FormCANSendDBC::applyE2EColumns()
+{
+    const bool channelOk = CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS && CANIndex < DevState.CANChannelNum;
+    const bool show = channelOk && !hardwareMode() && CanSendPlan::e2eLibraryExists(DevState, CANIndex);
+    tableWidgetMessageSend->setColumnHidden(CE2E, !show);
+    tableWidgetMessageSend->setColumnHidden(CDid, !show);
+}
+
+void FormCANSendDBC::on_comboBoxListSendMode_currentIndexChanged(int index)
+{
+    if (DbcListSender::isHardware(index)) {
+        comboBoxFailType->setCurrentIndex(1);
+        comboBoxFailType->setEnabled(false);
+    } else {
+        comboBoxFailType->setEnabled(true);
+    }
+    applyE2EColumns();
+}
+
+// ------------------------------------------------------------- send table
+
+void FormCANSendDBC::addMsgToTable(int row)
+{
+    const DbcSend::Row &r = m_list.row(row);
+    const QSignalBlocker block(tableWidgetMessageSend);
+    tableWidgetMessageSend->insertRow(row);
+    auto *box = new QWidget;
+    auto *boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setAlignment(Qt::AlignCenter);
+    auto *check = new QCheckBox(box);
+    check->setChecked(r.msg.IsChecked);
+    boxLayout->addWidget(check);
+    connect(check, &QCheckBox::clicked, this, [this, row] { listCheckStateChanged(row); });
+    tableWidgetMessageSend->setCellWidget(row, CCheck, box);
+    tableWidgetMessageSend->setItem(row, CName, readOnly(r.msg.Name));
+    tableWidgetMessageSend->setItem(row, CId, readOnly(DbcSend::idText(r.msg.ID)));
+    tableWidgetMessageSend->setItem(row, CDlc, readOnly(QString::number(r.msg.Length)));
+    tableWidgetMessageSend->setItem(row, CData, new QTableWidgetItem(DbcSend::dataText(r.msg)));
+    tableWidgetMessageSend->setItem(row, CInterval, new QTableWidgetItem(QString::number(r.msg.CycleTime)));
+    tableWidgetMessageSend->setItem(row, CComment, new QTableWidgetItem(r.comment));
+    auto *e2e = new QComboBox;
+    e2e->setStyleSheet(QLatin1String(kComboStyle));
+    e2e->addItems({tr("禁止"), tr("使能")});
+    e2e->setCurrentIndex(r.e2e ? 1 : 0);
+    connect(e2e, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, row] { on_E2EStateChanged(row); });
+    tableWidgetMessageSend->setCellWidget(row, CE2E, e2e);
+    tableWidgetMessageSend->setItem(row, CDid, new QTableWidgetItem(QString::number(r.did, 16).toUpper()));
+    tableWidgetMessageSend->setRowHeight(row, kRowHeight);
+}
+
+void FormCANSendDBC::rebuildTable()
+{
+    {
+        const QSignalBlocker block(tableWidgetMessageSend);
+        tableWidgetMessageSend->setRowCount(0);
+    }
+    for (int i = 0; i < m_list.size(); ++i)
+        addMsgToTable(i);
+}
+
+void FormCANSendDBC::updateMsgToTable(int row)
+{
+    qDebug() << "updateMsgToTable msgIndex = " << row;
+    if (row < 0 || row >= m_list.size() || row >= tableWidgetMessageSend->rowCount())
+        return;
+    {
+        const QSignalBlocker block(tableWidgetMessageSend);
+        tableWidgetMessageSend->item(row, CData)->setText(DbcSend::dataText(m_list.row(row).msg));
+    }
+    storeList();
+}
+
+void FormCANSendDBC::storeList()
+{
+    if (!database())
+        return;
+    DbcSend::writeStoredList(*m_settings, database()->FileName, m_list.rows());
+    m_syncTimer.start();
+}
+
+void FormCANSendDBC::restoreList()
+{
+    if (!database())
+        return;
+    m_settings->sync();
+    const DbcSend::Restored restored = DbcSend::readStoredList(*m_settings, *database());
+    qDebug() << "fileName = " << DbcSend::listGroup(database()->FileName);
+    for (const DBC_MESSAGE &m : restored.messages)
+        addMsgToTable(m_list.add(m));
+    if (!restored.missing.isEmpty()) {
+        const QString text = tr("保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2")
+                                 .arg(restored.missing.size())
+                                 .arg(restored.missing.join(QStringLiteral(", ")));
+        qWarning().noquote() << text;
+        setDatabaseNote(text);
+    }
+    updateSendData();
+}
+
+void FormCANSendDBC::addListed(int proxyRow)
+{
+    DBC_MESSAGE msg;
+    if (!listedMessage(proxyRow, &msg))
+        return;
+    addMsgToTable(m_list.add(msg));
+}
+
+void FormCANSendDBC::addMessageToSendList()
+{
+    if (!database())
+        return;
+    const QModelIndex current = tableViewMessages->currentIndex();
+    if (!current.isValid())
+        return;
+    qDebug() << messageProxy()->index(current.row(), 1).data().toString();
+    addListed(current.row());
+    updateSendData();
+    storeList();
+}
+
+void FormCANSendDBC::addAllMessageToSendList()
+{
+    if (!database())
+        return;
+    for (int r = 0; r < messageProxy()->rowCount(); ++r)
+        addListed(r);
+    updateSendData();
+    storeList();
+}
+
+void FormCANSendDBC::messageAddedByDoubleClick()
+{
+    // addMessageToSendList has handed the new row to a running send.
+}
+
+void FormCANSendDBC::listCheckStateChanged(int row)
+{
+    auto *box = tableWidgetMessageSend->cellWidget(row, CCheck);
+    auto *check = box ? box->findChild<QCheckBox *>() : nullptr;
+    if (!check)
+        return;
+    qDebug() << "ckb->isChecked() = " << (check->isChecked() ? "true" : "false");
+    m_list.setChecked(row, check->isChecked());
+    updateSendData();
+}
+
+void FormCANSendDBC::on_pushButtonSelectAll_clicked()
+{
+    m_list.setAllChecked(true);
+    for (int r = 0; r < tableWidgetMessageSend->rowCount(); ++r) {
+        if (auto *check = tableWidgetMessageSend->cellWidget(r, CCheck)->findChild<QCheckBox *>())
+            check->setChecked(true);
+    }
+    updateSendData();
+}
+
+void FormCANSendDBC::on_pushButtonUnslectAll_clicked()
+{
+    m_list.invertChecks();
+    for (int r = 0; r < tableWidgetMessageSend->rowCount() && r < m_list.size(); ++r) {
+        if (auto *check = tableWidgetMessageSend->cellWidget(r, CCheck)->findChild<QCheckBox *>())
+            check->setChecked(m_list.row(r).msg.IsChecked);
+    }
+    updateSendData();
+}
+
+void FormCANSendDBC::on_pushButtonListUp_clicked()
+{
+    clearSignals();
+    currentMsgIndex = -1;
+    m_list.moveUp();
+    rebuildTable();
+    storeList();
+}
+
+void FormCANSendDBC::on_pushButtonListDown_clicked()
+{
+    clearSignals();
+    currentMsgIndex = -1;
+    m_list.moveDown();
+    rebuildTable();
+    storeList();
+}
+
+void FormCANSendDBC::on_pushButtonListDelete_clicked()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    clearSignals();
+    currentMsgIndex = -1;
+    m_list.removeChecked();
+    rebuildTable();
+    storeList();
+}
+
+void FormCANSendDBC::on_pushButtonListClear_clicked()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    emptyPage();
+    storeList();
+}
+
+void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *item)
+{
+    const int row = item->row();
+    if (row < 0 || row >= m_list.size())
+        return;
+    switch (item->column()) {
+    case CData:
+        m_list.setDataText(row, item->text());
+        if (row == currentMsgIndex)
+            refreshSignalRows(-1, -1);
+        updateSendData();
+        updateMsgToTable(row);
+        break;
+    case CInterval: {
+        bool ok = false;
+        const uint ms = item->text().trimmed().toUInt(&ok);
+        m_list.setInterval(row, ok ? ms : 0);
+        if (DevState.CANFDSupport)
+            qDebug() << "TimeStamp Changed = " << (ok ? ms : 0);
+        updateSendData();
+        storeList();
+        break;
+    }
+    case CComment:
+        m_list.setComment(row, item->text());
+        storeList();
+        break;
+    case CDid:
+        m_list.setDid(row, hexNumber(item->text()));
+        updateSendData();
+        storeList();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormCANSendDBC::on_E2EStateChanged(int row)
+{
+    auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSend->cellWidget(row, CE2E));
+    if (combo)
+        m_list.setE2E(row, combo->currentIndex() != 0);
+}
+
+void FormCANSendDBC::on_toolButtonSave_clicked()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QStringLiteral("CAN List File (*.canlist);;Any file (*)"));
+    const QString name = dialog.getSaveFileName();
+    if (!name.isEmpty())
+        saveListFile(name);
+}
+
+bool FormCANSendDBC::saveListFile(QString fileName)
+{
+    CanListFile::ListSettings s;
+    s.mode = comboBoxListSendMode->currentIndex();
+    s.failType = comboBoxFailType->currentIndex();
+    s.listSendTimes = spinBoxListSendTimes->value();
+    s.loop = checkBoxLoop->isChecked();
+    QList<QStringList> rows;
+    for (const DbcSend::Row &r : m_list.rows())
+        rows << DbcSend::listFileRow(r, DevState.CANFDSupport);
+    QString error;
+    if (CanListFile::write(fileName, s, rows, true, &error))
+        return true;
+    qWarning() << "list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + fileName);
+    return false;
+}
+
+// ----------------------------------------------------------- signal table
+
+int FormCANSendDBC::editedRow() const
+{
+    const int rows = std::min(m_list.size(), tableWidgetMessageSend->rowCount());
+    if (currentMsgIndex >= 0 && currentMsgIndex < rows)
+        return currentMsgIndex;
+    if (pressedRow >= 0 && pressedRow < rows)
+        return pressedRow;
+    return -1;
+}
+
+void FormCANSendDBC::on_tableWidgetMessageSend_pressed(QModelIndex index)
+{
+    pressedRow = index.row();
+    if (pressedRow >= 0 && pressedRow < m_list.size()) {
+        currentMsgIndex = pressedRow;
+        showMsgSignals();
+    }
+}
+
+void FormCANSendDBC::clearSignals()
+{
+    const QSignalBlocker block(tableWidgetMessageSignals);
+    tableWidgetMessageSignals->setRowCount(0);
+    labelSignalNote->hide();
+}
+
+void FormCANSendDBC::showMsgSignals()
+{
+    clearSignals();
+    if (currentMsgIndex < 0 || currentMsgIndex >= m_list.size())
+        return;
+    const DBC_MESSAGE &msg = m_list.row(currentMsgIndex).msg;
+    {
+        const QSignalBlocker block(tableWidgetMessageSignals);
+        tableWidgetMessageSignals->setRowCount(msg.Signals.size());
+        for (int i = 0; i < msg.Signals.size(); ++i) {
+            const DBC_SIGNAL &s = msg.Signals.at(i);
+            auto *t = tableWidgetMessageSignals;
+            t->setItem(i, SName, readOnly(s.Name));
+            t->setItem(i, SRaw, new QTableWidgetItem);
+            t->setItem(i, SPhys, new QTableWidgetItem);
+            if (s.ValueDescs.isEmpty()) {
+                t->setItem(i, SDesc, readOnly(QString()));
+            } else {
+                auto *combo = new QComboBox;
+                combo->setStyleSheet(QLatin1String(kComboStyle));
+                combo->addItems(s.ValueDescs);
+                const QString name = s.Name;
+                connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                        [this, name] { sigValueCodingChanged(name); });
+                t->setCellWidget(i, SDesc, combo);
+            }
+            t->setItem(i, SUnit, readOnly(s.Unit));
+            t->setItem(i, SFactor, readOnly(formatGeneral(s.Factor)));
+            t->setItem(i, SOffset, readOnly(formatGeneral(s.Offset)));
+            t->setItem(i, SStart, readOnly(QString::number(s.StartBit)));
+            t->setItem(i, SLength, readOnly(QString::number(s.Length)));
+            t->setItem(i, SMin, readOnly(formatGeneral(s.Min)));
+            t->setItem(i, SMax, readOnly(formatGeneral(s.Max)));
+            t->setItem(i, SComment, readOnly(s.Comment));
+            t->setRowHeight(i, kRowHeight);
+        }
+    }
+    refreshSignalRows(-1, -1);
+    const QStringList overlaps = DbcSend::overlappingSignals(msg);
+    if (!overlaps.isEmpty()) {
+        labelSignalNote->setText(tr("注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1")
+                                     .arg(overlaps.join(QStringLiteral(", "))));
+        labelSignalNote->show();
+    }
+}
+
+void FormCANSendDBC::refreshSignalRows(int skipRow, int skipColumn)
+{
+    if (currentMsgIndex < 0 || currentMsgIndex >= m_list.size())
+        return;
+    const DBC_MESSAGE &msg = m_list.row(currentMsgIndex).msg;
+    const DbcSend::MuxState mux = DbcSend::muxState(msg);
+    const QSignalBlocker block(tableWidgetMessageSignals);
+    const int n = std::min<int>(msg.Signals.size(), tableWidgetMessageSignals->rowCount());
+    for (int i = 0; i < n; ++i) {
+        const DBC_SIGNAL &s = msg.Signals.at(i);
+        const bool active = DbcSend::isActive(s, mux);
+        QTableWidgetItem *raw = tableWidgetMessageSignals->item(i, SRaw);
+        QTableWidgetItem *phys = tableWidgetMessageSignals->item(i, SPhys);
+        if (!(i == skipRow && skipColumn == SRaw))
+            raw->setText(DbcSend::rawText(s.RawValue));
+        if (!(i == skipRow && skipColumn == SPhys))
+            phys->setText(formatGeneral(physicalValue(s, s.RawValue)));
+        setEditable(raw, active);
+        setEditable(phys, active);
+        if (auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc))) {
+            const QSignalBlocker quiet(combo);
+            const int k = findValueDescIndex(s);
+            if (k >= 0 && k < combo->count())
+                combo->setCurrentIndex(k);
+            combo->setEnabled(active);
+        }
+        for (int c = 0; c < SignalColumns; ++c) {
+            if (c == SDesc)
+                continue;
+            if (QTableWidgetItem *item = tableWidgetMessageSignals->item(i, c))
+                item->setForeground(active ? kActive : kInactive);
+        }
+    }
+}
+
+void FormCANSendDBC::on_tableWidgetMessageSignals_itemChanged(QTableWidgetItem *item)
+{
+    if (item->column() == SRaw || item->column() == SPhys)
+        signalEdited(item);
+}
+
+void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
+{
+    const int msgRow = editedRow();
+    const int row = item->row();
+    QTableWidgetItem *nameItem = tableWidgetMessageSignals->item(row, SName);
+    if (msgRow < 0 || !nameItem) {
+        updateSendData();
+        return;
+    }
+    const QString name = nameItem->text();
+    DBC_SIGNAL sig;
+    bool found = false;
+    for (const DBC_SIGNAL &s : m_list.row(msgRow).msg.Signals) {
+        if (s.Name == name) {
+            sig = s;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        updateSendData();
+        return;
+    }
+
+    QString note;
+    uint64_t raw;
+    if (item->column() == SRaw) {
+        bool cut = false;
+        raw = DbcSend::rawFromText(item->text(), sig.Length, &cut);
+        qDebug() << "item->text()=" << item->text() << " valueMask=" << rawMask(std::min<int>(sig.Length, 64))
+                 << "  rawValue=" << raw;
+        if (cut) {
+            const QSignalBlocker block(tableWidgetMessageSignals);
+            item->setText(DbcSend::rawText(raw));
+            note = tr("原始值超出信号%1的位宽，已截断为%2").arg(name, DbcSend::rawText(raw));
+        }
+    } else {
+        bool ok = false;
+        double p = item->text().trimmed().toDouble(&ok);
+        if (!ok)
+            p = 0;
+        bool limited = false;
+        const double v = DbcSend::limitPhysical(sig, p, &limited);
+        if (limited) {
+            const QSignalBlocker block(tableWidgetMessageSignals);
+            item->setText(formatGeneral(v));
+            note = tr("实际值超出信号%1的范围[%2, %3]，已限制为%4")
+                       .arg(name, formatGeneral(sig.Min), formatGeneral(sig.Max), formatGeneral(v));
+        }
+        raw = physicalToRaw(sig, v);
+        qDebug() << name << "=" << v << ",rawValue=" << raw;
+    }
+    m_list.setSignalRaw(msgRow, name, raw);
+    if (msgRow == currentMsgIndex)
+        refreshSignalRows(row, item->column());
+    if (!note.isEmpty()) {
+        labelSignalNote->setText(note);
+        labelSignalNote->show();
+    }
+    updateMsgToTable(msgRow);
+    updateSendData();
+}
+
+void FormCANSendDBC::sigValueCodingChanged(QString sigName)
+{
+    if (editedRow() < 0)
+        return;
+    for (int i = 0; i < tableWidgetMessageSignals->rowCount(); ++i) {
+        QTableWidgetItem *nameItem = tableWidgetMessageSignals->item(i, SName);
+        auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc));
+        if (!nameItem || nameItem->text() != sigName || !combo)
+            continue;
+        const QStringList parts = combo->currentText().split(QStringLiteral(" - "));
+        qDebug() << "pValueCoding->currentText() = " << combo->currentText();
+        qDebug() << "valueTableList = " << parts;
+        bool ok = false;
+        const qulonglong value = parts.first().toULongLong(&ok, 10);
+        // Setting the raw cell runs the raw edit.
+        tableWidgetMessageSignals->item(i, SRaw)->setText(DbcSend::rawText(ok ? value : 0));
+    }
+}
+
+// ---------------------------------------------------------------- sending
+
+void FormCANSendDBC::updateSendData()
+{
+    m_sender->update(m_list.entries(), spinBoxListSendTimes->value());
+}
+
+void FormCANSendDBC::setSending(bool sending)
+{
+    pushButtonListSend->setText(sending ? tr("停止发送") : tr("列表发送"));
+    for (QToolButton *b : qAsConst(m_listButtons))
+        b->setEnabled(!sending);
+}
+
+void FormCANSendDBC::on_pushButtonListSend_clicked()
+{
+    if (!hasChannel(8)) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
+        return;
+    }
+    if (m_sender->isSending()) {
+        m_sender->stop();
+        setSending(false);
+        return;
+    }
+    const auto mode = DbcListSender::Mode(comboBoxListSendMode->currentIndex());
+    if (mode == DbcListSender::Sequential && spinBoxListSendTimes->value() == 0)
+        spinBoxListSendTimes->setValue(1);
+    if (DbcListSender::isHardware(mode) && m_list.size() > CanSendPlan::kScheduleMax
+        && !CanOfflineWriteJob::confirmTruncation(this, CanSendPlan::kScheduleMax))
+        return;
+    switch (m_sender->start(mode, comboBoxFailType->currentIndex(), spinBoxListSendTimes->value(), m_list.entries())) {
+    case DbcListSender::StartResult::ScheduleSetFailed:
+        Prompter::warning(this, tr("警告"), tr("设置调度表失败！"));
+        return;
+    case DbcListSender::StartResult::ScheduleStartFailed:
+        Prompter::warning(this, tr("警告"), tr("启动调度表失败！"));
+        return;
+    case DbcListSender::StartResult::Started:
+        break;
+    }
+    setSending(true);
+}
+
+void FormCANSendDBC::stopSend()
+{
+    m_sender->stop();
+    setSending(false);
+}
+
+void FormCANSendDBC::on_spinBoxListSendTimes_valueChanged(int value)
+{
+    m_sender->setSendTimes(value);
+}
+
+void FormCANSendDBC::sendError(int err)
+{
+    if (err == ThreadSendCANListData::PartlyAccepted)
+        Prompter::warning(this, tr("警告"), tr("设备未能接收全部数据，发送已停止！"));
+    else
+        Prompter::warning(this, tr("警告"), tr("发送失败，设备连接已断开！"));
+}
+
+// ----------------------------------------------------------- stand-alone
+
+void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
+{
+    if (!hasChannel(11)) {
+        Prompter::warning(this, tr("警告"), tr("请先启动对应的CAN通道！"));
+        return;
+    }
+    if (m_writeJob)
+        return; // a write is still running
+    if (!CanOffline::channelCanHoldImage(CANIndex)) {
+        Prompter::warning(this, tr("警告"), tr("CAN通道错误，请选择正确的CAN通道！"));
+        return;
+    }
+    uint8_t key = 0;
+    uint8_t trigger = 0;
+    if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))
+        return;
+    if (m_list.isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("列表中没有数据，请先将要发送的数据添加到列表！"));
+        return;
+    }
+    if (m_list.size() > CanOffline::kMaxRecords && !CanOfflineWriteJob::confirmTruncation(this, CanOffline::kMaxRecords))
+        return;
+    const QByteArray image = CanOffline::buildImage(m_list.entries(), DevState, CANIndex, key, trigger);
+    m_writeJob = CanOfflineWriteJob::start(this, DevState, CANIndex, image);
+    if (!m_writeJob)
+        return;
+    pushButtonWriteToDev->setEnabled(false);
+    connect(m_writeJob, &CanOfflineWriteJob::finished, this, [this] { pushButtonWriteToDev->setEnabled(true); });
+}
+
+// ---------------------------------------------------------------- layout
+
+void FormCANSendDBC::resizeColumns()
+{
+    DbcSendFrame::resizeColumns();
+    const int s = tableWidgetMessageSend->width();
+    const int send[] = {35, 200, 128, 50, 250, 80, 100, 80, 80};
+    for (int c = 0; c < SendColumns; ++c)
+        tableWidgetMessageSend->setColumnWidth(c, s * send[c] / 992);
+    tableWidgetMessageSignals->setColumnWidth(0, s * 200 / 992);
+    for (int c = 1; c <= 4; ++c)
+        tableWidgetMessageSignals->setColumnWidth(c, s * 86 / 992);
+    for (int c = 5; c <= 10; ++c)
+        tableWidgetMessageSignals->setColumnWidth(c, s * 56 / 992);
+}

@@ -1,0 +1,1026 @@
+#include "formcansenddbcchanged.h"
+
+#include "appsettings.h"
+#include "dbccoding.h"
+#include "dbcsendlist.h"
+#include "prompter.h"
+#include "sigchangeform.h"
+#include "threadsendcanchanged.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QTableView>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTextCodec>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSaveDelayMs = 300;
+const char *const kListFile = "CANSendList.ini";
+
+enum Column { CName, CSignal, CReal, CRaw, CType, CFormula, CInterval, CComment, Columns };
+
+const char *const kChangeTypeNames[] = {
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "无变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "等差循环变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "等比循环变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "正弦波变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "三角波变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "矩形波变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "随机数变化"),
+    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "自定义序列"),
+};
+
+QString randomText()
+{
+    return QCoreApplication::translate("FormSigChangeRandom", "范围内的随机数");
+}
+
+SigChangeForm *formOf(const QObject *o)
+{
+    return qobject_cast<SigChangeForm *>(const_cast<QObject *>(o));
+}
+
+QLineEdit *readOnlyLine(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+FormCANSendDBCChanged::FormCANSendDBCChanged(QList<DEV_STATE> list, QWidget *parent)
+    : DbcSendFrame(list, 250, parent)
+    , m_listFile(openSettings(QString::fromLatin1(kListFile)))
+{
+    setObjectName(QStringLiteral("FormCANSendDBCChanged"));
+    setWindowTitle(tr("DBC发送(信号变化)"));
+    resize(1192, 574);
+    m_listFile->setIniCodec(QTextCodec::codecForName("UTF-8"));
+    for (const char *name : kChangeTypeNames)
+        changeTypeNames.append(tr(name));
+    buildRightPane();
+    splitterMsg->setStretchFactor(0, 320);
+    splitterMsg->setStretchFactor(1, 1042);
+
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &FormCANSendDBCChanged::flushSendList);
+
+    startUp(list);
+}
+
+FormCANSendDBCChanged::~FormCANSendDBCChanged()
+{
+    flushSendList();
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        retireThread(t, m_retired, this);
+    sendThreads.clear();
+    deleteRetired(m_retired);
+}
+
+void FormCANSendDBCChanged::closePage()
+{
+    flushSendList();
+}
+
+// ------------------------------------------------------------------ widgets
+
+void FormCANSendDBCChanged::buildRightPane()
+{
+    auto *pane = new QVBoxLayout(rightPane());
+    pane->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(1);
+    auto button = [this](const char *name, const char *icon, const QString &tip) {
+        auto *b = new QToolButton(rightPane());
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(QIcon(QLatin1String(icon)));
+        b->setToolTip(tip);
+        return b;
+    };
+    pushButtonListDelete = button("pushButtonListDelete", ":/image/delete2.png", tr("删除选择行"));
+    pushButtonListClear = button("pushButtonListClear", ":/image/clear2.png", tr("清空列表"));
+    row->addWidget(pushButtonListDelete);
+    row->addWidget(pushButtonListClear);
+    row->addStretch(1);
+    addSendControls(row, {tr("顺序发送"), tr("并行发送")});
+    pane->addLayout(row);
+
+    labelListNote = new QLabel(rightPane());
+    labelListNote->setObjectName(QStringLiteral("labelListNote"));
+    labelListNote->setWordWrap(true);
+    labelListNote->setStyleSheet(QStringLiteral("color: rgb(200, 60, 0);"));
+    labelListNote->hide();
+    pane->addWidget(labelListNote);
+
+    auto *splitterList = new QSplitter(Qt::Vertical, rightPane());
+    splitterList->setObjectName(QStringLiteral("splitterList"));
+    treeWidgetMsgSendList = new QTreeWidget(splitterList);
+    treeWidgetMsgSendList->setObjectName(QStringLiteral("treeWidgetMsgSendList"));
+    treeWidgetMsgSendList->setColumnCount(Columns);
+    treeWidgetMsgSendList->setHeaderLabels({tr("消息名称"), tr("信号名称"), tr("实际值"), tr("原始值(Hex)"),
+                                            tr("变化方式"), tr("变化公式"), tr("间隔(ms)"), tr("注释")});
+    treeWidgetMsgSendList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    treeWidgetMsgSendList->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeWidgetMsgSendList->setAlternatingRowColors(true);
+    treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
+    splitterList->addWidget(treeWidgetMsgSendList);
+    splitterList->addWidget(buildSignalPanel(splitterList));
+    splitterList->setSizes({420, 240});
+    pane->addWidget(splitterList, 1);
+
+    connect(pushButtonListDelete, &QToolButton::clicked, this, &FormCANSendDBCChanged::on_pushButtonListDelete_clicked);
+    connect(pushButtonListClear, &QToolButton::clicked, this, &FormCANSendDBCChanged::on_pushButtonListClear_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormCANSendDBCChanged::on_pushButtonListSend_clicked);
+    connect(spinBoxListSendTimes, qOverload<int>(&QSpinBox::valueChanged), this,
+            &FormCANSendDBCChanged::on_spinBoxListSendTimes_valueChanged);
+    connect(treeWidgetMsgSendList, &QTreeWidget::itemClicked, this,
+            &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked);
+    connect(treeWidgetMsgSendList, &QTreeWidget::itemDoubleClicked, this,
+            &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemDoubleClicked);
+    connect(treeWidgetMsgSendList, &QTreeWidget::itemSelectionChanged, this,
+            &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged);
+    connect(comboBoxValueDescription, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+            &FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged);
+    connect(comboBoxValueChangeType, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+            &FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged);
+    connectValueEditors(true);
+}
+
+QWidget *FormCANSendDBCChanged::buildSignalPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *groupBox = new QGroupBox(tr("信号信息"), panel);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    auto *grid = new QGridLayout(groupBox);
+    lineEditSigName = readOnlyLine(groupBox, "lineEditSigName");
+    doubleSpinBoxRealValue = new QDoubleSpinBox(groupBox);
+    doubleSpinBoxRealValue->setObjectName(QStringLiteral("doubleSpinBoxRealValue"));
+    doubleSpinBoxRealValue->setDecimals(2);
+    doubleSpinBoxRealValue->setSingleStep(1);
+    doubleSpinBoxRealValue->setRange(0, 0);
+    lineEditRawValue = new QLineEdit(groupBox);
+    lineEditRawValue->setObjectName(QStringLiteral("lineEditRawValue"));
+    lineEditRawValue->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-fA-F0-9]{0,16}")), lineEditRawValue));
+    comboBoxValueDescription = new QComboBox(groupBox);
+    comboBoxValueDescription->setObjectName(QStringLiteral("comboBoxValueDescription"));
+    lineEditValueType = readOnlyLine(groupBox, "lineEditValueType");
+    lineEditMux = readOnlyLine(groupBox, "lineEditMux");
+    lineEditUnit = readOnlyLine(groupBox, "lineEditUnit");
+    lineEditScale = readOnlyLine(groupBox, "lineEditScale");
+    lineEditOffset = readOnlyLine(groupBox, "lineEditOffset");
+    lineEditStartBit = readOnlyLine(groupBox, "lineEditStartBit");
+    lineEditBitWidth = readOnlyLine(groupBox, "lineEditBitWidth");
+    lineEditComments = readOnlyLine(groupBox, "lineEditComments");
+    const QList<QPair<QString, QWidget *>> fields = {
+        {tr("信号名："), lineEditSigName},        {tr("实际值："), doubleSpinBoxRealValue},
+        {tr("原始值(Hex)："), lineEditRawValue}, {tr("值描述："), comboBoxValueDescription},
+        {tr("值类型："), lineEditValueType},      {tr("复用器："), lineEditMux},
+        {tr("值单位："), lineEditUnit},           {tr("变换比例："), lineEditScale},
+        {tr("变换偏移："), lineEditOffset},       {tr("起始位："), lineEditStartBit},
+        {tr("值位宽："), lineEditBitWidth},       {tr("注释："), lineEditComments},
+    };
+    for (int i = 0; i < fields.size(); ++i) {
+        const int r = i < 4 ? i : (i - 4) / 2 + 4;
+        const int c = i < 4 ? 0 : ((i - 4) % 2) * 2;
+        grid->addWidget(new QLabel(fields.at(i).first, groupBox), r, c);
+        grid->addWidget(fields.at(i).second, r, c + 1, 1, i < 4 ? 3 : 1);
+    }
+    layout->addWidget(groupBox, 3);
+
+    auto *groupBox2 = new QGroupBox(tr("信号值变化"), panel);
+    groupBox2->setObjectName(QStringLiteral("groupBox_2"));
+    auto *changeLayout = new QVBoxLayout(groupBox2);
+    auto *form = new QFormLayout;
+    comboBoxValueChangeType = new QComboBox(groupBox2);
+    comboBoxValueChangeType->setObjectName(QStringLiteral("comboBoxValueChangeType"));
+    comboBoxValueChangeType->addItems(changeTypeNames);
+    comboBoxValueChangeType->setEnabled(false);
+    lineEditChangeFormula = readOnlyLine(groupBox2, "lineEditChangeFormula");
+    form->addRow(tr("变化方式："), comboBoxValueChangeType);
+    form->addRow(tr("变化公式："), lineEditChangeFormula);
+    changeLayout->addLayout(form);
+    m_paramArea = new QWidget(groupBox2);
+    verticalLayoutChangeParameter = new QVBoxLayout(m_paramArea);
+    verticalLayoutChangeParameter->setObjectName(QStringLiteral("verticalLayoutChangeParameter"));
+    verticalLayoutChangeParameter->setContentsMargins(0, 0, 0, 0);
+    changeLayout->addWidget(m_paramArea);
+    changeLayout->addStretch(1);
+    layout->addWidget(groupBox2, 2);
+    return panel;
+}
+
+void FormCANSendDBCChanged::resizeColumns()
+{
+    DbcSendFrame::resizeColumns();
+    const int w = treeWidgetMsgSendList->width();
+    const int widths[] = {200, 195, 70, 150, 100, 130, 55, 70};
+    for (int c = 0; c < 8; ++c)
+        treeWidgetMsgSendList->setColumnWidth(c, w * widths[c] / 992);
+}
+
+void FormCANSendDBCChanged::connectValueEditors(bool on)
+{
+    if (on) {
+        connect(doubleSpinBoxRealValue, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                &FormCANSendDBCChanged::on_doubleSpinBoxRealValue_valueChanged, Qt::UniqueConnection);
+        connect(lineEditRawValue, &QLineEdit::textChanged, this, &FormCANSendDBCChanged::on_lineEditRawValue_textChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(doubleSpinBoxRealValue, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                   &FormCANSendDBCChanged::on_doubleSpinBoxRealValue_valueChanged);
+        disconnect(lineEditRawValue, &QLineEdit::textChanged, this,
+                   &FormCANSendDBCChanged::on_lineEditRawValue_textChanged);
+    }
+}
+
+// ---------------------------------------------------------------- channel
+
+void FormCANSendDBCChanged::devChannelSelected(const QString &text)
+{
+    flushSendList(); // under the old key
+    loadingFlag = true;
+    const bool selected = selectDevChannel(text);
+    setDatabase(selected ? channelDatabase() : QSharedPointer<DBCDecoder>());
+    emptyList();
+    loadingFlag = false;
+    loadSendList();
+}
+
+void FormCANSendDBCChanged::devicesUpdated(const QList<DEV_STATE> &list)
+{
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->on_DevStateChanged(list);
+}
+
+void FormCANSendDBCChanged::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    emit DevStateChanged(list);
+    if (!updateDevChannelList(list)) {
+        selectDevChannel(comboBoxDevAndChannel->currentText());
+        const QSharedPointer<DBCDecoder> db = channelDatabase();
+        const QString oldPath = database() ? database()->FileName : QString();
+        const QString newPath = db ? db->FileName : QString();
+        if (oldPath.compare(newPath, Qt::CaseInsensitive) != 0)
+            devChannelSelected(comboBoxDevAndChannel->currentText());
+    }
+}
+
+void FormCANSendDBCChanged::emptyList()
+{
+    const QList<DBC_CHG_MESSAGE> old = m_sendList;
+    m_sendList.clear();
+    for (const DBC_CHG_MESSAGE &m : old)
+        for (const DBC_CHG_SIGNAL &sig : m.chgSignals)
+            dropForm(sig.paramForm);
+    clearChangeArea();
+    treeWidgetMsgSendList->clear();
+    forgetSelection();
+}
+
+void FormCANSendDBCChanged::clearChangeArea()
+{
+    clearSignalInfo();
+    clearChangeParameterArea();
+    {
+        const QSignalBlocker block(comboBoxValueChangeType);
+        comboBoxValueChangeType->setCurrentIndex(0);
+    }
+    comboBoxValueChangeType->setEnabled(false);
+    lineEditChangeFormula->clear();
+}
+
+void FormCANSendDBCChanged::forgetSelection()
+{
+    currentItem = nullptr;
+    editItem = nullptr;
+    currentMsgIndex = -1;
+}
+
+// ------------------------------------------------------------------- list
+
+void FormCANSendDBCChanged::addEntry(const DBC_MESSAGE &msg)
+{
+    DBC_CHG_MESSAGE entry = DbcChange::makeEntry(msg);
+    addSendListItem(entry);
+    m_sendList.append(entry);
+}
+
+void FormCANSendDBCChanged::addMessageToSendList()
+{
+    DBC_MESSAGE msg;
+    if (listedMessage(tableViewMessages->currentIndex().row(), &msg))
+        addEntry(msg);
+    updateRunningSends();
+    saveSendList();
+}
+
+void FormCANSendDBCChanged::addAllMessageToSendList()
+{
+    for (int r = 0; r < messageProxy()->rowCount(); ++r) {
+        DBC_MESSAGE msg;
+        if (listedMessage(r, &msg))
+            addEntry(msg);
+    }
+    updateRunningSends();
+    saveSendList();
+}
+
+void FormCANSendDBCChanged::messageAddedByDoubleClick()
+{
+    updateRunningSends();
+}
+
+void FormCANSendDBCChanged::addSendListItem(const DBC_CHG_MESSAGE &msg)
+{
+    auto *top = new QTreeWidgetItem;
+    top->setText(CName, msg.Name);
+    top->setText(CRaw, DbcChange::dataBytesText(msg));
+    top->setText(CInterval, QString::number(msg.CycleTime));
+    top->setText(CComment, msg.Comment);
+    for (const DBC_CHG_SIGNAL &s : msg.chgSignals) {
+        auto *child = new QTreeWidgetItem(top);
+        child->setText(CSignal, s.Name);
+        child->setText(CReal, DbcChange::physText(physicalValue(s, s.RawValue)));
+        child->setText(CRaw, DbcSend::rawText(s.RawValue));
+        child->setText(CType, changeTypeNames.value(0));
+        child->setText(CComment, s.Comment);
+    }
+    treeWidgetMsgSendList->addTopLevelItem(top);
+    treeWidgetMsgSendList->expandAll();
+    comboBoxValueChangeType->setEnabled(false);
+}
+
+void FormCANSendDBCChanged::refreshRows(int index)
+{
+    QTreeWidgetItem *top = treeWidgetMsgSendList->topLevelItem(index);
+    if (!top || index < 0 || index >= m_sendList.size())
+        return;
+    const DBC_CHG_MESSAGE &m = m_sendList.at(index);
+    top->setText(CRaw, DbcChange::dataBytesText(m));
+    for (int j = 0; j < m.chgSignals.size() && j < top->childCount(); ++j) {
+        top->child(j)->setText(CReal, DbcChange::physText(m.chgSignals.at(j).realValue));
+        top->child(j)->setText(CRaw, DbcSend::rawText(m.chgSignals.at(j).RawValue));
+    }
+}
+
+void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
+{
+    if (currentMsgIndex < 0) {
+        Prompter::warning(this, tr("警告"), tr("请先选择需要删除的消息行！"));
+        return;
+    }
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const int i = currentMsgIndex;
+    if (i >= 0 && i < m_sendList.size()) {
+        const DBC_CHG_MESSAGE removed = m_sendList.takeAt(i);
+        for (const DBC_CHG_SIGNAL &sig : removed.chgSignals)
+            dropForm(sig.paramForm);
+        updateRunningSends();
+        if (currentItem) {
+            QTreeWidgetItem *top = currentItem->parent() ? currentItem->parent() : currentItem;
+            delete top;
+        }
+        forgetSelection();
+        clearChangeArea();
+    }
+    saveSendList();
+}
+
+void FormCANSendDBCChanged::on_pushButtonListClear_clicked()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        retireThread(t, m_retired, this);
+    sendThreads.clear();
+    emptyList();
+    saveSendList();
+}
+
+// -------------------------------------------------------------- selection
+
+void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem *item, int column)
+{
+    Q_UNUSED(column)
+    if (!item)
+        return;
+    currentItem = item;
+    if (QTreeWidgetItem *parent = item->parent()) {
+        currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(parent);
+        qDebug() << "msgName = " << parent->text(CName);
+        qDebug() << "sigName = " << item->text(CSignal);
+        qDebug() << "currentMsgIndex = " << currentMsgIndex;
+        if (currentMsgIndex < 0 || currentMsgIndex >= m_sendList.size())
+            return;
+        currentMessage = m_sendList.at(currentMsgIndex);
+        const int j = DbcChange::signalIndex(currentMessage, item->text(CSignal));
+        if (j < 0)
+            return;
+        const DBC_CHG_SIGNAL sig = currentMessage.chgSignals.at(j);
+        clearSignalInfo();
+        showSignalInfo(currentMessage, sig);
+        currentSignal = sig;
+        comboBoxValueChangeType->setEnabled(true);
+        if (sig.changeType >= 0 && sig.changeType < changeTypeNames.size())
+            comboBoxValueChangeType->setCurrentIndex(sig.changeType);
+        showChangeForm(sig.changeType, sig.paramForm);
+        lineEditChangeFormula->setText(sig.paramForm ? formOf(sig.paramForm)->getDescription(false)
+                                                     : QString());
+        if (sig.changeType == SigGen::Random)
+            lineEditChangeFormula->setText(randomText());
+        return;
+    }
+    currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(item);
+    clearChangeArea();
+}
+
+void FormCANSendDBCChanged::clearSignalInfo()
+{
+    connectValueEditors(false);
+    lineEditSigName->clear();
+    doubleSpinBoxRealValue->setValue(0);
+    lineEditRawValue->clear();
+    {
+        const QSignalBlocker block(comboBoxValueDescription);
+        comboBoxValueDescription->clear();
+    }
+    for (QLineEdit *e : {lineEditValueType, lineEditMux, lineEditUnit, lineEditStartBit, lineEditBitWidth, lineEditScale,
+                         lineEditOffset, lineEditComments})
+        e->clear();
+    labelListNote->hide();
+    connectValueEditors(true);
+}
+
+void FormCANSendDBCChanged::showSignalInfo(const DBC_CHG_MESSAGE &msg, const DBC_CHG_SIGNAL &sig)
+{
+    connectValueEditors(false);
+    const DbcSend::MuxState mux = DbcSend::muxState(msg);
+    lineEditSigName->setText(sig.Name);
+    doubleSpinBoxRealValue->setRange(std::min(sig.Min, sig.Max), std::max(sig.Min, sig.Max));
+    doubleSpinBoxRealValue->setValue(physicalValue(sig, sig.RawValue));
+    lineEditRawValue->setText(DbcSend::rawText(sig.RawValue));
+    {
+        const QSignalBlocker block(comboBoxValueDescription);
+        comboBoxValueDescription->clear();
+        if (!sig.ValueDescs.isEmpty()) {
+            comboBoxValueDescription->addItems(sig.ValueDescs);
+            const int i = findValueDescIndex(sig);
+            if (i >= 0 && i < comboBoxValueDescription->count())
+                comboBoxValueDescription->setCurrentIndex(i);
+        }
+    }
+    comboBoxValueDescription->setEnabled(DbcSend::isActive(sig, mux));
+    switch (sig.ValueType) {
+    case 0:
+        lineEditValueType->setText(sig.IsSigned == 1 ? QStringLiteral("int") : QStringLiteral("unsigned int"));
+        break;
+    case 1:
+        lineEditValueType->setText(QStringLiteral("float"));
+        break;
+    case 2:
+        lineEditValueType->setText(QStringLiteral("double"));
+        break;
+    default:
+        lineEditValueType->clear();
+    }
+    if (mux.hasSwitch)
+        lineEditMux->setText(QString::number(uint16_t(mux.selector)));
+    lineEditUnit->setText(sig.Unit);
+    lineEditStartBit->setText(QString::number(sig.StartBit));
+    lineEditBitWidth->setText(QString::number(sig.Length));
+    lineEditScale->setText(formatGeneral(sig.Factor));
+    lineEditOffset->setText(formatGeneral(sig.Offset));
+    lineEditComments->setText(sig.Comment);
+    const QStringList overlaps = DbcSend::overlappingSignals(msg);
+    if (!overlaps.isEmpty()) {
+        labelListNote->setText(tr("注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1")
+                                   .arg(overlaps.join(QStringLiteral(", "))));
+        labelListNote->show();
+    }
+    connectValueEditors(true);
+}
+
+void FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged(const QString &arg1)
+{
+    const QStringList parts = arg1.split(QStringLiteral(" - "));
+    if (parts.size() < 2 || !currentItem)
+        return;
+    bool ok = false;
+    const qulonglong v = parts.first().toULongLong(&ok);
+    applyRawValue(ok ? v : 0);
+}
+
+// -------------------------------------------------------------- cell edits
+
+void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemDoubleClicked(QTreeWidgetItem *item, int column)
+{
+    if (!item)
+        return;
+    bool open = false;
+    if (!item->parent()) {
+        open = column == CInterval;
+    } else if (column == CReal || column == CRaw) {
+        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item->parent());
+        open = i >= 0 && i < m_sendList.size();
+    }
+    if (!open)
+        return;
+    if (editItem)
+        treeWidgetMsgSendList->closePersistentEditor(editItem, editColumn);
+    treeWidgetMsgSendList->openPersistentEditor(item, column);
+    editItem = item;
+    editColumn = column;
+}
+
+void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged()
+{
+    closeEditor();
+}
+
+void FormCANSendDBCChanged::closeEditor()
+{
+    if (!editItem)
+        return;
+    QTreeWidgetItem *item = editItem;
+    treeWidgetMsgSendList->closePersistentEditor(item, editColumn);
+    editItem = nullptr;
+    const QString s = item->text(editColumn).trimmed();
+    if (editColumn == CInterval) {
+        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item);
+        if (i >= 0 && i < m_sendList.size()) {
+            bool ok = false;
+            const int ms = s.toInt(&ok);
+            m_sendList[i].CycleTime = uint32_t(ok && ms > 0 ? ms : 0);
+            item->setText(CInterval, QString::number(m_sendList.at(i).CycleTime));
+        }
+    } else if (item->parent()) {
+        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item->parent());
+        const int j = item->parent()->indexOfChild(item);
+        if (i >= 0 && i < m_sendList.size() && j >= 0 && j < m_sendList.at(i).chgSignals.size()) {
+            DBC_CHG_MESSAGE entry = m_sendList.at(i);
+            const DBC_CHG_SIGNAL &old = entry.chgSignals.at(j);
+            QString note;
+            if (editColumn == CReal) {
+                bool ok = false;
+                double x = s.toDouble(&ok);
+                if (!ok || !std::isfinite(x))
+                    x = 0.0;
+                bool limited = false;
+                const double v = DbcSend::limitPhysical(old, x, &limited);
+                if (limited)
+                    note = tr("实际值超出信号%1的范围[%2, %3]，已限制为%4")
+                               .arg(old.Name, formatGeneral(old.Min), formatGeneral(old.Max), formatGeneral(v));
+                DbcChange::setSignalPhysical(entry, j, v);
+                qDebug() << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
+            } else {
+                bool cut = false;
+                const uint64_t raw = DbcSend::rawFromText(s, old.Length, &cut);
+                if (cut)
+                    note = tr("原始值超出信号%1的位宽，已截断为%2").arg(old.Name, DbcSend::rawText(raw));
+                DbcChange::setSignalRaw(entry, j, raw);
+            }
+            if (!note.isEmpty()) {
+                labelListNote->setText(note);
+                labelListNote->show();
+            }
+            const DBC_CHG_SIGNAL &sig = entry.chgSignals.at(j);
+            item->setText(CReal, DbcChange::physText(sig.realValue));
+            item->setText(CRaw, DbcSend::rawText(sig.RawValue));
+            item->parent()->setText(CRaw, DbcChange::dataBytesText(entry));
+            m_sendList[i] = entry;
+        }
+    }
+    updateRunningSends();
+    saveSendList();
+}
+
+// ---------------------------------------------------------- signal values
+
+void FormCANSendDBCChanged::commitCurrentSignal()
+{
+    if (currentMsgIndex < 0 || currentMsgIndex >= m_sendList.size())
+        return;
+    DBC_CHG_MESSAGE entry = m_sendList.at(currentMsgIndex);
+    const int j = DbcChange::signalIndex(entry, currentSignal.Name);
+    if (j >= 0) {
+        entry.chgSignals[j] = currentSignal;
+        insertRawSignal(currentSignal, currentSignal.RawValue, entry.Data);
+        currentMessage = entry;
+    }
+    m_sendList[currentMsgIndex] = entry;
+}
+
+void FormCANSendDBCChanged::updateCurrentRowTexts()
+{
+    connectValueEditors(false);
+    lineEditRawValue->setText(DbcSend::rawText(currentSignal.RawValue));
+    doubleSpinBoxRealValue->setValue(currentSignal.realValue);
+    if (!currentSignal.ValueDescs.isEmpty()) {
+        const int i = findValueDescIndex(currentSignal);
+        if (i >= 0 && i < comboBoxValueDescription->count()) {
+            const QSignalBlocker block(comboBoxValueDescription);
+            comboBoxValueDescription->setCurrentIndex(i);
+        }
+    }
+    connectValueEditors(true);
+    commitCurrentSignal();
+    if (currentItem && currentItem->parent()) {
+        currentItem->setText(CRaw, DbcSend::rawText(currentSignal.RawValue));
+        currentItem->setText(CReal, DbcChange::physText(currentSignal.realValue));
+        currentItem->parent()->setText(CRaw, DbcChange::dataBytesText(currentMessage));
+    }
+    updateRunningSends();
+}
+
+void FormCANSendDBCChanged::applyPhysicalValue(double x)
+{
+    // Limited to the signal's range, then coded; the value shown is the one
+    // the raw value codes (what the signal's resolution allows).
+    const double v = DbcSend::limitPhysical(currentSignal, x);
+    currentSignal.RawValue = physicalToRaw(currentSignal, v);
+    currentSignal.realValue = physicalValue(currentSignal, currentSignal.RawValue);
+    updateCurrentRowTexts();
+}
+
+void FormCANSendDBCChanged::applyRawValue(uint64_t raw)
+{
+    currentSignal.RawValue = raw & rawMask(currentSignal.Length);
+    currentSignal.realValue = physicalValue(currentSignal, currentSignal.RawValue);
+    // A raw value whose physical value lies outside the signal's range ends
+    // as the raw value of the limit.
+    bool limited = false;
+    const double v = DbcSend::limitPhysical(currentSignal, currentSignal.realValue, &limited);
+    if (limited) {
+        applyPhysicalValue(v);
+        return;
+    }
+    updateCurrentRowTexts();
+}
+
+void FormCANSendDBCChanged::on_doubleSpinBoxRealValue_valueChanged(double value)
+{
+    if (!currentItem || !currentItem->parent())
+        return;
+    applyPhysicalValue(value);
+}
+
+void FormCANSendDBCChanged::on_lineEditRawValue_textChanged(const QString &text)
+{
+    if (!currentItem || !currentItem->parent())
+        return;
+    bool ok = false;
+    const qlonglong r = text.toLongLong(&ok, 16);
+    applyRawValue(ok ? uint64_t(r) : 0);
+}
+
+// ---------------------------------------------------------- change types
+
+QString FormCANSendDBCChanged::describe(int changeType, QObject *form) const
+{
+    if (changeType == SigGen::Random)
+        return randomText();
+    SigChangeForm *f = formOf(form);
+    return f && changeType > 0 ? f->getDescription(true) : QString();
+}
+
+SigChangeForm *FormCANSendDBCChanged::createParameterForm(int changeType, const DBC_SIGNAL &sig)
+{
+    SigChangeForm *form =
+        SigChangeForm::create(changeType, std::min(sig.Min, sig.Max), std::max(sig.Min, sig.Max), nullptr);
+    if (!form)
+        return nullptr;
+    form->hide();
+    form->setParent(this);
+    connect(form, &SigChangeForm::valueChanged, this, &FormCANSendDBCChanged::on_ParameterValueChanged);
+    return form;
+}
+
+void FormCANSendDBCChanged::dropForm(QObject *form)
+{
+    if (!form)
+        return;
+    for (const DBC_CHG_MESSAGE &m : qAsConst(m_sendList))
+        for (const DBC_CHG_SIGNAL &s : m.chgSignals)
+            if (s.paramForm == form)
+                return;
+    // Senders work on snapshots, so a form no entry refers to can go.
+    form->deleteLater();
+}
+
+void FormCANSendDBCChanged::clearChangeParameterArea()
+{
+    while (QLayoutItem *item = verticalLayoutChangeParameter->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(this);
+        }
+        delete item;
+    }
+}
+
+void FormCANSendDBCChanged::showChangeForm(int changeType, QObject *form)
+{
+    clearChangeParameterArea();
+    SigChangeForm *f = formOf(form);
+    if (!f || changeType < 1 || changeType > 7)
+        return;
+    verticalLayoutChangeParameter->addWidget(f);
+    f->show();
+}
+
+SigChangeForm *FormCANSendDBCChanged::shownForm() const
+{
+    QLayoutItem *item = verticalLayoutChangeParameter->itemAt(0);
+    return item ? qobject_cast<SigChangeForm *>(item->widget()) : nullptr;
+}
+
+void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const QString &t)
+{
+    clearChangeParameterArea();
+    const bool signalRow = currentItem && currentItem->parent();
+    const bool valid = currentMsgIndex >= 0 && currentMsgIndex < m_sendList.size();
+    const int code = changeTypeNames.indexOf(t);
+    if (code <= 0) {
+        lineEditChangeFormula->clear();
+        if (signalRow && valid) {
+            DBC_CHG_MESSAGE &entry = m_sendList[currentMsgIndex];
+            const int j = DbcChange::signalIndex(entry, currentSignal.Name);
+            if (j >= 0) {
+                QObject *old = entry.chgSignals[j].paramForm;
+                entry.chgSignals[j].changeType = 0;
+                entry.chgSignals[j].paramForm = nullptr;
+                currentSignal = entry.chgSignals.at(j);
+                currentItem->setText(CFormula, QString());
+                dropForm(old);
+            }
+        }
+    } else if (signalRow && valid) {
+        DBC_CHG_MESSAGE &entry = m_sendList[currentMsgIndex];
+        const int j = DbcChange::signalIndex(entry, currentSignal.Name);
+        if (j >= 0) {
+            DBC_CHG_SIGNAL &sig = entry.chgSignals[j];
+            QObject *form = sig.paramForm;
+            QObject *old = nullptr;
+            if (sig.changeType != code || !form) {
+                old = form;
+                form = createParameterForm(code, sig);
+                if (code == SigGen::EqualDiff)
+                    qDebug() << "chgSig.realValue=" << sig.realValue;
+            }
+            sig.changeType = code;
+            sig.paramForm = form;
+            showChangeForm(code, form);
+            lineEditChangeFormula->setText(code == SigGen::Random ? randomText()
+                                                                  : formOf(form)->getDescription(false));
+            currentItem->setText(CFormula, describe(code, form));
+            currentSignal = sig;
+            dropForm(old);
+        }
+    }
+    if (signalRow)
+        currentItem->setText(CType, t);
+    updateRunningSends();
+    saveSendList();
+}
+
+void FormCANSendDBCChanged::on_ParameterValueChanged()
+{
+    if (loadingFlag)
+        return;
+    const int code = comboBoxValueChangeType->currentIndex();
+    if (code >= 1 && code <= 7 && currentItem && currentItem->parent() && currentSignal.paramForm)
+        currentItem->setText(CFormula, describe(code, currentSignal.paramForm));
+    updateRunningSends();
+    saveSendList();
+}
+
+void FormCANSendDBCChanged::applySignalChange(int msgIndex, int sigIndex, int changeType, const QStringList &params)
+{
+    if (msgIndex < 0 || msgIndex >= m_sendList.size() || sigIndex < 0
+        || sigIndex >= m_sendList.at(msgIndex).chgSignals.size())
+        return;
+    DBC_CHG_MESSAGE entry = m_sendList.at(msgIndex);
+    DBC_CHG_SIGNAL &sig = entry.chgSignals[sigIndex];
+    sig.changeType = changeType;
+    sig.paramForm = nullptr;
+    SigChangeForm *form = changeType > 0 ? createParameterForm(changeType, sig) : nullptr;
+    if (form) {
+        form->restoreParams(params);
+        sig.paramForm = form;
+    }
+    DbcChange::packSignals(entry);
+    m_sendList[msgIndex] = entry;
+    QTreeWidgetItem *top = treeWidgetMsgSendList->topLevelItem(msgIndex);
+    if (top && sigIndex < top->childCount()) {
+        top->child(sigIndex)->setText(CType, form ? changeTypeNames.value(changeType) : QString());
+        top->child(sigIndex)->setText(CFormula, form ? describe(changeType, form) : QString());
+    }
+}
+
+// ------------------------------------------------------------ stored list
+
+QString FormCANSendDBCChanged::sendListKey() const
+{
+    return DbcChange::sendListKey(uint32_t(DevState.DevHandle), CANIndex, database() ? database()->FileName : QString());
+}
+
+void FormCANSendDBCChanged::saveSendList()
+{
+    if (loadingFlag || !database())
+        return;
+    m_dirty = true;
+    m_listKey = sendListKey();
+    m_saveTimer.start();
+}
+
+void FormCANSendDBCChanged::flushSendList()
+{
+    m_saveTimer.stop();
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    DbcChange::writeList(*m_listFile, m_listKey, m_sendList, [](const DBC_CHG_SIGNAL &s) {
+        const SigChangeForm *f = formOf(s.paramForm);
+        return f ? f->saveParams() : QStringList();
+    });
+    m_listFile->sync();
+    if (m_listFile->status() != QSettings::NoError)
+        qWarning().noquote() << "CANSendList.ini could not be written:" << m_listFile->fileName();
+}
+
+void FormCANSendDBCChanged::loadSendList()
+{
+    labelListNote->hide();
+    const QSharedPointer<DBCDecoder> db = database();
+    if (!db)
+        return;
+    m_listFile->sync();
+    const QList<DbcChange::StoredEntry> stored = DbcChange::readList(*m_listFile, sendListKey());
+    if (stored.isEmpty())
+        return;
+    loadingFlag = true;
+    QStringList missing;
+    QList<int> origin;
+    const QList<DBC_CHG_MESSAGE> entries = DbcChange::restoreEntries(stored, *db, &missing, &origin);
+    for (int i = 0; i < entries.size(); ++i) {
+        DBC_CHG_MESSAGE entry = entries.at(i);
+        for (DBC_CHG_SIGNAL &s : entry.chgSignals)
+            s.changeType = 0; // applySignalChange sets each stored type with its form
+        addSendListItem(entry);
+        m_sendList.append(entry);
+        const int idx = m_sendList.size() - 1;
+        const DbcChange::StoredEntry &e = stored.at(origin.at(i));
+        for (int j = 0; j < e.sigs.size() && j < entry.chgSignals.size(); ++j)
+            if (e.sigs.at(j).changeType > 0)
+                applySignalChange(idx, j, e.sigs.at(j).changeType, e.sigs.at(j).params);
+        refreshRows(idx);
+    }
+    loadingFlag = false;
+    if (!missing.isEmpty()) {
+        const QString text = tr("保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2")
+                                 .arg(missing.size())
+                                 .arg(missing.join(QStringLiteral(", ")));
+        qWarning().noquote() << text;
+        labelListNote->setText(text);
+        labelListNote->show();
+    }
+    updateRunningSends();
+}
+
+// --------------------------------------------------------------- sending
+
+bool FormCANSendDBCChanged::isSending() const
+{
+    return pushButtonListSend->text() != tr("列表发送");
+}
+
+QList<DBC_CHG_MESSAGE> FormCANSendDBCChanged::snapshotList() const
+{
+    QList<DBC_CHG_MESSAGE> out;
+    for (int i = 0; i < m_sendList.size(); ++i) {
+        DBC_CHG_MESSAGE e = m_sendList.at(i);
+        for (DBC_CHG_SIGNAL &s : e.chgSignals) {
+            if (const SigChangeForm *f = formOf(s.paramForm))
+                s.params = f->parameters();
+            else if (s.changeType != 0)
+                s.changeType = 0; // a stored type without a form changes nothing
+        }
+        out.append(e);
+    }
+    return out;
+}
+
+void FormCANSendDBCChanged::setSending(bool on)
+{
+    pushButtonListSend->setText(on ? tr("停止发送") : tr("列表发送"));
+    doubleSpinBoxRealValue->setEnabled(!on);
+    lineEditRawValue->setEnabled(!on);
+}
+
+void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
+{
+    if (comboBoxDevAndChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
+        return;
+    }
+    if (isSending()) {
+        stopSend();
+        return;
+    }
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        retireThread(t, m_retired, this);
+    sendThreads.clear();
+    sequentialSend = comboBoxListSendMode->currentText() == tr("顺序发送");
+    const int n = spinBoxListSendTimes->value();
+    if (n == 0) {
+        setSending(false);
+        return;
+    }
+    auto *t = new ThreadSendCANChanged(DevState, char(CANIndex), snapshotList(), n);
+    using T = ThreadSendCANChanged;
+    connect(t, qOverload<int, char, QList<CANFD_MSG>>(&T::dataSended), this,
+            qOverload<int, char, QList<CANFD_MSG>>(&DbcSendFrame::dataSended));
+    connect(t, qOverload<int, char, QList<CAN_MSG>>(&T::dataSended), this,
+            qOverload<int, char, QList<CAN_MSG>>(&DbcSendFrame::dataSended));
+    connect(t, &T::dataSendEnd, this, &FormCANSendDBCChanged::dataSendEnd);
+    connect(t, &T::RetryInitDev, this, &DbcSendFrame::on_RetryInitDev);
+    connect(t, &T::sendFailed, this, &FormCANSendDBCChanged::threadFailed);
+    t->setFailType(comboBoxFailType->currentIndex());
+    t->setParallel(!sequentialSend);
+    sendThreads.append(t);
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->start(QThread::InheritPriority);
+    setSending(true);
+}
+
+void FormCANSendDBCChanged::stopSend()
+{
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->stopSend();
+    if (pushButtonListSend)
+        setSending(false);
+}
+
+void FormCANSendDBCChanged::dataSendEnd(int SendedMsgNum, int sendTimeMs)
+{
+    Q_UNUSED(SendedMsgNum)
+    Q_UNUSED(sendTimeMs)
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        if (t != sender() && t->isRunning() && !t->hasEnded())
+            return;
+    setSending(false);
+}
+
+void FormCANSendDBCChanged::threadFailed(int reason)
+{
+    if (reason == ThreadSendCANChanged::NotTaken)
+        Prompter::warning(this, tr("警告"), tr("设备未能接收全部数据，发送已停止！"));
+    else
+        Prompter::warning(this, tr("警告"), tr("发送失败，设备连接已断开！"));
+}
+
+void FormCANSendDBCChanged::updateRunningSends()
+{
+    if (!isSending())
+        return;
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->syncData(snapshotList());
+}
+
+void FormCANSendDBCChanged::on_spinBoxListSendTimes_valueChanged(int value)
+{
+    for (ThreadSendCANChanged *t : qAsConst(sendThreads))
+        t->setSendTimes(value);
+}

@@ -718,6 +718,78 @@
     </message>
 </context>
 <context>
+    <name>CanOfflineWriteJob</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -766,6 +838,85 @@
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>自动 Y 范围（左/右轴）</translation>
+    </message>
+</context>
+<context>
+    <name>DbcSendFrame</name>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送者</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双击添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加所有到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有已启动的CAN通道，请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DBC文件中没有可发送的消息：%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4776,6 +4927,417 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormCANSendDBC</name>
+    <message>
+        <source>DBC发送</source>
+        <translation type="unfinished">DBC发送</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormCANSendDBCChanged</name>
+    <message>
+        <source>无变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation type="unfinished">DBC发送(信号变化)</translation>
+    </message>
+    <message>
+        <source>删除选择行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值描述：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复用器：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值单位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换比例：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变换偏移：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值位宽：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormCANShowWave</name>
     <message>
         <source>DBC消息/信号</source>
@@ -6434,75 +6996,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>没有离线LIN配置数据！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>发送数据通道不能配置为按键触发！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendLINMsgTable</name>
@@ -6886,10 +7379,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>没有离线CAN配置数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -9056,568 +9545,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>CanOfflineWriteJob</name>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DbcSendFrame</name>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送者</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>双击添加到发送列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加所有到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有已启动的CAN通道，请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DBC文件中没有可发送的消息：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBC</name>
-    <message>
-        <source>DBC发送</source>
-        <translation type="unfinished">DBC发送</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation type="unfinished">使能</translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBCChanged</name>
-    <message>
-        <source>无变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation type="unfinished">DBC发送(信号变化)</translation>
-    </message>
-    <message>
-        <source>删除选择行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化方式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化公式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号信息</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值描述：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值类型：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>复用器：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值单位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换比例：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变换偏移：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始位：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>值位宽：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注释：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化方式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化公式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -724,6 +724,83 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     </message>
 </context>
 <context>
+    <name>CanOfflineWriteJob</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
+        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation>Lowest firmware version required: v1.6.8
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -772,6 +849,85 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>Auto Y Range (Left/Right Axis)</translation>
+    </message>
+</context>
+<context>
+    <name>DbcSendFrame</name>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>消息过滤：</source>
+        <translation>Message filter:</translation>
+    </message>
+    <message>
+        <source>消息名</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>发送者</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>双击添加到发送列表</source>
+        <translation>Double-click to add to the send list</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>添加所有到列表</source>
+        <translation>Add all to list</translation>
+    </message>
+    <message>
+        <source>发送模式：</source>
+        <translation>Send mode:</translation>
+    </message>
+    <message>
+        <source>失败终止</source>
+        <translation>Stop on failure</translation>
+    </message>
+    <message>
+        <source>失败重传</source>
+        <translation>Resend on failure</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>没有已启动的CAN通道，请先启动设备！</source>
+        <translation>No CAN channel is running: please start the device first!</translation>
+    </message>
+    <message>
+        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
+        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
+    </message>
+    <message>
+        <source>DBC文件中没有可发送的消息：%1</source>
+        <translation>The DBC file holds no message to send: %1</translation>
     </message>
 </context>
 <context>
@@ -4809,6 +4965,418 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormCANSendDBC</name>
+    <message>
+        <source>DBC发送</source>
+        <translation>DBC send</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>硬件顺序发送</source>
+        <translation>Adapter sequential</translation>
+    </message>
+    <message>
+        <source>硬件并行发送</source>
+        <translation>Adapter parallel</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message name</translation>
+    </message>
+    <message>
+        <source>原始数据(Hex)</source>
+        <translation>Raw data (hex)</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw value (hex)</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>值描述</source>
+        <translation>Value description</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>变换比例</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>变换偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>起始位</source>
+        <translation>Start bit</translation>
+    </message>
+    <message>
+        <source>位宽</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：</source>
+        <translation>The file could not be written!
+File name: </translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设置调度表失败！</source>
+        <translation>Setting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>启动调度表失败！</source>
+        <translation>Starting the schedule failed!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>请先启动对应的CAN通道！</source>
+        <translation>Please start the CAN channel first!</translation>
+    </message>
+    <message>
+        <source>CAN通道错误，请选择正确的CAN通道！</source>
+        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation>The list is empty: add the messages to send first!</translation>
+    </message>
+</context>
+<context>
+    <name>FormCANSendDBCChanged</name>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>DBC发送(信号变化)</source>
+        <translation>DBC Send (Signal Changes)</translation>
+    </message>
+    <message>
+        <source>删除选择行</source>
+        <translation>Delete selected row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>顺序发送</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>并行发送</source>
+        <translation>Parallel</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation>Change type</translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号信息</source>
+        <translation>Signal information</translation>
+    </message>
+    <message>
+        <source>信号名：</source>
+        <translation>Signal name:</translation>
+    </message>
+    <message>
+        <source>实际值：</source>
+        <translation>Physical value:</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)：</source>
+        <translation>Raw value (hex):</translation>
+    </message>
+    <message>
+        <source>值描述：</source>
+        <translation>Value description:</translation>
+    </message>
+    <message>
+        <source>值类型：</source>
+        <translation>Value type:</translation>
+    </message>
+    <message>
+        <source>复用器：</source>
+        <translation>Multiplexer:</translation>
+    </message>
+    <message>
+        <source>值单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>变换比例：</source>
+        <translation>Factor:</translation>
+    </message>
+    <message>
+        <source>变换偏移：</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>起始位：</source>
+        <translation>Start bit:</translation>
+    </message>
+    <message>
+        <source>值位宽：</source>
+        <translation>Bit length:</translation>
+    </message>
+    <message>
+        <source>注释：</source>
+        <translation>Comment:</translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation>Signal value change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
+        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
+    </message>
+    <message>
+        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
+        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
+    </message>
+    <message>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+</context>
+<context>
     <name>FormCANShowWave</name>
     <message>
         <source>DBC消息/信号</source>
@@ -6477,80 +7045,6 @@ File name: </translation>
         <source>没有离线LIN配置数据！</source>
         <translation>No offline LIN data in the device!</translation>
     </message>
-    <message>
-        <source>发送数据通道不能配置为按键触发！</source>
-        <translation>The sending channel cannot be its own key trigger!</translation>
-    </message>
-    <message>
-        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
-        <translation>Only a LIN master can send; configure the LIN channel as master first!</translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list holds no data. Add the frames to send to the list first!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation>Lowest firmware version required: v1.7.1
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
 </context>
 <context>
     <name>FormSendLINMsgTable</name>
@@ -6942,10 +7436,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>没有离线CAN配置数据！</source>
         <translation>No offline CAN data!</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
     </message>
     <message>
         <source>请先启动CAN总线！</source>
@@ -9128,574 +9618,6 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>CanOfflineWriteJob</name>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
-        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-</context>
-<context>
-    <name>DbcSendFrame</name>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>消息名</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>发送者</source>
-        <translation>Sender</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>双击添加到发送列表</source>
-        <translation>Double-click to add to the send list</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>添加所有到列表</source>
-        <translation>Add all to list</translation>
-    </message>
-    <message>
-        <source>发送模式：</source>
-        <translation>Send mode:</translation>
-    </message>
-    <message>
-        <source>失败终止</source>
-        <translation>Stop on failure</translation>
-    </message>
-    <message>
-        <source>失败重传</source>
-        <translation>Resend on failure</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>没有已启动的CAN通道，请先启动设备！</source>
-        <translation>No CAN channel is running: please start the device first!</translation>
-    </message>
-    <message>
-        <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
-    </message>
-    <message>
-        <source>DBC文件中没有可发送的消息：%1</source>
-        <translation>The DBC file holds no message to send: %1</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBC</name>
-    <message>
-        <source>DBC发送</source>
-        <translation>DBC send</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>写入设备</source>
-        <translation>Write to adapter</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>硬件顺序发送</source>
-        <translation>Adapter sequential</translation>
-    </message>
-    <message>
-        <source>硬件并行发送</source>
-        <translation>Adapter parallel</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message name</translation>
-    </message>
-    <message>
-        <source>原始数据(Hex)</source>
-        <translation>Raw data (hex)</translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal name</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical value</translation>
-    </message>
-    <message>
-        <source>值描述</source>
-        <translation>Value description</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>变换比例</source>
-        <translation>Factor</translation>
-    </message>
-    <message>
-        <source>变换偏移</source>
-        <translation>Offset</translation>
-    </message>
-    <message>
-        <source>起始位</source>
-        <translation>Start bit</translation>
-    </message>
-    <message>
-        <source>位宽</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>最小值</source>
-        <translation>Minimum</translation>
-    </message>
-    <message>
-        <source>最大值</source>
-        <translation>Maximum</translation>
-    </message>
-    <message>
-        <source>禁止</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>使能</source>
-        <translation>On</translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>设置调度表失败！</source>
-        <translation>Setting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>启动调度表失败！</source>
-        <translation>Starting the schedule failed!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>请先启动对应的CAN通道！</source>
-        <translation>Please start the CAN channel first!</translation>
-    </message>
-    <message>
-        <source>CAN通道错误，请选择正确的CAN通道！</source>
-        <translation>Wrong CAN channel: please choose CAN1 or CAN2!</translation>
-    </message>
-    <message>
-        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list is empty: add the messages to send first!</translation>
-    </message>
-</context>
-<context>
-    <name>FormCANSendDBCChanged</name>
-    <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
-        <source>DBC发送(信号变化)</source>
-        <translation>DBC Send (Signal Changes)</translation>
-    </message>
-    <message>
-        <source>删除选择行</source>
-        <translation>Delete selected row</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear list</translation>
-    </message>
-    <message>
-        <source>顺序发送</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>并行发送</source>
-        <translation>Parallel</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message Name</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal Name</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical Value</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw Value(Hex)</translation>
-    </message>
-    <message>
-        <source>变化方式</source>
-        <translation>Change type</translation>
-    </message>
-    <message>
-        <source>变化公式</source>
-        <translation>Formula</translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>注释</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>信号信息</source>
-        <translation>Signal information</translation>
-    </message>
-    <message>
-        <source>信号名：</source>
-        <translation>Signal name:</translation>
-    </message>
-    <message>
-        <source>实际值：</source>
-        <translation>Physical value:</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)：</source>
-        <translation>Raw value (hex):</translation>
-    </message>
-    <message>
-        <source>值描述：</source>
-        <translation>Value description:</translation>
-    </message>
-    <message>
-        <source>值类型：</source>
-        <translation>Value type:</translation>
-    </message>
-    <message>
-        <source>复用器：</source>
-        <translation>Multiplexer:</translation>
-    </message>
-    <message>
-        <source>值单位：</source>
-        <translation>Unit:</translation>
-    </message>
-    <message>
-        <source>变换比例：</source>
-        <translation>Factor:</translation>
-    </message>
-    <message>
-        <source>变换偏移：</source>
-        <translation>Offset:</translation>
-    </message>
-    <message>
-        <source>起始位：</source>
-        <translation>Start bit:</translation>
-    </message>
-    <message>
-        <source>值位宽：</source>
-        <translation>Bit length:</translation>
-    </message>
-    <message>
-        <source>注释：</source>
-        <translation>Comment:</translation>
-    </message>
-    <message>
-        <source>信号值变化</source>
-        <translation>Signal value change</translation>
-    </message>
-    <message>
-        <source>变化方式：</source>
-        <translation>Change type:</translation>
-    </message>
-    <message>
-        <source>变化公式：</source>
-        <translation>Formula:</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
-        <translation>Note: these signals share bits; changing one changes the other: %1</translation>
-    </message>
-    <message>
-        <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
-        <translation>%1 message(s) of the saved send list do not exist in the current DBC file and were left out: %2</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
     </message>
 </context>
 </TS>

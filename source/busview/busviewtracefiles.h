@@ -5,9 +5,11 @@
 #include "threadloadtrace.h"
 #include "tracewriter.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 
 class BusViewClient;
@@ -34,6 +36,20 @@ public:
     // immutable snapshot; the writer runs in a worker). Null: no such format.
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
 };
+
+// The records a loader delivered (`count` records of Rec's size) as a list.
+template <class Rec>
+QList<Rec> loadedRecordList(const char *records, int count)
+{
+    QList<Rec> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Rec m;
+        std::memcpy(&m, records + qint64(i) * qint64(sizeof m), sizeof m);
+        list.append(m);
+    }
+    return list;
+}
 
 // Opening and saving traces in a bus view, for every bus: enables and
 // serves the view's "打开文件" and "保存文件" actions.

@@ -162,19 +162,6 @@ private:
     std::vector<CAN_MSG> m_classic;
 };
 
-template <class Msg>
-QList<Msg> recordList(const char *records, int count)
-{
-    QList<Msg> list;
-    list.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Msg m;
-        std::memcpy(&m, records + qint64(i) * qint64(sizeof m), sizeof m);
-        list.append(m);
-    }
-    return list;
-}
-
 } // namespace
 
 TraceLoader CANViewForm::traceLoader(const QString &fileName, const DEV_STATE &device) const
@@ -190,9 +177,9 @@ TraceLoader CANViewForm::traceLoader(const QString &fileName, const DEV_STATE &d
 void CANViewForm::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
 {
     if (view->currentDevState().CANFDSupport)
-        acceptBatch(devHandle, char(channel), recordList<CANFD_MSG>(records, count));
+        acceptBatch(devHandle, char(channel), loadedRecordList<CANFD_MSG>(records, count));
     else
-        acceptBatch(devHandle, char(channel), recordList<CAN_MSG>(records, count));
+        acceptBatch(devHandle, char(channel), loadedRecordList<CAN_MSG>(records, count));
 }
 
 std::unique_ptr<TraceWriter> CANViewForm::traceWriter(TraceFormat format, const DEV_STATE &device) const

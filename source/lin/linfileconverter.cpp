@@ -1,68 +1,11 @@
 #include "linfileconverter.h"
 
+#include "lintracereaders.h"
+#include "playbackcache.h"
+#include "traceparse.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTextStream>
-
-#include <cstring>
-
-namespace {
-
-constexpr int kHeaderBytes = 256;
-constexpr qint64 kReadBlock = 20 * 65536;
-
-QList<LIN_EX_MSG> readRaw(QFile &file)
-{
-    QList<LIN_EX_MSG> list;
-    if (!file.seek(kHeaderBytes))
-        return list;
-    list.reserve(int(qMin<qint64>((file.size() - kHeaderBytes) / 20, 1 << 26)));
-    for (;;) {
-        const QByteArray block = file.read(kReadBlock);
-        const int n = block.size() / int(sizeof(LIN_EX_MSG));
-        for (int i = 0; i < n; ++i) {
-            LIN_EX_MSG m;
-            std::memcpy(&m, block.constData() + i * int(sizeof m), sizeof m);
-            list << m;
-        }
-        if (block.size() < kReadBlock)
-            break;
-    }
-    return list;
-}
-
-// "  1.234567 L1 23 Rx 2 01 02 checksum = ..." (time in seconds).
-QList<LIN_EX_MSG> readAsc(QFile &file)
-{
-    QList<LIN_EX_MSG> list;
-    static const QRegularExpression line(
-        QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s+L(\\d+)\\s+([0-9A-Fa-f]{1,2})\\s+(Rx|Tx)\\s+(\\d)((?:\\s+[0-9A-Fa-f]{2}){0,8})"));
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString text = in.readLine();
-        const QRegularExpressionMatch m = line.match(text);
-        if (!m.hasMatch())
-            continue;
-        LIN_EX_MSG r;
-        std::memset(&r, 0, sizeof r);
-        const qint64 ms = qint64(m.captured(1).toDouble() * 1000.0 + 0.5);
-        r.Timestamp = uint32_t(ms);
-        r.TimestampHigh = uint8_t(quint64(ms) >> 32);
-        r.PID = uint8_t(m.captured(3).toUInt(nullptr, 16) & 0x3F);
-        r.MsgType = m.captured(4) == QLatin1String("Tx") ? 1 : 2;
-        const QStringList bytes = m.captured(6).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const int dlc = qMin(m.captured(5).toInt(), 8);
-        r.DataLen = uint8_t(qMin(dlc, bytes.size()));
-        for (int i = 0; i < r.DataLen; ++i)
-            r.Data[i] = uint8_t(bytes.at(i).toUInt(nullptr, 16));
-        r.ChannelKind = uint8_t((m.captured(2).toInt() - 1) & 0x0F);
-        list << r;
-    }
-    return list;
-}
-
-} // namespace
 
 bool LINFileConverter::isRawLINHeader(const QString &firstLine)
 {
@@ -73,33 +16,86 @@ bool LINFileConverter::isRawLINHeader(const QString &firstLine)
     return firstLine.contains(QLatin1String("KQV")) && firstLine.contains(QLatin1String("_LIN_DATA"));
 }
 
-QList<LIN_EX_MSG> LINFileConverter::getLINMsg(const QString &fileName, int keepTimes, int playbackFile, QString *info)
+QString LINFileConverter::firstLine(const QString &fileName, bool *opened)
 {
-    Q_UNUSED(playbackFile)
-    Q_UNUSED(info)
-    QList<LIN_EX_MSG> list;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return list;
-    QByteArray head = file.peek(kHeaderBytes);
-    const int zero = head.indexOf('\0');
-    if (zero >= 0)
-        head.truncate(zero);
-    const int end = head.indexOf('\n');
-    QString first = QString::fromUtf8(end >= 0 ? head.left(end) : head);
-    first.remove(QLatin1Char('\r'));
-    first.remove(QLatin1Char(','));
-    if (isRawLINHeader(first))
-        list = readRaw(file);
-    else if (fileName.endsWith(QLatin1String(".asc"), Qt::CaseInsensitive))
-        list = readAsc(file);
-    if (!keepTimes) {
-        for (int i = 0; i < list.size(); ++i) {
-            const auto timeOf = [](const LIN_EX_MSG &m) { return (quint64(m.TimestampHigh) << 32) | m.Timestamp; };
-            const quint64 delta = i + 1 < list.size() ? timeOf(list.at(i + 1)) - timeOf(list.at(i)) : 0;
-            list[i].Timestamp = uint32_t(delta);
-            list[i].TimestampHigh = 0;
-        }
+    // A folder opens as a file but reads nothing: it is no trace.
+    if (!QFileInfo(fileName).isFile()) {
+        if (opened)
+            *opened = false;
+        return QString();
     }
+    return traceFirstLine(fileName, opened);
+}
+
+LINFileConverter::TraceKind LINFileConverter::recognize(const QString &fileName, const QString &firstLine)
+{
+    if (firstLine == QLatin1String("PODLCAN&LIN Display List File V2.0"))
+        return DisplayList;
+    if (isRawLINHeader(firstLine))
+        return Raw;
+    const QString lower = fileName.toLower();
+    if (lower.endsWith(QLatin1String(".asc")))
+        return Asc;
+    if (lower.endsWith(QLatin1String(".ltrc")))
+        return Ltrc;
+    if (lower.endsWith(QLatin1String(".blf")))
+        return Blf;
+    return Unknown;
+}
+
+TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<LIN_EX_MSG> &out,
+                                            TraceProgress &progress)
+{
+    TraceReadReport r;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        r.fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
+        return r;
+    }
+    progress.setTotal(file.size());
+    const TraceKind kind = recognize(fileName, traceFirstLine(fileName));
+    const LinTraceSource src{file, fileName, keepTimeStamp, progress};
+    switch (kind) {
+    case DisplayList: return readLinDisplayList(src, out);
+    case Raw: return readLinRaw(src, out);
+    case Asc: return readLinAsc(src, out);
+    case Ltrc: return readLinLtrc(src, out);
+    case Blf: return readLinBlf(src, out);
+    case Unknown: break;
+    }
+    r.fail(TraceReadReport::WrongFormat, QStringLiteral("not a LIN trace this program reads"));
+    return r;
+}
+
+QList<LIN_EX_MSG> LINFileConverter::getLINMsg(const QString &fileName, int keepTimes, int, QString *info)
+{
+    QList<LIN_EX_MSG> list;
+    ListSink<LIN_EX_MSG> sink(list);
+    TraceProgress progress;
+    const TraceReadReport r = readTrace(fileName, keepTimes != 0, sink, progress);
+    if (info)
+        *info = r.detail;
     return list;
+}
+
+bool LINFileConverter::ConverterToPlaybackFile(const QString &fileName, bool keepTimeStamp, QString *cacheName,
+                                               TraceReadReport *report, const std::atomic_bool *cancel)
+{
+    bool opened;
+    firstLine(fileName, &opened);
+    if (!opened) {
+        if (report) {
+            *report = TraceReadReport();
+            report->fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
+        }
+        if (cacheName)
+            cacheName->clear();
+        return false;
+    }
+    return PlaybackCache::convert<LIN_EX_MSG>(
+        fileName, QStringLiteral(".linplayback"),
+        [&](RecordSink<LIN_EX_MSG> &sink, TraceProgress &progress) {
+            return readTrace(fileName, keepTimeStamp, sink, progress);
+        },
+        cacheName, report, cancel);
 }

@@ -2,26 +2,61 @@
 #define LINFILECONVERTER_H
 
 #include "podlink_types.h"
+#include "traceemitter.h"
+#include "tracereport.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
-// Reader of recorded LIN traces. Recognised by the first line: a raw record
-// file (".ldat": a 256-byte header whose first line is a model text followed
-// by "_LIN_DATA", then 20-byte LIN_EX_MSG records); otherwise by the suffix
-// ".asc" (Vector ASC LIN frame lines). Other kinds, and files that cannot be
-// opened, give an empty list.
-class LINFileConverter
+#include <atomic>
+
+// The LIN trace readers and the conversion of any LIN trace into records.
+// Never instantiated; every member is static and reentrant, so conversions
+// run in worker threads.
+//
+// Recognition looks at the first line first (a leading byte-order mark,
+// CR, LF and commas dropped) and at the name second: the V2.0 display list
+// title, a raw header "<model>_LIN_DATA", then the suffixes ".asc", ".ltrc"
+// and ".blf". readTrace streams the matching reader's records into a sink
+// (see lintracereaders.h for the time rules).
+class LINFileConverter : public QObject
 {
+    Q_OBJECT
+
 public:
-    // keepTimes 1: the records keep their stored time stamps; 0: every
-    // record's Timestamp becomes the time to the next record (the last 0).
+    enum TraceKind { DisplayList, Raw, Asc, Ltrc, Blf, Unknown };
+
+    static TraceKind recognize(const QString &fileName, const QString &firstLine);
+    // The first line as recognition compares it (at most 4 KiB are read);
+    // empty when the file cannot be read.
+    static QString firstLine(const QString &fileName, bool *opened = nullptr);
+
+    // Reads any supported LIN trace into `out`; an unknown kind is a wrong
+    // format.
+    static TraceReadReport readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<LIN_EX_MSG> &out,
+                                     TraceProgress &progress);
+
+    // Every record of a trace as a list (small files: the LDF decoder).
+    // keepTimes 1: the records keep their times; 0: each carries the delay to
+    // the next record (the last 0).
     static QList<LIN_EX_MSG> getLINMsg(const QString &fileName, int keepTimes = 0, int playbackFile = 0,
                                        QString *info = nullptr);
 
-    // True when `firstLine` (NUL-terminated text, CR, LF and commas removed)
-    // names a raw LIN record file.
+    // Converts a trace into a new playback cache of LIN_EX_MSG records
+    // ("<source name>_XXXXXX.linplayback" in the data-cache folder, one per
+    // call, owned and deleted by the caller). False (no cache) when the
+    // source cannot be opened or no cache can be created.
+    static bool ConverterToPlaybackFile(const QString &fileName, bool keepTimeStamp, QString *cacheName,
+                                        TraceReadReport *report = nullptr, const std::atomic_bool *cancel = nullptr);
+
+    // True when `firstLine` (CR, LF and commas removed) names a raw LIN
+    // record file: "PODLCANFD&LIN", "PODLCAN&LIN" or "PODLINK" followed by
+    // "_LIN_DATA", or a text holding both "KQV" and "_LIN_DATA".
     static bool isRawLINHeader(const QString &firstLine);
+
+private:
+    LINFileConverter() = delete;
 };
 
 #endif // LINFILECONVERTER_H

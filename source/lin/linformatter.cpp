@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <cstring>
+
 namespace {
 // Every text is marked QT_TRANSLATE_NOOP("LINFileData", ...) at its literal
 // and looked up here, in that context.
@@ -235,6 +237,35 @@ QStringList LINFormatter::convertMsgToAscStrList(const LIN_EX_MSG &m) const
     out << QStringLiteral("sync break = %1 us (%2 bits),").arg(1300).arg(13);
     out << QStringLiteral("sync delimiter = %1 us (%2 bits)").arg(100).arg(1);
     return out;
+}
+
+QString LINFormatter::ascLine(const LIN_EX_MSG &msg) const
+{
+    return convertMsgToAscStrList(msg).join(QLatin1Char(' '));
+}
+
+QStringList LINFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
+{
+    LIN_EX_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    RecordTimeBases bases;
+    bases.first = first;
+    bases.prev = prev;
+    return convertMsgToStrList(m, m_setting.ShowMask, bases);
+}
+
+quint64 LINFormatter::traceTime(const char *record) const
+{
+    LIN_EX_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return LinRecord::timeOf(m);
+}
+
+qint64 LINFormatter::traceAbsoluteMs(const char *record) const
+{
+    LIN_EX_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return m_startTime[LinRecord::channelOf(m) & 7] + qint64(LinRecord::timeOf(m));
 }
 
 bool LINFormatter::sameTexts(const LINFormatter &o) const

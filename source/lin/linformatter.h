@@ -5,6 +5,7 @@
 #include "podlink_types.h"
 #include "recordreader.h"
 #include "recordtablemodel.h"
+#include "tracewriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,9 @@ struct DEV_STATE;
 // handle, each channel's master mode and start time) and the settings, plus
 // the texts it writes, so any thread may use one. Workers (the latest-frame
 // table, auto-save) hold a std::shared_ptr<const LINFormatter> snapshot; the
-// table's reader passes its live time bases (milliseconds).
-class LINFormatter
+// table's reader passes its live time bases (milliseconds). The trace
+// writers use it through TraceRowFormat.
+class LINFormatter : public TraceRowFormat
 {
 public:
     // Columns by their ShowMask bit; the running number comes first and has
@@ -56,6 +58,18 @@ public:
     QStringList convertMsgToStrList(const LIN_EX_MSG &msg, uint showMask, RecordTimeBases bases) const;
     // The ASC fields of a record (time, channel, identifier, direction, ...).
     QStringList convertMsgToAscStrList(const LIN_EX_MSG &msg) const;
+
+    // The ASC line of a record: its ASC fields joined by blanks.
+    QString ascLine(const LIN_EX_MSG &msg) const;
+
+    // TraceRowFormat: rows of the trace exports, in the view's own cells;
+    // times in ms.
+    int traceRecordSize() const override { return int(sizeof(LIN_EX_MSG)); }
+    QStringList traceHeader() const override { return m_headers; }
+    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
+    quint64 traceTime(const char *record) const override;
+    qint64 traceAbsoluteMs(const char *record) const override;
+    quint64 traceFirstTime() const override { return m_bases.first; }
 
     // Colour class: an error row (only with ShowErrFrame), else a frame the
     // adapter sent (master or slave write, a break on a master channel), else

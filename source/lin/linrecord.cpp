@@ -56,9 +56,7 @@ bool checksumOk(const LIN_EX_MSG &m)
     if (len == 255)
         return m.Check == 0xFF;
     const int n = qMin(len, 8);
-    const quint8 enhanced = quint8(~addCarry(m.PID, m.Data, n));
-    const quint8 classic = quint8(~addCarry(m.Data[0], m.Data + 1, n - 1));
-    return m.Check == enhanced || m.Check == classic;
+    return m.Check == checksum(m.PID, m.Data, n, true) || m.Check == checksum(0, m.Data, n, false);
 }
 
 Fault faultOf(const LIN_EX_MSG &m)

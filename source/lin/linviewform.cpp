@@ -6,6 +6,8 @@
 #include "dialoglinmsgsoftfilter.h"
 #include "linrecord.h"
 #include "linusermodel.h"
+#include "lintracewriters.h"
+#include "linfileconverter.h"
 #include "linviewentry.h"
 #include "threadprocesslinshowdata.h"
 
@@ -29,6 +31,7 @@ LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->setWriteChunk(kWriteChunk);
     displaySettingData = readLINDisplaySetting();
     view->start(DevStateList);
+    m_traceFiles = new BusViewTraceFiles(view, this, this, this);
 }
 
 LINViewForm::~LINViewForm()
@@ -105,6 +108,79 @@ bool LINViewForm::editFilterSettings()
 quint8 LINViewForm::delegateKind() const
 {
     return ColorTextDelegate::KindLIN;
+}
+
+// ------------------------------------------------------------ trace files
+
+QString LINViewForm::traceOpenFilter() const
+{
+    return tr("All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;"
+              "BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;"
+              "ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)");
+}
+
+QString LINViewForm::traceSaveFilter() const
+{
+    return tr("Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;"
+              "LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)");
+}
+
+QString LINViewForm::startBusFirstText() const
+{
+    return tr("请先启动LIN总线！");
+}
+
+namespace {
+// LIN records of a trace as the view's records, byte for byte.
+class LoadedLinRecords : public RecordSink<LIN_EX_MSG>
+{
+public:
+    explicit LoadedLinRecords(TraceByteSink &out) : m_out(out) {}
+    bool write(const LIN_EX_MSG *records, int count) override
+    {
+        return m_out.write(reinterpret_cast<const char *>(records), count);
+    }
+
+private:
+    TraceByteSink &m_out;
+};
+} // namespace
+
+TraceLoader LINViewForm::traceLoader(const QString &fileName, const DEV_STATE &) const
+{
+    return [fileName](TraceByteSink &sink, TraceProgress &progress) {
+        LoadedLinRecords records(sink);
+        // The frames keep their own time stamps.
+        return LINFileConverter::readTrace(fileName, true, records, progress);
+    };
+}
+
+void LINViewForm::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
+{
+    on_gotNewData(devHandle, char(channel), loadedRecordList<LIN_EX_MSG>(records, count));
+}
+
+std::unique_ptr<TraceWriter> LINViewForm::traceWriter(TraceFormat format, const DEV_STATE &device) const
+{
+    LINUserModel *m = model();
+    if (!m)
+        return nullptr;
+    return createLinTraceWriter(format, m->formatterSnapshot(), device.ModelName);
+}
+
+void LINViewForm::ActOpenData_triggered()
+{
+    m_traceFiles->ActOpenData_triggered();
+}
+
+void LINViewForm::ActSaveData_triggered()
+{
+    m_traceFiles->ActSaveData_triggered();
+}
+
+void LINViewForm::saveLINDataToBLF(QString fileName)
+{
+    m_traceFiles->saveTo(fileName);
 }
 
 // ------------------------------------------------------------ hub

@@ -3,6 +3,7 @@
 
 #include "busviewclient.h"
 #include "busviewcontroller.h"
+#include "busviewtracefiles.h"
 #include "devstate.h"
 #include "lindisplaysetting.h"
 #include "linsoftfilter.h"
@@ -25,7 +26,7 @@ class ThreadProcessLINShowData;
 // filter settings, the update-table worker). Everything every trace view
 // does (record files, record path, ticks, pause, clear, filter hand-over,
 // counters) is its BusViewController.
-class LINViewForm : public QWidget, public BusViewClient
+class LINViewForm : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -54,6 +55,16 @@ public:
     bool editFilterSettings() override;
     quint8 delegateKind() const override;
 
+    // TraceFileClient: LIN traces of every supported format open through the
+    // LIN file converter and save through the LIN trace writers.
+    QString traceOpenFilter() const override;
+    QString traceSaveFilter() const override;
+    QString startBusFirstText() const override;
+    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
+    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
+    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
+    BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
+
     // Bit n set when the adapter is LIN master on channel n of the device
     // (the list's first entry with that handle).
     static quint8 masterChannels(const QList<DEV_STATE> &devices, int devHandle);
@@ -68,6 +79,11 @@ public slots:
     void on_DevStateChanged(DEV_STATE DevState);
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
     void setViewFont(QFont font);
+    // The data menu's "打开文件" and "保存文件".
+    void ActOpenData_triggered();
+    void ActSaveData_triggered();
+    // Writes the shown frames as BLF (the save without its dialog).
+    void saveLINDataToBLF(QString fileName);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,6 +95,7 @@ private:
     LIN_FILTER_SETTING filterSettingData;
     ThreadProcessLINShowData *processThread = nullptr;
     BusViewController *view = nullptr;
+    BusViewTraceFiles *m_traceFiles = nullptr;
 };
 
 #endif // LINVIEWFORM_H

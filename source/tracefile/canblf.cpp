@@ -1,9 +1,9 @@
 // BLF objects of CAN records, and the BLF trace reader.
 #include "canblf.h"
 
+#include "blftrace.h"
 #include "cantracereaders.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 
@@ -70,22 +70,6 @@ const BLObjectHeaderBase *canBlfObject(const CANFD_MSG &msg, quint64 ns, CanBlfO
     return &out.base;
 }
 
-BLSystemTime blfSystemTime(const QDateTime &local)
-{
-    const QDate d = local.date();
-    const QTime t = local.time();
-    BLSystemTime s;
-    s.Year = quint16(d.year());
-    s.Month = quint16(d.month());
-    s.DayOfWeek = quint16(d.dayOfWeek() % 7); // Qt: Monday 1 .. Sunday 7
-    s.Day = quint16(d.day());
-    s.Hour = quint16(t.hour());
-    s.Minute = quint16(t.minute());
-    s.Second = quint16(t.second());
-    s.Milliseconds = quint16(t.msec());
-    return s;
-}
-
 // ------------------------------------------------------------------ reader
 
 namespace {
@@ -113,29 +97,6 @@ size_t readSize(quint32 type)
     }
 }
 
-TraceReadReport::Status statusOf(int blError)
-{
-    switch (blError) {
-    case BL_ERR_OPEN: return TraceReadReport::OpenFailed;
-    case BL_ERR_NOT_BLF: return TraceReadReport::WrongFormat;
-    case BL_ERR_TRUNCATED: return TraceReadReport::Truncated;
-    case BL_ERR_UNSUPPORTED: return TraceReadReport::Unsupported;
-    default: return TraceReadReport::Corrupt;
-    }
-}
-
-QString errorText(int blError)
-{
-    switch (blError) {
-    case BL_ERR_OPEN: return QStringLiteral("the file cannot be opened");
-    case BL_ERR_NOT_BLF: return QStringLiteral("no BLF file header");
-    case BL_ERR_TRUNCATED: return QStringLiteral("the file ends inside an object");
-    case BL_ERR_UNSUPPORTED: return QStringLiteral("a container uses an unknown compression");
-    case BL_ERR_IO: return QStringLiteral("read error");
-    default: return QStringLiteral("the object structure breaks off (bad signature, size or compressed data)");
-    }
-}
-
 // Identifier word of an object: 29 bits and the extended bit.
 quint32 objectId(quint32 id)
 {
@@ -147,51 +108,21 @@ quint32 objectId(quint32 id)
 TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
 {
     TraceReadReport report;
-    report.format = QStringLiteral("BLF");
-    BLHANDLE h;
     QByteArray memory;
-    if (auto *buffer = qobject_cast<QBuffer *>(&src.in)) {
-        memory = buffer->data();
-        h = BLCreateFileFromMemory(memory.constData(), size_t(memory.size()));
-    } else {
-        h = BLCreateFile(QFile::encodeName(src.fileName).constData(), BL_GENERIC_READ);
-    }
+    const BLHANDLE h = blfOpenSource(src.in, src.fileName, memory, report);
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
     if (h == BL_INVALID_HANDLE) {
-        const int e = BLGetLastError(BL_INVALID_HANDLE);
-        report.fail(statusOf(e), errorText(e));
         emitter.finish();
         return report;
     }
-    BLFileStatistics stats;
-    std::memset(&stats, 0, sizeof stats);
-    stats.StatisticsSize = sizeof stats;
-    BLGetFileStatisticsEx(h, &stats);
-
-    ReadBuffer buf;
-    BLObjectHeaderBase base;
     bool haveOrigin = false;
     quint64 origin = 0, prev = 0;
     qint64 outOfRange = 0;
-    while (BLPeekObject(h, &base)) {
-        const size_t size = readSize(base.ObjectType);
-        if (!size) {
-            ++report.skipped;
-            if (!BLSkipObject(h, &base))
-                break;
-            continue;
-        }
-        std::memset(&buf, 0, sizeof buf);
-        buf.base = base;
-        if (!BLReadObjectSecure(h, &buf.base, size))
-            break;
-        BLFreeObject(h, &buf.base);
-        if (!src.progress.tick(qint64(BLGetReadPosition(h)), report))
-            break;
+    blfReadObjects<ReadBuffer>(h, src.progress, report, readSize, [&](const ReadBuffer &buf) {
         CANFD_MSG m;
         std::memset(&m, 0, sizeof m);
         int channel; // 1-based as in the file
-        switch (base.ObjectType) {
+        switch (buf.base.ObjectType) {
         case BL_OBJ_TYPE_CAN_MESSAGE:
         case BL_OBJ_TYPE_CAN_MESSAGE2: {
             const BLCanMessage &o = buf.can;
@@ -237,12 +168,10 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
         }
         if (channel < 1 || channel > 4) {
             ++outOfRange; // the records have room for channels 1 to 4 only
-            continue;
+            return true;
         }
         m.Flags |= quint8((channel - 1) << 5);
-        // Time stamps in the unit the object flags name.
-        const quint64 t = (buf.fd.Header.ObjectFlags & BL_OBJ_FLAG_TIME_TEN_MICS) ? buf.fd.Header.ObjectTimeStamp * 10000u
-                                                                                  : buf.fd.Header.ObjectTimeStamp;
+        const quint64 t = blfObjectNs(buf.fd.Header);
         if (!haveOrigin) {
             haveOrigin = true;
             origin = t;
@@ -257,11 +186,9 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             emitter.push(m, t > prev ? double(t - prev) / 1e6 : 0.0);
         }
         prev = t;
-    }
-    const int e = BLGetLastError(h);
-    if (e != BL_OK)
-        report.fail(statusOf(e), errorText(e));
-    BLCloseHandle(h);
+        return true;
+    });
+    blfCloseSource(h, report);
     if (!emitter.finish())
         report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
     report.frames = emitter.count();

@@ -4,7 +4,6 @@
 #include "binlog.h"
 #include "podlink_types.h"
 
-#include <QDateTime>
 #include <QtGlobal>
 
 // BLF objects of CAN records. Classic records become CAN message objects
@@ -23,9 +22,5 @@ union CanBlfObject {
 // returns the object to write.
 const BLObjectHeaderBase *canBlfObject(const CAN_MSG &msg, quint64 ns, CanBlfObject &out);
 const BLObjectHeaderBase *canBlfObject(const CANFD_MSG &msg, quint64 ns, CanBlfObject &out);
-
-// The date and time fields of a BLF header for a local time (day of the
-// week 0 = Sunday).
-BLSystemTime blfSystemTime(const QDateTime &local);
 
 #endif // CANBLF_H

@@ -96,17 +96,7 @@ CANFileConverter::TraceKind CANFileConverter::recognize(const QString &fileName,
 
 QString CANFileConverter::firstLine(const QString &fileName, bool *opened)
 {
-    QFile file(fileName);
-    const bool ok = file.open(QIODevice::ReadOnly);
-    if (opened)
-        *opened = ok;
-    if (!ok)
-        return QString();
-    const QByteArray head = file.read(4096);
-    int end = head.indexOf('\n');
-    if (end < 0)
-        end = head.size();
-    return titleText(head.constData(), end);
+    return traceFirstLine(fileName, opened);
 }
 
 TraceReadReport CANFileConverter::readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<CANFD_MSG> &out,
@@ -149,7 +139,6 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
                                                TraceReadReport *report, const std::atomic_bool *cancel)
 {
     TraceReadReport r;
-    QString made;
     bool opened;
     const QString line = firstLine(fileName, &opened);
     if (!opened) {
@@ -157,23 +146,19 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
     } else if (recognize(fileName, line) == SendList) {
         r.format = QStringLiteral("CAN send list");
         r.fail(TraceReadReport::WrongFormat, QStringLiteral("a CAN send list is not a trace"));
-    } else if (QTemporaryFile *cache = PlaybackCache::create(fileName, kSuffix)) {
-        FileSink<CANFD_MSG> sink(*cache);
-        TraceProgress progress(nullptr, cancel, 0);
-        r = readTrace(fileName, keepTimeStamp, sink, progress);
-        cache->close();
-        made = cache->fileName();
-        delete cache;
     } else {
-        r.fail(TraceReadReport::SinkFailed, QStringLiteral("no playback cache can be created"));
+        return PlaybackCache::convert<CANFD_MSG>(
+            fileName, kSuffix,
+            [&](RecordSink<CANFD_MSG> &sink, TraceProgress &progress) {
+                return readTrace(fileName, keepTimeStamp, sink, progress);
+            },
+            cacheName, report, cancel);
     }
     if (report)
         *report = r;
     if (cacheName)
-        *cacheName = made;
-    else if (!made.isEmpty())
-        QFile::remove(made); // nobody would own it
-    return !made.isEmpty();
+        cacheName->clear();
+    return false;
 }
 
 QString CANFileConverter::getCANFDMsg(const QString &fileName, bool keepTimeStamp, bool, TraceReadReport *report)

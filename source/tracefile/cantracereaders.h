@@ -21,12 +21,7 @@ class QIODevice;
 // Records keep only what the format carries; identifiers are cut to 29 bits
 // (a file cannot forge the error-frame marker), channels outside 1..4 are
 // refused, and no size or count in a file is trusted beyond what was read.
-struct CanTraceSource {
-    QIODevice &in;
-    QString fileName;
-    bool keepTimeStamp;
-    TraceProgress &progress;
-};
+using CanTraceSource = TraceSource;
 
 // Display lists of this program (current layout, with the other tools' CSV
 // layouts it also reads when the first line is not its own title).

@@ -1,7 +1,14 @@
 #ifndef PLAYBACKCACHE_H
 #define PLAYBACKCACHE_H
 
+#include "traceemitter.h"
+#include "tracereport.h"
+
+#include <QFile>
 #include <QString>
+#include <QTemporaryFile>
+
+#include <atomic>
 
 class QTemporaryFile;
 
@@ -17,6 +24,36 @@ namespace PlaybackCache {
 // the given suffix (".canplayback"). Null when it cannot be created (the
 // file stays closed then); the object does not delete its file.
 QTemporaryFile *create(const QString &sourceFile, const QString &suffix);
+
+// Converts a source into a new cache: `read(sink, progress)` streams the
+// source's records into the cache. The cache's name goes to `cacheName`
+// (the caller owns the file; without `cacheName` it is removed). False (and
+// no cache) when none can be created; the report says what the reading came
+// to. Setting `cancel` ends the reading early (the cache keeps what was read).
+template <class Rec, class Read>
+bool convert(const QString &sourceFile, const QString &suffix, Read read, QString *cacheName,
+             TraceReadReport *report, const std::atomic_bool *cancel)
+{
+    TraceReadReport r;
+    QString made;
+    if (QTemporaryFile *cache = create(sourceFile, suffix)) {
+        FileSink<Rec> sink(*cache);
+        TraceProgress progress(nullptr, cancel, 0);
+        r = read(sink, progress);
+        cache->close();
+        made = cache->fileName();
+        delete cache;
+    } else {
+        r.fail(TraceReadReport::SinkFailed, QStringLiteral("no playback cache can be created"));
+    }
+    if (report)
+        *report = r;
+    if (cacheName)
+        *cacheName = made;
+    else if (!made.isEmpty())
+        QFile::remove(made); // nobody would own it
+    return !made.isEmpty();
+}
 
 } // namespace PlaybackCache
 

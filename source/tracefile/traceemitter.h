@@ -56,6 +56,19 @@ private:
     QList<Rec> &m_list;
 };
 
+// Only counts the records (benchmarks, fuzz targets).
+template <class Rec>
+class CountingSink : public RecordSink<Rec>
+{
+public:
+    qint64 n = 0;
+    bool write(const Rec *, int count) override
+    {
+        n += count;
+        return true;
+    }
+};
+
 // Writes the records' bytes to an open file, one write per batch.
 template <class Rec>
 class FileSink : public RecordSink<Rec>

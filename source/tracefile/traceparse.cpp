@@ -1,5 +1,7 @@
 #include "traceparse.h"
+#include "tracereport.h"
 
+#include <QFile>
 #include <QTextCodec>
 
 #include <cstring>
@@ -348,4 +350,19 @@ bool hasHighBytes(const char *p, int n)
             return true;
     }
     return false;
+}
+
+QString traceFirstLine(const QString &fileName, bool *opened)
+{
+    QFile file(fileName);
+    const bool ok = file.open(QIODevice::ReadOnly);
+    if (opened)
+        *opened = ok;
+    if (!ok)
+        return QString();
+    const QByteArray head = file.read(4096);
+    int end = head.indexOf('\n');
+    if (end < 0)
+        end = head.size();
+    return titleText(head.constData(), end);
 }

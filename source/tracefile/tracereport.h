@@ -2,6 +2,8 @@
 #define TRACEREPORT_H
 
 #include <QString>
+
+class QIODevice;
 #include <QtGlobal>
 
 #include <atomic>
@@ -95,5 +97,19 @@ private:
     qint64 m_total = 0;
     quint32 m_calls = 0;
 };
+
+// What a trace reader of any bus reads: an open, seekable source, its name
+// (some formats are told apart or read differently by their extension),
+// whether records keep their time stamps, and the reading's progress.
+struct TraceSource {
+    QIODevice &in;
+    QString fileName;
+    bool keepTimeStamp;
+    TraceProgress &progress;
+};
+
+// The first line of a file as recognition compares it (titleText of at most
+// its first 4 KiB); empty, with *opened false, when the file cannot be read.
+QString traceFirstLine(const QString &fileName, bool *opened = nullptr);
 
 #endif // TRACEREPORT_H

@@ -1,6 +1,7 @@
 #include "tracewriter.h"
 
 #include <QDebug>
+#include <QLocale>
 
 namespace {
 const int kDrainAt = 1 << 20;
@@ -14,7 +15,8 @@ TraceFormat traceFormatFromName(const QString &fileName)
         TraceFormat format;
     } order[] = {
         {".blf", TraceFormat::Blf},   {".txt", TraceFormat::Txt},  {".csv", TraceFormat::Csv},
-        {".html", TraceFormat::Html}, {".cdat", TraceFormat::Raw}, {".asc", TraceFormat::Asc},
+        {".html", TraceFormat::Html}, {".cdat", TraceFormat::Raw}, {".ldat", TraceFormat::Raw},
+        {".asc", TraceFormat::Asc},
     };
     for (const auto &o : order) {
         if (lower.contains(QLatin1String(o.ext)))
@@ -229,4 +231,49 @@ bool RawRecordWriter::append(const char *records, int count)
         setError(m_file.errorString());
     m_records += count;
     return errorString().isEmpty();
+}
+
+// ---------------------------------------------------------------------- ASC
+
+QString AscTraceWriter::startText(const QDateTime &local)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(local, QStringLiteral("ddd MMM d hh:mm:ss.zzz ap yyyy"));
+}
+
+void AscTraceWriter::head(const char *firstRecord)
+{
+    m_headDone = true;
+    if (appending())
+        return;
+    QDateTime start = m_start;
+    if (!start.isValid())
+        start = firstRecord ? QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(firstRecord))
+                            : QDateTime::currentDateTime();
+    const QString text = startText(start.toLocalTime());
+    put("\xEF\xBB\xBF", 3);
+    put(QStringLiteral("date %1\r\nbase hex timestamps absolute\r\nBegin TriggerBlock %1\r\n").arg(text).toUtf8());
+}
+
+bool AscTraceWriter::append(const char *records, int count)
+{
+    if (count <= 0)
+        return true;
+    if (!m_headDone)
+        head(records);
+    const int size = m_format->traceRecordSize();
+    for (int i = 0; i < count; ++i) {
+        putRecord(records + qint64(i) * size);
+        if (m_out.size() >= kDrainAt && !drain())
+            return false;
+    }
+    m_records += count;
+    return drain();
+}
+
+void AscTraceWriter::writeTail()
+{
+    if (!m_headDone)
+        head(nullptr);
+    put(QByteArray("End TriggerBlock\r\n"));
 }

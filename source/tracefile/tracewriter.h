@@ -2,6 +2,7 @@
 #define TRACEWRITER_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -20,8 +21,8 @@
 enum class TraceFormat { None, Csv, Txt, Html, Asc, Raw, Blf };
 
 // The format of a file name: the first of ".blf", ".txt", ".csv", ".html",
-// ".cdat" and ".asc" that the lower-case name contains (so "x.cdat.txt" is
-// text and "x.BLF" is BLF); None when it contains none.
+// ".cdat", ".ldat" and ".asc" that the lower-case name contains (so
+// "x.cdat.txt" is text and "x.BLF" is BLF); None when it contains none.
 TraceFormat traceFormatFromName(const QString &fileName);
 
 // What the writers need of a bus's formatter. Implementations are immutable
@@ -164,6 +165,35 @@ protected:
 private:
     QByteArray m_header;
     int m_recordSize;
+};
+
+// Vector ASC traces, the frame of every bus: UTF-8 with a byte-order mark,
+// "date <start>", "base hex timestamps absolute", "Begin TriggerBlock
+// <start>", one line per record (the bus's putRecord), "End TriggerBlock"
+// when the file is closed. The start is the absolute time of the first
+// record (or the time set by setStartTime), in English: "Wed Dec 16
+// 04:58:04.250 am 2026".
+class AscTraceWriter : public TraceWriter
+{
+public:
+    // Start time of the head instead of the first record's time.
+    void setStartTime(const QDateTime &start) { m_start = start; }
+    bool append(const char *records, int count) override;
+    static QString startText(const QDateTime &local);
+
+protected:
+    explicit AscTraceWriter(std::shared_ptr<const TraceRowFormat> format) : m_format(std::move(format)) {}
+    // Puts the line of one record, line end included.
+    virtual void putRecord(const char *record) = 0;
+    void writeTail() override;
+    const TraceRowFormat &format() const { return *m_format; }
+
+private:
+    void head(const char *firstRecord);
+
+    std::shared_ptr<const TraceRowFormat> m_format;
+    QDateTime m_start;
+    bool m_headDone = false;
 };
 
 #endif // TRACEWRITER_H

@@ -678,7 +678,9 @@ void TestLinLdf::batchDialog()
                   "   1.250000 L1 10 Tx 2 21 50 checksum = 8D\n   1.270000 L1 21 Rx 4 D0 07 28 00 checksum = 00\n");
     }
     QCOMPARE(LINFileConverter::getLINMsg(data + "/trace.ldat", 1).size(), 2);
-    QCOMPARE(LINFileConverter::getLINMsg(data + "/trace.ldat", 0).at(0).Timestamp, 0u - 1500u);
+    // The second frame is earlier than the first: the delay is 0, not a
+    // wrapped-around 49 days.
+    QCOMPARE(LINFileConverter::getLINMsg(data + "/trace.ldat", 0).at(0).Timestamp, 0u);
 
     ScriptedPrompter prompter;
     ScriptedFileDialog dialogs;
@@ -714,8 +716,8 @@ void TestLinLdf::batchDialog()
     QFile asc(data + "/trace.csv");
     QVERIFY(asc.open(QIODevice::ReadOnly));
     const QByteArray ascOut = asc.readAll();
-    QVERIFY(ascOut.contains("\r\n1,1.250,BCM,BCM_Command, , , ,10 [10],21 50\r\n[1]0, , , ,WiperMode,1 - Interval, , ,0x1\r\n"));
-    QVERIFY(ascOut.contains("\r\n2,1.270,LightSensor,Light_Sensor, , , ,21 [21],D0 07 28 00\r\n"));
+    QVERIFY(ascOut.contains("\r\n1,1.250,BCM,BCM_Command, , , ,10 [50],21 50\r\n[1]0, , , ,WiperMode,1 - Interval, , ,0x1\r\n"));
+    QVERIFY(ascOut.contains("\r\n2,1.270,LightSensor,Light_Sensor, , , ,21 [61],D0 07 28 00\r\n"));
     QFile raw(data + "/trace_2.csv");
     QVERIFY(raw.open(QIODevice::ReadOnly));
     const QByteArray rawOut = raw.readAll();

@@ -76,7 +76,11 @@ typedef void *BLHANDLE;
 #define BL_OBJ_TYPE_LOG_CONTAINER    10
 #define BL_OBJ_TYPE_LIN_MESSAGE      11
 #define BL_OBJ_TYPE_CAN_DRIVER_ERROR 31
+#define BL_OBJ_TYPE_LIN_WAKEUP       21
 #define BL_OBJ_TYPE_LIN_MESSAGE2     57
+#define BL_OBJ_TYPE_LIN_SND_ERROR2   58
+#define BL_OBJ_TYPE_LIN_RCV_ERROR2   61
+#define BL_OBJ_TYPE_LIN_WAKEUP2      62
 #define BL_OBJ_TYPE_APP_TEXT         65
 #define BL_OBJ_TYPE_REALTIMECLOCK    71
 #define BL_OBJ_TYPE_CAN_ERROR_EXT    73
@@ -250,6 +254,40 @@ typedef struct BLCanErrorFrameExt {
     uint8_t Data[8];
 } BLCanErrorFrameExt;
 
+/* LIN message (type 11): Dir 0 receive, 1 transmit. */
+typedef struct BLLinMessage {
+    BLObjectHeader Header;
+    uint16_t Channel;
+    uint8_t Id;
+    uint8_t Dlc;
+    uint8_t Data[8];
+    uint8_t FsmId;
+    uint8_t FsmState;
+    uint8_t HeaderTime;
+    uint8_t FullTime;
+    uint16_t Crc;
+    uint8_t Dir;
+    uint8_t Reserved[5];
+} BLLinMessage;
+
+/* LIN message 2 (type 57; 58 and 61 share its frame fields): Id is the
+ * protected identifier, ChecksumModel 0 classic, 1 enhanced; Dir 0 receive,
+ * 1 transmit. The bus-timing fields between them are kept as bytes. */
+typedef struct BLLinMessage2 {
+    BLObjectHeader Header;
+    uint8_t Reserved1[12];
+    uint16_t Channel;
+    uint8_t Reserved2[23];
+    uint8_t Id;
+    uint8_t Dlc;
+    uint8_t ChecksumModel;
+    uint8_t Reserved3[72];
+    uint8_t Data[8];
+    uint16_t Crc;
+    uint8_t Dir;
+    uint8_t Reserved4[29];
+} BLLinMessage2;
+
 #pragma pack(pop)
 
 /* path: file name in the local 8-bit encoding; access: BL_GENERIC_READ or
@@ -310,6 +348,13 @@ static_assert(offsetof(BLCanFdMessage64, Flags) == 44, "CAN FD 64 flags at 44");
 static_assert(offsetof(BLCanFdMessage64, Dir) == 66, "CAN FD 64 direction at 66");
 static_assert(offsetof(BLCanFdMessage64, Data) == 72, "CAN FD 64 data at 72");
 static_assert(sizeof(BLCanErrorFrameExt) == 64, "CAN error frame ext is 64 bytes");
+static_assert(sizeof(BLLinMessage) == 56, "LIN message is read with 56 bytes");
+static_assert(offsetof(BLLinMessage, Dir) == 50, "LIN message direction at 50");
+static_assert(sizeof(BLLinMessage2) == 184, "LIN message 2 is 184 bytes");
+static_assert(offsetof(BLLinMessage2, Channel) == 44, "LIN message 2 channel at 44");
+static_assert(offsetof(BLLinMessage2, Id) == 69, "LIN message 2 identifier at 69");
+static_assert(offsetof(BLLinMessage2, Data) == 144, "LIN message 2 data at 144");
+static_assert(offsetof(BLLinMessage2, Dir) == 154, "LIN message 2 direction at 154");
 #endif
 
 #endif /* BINLOG_H */

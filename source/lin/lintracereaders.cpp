@@ -1,0 +1,514 @@
+#include "lintracereaders.h"
+
+#include "blftrace.h"
+#include "linfileconverter.h"
+#include "linrecord.h"
+#include "rawrecordfile.h"
+#include "tracelinereader.h"
+#include "traceparse.h"
+#include "tracereaderutil.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cmath>
+#include <cstring>
+
+void setRecordTime(LIN_EX_MSG &m, quint64 ms)
+{
+    m.Timestamp = quint32(ms);
+    m.TimestampHigh = quint8(ms >> 32);
+}
+
+void setRecordDelayMs(LIN_EX_MSG &m, double ms)
+{
+    const double t = std::trunc(ms);
+    m.Timestamp = t > 0 ? (t < 4294967295.0 ? quint32(t) : 0xFFFFFFFFu) : 0;
+    m.TimestampHigh = 0;
+}
+
+namespace {
+
+const int kMaxFields = 64;
+
+// One blank-separated line: its fields as pointers into the line.
+struct Fields {
+    const char *p[kMaxFields];
+    int n[kMaxFields];
+    int count = 0;
+    bool is(int i, const char *text) const
+    {
+        const int len = int(std::strlen(text));
+        return i < count && n[i] == len && std::memcmp(p[i], text, size_t(len)) == 0;
+    }
+};
+
+// A hexadecimal identifier field ("3c", "0x3c"): its six bits; false when
+// the field is no hexadecimal number.
+bool hexId(const char *p, int n, quint8 &id)
+{
+    quint32 v = 0;
+    if (!isHexBytes(p, n, &v))
+        return false;
+    id = quint8(v & 0x3F);
+    return true;
+}
+
+int dataLength(const char *p, int n)
+{
+    const qint64 v = parseAutoBase(p, n);
+    return v < 0 ? 0 : (v >= 8 ? 8 : int(v));
+}
+
+// Reads the lines of a text trace, handing each with its fields to `take`.
+template <class Take>
+void readLines(const LinTraceSource &src, TraceReadReport &report, Take take)
+{
+    TraceLineReader lines(src.in);
+    const char *line;
+    int len;
+    Fields f;
+    while (lines.next(line, len)) {
+        if (!src.progress.tick(lines.position(), report))
+            break;
+        f.count = splitBlank(line, len, f.p, f.n, kMaxFields);
+        if (!take(line, len, f))
+            ++report.skipped;
+    }
+    if (lines.readError())
+        report.fail(TraceReadReport::Corrupt, QStringLiteral("read error"));
+}
+
+bool contains(const char *line, int len, const char *word)
+{
+    return QByteArray::fromRawData(line, len).contains(word);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------- raw
+
+TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("LIN raw data");
+    TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
+    if (!LINFileConverter::isRawLINHeader(RawRecordFile::headerLine(src.in)) || !src.in.seek(RawRecordFile::HeaderSize)) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no LIN raw data header"));
+        return finishReading(emitter, report);
+    }
+    if (src.in.size() < RawRecordFile::HeaderSize) {
+        report.fail(TraceReadReport::Truncated, QStringLiteral("the file ends inside its header"));
+        return finishReading(emitter, report);
+    }
+    const int recSize = int(sizeof(LIN_EX_MSG));
+    QByteArray block;
+    bool havePrev = false;
+    qint32 prev = 0;
+    qint64 pos = RawRecordFile::HeaderSize;
+    for (;;) {
+        block = src.in.read(recSize * 4096);
+        if (block.isEmpty())
+            break;
+        const int n = block.size() / recSize;
+        for (int i = 0; i < n; ++i) {
+            LIN_EX_MSG m;
+            std::memcpy(&m, block.constData() + i * recSize, sizeof m);
+            m.MsgType = LinRecord::kindOf(m);
+            const qint32 t = qint32(m.Timestamp);
+            if (src.keepTimeStamp)
+                emitter.push(m);
+            else
+                emitter.push(m, havePrev ? double(qint64(t) - qint64(prev)) : 0.0);
+            havePrev = true;
+            prev = t;
+        }
+        pos += block.size();
+        if (block.size() % recSize) {
+            report.fail(TraceReadReport::Truncated, QStringLiteral("the last record is cut short"));
+            break;
+        }
+        if (!src.progress.tick(pos, report) || emitter.failed())
+            break;
+    }
+    return finishReading(emitter, report);
+}
+
+// ---------------------------------------------------------------------- ASC
+
+TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("ASC");
+    TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
+    bool havePrev = false;
+    quint64 prevUs = 0;
+    readLines(src, report, [&](const char *line, int len, const Fields &f) {
+        if (f.count < 5 || !isDecBytes(f.p[0], f.n[0]) || !std::memchr(f.p[1], 'L', size_t(f.n[1])))
+            return false;
+        LIN_EX_MSG m;
+        std::memset(&m, 0, sizeof m);
+        // "Li" is channel 1; "L<n>" channel n (counted from 1 as the writer does).
+        int channel = 0;
+        if (f.n[1] > 1 && f.p[1][1] != 'i') {
+            const quint64 n = parseUDec(f.p[1] + 1, f.n[1] - 1);
+            channel = n >= 1 && n <= 16 ? int(n - 1) : 0;
+        }
+        if (f.is(2, "WakeupFrame")) {
+            m.MsgType = 5;
+            m.PID = 0xFF;
+            m.ChannelKind = quint8(channel | 0x50);
+        } else {
+            quint8 id;
+            if (!hexId(f.p[2], f.n[2], id))
+                return false;
+            m.PID = LinRecord::pidOf(id);
+            const bool tx = f.is(3, "Tx");
+            m.MsgType = tx ? 3 : 4;
+            m.ChannelKind = quint8(channel | (tx ? 0x30 : 0x40));
+            if (tx || f.is(3, "Rx")) {
+                const int dlc = dataLength(f.p[4], f.n[4]);
+                m.DataLen = quint8(dlc);
+                for (int i = 0; i < dlc && 5 + i < f.count; ++i)
+                    m.Data[i] = quint8(parseHex32(f.p[5 + i], f.n[5 + i]));
+                const quint8 classic = LinRecord::checksum(0, m.Data, dlc, false);
+                int at = -1;
+                for (int i = 5; i < f.count; ++i) {
+                    if (f.is(i, "checksum")) {
+                        at = i;
+                        break;
+                    }
+                }
+                if (contains(line, len, "enhanced")) {
+                    m.CheckType = 1;
+                    m.Check = LinRecord::checksum(m.PID, m.Data, dlc, true);
+                } else if (at >= 0 && at + 2 < f.count) {
+                    m.Check = quint8(parseHex32(f.p[at + 2], f.n[at + 2]));
+                    m.CheckType = m.Check == classic ? 0 : 1;
+                } else {
+                    m.Check = classic;
+                }
+            }
+        }
+        bool ok = false;
+        const quint64 us = parseSecondsUs(f.p[0], f.n[0], &ok);
+        emitter.pushTimed(m, us / 1000u, havePrev ? (double(us) - double(prevUs)) / 1000.0 : 0.0);
+        havePrev = true;
+        prevUs = us;
+        return !emitter.failed();
+    });
+    return finishReading(emitter, report, "no LIN frame lines");
+}
+
+// --------------------------------------------------------------------- LTRC
+
+TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("LTRC");
+    TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
+    bool havePrev = false;
+    qint64 prevUs = 0;
+    readLines(src, report, [&](const char *line, int len, const Fields &f) {
+        if (len > 0 && line[0] == ';')
+            return true; // comment
+        if (f.count < 7 || !std::memchr(f.p[0], ')', size_t(f.n[0])))
+            return false;
+        LIN_EX_MSG m;
+        std::memset(&m, 0, sizeof m);
+        if (f.is(3, "WakeupFrame")) {
+            m.MsgType = 5;
+            m.PID = 0xFF;
+            m.ChannelKind = 0x50;
+        } else {
+            quint8 id;
+            if (!hexId(f.p[3], f.n[3], id))
+                return false;
+            m.PID = LinRecord::pidOf(id);
+            const bool pub = f.is(2, "Pub");
+            m.MsgType = pub ? 3 : 4;
+            m.ChannelKind = pub ? 0x30 : 0x40;
+            const int dlc = dataLength(f.p[4], f.n[4]);
+            m.DataLen = quint8(dlc);
+            for (int i = 0; i < dlc && 5 + i < f.count; ++i)
+                m.Data[i] = quint8(parseHex32(f.p[5 + i], f.n[5 + i]));
+            if (5 + dlc < f.count)
+                m.Check = quint8(parseHex32(f.p[5 + dlc], f.n[5 + dlc]));
+            if (f.is(6 + dlc, "EH"))
+                m.CheckType = 1;
+            else if (m.Check == LinRecord::checksum(0, m.Data, dlc, false)
+                     || m.Check == LinRecord::checksum(m.PID, m.Data, dlc, true))
+                m.CheckType = 0;
+            else
+                m.CheckType = 4;
+        }
+        // Times in µs as 64-bit values: long recordings pass 2^31 µs.
+        bool ok = false;
+        const quint64 us = parseUDec(f.p[1], f.n[1], &ok);
+        const qint64 t = ok && us < (1ull << 62) ? qint64(us) : 0;
+        emitter.pushTimed(m, quint64(t / 1000), havePrev ? double(t / 1000 - prevUs / 1000) : 0.0);
+        havePrev = true;
+        prevUs = t;
+        return !emitter.failed();
+    });
+    return finishReading(emitter, report, "no LTRC frame lines");
+}
+
+// ---------------------------------------------------------------------- BLF
+
+namespace {
+union LinBlfBuffer {
+    BLObjectHeaderBase base;
+    BLObjectHeader header;
+    BLLinMessage lin;
+    BLLinMessage2 lin2;
+};
+
+size_t linBlfReadSize(quint32 type)
+{
+    switch (type) {
+    case BL_OBJ_TYPE_LIN_MESSAGE:
+    case BL_OBJ_TYPE_LIN_WAKEUP: return sizeof(BLLinMessage);
+    case BL_OBJ_TYPE_LIN_MESSAGE2:
+    case BL_OBJ_TYPE_LIN_SND_ERROR2:
+    case BL_OBJ_TYPE_LIN_RCV_ERROR2:
+    case BL_OBJ_TYPE_LIN_WAKEUP2: return sizeof(BLLinMessage2);
+    default: return 0;
+    }
+}
+
+quint8 channelBits(quint16 channel)
+{
+    return quint8((quint8(channel) - 1) & 0x0F);
+}
+} // namespace
+
+TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    TraceReadReport report;
+    QByteArray memory;
+    const BLHANDLE h = blfOpenSource(src.in, src.fileName, memory, report);
+    TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
+    if (h == BL_INVALID_HANDLE)
+        return finishReading(emitter, report);
+    bool haveOrigin = false;
+    quint64 origin = 0, prevMs = 0;
+    blfReadObjects<LinBlfBuffer>(h, src.progress, report, linBlfReadSize, [&](const LinBlfBuffer &buf) {
+        LIN_EX_MSG m;
+        std::memset(&m, 0, sizeof m);
+        switch (buf.base.ObjectType) {
+        case BL_OBJ_TYPE_LIN_MESSAGE: {
+            const BLLinMessage &o = buf.lin;
+            const bool rx = o.Dir == 0;
+            m.MsgType = rx ? 2 : 1;
+            m.CheckType = 1;
+            m.DataLen = quint8(qMin<int>(o.Dlc, 8));
+            m.PID = o.Id;
+            std::memcpy(m.Data, o.Data, m.DataLen);
+            m.ChannelKind = quint8(channelBits(o.Channel) | (rx ? 0x20 : 0x10));
+            break;
+        }
+        case BL_OBJ_TYPE_LIN_WAKEUP:
+            m.MsgType = 5;
+            m.CheckType = 1;
+            m.PID = 0xFF;
+            m.ChannelKind = quint8(channelBits(buf.lin.Channel) | 0x50);
+            break;
+        case BL_OBJ_TYPE_LIN_WAKEUP2:
+            m.MsgType = 5;
+            m.PID = 0xFF;
+            m.ChannelKind = 0x50;
+            break;
+        default: { // LIN message 2 and its error forms
+            const BLLinMessage2 &o = buf.lin2;
+            const bool rx = o.Dir == 0;
+            const int n = qMin<int>(o.Dlc, 8);
+            m.MsgType = rx ? 2 : 1;
+            m.CheckType = o.ChecksumModel;
+            m.DataLen = quint8(n);
+            m.PID = o.Id;
+            std::memcpy(m.Data, o.Data, size_t(n));
+            if (o.ChecksumModel == 0)
+                m.Check = LinRecord::checksum(0, m.Data, n, false);
+            else
+                m.Check = o.Dlc == 255 ? 0xFF : LinRecord::checksum(m.PID, m.Data, n, true);
+            m.ChannelKind = quint8(channelBits(o.Channel) | (rx ? 0x20 : 0x10));
+            break;
+        }
+        }
+        const quint64 ms = blfObjectNs(buf.header) / 1000000u;
+        if (!haveOrigin) {
+            haveOrigin = true;
+            origin = ms;
+            prevMs = ms;
+        }
+        emitter.pushTimed(m, ms > origin ? ms - origin : 0, ms > prevMs ? double(ms - prevMs) : 0.0);
+        prevMs = ms;
+        return !emitter.failed();
+    });
+    blfCloseSource(h, report);
+    return finishReading(emitter, report);
+}
+
+// ------------------------------------------------------------ display list
+
+namespace {
+// A column title as written in either language.
+bool titleIs(const QString &cell, const char *text)
+{
+    return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text);
+}
+bool titleStarts(const QString &cell, const char *text)
+{
+    return cell.startsWith(QString::fromUtf8(text))
+        || cell.startsWith(QCoreApplication::translate("LINFileData", text));
+}
+} // namespace
+
+TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    TraceReadReport report;
+    report.format = QStringLiteral("LIN display list");
+    TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
+    TraceLineReader lines(src.in);
+    const char *line;
+    int len;
+    if (!lines.next(line, len) || titleText(line, len) != QLatin1String("PODLCAN&LIN Display List File V2.0")) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no LIN display list title"));
+        return finishReading(emitter, report);
+    }
+    if (!lines.next(line, len)) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no column titles"));
+        return finishReading(emitter, report);
+    }
+    QStringList titles = lineText(line, len).split(QLatin1Char(','));
+    titles.removeAll(QString());
+    int colNum = -1, colChannel = -1, colType = -1, colId = -1, colMode = -1, colData = -1, colCheck = -1,
+        colTime = -1;
+    for (int i = 0; i < titles.size(); ++i) {
+        const QString &t = titles.at(i);
+        if (titleIs(t, "序号")) colNum = i;
+        else if (titleIs(t, "通道号")) colChannel = i;
+        else if (titleIs(t, "数据类型")) colType = i;
+        else if (t == QLatin1String("ID[PID]")) colId = i;
+        else if (titleIs(t, "校验模式")) colMode = i;
+        else if (titleStarts(t, "数据(")) colData = i;
+        else if (titleIs(t, "校验(Hex)")) colCheck = i;
+        else if (titleIs(t, "时间标识")) colTime = i;
+    }
+    if (colNum < 0) {
+        report.fail(TraceReadReport::WrongFormat, QStringLiteral("no row number column"));
+        return finishReading(emitter, report);
+    }
+    const QString dataTitle = colData >= 0 ? titles.at(colData) : QString();
+    const int base = dataTitle.contains(QLatin1String("Hex")) ? 16
+        : dataTitle.contains(QLatin1String("Dec"))           ? 10
+        : dataTitle.contains(QLatin1String("Bin"))           ? 2
+                                                              : 0;
+    const QString txBreak = QCoreApplication::translate("LINFileData", "同步间隔");
+    const QString txRead = QCoreApplication::translate("LINFileData", "主机读");
+    const QString txSlaveWrite = QCoreApplication::translate("LINFileData", "从机写");
+    const QString txSlaveRead = QCoreApplication::translate("LINFileData", "从机读");
+    qint64 running = 0;
+    double prevTime = 0;
+    bool haveFrame = false;
+    while (lines.next(line, len)) {
+        if (!src.progress.tick(lines.position(), report))
+            break;
+        const QStringList f = lineText(line, len).split(QLatin1Char(','));
+        if (f.size() < titles.size() || !isDecText(f.at(colNum))) {
+            ++report.skipped;
+            continue;
+        }
+        LIN_EX_MSG m;
+        std::memset(&m, 0, sizeof m);
+        int channel = 0;
+        if (colChannel >= 0) {
+            QString c = f.at(colChannel);
+            c.remove(QLatin1String("LIN"));
+            const int n = c.toInt();
+            channel = n >= 1 && n <= 16 ? n - 1 : 0;
+        }
+        m.Reserved = 0x55; // sync byte
+        if (colId >= 0) {
+            const QString id = f.at(colId);
+            const int a = id.indexOf(QLatin1Char('[')), b = id.indexOf(QLatin1Char(']'));
+            if (a >= 0 && b > a)
+                m.PID = quint8(uhex(id.mid(a + 1, b - a - 1)));
+            const QString type = colType >= 0 ? f.at(colType) : QString();
+            if (type == txBreak || titleIs(type, "同步间隔")) {
+                m.MsgType = 5;
+                m.PID = 0xFF;
+                m.ChannelKind = quint8(channel | 0x50);
+            } else if (type == txRead || titleIs(type, "主机读")) {
+                m.MsgType = 2;
+                m.ChannelKind = quint8(channel | 0x20);
+            } else if (type == txSlaveWrite || titleIs(type, "从机写")) {
+                // The view's own rows name the slave kinds too.
+                m.MsgType = 3;
+                m.ChannelKind = quint8(channel | 0x30);
+            } else if (type == txSlaveRead || titleIs(type, "从机读")) {
+                m.MsgType = 4;
+                m.ChannelKind = quint8(channel | 0x40);
+            } else {
+                m.MsgType = 1;
+                m.ChannelKind = quint8(channel | 0x10);
+            }
+        }
+        if (colMode >= 0 && !f.at(colMode).isEmpty()) {
+            const QString c = f.at(colMode);
+            m.CheckType = titleIs(c, "增强") || c.contains(QLatin1String("Enhanced")) ? 1
+                : titleIs(c, "标准") || c.contains(QLatin1String("Standard"))       ? 0
+                                                                                      : 4;
+        }
+        if (colData >= 0 && !f.at(colData).isEmpty()) {
+            const QString c = f.at(colData);
+            int n = 0;
+            if (base) {
+                const QStringList items = c.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                for (int i = 0; i < items.size() && n < 8; ++i)
+                    m.Data[n++] = quint8(items.at(i).toUInt(nullptr, base));
+            } else if (dataTitle.contains(QLatin1String("Str"))) {
+                for (int i = 0; i < c.size() && n < 8; ++i)
+                    m.Data[n++] = c.at(i).unicode() > 255 ? 0 : quint8(c.at(i).unicode());
+            }
+            m.DataLen = quint8(n);
+        }
+        if (colCheck >= 0 && !f.at(colCheck).isEmpty())
+            m.Check = quint8(uhex(f.at(colCheck)));
+        double delay = 0;
+        bool timed = false;
+        if (colTime >= 0) {
+            QString t = f.at(colTime);
+            t.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+            const QStringList parts = t.split(QLatin1Char('-'));
+            if (parts.size() == 1) {
+                delay = parts.at(0).toDouble();
+                running += qint64(delay);
+                timed = true;
+            } else if (parts.size() == 2) {
+                running = qint64(f.at(colTime).toDouble() * 1000.0);
+                timed = true;
+            } else if (parts.size() >= 4) {
+                running = qint64(clockMs(parts));
+                timed = true;
+            }
+            if (timed && parts.size() != 1) {
+                delay = haveFrame && running > prevTime ? double(running) - prevTime : 0.0;
+                prevTime = double(running);
+            }
+        }
+        if (src.keepTimeStamp) {
+            setRecordTime(m, quint64(running) & 0xFFFFFFFFull);
+            emitter.push(m);
+        } else if (timed) {
+            emitter.push(m, delay);
+        } else {
+            emitter.push(m, 0.0);
+        }
+        haveFrame = true;
+        if (emitter.failed())
+            break;
+    }
+    return finishReading(emitter, report, "no LIN frame rows");
+}

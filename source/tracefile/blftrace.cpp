@@ -1,0 +1,154 @@
+#include "blftrace.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+
+BLSystemTime blfSystemTime(const QDateTime &local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    BLSystemTime s;
+    s.Year = quint16(d.year());
+    s.Month = quint16(d.month());
+    s.DayOfWeek = quint16(d.dayOfWeek() % 7); // Qt: Monday 1 .. Sunday 7
+    s.Day = quint16(d.day());
+    s.Hour = quint16(t.hour());
+    s.Minute = quint16(t.minute());
+    s.Second = quint16(t.second());
+    s.Milliseconds = quint16(t.msec());
+    return s;
+}
+
+// ------------------------------------------------------------------ writer
+
+BlfTraceWriter::~BlfTraceWriter()
+{
+    if (m_handle != BL_INVALID_HANDLE)
+        close();
+}
+
+bool BlfTraceWriter::open(const QString &path, bool)
+{
+    m_handle = BLCreateFile(QFile::encodeName(path).constData(), BL_GENERIC_WRITE);
+    if (m_handle == BL_INVALID_HANDLE) {
+        setError(QStringLiteral("BLCreateFile failed"));
+        qDebug() << "Open file error" << path;
+        return false;
+    }
+    m_file.setFileName(path);
+    return true;
+}
+
+bool BlfTraceWriter::append(const char *records, int count)
+{
+    if (m_handle == BL_INVALID_HANDLE)
+        return false;
+    if (count <= 0)
+        return true;
+    if (!m_started) {
+        m_started = true;
+        m_base = m_format->traceTime(records);
+        QDateTime start = m_start;
+        if (!start.isValid())
+            start = QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(records));
+        const BLSystemTime st = blfSystemTime(start.toLocalTime());
+        if (!BLSetApplication(m_handle, 6, 1, 0, 1) || !BLSetMeasurementStartTime(m_handle, &st)
+            || !BLSetWriteOptions(m_handle, 6, 0)) {
+            setError(QStringLiteral("the BLF file cannot be prepared"));
+            BLCloseHandle(m_handle);
+            m_handle = BL_INVALID_HANDLE;
+            return false;
+        }
+    }
+    const int size = m_format->traceRecordSize();
+    for (int i = 0; i < count; ++i) {
+        const char *rec = records + qint64(i) * size;
+        const quint64 t = m_format->traceTime(rec);
+        const quint64 ns = t > m_base ? (t - m_base) * m_nsPerUnit : 0;
+        if (!BLWriteObject(m_handle, blfObject(rec, ns))) {
+            setError(QStringLiteral("writing the BLF file failed"));
+            return false;
+        }
+    }
+    m_records += count;
+    return true;
+}
+
+bool BlfTraceWriter::flush()
+{
+    if (m_handle == BL_INVALID_HANDLE)
+        return false;
+    if (!BLFlushFileBuffers(m_handle, 2))
+        setError(QStringLiteral("writing the BLF file failed"));
+    return errorString().isEmpty();
+}
+
+bool BlfTraceWriter::close()
+{
+    if (m_handle == BL_INVALID_HANDLE)
+        return false;
+    if (!BLCloseHandle(m_handle))
+        setError(QStringLiteral("writing the BLF file failed"));
+    m_handle = BL_INVALID_HANDLE;
+    return errorString().isEmpty();
+}
+
+// ------------------------------------------------------------------ reader
+
+namespace {
+
+TraceReadReport::Status statusOf(int blError)
+{
+    switch (blError) {
+    case BL_ERR_OPEN: return TraceReadReport::OpenFailed;
+    case BL_ERR_NOT_BLF: return TraceReadReport::WrongFormat;
+    case BL_ERR_TRUNCATED: return TraceReadReport::Truncated;
+    case BL_ERR_UNSUPPORTED: return TraceReadReport::Unsupported;
+    default: return TraceReadReport::Corrupt;
+    }
+}
+
+QString errorText(int blError)
+{
+    switch (blError) {
+    case BL_ERR_OPEN: return QStringLiteral("the file cannot be opened");
+    case BL_ERR_NOT_BLF: return QStringLiteral("no BLF file header");
+    case BL_ERR_TRUNCATED: return QStringLiteral("the file ends inside an object");
+    case BL_ERR_UNSUPPORTED: return QStringLiteral("a container uses an unknown compression");
+    case BL_ERR_IO: return QStringLiteral("read error");
+    default: return QStringLiteral("the object structure breaks off (bad signature, size or compressed data)");
+    }
+}
+
+} // namespace
+
+BLHANDLE blfOpenSource(QIODevice &in, const QString &fileName, QByteArray &memory, TraceReadReport &report)
+{
+    report.format = QStringLiteral("BLF");
+    BLHANDLE h;
+    if (auto *buffer = qobject_cast<QBuffer *>(&in)) {
+        memory = buffer->data();
+        h = BLCreateFileFromMemory(memory.constData(), size_t(memory.size()));
+    } else {
+        h = BLCreateFile(QFile::encodeName(fileName).constData(), BL_GENERIC_READ);
+    }
+    if (h == BL_INVALID_HANDLE) {
+        const int e = BLGetLastError(BL_INVALID_HANDLE);
+        report.fail(statusOf(e), errorText(e));
+        return h;
+    }
+    BLFileStatistics stats;
+    std::memset(&stats, 0, sizeof stats);
+    stats.StatisticsSize = sizeof stats;
+    BLGetFileStatisticsEx(h, &stats);
+    return h;
+}
+
+void blfCloseSource(BLHANDLE h, TraceReadReport &report)
+{
+    const int e = BLGetLastError(h);
+    if (e != BL_OK)
+        report.fail(statusOf(e), errorText(e));
+    BLCloseHandle(h);
+}

@@ -1,0 +1,100 @@
+#ifndef BLFTRACE_H
+#define BLFTRACE_H
+
+#include "binlog.h"
+#include "tracereport.h"
+#include "tracewriter.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstring>
+
+class QIODevice;
+
+// BLF traces through the BLF library, the same for every bus: the writer's
+// set-up and object loop, and the reader's object loop. Each bus supplies
+// only its objects.
+
+// The date and time fields of a BLF header for a local time (day of the
+// week 0 = Sunday).
+BLSystemTime blfSystemTime(const QDateTime &local);
+
+// BLF writer: application 6 1.0.1, zlib level 6, one object per record
+// (blfObject), time stamps in ns from the first record of the file. The
+// measurement start is the first record's absolute time (or the time set by
+// setStartTime). A file whose set-up fails is given up (closed) and
+// reported, never filled with unprepared objects.
+class BlfTraceWriter : public TraceWriter
+{
+public:
+    ~BlfTraceWriter() override;
+    void setStartTime(const QDateTime &start) { m_start = start; }
+    bool open(const QString &path, bool append = false) override;
+    bool append(const char *records, int count) override;
+    bool flush() override;
+    bool close() override;
+
+protected:
+    // `nsPerUnit`: nanoseconds per unit of the format's traceTime.
+    BlfTraceWriter(std::shared_ptr<const TraceRowFormat> format, quint64 nsPerUnit)
+        : m_format(std::move(format))
+        , m_nsPerUnit(nsPerUnit)
+    {
+    }
+    // The object of a record `ns` nanoseconds after the file's first one
+    // (kept by the writer until the next call).
+    virtual const BLObjectHeaderBase *blfObject(const char *record, quint64 ns) = 0;
+    const TraceRowFormat &format() const { return *m_format; }
+
+private:
+    std::shared_ptr<const TraceRowFormat> m_format;
+    quint64 m_nsPerUnit;
+    BLHANDLE m_handle = BL_INVALID_HANDLE;
+    QDateTime m_start;
+    bool m_started = false;
+    quint64 m_base = 0;
+};
+
+// The reading side: a BLF source opened through the library (from memory
+// when `in` is a QBuffer, else by `fileName`). Null handle: the report says
+// why.
+BLHANDLE blfOpenSource(QIODevice &in, const QString &fileName, QByteArray &memory, TraceReadReport &report);
+// Closes the handle and puts a read error of the library into the report.
+void blfCloseSource(BLHANDLE h, TraceReadReport &report);
+// An object's time stamp in nanoseconds, whatever unit its flags name.
+inline quint64 blfObjectNs(const BLObjectHeader &h)
+{
+    return (h.ObjectFlags & BL_OBJ_FLAG_TIME_TEN_MICS) ? h.ObjectTimeStamp * 10000u : h.ObjectTimeStamp;
+}
+
+// Reads every object of an open source: `readSize(type)` gives the bytes to
+// read an object of that type with (0: skipped), at most `Buffer`'s size;
+// `take(buffer)` gets each object read, zero-filled beyond what the object
+// holds, and returns false to stop. Progress ticks per object.
+template <class Buffer, class ReadSize, class Take>
+void blfReadObjects(BLHANDLE h, TraceProgress &progress, TraceReadReport &report, ReadSize readSize, Take take)
+{
+    Buffer buf;
+    BLObjectHeaderBase base;
+    while (BLPeekObject(h, &base)) {
+        const size_t size = qMin(size_t(readSize(base.ObjectType)), sizeof buf);
+        if (!size) {
+            ++report.skipped;
+            if (!BLSkipObject(h, &base))
+                break;
+            continue;
+        }
+        std::memset(&buf, 0, sizeof buf);
+        buf.base = base;
+        if (!BLReadObjectSecure(h, &buf.base, size))
+            break;
+        BLFreeObject(h, &buf.base);
+        if (!progress.tick(qint64(BLGetReadPosition(h)), report))
+            break;
+        if (!take(buf))
+            break;
+    }
+}
+
+#endif // BLFTRACE_H

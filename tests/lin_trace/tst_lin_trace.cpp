@@ -1,0 +1,504 @@
+// LIN trace files: every format written with the LIN view's formatter and
+// read back, the bytes each format must hold, the readers of other tools'
+// traces with their documented examples, recognition, the delay rule,
+// playback caches and bad input.
+#include "binlog.h"
+#include "devstate.h"
+#include "linfileconverter.h"
+#include "linformatter.h"
+#include "linframes.h"
+#include "linrecord.h"
+#include "lintracereaders.h"
+#include "lintracewriters.h"
+#include "testenv.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using LinFrames::frame;
+
+namespace {
+
+const qint64 kStart = 1797397084250; // channel start time, ms since the epoch
+
+DEV_STATE device(const QString &model = QStringLiteral("KQV0503"))
+{
+    DEV_STATE d;
+    d.DevHandle = 0x53000101;
+    d.ModelName = model;
+    for (int i = 0; i < LIN_PORT_CHANNELS; ++i)
+        d.LINStartTime[i] = kStart + i;
+    d.LINConfig[0].MasterMode = 1;
+    return d;
+}
+
+std::shared_ptr<const LINFormatter> formatter(int timeFormat = 3)
+{
+    LIN_DISPLAY_SETTING s;
+    s.TimeFormat = timeFormat;
+    return std::make_shared<LINFormatter>(device(), s);
+}
+
+// Master writes and reads, slave frames, a break, both checksum models, two
+// channels, a time beyond 2^32 ms.
+QList<LIN_EX_MSG> trace()
+{
+    QList<LIN_EX_MSG> t;
+    t << frame(0x10, 1, 1, QByteArray::fromHex("2150"), 1, 0, 1000);
+    t << frame(0x21, 2, 2, QByteArray::fromHex("d0072800"), 0, 0, 1010);
+    t << frame(0x3C, 3, 3, QByteArray::fromHex("0102030405060708"), 1, 1, 1020);
+    t << frame(0x01, 4, 4, QByteArray::fromHex("01"), 1, 1, 1035);
+    LIN_EX_MSG brk = frame(0, 5, 5, QByteArray(), 0, 0, 1040);
+    brk.PID = 0xFF;
+    t << brk;
+    t << frame(0x12, 1, 1, QByteArray::fromHex("ff"), 1, 0, (quint64(1) << 32) + 7);
+    return t;
+}
+
+bool writeFile(TraceWriter &w, const QString &path, const QList<LIN_EX_MSG> &frames)
+{
+    if (!w.open(path))
+        return false;
+    QByteArray bytes;
+    for (const LIN_EX_MSG &m : frames)
+        bytes.append(reinterpret_cast<const char *>(&m), sizeof m);
+    return w.append(bytes.constData(), frames.size()) && w.close();
+}
+
+TraceReadReport readFile(const QString &path, bool keep, QList<LIN_EX_MSG> &out)
+{
+    ListSink<LIN_EX_MSG> sink(out);
+    TraceProgress progress;
+    return LINFileConverter::readTrace(path, keep, sink, progress);
+}
+
+TraceReadReport readText(const QByteArray &text, const QString &name, bool keep, QList<LIN_EX_MSG> &out,
+                         TraceReadReport (*reader)(const LinTraceSource &, RecordSink<LIN_EX_MSG> &))
+{
+    QByteArray data = text;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    ListSink<LIN_EX_MSG> sink(out);
+    TraceProgress progress;
+    return reader(LinTraceSource{buffer, name, keep, progress}, sink);
+}
+
+// A BLF file of the given objects (whole objects with version 1 headers).
+QByteArray blfFile(const QString &path, const QList<QByteArray> &objects)
+{
+    BLHANDLE h = BLCreateFile(QFile::encodeName(path).constData(), BL_GENERIC_WRITE);
+    if (h == BL_INVALID_HANDLE)
+        return {};
+    for (const QByteArray &o : objects)
+        BLWriteObject(h, reinterpret_cast<const BLObjectHeaderBase *>(o.constData()));
+    BLCloseHandle(h);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+template <class Obj>
+QByteArray objectBytes(quint32 type, quint64 ns, const std::function<void(Obj &)> &fill)
+{
+    Obj o;
+    std::memset(&o, 0, sizeof o);
+    o.Header.Base.Signature = BL_OBJ_SIGNATURE;
+    o.Header.Base.HeaderSize = sizeof(BLObjectHeader);
+    o.Header.Base.HeaderVersion = 1;
+    o.Header.Base.ObjectSize = sizeof o;
+    o.Header.Base.ObjectType = type;
+    o.Header.ObjectFlags = BL_OBJ_FLAG_TIME_ONE_NANS;
+    o.Header.ObjectTimeStamp = ns;
+    fill(o);
+    return QByteArray(reinterpret_cast<const char *>(&o), sizeof o);
+}
+
+} // namespace
+
+class TestLinTrace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void rawFileBytes();
+    void displayListAndHtmlBytes();
+    void blfObjects();
+    void identifiersAndChecksums();
+    void ascLines_data();
+    void ascLines();
+    void ltrcLines();
+    void blfReader();
+    void rawReader();
+    void recognition_data();
+    void recognition();
+    void playbackCaches();
+    void badInput_data();
+    void badInput();
+};
+
+void TestLinTrace::roundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("times"); // the format keeps the frames' times
+    QTest::addColumn<bool>("kinds"); // ... and their frame kinds
+    QTest::newRow("raw") << "t.ldat" << true << true;
+    QTest::newRow("blf") << "t.blf" << true << false;
+    QTest::newRow("csv") << "t.csv" << true << true;
+    QTest::newRow("txt") << "t.txt" << true << true;
+    QTest::newRow("asc") << "t.asc" << true << false;
+}
+
+// Every format the view saves opens again with the same frames.
+void TestLinTrace::roundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, times);
+    QFETCH(bool, kinds);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QList<LIN_EX_MSG> in = trace();
+    auto w = createLinTraceWriter(traceFormatFromName(path), formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(w);
+    QVERIFY(writeFile(*w, path, in));
+    QList<LIN_EX_MSG> out;
+    const TraceReadReport r = readFile(path, true, out);
+    QVERIFY2(r.status == TraceReadReport::Ok, qPrintable(r.detail));
+    QCOMPARE(out.size(), in.size());
+    const quint64 t0 = LinRecord::timeOf(in.first());
+    for (int i = 0; i < in.size(); ++i) {
+        const LIN_EX_MSG &a = in.at(i), &b = out.at(i);
+        QCOMPARE(LinRecord::channelOf(b), LinRecord::channelOf(a));
+        if (a.MsgType == 5) {
+            // BLF carries a break as a LIN message without its kind.
+            if (kinds || name.endsWith(QLatin1String(".asc")))
+                QCOMPARE(b.MsgType, quint8(5));
+            continue;
+        }
+        QCOMPARE(b.PID, a.PID);
+        QCOMPARE(b.DataLen, a.DataLen);
+        QCOMPARE(QByteArray((const char *)b.Data, b.DataLen), QByteArray((const char *)a.Data, a.DataLen));
+        if (kinds) {
+            QCOMPARE(b.MsgType, a.MsgType);
+            QCOMPARE(LinRecord::kindOf(b), LinRecord::kindOf(a));
+        }
+        if (times && name.endsWith(QLatin1String(".blf")))
+            QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a) - t0);
+        else if (times && !name.endsWith(QLatin1String(".csv")) && !name.endsWith(QLatin1String(".txt")))
+            QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a));
+    }
+}
+
+void TestLinTrace::rawFileBytes()
+{
+    QTemporaryDir dir;
+    const QList<LIN_EX_MSG> in = trace();
+    struct Case {
+        const char *model;
+        const char *tag;
+    } cases[] = {{"KQV0503", "KQV0503"}, {"Other model", "PODLINK"}, {"", "PODLINK"}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.tag) + ".ldat");
+        auto w = createLinTraceWriter(TraceFormat::Raw, formatter(), QString::fromLatin1(c.model));
+        QVERIFY(writeFile(*w, path, in));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray all = f.readAll();
+        QCOMPARE(all.size(), 256 + 20 * in.size());
+        QByteArray head = QByteArray(c.tag) + "_LIN_DATA\r\n";
+        QCOMPARE(all.left(head.size()), head);
+        QCOMPARE(all.mid(head.size(), 256 - head.size()), QByteArray(256 - head.size(), '\0'));
+        QCOMPARE(all.mid(256, 20), QByteArray(reinterpret_cast<const char *>(&in.first()), 20));
+    }
+}
+
+void TestLinTrace::displayListAndHtmlBytes()
+{
+    QTemporaryDir dir;
+    LIN_EX_MSG odd = frame(0x10, 1, 1, QByteArray("<b>,\n&"), 1, 0, 5);
+    LIN_DISPLAY_SETTING s;
+    s.ShowMask = 0x03; // ID and data
+    s.DataShowFormat = 3;   // text
+    auto fmt = std::make_shared<LINFormatter>(device(), s);
+    const QString csv = dir.filePath("a.csv");
+    auto w = createLinTraceWriter(TraceFormat::Csv, fmt, QString());
+    QVERIFY(writeFile(*w, csv, {odd}));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.startsWith("\xEF\xBB\xBFPODLCAN&LIN Display List File V2.0\n"));
+    QCOMPARE(text.count('\n'), 3); // title, column titles, one row: the data's line break does not split it
+    QVERIFY(!text.contains('\r'));
+
+    const QString html = dir.filePath("a.html");
+    w = createLinTraceWriter(TraceFormat::Html, fmt, QString());
+    QVERIFY(writeFile(*w, html, {odd}));
+    QFile h(html);
+    QVERIFY(h.open(QIODevice::ReadOnly));
+    const QByteArray page = h.readAll();
+    QVERIFY(!page.contains("<b>"));
+    QVERIFY(page.contains("&lt;b&gt;"));
+    QVERIFY(page.endsWith("</html>"));
+}
+
+// The fields of BLF LIN message 2 objects.
+void TestLinTrace::blfObjects()
+{
+    struct Case {
+        quint8 kind, type;
+        quint8 dir;
+    } cases[] = {{1, 1, 1}, {1, 7, 1}, {3, 3, 1}, {3, 7, 1}, {2, 2, 0}, {2, 7, 0}, {4, 4, 0}, {1, 2, 0}};
+    for (const Case &c : cases) {
+        LIN_EX_MSG m = frame(0x3C, c.type, c.kind, QByteArray::fromHex("0102"), 1, 2);
+        BLLinMessage2 o;
+        LinBlfWriter::fillObject(m, 5000000, o);
+        QCOMPARE(o.Dir, c.dir);
+        QCOMPARE(o.Channel, quint16(3));
+        QCOMPARE(o.Id, m.PID);
+        QCOMPARE(o.Header.Base.ObjectType, quint32(57));
+        QCOMPARE(o.Header.Base.ObjectSize, quint32(184));
+        QCOMPARE(o.Header.ObjectTimeStamp, quint64(5000000));
+    }
+    LIN_EX_MSG longFrame = frame(0x01, 1, 1, QByteArray::fromHex("0102030405060708"));
+    longFrame.DataLen = 12;
+    BLLinMessage2 o;
+    LinBlfWriter::fillObject(longFrame, 0, o);
+    QCOMPARE(o.Dlc, quint8(12));
+    QCOMPARE(QByteArray((const char *)o.Data, 8), QByteArray::fromHex("0102030405060708"));
+}
+
+void TestLinTrace::identifiersAndChecksums()
+{
+    QCOMPARE(LinRecord::pidOf(0x3C), quint8(0x3C));
+    QCOMPARE(LinRecord::pidOf(0x01), quint8(0xC1));
+    QCOMPARE(LinRecord::checksum(0, nullptr, 0, false), quint8(0xFF));
+    const quint8 one = 0x01;
+    QCOMPARE(LinRecord::checksum(0xC1, &one, 1, true), quint8(0x3D));
+    const quint8 d[] = {0x01, 0x02};
+    QCOMPARE(LinRecord::checksum(0x3C, d, 2, true), quint8(0xC0));
+    QCOMPARE(LinRecord::checksum(0, d, 2, false), quint8(0xFC));
+}
+
+void TestLinTrace::ascLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("channelKind");
+    QTest::addColumn<int>("pid");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<int>("checkType");
+    QTest::newRow("rx, other checksum") << QByteArray("1.234500 Li 3c Rx 2 01 02 checksum = 5A") << 1 << 4 << 0x40
+                                        << 0x3C << QByteArray::fromHex("0102") << 0x5A << 1;
+    QTest::newRow("rx, classic") << QByteArray("1.234500 Li 3c Rx 2 01 02 checksum = FC") << 1 << 4 << 0x40 << 0x3C
+                                 << QByteArray::fromHex("0102") << 0xFC << 0;
+    QTest::newRow("wake-up") << QByteArray("0.5 L1 WakeupFrame Rx 0") << 1 << 5 << 0x50 << 0xFF << QByteArray() << 0
+                             << 0;
+    QTest::newRow("wake-up cut short") << QByteArray("0.5 L1 WakeupFrame") << 0 << 0 << 0 << 0 << QByteArray() << 0
+                                       << 0;
+    QTest::newRow("0x identifier") << QByteArray("2.0 L2 0x3c Tx 1 05") << 1 << 3 << 0x31 << 0x3C
+                                   << QByteArray::fromHex("05") << 0xFA << 0;
+    QTest::newRow("enhanced") << QByteArray("2.0 L1 01 Tx 1 01 enhanced") << 1 << 3 << 0x30 << 0xC1
+                              << QByteArray::fromHex("01") << 0x3D << 1;
+    QTest::newRow("not hexadecimal") << QByteArray("2.0 L1 1G Tx 1 01") << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0;
+    QTest::newRow("CAN line") << QByteArray("2.0 1 123 Rx d 1 01") << 0 << 0 << 0 << 0 << QByteArray() << 0 << 0;
+}
+
+void TestLinTrace::ascLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, count);
+    QList<LIN_EX_MSG> out;
+    readText("date x\nbase hex timestamps absolute\n" + line + "\n", "a.asc", true, out, readLinAsc);
+    QCOMPARE(out.size(), count);
+    if (!count)
+        return;
+    const LIN_EX_MSG &m = out.first();
+    QTEST(int(m.MsgType), "type");
+    QTEST(int(m.ChannelKind), "channelKind");
+    QTEST(int(m.PID), "pid");
+    QTEST(QByteArray((const char *)m.Data, m.DataLen), "data");
+    QTEST(int(m.Check), "check");
+    QTEST(int(m.CheckType), "checkType");
+}
+
+void TestLinTrace::ltrcLines()
+{
+    const QByteArray text = "; comment 12) 1 Pub 3C 2 01 02 FC CL\n"
+                            "12) 1500250 Pub 3C 2 01 02 FC CL\n"
+                            "13) 1510999 Sub 01 1 01 00 CL\n"
+                            "14) 6000000000 Sub 3C 2 01 02 C0 EH\n";
+    QList<LIN_EX_MSG> out;
+    TraceReadReport r = readText(text, "a.ltrc", true, out, readLinLtrc);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(0).MsgType, quint8(3));
+    QCOMPARE(out.at(0).ChannelKind, quint8(0x30));
+    QCOMPARE(out.at(0).CheckType, quint8(0));
+    QCOMPARE(out.at(0).Timestamp, 1500u);
+    QCOMPARE(out.at(1).CheckType, quint8(4)); // neither classic nor enhanced
+    QCOMPARE(out.at(2).CheckType, quint8(1));
+    QCOMPARE(LinRecord::timeOf(out.at(2)), quint64(6000000)); // beyond 2^31 µs
+    out.clear();
+    r = readText(text, "a.ltrc", false, out, readLinLtrc);
+    QCOMPARE(out.at(0).Timestamp, 10u);
+    QCOMPARE(out.at(2).Timestamp, 0u);
+}
+
+void TestLinTrace::blfReader()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.blf");
+    QList<QByteArray> objects;
+    objects << objectBytes<BLCanMessage>(BL_OBJ_TYPE_CAN_MESSAGE, 0, [](BLCanMessage &o) { o.Channel = 1; });
+    objects << objectBytes<BLLinMessage>(BL_OBJ_TYPE_LIN_MESSAGE, 1000000, [](BLLinMessage &o) {
+        o.Channel = 1;
+        o.Dir = 1;
+        o.Id = 0x12;
+        o.Dlc = 2;
+    });
+    objects << objectBytes<BLLinMessage2>(BL_OBJ_TYPE_LIN_MESSAGE2, 2000000, [](BLLinMessage2 &o) {
+        o.Channel = 2;
+        o.ChecksumModel = 1;
+        o.Id = 0x3C;
+        o.Dlc = 2;
+        o.Data[0] = 1;
+        o.Data[1] = 2;
+    });
+    objects << objectBytes<BLLinMessage2>(BL_OBJ_TYPE_LIN_WAKEUP2, 3000000, [](BLLinMessage2 &o) { o.Channel = 3; });
+    objects << objectBytes<BLLinMessage2>(BL_OBJ_TYPE_LIN_MESSAGE2, 3500000, [](BLLinMessage2 &o) {
+        o.Channel = 1;
+        o.Dlc = 12;
+        std::memset(o.Data, 0x11, 8);
+    });
+    QVERIFY(!blfFile(path, objects).isEmpty());
+    QList<LIN_EX_MSG> out;
+    TraceReadReport r = readFile(path, true, out);
+    QCOMPARE(r.status, TraceReadReport::Ok);
+    QCOMPARE(out.size(), 4); // the CAN object is skipped
+    QCOMPARE(out.at(0).ChannelKind, quint8(0x10));
+    QCOMPARE(out.at(0).MsgType, quint8(1));
+    QCOMPARE(out.at(0).CheckType, quint8(1));
+    QCOMPARE(out.at(0).PID, quint8(0x12));
+    QCOMPARE(out.at(0).Check, quint8(0));
+    QCOMPARE(out.at(0).Timestamp, 0u);
+    QCOMPARE(out.at(1).Check, quint8(0xC0));
+    QCOMPARE(out.at(1).ChannelKind, quint8(0x21));
+    QCOMPARE(out.at(1).Timestamp, 1u);
+    QCOMPARE(out.at(2).ChannelKind, quint8(0x50));
+    QCOMPARE(out.at(3).DataLen, quint8(8));
+    out.clear();
+    readFile(path, false, out);
+    QCOMPARE(out.at(0).Timestamp, 1u);
+    QCOMPARE(out.at(3).Timestamp, 0u);
+}
+
+void TestLinTrace::rawReader()
+{
+    QByteArray file("KQV0503_LIN_DATA\r\n");
+    file.resize(256);
+    const quint32 times[] = {1000, 1010, 1005};
+    for (quint32 t : times) {
+        LIN_EX_MSG m = frame(0x10, 9, 2, QByteArray::fromHex("01"), 1, 1, t);
+        file.append(reinterpret_cast<const char *>(&m), sizeof m);
+    }
+    QList<LIN_EX_MSG> out;
+    readText(file, "a.ldat", false, out, readLinRaw);
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out.at(0).MsgType, quint8(2));
+    QCOMPARE(out.at(0).ChannelKind, quint8(0x21));
+    QCOMPARE(out.at(0).Timestamp, 10u);
+    QCOMPARE(out.at(1).Timestamp, 0u);
+    QCOMPARE(out.at(2).Timestamp, 0u);
+    // A last record cut short: the whole ones are kept and the reading says so.
+    out.clear();
+    const TraceReadReport r = readText(file.left(file.size() - 7), "a.ldat", true, out, readLinRaw);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(r.status, TraceReadReport::Truncated);
+    // The CAN form of the header is not a LIN file.
+    QByteArray can("KQV0503_CAN_DATA\r\n");
+    can.resize(256);
+    out.clear();
+    QVERIFY(readText(can + file.mid(256), "a.ldat", true, out, readLinRaw).failed());
+    QVERIFY(out.isEmpty());
+}
+
+void TestLinTrace::recognition_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("V2.0 list named .csv") << "a.csv" << "PODLCAN&LIN Display List File V2.0" << int(LINFileConverter::DisplayList);
+    QTest::newRow("raw, KQV") << "a.bin" << "KQV0503_LIN_DATA" << int(LINFileConverter::Raw);
+    QTest::newRow("raw, product") << "a" << "PODLINK_LIN_DATA" << int(LINFileConverter::Raw);
+    QTest::newRow("raw, CAN") << "a.ldat" << "KQV0503_CAN_DATA" << int(LINFileConverter::Unknown);
+    QTest::newRow("asc") << "A.ASC" << "date" << int(LINFileConverter::Asc);
+    QTest::newRow("ltrc") << "a.ltrc" << "; x" << int(LINFileConverter::Ltrc);
+    QTest::newRow("blf") << "a.blf" << "LOGG" << int(LINFileConverter::Blf);
+    QTest::newRow("text") << "a.txt" << "something" << int(LINFileConverter::Unknown);
+}
+
+void TestLinTrace::recognition()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, first);
+    QTEST(int(LINFileConverter::recognize(name, first)), "kind");
+}
+
+// Each conversion has a cache of its own holding 20 bytes per frame.
+void TestLinTrace::playbackCaches()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.ldat");
+    auto w = createLinTraceWriter(TraceFormat::Raw, formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(writeFile(*w, path, trace()));
+    QString a, b;
+    QVERIFY(LINFileConverter::ConverterToPlaybackFile(path, false, &a));
+    QVERIFY(LINFileConverter::ConverterToPlaybackFile(path, false, &b));
+    QVERIFY(a != b);
+    QVERIFY(a.endsWith(QLatin1String(".linplayback")));
+    QCOMPARE(QFileInfo(a).size(), qint64(20 * trace().size()));
+    QFile::remove(a);
+    QFile::remove(b);
+    QVERIFY(!LINFileConverter::ConverterToPlaybackFile(dir.filePath("missing.asc"), false, &a));
+    QVERIFY(a.isEmpty());
+}
+
+void TestLinTrace::badInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty asc") << "a.asc" << QByteArray();
+    QTest::newRow("empty blf") << "a.blf" << QByteArray();
+    QTest::newRow("text as blf") << "a.blf" << QByteArray("not a BLF file at all");
+    QTest::newRow("short raw") << "a.ldat" << QByteArray("PODLINK_LIN_DATA\r\n");
+    QTest::newRow("list without columns") << "a.csv" << QByteArray("PODLCAN&LIN Display List File V2.0\n");
+    QTest::newRow("list without row numbers") << "a.csv" << QByteArray("PODLCAN&LIN Display List File V2.0\nx,y\n1,2\n");
+    QTest::newRow("unknown") << "a.txt" << QByteArray("hello\n");
+    QTest::newRow("binary asc") << "a.asc" << QByteArray(5000, '\xff');
+}
+
+void TestLinTrace::badInput()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    QList<LIN_EX_MSG> out;
+    const TraceReadReport r = readFile(path, true, out);
+    QVERIFY(out.isEmpty());
+    QVERIFY(r.status != TraceReadReport::Ok);
+    QVERIFY(!r.detail.isEmpty());
+}
+
+FERRO_TEST_MAIN(TestLinTrace)
+#include "tst_lin_trace.moc"

@@ -6883,6 +6883,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>设备连接已断开，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将选中的帧写入适配器，脱机后自动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -10035,6 +10043,94 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinOffline</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>发送数据通道不能配置为按键触发！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN通道错误，请选择正确的LIN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

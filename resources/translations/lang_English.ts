@@ -6932,6 +6932,14 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>设备连接已断开，发送已停止！</source>
         <translation>The device was disconnected; sending stopped!</translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>将选中的帧写入适配器，脱机后自动发送</source>
+        <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -10114,6 +10122,99 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
+    </message>
+</context>
+<context>
+    <name>LinOffline</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>发送数据通道不能配置为按键触发！</source>
+        <translation>The sending channel cannot be its own key trigger!</translation>
+    </message>
+    <message>
+        <source>LIN通道错误，请选择正确的LIN通道！</source>
+        <translation>Wrong LIN channel. Choose a valid LIN channel!</translation>
+    </message>
+    <message>
+        <source>只支持LIN主机模式发送数据，请先将LIN配置为主机！</source>
+        <translation>Only a LIN master can send; configure the LIN channel as master first!</translation>
+    </message>
+    <message>
+        <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation>The list holds no data. Add the frames to send to the list first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
+        <translation>More frames are selected than the adapter holds (%1): only the first %1 go to the adapter. Continue?</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,8 @@
 #include "appsettings.h"
 #include "deviceservice.h"
 #include "formlinsendldf.h"
+#include "linofflineimage.h"
+#include "linofflinewrite.h"
 #include "linsimfixture.h"
 #include "metatypes.h"
 #include "scriptedprompter.h"
@@ -12,7 +14,9 @@
 #include "virtualsendclock.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,6 +29,15 @@
 #include <memory>
 
 using namespace LinSimFixture;
+
+// The offline image of NormalTable's BCM_Command (master write, ID 10,
+// 20 50, the LDF's initial values, enhanced checksum) and the master
+// read of ID 20, both 20 ms apart, on LIN1 at 19200 bit/s, no start key.
+constexpr char kGoldenImage[] =
+    "c0 f5 b0 7b 01 00 01 00 58 00 00 00 00 4b 00 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 "
+    "14 00 00 00 01 00 00 00 29 00 00 50 20 50 3f 00 00 00 00 00 3f 00 00 00 "
+    "14 00 00 00 01 00 00 00 0a 00 00 20 df 00 00 00 00 00 00 00 df 00 00 00";
 
 namespace {
 
@@ -187,6 +200,55 @@ private slots:
         none.listSendButton()->setEnabled(true);
         none.on_pushButtonListSend_clicked();
         QCOMPARE(prompter.texts().last(), QStringLiteral("请先启动LIN通道！"));
+    }
+
+    // "写入设备": the ticked entries become the offline image (bytes as the
+    // adapter expects them), written through the shared flow; a channel
+    // beyond LIN4 cannot hold one.
+    void offlineWrite()
+    {
+        ScriptedPrompter prompter;
+        const DEV_STATE d = ldfDevice();
+        FormLINSendLDF page({d});
+        page.addTreeItem(treeItem(page, 4, 0)); // NormalTable: three frames
+        page.sendTable()->cellWidget(2, FormLINSendLDF::ColSelect)->findChild<QCheckBox *>()->setChecked(false);
+        const QList<LIN_SEND_MSG_INFO> requests = page.offlineRequests();
+        QCOMPARE(requests.size(), 2);
+        const LinOffline::WriteJob job = LinOffline::prepareWrite(&page, d, 0, 0, 0, requests);
+        QVERIFY(job.go);
+        QVERIFY(job.place.ownArea);
+        QCOMPARE(job.image.toHex(' '), QByteArray(kGoldenImage));
+        QVERIFY(prompter.prompts().isEmpty());
+
+        // Through the button: written, and read back the same.
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                static_cast<QDialog *>(w)->accept();
+        });
+        page.offlineWriteButton()->click();
+        QTRY_VERIFY(page.offlineWriteButton()->isEnabled());
+        QCOMPARE(prompter.texts().last(), QStringLiteral("数据写入成功！\n重新上电后可以启用该功能！！"));
+        QByteArray back;
+        QCOMPARE(UserFlash::readImage(d.DevHandle, job.place, LinOffline::kAreaReadChunk, &back), UserFlash::Result::Ok);
+        QCOMPARE(back.left(job.image.size()), job.image);
+
+        // Refusals, each with its message and nothing built.
+        struct Case { int channel; uint8_t key; bool master; QList<LIN_SEND_MSG_INFO> list; const char *text; };
+        const Case cases[] = {
+            {4, 0, true, requests, "LIN通道错误，请选择正确的LIN通道！"},
+            {7, 0, true, requests, "LIN通道错误，请选择正确的LIN通道！"},
+            {0, 1, true, requests, "发送数据通道不能配置为按键触发！"},
+            {0, 0, false, requests, "只支持LIN主机模式发送数据，请先将LIN配置为主机！"},
+            {0, 0, true, {}, "列表中没有数据，请先将要发送的数据添加到列表！"},
+        };
+        for (const Case &c : cases) {
+            DEV_STATE dev = d;
+            dev.LINConfig[c.channel].MasterMode = c.master ? 1 : 0;
+            prompter.clear();
+            const LinOffline::WriteJob refused = LinOffline::prepareWrite(&page, dev, c.channel, c.key, 0, c.list);
+            QVERIFY(!refused.go);
+            QCOMPARE(prompter.texts(), QStringList{QString::fromUtf8(c.text)});
+        }
     }
 
     // The page goes while its list is being sent endlessly: the engine is

@@ -4,6 +4,7 @@
 #include "e2eplugin.h"
 #include "filedialogex.h"
 #include "linlistfile.h"
+#include "linofflinewrite.h"
 #include "linsendcore.h"
 #include "linviewentry.h"
 #include "podlink.h"
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -93,6 +95,8 @@ FormLINSendLDF::~FormLINSendLDF()
             delete t.data();
         }
     }
+    if (offlineWriter)
+        offlineWriter->wait();
 }
 
 void FormLINSendLDF::buildUi()
@@ -163,6 +167,9 @@ void FormLINSendLDF::buildUi()
     buttons->addWidget(checkBoxCycleSend);
     pushButtonListSend = new QPushButton(tr("列表发送"), right);
     buttons->addWidget(pushButtonListSend);
+    pushButtonOfflineWrite = new QPushButton(tr("写入设备"), right);
+    pushButtonOfflineWrite->setToolTip(tr("将选中的帧写入适配器，脱机后自动发送"));
+    buttons->addWidget(pushButtonOfflineWrite);
     rightLayout->addLayout(buttons);
 
     auto *splitter = new QSplitter(Qt::Vertical, right);
@@ -233,6 +240,7 @@ void FormLINSendLDF::buildUi()
         storeList();
         updateFrameListRawValue(false);
     });
+    connect(pushButtonOfflineWrite, &QPushButton::clicked, this, &FormLINSendLDF::on_pushButtonOfflineWrite_clicked);
     connect(pushButtonListClear, &QToolButton::clicked, this, [this] {
         SendFrameList.clear();
         rebuildTable();
@@ -822,6 +830,43 @@ void FormLINSendLDF::syncDevStateList()
             return;
         }
     }
+}
+
+QList<LIN_SEND_MSG_INFO> FormLINSendLDF::offlineRequests()
+{
+    takeTableState();
+    QList<LDFDecoder::LIN_FRAME> ticked;
+    for (const LDFDecoder::LIN_FRAME &f : SendFrameList) {
+        if (f.Checked)
+            ticked.append(f);
+    }
+    QList<LIN_SEND_MSG_INFO> requests;
+    if (CurrentChannel < 0 || CurrentChannel >= 8)
+        return requests;
+    const LIN_CONFIG &cfg = CurrentDevState.LINConfig[CurrentChannel];
+    // The adapter sends offline without any E2E library.
+    for (const QStringList &row : LdfSendList::listFileRows(ticked))
+        requests.append(LinListFile::requestOf(row, cfg, false));
+    return requests;
+}
+
+void FormLINSendLDF::on_pushButtonOfflineWrite_clicked()
+{
+    if (comboBoxDevAndChannel->currentText().size() <= 7) {
+        Prompter::warning(this, tr("警告"), tr("请先启动LIN通道！"));
+        return;
+    }
+    if (offlineWriter)
+        return; // a write is still running
+    const QList<LIN_SEND_MSG_INFO> requests = offlineRequests();
+    storeList();
+    QThread *writer = LinOffline::writeToDevice(this, CurrentDevState, CurrentChannel, requests, [this](bool) {
+        pushButtonOfflineWrite->setEnabled(true);
+    });
+    if (!writer)
+        return;
+    offlineWriter = writer;
+    pushButtonOfflineWrite->setEnabled(false);
 }
 
 void FormLINSendLDF::on_pushButtonListSend_clicked()

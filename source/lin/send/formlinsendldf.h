@@ -15,6 +15,7 @@
 
 #include "ldfdecoder.h"
 #include "ldfsendlist.h"
+#include "linsendmsg.h"
 #include "linsendpage.h"
 #include "threadsendlinlistdata.h"
 
@@ -37,6 +38,7 @@ class QStandardItemModel;
 class QTableWidget;
 class QTableWidgetItem;
 class QToolButton;
+class QThread;
 class QTreeView;
 
 
@@ -69,6 +71,9 @@ public:
     // Shows the signals of send row `row`.
     void selectSendRow(int row);
     bool saveListFile(const QString &fileName);
+    // The ticked entries as offline send requests ("写入设备").
+    QList<LIN_SEND_MSG_INFO> offlineRequests();
+    QPushButton *offlineWriteButton() const { return pushButtonOfflineWrite; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -78,6 +83,7 @@ public slots:
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void on_pushButtonListSend_clicked();
     void on_checkBoxCycleSend_clicked(bool checked);
+    void on_pushButtonOfflineWrite_clicked();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -126,6 +132,8 @@ private:
     std::array<QMutex, 8> SendMutex;
     QPointer<ThreadSendLINListData> SendThread;
     QList<QPointer<ThreadSendLINListData>> oldThreads;
+    QPointer<QThread> offlineWriter;
+    QPushButton *pushButtonOfflineWrite = nullptr;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QLineEdit *lineEditFrameFilterStr = nullptr;

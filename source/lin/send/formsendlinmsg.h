@@ -145,7 +145,7 @@ private:
     void setRowButton(int row, const QString &text);
     QList<LIN_MSG_INFO> selectedEntries() const;
     void restartListSend();
-    void offlineWriteFinished(int result, bool channelAreas);
+    void offlineWriteFinished(bool keepState);
 
     std::unique_ptr<Ui::FormSendLINMsg> ui;
     QList<DEV_STATE> DevStateList;

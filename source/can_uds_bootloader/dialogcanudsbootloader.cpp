@@ -8,6 +8,7 @@
 #include "filedialogex.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
 #include "udssteptext.h"
 
@@ -293,23 +294,7 @@ void DialogCANUDSBootloader::on_ListHaveUpdate()
 
 bool DialogCANUDSBootloader::confirmKeyLibraries()
 {
-    QStringList unseen;
-    for (const UDS_BOOT_PARA &step : m_steps) {
-        if (step.ServiceID == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
-            && QFileInfo(step.GenerateKeyFile).isFile() && !SeedKey::isApproved(step.GenerateKeyFile)
-            && !unseen.contains(step.GenerateKeyFile))
-            unseen << step.GenerateKeyFile;
-    }
-    if (unseen.isEmpty())
-        return true;
-    const auto answer = Prompter::question(
-        this, tr("解锁库"),
-        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
-    if (answer != QMessageBox::Yes)
-        return false;
-    for (const QString &path : unseen)
-        SeedKey::approve(path);
-    return true;
+    return SeedKeyPrompt::confirmFlowLibraries(this, m_steps);
 }
 
 void DialogCANUDSBootloader::on_pushButtonStart_clicked()

@@ -2867,18 +2867,6 @@ File name: </translation>
         <translation>Auto Run</translation>
     </message>
     <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>等待执行</source>
         <translation>Waiting</translation>
     </message>
@@ -4653,18 +4641,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>流程文件：</source>
         <translation>Flow File:</translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
     </message>
     <message>
         <source>等待执行</source>
@@ -10024,6 +10000,25 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>流程文件%1格式错误：%2</source>
         <translation>The flow file %1 is malformed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowTable</name>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
     </message>
 </context>
 <context>

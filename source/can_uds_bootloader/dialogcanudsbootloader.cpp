@@ -10,6 +10,7 @@
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
+#include "udsflowtable.h"
 #include "udssteptext.h"
 
 #include <QCloseEvent>
@@ -48,12 +49,6 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
     ui->tableWidgetBootCmdList->horizontalHeader()->setStretchLastSection(true);
     m_settings = openSettings();
 
-    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
-    for (int i = 0; i < 4; ++i)
-        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);")
-                          .arg(colours[i][0])
-                          .arg(colours[i][1])
-                          .arg(colours[i][2]);
     m_setting.ReqMaxDLC = 8;
 
     m_editor = new DialogCANUDSBootConfig(this);
@@ -216,29 +211,14 @@ void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)
 
 void DialogCANUDSBootloader::initCmdTable()
 {
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    t->setColumnCount(3);
-    t->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UdsFlowTable::initHeader(ui->tableWidgetBootCmdList);
 }
 
 void DialogCANUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    const int row = t->rowCount();
-    qDebug().noquote() << "currentRow = " << row;
-    t->insertRow(row);
-    const QString texts[3] = {para.UDSData.Name,
-                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
-                              tr("等待执行")};
-    for (int c = 0; c < 3; ++c) {
-        auto *cell = new ClickedLabel;
-        cell->setText(texts[c]);
-        cell->setStyleSheet(m_styles[Waiting]);
-        t->setCellWidget(row, c, cell);
-    }
-    m_steps.insert(row, para);
+    qDebug().noquote() << "currentRow = " << ui->tableWidgetBootCmdList->rowCount();
+    UdsFlowTable::addStep(ui->tableWidgetBootCmdList, para);
+    m_steps.append(para);
 }
 
 void DialogCANUDSBootloader::setFlowProblem(const QString &problem)
@@ -386,10 +366,7 @@ void DialogCANUDSBootloader::timerEvent(QTimerEvent *event)
 
 void DialogCANUDSBootloader::setRowState(int row, CellState state)
 {
-    for (int c = 0; c < 3; ++c) {
-        if (QWidget *cell = ui->tableWidgetBootCmdList->cellWidget(row, c))
-            cell->setStyleSheet(m_styles[state]);
-    }
+    UdsFlowTable::setRowState(ui->tableWidgetBootCmdList, row, state);
 }
 
 void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr)

@@ -12,6 +12,7 @@
 #include "seedkeyprompt.h"
 #include "threadlinudsbootloader.h"
 #include "udsmetatypes.h"
+#include "udsflowtable.h"
 #include "udssteptext.h"
 
 #include <QCloseEvent>
@@ -126,9 +127,6 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     grid->addWidget(setBox, 1, 0);
 
     m_settings = openSettings();
-    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
-    for (int i = 0; i < 4; ++i)
-        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);").arg(colours[i][0]).arg(colours[i][1]).arg(colours[i][2]);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_editor = new DialogCANUDSBootConfig(this);
@@ -211,27 +209,14 @@ void DialogLINUDSBootloader::on_gotNewData(int DevHandle, char Index, QList<LIN_
 
 void DialogLINUDSBootloader::initTableHeader()
 {
-    m_table->setColumnCount(3);
-    m_table->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UdsFlowTable::initHeader(m_table);
 }
 
 void DialogLINUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    const int row = m_table->rowCount();
-    qDebug().noquote() << "currentRow = " << row;
-    m_table->insertRow(row);
-    const QString texts[3] = {para.UDSData.Name,
-                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
-                              tr("等待执行")};
-    for (int c = 0; c < 3; ++c) {
-        auto *cell = new ClickedLabel;
-        cell->setText(texts[c]);
-        cell->setStyleSheet(m_styles[Waiting]);
-        m_table->setCellWidget(row, c, cell);
-    }
-    m_steps.insert(row, para);
+    qDebug().noquote() << "currentRow = " << m_table->rowCount();
+    UdsFlowTable::addStep(m_table, para);
+    m_steps.append(para);
 }
 
 void DialogLINUDSBootloader::setFlowProblem(const QString &problem)
@@ -363,9 +348,7 @@ void DialogLINUDSBootloader::startFlow()
 
 void DialogLINUDSBootloader::setRowState(int row, CellState state)
 {
-    for (int c = 0; c < 3; ++c)
-        if (QWidget *cell = m_table->cellWidget(row, c))
-            cell->setStyleSheet(m_styles[state]);
+    UdsFlowTable::setRowState(m_table, row, state);
 }
 
 void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr)

@@ -415,12 +415,8 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
     default:
         return;
     }
-    if (haveRow) {
-        if (auto *status = qobject_cast<QLabel *>(t->cellWidget(ServiceIndex, 2)))
-            status->setText(InfoStr);
-        t->setCurrentCell(ServiceIndex, 0);
-        t->scrollTo(t->model()->index(ServiceIndex, 0));
-    }
+    if (haveRow)
+        UdsFlowTable::showStepText(t, ServiceIndex, InfoStr);
 }
 
 // --------------------------------------------------------------- run log
@@ -432,15 +428,7 @@ void DialogCANUDSBootloader::setLogFile(QFile *file)
 
 void DialogCANUDSBootloader::writeLog(int level, const QString &text)
 {
-    if (!m_logFile)
-        return;
-    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
-    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
-    const QString line = QStringLiteral("%1 %2 %3\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag,
-                                  text);
-    m_logFile->write(line.toUtf8());
-    m_logFile->flush();
+    UdsFlowTable::writeRunLog(m_logFile, level, text);
 }
 
 // ------------------------------------------------------------------ sizes

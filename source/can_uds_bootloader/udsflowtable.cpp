@@ -4,6 +4,9 @@
 #include "udssteptext.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
 #include <QTableWidget>
 
 namespace {
@@ -48,4 +51,27 @@ void UdsFlowTable::setRowState(QTableWidget *table, int row, State state)
         if (QWidget *cell = table->cellWidget(row, c))
             cell->setStyleSheet(style);
     }
+}
+
+void UdsFlowTable::showStepText(QTableWidget *table, int row, const QString &text)
+{
+    if (row < 0 || row >= table->rowCount())
+        return;
+    if (auto *status = qobject_cast<QLabel *>(table->cellWidget(row, 2)))
+        status->setText(text);
+    table->setCurrentCell(row, 0);
+    table->scrollTo(table->model()->index(row, 0));
+}
+
+void UdsFlowTable::writeRunLog(QFile *file, int level, const QString &text)
+{
+    if (!file)
+        return;
+    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
+    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
+    const QString line = QStringLiteral("%1 %2 %3\n")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag,
+                                  text);
+    file->write(line.toUtf8());
+    file->flush();
 }

@@ -394,12 +394,8 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
     default:
         return;
     }
-    if (haveRow) {
-        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, 2)))
-            status->setText(InfoStr);
-        m_table->setCurrentCell(ServiceIndex, 0);
-        m_table->scrollTo(m_table->model()->index(ServiceIndex, 0));
-    }
+    if (haveRow)
+        UdsFlowTable::showStepText(m_table, ServiceIndex, InfoStr);
 }
 
 void DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked()
@@ -429,14 +425,7 @@ void DialogLINUDSBootloader::setLogFile(QFile *file)
 
 void DialogLINUDSBootloader::writeLog(int level, const QString &text)
 {
-    if (!m_logFile)
-        return;
-    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
-    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
-    const QString line = QStringLiteral("%1 %2 %3\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag, text);
-    m_logFile->write(line.toUtf8());
-    m_logFile->flush();
+    UdsFlowTable::writeRunLog(m_logFile, level, text);
 }
 
 // ---------------------------------------------------------------- events

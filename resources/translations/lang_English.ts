@@ -2898,30 +2898,6 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation>Key Library</translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation>The flow will load and run the code of these key libraries:
-%1
-Make sure they come from a trusted source. Continue?</translation>
-    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -4698,30 +4674,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation>Key Library</translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation>The flow will load and run the code of these key libraries:
-%1
-Make sure they come from a trusted source. Continue?</translation>
-    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>
@@ -5895,20 +5847,6 @@ File name: </translation>
     <message>
         <source>原始报文</source>
         <translation>Raw message</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation>Security access will load and run the key library:
-%1
-
-A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
     </message>
 </context>
 <context>
@@ -7173,20 +7111,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>停止保存</source>
         <translation>Stop Saving</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation>Security access will load and run the seed-to-key library:
-%1
-
-The library is code the program runs; load only files from a trusted source. Load it?</translation>
     </message>
 </context>
 <context>

@@ -10134,4 +10134,47 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>SeedKeyPrompt</name>
+    <message>
+        <source>解锁库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowTable</name>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -10217,4 +10217,52 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
 </context>
+<context>
+    <name>SeedKeyPrompt</name>
+    <message>
+        <source>解锁库</source>
+        <translation>Key Library</translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation>The flow will load and run the code of these key libraries:
+%1
+Make sure they come from a trusted source. Continue?</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation>Security access will load and run the key library:
+%1
+
+A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowTable</name>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
 </TS>

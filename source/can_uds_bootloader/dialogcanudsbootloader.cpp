@@ -8,7 +8,9 @@
 #include "filedialogex.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
+#include "udsflowtable.h"
 #include "udssteptext.h"
 
 #include <QCloseEvent>
@@ -47,12 +49,6 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
     ui->tableWidgetBootCmdList->horizontalHeader()->setStretchLastSection(true);
     m_settings = openSettings();
 
-    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
-    for (int i = 0; i < 4; ++i)
-        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);")
-                          .arg(colours[i][0])
-                          .arg(colours[i][1])
-                          .arg(colours[i][2]);
     m_setting.ReqMaxDLC = 8;
 
     m_editor = new DialogCANUDSBootConfig(this);
@@ -215,29 +211,14 @@ void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)
 
 void DialogCANUDSBootloader::initCmdTable()
 {
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    t->setColumnCount(3);
-    t->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UdsFlowTable::initHeader(ui->tableWidgetBootCmdList);
 }
 
 void DialogCANUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    const int row = t->rowCount();
-    qDebug().noquote() << "currentRow = " << row;
-    t->insertRow(row);
-    const QString texts[3] = {para.UDSData.Name,
-                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
-                              tr("等待执行")};
-    for (int c = 0; c < 3; ++c) {
-        auto *cell = new ClickedLabel;
-        cell->setText(texts[c]);
-        cell->setStyleSheet(m_styles[Waiting]);
-        t->setCellWidget(row, c, cell);
-    }
-    m_steps.insert(row, para);
+    qDebug().noquote() << "currentRow = " << ui->tableWidgetBootCmdList->rowCount();
+    UdsFlowTable::addStep(ui->tableWidgetBootCmdList, para);
+    m_steps.append(para);
 }
 
 void DialogCANUDSBootloader::setFlowProblem(const QString &problem)
@@ -293,23 +274,7 @@ void DialogCANUDSBootloader::on_ListHaveUpdate()
 
 bool DialogCANUDSBootloader::confirmKeyLibraries()
 {
-    QStringList unseen;
-    for (const UDS_BOOT_PARA &step : m_steps) {
-        if (step.ServiceID == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
-            && QFileInfo(step.GenerateKeyFile).isFile() && !SeedKey::isApproved(step.GenerateKeyFile)
-            && !unseen.contains(step.GenerateKeyFile))
-            unseen << step.GenerateKeyFile;
-    }
-    if (unseen.isEmpty())
-        return true;
-    const auto answer = Prompter::question(
-        this, tr("解锁库"),
-        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
-    if (answer != QMessageBox::Yes)
-        return false;
-    for (const QString &path : unseen)
-        SeedKey::approve(path);
-    return true;
+    return SeedKeyPrompt::confirmFlowLibraries(this, m_steps);
 }
 
 void DialogCANUDSBootloader::on_pushButtonStart_clicked()
@@ -401,10 +366,7 @@ void DialogCANUDSBootloader::timerEvent(QTimerEvent *event)
 
 void DialogCANUDSBootloader::setRowState(int row, CellState state)
 {
-    for (int c = 0; c < 3; ++c) {
-        if (QWidget *cell = ui->tableWidgetBootCmdList->cellWidget(row, c))
-            cell->setStyleSheet(m_styles[state]);
-    }
+    UdsFlowTable::setRowState(ui->tableWidgetBootCmdList, row, state);
 }
 
 void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr)
@@ -453,12 +415,8 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
     default:
         return;
     }
-    if (haveRow) {
-        if (auto *status = qobject_cast<QLabel *>(t->cellWidget(ServiceIndex, 2)))
-            status->setText(InfoStr);
-        t->setCurrentCell(ServiceIndex, 0);
-        t->scrollTo(t->model()->index(ServiceIndex, 0));
-    }
+    if (haveRow)
+        UdsFlowTable::showStepText(t, ServiceIndex, InfoStr);
 }
 
 // --------------------------------------------------------------- run log
@@ -470,15 +428,7 @@ void DialogCANUDSBootloader::setLogFile(QFile *file)
 
 void DialogCANUDSBootloader::writeLog(int level, const QString &text)
 {
-    if (!m_logFile)
-        return;
-    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
-    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
-    const QString line = QStringLiteral("%1 %2 %3\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag,
-                                  text);
-    m_logFile->write(line.toUtf8());
-    m_logFile->flush();
+    UdsFlowTable::writeRunLog(m_logFile, level, text);
 }
 
 // ------------------------------------------------------------------ sizes

@@ -24,6 +24,7 @@
 #include "devstate.h"
 #include "metatypes.h"
 #include "udsbootpara.h"
+#include "udsflowtable.h"
 
 #include <QDialog>
 #include <QList>
@@ -97,7 +98,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum CellState { Waiting, Done, Failed, Busy };
+    using CellState = UdsFlowTable::State;
+    static constexpr CellState Waiting = UdsFlowTable::Waiting, Done = UdsFlowTable::Done,
+                               Failed = UdsFlowTable::Failed, Busy = UdsFlowTable::Busy;
     void setRowState(int row, CellState state);
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
@@ -111,7 +114,6 @@ private:
     QList<DEV_STATE> m_devices;
     CAN_UDSSetting m_setting;
     std::unique_ptr<ThreadUDSBootloader> m_worker;
-    QString m_styles[4];
     QList<UDS_BOOT_PARA> m_steps;
     DialogCANUDSBootConfig *m_editor = nullptr;
     std::unique_ptr<QSettings> m_settings;

@@ -6,6 +6,7 @@
 #include "podlink.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "threadsendcanudsdata.h"
 #include "udsservicecatalogue.h"
 
@@ -505,20 +506,9 @@ void FormCANUDS::setSending(bool sending, bool list)
 
 bool FormCANUDS::keyLibraryConfirmed(const QList<UDS_DATA> &list)
 {
-    const QString path = m_setting.DllFileSetting;
-    if (SeedKey::canonicalPath(path).isEmpty() || SeedKey::isApproved(path))
-        return true; // no library to load (the run reports that), or already seen
     if (std::none_of(list.begin(), list.end(), mayRunKeyStep))
         return true;
-    const QMessageBox::StandardButton answer = Prompter::question(
-        this, tr("安全访问"),
-        tr("安全访问将加载并运行解锁算法库：\n%1\n\n算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？")
-            .arg(QDir::toNativeSeparators(SeedKey::canonicalPath(path))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return false;
-    SeedKey::approve(path);
-    return true;
+    return SeedKeyPrompt::confirmLibrary(this, m_setting.DllFileSetting);
 }
 
 void FormCANUDS::on_pushButtonSend_clicked()

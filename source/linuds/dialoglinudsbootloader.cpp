@@ -9,8 +9,10 @@
 #include "linudssettingstore.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "threadlinudsbootloader.h"
 #include "udsmetatypes.h"
+#include "udsflowtable.h"
 #include "udssteptext.h"
 
 #include <QCloseEvent>
@@ -125,9 +127,6 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     grid->addWidget(setBox, 1, 0);
 
     m_settings = openSettings();
-    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
-    for (int i = 0; i < 4; ++i)
-        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);").arg(colours[i][0]).arg(colours[i][1]).arg(colours[i][2]);
     m_table->horizontalHeader()->setStretchLastSection(true);
 
     m_editor = new DialogCANUDSBootConfig(this);
@@ -210,27 +209,14 @@ void DialogLINUDSBootloader::on_gotNewData(int DevHandle, char Index, QList<LIN_
 
 void DialogLINUDSBootloader::initTableHeader()
 {
-    m_table->setColumnCount(3);
-    m_table->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    UdsFlowTable::initHeader(m_table);
 }
 
 void DialogLINUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    const int row = m_table->rowCount();
-    qDebug().noquote() << "currentRow = " << row;
-    m_table->insertRow(row);
-    const QString texts[3] = {para.UDSData.Name,
-                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
-                              tr("等待执行")};
-    for (int c = 0; c < 3; ++c) {
-        auto *cell = new ClickedLabel;
-        cell->setText(texts[c]);
-        cell->setStyleSheet(m_styles[Waiting]);
-        m_table->setCellWidget(row, c, cell);
-    }
-    m_steps.insert(row, para);
+    qDebug().noquote() << "currentRow = " << m_table->rowCount();
+    UdsFlowTable::addStep(m_table, para);
+    m_steps.append(para);
 }
 
 void DialogLINUDSBootloader::setFlowProblem(const QString &problem)
@@ -289,22 +275,7 @@ void DialogLINUDSBootloader::on_ListHaveUpdate()
 
 bool DialogLINUDSBootloader::confirmKeyLibraries()
 {
-    QStringList unseen;
-    for (const UDS_BOOT_PARA &step : m_steps) {
-        if (step.ServiceID == UdsStep::Security && QFileInfo(step.GenerateKeyFile).isFile()
-            && !SeedKey::isApproved(step.GenerateKeyFile) && !unseen.contains(step.GenerateKeyFile))
-            unseen << step.GenerateKeyFile;
-    }
-    if (unseen.isEmpty())
-        return true;
-    const auto answer = Prompter::question(
-        this, tr("解锁库"),
-        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
-    if (answer != QMessageBox::Yes)
-        return false;
-    for (const QString &path : unseen)
-        SeedKey::approve(path);
-    return true;
+    return SeedKeyPrompt::confirmFlowLibraries(this, m_steps);
 }
 
 void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
@@ -377,9 +348,7 @@ void DialogLINUDSBootloader::startFlow()
 
 void DialogLINUDSBootloader::setRowState(int row, CellState state)
 {
-    for (int c = 0; c < 3; ++c)
-        if (QWidget *cell = m_table->cellWidget(row, c))
-            cell->setStyleSheet(m_styles[state]);
+    UdsFlowTable::setRowState(m_table, row, state);
 }
 
 void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr)
@@ -425,12 +394,8 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
     default:
         return;
     }
-    if (haveRow) {
-        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, 2)))
-            status->setText(InfoStr);
-        m_table->setCurrentCell(ServiceIndex, 0);
-        m_table->scrollTo(m_table->model()->index(ServiceIndex, 0));
-    }
+    if (haveRow)
+        UdsFlowTable::showStepText(m_table, ServiceIndex, InfoStr);
 }
 
 void DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked()
@@ -460,14 +425,7 @@ void DialogLINUDSBootloader::setLogFile(QFile *file)
 
 void DialogLINUDSBootloader::writeLog(int level, const QString &text)
 {
-    if (!m_logFile)
-        return;
-    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
-    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
-    const QString line = QStringLiteral("%1 %2 %3\n")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag, text);
-    m_logFile->write(line.toUtf8());
-    m_logFile->flush();
+    UdsFlowTable::writeRunLog(m_logFile, level, text);
 }
 
 // ---------------------------------------------------------------- events

@@ -23,6 +23,7 @@
 #include "linudssetting.h"
 #include "metatypes.h"
 #include "udsbootpara.h"
+#include "udsflowtable.h"
 
 #include <QDialog>
 #include <QList>
@@ -89,7 +90,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum CellState { Waiting, Done, Failed, Busy };
+    using CellState = UdsFlowTable::State;
+    static constexpr CellState Waiting = UdsFlowTable::Waiting, Done = UdsFlowTable::Done,
+                               Failed = UdsFlowTable::Failed, Busy = UdsFlowTable::Busy;
     void setRowState(int row, CellState state);
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
@@ -100,7 +103,6 @@ private:
     QList<DEV_STATE> m_devices;
     LIN_UDSSetting m_setting;
     std::unique_ptr<ThreadLINUDSBootloader> m_worker;
-    QString m_styles[4];
     QList<UDS_BOOT_PARA> m_steps;
     DialogCANUDSBootConfig *m_editor = nullptr;
     std::unique_ptr<QSettings> m_settings;

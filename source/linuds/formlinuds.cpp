@@ -5,6 +5,7 @@
 #include "helpers.h"
 #include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "threadsendusdlindata.h"
 #include "udsmetatypes.h"
 #include "udsservicecatalogue.h"
@@ -501,18 +502,7 @@ LIN_UDS_MSG FormLINUDS::baseMessage() const
 
 bool FormLINUDS::confirmKeyLibrary()
 {
-    const QString path = m_setting.SeedKeyDll;
-    if (SeedKey::canonicalPath(path).isEmpty() || SeedKey::isApproved(path))
-        return true;
-    const QMessageBox::StandardButton answer = Prompter::question(
-        this, tr("安全访问"),
-        tr("安全访问将加载并运行解锁算法库：\n%1\n\n算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？")
-            .arg(QDir::toNativeSeparators(SeedKey::canonicalPath(path))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return false;
-    SeedKey::approve(path);
-    return true;
+    return SeedKeyPrompt::confirmLibrary(this, m_setting.SeedKeyDll);
 }
 
 void FormLINUDS::stopThread()

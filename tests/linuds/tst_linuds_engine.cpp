@@ -5,7 +5,9 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
+#include "scriptedprompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
@@ -92,6 +94,8 @@ private slots:
     void v2GoldenBytesAndConversion();
     void commasSurviveAndBadFiles();
     void moveAndDelete();
+
+    void keyLibraryQuestion();
 
 private:
     Run run(ThreadSendUSDLINData &t, bool stopAfterFirstProgress = false);
@@ -470,6 +474,46 @@ void TestLinUdsEngine::moveAndDelete()
     QCOMPARE(ticks(r), QStringList({"10", "12", "13", "01"}));
     removeTicked(r);
     QCOMPARE(ticks(r), QStringList({"01"}));
+}
+
+// The CAN and LIN UDS windows ask the same question before a key library is
+// first loaded: a flow names each existing, unapproved library once; "No"
+// approves nothing, "Yes" approves them all and is not asked again.
+void TestLinUdsEngine::keyLibraryQuestion()
+{
+    SeedKey::forgetApprovals();
+    QTemporaryDir dir;
+    const QString library = dir.filePath(QStringLiteral("key.so"));
+    QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), library));
+    UDS_BOOT_PARA sec;
+    sec.ServiceID = 0x27;
+    sec.GenerateKeyFile = library;
+    UDS_BOOT_PARA missing = sec;
+    missing.GenerateKeyFile = dir.filePath(QStringLiteral("absent.so"));
+    UDS_BOOT_PARA other = sec;
+    other.ServiceID = 0x10;
+    other.GenerateKeyFile = dir.filePath(QStringLiteral("other.so"));
+    QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), other.GenerateKeyFile));
+    const QList<UDS_BOOT_PARA> flow{sec, missing, other, sec};
+    QCOMPARE(SeedKeyPrompt::unapprovedFlowLibraries(flow), QStringList{library});
+
+    ScriptedPrompter prompter(QMessageBox::No);
+    QVERIFY(!SeedKeyPrompt::confirmFlowLibraries(nullptr, flow));
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.prompts().first().text.contains(library));
+    QVERIFY(!SeedKey::isApproved(library));
+    QVERIFY(!SeedKeyPrompt::confirmLibrary(nullptr, library));
+    QCOMPARE(prompter.prompts().size(), 2);
+
+    prompter.setDefaultAnswer(QMessageBox::Yes);
+    QVERIFY(SeedKeyPrompt::confirmFlowLibraries(nullptr, flow));
+    QVERIFY(SeedKey::isApproved(library));
+    QVERIFY(SeedKeyPrompt::confirmFlowLibraries(nullptr, flow));
+    QVERIFY(SeedKeyPrompt::confirmLibrary(nullptr, library));
+    // No library named: nothing to load, nothing to ask.
+    QVERIFY(SeedKeyPrompt::confirmLibrary(nullptr, QString()));
+    QCOMPARE(prompter.prompts().size(), 3);
+    SeedKey::forgetApprovals();
 }
 
 FERRO_TEST_MAIN(TestLinUdsEngine)

@@ -1,0 +1,35 @@
+#ifndef UDSFLOWTABLE_H
+#define UDSFLOWTABLE_H
+
+// The step table of the UDS programming windows (CAN and LIN): one row per
+// flow step with its name, parameters and state, coloured by the state; and
+// the lines of their run log file.
+
+#include "udsbootpara.h"
+
+#include <QCoreApplication>
+
+class QFile;
+class QTableWidget;
+
+class UdsFlowTable
+{
+    Q_DECLARE_TR_FUNCTIONS(UdsFlowTable)
+
+public:
+    enum State { Waiting, Done, Failed, Busy };
+
+    static void initHeader(QTableWidget *table);
+    // Appends a row for the step, waiting.
+    static void addStep(QTableWidget *table, const UDS_BOOT_PARA &para);
+    static void setRowState(QTableWidget *table, int row, State state);
+    // Shows a step's reported text in its state column and brings the row
+    // into view; rows outside the table are ignored.
+    static void showStepText(QTableWidget *table, int row, const QString &text);
+
+    // Appends "<time> [TAG] text" to the run log (levels 0..4: DEBUG, WARN,
+    // ERROR, FATAL, INFO) and flushes it; nothing without a file.
+    static void writeRunLog(QFile *file, int level, const QString &text);
+};
+
+#endif // UDSFLOWTABLE_H

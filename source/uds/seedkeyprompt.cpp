@@ -1,0 +1,50 @@
+#include "seedkeyprompt.h"
+
+#include "prompter.h"
+#include "seedkey.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QStringList SeedKeyPrompt::unapprovedFlowLibraries(const QList<UDS_BOOT_PARA> &steps)
+{
+    QStringList unseen;
+    for (const UDS_BOOT_PARA &step : steps) {
+        if (step.ServiceID == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
+            && QFileInfo(step.GenerateKeyFile).isFile() && !SeedKey::isApproved(step.GenerateKeyFile)
+            && !unseen.contains(step.GenerateKeyFile))
+            unseen << step.GenerateKeyFile;
+    }
+    return unseen;
+}
+
+bool SeedKeyPrompt::confirmFlowLibraries(QWidget *parent, const QList<UDS_BOOT_PARA> &steps)
+{
+    const QStringList unseen = unapprovedFlowLibraries(steps);
+    if (unseen.isEmpty())
+        return true;
+    const auto answer = Prompter::question(
+        parent, tr("解锁库"),
+        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
+    if (answer != QMessageBox::Yes)
+        return false;
+    for (const QString &path : unseen)
+        SeedKey::approve(path);
+    return true;
+}
+
+bool SeedKeyPrompt::confirmLibrary(QWidget *parent, const QString &path)
+{
+    const QString canonical = SeedKey::canonicalPath(path);
+    if (canonical.isEmpty() || SeedKey::isApproved(path))
+        return true;
+    const QMessageBox::StandardButton answer = Prompter::question(
+        parent, tr("安全访问"),
+        tr("安全访问将加载并运行解锁算法库：\n%1\n\n算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？")
+            .arg(QDir::toNativeSeparators(canonical)),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    SeedKey::approve(path);
+    return true;
+}

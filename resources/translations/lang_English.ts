@@ -1133,6 +1133,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>DialogAutoSaveLINSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoSaveSetting</name>
     <message>
         <source>自动保存文件设置</source>

@@ -16,6 +16,8 @@
 #include "dialogdevicesetting.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
@@ -345,6 +347,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
     setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
+    setToolFactory(Tool::LINUDSSend, toolFactory<DialogLINUDS>());
+    setToolFactory(Tool::LINUDSBootloader, toolFactory<DialogLINUDSBootloader>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());

@@ -1,0 +1,493 @@
+#include "dialoglinudsbootloader.h"
+
+#include "appsettings.h"
+#include "clickedlabel.h"
+#include "dialogcanudsbootconfig.h"
+#include "dialoglinudsbootsetting.h"
+#include "filedialogex.h"
+#include "linudschannels.h"
+#include "linudssettingstore.h"
+#include "prompter.h"
+#include "seedkey.h"
+#include "threadlinudsbootloader.h"
+#include "udsmetatypes.h"
+#include "udssteptext.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char *const kDefaultFlow = "./config/lin_boot_sample.tflash";
+
+QString key(const char *name)
+{
+    return QLatin1String(LINUDSSettings::Group) + QLatin1String(name);
+}
+
+QSpinBox *hexSpin(QWidget *parent, const char *name, int value)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(0, 63);
+    s->setDisplayIntegerBase(16);
+    s->setValue(value);
+    return s;
+}
+
+} // namespace
+
+DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
+{
+    registerCoreMetaTypes();
+    registerUdsMetaTypes();
+    setObjectName(QStringLiteral("DialogLINUDSBootloader"));
+    setWindowTitle(tr("LIN UDS固件升级"));
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(935, 457);
+    m_devices = DevStateList;
+
+    auto *grid = new QGridLayout(this);
+    auto *listBox = new QGroupBox(tr("指令列表"), this);
+    auto *lg = new QGridLayout(listBox);
+    m_table = new QTableWidget(listBox);
+    m_table->setObjectName(QStringLiteral("tableWidgetBootCmdList"));
+    lg->addWidget(m_table, 0, 0);
+    auto *count = new QHBoxLayout;
+    count->addStretch();
+    count->addWidget(new QLabel(tr("执行次数："), listBox));
+    m_exeTimesLabel = new QLabel(QStringLiteral("0"), listBox);
+    m_exeTimesLabel->setObjectName(QStringLiteral("labelExeTimes"));
+    count->addWidget(m_exeTimesLabel);
+    lg->addLayout(count, 1, 0);
+    grid->addWidget(listBox, 0, 0);
+
+    auto *setBox = new QGroupBox(tr("设置"), this);
+    auto *sg = new QGridLayout(setBox);
+    auto *row1 = new QHBoxLayout;
+    m_devChannel = new QComboBox(setBox);
+    m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    m_devChannel->setMinimumWidth(200);
+    m_reqId = hexSpin(setBox, "spinBoxReqID", 60);
+    m_resId = hexSpin(setBox, "spinBoxResID", 61);
+    auto *more = new QPushButton(tr("更多设置"), setBox);
+    more->setObjectName(QStringLiteral("pushButtonMoreSetting"));
+    row1->addWidget(new QLabel(tr("设备通道："), setBox));
+    row1->addWidget(m_devChannel);
+    row1->addStretch();
+    row1->addWidget(new QLabel(tr("请求ID(Hex)："), setBox));
+    row1->addWidget(m_reqId);
+    row1->addWidget(new QLabel(tr("响应ID(Hex)："), setBox));
+    row1->addWidget(m_resId);
+    row1->addWidget(more);
+    sg->addLayout(row1, 0, 0);
+    auto *row2 = new QHBoxLayout;
+    m_flowName = new QLineEdit(setBox);
+    m_flowName->setObjectName(QStringLiteral("lineEditFlowName"));
+    auto *openFile = new QToolButton(setBox);
+    openFile->setObjectName(QStringLiteral("pushButtonOpenFile"));
+    openFile->setText(QStringLiteral("..."));
+    openFile->setIcon(QIcon(QStringLiteral(":/image/open_file.png")));
+    openFile->setToolTip(tr("打开流程文件"));
+    auto *editFlow = new QToolButton(setBox);
+    editFlow->setObjectName(QStringLiteral("toolButtonSetting"));
+    editFlow->setText(QStringLiteral("..."));
+    editFlow->setIcon(QIcon(QStringLiteral(":/image/setting.png")));
+    editFlow->setToolTip(tr("配置流程文件"));
+    m_exeTimes = new QSpinBox(setBox);
+    m_exeTimes->setObjectName(QStringLiteral("spinBoxExeTimes"));
+    m_exeTimes->setRange(1, 100000);
+    m_upgrate = new QPushButton(tr("执行"), setBox);
+    m_upgrate->setObjectName(QStringLiteral("pushButtonUpgrate"));
+    row2->addWidget(new QLabel(tr("流程文件："), setBox));
+    row2->addWidget(m_flowName);
+    row2->addWidget(openFile);
+    row2->addWidget(editFlow);
+    row2->addWidget(m_exeTimes);
+    row2->addWidget(m_upgrate);
+    sg->addLayout(row2, 1, 0);
+    grid->addWidget(setBox, 1, 0);
+
+    m_settings = openSettings();
+    const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
+    for (int i = 0; i < 4; ++i)
+        m_styles[i] = QStringLiteral("background-color:rgb(%1,%2,%3);").arg(colours[i][0]).arg(colours[i][1]).arg(colours[i][2]);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    m_editor = new DialogCANUDSBootConfig(this);
+    connect(m_editor, &DialogCANUDSBootConfig::listHaveUpdate, this, &DialogLINUDSBootloader::on_ListHaveUpdate);
+    connect(m_devChannel, &QComboBox::currentTextChanged, this,
+            &DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged);
+    updateDevList(m_devices);
+    getCurrentDev(m_devChannel->currentText());
+    initTableHeader();
+
+    connect(m_flowName, &QLineEdit::textChanged, this, &DialogLINUDSBootloader::on_lineEditFlowName_textChanged);
+    const QString sample = m_settings->value(key("SampleFile"), QLatin1String(kDefaultFlow)).toString();
+    if (QFileInfo(sample).isFile())
+        m_flowName->setText(sample);
+
+    // The diagnostic window's NAD is not this window's: each step is sent
+    // to PhyAddr or FuncAddr.
+    const uint8_t nad = m_setting.NAD;
+    LINUDSSettings::load(*m_settings, &m_setting);
+    m_setting.NAD = nad;
+    m_reqId->setValue(m_setting.ReqAddr & 0x3F);
+    m_resId->setValue(m_setting.RespAddr & 0x3F);
+    resizeColumns();
+
+    connect(openFile, &QToolButton::clicked, this, &DialogLINUDSBootloader::on_pushButtonOpenFile_clicked);
+    connect(editFlow, &QToolButton::clicked, this, &DialogLINUDSBootloader::on_toolButtonSetting_clicked);
+    connect(m_upgrate, &QPushButton::clicked, this, &DialogLINUDSBootloader::on_pushButtonUpgrate_clicked);
+    connect(more, &QPushButton::clicked, this, &DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked);
+}
+
+DialogLINUDSBootloader::~DialogLINUDSBootloader()
+{
+    // The executor's destructor stops the run and waits for it.
+    m_worker.reset();
+}
+
+// ------------------------------------------------------------- devices
+
+void DialogLINUDSBootloader::updateDevList(const QList<DEV_STATE> &list)
+{
+    const QString remembered = m_devChannel->currentText();
+    const QStringList entries = LinUdsChannels::entries(list);
+    const QSignalBlocker block(m_devChannel);
+    m_devChannel->clear();
+    m_devChannel->addItems(entries);
+    const int at = entries.indexOf(remembered);
+    if (at >= 0)
+        m_devChannel->setCurrentIndex(at);
+}
+
+void DialogLINUDSBootloader::getCurrentDev(const QString &text)
+{
+    DEV_STATE dev;
+    int channel = 0;
+    if (LinUdsChannels::find(m_devices, text, &dev, &channel)) {
+        m_device = dev;
+        m_linIndex = channel;
+    }
+    qDebug().noquote() << "got " << text;
+}
+
+void DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    getCurrentDev(arg1);
+}
+
+void DialogLINUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    updateDevList(m_devices);
+    getCurrentDev(m_devChannel->currentText());
+}
+
+void DialogLINUDSBootloader::on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> LINMsg)
+{
+    emit gotNewData(DevHandle, Index, LINMsg);
+}
+
+// ---------------------------------------------------------------- flows
+
+void DialogLINUDSBootloader::initTableHeader()
+{
+    m_table->setColumnCount(3);
+    m_table->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void DialogLINUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
+{
+    const int row = m_table->rowCount();
+    qDebug().noquote() << "currentRow = " << row;
+    m_table->insertRow(row);
+    const QString texts[3] = {para.UDSData.Name,
+                              para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
+                              tr("等待执行")};
+    for (int c = 0; c < 3; ++c) {
+        auto *cell = new ClickedLabel;
+        cell->setText(texts[c]);
+        cell->setStyleSheet(m_styles[Waiting]);
+        m_table->setCellWidget(row, c, cell);
+    }
+    m_steps.insert(row, para);
+}
+
+void DialogLINUDSBootloader::setFlowProblem(const QString &problem)
+{
+    m_flowProblem = problem;
+    m_flowName->setToolTip(problem);
+    m_flowName->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color:rgb(200,0,0);"));
+}
+
+void DialogLINUDSBootloader::on_lineEditFlowName_textChanged(const QString &arg1)
+{
+    if (!QFileInfo(arg1).isFile())
+        return;
+    m_steps.clear();
+    m_table->setRowCount(0);
+    const UdsFlowFile::ReadResult r = m_editor->readFlowFile(arg1);
+    setFlowProblem(r.status == UdsFlowFile::Status::Ok ? QString() : UdsFlowFile::errorText(r, arg1));
+    for (const UDS_BOOT_PARA &step : r.steps)
+        addUDSParaToList(step);
+    m_settings->setValue(key("SampleFile"), arg1);
+    m_settings->sync();
+}
+
+void DialogLINUDSBootloader::setFlowFile(const QString &path)
+{
+    m_flowName->setText(path);
+}
+
+void DialogLINUDSBootloader::on_pushButtonOpenFile_clicked()
+{
+    FileDialogEx dialog(this, tr("打开文件"), QString(), QStringLiteral("(*.tflash);;All Files (*.*)"));
+    const QString name = dialog.getOpenFileName();
+    if (!name.isEmpty())
+        m_flowName->setText(name);
+}
+
+void DialogLINUDSBootloader::on_toolButtonSetting_clicked()
+{
+    m_editor->setUDSParaList(m_steps);
+    m_editor->show();
+}
+
+void DialogLINUDSBootloader::on_ListHaveUpdate()
+{
+    m_steps.clear();
+    m_table->setRowCount(0);
+    for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)
+        addUDSParaToList(step);
+    setFlowProblem(QString());
+    const QString file = m_flowName->text();
+    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file))
+        qWarning().noquote() << "Flow not written back to" << file;
+}
+
+// ------------------------------------------------------------------- run
+
+bool DialogLINUDSBootloader::confirmKeyLibraries()
+{
+    QStringList unseen;
+    for (const UDS_BOOT_PARA &step : m_steps) {
+        if (step.ServiceID == UdsStep::Security && QFileInfo(step.GenerateKeyFile).isFile()
+            && !SeedKey::isApproved(step.GenerateKeyFile) && !unseen.contains(step.GenerateKeyFile))
+            unseen << step.GenerateKeyFile;
+    }
+    if (unseen.isEmpty())
+        return true;
+    const auto answer = Prompter::question(
+        this, tr("解锁库"),
+        tr("流程将加载并运行以下解锁库中的程序代码：\n%1\n请确认其来源可信。是否继续？").arg(unseen.join(QLatin1Char('\n'))));
+    if (answer != QMessageBox::Yes)
+        return false;
+    for (const QString &path : unseen)
+        SeedKey::approve(path);
+    return true;
+}
+
+void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
+{
+    if (m_devChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动LIN总线并配置为主机模式！"));
+        return;
+    }
+    if (!m_seriesRunning) {
+        if (!m_flowProblem.isEmpty()) {
+            Prompter::warning(this, tr("警告"), m_flowProblem);
+            return;
+        }
+        if (!confirmKeyLibraries())
+            return;
+        m_exeCount = 0;
+        m_seriesRunning = true;
+        m_upgrate->setText(tr("停止"));
+        startFlow();
+    } else {
+        if (m_worker)
+            m_worker->stopRun();
+        m_seriesRunning = false;
+        m_upgrate->setText(tr("执行"));
+    }
+}
+
+void DialogLINUDSBootloader::on_AutoStart()
+{
+    on_pushButtonUpgrate_clicked();
+}
+
+void DialogLINUDSBootloader::startAutoRun()
+{
+    QTimer::singleShot(1000, this, &DialogLINUDSBootloader::on_AutoStart);
+}
+
+void DialogLINUDSBootloader::startFlow()
+{
+    if (!m_worker) {
+        m_worker.reset(new ThreadLINUDSBootloader(m_device, m_linIndex, m_steps, m_setting));
+        connect(m_worker.get(), &ThreadLINUDSBootloader::gotNewData, this, &DialogLINUDSBootloader::on_gotNewData);
+        connect(m_worker.get(), &ThreadLINUDSBootloader::UdsResult, this, &DialogLINUDSBootloader::on_UdsResult);
+    } else {
+        // The end report of a run comes just before its thread ends: wait
+        // for that end before handing over the next run's parameters.
+        m_worker->wait();
+        if (!m_worker->setBootPara(m_device, m_linIndex, m_steps, m_setting)) {
+            writeLog(2, tr("上一次执行尚未结束，请稍后再试。"));
+            m_seriesRunning = false;
+            m_upgrate->setText(tr("执行"));
+            return;
+        }
+    }
+    m_worker->setUDSSetting(m_setting);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        for (int c = 0; c < 3; ++c) {
+            auto *cell = qobject_cast<ClickedLabel *>(m_table->cellWidget(row, c));
+            if (cell && row < m_steps.size() && m_steps.at(row).ServiceID == UdsStep::Pause)
+                connect(cell, &ClickedLabel::clicked, m_worker.get(), &ThreadLINUDSBootloader::on_PauseClicked,
+                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        }
+        setRowState(row, Waiting);
+        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(row, 2)))
+            status->setText(tr("等待执行"));
+    }
+    m_worker->startRun();
+    writeLog(4, tr("[%1]开始升级刷写").arg(m_exeCount));
+}
+
+void DialogLINUDSBootloader::setRowState(int row, CellState state)
+{
+    for (int c = 0; c < 3; ++c)
+        if (QWidget *cell = m_table->cellWidget(row, c))
+            cell->setStyleSheet(m_styles[state]);
+}
+
+void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr)
+{
+    if (DevHandle != m_device.DevHandle || int(LINIndex) != m_linIndex)
+        return;
+    const bool haveRow = ServiceIndex >= 0 && ServiceIndex < m_table->rowCount();
+    auto cellText = [&](int c) {
+        auto *label = haveRow ? qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, c)) : nullptr;
+        return label ? label->text() : QString();
+    };
+    const QString m = QStringLiteral("[%1]{%2}{%3}{%4}").arg(m_exeCount).arg(cellText(0), cellText(1), InfoStr);
+    switch (Status) {
+    case 1:
+        if (haveRow)
+            setRowState(ServiceIndex, Done);
+        writeLog(4, m);
+        break;
+    case 2:
+        if (haveRow)
+            setRowState(ServiceIndex, Busy);
+        writeLog(4, m);
+        break;
+    case 0:
+        if (haveRow)
+            setRowState(ServiceIndex, Failed);
+        writeLog(2, m);
+        m_seriesRunning = false;
+        m_upgrate->setText(tr("执行"));
+        break;
+    case 5:
+        qDebug() << "LIN UDS Bootloader End!!!!!!!!";
+        writeLog(4, tr("[%1]升级刷写完毕").arg(m_exeCount));
+        ++m_exeCount;
+        m_exeTimesLabel->setText(QString::number(m_exeCount));
+        if (m_seriesRunning && m_exeCount < m_exeTimes->value()) {
+            startFlow();
+        } else {
+            m_seriesRunning = false;
+            m_upgrate->setText(tr("执行"));
+        }
+        return;
+    default:
+        return;
+    }
+    if (haveRow) {
+        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, 2)))
+            status->setText(InfoStr);
+        m_table->setCurrentCell(ServiceIndex, 0);
+        m_table->scrollTo(m_table->model()->index(ServiceIndex, 0));
+    }
+}
+
+void DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked()
+{
+    m_setting.ReqAddr = uint8_t(m_reqId->value());
+    m_setting.RespAddr = uint8_t(m_resId->value());
+    DialogLINUDSBootSetting dialog(m_setting, false, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_setting = dialog.UDSSetting;
+    m_reqId->setValue(m_setting.ReqAddr);
+    m_resId->setValue(m_setting.RespAddr);
+    saveSettings();
+}
+
+void DialogLINUDSBootloader::saveSettings()
+{
+    LINUDSSettings::saveProgramming(*m_settings, m_setting);
+}
+
+// --------------------------------------------------------------- run log
+
+void DialogLINUDSBootloader::setLogFile(QFile *file)
+{
+    m_logFile = file;
+}
+
+void DialogLINUDSBootloader::writeLog(int level, const QString &text)
+{
+    if (!m_logFile)
+        return;
+    static const char *const tags[] = {"[DEBUG]", "[WARN]", "[ERROR]", "[FATAL]", "[INFO]"};
+    const QString tag = QLatin1String(level >= 0 && level <= 4 ? tags[level] : "[UNKNOWN]");
+    const QString line = QStringLiteral("%1 %2 %3\n")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), tag, text);
+    m_logFile->write(line.toUtf8());
+    m_logFile->flush();
+}
+
+// ---------------------------------------------------------------- events
+
+void DialogLINUDSBootloader::resizeColumns()
+{
+    const int w = std::max(m_table->width() - 20, 850);
+    m_table->setColumnWidth(0, int(w * 0.35));
+    m_table->setColumnWidth(1, int(w * 0.35));
+    m_table->setColumnWidth(2, int(w * 0.25));
+}
+
+void DialogLINUDSBootloader::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    resizeColumns();
+}
+
+void DialogLINUDSBootloader::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    QDialog::closeEvent(event);
+}

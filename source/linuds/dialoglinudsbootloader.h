@@ -1,0 +1,120 @@
+#ifndef DIALOGLINUDSBOOTLOADER_H
+#define DIALOGLINUDSBOOTLOADER_H
+
+// "LIN UDS固件升级": programs a LIN slave from a UDS flow. The user picks a
+// started master LIN channel, the request and response frame IDs and a flow
+// file (or edits the flow in the flow editor), then runs it once or as a
+// series through ThreadLINUDSBootloader. Every step is a table row coloured
+// by its last report: grey waiting, blue in progress, green done, red
+// failed. A failed step ends the series; Stop ends it after the step under
+// way. The LIN frames of the exchanges go on as gotNewData.
+//
+// Before a run loads a seed-to-key library whose path the user has not
+// confirmed in this program run, the window asks. A flow file that cannot be
+// read is named in the file field and refused at Execute. The window owns its
+// executor and stops and waits for it when it is destroyed; the next run of
+// a series starts once the previous run has ended.
+//
+// Settings: group "LINSetting/LINUDSSetting/" of the main settings file:
+// "SampleFile" after each load, the 13 addressing and tester-present keys
+// after the settings dialog and on close.
+
+#include "devstate.h"
+#include "linudssetting.h"
+#include "metatypes.h"
+#include "udsbootpara.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <memory>
+
+class DialogCANUDSBootConfig;
+class QFile;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QComboBox;
+class QSettings;
+class QSpinBox;
+class QTableWidget;
+class ThreadLINUDSBootloader;
+
+class DialogLINUDSBootloader : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~DialogLINUDSBootloader() override;
+
+    void getCurrentDev(const QString &text);
+    void addUDSParaToList(const UDS_BOOT_PARA &para);
+    void updateDevList(const QList<DEV_STATE> &list);
+    void initTableHeader();
+    void startFlow();
+    void saveSettings();
+    void writeLog(int level, const QString &text);
+    void setLogFile(QFile *file);
+    void startAutoRun();
+    void setFlowFile(const QString &path);
+
+    // State for tests.
+    const QList<UDS_BOOT_PARA> &steps() const { return m_steps; }
+    const LIN_UDSSetting &udsSetting() const { return m_setting; }
+    DialogCANUDSBootConfig *flowEditor() const { return m_editor; }
+    ThreadLINUDSBootloader *worker() const { return m_worker.get(); }
+    int exeCount() const { return m_exeCount; }
+    int linIndex() const { return m_linIndex; }
+    const DEV_STATE &currentDevice() const { return m_device; }
+
+signals:
+    void gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);
+
+public slots:
+    void on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> LINMsg);
+    void on_ListHaveUpdate();
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr);
+    void on_pushButtonOpenFile_clicked();
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_pushButtonUpgrate_clicked();
+    void on_toolButtonSetting_clicked();
+    void on_lineEditFlowName_textChanged(const QString &arg1);
+    void on_AutoStart();
+    void on_pushButtonMoreSetting_clicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum CellState { Waiting, Done, Failed, Busy };
+    void setRowState(int row, CellState state);
+    void setFlowProblem(const QString &problem);
+    bool confirmKeyLibraries();
+    void resizeColumns();
+
+    DEV_STATE m_device;
+    int m_linIndex = 0;
+    QList<DEV_STATE> m_devices;
+    LIN_UDSSetting m_setting;
+    std::unique_ptr<ThreadLINUDSBootloader> m_worker;
+    QString m_styles[4];
+    QList<UDS_BOOT_PARA> m_steps;
+    DialogCANUDSBootConfig *m_editor = nullptr;
+    std::unique_ptr<QSettings> m_settings;
+    int m_exeCount = 0;
+    QFile *m_logFile = nullptr;
+    QString m_flowProblem;
+    bool m_seriesRunning = false;
+
+    QTableWidget *m_table = nullptr;
+    QLabel *m_exeTimesLabel = nullptr;
+    QComboBox *m_devChannel = nullptr;
+    QSpinBox *m_reqId = nullptr, *m_resId = nullptr, *m_exeTimes = nullptr;
+    QLineEdit *m_flowName = nullptr;
+    QPushButton *m_upgrate = nullptr;
+};
+
+#endif // DIALOGLINUDSBOOTLOADER_H

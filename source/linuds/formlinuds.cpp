@@ -1,0 +1,737 @@
+#include "formlinuds.h"
+
+#include "canudssetting.h"
+#include "filedialogex.h"
+#include "helpers.h"
+#include "prompter.h"
+#include "seedkey.h"
+#include "threadsendusdlindata.h"
+#include "udsmetatypes.h"
+#include "udsservicecatalogue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { ColSelect = 0, ColName, ColPdu, ColSuppress, ColCheck, ColDelay, ColCount };
+
+const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
+const char *const kFileFilter = "LIN UDS List File (*.lul);;Any file (*)";
+constexpr int kMaxPdu = 4095;
+
+QWidget *checkCell(bool checked, QLineEdit *edit = nullptr)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(w);
+    box->setChecked(checked);
+    h->addWidget(box);
+    if (edit) {
+        h->setAlignment(box, Qt::AlignLeft | Qt::AlignVCenter);
+        h->addWidget(edit, 1);
+    } else {
+        h->setAlignment(Qt::AlignCenter);
+    }
+    return w;
+}
+
+QCheckBox *checkOf(QWidget *cell)
+{
+    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+}
+
+QLineEdit *editOf(QWidget *cell)
+{
+    return cell ? cell->findChild<QLineEdit *>() : nullptr;
+}
+
+QByteArray pduBytes(const QString &text, int limit)
+{
+    QByteArray b = hexTextToBytes(text);
+    if (limit >= 0 && b.size() > limit)
+        b.truncate(limit);
+    return b;
+}
+
+QString dataText(const QByteArray &d)
+{
+    return bytesToHexText(reinterpret_cast<const quint8 *>(d.constData()), d.size(), 2);
+}
+
+} // namespace
+
+FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(parent), m_setting(std::move(UDSSetting))
+{
+    registerUdsMetaTypes();
+    setObjectName(QStringLiteral("FormLINUDS"));
+    buildForm();
+    m_listFilePath = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/LINUDSListFile.lul");
+    ReadUDSServiceToList(m_serviceModel);
+    buildListMenu();
+    setColumnWidths();
+    openListFile(m_listFilePath);
+    showCounters();
+}
+
+FormLINUDS::~FormLINUDS()
+{
+    stopThread();
+}
+
+void FormLINUDS::buildForm()
+{
+    auto *top = new QHBoxLayout(this);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    top->addWidget(splitter);
+
+    m_tree = new QTreeView(splitter);
+    m_tree->setObjectName(QStringLiteral("treeViewService"));
+    m_serviceModel = new QStandardItemModel(this);
+    m_serviceModel->setHorizontalHeaderLabels({tr("服务列表")});
+    m_tree->setModel(m_serviceModel);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setMouseTracking(true);
+    connect(m_tree, &QTreeView::clicked, this, &FormLINUDS::on_treeViewService_clicked);
+    connect(m_tree, &QTreeView::doubleClicked, this, &FormLINUDS::on_treeViewService_doubleClicked);
+    connect(m_tree, &QTreeView::customContextMenuRequested, this,
+            &FormLINUDS::on_treeViewService_customContextMenuRequested);
+
+    auto *right = new QWidget(splitter);
+    auto *v = new QVBoxLayout(right);
+    auto *editor = new QHBoxLayout;
+    m_requestPdu = new QLineEdit(right);
+    m_requestPdu->setObjectName(QStringLiteral("lineEditRequestPDU"));
+    m_inhibit = new QComboBox(right);
+    m_inhibit->setObjectName(QStringLiteral("comboBoxInhibitionResponse"));
+    m_inhibit->addItems({tr("否"), tr("是")});
+    m_responsePdu = new QLineEdit(right);
+    m_responsePdu->setObjectName(QStringLiteral("lineEditResponsePDU"));
+    m_check = new QComboBox(right);
+    m_check->setObjectName(QStringLiteral("comboBoxCheckResponse"));
+    m_check->addItems({tr("否"), tr("是")});
+    editor->addWidget(new QLabel(tr("  请求PDU："), right));
+    editor->addWidget(m_requestPdu, 2);
+    editor->addWidget(new QLabel(tr("抑制响应："), right));
+    editor->addWidget(m_inhibit);
+    editor->addWidget(new QLabel(tr("  响应PDU："), right));
+    editor->addWidget(m_responsePdu, 2);
+    editor->addWidget(new QLabel(tr("校验响应："), right));
+    editor->addWidget(m_check);
+    m_addToList = new QPushButton(tr("添加到列表"), right);
+    m_addToList->setObjectName(QStringLiteral("pushButtonAddToList"));
+    m_send = new QPushButton(tr("立即发送"), right);
+    m_send->setObjectName(QStringLiteral("pushButtonSend"));
+    editor->addWidget(m_addToList);
+    editor->addWidget(m_send);
+    v->addLayout(editor);
+
+    m_table = new QTableWidget(0, ColCount, right);
+    m_table->setObjectName(QStringLiteral("tableWidgetUDSList"));
+    m_table->setHorizontalHeaderLabels({tr("选择"), tr("名称"), tr("请求PDU"), tr("抑制响应"), tr("校验响应"), tr("延时(ms)")});
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(m_table, 3);
+
+    auto *listRow = new QHBoxLayout;
+    m_listEdit = new QToolButton(right);
+    m_listEdit->setObjectName(QStringLiteral("toolButtonListEdit"));
+    m_listEdit->setText(tr("列表操作"));
+    m_listEdit->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    m_listEdit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_sendTimes = new QSpinBox(right);
+    m_sendTimes->setObjectName(QStringLiteral("spinBoxSendTimes"));
+    m_sendTimes->setRange(-1, 100000000);
+    m_sendTimes->setValue(1);
+    m_listSend = new QPushButton(tr("列表发送"), right);
+    m_listSend->setObjectName(QStringLiteral("pushButtonListSend"));
+    listRow->addWidget(m_listEdit);
+    listRow->addStretch();
+    listRow->addWidget(new QLabel(tr("发送次数："), right));
+    listRow->addWidget(m_sendTimes);
+    listRow->addWidget(m_listSend);
+    v->addLayout(listRow);
+
+    m_log = new QTextBrowser(right);
+    m_log->setObjectName(QStringLiteral("textBrowser"));
+    v->addWidget(m_log, 2);
+
+    auto *logRow = new QHBoxLayout;
+    m_showStr = new QCheckBox(tr("将数据显示为字符串"), right);
+    m_showStr->setObjectName(QStringLiteral("checkBoxShowStr"));
+    m_exportLog = new QPushButton(tr("导出"), right);
+    m_exportLog->setObjectName(QStringLiteral("pushButtonExportLog"));
+    m_saveLog = new QPushButton(tr("实时保存"), right);
+    m_saveLog->setObjectName(QStringLiteral("pushButtonSaveLog"));
+    m_clearLog = new QPushButton(tr(" 清空"), right);
+    m_clearLog->setObjectName(QStringLiteral("pushButtonClearLog"));
+    m_testLabel = new QLabel(QStringLiteral("0"), right);
+    m_testLabel->setObjectName(QStringLiteral("labelTestNum"));
+    m_passLabel = new QLabel(QStringLiteral("0"), right);
+    m_passLabel->setObjectName(QStringLiteral("labelPassNum"));
+    m_notPassLabel = new QLabel(QStringLiteral("0"), right);
+    m_notPassLabel->setObjectName(QStringLiteral("labelNotPassNum"));
+    m_noCheckLabel = new QLabel(QStringLiteral("0"), right);
+    m_noCheckLabel->setObjectName(QStringLiteral("labelNoCheckRespNum"));
+    m_reset = new QPushButton(tr(" 重置"), right);
+    m_reset->setObjectName(QStringLiteral("pushButtonReset"));
+    logRow->addWidget(m_showStr);
+    logRow->addStretch();
+    logRow->addWidget(new QLabel(tr("测试次数："), right));
+    logRow->addWidget(m_testLabel);
+    logRow->addWidget(new QLabel(tr(" 通过："), right));
+    logRow->addWidget(m_passLabel);
+    logRow->addWidget(new QLabel(tr("  未通过："), right));
+    logRow->addWidget(m_notPassLabel);
+    logRow->addWidget(new QLabel(tr("未检查响应："), right));
+    logRow->addWidget(m_noCheckLabel);
+    logRow->addWidget(m_reset);
+    logRow->addWidget(m_exportLog);
+    logRow->addWidget(m_saveLog);
+    logRow->addWidget(m_clearLog);
+    v->addLayout(logRow);
+    splitter->setSizes({310, 1319});
+
+    connect(m_send, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonSend_clicked);
+    connect(m_addToList, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonAddToList_clicked);
+    connect(m_listEdit, &QToolButton::clicked, this, &FormLINUDS::on_toolButtonListEdit_clicked);
+    connect(m_listSend, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonListSend_clicked);
+    connect(m_clearLog, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonClearLog_clicked);
+    connect(m_saveLog, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonSaveLog_clicked);
+    connect(m_reset, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonReset_clicked);
+    connect(m_exportLog, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonExportLog_clicked);
+}
+
+void FormLINUDS::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (FormLINUDS::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormLINUDS::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(tr("Ctrl+U")), &FormLINUDS::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormLINUDS::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormLINUDS::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormLINUDS::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormLINUDS::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormLINUDS::ActImport_triggered);
+    add(tr("导出"), QKeySequence(tr("Ctrl+S")), &FormLINUDS::ActExport_triggered);
+    m_listEdit->setMenu(m_listMenu);
+    m_listEdit->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void FormLINUDS::ReadUDSServiceToList(QStandardItemModel *model)
+{
+    qDebug().noquote() << "udsServeFile=" << UdsServiceCatalogue::defaultPath();
+    UdsServiceCatalogue::readToModel(model, UdsServiceCatalogue::defaultPath());
+}
+
+void FormLINUDS::setDevChannel(DEV_STATE DevState, int LINIndex)
+{
+    m_devState = DevState;
+    m_linIndex = LINIndex;
+    m_haveDevice = true;
+}
+
+void FormLINUDS::on_LINUDSAddrUpdated(LIN_UDSSetting UDSSetting)
+{
+    m_setting = UDSSetting;
+}
+
+void FormLINUDS::on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
+// ------------------------------------------------------------ service tree
+
+void FormLINUDS::takeService(const QModelIndex &index)
+{
+    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
+    if (raw) {
+        m_requestPdu->clear();
+        m_responsePdu->clear();
+        m_serviceName.clear();
+        return;
+    }
+    const QString text = index.data().toString();
+    QString sid;
+    if (index.parent().isValid()) {
+        sid = index.parent().data().toString().mid(1, 2);
+        const QStringList parts = text.split(QStringLiteral(" - "));
+        m_requestPdu->setText(sid + QLatin1Char(' ') + parts.value(0));
+        m_serviceName = parts.value(1);
+    } else {
+        sid = text.mid(1, 2);
+        m_requestPdu->setText(sid);
+        m_serviceName = text.mid(5);
+    }
+    m_responsePdu->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+}
+
+void FormLINUDS::on_treeViewService_clicked(const QModelIndex &index)
+{
+    takeService(index);
+}
+
+void FormLINUDS::on_treeViewService_doubleClicked(const QModelIndex &index)
+{
+    takeService(index);
+}
+
+void FormLINUDS::on_treeViewService_customContextMenuRequested(const QPoint &)
+{
+    const QModelIndex index = m_tree->currentIndex();
+    takeService(index);
+    if (!index.isValid() || (!index.parent().isValid() && index.row() == 0))
+        return;
+    QMenu menu(this);
+    connect(menu.addAction(tr("发送")), &QAction::triggered, this, &FormLINUDS::on_pushButtonSend_clicked);
+    connect(menu.addAction(tr("添加到列表")), &QAction::triggered, this, &FormLINUDS::actAddServiceToSendList);
+    menu.exec(QCursor::pos());
+}
+
+// ------------------------------------------------------------ request table
+
+void FormLINUDS::addRowFromV2Fields(const QStringList &f)
+{
+    if (f.size() < 6)
+        return;
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    m_table->setRowHeight(row, 25);
+    m_table->setCellWidget(row, ColSelect, checkCell(f.at(0) == QLatin1String("1")));
+    m_table->setItem(row, ColName, new QTableWidgetItem(f.at(1)));
+    m_table->setItem(row, ColPdu, new QTableWidgetItem(f.at(2)));
+    m_table->setCellWidget(row, ColSuppress, checkCell(f.at(3) == QLatin1String("1")));
+    QStringList check = f.at(4).split(QLatin1Char(' '));
+    const bool checked = check.takeFirst() == QLatin1String("1");
+    auto *expected = new QLineEdit(check.join(QLatin1Char(' ')));
+    expected->setStyleSheet(QLatin1String(kCheckEditStyle));
+    m_table->setCellWidget(row, ColCheck, checkCell(checked, expected));
+    m_table->setItem(row, ColDelay, new QTableWidgetItem(f.at(5)));
+}
+
+void FormLINUDS::addRowFromV1Fields(const QStringList &fields)
+{
+    const QStringList v2 = LinUdsListFile::v1RowToV2(fields);
+    if (!v2.isEmpty())
+        addRowFromV2Fields(v2);
+}
+
+LinUdsListFile::Rows FormLINUDS::tableRows() const
+{
+    LinUdsListFile::Rows rows;
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        auto text = [&](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text() : QString(); };
+        const QCheckBox *sel = checkOf(m_table->cellWidget(r, ColSelect));
+        const QCheckBox *sup = checkOf(m_table->cellWidget(r, ColSuppress));
+        const QCheckBox *chk = checkOf(m_table->cellWidget(r, ColCheck));
+        const QLineEdit *exp = editOf(m_table->cellWidget(r, ColCheck));
+        rows << QStringList{sel && sel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), text(ColName),
+                            text(ColPdu), sup && sup->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+                            QStringLiteral("%1 %2").arg(chk && chk->isChecked() ? 1 : 0).arg(exp ? exp->text() : QString()),
+                            text(ColDelay)};
+    }
+    return rows;
+}
+
+void FormLINUDS::setRows(const LinUdsListFile::Rows &rows)
+{
+    m_table->setRowCount(0);
+    for (const QStringList &r : rows)
+        addRowFromV2Fields(r);
+}
+
+bool FormLINUDS::saveListFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (LinUdsListFile::save(path, 2, tableRows(), &error))
+        return true;
+    qWarning().noquote() << "LIN UDS list not written:" << path << error;
+    return false;
+}
+
+void FormLINUDS::openListFile(const QString &path)
+{
+    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    if (c.status == LinUdsListFile::Status::CannotOpen)
+        return;
+    m_table->setRowCount(0);
+    for (const QStringList &row : c.rows) {
+        if (c.version == 1)
+            addRowFromV1Fields(row);
+        else
+            addRowFromV2Fields(row);
+    }
+}
+
+void FormLINUDS::storeList()
+{
+    if (!saveListFile(m_listFilePath))
+        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(m_listFilePath)));
+}
+
+void FormLINUDS::on_pushButtonAddToList_clicked()
+{
+    addRowFromV2Fields({QStringLiteral("1"), m_serviceName, m_requestPdu->text(),
+                        m_inhibit->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+                        QStringLiteral("%1 %2").arg(m_check->currentIndex() == 1 ? 1 : 0).arg(m_responsePdu->text()),
+                        QStringLiteral("10")});
+}
+
+void FormLINUDS::actAddServiceToSendList()
+{
+    on_pushButtonAddToList_clicked();
+}
+
+void FormLINUDS::on_toolButtonListEdit_clicked()
+{
+    m_listEdit->showMenu();
+}
+
+void FormLINUDS::ActSelectAll_triggered()
+{
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (QCheckBox *b = checkOf(m_table->cellWidget(r, ColSelect)))
+            b->setChecked(true);
+}
+
+void FormLINUDS::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        if (QCheckBox *b = checkOf(m_table->cellWidget(r, ColSelect)))
+            b->setChecked(!b->isChecked());
+}
+
+// Moves and deletes work on the rows in memory, then store the list: a list
+// file that cannot be written never brings stale rows back.
+void FormLINUDS::ActMoveUp_triggered()
+{
+    LinUdsListFile::Rows rows = tableRows();
+    LinUdsListFile::moveTickedUp(rows);
+    setRows(rows);
+    storeList();
+}
+
+void FormLINUDS::ActMoveDown_triggered()
+{
+    LinUdsListFile::Rows rows = tableRows();
+    LinUdsListFile::moveTickedDown(rows);
+    setRows(rows);
+    storeList();
+}
+
+void FormLINUDS::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    LinUdsListFile::Rows rows = tableRows();
+    LinUdsListFile::removeTicked(rows);
+    setRows(rows);
+    storeList();
+}
+
+void FormLINUDS::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_table->setRowCount(0);
+    storeList();
+}
+
+void FormLINUDS::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kFileFilter));
+    const QString path = dialog.getOpenFileName();
+    if (path.isEmpty())
+        return;
+    if (LinUdsListFile::load(path).status == LinUdsListFile::Status::CannotOpen) {
+        Prompter::warning(this, tr("警告"), tr("无法打开文件：%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openListFile(path);
+}
+
+void FormLINUDS::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kFileFilter));
+    const QString path = dialog.getSaveFileName();
+    if (!path.isEmpty() && !saveListFile(path))
+        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+// ------------------------------------------------------------------ sends
+
+LIN_UDS_MSG FormLINUDS::baseMessage() const
+{
+    LIN_UDS_MSG m;
+    m.LINAddr = linUdsAddress(m_setting, m_setting.NAD);
+    m.TimeOutMs = int32_t(std::min<uint32_t>(m_setting.TimeOutMs, INT32_MAX));
+    m.Selected = true;
+    return m;
+}
+
+bool FormLINUDS::confirmKeyLibrary()
+{
+    const QString path = m_setting.SeedKeyDll;
+    if (SeedKey::canonicalPath(path).isEmpty() || SeedKey::isApproved(path))
+        return true;
+    const QMessageBox::StandardButton answer = Prompter::question(
+        this, tr("安全访问"),
+        tr("安全访问将加载并运行解锁算法库：\n%1\n\n算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？")
+            .arg(QDir::toNativeSeparators(SeedKey::canonicalPath(path))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    SeedKey::approve(path);
+    return true;
+}
+
+void FormLINUDS::stopThread()
+{
+    if (!m_thread)
+        return;
+    m_thread->stopSend();
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
+{
+    stopThread();
+    const bool needsKey = std::any_of(list.begin(), list.end(),
+                                      [](const LIN_UDS_MSG &m) { return !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27; });
+    if (needsKey && !confirmKeyLibrary()) {
+        on_dataSendEnd(0, 0, 0);
+        return;
+    }
+    m_thread.reset(new ThreadSendUSDLINData(m_devState.DevHandle, char(m_linIndex), list, passes));
+    connect(m_thread.get(), &ThreadSendUSDLINData::dataSended, this, &FormLINUDS::on_gotNewData);
+    connect(m_thread.get(), &ThreadSendUSDLINData::dataSendEnd, this, &FormLINUDS::on_dataSendEnd);
+    connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormLINUDS::on_udsResult);
+    m_thread->setUDSSetting(m_setting);
+    m_thread->start();
+}
+
+void FormLINUDS::on_pushButtonSend_clicked()
+{
+    if (!m_haveDevice) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
+        return;
+    }
+    LIN_UDS_MSG m = baseMessage();
+    m.DelayMs = 0;
+    m.GetResponse = m_inhibit->currentIndex() == 0;
+    m.Data = pduBytes(m_requestPdu->text(), kMaxPdu);
+    m.CheckResponse = m_check->currentIndex() == 1;
+    m.ExpectedResponse = pduBytes(m_responsePdu->text(), kMaxPdu);
+    m_send->setEnabled(false);
+    startThread({m}, 1);
+    showCounters();
+}
+
+void FormLINUDS::on_pushButtonListSend_clicked()
+{
+    if (m_listSend->text() != tr("列表发送")) {
+        if (m_thread)
+            m_thread->stopSend();
+        m_listSend->setText(tr("列表发送"));
+        return;
+    }
+    if (!m_haveDevice) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
+        return;
+    }
+    QList<LIN_UDS_MSG> list;
+    for (const QStringList &row : tableRows()) {
+        if (row.at(0) != QLatin1String("1"))
+            continue;
+        LIN_UDS_MSG m = baseMessage();
+        m.Name = row.at(1);
+        m.Data = pduBytes(row.at(2), -1);
+        m.GetResponse = row.at(3) != QLatin1String("1");
+        QStringList check = row.at(4).split(QLatin1Char(' '));
+        m.CheckResponse = check.takeFirst() == QLatin1String("1");
+        if (m.CheckResponse)
+            m.ExpectedResponse = pduBytes(check.join(QLatin1Char(' ')), -1);
+        bool ok = false;
+        m.DelayMs = row.at(5).toInt(&ok, 10);
+        if (!ok)
+            m.DelayMs = 0;
+        list << m;
+    }
+    m_listSend->setText(tr("停止发送"));
+    startThread(list, m_sendTimes->value());
+}
+
+void FormLINUDS::on_dataSendEnd(int, int, int)
+{
+    m_send->setEnabled(true);
+    m_listSend->setText(tr("列表发送"));
+}
+
+// -------------------------------------------------------------------- log
+
+void FormLINUDS::on_udsResult(int DevHandle, char LINIndex, int status, LIN_UDS_MSG msg)
+{
+    if (!m_haveDevice || DevHandle != m_devState.DevHandle || int(LINIndex) != m_linIndex)
+        return;
+    if (msg.IsRequest)
+        ++m_testNum;
+    const QString time = QDateTime::fromMSecsSinceEpoch(msg.TimeStamp).toString(QStringLiteral("hh:mm:ss.zzz"));
+    QString prefix = msg.IsRequest ? QStringLiteral("SID =") : QStringLiteral("RSID=");
+    if (!msg.Data.isEmpty())
+        prefix += QStringLiteral("%1 ").arg(uint8_t(msg.Data.at(0)), 2, 16, QLatin1Char('0')).toUpper();
+    QString data = QStringLiteral("DATA=");
+    if (msg.Data.size() >= 2) {
+        const QByteArray rest = msg.Data.mid(1);
+        data += dataText(rest);
+        if (m_showStr->isChecked())
+            data += QLatin1Char('[')
+                    + bytesToPrintable(reinterpret_cast<const quint8 *>(rest.constData()), rest.size())
+                    + QLatin1Char(']');
+    }
+    const QColor black(0, 0, 0), red(255, 0, 0), blue(0, 0, 180), green(0, 128, 0);
+    QTextCursor cursor = m_log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_log->setTextCursor(cursor);
+    m_log->setTextColor(black);
+    m_log->append(QStringLiteral("[%1]").arg(time) + (msg.IsRequest ? tr("请求:") : tr("应答:")));
+    auto add = [&](const QString &text, const QColor &colour) {
+        m_log->moveCursor(QTextCursor::End);
+        m_log->setTextColor(colour);
+        m_log->insertPlainText(text);
+    };
+    if (status < 0) {
+        add(udsResultText(status), red);
+        if (!msg.IsRequest && msg.CheckResponse)
+            ++m_notPassNum;
+    } else if (!msg.CheckResponse) {
+        add(prefix, blue);
+        add(data, msg.IsRequest ? blue : green);
+        if (!msg.IsRequest)
+            ++m_noCheckNum;
+    } else if (!msg.IsRequest) {
+        const bool equal = msg.Data == msg.ExpectedResponse;
+        if (equal)
+            ++m_passNum;
+        else
+            ++m_notPassNum;
+        add(prefix, blue);
+        add(data, equal ? green : red);
+    } else {
+        add(prefix, blue);
+        add(data, blue);
+    }
+    showCounters();
+    if (m_realTimeLog && m_realTimeLog->isOpen()) {
+        const QString plain = m_log->toPlainText();
+        m_realTimeLog->write((plain.mid(plain.lastIndexOf(QLatin1Char('\n')) + 1) + QLatin1Char('\n')).toUtf8());
+        m_realTimeLog->flush();
+    }
+}
+
+void FormLINUDS::showCounters()
+{
+    m_testLabel->setText(QString::number(m_testNum));
+    m_passLabel->setText(QString::number(m_passNum));
+    m_notPassLabel->setText(QString::number(m_notPassNum));
+    m_noCheckLabel->setText(QString::number(m_noCheckNum));
+}
+
+void FormLINUDS::on_pushButtonReset_clicked()
+{
+    m_testNum = m_passNum = m_notPassNum = m_noCheckNum = 0;
+    showCounters();
+}
+
+void FormLINUDS::on_pushButtonClearLog_clicked()
+{
+    m_log->clear();
+}
+
+void FormLINUDS::on_pushButtonExportLog_clicked()
+{
+    FileDialogEx dialog(this, tr("保存数据"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
+    const QString path = dialog.getSaveFileName();
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        || f.write(m_log->toPlainText().toUtf8()) < 0) {
+        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void FormLINUDS::on_pushButtonSaveLog_clicked()
+{
+    if (m_realTimeLog) {
+        m_saveLog->setText(tr("实时保存"));
+        m_realTimeLog.reset();
+        return;
+    }
+    FileDialogEx dialog(this, tr("保存数据"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
+    const QString path = dialog.getSaveFileName();
+    if (path.isEmpty())
+        return;
+    std::unique_ptr<QFile> f(new QFile(path));
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        // Not saving: the button stays as it was and the user learns why.
+        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    f->write(m_log->toPlainText().toUtf8());
+    f->flush();
+    m_realTimeLog = std::move(f);
+    m_saveLog->setText(tr("停止保存"));
+}
+
+// ------------------------------------------------------------------ events
+
+void FormLINUDS::closeEvent(QCloseEvent *event)
+{
+    saveListFile(m_listFilePath);
+    QWidget::closeEvent(event);
+}
+
+void FormLINUDS::setColumnWidths()
+{
+    static const int widths[ColCount] = {34, 188, 293, 68, 130, 68};
+    const int w = m_table->width();
+    for (int c = 0; c < ColCount; ++c)
+        m_table->setColumnWidth(c, w < 600 ? widths[c] : w * widths[c] / 840);
+}
+
+void FormLINUDS::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setColumnWidths();
+}

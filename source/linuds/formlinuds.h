@@ -1,0 +1,142 @@
+#ifndef FORMLINUDS_H
+#define FORMLINUDS_H
+
+// The LIN UDS diagnostic console, tab "UDS服务" of the LIN UDS window: the
+// service catalogue as a tree, a request editor, a request list (6 columns,
+// stored in a V2.0 ".lul" file), single and list sends through
+// ThreadSendUSDLINData, a coloured log with pass / not passed / unchecked
+// counters, log export and real-time log saving.
+//
+// Requests are addressed with the current LIN_UDSSetting (request and
+// response frame IDs, NAD, check type, frame time as stmin, time-out); a
+// running thread keeps the setting it was started with. At most one request
+// thread: a new send stops and waits for the old one; the destructor too.
+// Move and delete work on the table in memory and then store the list; a
+// list file that cannot be written brings a warning, the table stays as
+// edited. Names and texts with commas are quoted in the file.
+
+#include "devstate.h"
+#include "linudslistfile.h"
+#include "linudsmsg.h"
+#include "linudssetting.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTableWidget;
+class QTextBrowser;
+class QToolButton;
+class QTreeView;
+class ThreadSendUSDLINData;
+
+class FormLINUDS : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent = nullptr);
+    ~FormLINUDS() override;
+
+    void setDevChannel(DEV_STATE DevState, int LINIndex);
+    static void ReadUDSServiceToList(QStandardItemModel *model);
+
+    void openListFile(const QString &path);
+    bool saveListFile(const QString &path);
+    LinUdsListFile::Rows tableRows() const;
+    void addRowFromV2Fields(const QStringList &fields);
+    void addRowFromV1Fields(const QStringList &fields);
+    QString listFilePath() const { return m_listFilePath; }
+
+    // State for tests.
+    int testCount() const { return m_testNum; }
+    int passCount() const { return m_passNum; }
+    int notPassCount() const { return m_notPassNum; }
+    int noCheckCount() const { return m_noCheckNum; }
+    LIN_UDSSetting setting() const { return m_setting; }
+    ThreadSendUSDLINData *thread() const { return m_thread.get(); }
+    int devHandle() const { return m_devState.DevHandle; }
+    int linIndex() const { return m_linIndex; }
+
+signals:
+    void gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);
+
+public slots:
+    void on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);
+    void on_udsResult(int DevHandle, char LINIndex, int status, LIN_UDS_MSG UDSMsg);
+    void on_dataSendEnd(int sendedMsgNum, int sendTimeMs, int lastSendStatus);
+    void on_LINUDSAddrUpdated(LIN_UDSSetting UDSSetting);
+
+    void on_treeViewService_clicked(const QModelIndex &index);
+    void on_treeViewService_doubleClicked(const QModelIndex &index);
+    void on_treeViewService_customContextMenuRequested(const QPoint &pos);
+    void on_pushButtonSend_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_toolButtonListEdit_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_pushButtonClearLog_clicked();
+    void on_pushButtonSaveLog_clicked();
+    void on_pushButtonReset_clicked();
+    void on_pushButtonExportLog_clicked();
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+    void actAddServiceToSendList();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildForm();
+    void buildListMenu();
+    void takeService(const QModelIndex &index);
+    void setRows(const LinUdsListFile::Rows &rows);
+    void storeList();
+    LIN_UDS_MSG baseMessage() const;
+    bool confirmKeyLibrary();
+    void startThread(const QList<LIN_UDS_MSG> &list, int passes);
+    void stopThread();
+    void showCounters();
+    void setColumnWidths();
+
+    DEV_STATE m_devState;
+    int m_linIndex = -1;
+    bool m_haveDevice = false;
+    LIN_UDSSetting m_setting;
+    QString m_serviceName;
+    QString m_listFilePath;
+    std::unique_ptr<ThreadSendUSDLINData> m_thread;
+    int m_testNum = 0, m_passNum = 0, m_notPassNum = 0, m_noCheckNum = 0;
+    std::unique_ptr<QFile> m_realTimeLog;
+
+    QStandardItemModel *m_serviceModel = nullptr;
+    QTreeView *m_tree = nullptr;
+    QLineEdit *m_requestPdu = nullptr, *m_responsePdu = nullptr;
+    QComboBox *m_inhibit = nullptr, *m_check = nullptr;
+    QPushButton *m_send = nullptr, *m_addToList = nullptr, *m_listSend = nullptr;
+    QPushButton *m_exportLog = nullptr, *m_saveLog = nullptr, *m_clearLog = nullptr, *m_reset = nullptr;
+    QTableWidget *m_table = nullptr;
+    QToolButton *m_listEdit = nullptr;
+    QMenu *m_listMenu = nullptr;
+    QSpinBox *m_sendTimes = nullptr;
+    QTextBrowser *m_log = nullptr;
+    QCheckBox *m_showStr = nullptr;
+    QLabel *m_testLabel = nullptr, *m_passLabel = nullptr, *m_notPassLabel = nullptr, *m_noCheckLabel = nullptr;
+};
+
+#endif // FORMLINUDS_H

@@ -1,0 +1,41 @@
+#include "linudschannels.h"
+
+namespace LinUdsChannels {
+
+QStringList entries(const QList<DEV_STATE> &devices)
+{
+    QStringList out;
+    for (const DEV_STATE &dev : devices) {
+        for (int n = 1; n <= dev.LINChannelNum && n <= LIN_PORT_CHANNELS; ++n) {
+            if (!dev.LINChStarted[n - 1] || dev.LINConfig[n - 1].MasterMode == 0 || dev.LINChBusType[n - 1] != BUS_LIN)
+                continue;
+            out << dev.ModelName
+                       + QStringLiteral("-[%1][LIN%2]").arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0')).arg(n).toUpper();
+        }
+    }
+    return out;
+}
+
+bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel)
+{
+    if (text.size() <= 8)
+        return false;
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    bool ok = false;
+    const quint32 handle = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toUInt(&ok, 16) : 0;
+    const int lin = text.indexOf(QLatin1String("[LIN"));
+    const int number = lin >= 0 ? text.mid(lin + 4, 1).toInt() : 0;
+    if (!ok || number < 1)
+        return false;
+    for (const DEV_STATE &dev : devices) {
+        if (quint32(dev.DevHandle) == handle) {
+            *device = dev;
+            *channel = number - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace LinUdsChannels

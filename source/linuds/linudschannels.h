@@ -1,0 +1,24 @@
+#ifndef LINUDSCHANNELS_H
+#define LINUDSCHANNELS_H
+
+// The device/channel entries of the LIN UDS windows: one per started LIN
+// channel in master mode running LIN, "<model>-[0000ABCD][LIN1]" (handle in
+// eight upper-case hexadecimal digits, channel counted from 1), and the
+// reading of such a text back.
+
+#include "devstate.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace LinUdsChannels {
+
+QStringList entries(const QList<DEV_STATE> &devices);
+
+// The device named by an entry text and its 0-based channel index; false
+// for a text of 8 characters or fewer, or one naming no listed device.
+bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel);
+
+} // namespace LinUdsChannels
+
+#endif // LINUDSCHANNELS_H

@@ -1,0 +1,78 @@
+#ifndef LINUDSLISTFILE_H
+#define LINUDSLISTFILE_H
+
+// LIN UDS request list files (".lul"), rows handled as lists of fields.
+//
+// Both versions: UTF-8, the byte-order mark EF BB BF, a magic line, a header
+// line of column titles in the interface language (readers skip it), one
+// line per row, every line ended by a single line feed.
+//
+// Version 1.0, "QUELLAN LIN UDS List File V1.0", the send-list pages' file:
+// eleven fields: selected "1"/"0", request ID, response ID, NAD, service ID
+// (decimal when written; read in the C convention: 0x.. hexadecimal, 0..
+// octal), parameter bytes as hex text, checksum model (0 classic, 1
+// enhanced), get response "1"/"0", frame period, response time-out, delay
+// (ms, decimal). Example: 1,60,61,127,16,00 11 22 33 44 55 66 77,0,1,10,100,0
+//
+// Version 2.0, "QUELLAN LIN UDS List File V2.0", the console's file: six
+// fields: selected, name, request PDU as typed, suppress "1"/"0", check
+// ("1"/"0", a blank, the expected bytes as typed), delay as typed.
+// Example: 1,read VIN,22 F1 90,0,1 62 F1 90,10
+//
+// A field holding a comma or a double quote is written between double
+// quotes with inner quotes doubled, so a name with a comma survives a save;
+// fields without them are written bare, exactly as before. Readers accept
+// CR LF line ends and a missing byte-order mark; decoding of a line stops at
+// a zero byte.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdint.h>
+
+namespace LinUdsListFile {
+
+extern const char *const MagicV1; // "QUELLAN LIN UDS List File V1.0"
+extern const char *const MagicV2; // "QUELLAN LIN UDS List File V2.0"
+
+using Rows = QList<QStringList>;
+
+QStringList headerV1();
+QStringList headerV2();
+
+// Whole file bytes of a version (1 or 2) with the given rows.
+QByteArray encode(int version, const Rows &rows);
+
+enum class Status { Ok, CannotOpen, NotAListFile };
+struct Content
+{
+    Status status = Status::Ok;
+    int version = 0;  // 1, 2, or 0: the first line is neither magic line
+    Rows rows;        // split lines after the header, as they stand
+};
+Content decode(const QByteArray &bytes);
+
+bool save(const QString &path, int version, const Rows &rows, QString *error = nullptr);
+Content load(const QString &path);
+
+// An unsigned number in the C convention (0x hexadecimal, leading 0 octal,
+// else decimal); 0 when it does not read.
+uint32_t parseCNumber(const QString &text);
+
+// A version 1.0 row as a version 2.0 row: no name, request = service ID in
+// hexadecimal (at least two digits) and the parameters, suppress when no
+// response is expected, check off, the delay. Empty for a row with fewer
+// than eleven fields.
+QStringList v1RowToV2(const QStringList &v1);
+
+// The rows whose first field is "1" move one place up (down) as a block; a
+// ticked row at the edge stays. removeTicked drops every ticked row.
+void moveTickedUp(Rows &rows);
+void moveTickedDown(Rows &rows);
+void removeTicked(Rows &rows);
+
+} // namespace LinUdsListFile
+
+#endif // LINUDSLISTFILE_H

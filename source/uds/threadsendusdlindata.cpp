@@ -1,0 +1,251 @@
+#include "threadsendusdlindata.h"
+
+#include "seedkey.h"
+#include "udsanswer.h"
+#include "udsflashclock.h"
+#include "udsmetatypes.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <vector>
+
+namespace {
+
+qint64 epochMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+ThreadSendUSDLINData::ThreadSendUSDLINData(int DevHandle, char LINIndex, QList<LIN_UDS_MSG> list, int sendTimes)
+    : m_devHandle(DevHandle), m_linIndex(uint8_t(LINIndex)), m_list(std::move(list)), m_sendTimes(sendTimes)
+{
+    registerUdsMetaTypes();
+    // Until a setting is given: no tester present, no key library.
+    m_setting.TesterPresentEnabled = false;
+    m_setting.TesterPresentNoResp = false;
+    m_setting.TesterPresentTimeMs = 0;
+    m_setting.TesterPresentPara.clear();
+    m_setting.SeedKeyDll.clear();
+    m_setting.SeedEx.clear();
+}
+
+ThreadSendUSDLINData::~ThreadSendUSDLINData()
+{
+    stopSend();
+    wait();
+}
+
+void ThreadSendUSDLINData::setUDSSetting(const LIN_UDSSetting &setting)
+{
+    QMutexLocker lock(&m_listLock);
+    m_setting = setting;
+}
+
+void ThreadSendUSDLINData::syncData(QList<LIN_UDS_MSG> list)
+{
+    QMutexLocker lock(&m_listLock);
+    m_list = std::move(list);
+}
+
+void ThreadSendUSDLINData::stopSend()
+{
+    m_running = false;
+}
+
+QByteArray ThreadSendUSDLINData::withSuppressBit(const QByteArray &bytes, bool suppress)
+{
+    QByteArray out = bytes;
+    if (suppress && out.size() >= 2)
+        out[1] = char(uint8_t(out.at(1)) | 0x80);
+    return out;
+}
+
+int ThreadSendUSDLINData::reportFrames()
+{
+    std::vector<LIN_EX_MSG> frames(PODLINK_LINUDS_TRACE_MAX);
+    const int n = LIN_UDS_GetMsg(m_devHandle, m_linIndex, frames.data(), int(frames.size()));
+    QList<LIN_EX_MSG> list;
+    for (int i = 0; i < n && i < int(frames.size()); ++i)
+        list.append(frames[size_t(i)]);
+    emit dataSended(m_devHandle, char(m_linIndex), list);
+    return list.size();
+}
+
+int ThreadSendUSDLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
+{
+    qDebug() << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
+    const int ret = LIN_UDS_Request(m_devHandle, m_linIndex, &msg.LINAddr,
+                                    reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    m_lastRequestEnd = UdsFlashClock::nowMs();
+    emit udsResult(m_devHandle, char(m_linIndex), ret, msg);
+    return ret;
+}
+
+int ThreadSendUSDLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &request, QByteArray *response)
+{
+    const qint64 start = UdsFlashClock::nowMs();
+    const uint8_t sid = UdsAnswer::byteAt(request, 0);
+    std::vector<uint8_t> buffer(PODLINK_LINUDS_RESPONSE_MAX);
+    int n = 0;
+    for (;;) {
+        msg.IsRequest = false;
+        msg.TimeStamp = epochMs();
+        n = LIN_UDS_Response(m_devHandle, m_linIndex, &msg.LINAddr, buffer.data(), msg.TimeOutMs);
+        qDebug() << "lastSendStatus=" << n;
+        reportFrames();
+        const QByteArray answer = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), n) : QByteArray();
+        const bool unfinished = n <= 0 || UdsAnswer::isPending(n, answer, sid);
+        if (!unfinished || !m_running || UdsFlashClock::nowMs() - start > qint64(msg.TimeOutMs))
+            break;
+        if (n <= 0)
+            UdsFlashClock::sleepMs(1); // an adapter that returns at once must not make this a busy spin
+    }
+    if (n > 0) {
+        msg.IsRequest = false;
+        msg.TimeStamp = epochMs();
+        msg.Data = QByteArray(reinterpret_cast<const char *>(buffer.data()), n);
+        emit udsResult(m_devHandle, char(m_linIndex), n, msg);
+        if (response)
+            *response = msg.Data;
+        return n;
+    }
+    emit udsResult(m_devHandle, char(m_linIndex), n, msg);
+    return n;
+}
+
+bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
+{
+    const QByteArray sent = withSuppressBit(msg.Data, !msg.GetResponse);
+    *lastStatus = sendRequest(msg, sent);
+    if (*lastStatus != 0)
+        return true;
+    reportFrames();
+    if (!msg.GetResponse)
+        return true;
+    QByteArray seedAnswer;
+    const int s = getUDSResponse(msg, sent, &seedAnswer);
+    *lastStatus = s;
+    if (msg.Data.size() < 2 || s < 2 || uint8_t(seedAnswer.at(0)) != 0x67)
+        return true;
+    const uint8_t level = uint8_t(msg.Data.at(1));
+    QString lib;
+    QString seedEx;
+    {
+        QMutexLocker lock(&m_listLock);
+        lib = m_setting.SeedKeyDll;
+        seedEx = m_setting.SeedEx;
+    }
+    const SeedKey::Result key = SeedKey::computeKey(lib, seedAnswer.mid(2, int(SeedKey::MaxKeySize)), level, seedEx);
+    if (key.outcome == SeedKey::Outcome::NoFile || key.outcome == SeedKey::Outcome::NotApproved
+        || key.outcome == SeedKey::Outcome::NoExport) {
+        qDebug() << "Key file error";
+        return false;
+    }
+    QByteArray keyRequest;
+    keyRequest.append(char(0x27));
+    keyRequest.append(char(uint8_t(level + 1)));
+    keyRequest.append(key.key);
+    msg.IsRequest = true;
+    msg.TimeStamp = epochMs();
+    msg.Data = keyRequest;
+    const int ret = sendRequest(msg, keyRequest);
+    *lastStatus = ret;
+    if (ret == 0) {
+        reportFrames();
+        *lastStatus = getUDSResponse(msg, keyRequest, nullptr);
+    }
+    return true;
+}
+
+void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *lastStatus)
+{
+    LIN_UDSSetting s;
+    {
+        QMutexLocker lock(&m_listLock);
+        s = m_setting;
+    }
+    m_testerPresentStart = UdsFlashClock::nowMs();
+    LIN_UDS_MSG msg = entry;
+    msg.IsRequest = true;
+    msg.TimeStamp = epochMs();
+    msg.Data = s.TesterPresentPara;
+    const QByteArray sent = withSuppressBit(msg.Data, s.TesterPresentNoResp);
+    *lastStatus = sendRequest(msg, sent);
+    if (*lastStatus != 0)
+        return;
+    reportFrames();
+    if (!s.TesterPresentNoResp)
+        *lastStatus = getUDSResponse(msg, sent, nullptr);
+}
+
+void ThreadSendUSDLINData::run()
+{
+    qDebug() << "ThreadSendUSDLINData Begin";
+    const qint64 runStart = UdsFlashClock::nowMs();
+    int done = 0;
+    int progress = 0;
+    int lastStatus = 0;
+    // A handle in the demonstration range reaches no adapter; the run still
+    // ends with its end signal, so the owner's buttons come back.
+    if (m_devHandle >= -256 && m_devHandle <= -1) {
+        emit dataSendEnd(0, 0, 0);
+        return;
+    }
+    m_testerPresentStart = runStart;
+    m_lastRequestEnd = runStart;
+    unsigned pass = 0;
+    if (m_sendTimes != 0 && m_running) {
+        do {
+            if (m_sendTimes < 0)
+                progress = 0;
+            bool idle = true;
+            for (int i = 0; m_running; ++i) {
+                LIN_UDS_MSG msg;
+                LIN_UDSSetting s;
+                {
+                    QMutexLocker lock(&m_listLock);
+                    if (i >= m_list.size())
+                        break;
+                    msg = m_list.at(i);
+                    s = m_setting;
+                }
+                if (!msg.Selected)
+                    continue;
+                idle = false;
+                msg.IsRequest = true;
+                msg.TimeStamp = epochMs();
+                if (UdsAnswer::byteAt(msg.Data, 0) == 0x27 && !msg.Data.isEmpty()) {
+                    if (!securityAccess(msg, &lastStatus))
+                        continue;
+                } else {
+                    const QByteArray sent = withSuppressBit(msg.Data, !msg.GetResponse);
+                    lastStatus = sendRequest(msg, sent);
+                    if (lastStatus == 0) {
+                        qDebug() << "LINMsgNum=" << reportFrames();
+                        if (msg.GetResponse)
+                            lastStatus = getUDSResponse(msg, sent, nullptr);
+                    }
+                }
+                ++progress;
+                ++done;
+                emit currentProgress(progress);
+                if (msg.DelayMs > 0) {
+                    while (m_running && UdsFlashClock::nowMs() - m_lastRequestEnd < msg.DelayMs)
+                        UdsFlashClock::sleepMs(1);
+                }
+                if (s.TesterPresentEnabled
+                    && quint64(UdsFlashClock::nowMs() - m_testerPresentStart) > quint64(s.TesterPresentTimeMs))
+                    sendTesterPresent(msg, &lastStatus);
+            }
+            // An endless run over nothing to send waits instead of spinning.
+            if (idle && m_sendTimes < 0 && m_running)
+                UdsFlashClock::sleepMs(1);
+            ++pass;
+        } while (unsigned(m_sendTimes) > pass && m_running);
+    }
+    emit dataSendEnd(done, int(UdsFlashClock::nowMs() - runStart), lastStatus);
+    qDebug() << "ThreadSendUSDLINData End";
+}

@@ -1,0 +1,286 @@
+// The LIN UDS windows: the diagnostic window and its console against the
+// simulator's LIN UDS slave, the further settings dialog, and the LIN
+// programming window running a flow.
+#include "appsettings.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
+#include "dialoglinudsbootsetting.h"
+#include "dialogcanudsbootconfig.h"
+#include "formlinuds.h"
+#include "linudssettingstore.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "podlink_sim_linuds.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "threadsendusdlindata.h"
+#include "udsflashclock.h"
+#include "udssteps.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace podsim;
+
+namespace {
+
+const uint32_t kDev = 0x53000401;
+const char *const kSlave = "slave";
+
+DEV_STATE device()
+{
+    DEV_STATE d;
+    d.DevHandle = int(kDev);
+    d.ModelName = QStringLiteral("KQV0503");
+    d.LINChannelNum = 2;
+    d.LINChStarted[0] = 1;
+    d.LINChBusType[0] = BUS_LIN;
+    d.LINConfig[0] = LIN_CONFIG{19200, 1, 1, 13};
+    d.LINChStarted[1] = 1; // slave: not offered
+    d.LINChBusType[1] = BUS_LIN;
+    d.LINConfig[1] = LIN_CONFIG{19200, 0, 1, 13};
+    return d;
+}
+
+} // namespace
+
+class TestLinUdsWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void addressingDefaultsAndChannels();
+    void settingsDialog();
+    void consoleReadsDidAndCounts();
+    void consoleListMovesInMemory();
+    void programmingWindowRunsSeries();
+    void screenshots();
+
+private:
+    template <class T> T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+};
+
+void TestLinUdsWindows::initTestCase()
+{
+    initConfigDir(); // the settings file goes into the test's fresh home
+    UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
+}
+
+void TestLinUdsWindows::cleanupTestCase()
+{
+    UdsFlashClock::set({});
+    podsim::reset();
+}
+
+void TestLinUdsWindows::init()
+{
+    podsim::reset();
+    useVirtualClock(true);
+    DeviceSpec d;
+    d.handle = kDev;
+    d.linChannels = 2;
+    d.canChannels = 2;
+    QVERIFY(createDevice(d));
+    QCOMPARE(DEV_OpenUsb(int(kDev)), 1);
+    QCOMPARE(LIN_EX_Init(int(kDev), 0, 19200, 1), 0);
+    QCOMPARE(addNode("linUdsSlave", kDev, 1, kSlave), std::string(kSlave));
+    LinUdsSlaveConfig link;
+    link.nad = 0x01;
+    QVERIFY(setLinUdsSlaveConfig(kSlave, link));
+    UdsEcuConfig c;
+    QVERIFY(udsEcuConfig(kSlave, &c));
+    c.responseDelayMs = 2;
+    QVERIFY(setUdsEcuConfig(kSlave, c));
+}
+
+void TestLinUdsWindows::addressingDefaultsAndChannels()
+{
+    DialogLINUDS dialog({device()});
+    QCOMPARE(child<QSpinBox>(&dialog, "spinBoxReqID")->value(), 0x3C);
+    QCOMPARE(child<QSpinBox>(&dialog, "spinBoxResID")->value(), 0x3D);
+    QCOMPARE(child<QSpinBox>(&dialog, "spinBoxNAD")->value(), 0x7F);
+    const LIN_UDSSetting s = dialog.console()->setting();
+    QCOMPARE(int(s.FrameTime), 10);
+    QCOMPARE(s.TimeOutMs, 1000u);
+    QCOMPARE(s.TesterPresentPara, QByteArray::fromHex("3E00"));
+    QVERIFY(!s.TesterPresentEnabled);
+    QVERIFY(s.TesterPresentNoResp);
+    auto *combo = child<QComboBox>(&dialog, "comboBoxDevAndChannel");
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), QStringLiteral("KQV0503-[53000401][LIN1]"));
+    QCOMPARE(dialog.console()->devHandle(), int(kDev));
+    QCOMPARE(dialog.console()->linIndex(), 0);
+    // A NAD change is stored and reaches the console.
+    child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
+    QCOMPARE(int(dialog.console()->setting().NAD), 1);
+    auto settings = openSettings();
+    QCOMPARE(settings->value("LINSetting/LINUDSSetting/NAD").toInt(), 1);
+    QCOMPARE(settings->value("LINSetting/LINUDSSetting/TesterPresentPara").toString(), QStringLiteral("3E 00"));
+    // PDU texts as stored
+    QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral(" 3e  0 ")), QByteArray::fromHex("3E00"));
+    QCOMPARE(LINUDSSettings::pduTextToBytes(QString()), QByteArray(1, '\0'));
+    QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral("0x3E 100 xy")), QByteArray::fromHex("3E0000"));
+    QCOMPARE(LINUDSSettings::bytesToPduText(QByteArray()), QString());
+}
+
+void TestLinUdsWindows::settingsDialog()
+{
+    LIN_UDSSetting in;
+    in.CheckType = 1;
+    in.NAD = 0x22;
+    in.TimeOutMs = 0;
+    in.TesterPresentTimeMs = 5;
+    in.FrameTime = 255;
+    DialogLINUDSBootSetting d(in, false, nullptr);
+    child<QLineEdit>(&d, "lineEditTesterPresentPDU")->setText(QStringLiteral("3e  80"));
+    QMetaObject::invokeMethod(&d, "on_buttonBox_accepted");
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(int(d.UDSSetting.CheckType), 0);
+    QCOMPARE(int(d.UDSSetting.NAD), 0x22);
+    QCOMPARE(d.UDSSetting.TimeOutMs, 1u);
+    QCOMPARE(d.UDSSetting.TesterPresentTimeMs, 10u);
+    QCOMPARE(int(d.UDSSetting.FrameTime), 255);
+    QCOMPARE(child<QSpinBox>(&d, "spinBoxSTmin")->maximum(), 255); // one byte
+    QCOMPARE(d.UDSSetting.TesterPresentPara, QByteArray::fromHex("3E80"));
+    QVERIFY(!child<QLineEdit>(&d, "lineEdit")->isVisibleTo(&d));
+}
+
+void TestLinUdsWindows::consoleReadsDidAndCounts()
+{
+    LIN_UDSSetting s;
+    s.NAD = 0x01;
+    s.FrameTime = 1;
+    s.TimeOutMs = 300;
+    FormLINUDS console(s);
+    ScriptedPrompter prompter;
+    // Without a device channel: a warning, nothing sent.
+    console.on_pushButtonSend_clicked();
+    QCOMPARE(prompter.prompts().size(), 1);
+    console.setDevChannel(device(), 0);
+    int frames = 0;
+    connect(&console, &FormLINUDS::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> f) { frames += f.size(); });
+    child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
+    child<QLineEdit>(&console, "lineEditResponsePDU")->setText(QStringLiteral("62 F1 90"));
+    console.on_pushButtonSend_clicked();
+    auto *send = child<QPushButton>(&console, "pushButtonSend");
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(console.testCount(), 1);
+    QCOMPARE(console.noCheckCount(), 1);
+    QVERIFY(frames > 0);
+    const QString log = child<QTextBrowser>(&console, "textBrowser")->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("SID =22 DATA=F1 90")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
+    // Checked: the whole answer differs from 62 F1 90 -> not passed.
+    child<QComboBox>(&console, "comboBoxCheckResponse")->setCurrentIndex(1);
+    console.on_pushButtonSend_clicked();
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(console.notPassCount(), 1);
+    // A silent slave: red time-out text, counted as not passed.
+    UdsEcuFaults f;
+    f.silent = true;
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    console.on_pushButtonSend_clicked();
+    QTRY_VERIFY(send->isEnabled());
+    QVERIFY(child<QTextBrowser>(&console, "textBrowser")->toPlainText().contains(QStringLiteral("UDS_TIMEOUT")));
+    QCOMPARE(console.notPassCount(), 2);
+    // Results of another channel change nothing.
+    LIN_UDS_MSG other;
+    console.on_udsResult(int(kDev), 1, 0, other);
+    QCOMPARE(console.testCount(), 3);
+    console.on_pushButtonReset_clicked();
+    QCOMPARE(console.testCount(), 0);
+}
+
+void TestLinUdsWindows::consoleListMovesInMemory()
+{
+    FormLINUDS console{LIN_UDSSetting()};
+    auto *table = child<QTableWidget>(&console, "tableWidgetUDSList");
+    table->setRowCount(0);
+    console.addRowFromV2Fields({"0", "a", "10 01", "0", "0 ", "10"});
+    console.addRowFromV2Fields({"1", "b", "10 02", "0", "1 50 02", "10"});
+    console.addRowFromV2Fields({"1", "c", "10 03", "1", "0 ", "10"});
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    console.ActMoveUp_triggered();
+    QStringList names;
+    for (const QStringList &r : console.tableRows())
+        names << r[1];
+    QCOMPARE(names, QStringList({"b", "c", "a"}));
+    QCOMPARE(console.tableRows()[0][4], QStringLiteral("1 50 02"));
+    console.ActDelete_triggered();
+    QCOMPARE(console.tableRows().size(), 1);
+    // The stored list holds what the table shows.
+    QCOMPARE(LinUdsListFile::load(console.listFilePath()).rows, console.tableRows());
+}
+
+void TestLinUdsWindows::programmingWindowRunsSeries()
+{
+    DialogLINUDSBootloader w({device()});
+    QCOMPARE(child<QComboBox>(&w, "comboBoxDevAndChannel")->count(), 1);
+    LIN_UDSSetting s = w.udsSetting();
+    QCOMPARE(int(s.PhyAddr), 0x7F);
+    w.flowEditor()->UDSBootParaList = {UdsSteps::request("10 03", "50 03"), UdsSteps::request("22 F1 90", "62 F1 90")};
+    w.on_ListHaveUpdate();
+    QCOMPARE(w.steps().size(), 2);
+    child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(3);
+    auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
+    run->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 3, 20000);
+    QTRY_COMPARE(run->text(), QStringLiteral("执行"));
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(int(st.requests.size()), 6);
+    // Closing stores the 13 keys, not NAD or CheckTpe.
+    w.close();
+    auto settings = openSettings();
+    QVERIFY(settings->contains("LINSetting/LINUDSSetting/PhyAddr"));
+    QVERIFY(!settings->contains("LINSetting/LINUDSSetting/CheckTpe"));
+}
+
+// Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
+// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
+void TestLinUdsWindows::screenshots()
+{
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    DialogLINUDS dialog({device()});
+    dialog.show();
+    child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
+    FormLINUDS *console = dialog.console();
+    console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
+    console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
+    console->addRowFromV2Fields({"1", "Seed", "27 01", "0", "0 ", "10"});
+    console->on_pushButtonListSend_clicked();
+    QTRY_COMPARE(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("列表发送"));
+    QTest::qWait(300);
+    QVERIFY(dialog.grab().save(dir + "/linuds.png"));
+
+    DialogLINUDSBootloader w({device()});
+    w.show();
+    w.flowEditor()->UDSBootParaList = {UdsSteps::request("10 03", "50 03"), UdsSteps::request("22 F1 90", "62 F1 90"),
+                                        UdsSteps::request("3E 00", "7E 00")};
+    w.on_ListHaveUpdate();
+    child<QPushButton>(&w, "pushButtonUpgrate")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 20000);
+    QTest::qWait(300);
+    QVERIFY(w.grab().save(dir + "/linudsbootloader.png"));
+}
+
+FERRO_TEST_MAIN(TestLinUdsWindows)
+#include "tst_linuds_windows.moc"

@@ -4459,6 +4459,242 @@
     </message>
 </context>
 <context>
+    <name>DialogLINUDS</name>
+    <message>
+        <source>LIN UDS诊断</source>
+        <translation type="unfinished">LIN UDS诊断</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINUDSBootSetting</name>
+    <message>
+        <source>LIN UDS设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation type="unfinished">常规设置</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>27服务安全解锁算法dll文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展数据，没有可以不填</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINUDSBootloader</name>
+    <message>
+        <source>LIN UDS固件升级</source>
+        <translation type="unfinished">LIN UDS固件升级</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动LIN总线并配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -6691,6 +6927,228 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>FormLINUDS</name>
+    <message>
+        <source>服务列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSendLINMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -7487,6 +7945,53 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送CAN数据</source>
         <translation type="unfinished">发送CAN数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendUDSLINMsg</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -9541,511 +10046,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDS</name>
-    <message>
-        <source>LIN UDS诊断</source>
-        <translation type="unfinished">LIN UDS诊断</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDSBootSetting</name>
-    <message>
-        <source>LIN UDS设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应超时(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>27服务安全解锁算法dll文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>种子扩展数据，没有可以不填</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求PDU(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDSBootloader</name>
-    <message>
-        <source>LIN UDS固件升级</source>
-        <translation type="unfinished">LIN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>配置流程文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动LIN总线并配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>上一次执行尚未结束，请稍后再试。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[%1]开始升级刷写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[%1]升级刷写完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormLINUDS</name>
-    <message>
-        <source>服务列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  请求PDU：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  响应PDU：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>立即发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求PDU</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>将数据显示为字符串</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 重置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 通过：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  未通过：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未检查响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+U</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormSendUDSLINMsg</name>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点地址</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>获取响应</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应超时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4496,6 +4496,245 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINUDS</name>
+    <message>
+        <source>LIN UDS诊断</source>
+        <translation>LIN UDS Diagnostics</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation>Request ID (Hex):</translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation>Response ID (Hex):</translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation>NAD (Hex):</translation>
+    </message>
+    <message>
+        <source>UDS服务</source>
+        <translation>UDS Services</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINUDSBootSetting</name>
+    <message>
+        <source>LIN UDS设置</source>
+        <translation>LIN UDS Settings</translation>
+    </message>
+    <message>
+        <source>常规设置</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation>Request ID (Hex):</translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation>Response ID (Hex):</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Frame period (ms):</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response Time-out (ms):</translation>
+    </message>
+    <message>
+        <source>物理地址(Hex)：</source>
+        <translation>Physical ID (Hex):</translation>
+    </message>
+    <message>
+        <source>功能地址ID(Hex)：</source>
+        <translation>Functional address (Hex):</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>27服务安全解锁算法dll文件</source>
+        <translation>Seed-to-key library for service 27</translation>
+    </message>
+    <message>
+        <source>解锁算法：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>种子扩展数据，没有可以不填</source>
+        <translation>Seed extension data, may be left empty</translation>
+    </message>
+    <message>
+        <source>种子扩展：</source>
+        <translation>Seed extension:</translation>
+    </message>
+    <message>
+        <source>会话保持</source>
+        <translation>Tester Present</translation>
+    </message>
+    <message>
+        <source>物理地址</source>
+        <translation>Physical address</translation>
+    </message>
+    <message>
+        <source>功能地址</source>
+        <translation>Functional address</translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation>NAD (Hex):</translation>
+    </message>
+    <message>
+        <source>请求PDU(Hex)：</source>
+        <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress Response</translation>
+    </message>
+    <message>
+        <source>启动会话保持功能</source>
+        <translation>Enable tester present</translation>
+    </message>
+    <message>
+        <source>发送周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation>The library has no key function! The required prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINUDSBootloader</name>
+    <message>
+        <source>LIN UDS固件升级</source>
+        <translation>LIN UDS Firmware Upgrade</translation>
+    </message>
+    <message>
+        <source>指令列表</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>执行次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation>Request ID (Hex):</translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation>Response ID (Hex):</translation>
+    </message>
+    <message>
+        <source>打开流程文件</source>
+        <translation>Open Flow File</translation>
+    </message>
+    <message>
+        <source>配置流程文件</source>
+        <translation>Edit Flow</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>流程文件：</source>
+        <translation>Flow File:</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>解锁库</source>
+        <translation>Key Library</translation>
+    </message>
+    <message>
+        <source>流程将加载并运行以下解锁库中的程序代码：
+%1
+请确认其来源可信。是否继续？</source>
+        <translation>The flow will load and run the code of these key libraries:
+%1
+Make sure they come from a trusted source. Continue?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动LIN总线并配置为主机模式！</source>
+        <translation>Please start the LIN bus in master mode first!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>上一次执行尚未结束，请稍后再试。</source>
+        <translation>The previous run has not ended yet; try again in a moment.</translation>
+    </message>
+    <message>
+        <source>[%1]开始升级刷写</source>
+        <translation>[%1] Programming started</translation>
+    </message>
+    <message>
+        <source>[%1]升级刷写完毕</source>
+        <translation>[%1] Programming finished</translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -6737,6 +6976,231 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
 </context>
 <context>
+    <name>FormLINUDS</name>
+    <message>
+        <source>服务列表</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>  请求PDU：</source>
+        <translation>  Request PDU:</translation>
+    </message>
+    <message>
+        <source>抑制响应：</source>
+        <translation>Suppress response:</translation>
+    </message>
+    <message>
+        <source>  响应PDU：</source>
+        <translation>  Response PDU:</translation>
+    </message>
+    <message>
+        <source>校验响应：</source>
+        <translation>Check response:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>立即发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>请求PDU</source>
+        <translation>Request PDU</translation>
+    </message>
+    <message>
+        <source>抑制响应</source>
+        <translation>Suppress Response</translation>
+    </message>
+    <message>
+        <source>校验响应</source>
+        <translation>Check response</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Repeat:</translation>
+    </message>
+    <message>
+        <source>将数据显示为字符串</source>
+        <translation>Show data as text</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source> 清空</source>
+        <translation> Clear</translation>
+    </message>
+    <message>
+        <source> 重置</source>
+        <translation> Reset</translation>
+    </message>
+    <message>
+        <source>测试次数：</source>
+        <translation>Tests:</translation>
+    </message>
+    <message>
+        <source> 通过：</source>
+        <translation> Passed:</translation>
+    </message>
+    <message>
+        <source>  未通过：</source>
+        <translation>  Not passed:</translation>
+    </message>
+    <message>
+        <source>未检查响应：</source>
+        <translation>Unchecked responses:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation>Ctrl+U</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation>The list file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>安全访问</source>
+        <translation>Security access</translation>
+    </message>
+    <message>
+        <source>安全访问将加载并运行解锁算法库：
+%1
+
+算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation>Security access will load and run the seed-to-key library:
+%1
+
+The library is code the program runs; load only files from a trusted source. Load it?</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>请求:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation>Response:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
+    </message>
+</context>
+<context>
     <name>FormSendLINMsg</name>
     <message>
         <source>发送CAN数据</source>
@@ -7548,6 +8012,53 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送CAN数据</source>
         <translation>Send CAN Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendUDSLINMsg</name>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>请求ID</source>
+        <translation>Request ID</translation>
+    </message>
+    <message>
+        <source>响应ID</source>
+        <translation>Response ID</translation>
+    </message>
+    <message>
+        <source>节点地址</source>
+        <translation>NAD</translation>
+    </message>
+    <message>
+        <source>服务ID</source>
+        <translation>Service ID</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>获取响应</source>
+        <translation>Get response</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Frame period (ms)</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)</source>
+        <translation>Response timeout (ms)</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay (ms)</translation>
     </message>
 </context>
 <context>
@@ -9614,517 +10125,6 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDS</name>
-    <message>
-        <source>LIN UDS诊断</source>
-        <translation>LIN UDS Diagnostics</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation>More settings</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation>Request ID (Hex):</translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation>Response ID (Hex):</translation>
-    </message>
-    <message>
-        <source>节点地址(Hex)：</source>
-        <translation>NAD (Hex):</translation>
-    </message>
-    <message>
-        <source>UDS服务</source>
-        <translation>UDS Services</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDSBootSetting</name>
-    <message>
-        <source>LIN UDS设置</source>
-        <translation>LIN UDS Settings</translation>
-    </message>
-    <message>
-        <source>常规设置</source>
-        <translation>General</translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation>Request ID (Hex):</translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation>Response ID (Hex):</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
-    </message>
-    <message>
-        <source>响应超时(ms)：</source>
-        <translation>Response Time-out (ms):</translation>
-    </message>
-    <message>
-        <source>物理地址(Hex)：</source>
-        <translation>Physical ID (Hex):</translation>
-    </message>
-    <message>
-        <source>功能地址ID(Hex)：</source>
-        <translation>Functional address (Hex):</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>27服务安全解锁算法dll文件</source>
-        <translation>Seed-to-key library for service 27</translation>
-    </message>
-    <message>
-        <source>解锁算法：</source>
-        <translation>Key library:</translation>
-    </message>
-    <message>
-        <source>种子扩展数据，没有可以不填</source>
-        <translation>Seed extension data, may be left empty</translation>
-    </message>
-    <message>
-        <source>种子扩展：</source>
-        <translation>Seed extension:</translation>
-    </message>
-    <message>
-        <source>会话保持</source>
-        <translation>Tester Present</translation>
-    </message>
-    <message>
-        <source>物理地址</source>
-        <translation>Physical address</translation>
-    </message>
-    <message>
-        <source>功能地址</source>
-        <translation>Functional address</translation>
-    </message>
-    <message>
-        <source>节点地址(Hex)：</source>
-        <translation>NAD (Hex):</translation>
-    </message>
-    <message>
-        <source>请求PDU(Hex)：</source>
-        <translation>Request PDU (hex):</translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation>Suppress Response</translation>
-    </message>
-    <message>
-        <source>启动会话保持功能</source>
-        <translation>Enable tester present</translation>
-    </message>
-    <message>
-        <source>发送周期(ms)：</source>
-        <translation>Period (ms):</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation>The library has no key function! The required prototype is:
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINUDSBootloader</name>
-    <message>
-        <source>LIN UDS固件升级</source>
-        <translation>LIN UDS Firmware Upgrade</translation>
-    </message>
-    <message>
-        <source>指令列表</source>
-        <translation>Steps</translation>
-    </message>
-    <message>
-        <source>执行次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>更多设置</source>
-        <translation>More settings</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>请求ID(Hex)：</source>
-        <translation>Request ID (Hex):</translation>
-    </message>
-    <message>
-        <source>响应ID(Hex)：</source>
-        <translation>Response ID (Hex):</translation>
-    </message>
-    <message>
-        <source>打开流程文件</source>
-        <translation>Open Flow File</translation>
-    </message>
-    <message>
-        <source>配置流程文件</source>
-        <translation>Edit Flow</translation>
-    </message>
-    <message>
-        <source>执行</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>流程文件：</source>
-        <translation>Flow File:</translation>
-    </message>
-    <message>
-        <source>描述</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>等待执行</source>
-        <translation>Waiting</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>解锁库</source>
-        <translation>Key Library</translation>
-    </message>
-    <message>
-        <source>流程将加载并运行以下解锁库中的程序代码：
-%1
-请确认其来源可信。是否继续？</source>
-        <translation>The flow will load and run the code of these key libraries:
-%1
-Make sure they come from a trusted source. Continue?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动LIN总线并配置为主机模式！</source>
-        <translation>Please start the LIN bus in master mode first!</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>上一次执行尚未结束，请稍后再试。</source>
-        <translation>The previous run has not ended yet; try again in a moment.</translation>
-    </message>
-    <message>
-        <source>[%1]开始升级刷写</source>
-        <translation>[%1] Programming started</translation>
-    </message>
-    <message>
-        <source>[%1]升级刷写完毕</source>
-        <translation>[%1] Programming finished</translation>
-    </message>
-</context>
-<context>
-    <name>FormLINUDS</name>
-    <message>
-        <source>服务列表</source>
-        <translation>Services</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>  请求PDU：</source>
-        <translation>  Request PDU:</translation>
-    </message>
-    <message>
-        <source>抑制响应：</source>
-        <translation>Suppress response:</translation>
-    </message>
-    <message>
-        <source>  响应PDU：</source>
-        <translation>  Response PDU:</translation>
-    </message>
-    <message>
-        <source>校验响应：</source>
-        <translation>Check response:</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>立即发送</source>
-        <translation>Send now</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Use</translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>请求PDU</source>
-        <translation>Request PDU</translation>
-    </message>
-    <message>
-        <source>抑制响应</source>
-        <translation>Suppress Response</translation>
-    </message>
-    <message>
-        <source>校验响应</source>
-        <translation>Check response</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation>Delay (ms)</translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation>List</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Repeat:</translation>
-    </message>
-    <message>
-        <source>将数据显示为字符串</source>
-        <translation>Show data as text</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>实时保存</source>
-        <translation>Save live</translation>
-    </message>
-    <message>
-        <source> 清空</source>
-        <translation> Clear</translation>
-    </message>
-    <message>
-        <source> 重置</source>
-        <translation> Reset</translation>
-    </message>
-    <message>
-        <source>测试次数：</source>
-        <translation>Tests:</translation>
-    </message>
-    <message>
-        <source> 通过：</source>
-        <translation> Passed:</translation>
-    </message>
-    <message>
-        <source>  未通过：</source>
-        <translation>  Not passed:</translation>
-    </message>
-    <message>
-        <source>未检查响应：</source>
-        <translation>Unchecked responses:</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>Ctrl+U</source>
-        <translation>Ctrl+U</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation>Ctrl+S</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：%1</source>
-        <translation>The list file could not be saved: %1</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>无法打开文件：%1</source>
-        <translation>Cannot open the file: %1</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>安全访问</source>
-        <translation>Security access</translation>
-    </message>
-    <message>
-        <source>安全访问将加载并运行解锁算法库：
-%1
-
-算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
-        <translation>Security access will load and run the seed-to-key library:
-%1
-
-The library is code the program runs; load only files from a trusted source. Load it?</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>请求:</source>
-        <translation>Request:</translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation>Response:</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save Data</translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop Saving</translation>
-    </message>
-</context>
-<context>
-    <name>FormSendUDSLINMsg</name>
-    <message>
-        <source>选择</source>
-        <translation>Use</translation>
-    </message>
-    <message>
-        <source>请求ID</source>
-        <translation>Request ID</translation>
-    </message>
-    <message>
-        <source>响应ID</source>
-        <translation>Response ID</translation>
-    </message>
-    <message>
-        <source>节点地址</source>
-        <translation>NAD</translation>
-    </message>
-    <message>
-        <source>服务ID</source>
-        <translation>Service ID</translation>
-    </message>
-    <message>
-        <source>参数</source>
-        <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation>Checksum</translation>
-    </message>
-    <message>
-        <source>获取响应</source>
-        <translation>Get response</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)</source>
-        <translation>Frame period (ms)</translation>
-    </message>
-    <message>
-        <source>响应超时(ms)</source>
-        <translation>Response timeout (ms)</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation>Delay (ms)</translation>
     </message>
 </context>
 </TS>

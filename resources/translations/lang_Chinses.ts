@@ -10177,4 +10177,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>DialogAutoSaveLINSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

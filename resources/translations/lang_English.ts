@@ -10265,4 +10265,15 @@ A key library is code that runs inside this program; load only files from a sour
         <translation>Waiting</translation>
     </message>
 </context>
+<context>
+    <name>DialogAutoSaveLINSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+</context>
 </TS>

@@ -6,7 +6,35 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
+
+std::shared_ptr<const AutoSaveFormat>
+AutoSaveFormat::make(std::shared_ptr<const TraceRowFormat> rows, const QString &model, const QString &listTitle,
+                     bool textRows, std::function<std::unique_ptr<TraceWriter>(TraceFormat)> busWriter)
+{
+    auto f = std::make_shared<AutoSaveFormat>();
+    f->recordSize = rows->traceRecordSize();
+    // Files go on across a new snapshot as long as it writes the same bytes.
+    static std::atomic_int serial{0};
+    f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(textRows ? serial.fetch_add(1) : 0);
+    f->createWriter = [rows, listTitle, busWriter](TraceFormat type) -> std::unique_ptr<TraceWriter> {
+        if (type == TraceFormat::Txt)
+            return std::make_unique<DisplayListWriter>(rows, listTitle, true, true);
+        if (type == TraceFormat::Csv)
+            return std::make_unique<DisplayListWriter>(rows, listTitle, false, true);
+        if (type == TraceFormat::Html)
+            return nullptr; // not a recording format
+        return busWriter(type);
+    };
+    return f;
+}
+
+bool AutoSaveFormat::isTextType(const QString &fileType)
+{
+    const TraceFormat f = traceFormatFromName(fileType);
+    return f == TraceFormat::Csv || f == TraceFormat::Txt;
+}
 
 ThreadAutoSave::ThreadAutoSave(const AUTO_SAVE_SETTING &setting, std::shared_ptr<const AutoSaveFormat> format,
                                QObject *parent)

@@ -4,25 +4,16 @@
 #include "canrecords.h"
 #include "cantracewriters.h"
 
-#include <atomic>
 #include <vector>
 
 namespace {
-
 const uint8_t kAllChannels = 255;
-
-bool isTextType(const QString &type)
-{
-    const TraceFormat f = traceFormatFromName(type);
-    return f == TraceFormat::Csv || f == TraceFormat::Txt;
-}
-
 } // namespace
 
 ThreadAutoSaveCAN::ThreadAutoSaveCAN(DEV_STATE DevState, uint8_t CANIndex, AUTO_SAVE_SETTING AutoSaveSetting,
                                      std::shared_ptr<const CANFormatter> formatter, QObject *parent)
-    : ThreadAutoSave(AutoSaveSetting, saveFormat(DevState, formatter, isTextType(AutoSaveSetting.FileTypeStr)),
-                     parent)
+    : ThreadAutoSave(AutoSaveSetting,
+                     saveFormat(DevState, formatter, AutoSaveFormat::isTextType(AutoSaveSetting.FileTypeStr)), parent)
     , m_dev(DevState)
     , m_channel(CANIndex)
     , m_canFD(DevState.CANFDSupport != 0)
@@ -30,30 +21,18 @@ ThreadAutoSaveCAN::ThreadAutoSaveCAN(DEV_STATE DevState, uint8_t CANIndex, AUTO_
 {
     const TraceFormat type = traceFormatFromName(AutoSaveSetting.FileTypeStr);
     m_dropErrors = type == TraceFormat::Asc || type == TraceFormat::Blf;
-    m_textRows = isTextType(AutoSaveSetting.FileTypeStr);
+    m_textRows = AutoSaveFormat::isTextType(AutoSaveSetting.FileTypeStr);
 }
 
 std::shared_ptr<const AutoSaveFormat> ThreadAutoSaveCAN::saveFormat(const DEV_STATE &device,
                                                                     std::shared_ptr<const CANFormatter> formatter,
                                                                     bool textRows)
 {
-    auto f = std::make_shared<AutoSaveFormat>();
-    f->recordSize = formatter->traceRecordSize();
     const QString model = device.ModelName;
-    // Files go on across a new snapshot as long as it writes the same bytes.
-    static std::atomic_int serial{0};
-    f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(textRows ? serial.fetch_add(1) : 0);
-    f->createWriter = [formatter, model](TraceFormat type) -> std::unique_ptr<TraceWriter> {
-        const QString title = QString::fromLatin1(kCanDisplayListTitle);
-        if (type == TraceFormat::Txt)
-            return std::make_unique<DisplayListWriter>(formatter, title, true, true);
-        if (type == TraceFormat::Csv)
-            return std::make_unique<DisplayListWriter>(formatter, title, false, true);
-        if (type == TraceFormat::Html)
-            return nullptr; // not a recording format
-        return createCanTraceWriter(type, formatter, model);
-    };
-    return f;
+    return AutoSaveFormat::make(formatter, model, QString::fromLatin1(kCanDisplayListTitle), textRows,
+                                [formatter, model](TraceFormat type) {
+                                    return createCanTraceWriter(type, formatter, model);
+                                });
 }
 
 void ThreadAutoSaveCAN::setDevChannel(DEV_STATE DevState, uint8_t CANIndex,

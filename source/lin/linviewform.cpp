@@ -1,4 +1,7 @@
 #include "linviewform.h"
+
+#include "dialogautosavelinsetting.h"
+#include "threadautosavelin.h"
 #include "ui_linviewform.h"
 
 #include "colortextdelegate.h"
@@ -32,6 +35,8 @@ LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     displaySettingData = readLINDisplaySetting();
     view->start(DevStateList);
     m_traceFiles = new BusViewTraceFiles(view, this, this, this);
+    m_autoSaveSetting = new DialogAutoSaveLINSetting(this);
+    view->enableAutoSave(this);
 }
 
 LINViewForm::~LINViewForm()
@@ -166,6 +171,39 @@ std::unique_ptr<TraceWriter> LINViewForm::traceWriter(TraceFormat format, const 
     if (!m)
         return nullptr;
     return createLinTraceWriter(format, m->formatterSnapshot(), device.ModelName);
+}
+
+// ------------------------------------------------------------ auto-save
+
+bool LINViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
+{
+    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
+        return false;
+    *setting = m_autoSaveSetting->AutoSaveSetting;
+    return setting->AutoSaveFlag;
+}
+
+ThreadAutoSave *LINViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
+{
+    LINUserModel *m = model();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+        return nullptr;
+    auto *thread = new ThreadAutoSaveLIN(view->currentDevState(), channel, setting, m->formatterSnapshot());
+    connect(this, &LINViewForm::gotNewData, thread, &ThreadAutoSaveLIN::on_gotNewData);
+    return thread;
+}
+
+void LINViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
+{
+    LINUserModel *m = model();
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+        return;
+    static_cast<ThreadAutoSaveLIN *>(thread)->setDevChannel(view->currentDevState(), channel,
+                                                           m->formatterSnapshot());
 }
 
 void LINViewForm::ActOpenData_triggered()

@@ -2,6 +2,7 @@
 #define LINVIEWFORM_H
 
 #include "busviewclient.h"
+#include "busviewautosave.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "devstate.h"
@@ -18,6 +19,7 @@ namespace Ui {
 class LINViewForm;
 }
 
+class DialogAutoSaveLINSetting;
 class LINUserModel;
 class ThreadProcessLINShowData;
 
@@ -26,7 +28,7 @@ class ThreadProcessLINShowData;
 // filter settings, the update-table worker). Everything every trace view
 // does (record files, record path, ticks, pause, clear, filter hand-over,
 // counters) is its BusViewController.
-class LINViewForm : public QWidget, public BusViewClient, public TraceFileClient
+class LINViewForm : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
 {
     Q_OBJECT
 
@@ -65,6 +67,14 @@ public:
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
     BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
 
+    // AutoSaveClient: the data menu's "自动保存" records the shown entry
+    // through ThreadAutoSaveLIN with the options of the view's own
+    // DialogAutoSaveLINSetting.
+    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
+    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
+    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    DialogAutoSaveLINSetting *autoSaveDialog() const { return m_autoSaveSetting; }
+
     // Bit n set when the adapter is LIN master on channel n of the device
     // (the list's first entry with that handle).
     static quint8 masterChannels(const QList<DEV_STATE> &devices, int devHandle);
@@ -96,6 +106,7 @@ private:
     ThreadProcessLINShowData *processThread = nullptr;
     BusViewController *view = nullptr;
     BusViewTraceFiles *m_traceFiles = nullptr;
+    DialogAutoSaveLINSetting *m_autoSaveSetting = nullptr;
 };
 
 #endif // LINVIEWFORM_H

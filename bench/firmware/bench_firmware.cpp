@@ -75,9 +75,9 @@ void BM_AdapterUpgrade64KiB(benchmark::State &state)
     d.handle = 0x53010203;
     podsim::createDevice(d);
     podsim::setAdapterBootAbsence(d.handle, 10, 10);
-    podsim::FirmwareSpec spec;
-    spec.imageSize = 65536;
-    const auto file = podsim::makeFirmwareFile(spec);
+    podsim::FirmwareLayout cfg;
+    cfg.imageSize = 65536;
+    const auto file = podsim::makeFirmwareFile(cfg);
     const QString path = QDir::tempPath() + QStringLiteral("/bench_firmware.bin");
     QFile f(path);
     f.open(QIODevice::WriteOnly);

@@ -334,10 +334,10 @@ void TestBootloader::needUpdateRules()
 
 namespace {
 
-QString makeImageFile(const QString &base, const podsim::FirmwareSpec &spec, const QString &name = QString())
+QString makeImageFile(const QString &base, const podsim::FirmwareLayout &cfg, const QString &name = QString())
 {
     const QString path = base + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("fw.bin") : name);
-    writeFile(path, bytesOf(podsim::makeFirmwareFile(spec)));
+    writeFile(path, bytesOf(podsim::makeFirmwareFile(cfg)));
     return path;
 }
 
@@ -367,11 +367,11 @@ UpgradeRun runDialogUpgrade(uint32_t handle, const QString &file, bool batch,
 void TestBootloader::upgradeHappyPath()
 {
     addAdapter(kFd, 0x01080001);
-    podsim::FirmwareSpec spec;
-    spec.model = 0x53;
-    spec.version = 0x01090002;
-    spec.imageSize = 12000;
-    const auto file = podsim::makeFirmwareFile(spec);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    cfg.version = 0x01090002;
+    cfg.imageSize = 12000;
+    const auto file = podsim::makeFirmwareFile(cfg);
     const QString path = m_base + QStringLiteral("/KQV0503_firmware_v1.9.2.bin");
     writeFile(path, bytesOf(file));
     podsim::clearCallLog();
@@ -399,9 +399,9 @@ void TestBootloader::upgradeHappyPath()
 void TestBootloader::upgradeAlreadyInBootloader()
 {
     addAdapter(kFd, 0x01080001, 1);
-    podsim::FirmwareSpec spec;
-    spec.model = 0x53;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    const QString path = makeImageFile(m_base, cfg);
     podsim::clearCallLog();
     const UpgradeRun r = runDialogUpgrade(kFd, path, false);
     QVERIFY(r.ok);
@@ -414,9 +414,9 @@ void TestBootloader::upgradeAlreadyInBootloader()
 void TestBootloader::upgradeModelMismatch()
 {
     addAdapter(kFd);
-    podsim::FirmwareSpec spec;
-    spec.model = 0x43;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x43;
+    const QString path = makeImageFile(m_base, cfg);
     const QString refused = QStringLiteral("当前固件文件跟设备不匹配，请选择正确的文件！");
 
     podsim::clearCallLog();
@@ -459,9 +459,9 @@ void TestBootloader::upgradeBlocks()
     QFETCH(int, imageSize);
     QFETCH(QList<int>, writes);
     addAdapter(kFd);
-    podsim::FirmwareSpec spec;
-    spec.imageSize = size_t(imageSize);
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    cfg.imageSize = size_t(imageSize);
+    const QString path = makeImageFile(m_base, cfg);
     podsim::clearCallLog();
     QVERIFY(runDialogUpgrade(kFd, path, false).ok);
     QCOMPARE(writeLengths(), writes);
@@ -470,9 +470,9 @@ void TestBootloader::upgradeBlocks()
 void TestBootloader::upgradeBadFiles()
 {
     addAdapter(kFd);
-    podsim::FirmwareSpec spec;
-    spec.model = 0x53;
-    QByteArray good = bytesOf(podsim::makeFirmwareFile(spec));
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    QByteArray good = bytesOf(podsim::makeFirmwareFile(cfg));
 
     QByteArray corrupt = good;
     corrupt[100] = char(corrupt[100] ^ 0x01);
@@ -490,9 +490,9 @@ void TestBootloader::upgradeBadFiles()
     QCOMPARE(podsim::callCount("BOOT_EraseFirmware"), 0);
 
     // A file without header is flashed whole: its last 16 bytes are the digest.
-    spec.header = false;
-    spec.imageSize = 6000;
-    const auto headerless = podsim::makeFirmwareFile(spec);
+    cfg.header = false;
+    cfg.imageSize = 6000;
+    const auto headerless = podsim::makeFirmwareFile(cfg);
     const QString path = m_base + QStringLiteral("/headerless.bin");
     writeFile(path, bytesOf(headerless));
     podsim::clearCallLog();
@@ -504,8 +504,8 @@ void TestBootloader::upgradeReconnectTimeout()
 {
     addAdapter(kFd);
     podsim::setAdapterBootAbsence(kFd, 300, -1); // gone for good after the jump to the application
-    podsim::FirmwareSpec spec;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    const QString path = makeImageFile(m_base, cfg);
     podsim::clearCallLog();
     const int64_t before = podsim::nowUs();
     const UpgradeRun r = runDialogUpgrade(kFd, path, false);
@@ -528,8 +528,8 @@ void TestBootloader::upgradeBoundedBootJumps()
 {
     addAdapter(kFd);
     podsim::setAdapterIgnoresBootJump(kFd, true);
-    podsim::FirmwareSpec spec;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    const QString path = makeImageFile(m_base, cfg);
     podsim::clearCallLog();
     const UpgradeRun r = runDialogUpgrade(kFd, path, false);
     QVERIFY(!r.ok);
@@ -541,9 +541,9 @@ void TestBootloader::upgradeBoundedBootJumps()
 void TestBootloader::upgradeAdapterVanishesWhileWriting()
 {
     addAdapter(kFd);
-    podsim::FirmwareSpec spec;
-    spec.imageSize = 20000;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    cfg.imageSize = 20000;
+    const QString path = makeImageFile(m_base, cfg);
     // The adapter is unplugged after the first block.
     podsim::failCall("BOOT_WriteFirmware", 0, 2, -1);
     const UpgradeRun r = runDialogUpgrade(kFd, path, false);
@@ -581,10 +581,10 @@ QList<Report> runThread(uint32_t handle, const QString &file, bool *ok)
 void TestBootloader::threadProgress()
 {
     addAdapter(kFd);
-    podsim::FirmwareSpec spec;
-    spec.imageSize = 3 * 5120;
-    spec.version = 0x01090000;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    cfg.imageSize = 3 * 5120;
+    cfg.version = 0x01090000;
+    const QString path = makeImageFile(m_base, cfg);
     bool ok = false;
     const QList<Report> reports = runThread(kFd, path, &ok);
     QVERIFY(ok);
@@ -600,8 +600,8 @@ void TestBootloader::threadProgress()
     QCOMPARE(podsim::adapterBootState(kFd).firmwareVersion, 0x01090000u);
 
     // A short last block: the full blocks report their share, the last one 100.
-    spec.imageSize = 12000;
-    const QString second = makeImageFile(m_base, spec, QStringLiteral("second.bin"));
+    cfg.imageSize = 12000;
+    const QString second = makeImageFile(m_base, cfg, QStringLiteral("second.bin"));
     QList<int> progress;
     for (const Report &r : runThread(kFd, second, &ok))
         if (r.text == QStringLiteral("正在更新固件数据..."))
@@ -613,8 +613,8 @@ void TestBootloader::threadProgress()
 void TestBootloader::threadAlreadyInBootloaderAndWrongModel()
 {
     addAdapter(kFd, 0x01080001, 1);
-    podsim::FirmwareSpec spec;
-    QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    QString path = makeImageFile(m_base, cfg);
     bool ok = false;
     QList<Report> reports = runThread(kFd, path, &ok);
     QVERIFY(ok);
@@ -622,8 +622,8 @@ void TestBootloader::threadAlreadyInBootloaderAndWrongModel()
     QCOMPARE(reports.at(0).progress, -1);
     QCOMPARE(reports.at(1).text, QStringLiteral("固件擦除成功！"));
 
-    spec.model = 0x44;
-    path = makeImageFile(m_base, spec, QStringLiteral("other.bin"));
+    cfg.model = 0x44;
+    path = makeImageFile(m_base, cfg, QStringLiteral("other.bin"));
     podsim::clearCallLog();
     reports = runThread(kFd, path, &ok);
     QVERIFY(!ok);
@@ -633,7 +633,7 @@ void TestBootloader::threadAlreadyInBootloaderAndWrongModel()
 
     // Information never readable: 51 attempts, then the report.
     podsim::failCall("DEV_GetDeviceInfo", 0, 1, -1);
-    reports = runThread(kFd, makeImageFile(m_base, podsim::FirmwareSpec(), QStringLiteral("third.bin")), &ok);
+    reports = runThread(kFd, makeImageFile(m_base, podsim::FirmwareLayout(), QStringLiteral("third.bin")), &ok);
     QVERIFY(!ok);
     QCOMPARE(reports.last().text, QStringLiteral("获取设备固件信息失败!"));
     QCOMPARE(podsim::callCount("DEV_GetDeviceInfo"), 51);
@@ -644,8 +644,8 @@ void TestBootloader::batchGroupsByTopBits()
     const uint32_t a = 0x53010203, b = 0x53010204, c = 0x53020205, other = 0x43010305;
     for (uint32_t h : {a, other, b, c})
         addAdapter(h);
-    podsim::FirmwareSpec spec;
-    const QString path = makeImageFile(m_base, spec);
+    podsim::FirmwareLayout cfg;
+    const QString path = makeImageFile(m_base, cfg);
     // The second of the group cannot be erased.
     podsim::failCall("BOOT_EraseFirmware", 0, 1, -1, b);
 
@@ -666,8 +666,8 @@ void TestBootloader::batchGroupsByTopBits()
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeAll"))->isEnabled());
 
     // A file of another model is refused before anything is scanned.
-    spec.model = 0x43;
-    dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(makeImageFile(m_base, spec, "x.bin"));
+    cfg.model = 0x43;
+    dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(makeImageFile(m_base, cfg, "x.bin"));
     prompter.clear();
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeAll"))->click();
     QVERIFY(prompter.texts().isEmpty());
@@ -873,7 +873,7 @@ void TestBootloader::sentRefusals()
 
     setKey(kTestKey);
     // A file of another model, a file over 64 KiB, an adapter without modules.
-    podsim::FirmwareSpec adapterImage;
+    podsim::FirmwareLayout adapterImage;
     const QString adapterFile = makeImageFile(m_base, adapterImage, QStringLiteral("adapter.bin"));
     QCOMPARE(runSentUpgrade(kSent, adapterFile).last(), QStringLiteral("当前固件文件跟设备不匹配，请选择正确的文件！"));
     const QString big = writeSentFile(m_base, bytesOf(podsim::makeSentModuleImage(70000)), kTestKey, true, "big.bin");

@@ -38,10 +38,10 @@ void addAdapter(uint32_t handle, const char *product, uint32_t functions = 0)
 
 void writeImage(const QString &path, uint8_t model, uint32_t version)
 {
-    podsim::FirmwareSpec spec;
-    spec.model = model;
-    spec.version = version;
-    const auto bytes = podsim::makeFirmwareFile(spec);
+    podsim::FirmwareLayout cfg;
+    cfg.model = model;
+    cfg.version = version;
+    const auto bytes = podsim::makeFirmwareFile(cfg);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));

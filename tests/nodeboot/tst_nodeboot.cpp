@@ -94,14 +94,14 @@ DEV_STATE startLin(uint32_t handle, int channel = 0, bool master = true)
 std::string addNode(podsim::BusKind kind, uint32_t handle, int nad, uint32_t bufferSize = 256, uint32_t flashStart = 0,
                     bool bootMode = false)
 {
-    podsim::BootNodeSpec spec;
-    spec.nad = nad;
-    spec.bufferSize = bufferSize;
-    spec.flashStart = flashStart;
-    spec.bootMode = bootMode;
-    spec.version = 0x01020304;
+    podsim::BootNodeConfig cfg;
+    cfg.nad = nad;
+    cfg.bufferSize = bufferSize;
+    cfg.flashStart = flashStart;
+    cfg.bootMode = bootMode;
+    cfg.version = 0x01020304;
     std::string error;
-    const std::string name = podsim::addBootNode(kind, handle, 0, spec, "boot" + std::to_string(handle) + "-" + std::to_string(nad), &error);
+    const std::string name = podsim::addBootNode(kind, handle, 0, cfg, "boot" + std::to_string(handle) + "-" + std::to_string(nad), &error);
     if (name.empty())
         qWarning("%s", error.c_str());
     return name;

@@ -24,7 +24,7 @@ enum class BusKind; // podlink_sim.h
 
 // ------------------------------------------------------ firmware files
 
-struct FirmwareSpec
+struct FirmwareLayout
 {
     uint8_t model = 0x53;           // FIRMWARE_HEADER.Model and APP_DESCRIPTOR.Model
     uint32_t version = 0x01090000;  // 1.9.0
@@ -37,7 +37,7 @@ struct FirmwareSpec
 };
 
 // A firmware file of the library's format (see podlink_boot.h).
-PODLINK_SIM_API std::vector<uint8_t> makeFirmwareFile(const FirmwareSpec &spec);
+PODLINK_SIM_API std::vector<uint8_t> makeFirmwareFile(const FirmwareLayout &cfg);
 // The image (without digest and header) of a firmware file made above.
 PODLINK_SIM_API std::vector<uint8_t> firmwareImageOf(const std::vector<uint8_t> &file);
 
@@ -109,7 +109,7 @@ PODLINK_SIM_API bool setSentModuleAnswering(uint32_t handle, int index, bool ans
 // check, application start); NAD 0x7F reaches every node, which then does
 // not answer.
 
-struct BootNodeSpec
+struct BootNodeConfig
 {
     int nad = 1;
     uint32_t requestId = 0x3C;
@@ -128,7 +128,7 @@ struct BootNodeSpec
 
 // Adds a boot node on the bus of a CAN (kind Can) or LIN channel; returns
 // its name, empty on failure (error says why).
-PODLINK_SIM_API std::string addBootNode(BusKind kind, uint32_t handle, int channel, const BootNodeSpec &spec,
+PODLINK_SIM_API std::string addBootNode(BusKind kind, uint32_t handle, int channel, const BootNodeConfig &cfg,
                                         const std::string &name = std::string(), std::string *error = nullptr);
 
 struct BootNodeState

@@ -92,7 +92,7 @@ bool sentLinkFlush(Device &d, int channel);
 class BootTarget
 {
 public:
-    explicit BootTarget(const BootNodeSpec &spec);
+    explicit BootTarget(const BootNodeConfig &cfg);
 
     struct Reply
     {
@@ -106,14 +106,14 @@ public:
     BootNodeState state() const;
     void failCommand(uint8_t command, uint8_t status, int count);
     void setBufferSize(uint32_t size);
-    const BootNodeSpec &spec() const { return m_spec; }
+    const BootNodeConfig &config() const { return m_config; }
 
 private:
     uint8_t checkBlockLocked(uint16_t crc);
     Reply reply(const uint8_t *p, int64_t readyUs) const;
 
     mutable std::mutex m_m;
-    BootNodeSpec m_spec;
+    BootNodeConfig m_config;
     bool m_boot = false;
     uint32_t m_version = 0;
     int64_t m_silentUntil = 0;     // resetting: hears nothing
@@ -137,8 +137,8 @@ private:
 };
 
 // Boot nodes (node_canboot.cpp, node_linboot.cpp).
-std::shared_ptr<Node> makeCanBootNode(std::shared_ptr<CanChannel> anchor, const BootNodeSpec &spec);
-std::shared_ptr<LinNode> makeLinBootNode(std::shared_ptr<LinChannel> anchor, const BootNodeSpec &spec);
+std::shared_ptr<Node> makeCanBootNode(std::shared_ptr<CanChannel> anchor, const BootNodeConfig &cfg);
+std::shared_ptr<LinNode> makeLinBootNode(std::shared_ptr<LinChannel> anchor, const BootNodeConfig &cfg);
 BootTarget *bootTargetOf(Node &node); // null for other nodes
 
 } // namespace detail

@@ -29,14 +29,14 @@ uint32_t be32(const uint8_t *p)
 
 } // namespace
 
-BootTarget::BootTarget(const BootNodeSpec &spec)
-    : m_spec(spec)
-    , m_boot(spec.bootMode)
-    , m_version(spec.bootMode ? spec.bootVersion : spec.version)
-    , m_flash(spec.flashSize, 0xFF)
+BootTarget::BootTarget(const BootNodeConfig &cfg)
+    : m_config(cfg)
+    , m_boot(cfg.bootMode)
+    , m_version(cfg.bootMode ? cfg.bootVersion : cfg.version)
+    , m_flash(cfg.flashSize, 0xFF)
 {
-    if (m_spec.versionAfterUpdate == 0)
-        m_spec.versionAfterUpdate = m_spec.version + 1;
+    if (m_config.versionAfterUpdate == 0)
+        m_config.versionAfterUpdate = m_config.version + 1;
 }
 
 BootTarget::Reply BootTarget::reply(const uint8_t *p, int64_t readyUs) const
@@ -56,12 +56,12 @@ uint8_t BootTarget::checkBlockLocked(uint16_t crc)
         return 7;
     if (!m_boot)
         return 4;
-    if (!m_offsetSet || m_block.size() > m_spec.bufferSize)
+    if (!m_offsetSet || m_block.size() > m_config.bufferSize)
         return 6;
     const uint64_t end = uint64_t(m_offset) + m_block.size();
-    if (m_offset < m_spec.flashStart || end > uint64_t(m_spec.flashStart) + m_spec.flashSize)
+    if (m_offset < m_config.flashStart || end > uint64_t(m_config.flashStart) + m_config.flashSize)
         return 6;
-    uint8_t *p = m_flash.data() + (m_offset - m_spec.flashStart);
+    uint8_t *p = m_flash.data() + (m_offset - m_config.flashStart);
     for (size_t i = 0; i < m_block.size(); ++i)
         if ((p[i] & m_block[i]) != m_block[i])
             return 5;
@@ -83,7 +83,7 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
     std::lock_guard<std::mutex> g(m_m);
     Reply none;
     const uint8_t nad = p[0];
-    if (nad != m_spec.nad && nad != kBroadcast)
+    if (nad != m_config.nad && nad != kBroadcast)
         return none;
     if (nowUs < m_silentUntil)
         return none; // resetting
@@ -148,8 +148,8 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
     case 0xB3:
         if (p[3] == 0xC1 && std::memcmp(p + 4, "BOOT", 4) == 0 && !m_boot) {
             m_boot = true;
-            m_version = m_spec.bootVersion;
-            m_silentUntil = nowUs + int64_t(m_spec.resetTimeMs) * 1000;
+            m_version = m_config.bootVersion;
+            m_silentUntil = nowUs + int64_t(m_config.resetTimeMs) * 1000;
         }
         return none;
     case 0xB4:
@@ -166,7 +166,7 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
             const uint32_t size = be32(p + 4);
             if (!m_boot) {
                 status = 2;
-            } else if (size > m_spec.flashSize) {
+            } else if (size > m_config.flashSize) {
                 status = 6;
             } else {
                 std::fill(m_flash.begin(), m_flash.end(), 0xFF);
@@ -175,7 +175,7 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
                 m_blocks = 0;
                 m_bytes = 0;
                 m_offsets.clear();
-                ready = nowUs + int64_t(m_spec.eraseTimeMs) * 1000;
+                ready = nowUs + int64_t(m_config.eraseTimeMs) * 1000;
             }
         }
         out[3] = status;
@@ -187,7 +187,7 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
             const uint32_t address = be32(p + 4);
             if (!m_boot)
                 status = 4;
-            else if (address < m_spec.flashStart || address >= uint64_t(m_spec.flashStart) + m_spec.flashSize)
+            else if (address < m_config.flashStart || address >= uint64_t(m_config.flashStart) + m_config.flashSize)
                 status = 3;
         }
         out[3] = status;
@@ -196,8 +196,8 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
             m_offsetSet = true;
             m_block.clear();
             m_blockComplete = false;
-            out[4] = uint8_t(m_spec.bufferSize >> 8);
-            out[5] = uint8_t(m_spec.bufferSize);
+            out[4] = uint8_t(m_config.bufferSize >> 8);
+            out[5] = uint8_t(m_config.bufferSize);
         }
         break;
     }
@@ -212,8 +212,8 @@ BootTarget::Reply BootTarget::onRequest(const uint8_t p[8], int64_t nowUs)
     case 0x06:
         if (std::memcmp(p + 4, "APP", 3) == 0 && m_boot && m_blocks > 0) {
             m_boot = false;
-            m_version = m_spec.versionAfterUpdate;
-            m_silentUntil = nowUs + int64_t(m_spec.resetTimeMs) * 1000;
+            m_version = m_config.versionAfterUpdate;
+            m_silentUntil = nowUs + int64_t(m_config.resetTimeMs) * 1000;
         }
         return none;
     default:
@@ -250,7 +250,7 @@ void BootTarget::failCommand(uint8_t command, uint8_t status, int count)
 void BootTarget::setBufferSize(uint32_t size)
 {
     std::lock_guard<std::mutex> g(m_m);
-    m_spec.bufferSize = size;
+    m_config.bufferSize = size;
 }
 
 } // namespace detail

@@ -496,7 +496,7 @@ public:
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);
     std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
-                              bool enabled, std::string *error, const BootNodeSpec *boot = nullptr);
+                              bool enabled, std::string *error, const BootNodeConfig *boot = nullptr);
 };
 
 Sim &sim();      // the instance (no scenario loaded yet)

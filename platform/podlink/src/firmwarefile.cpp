@@ -179,17 +179,17 @@ bool descriptorOf(const uint8_t *image, size_t n, APP_DESCRIPTOR *out)
 
 using namespace detail;
 
-std::vector<uint8_t> makeFirmwareFile(const FirmwareSpec &spec)
+std::vector<uint8_t> makeFirmwareFile(const FirmwareLayout &cfg)
 {
-    std::vector<uint8_t> image(spec.imageSize, 0);
-    fillRandom(image, 0, spec.seed);
-    if (spec.descriptor && image.size() >= sizeof(APP_DESCRIPTOR)) {
+    std::vector<uint8_t> image(cfg.imageSize, 0);
+    fillRandom(image, 0, cfg.seed);
+    if (cfg.descriptor && image.size() >= sizeof(APP_DESCRIPTOR)) {
         char code[16];
-        std::snprintf(code, sizeof code, "%02X", spec.model);
-        const std::string name = spec.firmwareName.empty() ? std::string("PODLINK ") + code : spec.firmwareName;
-        putDescriptor(image, spec.model, spec.version, name, spec.buildDate);
+        std::snprintf(code, sizeof code, "%02X", cfg.model);
+        const std::string name = cfg.firmwareName.empty() ? std::string("PODLINK ") + code : cfg.firmwareName;
+        putDescriptor(image, cfg.model, cfg.version, name, cfg.buildDate);
     }
-    return appendTrailer(std::move(image), spec.header, spec.model, spec.version, 0, 0);
+    return appendTrailer(std::move(image), cfg.header, cfg.model, cfg.version, 0, 0);
 }
 
 bool inspectFirmwareBytes(const uint8_t *data, size_t size, bool *hasHeader, FIRMWARE_HEADER *header,

@@ -13,8 +13,8 @@ namespace {
 class HasBootTarget
 {
 public:
-    explicit HasBootTarget(const BootNodeSpec &spec)
-        : target(spec)
+    explicit HasBootTarget(const BootNodeConfig &cfg)
+        : target(cfg)
     {
     }
     virtual ~HasBootTarget() = default;
@@ -26,8 +26,8 @@ public:
 class CanBootNode : public Node, public CanListener, public HasBootTarget
 {
 public:
-    CanBootNode(std::shared_ptr<CanChannel> a, const BootNodeSpec &spec)
-        : HasBootTarget(spec)
+    CanBootNode(std::shared_ptr<CanChannel> a, const BootNodeConfig &cfg)
+        : HasBootTarget(cfg)
         , anchor(std::move(a))
     {
     }
@@ -40,7 +40,7 @@ public:
     {
         if (!enabled.load() || (nbr != 0 && !ratesMatch(canNbr.load(), nbr, 0.01)))
             return;
-        const BootNodeSpec &s = target.spec();
+        const BootNodeConfig &s = target.config();
         const bool ext = f.ID & 0x80000000u;
         if ((f.ID & 0x40000000u) || ext != s.extended || (f.ID & 0x1FFFFFFFu) != (s.requestId & 0x1FFFFFFFu)
             || f.DLC != 8)
@@ -75,8 +75,8 @@ private:
 class LinBootNode : public LinNode, public HasBootTarget
 {
 public:
-    LinBootNode(std::shared_ptr<LinChannel> a, const BootNodeSpec &spec)
-        : HasBootTarget(spec)
+    LinBootNode(std::shared_ptr<LinChannel> a, const BootNodeConfig &cfg)
+        : HasBootTarget(cfg)
         , anchor(std::move(a))
     {
     }
@@ -86,7 +86,7 @@ public:
     bool respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs) override
     {
         std::lock_guard<std::mutex> g(m);
-        if (id != (target.spec().responseId & 0x3F) || !pending.any || atUs < pending.readyUs)
+        if (id != (target.config().responseId & 0x3F) || !pending.any || atUs < pending.readyUs)
             return false;
         std::memcpy(data, pending.payload, 8);
         pending.any = false;
@@ -97,13 +97,13 @@ public:
 
     void onFrame(uint8_t id, const uint8_t *data, uint8_t length) override
     {
-        if (id != (target.spec().requestId & 0x3F) || length != 8)
+        if (id != (target.config().requestId & 0x3F) || length != 8)
             return;
         const BootTarget::Reply r = target.onRequest(data, sim().clock.nowUs());
         std::lock_guard<std::mutex> g(m);
         if (r.any)
             pending = r;
-        else if (data[0] == target.spec().nad || data[0] == 0x7F)
+        else if (data[0] == target.config().nad || data[0] == 0x7F)
             pending.any = false; // a new request of this node: an old answer is gone
     }
 
@@ -115,18 +115,18 @@ private:
 
 } // namespace
 
-std::shared_ptr<Node> makeCanBootNode(std::shared_ptr<CanChannel> anchor, const BootNodeSpec &spec)
+std::shared_ptr<Node> makeCanBootNode(std::shared_ptr<CanChannel> anchor, const BootNodeConfig &cfg)
 {
-    auto n = std::make_shared<CanBootNode>(anchor, spec);
+    auto n = std::make_shared<CanBootNode>(anchor, cfg);
     n->selfRef = n;
     std::lock_guard<std::mutex> g(anchor->m);
     anchor->listeners.push_back(std::weak_ptr<CanListener>(std::static_pointer_cast<CanListener>(n)));
     return n;
 }
 
-std::shared_ptr<LinNode> makeLinBootNode(std::shared_ptr<LinChannel> anchor, const BootNodeSpec &spec)
+std::shared_ptr<LinNode> makeLinBootNode(std::shared_ptr<LinChannel> anchor, const BootNodeConfig &cfg)
 {
-    return std::make_shared<LinBootNode>(std::move(anchor), spec);
+    return std::make_shared<LinBootNode>(std::move(anchor), cfg);
 }
 
 BootTarget *bootTargetOf(Node &node)
@@ -153,12 +153,12 @@ std::shared_ptr<Node> findNode(const std::string &name)
 
 using namespace detail;
 
-std::string addBootNode(BusKind kind, uint32_t handle, int channel, const BootNodeSpec &spec, const std::string &name,
+std::string addBootNode(BusKind kind, uint32_t handle, int channel, const BootNodeConfig &cfg, const std::string &name,
                         std::string *error)
 {
     Sim &s = simReady();
     std::unique_lock<std::shared_mutex> g(s.regMutex);
-    return s.addNodeLocked(kind == BusKind::Can ? "canBootNode" : "linBootNode", handle, channel, name, true, error, &spec);
+    return s.addNodeLocked(kind == BusKind::Can ? "canBootNode" : "linBootNode", handle, channel, name, true, error, &cfg);
 }
 
 BootNodeState bootNodeState(const std::string &name)

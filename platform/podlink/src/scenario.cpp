@@ -112,18 +112,18 @@ struct NodeSpec
     uint32_t handle = 0;
     int channel = 0;
     bool enabled = true;
-    BootNodeSpec boot; // canBootNode, linBootNode
+    BootNodeConfig boot; // canBootNode, linBootNode
 };
 
 // The "boot" object of a boot node.
-BootNodeSpec readBootSpec(const QJsonValue &v, const QString &where)
+BootNodeConfig readBootConfig(const QJsonValue &v, const QString &where)
 {
     if (!v.isObject())
         fail(where, "expected an object");
     const QJsonObject o = v.toObject();
     checkKeys(o, where, {"nad", "requestId", "responseId", "extended", "bufferSize", "flashStart", "flashSize",
                          "bootMode", "version", "bootVersion", "versionAfterUpdate", "eraseTimeMs", "resetTimeMs"});
-    BootNodeSpec b;
+    BootNodeConfig b;
     auto f = [&](const char *k) { return where + QLatin1Char('.') + QLatin1String(k); };
     if (o.contains("nad"))
         b.nad = readInt(o.value("nad"), f("nad"), 1, 255);
@@ -357,7 +357,7 @@ Staged parse(const QJsonObject &root)
         if (o.contains("enabled"))
             n.enabled = readBool(o.value("enabled"), where + ".enabled");
         if (o.contains("boot"))
-            n.boot = readBootSpec(o.value("boot"), where + ".boot");
+            n.boot = readBootConfig(o.value("boot"), where + ".boot");
         st.nodes.push_back(n);
     }
     return st;

@@ -929,7 +929,7 @@ bool Sim::isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch)
 }
 
 std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &nameIn,
-                               bool enabled, std::string *error, const BootNodeSpec *boot)
+                               bool enabled, std::string *error, const BootNodeConfig *boot)
 {
     auto fail = [&](const std::string &msg) {
         if (error)
@@ -944,7 +944,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     std::string port;
     std::shared_ptr<CanChannel> canAnchor;
     std::shared_ptr<LinNode> linNode; // joins the bus's LIN nodes
-    const BootNodeSpec bootSpec = boot ? *boot : BootNodeSpec();
+    const BootNodeConfig bootConfig = boot ? *boot : BootNodeConfig();
     if (type == "demoEcu" || type == "canPartner" || type == "gbtCharging" || type == "udsEcu"
         || type == "canBootNode") {
         canAnchor = d->canAt(channel);
@@ -954,7 +954,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
              : type == "canPartner"   ? makeCanPartner(canAnchor)
              : type == "gbtCharging"  ? makeGbtCharging(canAnchor)
              : type == "udsEcu"       ? makeUdsEcu(canAnchor)
-                                      : makeCanBootNode(canAnchor, bootSpec);
+                                      : makeCanBootNode(canAnchor, bootConfig);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
                || type == "linUdsSlave") {
@@ -966,7 +966,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         else if (type == "linUdsSlave")
             node = linNode = std::static_pointer_cast<LinNode>(makeLinUdsSlave(c));
         else if (type == "linBootNode")
-            node = linNode = makeLinBootNode(c, bootSpec);
+            node = linNode = makeLinBootNode(c, bootConfig);
         else
             node = type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);

@@ -33,7 +33,7 @@ void setUp()
 {
     podsim::reset();
     podsim::useVirtualClock(true);
-    podsim::DeviceSpec s;
+    podsim::DeviceSetup s;
     s.handle = kDev;
     s.product = "PODLCANB";
     podsim::createDevice(s);

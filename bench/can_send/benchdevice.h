@@ -12,7 +12,7 @@
 inline DEV_STATE benchDevice(uint32_t handle, podsim::EchoMode echo)
 {
     podsim::reset();
-    podsim::DeviceSpec s;
+    podsim::DeviceSetup s;
     s.handle = handle;
     s.echo = echo;
     s.rxQueue = 1 << 20;

@@ -89,7 +89,7 @@ BENCHMARK(BM_BusLoadMeterBatch);
 void BM_J1939FeedAndPoll(benchmark::State &state)
 {
     podsim::reset();
-    podsim::DeviceSpec s;
+    podsim::DeviceSetup s;
     s.handle = 0x43000103;
     s.product = "PODLCANB";
     podsim::createDevice(s);

@@ -71,7 +71,7 @@ void BM_AdapterUpgrade64KiB(benchmark::State &state)
     podsim::reset();
     podsim::useVirtualClock(true);
     WaitClock::install([](int ms) { podsim::advanceMs(ms); }, [] { return podsim::nowUs() / 1000; });
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = 0x53010203;
     podsim::createDevice(d);
     podsim::setAdapterBootAbsence(d.handle, 10, 10);

@@ -40,7 +40,7 @@ constexpr int kRunSeconds = 10;
 DEV_STATE setUp()
 {
     podsim::reset();
-    podsim::DeviceSpec s;
+    podsim::DeviceSetup s;
     s.handle = kDev;
     s.linChannels = 2;
     s.rxQueue = 1 << 16;

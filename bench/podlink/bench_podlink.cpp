@@ -18,7 +18,7 @@ const int kBatch = 5000;
 void setUp()
 {
     podsim::reset();
-    podsim::DeviceSpec s;
+    podsim::DeviceSetup s;
     s.handle = kDev;
     s.rxQueue = 1 << 16;
     podsim::createDevice(s);

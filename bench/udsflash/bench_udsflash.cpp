@@ -146,7 +146,7 @@ bool simulator(uint32_t maxBlockLength)
     podsim::reset();
     podsim::useVirtualClock(true);
     podsim::setLogEmptyReads(false);
-    podsim::DeviceSpec fd;
+    podsim::DeviceSetup fd;
     fd.handle = kFd;
     fd.canChannels = 2;
     fd.rxQueue = 1 << 17;

@@ -64,7 +64,7 @@ const Tool kHeldCloseOrder[] = {
 };
 
 // The hub ends of the openers' connection labels.
-struct ToolLinkSpec
+struct ToolLinkDef
 {
     enum Sender { FromHub, FromDock, FromTool } sender;
     const char *signal;
@@ -72,72 +72,72 @@ struct ToolLinkSpec
     Qt::ConnectionType type;
 };
 
-ToolLinkSpec toolLinkSpec(Hub::ToolLink link)
+ToolLinkDef toolLinkDef(Hub::ToolLink link)
 {
     using L = Hub::ToolLink;
     const Qt::ConnectionType autoType = Qt::AutoConnection;
     switch (link) {
     case L::DevIn:
-        return {ToolLinkSpec::FromHub, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+        return {ToolLinkDef::FromHub, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
                 autoType};
     case L::DevFromDock:
-        return {ToolLinkSpec::FromDock, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+        return {ToolLinkDef::FromDock, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
                 autoType};
     case L::DevOut:
-        return {ToolLinkSpec::FromTool, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
+        return {ToolLinkDef::FromTool, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
                 autoType};
     case L::CANFDOut:
-        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<CANFD_MSG>)",
+        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CANFD_MSG>)",
                 "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
     case L::CANOut:
-        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
+        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
                 autoType};
     case L::LINOut:
-        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<LIN_EX_MSG>)",
+        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<LIN_EX_MSG>)",
                 "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
     case L::KWPOut:
-        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)",
+        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)",
                 autoType};
     case L::ELINSOut:
-        return {ToolLinkSpec::FromTool, "gotNewData(int,char,QList<ELINS_MSG>)",
+        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<ELINS_MSG>)",
                 "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
     case L::CANFDIn:
-        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<CANFD_MSG>)",
+        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CANFD_MSG>)",
                 "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
     case L::CANIn:
-        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
+        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
                 autoType};
     case L::LINIn:
-        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<LIN_EX_MSG>)",
+        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<LIN_EX_MSG>)",
                 "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
     case L::ELINSIn:
-        return {ToolLinkSpec::FromHub, "gotNewData(int,char,QList<ELINS_MSG>)",
+        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<ELINS_MSG>)",
                 "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
     case L::CANFDSent:
-        return {ToolLinkSpec::FromTool, "gotSendData(int,char,QList<CANFD_MSG>)",
+        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CANFD_MSG>)",
                 "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
     case L::CANSent:
-        return {ToolLinkSpec::FromTool, "gotSendData(int,char,QList<CAN_MSG>)",
+        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CAN_MSG>)",
                 "on_gotNewData(int,char,QList<CAN_MSG>)", autoType};
     case L::Pause:
-        return {ToolLinkSpec::FromTool, "setGetDataPauseFlag(int,int,bool)", "on_setCANGetDataPauseFlag(int,int,bool)",
+        return {ToolLinkDef::FromTool, "setGetDataPauseFlag(int,int,bool)", "on_setCANGetDataPauseFlag(int,int,bool)",
                 Qt::DirectConnection};
     case L::CANPause:
-        return {ToolLinkSpec::FromTool, "setCANGetDataPauseFlag(int,int,bool)",
+        return {ToolLinkDef::FromTool, "setCANGetDataPauseFlag(int,int,bool)",
                 "on_setCANGetDataPauseFlag(int,int,bool)", autoType};
     case L::LINPause:
-        return {ToolLinkSpec::FromTool, "setLINGetDataPauseFlag(int,int,bool)",
+        return {ToolLinkDef::FromTool, "setLINGetDataPauseFlag(int,int,bool)",
                 "on_setLINGetDataPauseFlag(int,int,bool)", autoType};
     case L::Retry:
-        return {ToolLinkSpec::FromTool, "RetryInitDev(DEV_STATE)", "on_RetryInitDev(DEV_STATE)", autoType};
+        return {ToolLinkDef::FromTool, "RetryInitDev(DEV_STATE)", "on_RetryInitDev(DEV_STATE)", autoType};
     case L::AddCAN:
-        return {ToolLinkSpec::FromHub, "addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)",
+        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)",
                 autoType};
     case L::AddCANFD:
-        return {ToolLinkSpec::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
+        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
                 "on_addMsgToSendList(int,char,CANFD_MSG)", autoType};
     }
-    return {ToolLinkSpec::FromHub, "", "", autoType};
+    return {ToolLinkDef::FromHub, "", "", autoType};
 }
 
 QByteArray signalCode(const QByteArray &signature)
@@ -169,10 +169,10 @@ bool connectBySignature(const QObject *sender, const char *signal, const QObject
 
 void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
 {
-    const ToolLinkSpec spec = toolLinkSpec(link);
-    *sender = int(spec.sender);
-    *signal = spec.signal;
-    *slot = spec.slot;
+    const ToolLinkDef def = toolLinkDef(link);
+    *sender = int(def.sender);
+    *signal = def.signal;
+    *slot = def.slot;
 }
 
 namespace {
@@ -1179,16 +1179,16 @@ void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
 {
     QObject *source = info.outSource ? info.outSource(window) : window;
     for (Hub::ToolLink link : info.links) {
-        const ToolLinkSpec desc = toolLinkSpec(link);
+        const ToolLinkDef desc = toolLinkDef(link);
         switch (desc.sender) {
-        case ToolLinkSpec::FromHub:
+        case ToolLinkDef::FromHub:
             connectBySignature(this, desc.signal, window, desc.slot, desc.type);
             break;
-        case ToolLinkSpec::FromDock:
+        case ToolLinkDef::FromDock:
             if (pDevManage)
                 connectBySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
             break;
-        case ToolLinkSpec::FromTool:
+        case ToolLinkDef::FromTool:
             if (source)
                 connectBySignature(source, desc.signal, this, desc.slot, desc.type);
             break;

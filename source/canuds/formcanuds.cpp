@@ -129,13 +129,13 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
                             .arg(QDir::toNativeSeparators(UdsServiceCatalogue::defaultPath()), catalogue.error));
 
     m_listMenu = new QMenu(tr("列表操作"), this);
-    struct ActionSpec
+    struct ActionDef
     {
         const char *text;
         QKeySequence keys;
         void (FormCANUDS::*slot)();
     };
-    const ActionSpec specs[] = {
+    const ActionDef defs[] = {
         {QT_TR_NOOP("全选"), QKeySequence(QKeySequence::SelectAll), &FormCANUDS::ActSelectAll_triggered},
         {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormCANUDS::ActUnSelectAll_triggered},
         {QT_TR_NOOP("上移"), QKeySequence(QKeySequence::MoveToPreviousLine), &FormCANUDS::ActMoveUp_triggered},
@@ -145,14 +145,14 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
         {QT_TR_NOOP("导入"), QKeySequence(QKeySequence::Open), &FormCANUDS::ActImport_triggered},
         {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormCANUDS::ActExport_triggered},
     };
-    for (const ActionSpec &spec : specs) {
-        auto *action = new QAction(tr(spec.text), this);
-        action->setShortcut(spec.keys);
+    for (const ActionDef &def : defs) {
+        auto *action = new QAction(tr(def.text), this);
+        action->setShortcut(def.keys);
         // The keys act on the request table while it has the focus, so that
         // the arrow and delete keys keep their meaning in the editors.
         action->setShortcutContext(Qt::WidgetShortcut);
         ui->tableWidgetUDSList->addAction(action);
-        connect(action, &QAction::triggered, this, spec.slot);
+        connect(action, &QAction::triggered, this, def.slot);
         m_listMenu->addAction(action);
     }
     ui->toolButtonListEdit->setMenu(m_listMenu);

@@ -78,10 +78,10 @@ struct TrcColumns {
     int number = -1, offset = -1, type = -1, bus = -1, id = -1, dir = -1, dlc = -1, len = -1, data = -1;
     int count = 0; // fields before the data
 
-    bool set(const QString &spec)
+    bool set(const QString &def)
     {
         *this = TrcColumns();
-        const QStringList cols = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList cols = def.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (int i = 0; i < cols.size(); ++i) {
             const QString c = cols.at(i).trimmed();
             if (c == QLatin1String("N"))

@@ -743,7 +743,7 @@ struct IpSim
     IpSim(int staticIp, const char *ip = "10.0.0.5", const char *mask = "255.0.0.0", const char *gw = "10.0.0.1")
     {
         podsim::reset();
-        podsim::DeviceSpec net;
+        podsim::DeviceSetup net;
         net.handle = kNetHandle;
         net.product = "NODLCFLI";
         net.ip = ip;
@@ -751,7 +751,7 @@ struct IpSim
         net.gatewayIp = gw;
         net.staticIp = staticIp;
         QVERIFY(podsim::createDevice(net));
-        podsim::DeviceSpec usb;
+        podsim::DeviceSetup usb;
         usb.handle = kUsbHandle;
         usb.product = "PODLCANF";
         QVERIFY(podsim::createDevice(usb));

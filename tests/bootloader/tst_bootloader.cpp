@@ -66,7 +66,7 @@ std::string productOf(uint32_t handle)
 void addAdapter(uint32_t handle, uint32_t firmware = 0x01080001, uint32_t functions = 0,
                 const std::string &name = std::string())
 {
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = handle;
     d.product = productOf(handle);
     d.firmware = firmware;
@@ -676,7 +676,7 @@ void TestBootloader::batchGroupsByTopBits()
 
 void TestBootloader::dialogInformationAndErase()
 {
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = kSent;
     d.serial = 0x80000001;
     d.functionText = "CAN:2,CANFD,LIN:2,PWM:2,SENT:2,SIF:2,DIO";

@@ -27,7 +27,7 @@ constexpr uint32_t kFour = 0x4600010B;    // KQV0406
 
 void addAdapter(uint32_t handle, const char *product, uint32_t functions = 0)
 {
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = handle;
     d.product = product;
     d.firmware = 0x01080001;

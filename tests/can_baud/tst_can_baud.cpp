@@ -61,10 +61,10 @@ void bus500()
 {
     reset();
     useVirtualClock(true);
-    DeviceSpec a;
+    DeviceSetup a;
     a.handle = kClassic;
     a.product = "PODLCANB";
-    DeviceSpec b;
+    DeviceSetup b;
     b.handle = kFd;
     b.product = "PODLCANF";
     QVERIFY(createDevice(a));

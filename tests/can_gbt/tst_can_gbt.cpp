@@ -374,7 +374,7 @@ void TestCanGbt::stopReasonsAreMultiLine()
 void TestCanGbt::viewChannelsAndStack()
 {
     reset();
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = kDev;
     s.product = "PODLCANB";
     QVERIFY(createDevice(s));
@@ -416,7 +416,7 @@ void TestCanGbt::viewChannelsAndStack()
 void TestCanGbt::viewDecodesFromTheStack()
 {
     reset();
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = kDev;
     s.product = "PODLCANB";
     QVERIFY(createDevice(s));
@@ -505,7 +505,7 @@ void TestCanGbt::viewFollowsChargingSession()
     // path: frames read from the channel go to the view, which decodes them.
     reset();
     useVirtualClock(true);
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = kDev;
     s.product = "PODLCANB";
     QVERIFY(createDevice(s));

@@ -28,7 +28,7 @@ constexpr uint32_t kClassicHandle = 0x43010305; // classic CAN, 2 CAN channels
 // receiving; the record says so.
 DEV_STATE startDevice(uint32_t handle, bool canfd, QList<int> channels = {0})
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.canChannels = 2;
     desc.linChannels = 2;

@@ -21,7 +21,7 @@ constexpr uint32_t kClassicHandle = 0x43010305; // KQV0403, classic
 inline DEV_STATE device(uint32_t handle, bool canfd, uint32_t firmware = 0x01080001,
                         podsim::EchoMode echo = podsim::EchoMode::Never)
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.product = canfd ? "PODLCANF" : "PODLCANB";
     desc.canfd = canfd ? 1 : 0;

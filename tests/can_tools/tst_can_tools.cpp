@@ -58,10 +58,10 @@ void simulator()
 {
     reset();
     useVirtualClock(true);
-    DeviceSpec a;
+    DeviceSetup a;
     a.handle = kClassic;
     a.product = "PODLCANB";
-    DeviceSpec b;
+    DeviceSetup b;
     b.handle = kFd;
     b.product = "PODLCANF";
     QVERIFY(createDevice(a));
@@ -314,7 +314,7 @@ void TestCanTools::filterTokens_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QList<uint32_t>>("ids");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("spec tokens") << "123 0x456x\n7ffX" << true << QList<uint32_t>{0x123, 0x80000456u, 0x800007FFu}
+    QTest::newRow("token list") << "123 0x456x\n7ffX" << true << QList<uint32_t>{0x123, 0x80000456u, 0x800007FFu}
                                  << "0x123 0x456x 0x7FFx";
     QTest::newRow("empty") << "   \n" << true << QList<uint32_t>{} << "";
     QTest::newRow("remote bit kept") << "0x40000123" << true << QList<uint32_t>{0x40000123u} << "0x40000123";

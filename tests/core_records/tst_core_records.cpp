@@ -52,7 +52,7 @@ void put32(QByteArray &b, int offset, quint32 v)
 // A minimal PE image: DOS header, PE header at 0x80, one section at file
 // offset 0x200 / RVA 0x1000 holding the export directory, the name-pointer
 // table and the names.
-struct PeSpec {
+struct PeLayout {
     quint32 machine = 0x014C;
     QList<QByteArray> names;
     quint32 lfanew = 0x80;
@@ -71,7 +71,7 @@ quint32 get32(const QByteArray &b, int at)
         | (quint32(uchar(b[at + 3])) << 24);
 }
 
-QByteArray buildPe(const PeSpec &s)
+QByteArray buildPe(const PeLayout &s)
 {
     const int e = 0x80;
     const quint32 sectionRva = 0x1000;
@@ -369,46 +369,46 @@ void TestCoreRecords::stdcallExport_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("expected");
 
-    PeSpec good;
+    PeLayout good;
     good.names = {"Init@0", "GenerateKeyExOpt@28", "Other"};
     QTest::newRow("i386 decorated export") << buildPe(good) << "GenerateKeyExOpt" << true;
     QTest::newRow("longer name with at sign") << buildPe(good) << "GenerateKey" << true;
 
-    PeSpec plain;
+    PeLayout plain;
     plain.names = {"GenerateKeyExOpt", "GenerateKeyEx"};
     QTest::newRow("plain name") << buildPe(plain) << "GenerateKeyExOpt" << false;
 
-    PeSpec underscore;
+    PeLayout underscore;
     underscore.names = {"_GenerateKeyExOpt@28"};
     QTest::newRow("leading underscore") << buildPe(underscore) << "GenerateKeyExOpt" << false;
 
-    PeSpec amd64 = good;
+    PeLayout amd64 = good;
     amd64.machine = 0x8664;
     QTest::newRow("AMD64 image") << buildPe(amd64) << "GenerateKeyExOpt" << false;
 
-    PeSpec noExports = good;
+    PeLayout noExports = good;
     noExports.noExports = true;
     QTest::newRow("no export directory") << buildPe(noExports) << "GenerateKeyExOpt" << false;
 
-    PeSpec truncated = good;
+    PeLayout truncated = good;
     truncated.truncateTo = 0x200 + 20; // export directory cut
     QTest::newRow("truncated in the export directory") << buildPe(truncated) << "GenerateKeyExOpt" << false;
     truncated.truncateTo = 100;
     QTest::newRow("truncated in the PE header") << buildPe(truncated) << "GenerateKeyExOpt" << false;
-    PeSpec lastOnly;
+    PeLayout lastOnly;
     lastOnly.names = {"Init", "Other", "GenerateKeyExOpt@28"};
     lastOnly.truncateTo = buildPe(lastOnly).size() - 2;
     QTest::newRow("unterminated last name") << buildPe(lastOnly) << "GenerateKeyExOpt" << false;
 
-    PeSpec farHeader = good;
+    PeLayout farHeader = good;
     farHeader.lfanew = 0xFFFFFF00u; // e + 264 wraps in 32-bit arithmetic
     QTest::newRow("header offset near 2^32") << buildPe(farHeader) << "GenerateKeyExOpt" << false;
 
-    PeSpec outside = good;
+    PeLayout outside = good;
     outside.pointersOutsideFile = true;
     QTest::newRow("name pointers outside the file") << buildPe(outside) << "GenerateKeyExOpt" << false;
 
-    PeSpec hugeCount;
+    PeLayout hugeCount;
     hugeCount.names = {"Other@4"};
     hugeCount.overrideNameCount = true;
     hugeCount.nameCount = 0xFFFFFFFFu;
@@ -416,11 +416,11 @@ void TestCoreRecords::stdcallExport_data()
     hugeCount.names = {"GenerateKeyExOpt@28"};
     QTest::newRow("name count past the table, match first") << buildPe(hugeCount) << "GenerateKeyExOpt" << true;
 
-    PeSpec manySections = good;
+    PeLayout manySections = good;
     manySections.sectionCount = 0xFFFF;
     QTest::newRow("section table past the file") << buildPe(manySections) << "GenerateKeyExOpt" << false;
 
-    PeSpec noSections = good;
+    PeLayout noSections = good;
     noSections.sectionCount = 0;
     QTest::newRow("no sections") << buildPe(noSections) << "GenerateKeyExOpt" << false;
 
@@ -451,13 +451,13 @@ void TestCoreRecords::stdcallExport()
 void TestCoreRecords::stdcallExportLinear()
 {
     for (const bool decorated : {false, true}) {
-        PeSpec spec;
+        PeLayout def;
         QByteArray name(300000, 'G');
         if (decorated)
             name[name.size() - 3] = '@';
-        spec.names = {name};
-        spec.suffixPointers = 100000;
-        const QByteArray image = buildPe(spec);
+        def.names = {name};
+        def.suffixPointers = 100000;
+        const QByteArray image = buildPe(def);
         quint64 work = 0;
         const char *why = nullptr;
         QCOMPARE(isStdcallExportInImage(image, "G", &why, &work), decorated);
@@ -466,7 +466,7 @@ void TestCoreRecords::stdcallExportLinear()
     }
 
     // More sections than the Windows loader takes: rejected before any look-up.
-    PeSpec many;
+    PeLayout many;
     many.names = {"Init@0"};
     many.sectionCount = 97;
     const char *why = nullptr;

@@ -14,7 +14,7 @@ const quint32 kHandle = 0x53A01234;
 
 bool addCorrectedDevice()
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = kHandle;
     desc.firmware = 0x01080004;
     // Corrections go to devices the scan has opened.

@@ -27,7 +27,7 @@ DEV_INFO infoFor(const QByteArray &product, quint32 firmware, quint32 functions 
 bool addDevice(quint32 handle, const std::string &product, quint32 firmware = 0x01080001, quint32 functions = 0,
                const std::string &gateway = std::string())
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.product = product;
     desc.firmware = firmware;

@@ -85,11 +85,11 @@ double field(const DEV_STATE &d, const QString &name)
 // The adapters whose bit-timing calculation the defaults come from.
 void addTimingDevices()
 {
-    podsim::DeviceSpec classic;
+    podsim::DeviceSetup classic;
     classic.handle = kClassicHandle;
     classic.product = "PODLCANB";
     QVERIFY(podsim::createDevice(classic));
-    podsim::DeviceSpec fd;
+    podsim::DeviceSetup fd;
     fd.handle = kFdHandle;
     fd.product = "PODLCANF";
     QVERIFY(podsim::createDevice(fd));

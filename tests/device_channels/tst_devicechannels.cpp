@@ -102,7 +102,7 @@ Action confirm(int busType)
 
 void addDevice(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.product = product;
     desc.firmware = firmware;
@@ -561,7 +561,7 @@ void TestDeviceChannels::recoveryDeferredWhileStarting()
 
 void TestDeviceChannels::deviceInformation()
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = 0x53A01234;
     desc.product = "PODLCANF";
     desc.firmware = 0x01080003;

@@ -30,7 +30,7 @@ const char *const kGateway = "192.0.2.1";
 
 void addDevice(uint32_t handle, const char *product, const std::string &gateway = std::string())
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.product = product;
     desc.gateway = gateway;

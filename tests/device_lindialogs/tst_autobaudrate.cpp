@@ -103,7 +103,7 @@ void TestLinDialogs::init()
     openSettings()->clear(); // nothing remembered from an earlier test
     reset();
     useVirtualClock(true);
-    DeviceSpec desc;
+    DeviceSetup desc;
     desc.handle = kDev;
     desc.product = "PODLCANF";
     desc.wirePairs = false;

@@ -20,7 +20,7 @@ constexpr uint32_t kModeHandle = 0x32000100;    // classic CAN that needs DEV_Se
 
 void createSimDevice(uint32_t handle, int can, int lin, bool canfd)
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.canChannels = can;
     desc.linChannels = lin;

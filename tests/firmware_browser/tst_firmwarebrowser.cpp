@@ -277,7 +277,7 @@ void TestFirmwareBrowser::browserHiddenUntilSet()
 void TestFirmwareBrowser::browserListsAndDownloads()
 {
     podsim::reset();
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = 0x53010203;
     QVERIFY(podsim::createDevice(d));
     FakeFtp server;

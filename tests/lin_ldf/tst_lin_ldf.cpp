@@ -166,10 +166,10 @@ void TestLinLdf::initTestCase()
 void TestLinLdf::init()
 {
     podsim::reset();
-    podsim::DeviceSpec spec;
-    spec.handle = kHandle;
-    spec.product = "PODLCANF";
-    QVERIFY(podsim::createDevice(spec));
+    podsim::DeviceSetup def;
+    def.handle = kHandle;
+    def.product = "PODLCANF";
+    QVERIFY(podsim::createDevice(def));
     QVERIFY(DEV_OpenUsb(int(kHandle)) > 0);
     QCOMPARE(LIN_EX_Init(int(kHandle), 0, 19200, 1), 0);
     QCOMPARE(LIN_EX_Init(int(kHandle), 1, 19200, 0), 0);

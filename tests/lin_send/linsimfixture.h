@@ -22,7 +22,7 @@ constexpr int32_t kVirtualHandle = int32_t(0xFFFFFF01u);
 
 inline DEV_STATE device(uint32_t handle = kHandle, uint32_t firmware = 0x01080001, uint32_t baud = 19200)
 {
-    podsim::DeviceSpec desc;
+    podsim::DeviceSetup desc;
     desc.handle = handle;
     desc.product = "PODLCANF";
     desc.canChannels = 2;

@@ -409,11 +409,11 @@ private slots:
     void receiveThreadStampsKinds()
     {
         // KQV0505: four LIN channels; channel 0 slave, 1 master, 2 slave.
-        podsim::DeviceSpec spec;
-        spec.handle = 0x55000011;
-        spec.product = "NODLCFLI";
-        spec.wirePairs = false;
-        QVERIFY(podsim::createDevice(spec));
+        podsim::DeviceSetup def;
+        def.handle = 0x55000011;
+        def.product = "NODLCFLI";
+        def.wirePairs = false;
+        QVERIFY(podsim::createDevice(def));
         podsim::useVirtualClock(false);
         DEV_STATE d = device(0x7, 0x2, 0x55000011, 4);
         QCOMPARE(DEV_OpenUsb(d.DevHandle) & 0xFF, 1);
@@ -489,10 +489,10 @@ private slots:
         // about 50 attempts, 100 ms apart, then the device dock is told.
         static std::atomic<qint64> clock{0};
         DeviceService::setClock({[] { return clock.load(); }, [](int ms) { clock += ms; }});
-        podsim::DeviceSpec spec;
-        spec.handle = kHandle;
-        spec.product = "PODLCANF";
-        QVERIFY(podsim::createDevice(spec));
+        podsim::DeviceSetup def;
+        def.handle = kHandle;
+        def.product = "PODLCANF";
+        QVERIFY(podsim::createDevice(def));
         DEV_STATE d = device(0x1);
         QCOMPARE(DEV_OpenUsb(d.DevHandle) & 0xFF, 1);
         QCOMPARE(LIN_EX_Init(d.DevHandle, 0, 19200, 0), 0);
@@ -560,10 +560,10 @@ private slots:
             QVERIFY(hub->indexOfSlot(QByteArray("on_" + sig).constData()) >= 0);
         }
 
-        podsim::DeviceSpec spec;
-        spec.handle = kHandle;
-        spec.product = "PODLCANF";
-        QVERIFY(podsim::createDevice(spec));
+        podsim::DeviceSetup def;
+        def.handle = kHandle;
+        def.product = "PODLCANF";
+        QVERIFY(podsim::createDevice(def));
         DEV_STATE d = device(0x1);
         QCOMPARE(DEV_OpenUsb(d.DevHandle) & 0xFF, 1);
         QCOMPARE(LIN_EX_Init(d.DevHandle, 0, 19200, 0), 0);
@@ -589,10 +589,10 @@ private slots:
     {
         // A bit rate of 0: the adapter refuses the initialisation and the
         // device dock says so; nothing is started.
-        podsim::DeviceSpec spec;
-        spec.handle = kHandle;
-        spec.product = "PODLCANF";
-        QVERIFY(podsim::createDevice(spec));
+        podsim::DeviceSetup def;
+        def.handle = kHandle;
+        def.product = "PODLCANF";
+        QVERIFY(podsim::createDevice(def));
         DEV_STATE d = device(0x0);
         d.LINConfig[0].Baudrate = 0;
         d.LINChEnable[0] = 1;

@@ -119,7 +119,7 @@ void TestLinUdsEngine::init()
 {
     podsim::reset();
     useVirtualClock(true);
-    DeviceSpec d;
+    DeviceSetup d;
     d.handle = kDev;
     d.linChannels = 2;
     d.canChannels = 2;

@@ -92,7 +92,7 @@ void TestLinUdsWindows::init()
 {
     podsim::reset();
     useVirtualClock(true);
-    DeviceSpec d;
+    DeviceSetup d;
     d.handle = kDev;
     d.linChannels = 2;
     d.canChannels = 2;

@@ -45,7 +45,7 @@ QByteArray hex(const NodeBoot::Payload &p)
 
 void addAdapter(uint32_t handle, const char *product)
 {
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = handle;
     d.product = product;
     std::string error;

@@ -17,9 +17,9 @@
 
 using namespace podsim;
 
-static DeviceSpec desc(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
+static DeviceSetup desc(uint32_t handle, const char *product, uint32_t firmware = 0x01080001)
 {
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = handle;
     s.product = product;
     s.firmware = firmware;
@@ -62,7 +62,7 @@ void TestPodlink::scanUsbAndNetwork()
     useVirtualClock(true);
     QVERIFY(createDevice(desc(kFd, "PODLCANF")));
     QVERIFY(createDevice(desc(kClassic, "PODLCANB")));
-    DeviceSpec net = desc(kNet, "NODLCFLI");
+    DeviceSetup net = desc(kNet, "NODLCFLI");
     net.gateway = "gw.test";
     QVERIFY(createDevice(net));
     addGateway("gw.test", 120);
@@ -102,7 +102,7 @@ void TestPodlink::scanWritesAtMostSixtyHandles()
     for (uint32_t i = 0; i < 70; ++i)
         QVERIFY(createDevice(desc(0x21000001u + 2 * i, "PODLCAN1")));
     for (uint32_t i = 0; i < 65; ++i) {
-        DeviceSpec s = desc(0x56000002u + 2 * i, "PODLLIN8");
+        DeviceSetup s = desc(0x56000002u + 2 * i, "PODLLIN8");
         s.gateway = "gw";
         QVERIFY(createDevice(s));
     }
@@ -161,7 +161,7 @@ void TestPodlink::createDeviceRejectsBadHandles()
     QVERIFY(QString::fromStdString(err).contains("reserved"));
     QVERIFY(createDevice(desc(kFd, "PODLCANF")));
     QVERIFY(!createDevice(desc(kFd, "PODLCANF"), &err));
-    DeviceSpec usbWithGateway = desc(0x53000103, "PODLCANF");
+    DeviceSetup usbWithGateway = desc(0x53000103, "PODLCANF");
     usbWithGateway.gateway = "gw";
     QVERIFY(!createDevice(usbWithGateway, &err));
     QCOMPARE(deviceHandles().size(), size_t(1));
@@ -169,7 +169,7 @@ void TestPodlink::createDeviceRejectsBadHandles()
 
 void TestPodlink::deviceInfoBytes()
 {
-    DeviceSpec s = desc(kFd, "PODLCANF", 0x01080001);
+    DeviceSetup s = desc(kFd, "PODLCANF", 0x01080001);
     s.hardware = 0x02010000;
     s.functions = 1;
     s.functionText = std::string(100, 'X');
@@ -400,7 +400,7 @@ void TestPodlink::paramStore()
     QCOMPARE(DEV_EraseParam(h, 0x101), 0);
     QCOMPARE(DEV_ReadParam(h, 0x101, buf), 0);
 
-    DeviceSpec noStore = desc(0x53000105, "PODLCANF");
+    DeviceSetup noStore = desc(0x53000105, "PODLCANF");
     noStore.paramStore = false;
     QVERIFY(createDevice(noStore));
     QCOMPARE(DEV_OpenUsb(int(noStore.handle)), 1);
@@ -409,7 +409,7 @@ void TestPodlink::paramStore()
 
 void TestPodlink::ipConfigAndDigitalIo()
 {
-    DeviceSpec net = desc(kNet, "NODLCFLI");
+    DeviceSetup net = desc(kNet, "NODLCFLI");
     net.gateway = "gw";
     QVERIFY(createDevice(net));
     QVERIFY(createDevice(desc(kFd, "PODLCANF")));

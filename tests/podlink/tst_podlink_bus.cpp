@@ -713,7 +713,7 @@ void TestPodlink::readCapacityBounds()
 void TestPodlink::queueOverflowDropsOldest()
 {
     reset();
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = kFd;
     s.rxQueue = 16;
     QVERIFY(createDevice(s));
@@ -824,7 +824,7 @@ void TestPodlink::delayFollowsVirtualClock()
 void TestPodlink::concurrentSendAndRead()
 {
     // Real clock: two senders, two readers and a thread polling device calls.
-    DeviceSpec s;
+    DeviceSetup s;
     s.handle = kFd;
     QVERIFY(createDevice(s));
     QCOMPARE(DEV_OpenUsb(int(kFd)), 1);

@@ -106,7 +106,7 @@ void TestPodlinkBoot::scenarioBootNodes()
 
 void TestPodlinkBoot::bootloaderRefusals()
 {
-    podsim::DeviceSpec d;
+    podsim::DeviceSetup d;
     d.handle = 0x53000001;
     QVERIFY(podsim::createDevice(d));
     QVERIFY(DEV_OpenUsb(0x53000001));

@@ -23,10 +23,10 @@ void adapters()
 {
     reset();
     useVirtualClock(true);
-    DeviceSpec a;
+    DeviceSetup a;
     a.handle = kFd;
     a.product = "PODLCANF";
-    DeviceSpec b;
+    DeviceSetup b;
     b.handle = kClassic;
     b.product = "PODLCANB";
     QVERIFY(createDevice(a));

@@ -146,7 +146,7 @@ private slots:
 void TestPodlinkUds::init()
 {
     QVERIFY(SimUdsEcu::setUp(true, true));
-    DeviceSpec classic;
+    DeviceSetup classic;
     classic.handle = kClassic;
     classic.product = "PODLCANB";
     QVERIFY(createDevice(classic));

@@ -15,7 +15,7 @@ bool setUp(bool virtualClock, bool receiveOnCan2)
 {
     podsim::reset();
     podsim::useVirtualClock(virtualClock);
-    podsim::DeviceSpec fd;
+    podsim::DeviceSetup fd;
     fd.handle = Handle;
     fd.product = "PODLCANF";
     fd.canChannels = 2;

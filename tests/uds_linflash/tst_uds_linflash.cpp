@@ -102,7 +102,7 @@ void TestUdsLinFlash::init()
 {
     podsim::reset();
     useVirtualClock(true);
-    DeviceSpec d;
+    DeviceSetup d;
     d.handle = kDev;
     d.linChannels = 2;
     d.canChannels = 2;

@@ -62,7 +62,7 @@ PODLINK_SIM_API std::string scenarioDirectory();
 // Schedules and timed sends are echoed in every mode.
 enum class EchoMode { Always, ByFirmware, Never };
 
-struct DeviceSpec
+struct DeviceSetup
 {
     uint32_t handle = 0;            // must not lie in 0xFFFFFF00..0xFFFFFFFF
     std::string product = "PODLCANF"; // 8-character product text in SerialNumber
@@ -95,7 +95,7 @@ struct DeviceSpec
 };
 
 // Adds a device; false when the handle is taken, reserved or 0.
-PODLINK_SIM_API bool createDevice(const DeviceSpec &desc, std::string *error = nullptr);
+PODLINK_SIM_API bool createDevice(const DeviceSetup &desc, std::string *error = nullptr);
 // Removes a device and its wiring.
 PODLINK_SIM_API bool removeDevice(uint32_t handle);
 // Handles of all devices in creation order.

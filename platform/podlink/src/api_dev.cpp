@@ -200,7 +200,7 @@ int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText)
     std::memset(&v, 0, sizeof v);
     // A restart of the adapter's firmware rewrites these fields.
     std::lock_guard<std::mutex> g(d->m);
-    const DeviceSpec &s = d->desc;
+    const DeviceSetup &s = d->desc;
     std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
     std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
     v.HardwareVersion = s.hardware;

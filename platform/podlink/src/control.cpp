@@ -50,7 +50,7 @@ std::string scenarioDirectory()
     return detail::scenarioDir();
 }
 
-bool createDevice(const DeviceSpec &desc, std::string *error)
+bool createDevice(const DeviceSetup &desc, std::string *error)
 {
     Sim &s = simReady();
     std::unique_lock<std::shared_mutex> g(s.regMutex);

@@ -366,7 +366,7 @@ struct ChannelLock
 struct Device
 {
     uint32_t handle = 0;
-    DeviceSpec desc;      // resolved: counts, model, texts filled in
+    DeviceSetup desc;      // resolved: counts, model, texts filled in
     std::string model;
     bool network = false;
     bool canfd = false;
@@ -491,7 +491,7 @@ public:
     void delayMs(int64_t ms);
 
     // Registry changes; the caller holds regMutex exclusively.
-    bool addDeviceLocked(const DeviceSpec &desc, std::string *error);
+    bool addDeviceLocked(const DeviceSetup &desc, std::string *error);
     void removeDeviceLocked(uint32_t handle);
     bool connectLocked(BusKind kind, const std::shared_ptr<Device> &a, int cha, const std::shared_ptr<Device> &b, int chb);
     bool isolateLocked(BusKind kind, const std::shared_ptr<Device> &d, int ch);

@@ -106,7 +106,7 @@ uint32_t readVersion(const QJsonValue &v, const QString &where)
     return readU32(v, where);
 }
 
-struct NodeSpec
+struct NodeSetup
 {
     std::string type, name;
     uint32_t handle = 0;
@@ -154,7 +154,7 @@ BootNodeConfig readBootConfig(const QJsonValue &v, const QString &where)
     return b;
 }
 
-struct BusSpec
+struct BusSetup
 {
     BusKind kind = BusKind::Can;
     std::vector<std::pair<uint32_t, int>> members;
@@ -162,12 +162,12 @@ struct BusSpec
 
 struct Staged
 {
-    std::vector<DeviceSpec> devices;
+    std::vector<DeviceSetup> devices;
     std::vector<int> reconnectPolls;
     std::vector<Gateway> gateways;
     int usbLatency = 0;
-    std::vector<BusSpec> buses;
-    std::vector<NodeSpec> nodes;
+    std::vector<BusSetup> buses;
+    std::vector<NodeSetup> nodes;
     bool virtualClock = false;
 };
 
@@ -196,7 +196,7 @@ Staged parse(const QJsonObject &root)
                    "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
                    "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
                    "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment"});
-        DeviceSpec d;
+        DeviceSetup d;
         if (!o.contains("handle"))
             fail(where, "the field \"handle\" is missing");
         d.handle = readU32(o.value("handle"), where + ".handle");
@@ -318,7 +318,7 @@ Staged parse(const QJsonObject &root)
             fail(where, "expected an object");
         const QJsonObject o = busArray[i].toObject();
         checkKeys(o, where, {"kind", "channels"});
-        BusSpec b;
+        BusSetup b;
         std::string kind = readText(o.value("kind"), where + ".kind");
         if (kind != "can" && kind != "lin")
             fail(where + ".kind", "expected \"can\" or \"lin\"");
@@ -349,7 +349,7 @@ Staged parse(const QJsonObject &root)
             fail(where, "expected an object");
         const QJsonObject o = nodeArray[i].toObject();
         checkKeys(o, where, {"type", "device", "channel", "name", "enabled", "boot"});
-        NodeSpec n;
+        NodeSetup n;
         n.type = readText(o.value("type"), where + ".type");
         readRef(o, where, &n.handle, &n.channel);
         if (o.contains("name"))
@@ -384,7 +384,7 @@ void apply(const Staged &st)
     s.gateways = st.gateways;
     s.usbScanLatencyMs = st.usbLatency;
     for (size_t i = 0; i < st.buses.size(); ++i) {
-        const BusSpec &b = st.buses[i];
+        const BusSetup &b = st.buses[i];
         const QString where = QStringLiteral("buses[%1]").arg(i);
         std::shared_ptr<Device> first;
         int firstCh = 0;
@@ -410,7 +410,7 @@ void apply(const Staged &st)
         }
     }
     for (size_t i = 0; i < st.nodes.size(); ++i) {
-        const NodeSpec &n = st.nodes[i];
+        const NodeSetup &n = st.nodes[i];
         std::string err;
         if (s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err, &n.boot).empty())
             fail(QStringLiteral("nodes[%1]").arg(i), QString::fromStdString(err));

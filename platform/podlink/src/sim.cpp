@@ -666,14 +666,14 @@ static bool parseIp(const std::string &text, uint8_t out[4])
     return true;
 }
 
-bool Sim::addDeviceLocked(const DeviceSpec &descIn, std::string *error)
+bool Sim::addDeviceLocked(const DeviceSetup &descIn, std::string *error)
 {
     auto fail = [&](const std::string &msg) {
         if (error)
             *error = msg;
         return false;
     };
-    DeviceSpec desc = descIn;
+    DeviceSetup desc = descIn;
     const uint32_t h = desc.handle;
     if (h == 0)
         return fail("handle 0 is not a device handle");

@@ -20,8 +20,9 @@ bool needsQuotes(const QString &field)
 }
 
 // Splits `text` into records. Outside quotes CR is dropped, LF ends a record
-// and a zero byte drops the rest of its line.
-QList<QStringList> tokenize(const QString &text)
+// and a zero byte drops the rest of its line. `open` (when given) tells
+// whether the text ends inside a quoted field.
+QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
 {
     QList<QStringList> records;
     QStringList fields;
@@ -80,6 +81,8 @@ QList<QStringList> tokenize(const QString &text)
             field += c;
         }
     }
+    if (open)
+        *open = inQuotes;
     if (any || !field.isEmpty() || !fields.isEmpty())
         endRecord();
     return records;
@@ -109,6 +112,17 @@ QStringList splitRecord(const QString &line)
 {
     const QList<QStringList> r = tokenize(line);
     return r.isEmpty() ? QStringList{QString()} : r.first();
+}
+
+bool splitRecordText(const QString &text, QStringList *fields)
+{
+    bool open = false;
+    QList<QStringList> r = tokenize(text, &open);
+    if (open)
+        return false;
+    // Line breaks inside quotes belong to the fields; one record remains.
+    *fields = r.isEmpty() ? QStringList{QString()} : r.first();
+    return true;
 }
 
 Content parse(const QByteArray &bytes, const QString &magic)

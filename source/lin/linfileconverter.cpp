@@ -3,6 +3,7 @@
 #include "lintracereaders.h"
 #include "playbackcache.h"
 #include "traceparse.h"
+#include "tracerows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +30,14 @@ QString LINFileConverter::firstLine(const QString &fileName, bool *opened)
 
 LINFileConverter::TraceKind LINFileConverter::recognize(const QString &fileName, const QString &firstLine)
 {
+    if (firstLine == QLatin1String(kVehicleSpyTitle))
+        return VehicleSpy;
+    if (firstLine == QLatin1String("PODLCAN&LIN Display List File"))
+        return DisplayListOld;
     if (firstLine == QLatin1String("PODLCAN&LIN Display List File V2.0"))
         return DisplayList;
+    if (firstLine == QLatin1String("QUELLAN LIN List File V1.0"))
+        return ListFile;
     if (isRawLINHeader(firstLine))
         return Raw;
     const QString lower = fileName.toLower();
@@ -40,11 +47,13 @@ LINFileConverter::TraceKind LINFileConverter::recognize(const QString &fileName,
         return Ltrc;
     if (lower.endsWith(QLatin1String(".blf")))
         return Blf;
+    if (lower.endsWith(QLatin1String(".csv")))
+        return Csv;
     return Unknown;
 }
 
 TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<LIN_EX_MSG> &out,
-                                            TraceProgress &progress)
+                                            TraceProgress &progress, const Extras &extras)
 {
     TraceReadReport r;
     QFile file(fileName);
@@ -56,7 +65,11 @@ TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTi
     const TraceKind kind = recognize(fileName, traceFirstLine(fileName));
     const LinTraceSource src{file, fileName, keepTimeStamp, progress};
     switch (kind) {
-    case DisplayList: return readLinDisplayList(src, out);
+    case VehicleSpy: return readLinVehicleSpy(src, out);
+    case DisplayListOld: return readLinDisplayListOld(src, out);
+    case DisplayList: return readLinDisplayList(src, out, extras.startTime);
+    case ListFile: return readLinListFile(src, out, extras.e2e, extras.did);
+    case Csv: return readLinCsv(src, out);
     case Raw: return readLinRaw(src, out);
     case Asc: return readLinAsc(src, out);
     case Ltrc: return readLinLtrc(src, out);
@@ -67,14 +80,27 @@ TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTi
     return r;
 }
 
-QList<LIN_EX_MSG> LINFileConverter::getLINMsg(const QString &fileName, int keepTimes, int, QString *info)
+QList<LIN_EX_MSG> LINFileConverter::getLINMsg(const QString &fileName, int keepTimes, int, QString *info,
+                                              const Extras &extras)
 {
     QList<LIN_EX_MSG> list;
     ListSink<LIN_EX_MSG> sink(list);
     TraceProgress progress;
-    const TraceReadReport r = readTrace(fileName, keepTimes != 0, sink, progress);
+    const TraceReadReport r = readTrace(fileName, keepTimes != 0, sink, progress, extras);
     if (info)
         *info = r.detail;
+    return list;
+}
+
+QList<LIN_EX_MSG> LINFileConverter::getMlxListFileLIN(const QString &fileName)
+{
+    QList<LIN_EX_MSG> list;
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return list;
+    ListSink<LIN_EX_MSG> sink(list);
+    TraceProgress progress;
+    readLinMlx(LinTraceSource{file, fileName, false, progress}, sink);
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "traceemitter.h"
 #include "tracereport.h"
 
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -36,6 +37,27 @@ TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &o
 // Kept times count from the first LIN object.
 TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // This program's V2.0 display lists (".csv", ".txt"): columns by name.
-TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
+// `startTime` (when given) receives the time of day, in ms, of a first row
+// whose time has hours, minutes, seconds and milliseconds.
+TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out,
+                                   qint64 *startTime = nullptr);
+// The older display lists ("PODLCAN&LIN Display List File"): fixed columns
+// after a "行号" title row, times "h-m-s-ms".
+TraceReadReport readLinDisplayListOld(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
+// LIN send-list files ("QUELLAN LIN List File V1.0"): selected master
+// frames and breaks, each with the delay of its own row (the last one too;
+// 0 with kept time stamps) and its send count in ChannelKind. With both
+// lists given, each frame appends its E2E flag and data identifier.
+TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out, QList<bool> *e2e = nullptr,
+                                QList<uint> *did = nullptr);
+// Vehicle Spy 3 bus-traffic exports: master writes and breaks on channel 0
+// with the bare 6-bit identifier; kept times are the file's seconds in ms.
+TraceReadReport readLinVehicleSpy(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
+// The LIN CSV export (columns "序号" to "状态"): kept times count from the
+// first row's local date and time.
+TraceReadReport readLinCsv(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
+// Melexis-style ".lin" lists ("Req: M2S, $3C, $01, CK20;"): master writes
+// and reads with the identifier byte as written and the time 10 ms.
+TraceReadReport readLinMlx(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 
 #endif // LINTRACEREADERS_H

@@ -53,35 +53,6 @@ void parseListTime(const QString &cell, bool first, ListClock &c)
     }
 }
 
-// Data bytes of a display-list data cell in the form its title names.
-int parseListData(const QString &cell, const QString &title, quint8 *out, int max)
-{
-    int n = 0;
-    if (title.contains(QLatin1String("Str"))) {
-        for (int i = 0; i < cell.size() && n < max; ++i) {
-            const ushort u = cell.at(i).unicode();
-            out[n++] = u < 256 ? quint8(u) : 0;
-        }
-        return n;
-    }
-    int base = 0;
-    if (title.contains(QLatin1String("Hex")))
-        base = 16;
-    else if (title.contains(QLatin1String("Dec")))
-        base = 10;
-    else if (title.contains(QLatin1String("Bin")))
-        base = 2;
-    if (!base)
-        return 0;
-    const QStringList parts = cell.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (n >= max)
-            break;
-        out[n++] = quint8(part.toUInt(nullptr, base));
-    }
-    return n;
-}
-
 } // namespace
 
 TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
@@ -155,7 +126,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
         if (idCol >= 0)
             m.ID = uhex(f.at(idCol)) & 0x1FFFFFFFu;
         if (dataCol >= 0 && !f.at(dataCol).isEmpty())
-            m.DLC = quint8(parseListData(f.at(dataCol), dataTitle, m.Data, 64));
+            m.DLC = quint8(parseDisplayListData(f.at(dataCol), dataTitle, m.Data, 64));
         if (dirCol >= 0 && words.is(CanTraceWords::Transmit, f.at(dirCol)))
             m.Flags |= 0x80;
         if (typeCol >= 0 && words.is(CanTraceWords::Extended, f.at(typeCol)))

@@ -5,51 +5,12 @@
 #include "rawrecordfile.h"
 #include "traceparse.h"
 
-#include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <type_traits>
+
 namespace {
-
-using FdCore = TraceReadReport (*)(const CanTraceSource &, RecordSink<CANFD_MSG> &);
-using CanCore = TraceReadReport (*)(const CanTraceSource &, RecordSink<CAN_MSG> &);
-
-template <class Rec>
-TraceReadReport runCore(const QString &fileName, bool keep, RecordSink<Rec> &sink,
-                        TraceReadReport (*core)(const CanTraceSource &, RecordSink<Rec> &))
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TraceReadReport r;
-        r.fail(TraceReadReport::OpenFailed, file.errorString());
-        return r;
-    }
-    TraceProgress progress;
-    const CanTraceSource src{file, fileName, keep, progress};
-    return core(src, sink);
-}
-
-QList<CANFD_MSG> fdList(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache, FdCore core)
-{
-    QList<CANFD_MSG> list;
-    ListSink<CANFD_MSG> listSink(list);
-    runCore<CANFD_MSG>(fileName, keep, cache ? *cache : listSink, core);
-    return list;
-}
-
-QList<CAN_MSG> canList(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache, CanCore core)
-{
-    QList<CAN_MSG> list;
-    ListSink<CAN_MSG> listSink(list);
-    if (cache) {
-        ConvertingSink<CAN_MSG, CANFD_MSG> convert(*cache, toCANFDMsg);
-        runCore<CAN_MSG>(fileName, keep, convert, core);
-    } else {
-        runCore<CAN_MSG>(fileName, keep, listSink, core);
-    }
-    return list;
-}
 
 TraceReadReport rawFd(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
 {
@@ -59,6 +20,45 @@ TraceReadReport rawFd(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
 TraceReadReport rawCan(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
 {
     return readCanRaw(src, nullptr, &out);
+}
+
+template <class Rec>
+void runReader(const QString &fileName, bool keep, RecordSink<Rec> &sink,
+               TraceReadReport (*reader)(const CanTraceSource &, RecordSink<Rec> &))
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    TraceProgress progress;
+    reader(CanTraceSource{file, fileName, keep, progress}, sink);
+}
+
+CANFD_MSG asRecord(const CANFD_MSG &m, const CANFD_MSG *) { return m; }
+CANFD_MSG asRecord(const CAN_MSG &m, const CANFD_MSG *) { return toCANFDMsg(m); }
+CAN_MSG asRecord(const CANFD_MSG &m, const CAN_MSG *) { return toCANMsg(m); }
+CAN_MSG asRecord(const CAN_MSG &m, const CAN_MSG *) { return m; }
+
+// Runs a reader whose records are `Rec` and gives them as `Out` records:
+// into the cache (always CAN FD records) when one is given, else as a list.
+template <class Out, class Rec>
+QList<Out> readAs(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache,
+                  TraceReadReport (*reader)(const CanTraceSource &, RecordSink<Rec> &))
+{
+    QList<Rec> list;
+    ListSink<Rec> listSink(list);
+    if (!cache) {
+        runReader<Rec>(fileName, keep, listSink, reader);
+    } else if constexpr (std::is_same<Rec, CANFD_MSG>::value) {
+        runReader<Rec>(fileName, keep, *cache, reader);
+    } else {
+        ConvertingSink<Rec, CANFD_MSG> convert(*cache, toCANFDMsg);
+        runReader<Rec>(fileName, keep, convert, reader);
+    }
+    QList<Out> out;
+    out.reserve(list.size());
+    for (const Rec &m : qAsConst(list))
+        out.append(asRecord(m, static_cast<const Out *>(nullptr)));
+    return out;
 }
 
 const QString kSuffix = QStringLiteral(".canplayback");
@@ -108,9 +108,7 @@ TraceReadReport CANFileConverter::readTrace(const QString &fileName, bool keepTi
         report.fail(TraceReadReport::OpenFailed, file.errorString());
         return report;
     }
-    qDebug() << QFileInfo(fileName).completeSuffix();
     const QString line = firstLine(fileName);
-    qDebug() << line;
     const TraceKind kind = recognize(fileName, line);
     progress.setTotal(file.size());
     const CanTraceSource src{file, fileName, keepTimeStamp, progress};
@@ -174,77 +172,28 @@ QString CANFileConverter::getCANMsg(const QString &fileName, bool keepTimeStamp,
     return getCANFDMsg(fileName, keepTimeStamp, true, report);
 }
 
-QList<CANFD_MSG> CANFileConverter::getQuellanListFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return fdList(fileName, keep, cache, readCanDisplayList);
-}
+// The format readers by their historical names: (name, record type of the
+// list, reader).
+#define CAN_FORMAT_READER(name, Out, reader)                                                                    \
+    QList<Out> CANFileConverter::name(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)          \
+    {                                                                                                           \
+        return readAs<Out>(fileName, keep, cache, reader);                                                      \
+    }
 
-QList<CAN_MSG> CANFileConverter::getQuellanListFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return canList(fileName, keep, cache, readCanDisplayListOld);
-}
+CAN_FORMAT_READER(getQuellanListFileCANFD, CANFD_MSG, readCanDisplayList)
+CAN_FORMAT_READER(getQuellanListFileCAN, CAN_MSG, readCanDisplayListOld)
+CAN_FORMAT_READER(getVehicleFileCAN, CAN_MSG, readVehicleSpy)
+CAN_FORMAT_READER(getVehicleFileCANFD, CANFD_MSG, readVehicleSpy)
+CAN_FORMAT_READER(getTrcFileCAN, CAN_MSG, readPeakTrc)
+CAN_FORMAT_READER(getTrcFileCANFD, CANFD_MSG, readPeakTrc)
+CAN_FORMAT_READER(getEucleiaFileCAN, CAN_MSG, readEucleia)
+CAN_FORMAT_READER(getAscFileCANFD, CANFD_MSG, readCanAsc)
+CAN_FORMAT_READER(getAscFileCAN, CAN_MSG, readCanAsc)
+CAN_FORMAT_READER(getBlfFileCANFD, CANFD_MSG, readCanBlf)
+CAN_FORMAT_READER(getBlfFileCAN, CAN_MSG, readCanBlf)
+CAN_FORMAT_READER(getQuellanRawFileCANFD, CANFD_MSG, rawFd)
+CAN_FORMAT_READER(getQuellanRawFileCAN, CAN_MSG, rawCan)
+CAN_FORMAT_READER(getCanFileCAN, CAN_MSG, readZev)
+CAN_FORMAT_READER(getCanFileCANFD, CANFD_MSG, readZev)
 
-QList<CAN_MSG> CANFileConverter::getVehicleFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return canList(fileName, keep, cache, readVehicleSpy);
-}
-
-QList<CANFD_MSG> CANFileConverter::getVehicleFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return toCANFDMsgList(getVehicleFileCAN(fileName, keep, cache));
-}
-
-QList<CAN_MSG> CANFileConverter::getTrcFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return toCANMsgList(getTrcFileCANFD(fileName, keep, cache));
-}
-
-QList<CANFD_MSG> CANFileConverter::getTrcFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return fdList(fileName, keep, cache, readPeakTrc);
-}
-
-QList<CAN_MSG> CANFileConverter::getEucleiaFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return canList(fileName, keep, cache, readEucleia);
-}
-
-QList<CANFD_MSG> CANFileConverter::getAscFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return fdList(fileName, keep, cache, readCanAsc);
-}
-
-QList<CAN_MSG> CANFileConverter::getAscFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return toCANMsgList(getAscFileCANFD(fileName, keep, cache));
-}
-
-QList<CANFD_MSG> CANFileConverter::getBlfFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return fdList(fileName, keep, cache, readCanBlf);
-}
-
-QList<CAN_MSG> CANFileConverter::getBlfFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return toCANMsgList(getBlfFileCANFD(fileName, keep, cache));
-}
-
-QList<CANFD_MSG> CANFileConverter::getQuellanRawFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return fdList(fileName, keep, cache, rawFd);
-}
-
-QList<CAN_MSG> CANFileConverter::getQuellanRawFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return canList(fileName, keep, cache, rawCan);
-}
-
-QList<CAN_MSG> CANFileConverter::getCanFileCAN(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return canList(fileName, keep, cache, readZev);
-}
-
-QList<CANFD_MSG> CANFileConverter::getCanFileCANFD(const QString &fileName, bool keep, RecordSink<CANFD_MSG> *cache)
-{
-    return toCANFDMsgList(getCanFileCAN(fileName, keep, cache));
-}
+#undef CAN_FORMAT_READER

@@ -3,72 +3,36 @@
 #include "cantracereaders.h"
 #include "cantracewords.h"
 #include "tracelinereader.h"
+#include "tracerows.h"
 #include "tracereaderutil.h"
 
-#include <QDebug>
 #include <QIODevice>
 
 #include <cstring>
 
-namespace {
-
-const char kVehicleSpyTitle[] = "Vehicle Spy 3 Bus Traffic File";
-
-
-} // namespace
 
 TraceReadReport readVehicleSpy(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
 {
-    TraceReadReport report;
-    report.format = QStringLiteral("Vehicle Spy");
-    TraceLineReader lines(src.in);
-    TraceEmitter<CAN_MSG> emitter(out, src.keepTimeStamp);
-    const char *p;
-    int n;
-    QString title;
-    if (lines.next(p, n))
-        title = titleText(p, n);
-    qDebug() << title;
-    if (title != QLatin1String(kVehicleSpyTitle)) {
-        report.fail(TraceReadReport::WrongFormat, QStringLiteral("first line is not the Vehicle Spy title"));
-        emitter.finish();
-        return report;
-    }
-    quint64 prevT = 0;
-    bool overlong;
-    while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position(), report))
-            break;
-        // Latin-1 up to the first zero byte, CR and LF removed; commas split.
-        int len = n;
-        for (int i = 0; i < n; ++i) {
-            if (p[i] == 0) {
-                len = i;
-                break;
-            }
-        }
-        QString line = QString::fromLatin1(p, len);
-        line.remove(QLatin1Char('\r'));
-        const QStringList f = overlong ? QStringList() : line.split(QLatin1Char(','));
-        if (f.size() < 19 || !isDecText(f.at(0))) {
-            ++report.skipped;
-            continue;
-        }
-        CAN_MSG m;
-        std::memset(&m, 0, sizeof m);
-        m.ID = uhex(f.at(9)) & 0x1FFFFFFFu;
-        if (f.at(10) != QLatin1String("F"))
-            m.Flags |= 0x01;
-        m.Extended = f.at(11) == QLatin1String("F") ? 0 : 1;
-        int count = 0;
-        for (int i = 12; i < 20 && i < f.size() && !f.at(i).isEmpty(); ++i)
-            m.Data[count++] = quint8(uhex(f.at(i)));
-        m.DataLen = quint8(count);
-        const quint64 t = secondsUs(f.at(1));
-        emitter.pushTimed(m, t, (double(t) - double(prevT)) / 1000.0);
-        prevT = t;
-    }
-    return finishReading(emitter, report);
+    const auto body = [&](TraceRowReader &rows, TraceEmitter<CAN_MSG> &emitter, TraceReadReport &report) {
+        quint64 prevT = 0;
+        forEachTraceRow(rows, src, report, 19, true, [&](const QStringList &f, bool &) {
+            CAN_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.ID = uhex(f.at(9)) & 0x1FFFFFFFu;
+            if (f.at(10) != QLatin1String("F"))
+                m.Flags |= 0x01;
+            m.Extended = f.at(11) == QLatin1String("F") ? 0 : 1;
+            int count = 0;
+            for (int i = 12; i < 20 && i < f.size() && !f.at(i).isEmpty(); ++i)
+                m.Data[count++] = quint8(uhex(f.at(i)));
+            m.DataLen = quint8(count);
+            const quint64 t = secondsUs(f.at(1));
+            emitter.pushTimed(m, t, (double(t) - double(prevT)) / 1000.0);
+            prevT = t;
+            return true;
+        });
+    };
+    return readRowTrace(src, out, "Vehicle Spy", kVehicleSpyTitle, src.keepTimeStamp, nullptr, body);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // reads: five known title lines (A to E) and a last-resort layout (F).
 #include "cantracereaders.h"
 #include "cantracewords.h"
-#include "tracelinereader.h"
+#include "tracerows.h"
 #include "tracereaderutil.h"
 
 #include <QIODevice>
@@ -95,21 +95,12 @@ TraceReadReport readCanForeignCsv(const CanTraceSource &src, const QString &titl
     const QString extended = CanTraceWords::text(CanTraceWords::Extended);
     const QString remote = CanTraceWords::text(CanTraceWords::Remote);
 
-    TraceLineReader lines(src.in);
+    TraceRowReader rows(src.in);
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
-    const char *p;
-    int n;
-    lines.next(p, n); // the title line, whatever it holds
+    QString first;
+    rows.title(&first); // the title line, whatever it holds
     Clock clock;
-    bool overlong;
-    while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position(), report))
-            break;
-        const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
-        if (f.size() < layout->minFields || !isDecText(f.at(0))) {
-            ++report.skipped;
-            continue;
-        }
+    forEachTraceRow(rows, src, report, layout->minFields, true, [&](const QStringList &f, bool &) {
         CANFD_MSG m;
         std::memset(&m, 0, sizeof m);
         m.ID = uhex(fieldAt(f, layout->id)) & 0x1FFFFFFFu;
@@ -151,6 +142,7 @@ TraceReadReport readCanForeignCsv(const CanTraceSource &src, const QString &titl
             emitter.pushTimed(m, clock.t, clock.delta);
         else
             emitter.pushRelative(m, clock.t, clock.delta);
-    }
+        return true;
+    });
     return finishReading(emitter, report, "no line fits a known trace layout");
 }

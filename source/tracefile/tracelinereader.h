@@ -1,6 +1,7 @@
 #ifndef TRACELINEREADER_H
 #define TRACELINEREADER_H
 
+#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -38,5 +39,27 @@ private:
     bool m_skipPending = false;
     qint64 m_consumed = 0;
 };
+
+// Hands every line of `lines` to take(data, length), which returns false
+// for a line it does not accept; lines longer than the reader's limit are
+// not offered. Lines not offered or not accepted are counted as skipped in
+// `report`; the loop ends early when the reading is cancelled or take()
+// sets `stop`. A read error marks the reading corrupt.
+template <class Source, class Report, class Take>
+void forEachTraceLine(TraceLineReader &lines, const Source &src, Report &report, Take take)
+{
+    const char *p;
+    int n;
+    bool overlong;
+    bool stop = false;
+    while (!stop && lines.next(p, n, &overlong)) {
+        if (!src.progress.tick(lines.position(), report))
+            break;
+        if (overlong || !take(p, n, stop))
+            ++report.skipped;
+    }
+    if (lines.readError())
+        report.fail(Report::Corrupt, QStringLiteral("read error"));
+}
 
 #endif // TRACELINEREADER_H

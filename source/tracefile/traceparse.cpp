@@ -2,6 +2,7 @@
 #include "tracereport.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTextCodec>
 
 #include <cstring>
@@ -306,6 +307,34 @@ quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok)
 quint64 parseSecondsUs(const char *p, int n, bool *ok)
 {
     return parseDecimalScaled(p, n, 6, ok);
+}
+
+int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max)
+{
+    int n = 0;
+    if (title.contains(QLatin1String("Str"))) {
+        for (int i = 0; i < cell.size() && n < max; ++i) {
+            const ushort u = cell.at(i).unicode();
+            out[n++] = u < 256 ? quint8(u) : 0;
+        }
+        return n;
+    }
+    int base = 0;
+    if (title.contains(QLatin1String("Hex")))
+        base = 16;
+    else if (title.contains(QLatin1String("Dec")))
+        base = 10;
+    else if (title.contains(QLatin1String("Bin")))
+        base = 2;
+    if (!base)
+        return 0;
+    const QStringList parts = cell.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (n >= max)
+            break;
+        out[n++] = quint8(part.toUInt(nullptr, base));
+    }
+    return n;
 }
 
 int splitBlank(const char *line, int n, const char **fields, int *lens, int max, bool *more)

@@ -53,6 +53,12 @@ quint64 parseSecondsUs(const char *p, int n, bool *ok = nullptr);
 // 1841250. Only digits and one full stop; anything else gives 0, ok false.
 quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok = nullptr);
 
+// Data bytes of a display-list data cell in the form its column title names:
+// "Str" one byte per character (0 above 255), "Hex", "Dec" or "Bin" blank-
+// separated numbers in that base; no bytes for any other title. At most
+// `max` bytes; returns their count.
+int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max);
+
 // Splits `line` at runs of blanks, tabs and other control characters into
 // at most `max` fields
 // (pointers into the line). Returns the number of fields; a line with more

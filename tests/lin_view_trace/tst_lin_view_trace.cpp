@@ -140,6 +140,11 @@ void TestLinViewTrace::badFilesKeepTheView_data()
     QTest::newRow("raw header only") << "h.ldat" << QByteArray("PODLINK_LIN_DATA\r\n");
     QTest::newRow("unknown text") << "u.txt" << QByteArray("nothing\n");
     QTest::newRow("missing") << "missing.asc" << QByteArray("-");
+    QTest::newRow("vehicle spy without frames") << "v.csv" << QByteArray("Vehicle Spy 3 Bus Traffic File\r\n");
+    QTest::newRow("csv of another tool") << "o.csv" << QByteArray("a,b,c\r\n1,2,3\r\n");
+    QTest::newRow("corrupt list file") << "l.linlist"
+                                       << QByteArray("QUELLAN LIN List File V1.0\r\n") + QByteArray(2000, '\x81');
+    QTest::newRow("older list without rows") << "d.txt" << QByteArray("PODLCAN&LIN Display List File\r\n");
 }
 
 void TestLinViewTrace::badFilesKeepTheView()

@@ -1,6 +1,7 @@
 #include "linlistfile.h"
 
 #include "helpers.h"
+#include "linfileconverter.h"
 #include "linrecord.h"
 #include "linsendtexts.h"
 #include "rawrecordfile.h"
@@ -256,7 +257,7 @@ bool writeRaw(const QString &path, const QString &model, const QVector<LIN_EX_MS
 
 // ---------------------------------------------------------------- Melexis
 
-bool parseMlxLine(const QString &lineIn, QStringList *row)
+bool splitMlxLine(const QString &lineIn, MlxLine *out)
 {
     const QString line = lineIn.simplified();
     if (line.isEmpty() || line.startsWith(QLatin1Char('*')))
@@ -264,42 +265,50 @@ bool parseMlxLine(const QString &lineIn, QStringList *row)
     const int colon = line.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return false;
-    const QString remark = line.left(colon).trimmed();
+    out->remark = line.left(colon).trimmed();
     QString body = line.mid(colon + 1).section(QLatin1Char(':'), 0, 0);
     body.remove(QLatin1Char(' '));
     body.remove(QLatin1Char(';'));
-    const QStringList f = body.split(QLatin1Char(','));
+    out->items = body.split(QLatin1Char(','));
+    const QStringList &f = out->items;
     if (f.size() < 3)
         return false;
     const QString dir = f.first().toUpper();
-    int type;
     if (dir == QLatin1String("M2S"))
-        type = LinSendText::MasterWrite;
+        out->type = LinSendText::MasterWrite;
     else if (dir == QLatin1String("S2M"))
-        type = LinSendText::MasterRead;
+        out->type = LinSendText::MasterRead;
     else
         return false;
     const QString last = f.last();
-    int check;
     if (last.contains(QLatin1String("CK13")))
-        check = 0;
+        out->check = 0;
     else if (last.contains(QLatin1String("CK20")))
-        check = 1;
+        out->check = 1;
     else
         return false;
+    return true;
+}
+
+bool parseMlxLine(const QString &lineIn, QStringList *row)
+{
+    MlxLine l;
+    if (!splitMlxLine(lineIn, &l))
+        return false;
+    const QStringList &f = l.items;
     const QString id = f.at(1).mid(1);
     QStringList data;
     for (int i = 2; i < f.size() && i <= 9; ++i)
         if (f.at(i).contains(QLatin1Char('$')))
             data << f.at(i).mid(1);
     *row = QStringList{QStringLiteral("1"),
-                       src(LinSendText::kTypes[type]),
-                       src(LinSendText::kChecks[check]),
+                       src(LinSendText::kTypes[l.type]),
+                       src(LinSendText::kChecks[l.check]),
                        id,
                        data.join(QLatin1Char(' ')),
                        QStringLiteral("20"),
                        QStringLiteral("1"),
-                       remark,
+                       l.remark,
                        src(LinSendText::kE2E[0]),
                        QStringLiteral("0")};
     return true;
@@ -332,24 +341,9 @@ Mlx readMlx(const QString &path)
 
 QList<LIN_EX_MSG> getLINMsgFromFile(const QString &path)
 {
-    QList<QStringList> rows;
-    if (QFileInfo(path).suffix().toLower() == QLatin1String("lin")) {
-        rows = readMlx(path).rows;
-    } else {
-        const List l = read(path);
-        if (l.status == ListFile::Status::Ok) {
-            rows = l.rows;
-        } else {
-            Raw raw = readRaw(path);
-            toDelays(raw.records);
-            return QList<LIN_EX_MSG>(raw.records.begin(), raw.records.end());
-        }
-    }
-    QList<LIN_EX_MSG> out;
-    const LIN_CONFIG none{19200, 1, 0, 13};
-    for (const QStringList &row : qAsConst(rows))
-        out << requestOf(row, none, false).Msg;
-    return out;
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("lin"))
+        return LINFileConverter::getMlxListFileLIN(path);
+    return LINFileConverter::getLINMsg(path, 0);
 }
 
 } // namespace LinListFile

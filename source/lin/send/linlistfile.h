@@ -122,6 +122,19 @@ bool writeRaw(const QString &path, const QString &model, const QVector<LIN_EX_MS
 // contain "$", each without its first character. The row: selected, delay
 // 20, send count 1.
 bool parseMlxLine(const QString &line, QStringList *row);
+// The parts of such a line that parseMlxLine and the Melexis trace reader
+// share: the remark, the items (blanks and ";" removed), the type index
+// (MasterWrite or MasterRead) and the checksum model (0 classic, 1
+// enhanced). False for lines that carry no frame (as parseMlxLine, which
+// also needs an ID item).
+struct MlxLine
+{
+    QString remark;
+    QStringList items;
+    int type = 0;
+    int check = 0;
+};
+bool splitMlxLine(const QString &line, MlxLine *out);
 struct Mlx
 {
     bool ok = false; // the file could be read
@@ -132,9 +145,10 @@ Mlx readMlx(const QString &path);
 
 // ------------------------------------------------------------ any LIN file
 
-// Frames for the LIN flash loaders: a ".lin" file read as a Melexis list,
-// anything else as a LIN list file or raw LIN data in delay mode. Empty when
-// the file cannot be read or is none of them.
+// Frames for the LIN flash loaders: a ".lin" file read as a Melexis list
+// (LINFileConverter::getMlxListFileLIN), anything else as any LIN file the
+// converter recognises, in delay mode. Empty when the file cannot be read or
+// is none of them.
 QList<LIN_EX_MSG> getLINMsgFromFile(const QString &path);
 
 } // namespace LinListFile

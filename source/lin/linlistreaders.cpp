@@ -1,0 +1,257 @@
+// Readers of this program's own comma-separated LIN files: the display lists
+// (the older fixed-column layout and V2.0 with named columns) and the LIN
+// send-list files.
+#include "lintracereaders.h"
+
+#include "linlistfile.h"
+#include "linrecord.h"
+#include "linsendtexts.h"
+#include "tracereaderutil.h"
+#include "tracerows.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace {
+
+// A column title or cell word as written in either language.
+bool wordIs(const QString &cell, const char *text)
+{
+    return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text);
+}
+bool wordStarts(const QString &cell, const char *text)
+{
+    return cell.startsWith(QString::fromUtf8(text))
+        || cell.startsWith(QCoreApplication::translate("LINFileData", text));
+}
+
+// A channel cell such as "LIN2" as a channel index; 0 for text that names
+// no channel 1..16.
+int channelIndex(QString cell)
+{
+    cell.remove(QLatin1String("LIN"));
+    const int n = cell.trimmed().toInt();
+    return n >= 1 && n <= 16 ? n - 1 : 0;
+}
+
+// The text between the first "[" and the first "]" after it; empty when
+// there is none.
+QString bracketed(const QString &cell)
+{
+    const int a = cell.indexOf(QLatin1Char('[')), b = cell.indexOf(QLatin1Char(']'), a + 1);
+    return a >= 0 && b > a ? cell.mid(a + 1, b - a - 1) : QString();
+}
+
+// Frame type, PID and kind bits of a display-list type cell.
+void setDisplayListType(LIN_EX_MSG &m, const QString &type, int channel)
+{
+    int kind = 1;
+    if (wordIs(type, "同步间隔")) {
+        kind = 5;
+        m.PID = 0xFF;
+    } else if (wordIs(type, "主机读")) {
+        kind = 2;
+    } else if (wordIs(type, "从机写")) {
+        kind = 3; // the view's own rows name the slave kinds too
+    } else if (wordIs(type, "从机读")) {
+        kind = 4;
+    }
+    m.MsgType = quint8(kind);
+    m.ChannelKind = quint8(channel | kind << 4);
+}
+
+const char kOldTitle[] = "PODLCAN&LIN Display List File";
+const char kV2Title[] = "PODLCAN&LIN Display List File V2.0";
+
+} // namespace
+
+// ------------------------------------------------------ older display list
+
+TraceReadReport readLinDisplayListOld(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
+{
+    const auto body = [&](TraceRowReader &rows, TraceEmitter<LIN_EX_MSG> &emitter, TraceReadReport &report) {
+        bool haveHeader = false;
+        int timeField = 1, channelField = 2;
+        double prevMs = 0;
+        forEachTraceRow(rows, src, report, 9, false, [&](const QStringList &f, bool &) {
+            if (wordIs(f.at(0), "行号")) {
+                // A title row; a later one replaces it. With "通道号" second, the
+                // time moves to field 2 and the channel is field 1.
+                haveHeader = true;
+                const bool channelFirst = wordIs(f.at(1), "通道号");
+                timeField = channelFirst ? 2 : 1;
+                channelField = channelFirst ? 1 : 2;
+                return true;
+            }
+            if (!haveHeader || !(isDecText(f.at(0)) || f.at(8).isEmpty()))
+                return false;
+            const QStringList parts = f.at(timeField).split(QLatin1Char('-'));
+            if (parts.size() < 4)
+                return false;
+            const quint64 ms = clockMs(parts);
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.Reserved = 0x55; // sync byte
+            const int channel = channelIndex(f.at(channelField));
+            m.PID = quint8(autoBase(bracketed(f.at(5))));
+            if (wordIs(f.at(3), "同步间隔")) {
+                m.MsgType = 5;
+                m.PID = 0xFF;
+            } else {
+                m.MsgType = wordIs(f.at(3), "主机读") ? 2 : 1;
+            }
+            m.ChannelKind = quint8(channel | m.MsgType << 4);
+            m.CheckType = wordIs(f.at(4), "标准") ? 0 : 1;
+            int n = 0;
+            for (const QString &item : f.at(6).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (n == 8)
+                    break;
+                m.Data[n++] = quint8(autoBase(item));
+            }
+            m.DataLen = quint8(n);
+            emitter.pushTimed(m, ms, double(ms) - prevMs);
+            prevMs = double(ms);
+            return !emitter.failed();
+        });
+    };
+    return readRowTrace(src, out, "LIN display list (older layout)", kOldTitle,
+                        src.keepTimeStamp, "no LIN frame rows", body);
+}
+
+// --------------------------------------------------------- V2.0 display list
+
+TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out, qint64 *startTime)
+{
+    const auto body = [&](TraceRowReader &rows, TraceEmitter<LIN_EX_MSG> &emitter, TraceReadReport &report) {
+        QString titleLine;
+        if (!rows.titleLine(&titleLine)) {
+            report.fail(TraceReadReport::WrongFormat, QStringLiteral("no column titles"));
+            return;
+        }
+        QStringList titles = titleLine.split(QLatin1Char(','));
+        titles.removeAll(QString());
+        int colNum = -1, colChannel = -1, colType = -1, colId = -1, colMode = -1, colData = -1, colCheck = -1,
+            colTime = -1;
+        for (int i = 0; i < titles.size(); ++i) {
+            const QString &t = titles.at(i);
+            if (wordIs(t, "序号")) colNum = i;
+            else if (wordIs(t, "通道号")) colChannel = i;
+            else if (wordIs(t, "数据类型")) colType = i;
+            else if (t == QLatin1String("ID[PID]")) colId = i;
+            else if (wordIs(t, "校验模式")) colMode = i;
+            else if (wordStarts(t, "数据(")) colData = i;
+            else if (wordIs(t, "校验(Hex)")) colCheck = i;
+            else if (wordIs(t, "时间标识")) colTime = i;
+        }
+        if (colNum < 0) {
+            report.fail(TraceReadReport::WrongFormat, QStringLiteral("no row number column"));
+            return;
+        }
+        const QString dataTitle = colData >= 0 ? titles.at(colData) : QString();
+        qint64 running = 0;
+        double prevTime = 0;
+        double delay = 0; // a row whose time has three parts keeps the delay before
+        forEachTraceRow(rows, src, report, titles.size(), false, [&](const QStringList &f, bool &) {
+            if (!isDecText(f.at(colNum)))
+                return false;
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            const int channel = colChannel >= 0 ? channelIndex(f.at(colChannel)) : 0;
+            m.Reserved = 0x55; // sync byte
+            if (colId >= 0) {
+                m.PID = quint8(uhex(bracketed(f.at(colId))));
+                setDisplayListType(m, colType >= 0 ? f.at(colType) : QString(), channel);
+            }
+            if (colMode >= 0 && !f.at(colMode).isEmpty()) {
+                const QString &c = f.at(colMode);
+                m.CheckType = wordIs(c, "增强") || c.contains(QLatin1String("Enhanced")) ? 1
+                    : wordIs(c, "标准") || c.contains(QLatin1String("Standard"))       ? 0
+                                                                                         : 4;
+            }
+            if (colData >= 0 && !f.at(colData).isEmpty())
+                m.DataLen = quint8(parseDisplayListData(f.at(colData), dataTitle, m.Data, 8));
+            if (colCheck >= 0 && !f.at(colCheck).isEmpty())
+                m.Check = quint8(uhex(f.at(colCheck)));
+            bool timed = false;
+            if (colTime >= 0) {
+                QString t = f.at(colTime);
+                t.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
+                const QStringList parts = t.split(QLatin1Char('-'));
+                if (parts.size() == 1) {
+                    // A delay given directly.
+                    delay = parts.at(0).toDouble();
+                    running += qint64(delay);
+                    timed = true;
+                } else if (parts.size() == 2) {
+                    running = qint64(f.at(colTime).toDouble() * 1000.0);
+                    timed = true;
+                } else if (parts.size() >= 4) {
+                    running = qint64(clockMs(parts));
+                    if (startTime && emitter.count() == 0)
+                        *startTime = running;
+                    timed = true;
+                }
+                if (timed && parts.size() != 1) {
+                    delay = emitter.count() > 0 && running > prevTime ? double(running) - prevTime : 0.0;
+                    prevTime = double(running);
+                }
+            }
+            if (src.keepTimeStamp) {
+                setRecordTime(m, quint64(running) & 0xFFFFFFFFull);
+                emitter.push(m);
+            } else {
+                emitter.push(m, colTime >= 0 ? delay : 0.0);
+            }
+            return !emitter.failed();
+        });
+    };
+    return readRowTrace(src, out, "LIN display list", kV2Title, src.keepTimeStamp, "no LIN frame rows", body);
+}
+
+// ------------------------------------------------------------ LIN list file
+
+TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out, QList<bool> *e2e,
+                                QList<uint> *did)
+{
+    // Every frame keeps the delay of its own row: the emitter passes the
+    // records as they are.
+    const auto body = [&](TraceRowReader &rows, TraceEmitter<LIN_EX_MSG> &emitter, TraceReadReport &report) {
+        QString titles;
+        rows.titleLine(&titles); // the column titles, not read
+        const bool lists = e2e && did;
+        forEachTraceRow(rows, src, report, 6, false, [&](const QStringList &fields, bool &) {
+            // Missing trailing fields take the send form's defaults: count 1,
+            // E2E off, DID 0.
+            const QStringList f = LinListFile::normalizedRow(fields);
+            if (f.at(LinListFile::Select) == QLatin1String("0"))
+                return false;
+            const int type = LinSendText::typeIndex(f.at(LinListFile::Type));
+            const int check = LinSendText::checkIndex(f.at(LinListFile::Check));
+            if (type < 0 || check < 0)
+                return false;
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.MsgType = LinSendText::msgTypeOf(type);
+            m.CheckType = quint8(check);
+            m.PID = type == LinSendText::SyncBreak ? 0xFF : LinRecord::pidOf(quint8(uhex(f.at(LinListFile::Id))));
+            const QStringList items = f.at(LinListFile::Data).split(QLatin1Char(' '));
+            int n = 0;
+            for (int i = 0; i < items.size() && i < 8; ++i) {
+                if (!items.at(i).isEmpty())
+                    m.Data[n++] = quint8(uhex(items.at(i)));
+            }
+            m.DataLen = quint8(n);
+            if (!src.keepTimeStamp && !f.at(LinListFile::Delay).isEmpty())
+                m.Timestamp = quint32(udec(f.at(LinListFile::Delay)));
+            m.ChannelKind = quint8(udec(f.at(LinListFile::Count))); // the send count
+            emitter.push(m);
+            if (lists) {
+                e2e->append(LinSendText::e2eIndex(f.at(LinListFile::E2E)) != 0);
+                did->append(uhex(f.at(LinListFile::DID)));
+            }
+            return !emitter.failed();
+        });
+    };
+    return readRowTrace(src, out, "LIN list file", "QUELLAN LIN List File V1.0", true, "no LIN list rows", body);
+}

@@ -1,0 +1,8 @@
+#include "threadconvlinfile.h"
+
+#include "linfileconverter.h"
+
+ThreadConvLINFile::ThreadConvLINFile(QStringList fileList)
+    : ThreadConvTraceFile(std::move(fileList), &LINFileConverter::ConverterToPlaybackFile)
+{
+}

@@ -1,0 +1,71 @@
+#include "tracerows.h"
+
+#include "listfile.h"
+#include "traceparse.h"
+#include "tracereaderutil.h"
+
+namespace {
+const int kMaxQuotedRow = 64 * 1024;
+}
+
+TraceRowReader::TraceRowReader(QIODevice &in) : m_lines(in) {}
+
+bool TraceRowReader::title(QString *title)
+{
+    const char *p;
+    int n;
+    if (!m_lines.next(p, n))
+        return false;
+    *title = lineText(p, n);
+    title->remove(QLatin1Char(','));
+    return true;
+}
+
+bool TraceRowReader::titleLine(QString *line)
+{
+    const char *p;
+    int n;
+    if (!m_lines.next(p, n))
+        return false;
+    *line = lineText(p, n);
+    return true;
+}
+
+bool TraceRowReader::next(QStringList &fields, bool &usable)
+{
+    const char *p;
+    int n;
+    bool overlong;
+    if (!m_lines.next(p, n, &overlong))
+        return false;
+    usable = !overlong;
+    if (overlong) {
+        fields.clear();
+        return true;
+    }
+    QString text = lineText(p, n);
+    if (!text.contains(QLatin1Char('"'))) {
+        fields = text.split(QLatin1Char(','));
+        return true;
+    }
+    // A quoted field may run over line ends.
+    while (!ListFile::splitRecordText(text, &fields)) {
+        if (text.size() > kMaxQuotedRow || !m_lines.next(p, n, &overlong) || overlong) {
+            text += QLatin1Char('"'); // close the quote: the row ends here
+            ListFile::splitRecordText(text, &fields);
+            break;
+        }
+        text += QLatin1Char('\n');
+        text += lineText(p, n);
+    }
+    return true;
+}
+
+bool expectTraceTitle(TraceRowReader &rows, const char *title, TraceReadReport &report)
+{
+    QString line;
+    if (rows.title(&line) && line == QString::fromUtf8(title))
+        return true;
+    report.fail(TraceReadReport::WrongFormat, QStringLiteral("the first line is not \"%1\"").arg(QString::fromUtf8(title)));
+    return false;
+}

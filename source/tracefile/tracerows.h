@@ -1,0 +1,91 @@
+#ifndef TRACEROWS_H
+#define TRACEROWS_H
+
+#include "traceemitter.h"
+#include "tracelinereader.h"
+#include "traceparse.h"
+#include "tracereport.h"
+
+#include <QString>
+#include <QStringList>
+
+// The comma-separated rows of text traces (display lists, list files and
+// other tools' CSV exports, of every bus), read in large blocks.
+//
+// A row is one line decoded by decodeFileText (UTF-8, else GBK; up to a zero
+// byte; a leading byte-order mark dropped) with CR and LF removed, split at
+// every comma; empty fields count, so field positions count commas. A field
+// that begins with a double quote runs to its closing quote and may hold
+// commas, doubled quotes and line breaks (as list files write them); a quote
+// left open runs at most 64 KiB of further lines and then ends the row.
+// Lines longer than the line reader's limit are no rows.
+class TraceRowReader
+{
+public:
+    explicit TraceRowReader(QIODevice &in);
+
+    // The first line as text with every comma removed (the form titles are
+    // compared in); false when the source holds no line at all.
+    bool title(QString *title);
+    // The first line as text (decodeFileText, CR and LF removed); false
+    // when the source holds no line at all.
+    bool titleLine(QString *line);
+    // The next row's fields; false at the end of the data. `usable` is false
+    // for a line that is too long to be a row.
+    bool next(QStringList &fields, bool &usable);
+    qint64 position() const { return m_lines.position(); }
+    bool readError() const { return m_lines.readError(); }
+
+private:
+    TraceLineReader m_lines;
+};
+
+// The first line of Vehicle Spy 3 bus-traffic exports (CAN and LIN).
+constexpr char kVehicleSpyTitle[] = "Vehicle Spy 3 Bus Traffic File";
+
+// Reads the first line: true when it is `title` in the form recognition
+// compares; otherwise the report says the file is of another format.
+bool expectTraceTitle(TraceRowReader &rows, const char *title, TraceReadReport &report);
+
+// Hands every further row of `rows` to take(fields), which returns false
+// for a row it does not accept. Rows with fewer than `minFields` fields,
+// and with `decimalFirst` rows whose first field fails isDecText, are not
+// offered. Rows not offered or not accepted are counted as skipped; the
+// loop ends early when the reading is cancelled or take() asks to stop by
+// setting `stop`.
+template <class Take>
+void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadReport &report, int minFields,
+                     bool decimalFirst, Take take)
+{
+    QStringList f;
+    bool usable;
+    bool stop = false;
+    while (!stop && rows.next(f, usable)) {
+        if (!src.progress.tick(rows.position(), report))
+            break;
+        if (!usable || f.size() < minFields || (decimalFirst && !isDecText(f.at(0))) || !take(f, stop))
+            ++report.skipped;
+    }
+    if (rows.readError())
+        report.fail(TraceReadReport::Corrupt, QStringLiteral("read error"));
+}
+
+// The frame of a reader of comma-separated rows: a report named `format`,
+// an emitter into `out`, the first line checked against `title`, then
+// body(rows, emitter, report) reads the rest (with forEachTraceRow); at the
+// end what is held goes out, and a reading that found no frame is a wrong
+// format with `noFrames` (when given).
+template <class Rec, class Body>
+TraceReadReport readRowTrace(const TraceSource &src, RecordSink<Rec> &out, const char *format, const char *title,
+                             bool keepTimeStamp, const char *noFrames, Body body)
+{
+    TraceReadReport report;
+    report.format = QString::fromUtf8(format);
+    TraceEmitter<Rec> emitter(out, keepTimeStamp);
+    TraceRowReader rows(src.in);
+    if (expectTraceTitle(rows, title, report))
+        body(rows, emitter, report);
+    return finishReading(emitter, report, noFrames);
+}
+
+#endif // TRACEROWS_H

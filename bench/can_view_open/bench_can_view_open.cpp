@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_can_view_open [frames] [blf|asc] [--grab out.png]
 //   (defaults: 10000000 frames, blf). With --grab (run under a real X
 //   server, e.g. xvfb-run) the view is saved as a picture after the open.
+#include "../support/benchrss.h"
 #include "busviewcontroller.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -29,25 +30,6 @@
 namespace {
 
 const qint32 kHandle = 0x5A000001;
-
-double rssMB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 DEV_STATE fdDevice()
 {
@@ -129,14 +111,14 @@ int main(int argc, char **argv)
     view.resize(1200, 700);
     view.show();
     QApplication::processEvents();
-    resetPeak();
-    const double before = rssMB("VmRSS:");
+    resetPeakRss();
+    const double before = procStatusMB("VmRSS:");
     clock.restart();
     view.ActOpenData_triggered();
     const double secs = clock.elapsed() / 1000.0;
     const qulonglong loaded = view.model() ? view.model()->getMsgNum() : 0;
-    const double after = rssMB("VmRSS:");
-    const double peak = rssMB("VmHWM:");
+    const double after = procStatusMB("VmRSS:");
+    const double peak = procStatusMB("VmHWM:");
     std::printf("opened %llu frames in %.2f s = %.0f frames/s\n", loaded, secs, loaded / secs);
     std::printf("resident memory: before %.1f MB, after %.1f MB (growth %.1f MB), peak during the open %.1f MB "
                 "(growth %.1f MB)\n",

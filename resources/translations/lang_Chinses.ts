@@ -8464,15 +8464,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请先启动LIN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

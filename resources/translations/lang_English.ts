@@ -8516,16 +8516,16 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
-        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</translation>
     </message>
     <message>
         <source>请先启动LIN总线！</source>
         <translation>Please start the LIN bus first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</translation>
     </message>
 </context>
 <context>

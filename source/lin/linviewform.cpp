@@ -119,9 +119,9 @@ quint8 LINViewForm::delegateKind() const
 
 QString LINViewForm::traceOpenFilter() const
 {
-    return tr("All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;"
+    return tr("All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;"
               "BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;"
-              "ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)");
+              "ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)");
 }
 
 QString LINViewForm::traceSaveFilter() const

@@ -4,7 +4,10 @@
 // much the process's resident memory grew.
 //
 //   QT_QPA_PLATFORM=offscreen bench_lin_view_open [frames] [ldat|blf|asc]
-//   (defaults: 10000000 frames, ldat)
+//   (defaults: 10000000 frames, ldat; a path in place of the kind writes the
+//   trace there and keeps it)
+//   QT_QPA_PLATFORM=offscreen bench_lin_view_open --open FILE
+//   (opens an existing trace, e.g. under a profiler)
 #include "../support/benchrss.h"
 #include "devstate.h"
 #include "filedialogex.h"
@@ -21,9 +24,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// CPU time of the whole process (all threads), in seconds: on a busy machine
+// the wall-clock rate understates what the open needs.
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 const qint32 kHandle = 0x5A000001;
 
@@ -60,10 +73,11 @@ void generate(const QString &path, qint64 frames)
             m.MsgType = kind;
             m.ChannelKind = quint8(kind << 4 | (k & 1));
             m.PID = quint8(0x10 + k % 32);
-            m.DataLen = quint8(1 + k % 8);
+            const int length = int(1 + k % 8);
+            m.DataLen = quint8(length);
             m.CheckType = 1;
-            for (int b = 0; b < m.DataLen; ++b)
-                m.Data[b] = quint8(k + b);
+            for (int b = 0; b < 8; ++b)
+                m.Data[b] = b < length ? quint8(k + b) : 0;
             const quint64 t = 1000 + quint64(k) * 5;
             m.Timestamp = quint32(t);
             m.TimestampHigh = quint8(t >> 32);
@@ -80,16 +94,19 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    const qint64 frames = args.size() > 1 ? args.at(1).toLongLong() : 10000000;
+    const bool existing = args.size() > 2 && args.at(1) == QLatin1String("--open");
+    const qint64 frames = args.size() > 1 && !existing ? args.at(1).toLongLong() : 10000000;
     const QString kind = args.size() > 2 ? args.at(2) : QStringLiteral("ldat");
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("open.") + kind);
+    const QString path = existing || kind.contains(QLatin1Char('/')) ? kind : dir.filePath(QStringLiteral("open.") + kind);
     QElapsedTimer clock;
     clock.start();
-    generate(path, frames);
-    std::printf("%lld frames written to %s (%.1f MB) in %.1f s\n", static_cast<long long>(frames), qPrintable(kind),
-                QFileInfo(path).size() / 1e6, clock.elapsed() / 1000.0);
-    std::fflush(stdout);
+    if (!existing) {
+        generate(path, frames);
+        std::printf("%lld frames written to %s (%.1f MB) in %.1f s\n", static_cast<long long>(frames),
+                    qPrintable(kind), QFileInfo(path).size() / 1e6, clock.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
 
     // The open action without a user: every question answered Yes, the file
     // dialog answered with the trace.
@@ -111,13 +128,15 @@ int main(int argc, char **argv)
     resetPeakRss();
     const double before = procStatusMB("VmRSS:");
     clock.restart();
+    const double cpu0 = cpuSeconds();
     view.ActOpenData_triggered();
     const double secs = clock.elapsed() / 1000.0;
+    const double cpu = cpuSeconds() - cpu0;
     const qint64 loaded = view.model() ? view.model()->getMsgNum() : 0;
     const double after = procStatusMB("VmRSS:");
     const double peak = procStatusMB("VmHWM:");
-    std::printf("opened %lld frames in %.2f s = %.0f frames/s\n", static_cast<long long>(loaded), secs,
-                loaded / secs);
+    std::printf("opened %lld frames in %.2f s = %.0f frames/s (CPU time of all threads %.2f s)\n",
+                static_cast<long long>(loaded), secs, loaded / secs, cpu);
     std::printf("resident memory: before %.1f MB, after %.1f MB (growth %.1f MB), peak during the open %.1f MB "
                 "(growth %.1f MB)\n",
                 before, after, after - before, peak, peak - before);

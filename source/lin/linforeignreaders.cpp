@@ -79,15 +79,14 @@ TraceReadReport readLinCsv(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
                 m.CheckType = f.at(8) == QLatin1String("V1") ? 0 : 1;
             else // no state cell: the checksum tells the model
                 m.CheckType = m.Check == LinRecord::checksum(0, m.Data, len, false) ? 0 : 1;
-            // A time that does not parse keeps the time of the row before.
+            // The first row with a time is the start; a time that does not
+            // parse keeps the time of the row before.
             const QDateTime when = QDateTime::fromString(f.at(3), timeForm);
-            qint64 ms = when.isValid() ? when.toMSecsSinceEpoch() : prevMs;
-            if (!haveStart && when.isValid()) {
+            if (when.isValid() && !haveStart) {
                 haveStart = true;
-                start = ms;
+                start = prevMs = when.toMSecsSinceEpoch();
             }
-            if (!haveStart)
-                ms = 0;
+            const qint64 ms = when.isValid() ? when.toMSecsSinceEpoch() : prevMs;
             emitter.pushTimed(m, quint64(qMax<qint64>(ms - start, 0)), double(ms - prevMs));
             prevMs = ms;
             return !emitter.failed();

@@ -253,5 +253,7 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
             return !emitter.failed();
         });
     };
-    return readRowTrace(src, out, "LIN list file", "QUELLAN LIN List File V1.0", true, "no LIN list rows", body);
+    // List files quote fields that hold a comma, a quote or a line break.
+    return readRowTrace(src, out, "LIN list file", "QUELLAN LIN List File V1.0", true, "no LIN list rows", body,
+                        true);
 }

@@ -30,16 +30,48 @@ void setRecordDelayMs(LIN_EX_MSG &m, double ms)
 namespace {
 
 const int kMaxFields = 64;
+// Fields split at first: enough for every field of a LTRC line and for the
+// head of an ASC frame line (up to its length).
+const int kFirstFields = 16;
 
-// One blank-separated line: its fields as pointers into the line.
+// One blank-separated line: its fields as pointers into the line. At first
+// only the first kFirstFields (or fewer) are split (`more` tells that
+// others follow); splitTo() splits further, up to kMaxFields.
 struct Fields {
+    const char *line = nullptr;
+    int length = 0;
     const char *p[kMaxFields];
     int n[kMaxFields];
     int count = 0;
+    bool more = false;
+    void split(const char *l, int len, int first = kFirstFields)
+    {
+        line = l;
+        length = len;
+        count = splitBlank(line, length, p, n, first, &more);
+    }
+    // Splits until `want` fields (at most kMaxFields) or the end of the line.
+    void splitTo(int want)
+    {
+        want = qMin(want, kMaxFields);
+        if (!more || count >= want)
+            return;
+        const int pos = count ? int(p[count - 1] - line) + n[count - 1] : 0;
+        count += splitBlank(line + pos, length - pos, p + count, n + count, want - count, &more);
+    }
     bool is(int i, const char *text) const
     {
         const int len = int(std::strlen(text));
         return i < count && n[i] == len && std::memcmp(p[i], text, size_t(len)) == 0;
+    }
+    // The first field from `from` on that is `text`; -1 for none.
+    int find(int from, const char *text) const
+    {
+        for (int i = from; i < count; ++i) {
+            if (is(i, text))
+                return i;
+        }
+        return -1;
     }
 };
 
@@ -60,21 +92,32 @@ int dataLength(const char *p, int n)
     return v < 0 ? 0 : (v >= 8 ? 8 : int(v));
 }
 
-// Reads the lines of a text trace, handing each with its fields to `take`.
+// Reads the lines of a text trace, handing each with its first `first`
+// fields split to `take`.
 template <class Take>
-void readLines(const LinTraceSource &src, TraceReadReport &report, Take take)
+void readLines(const LinTraceSource &src, TraceReadReport &report, int first, Take take)
 {
     TraceLineReader lines(src.in);
     Fields f;
     forEachTraceLine(lines, src, report, [&](const char *line, int len, bool &) {
-        f.count = splitBlank(line, len, f.p, f.n, kMaxFields);
+        f.split(line, len, first);
         return take(line, len, f);
     });
 }
 
-bool contains(const char *line, int len, const char *word)
+// True when the line holds "enhanced" (found by its rarer third letter).
+bool containsEnhanced(const char *line, int len)
 {
-    return QByteArray::fromRawData(line, len).contains(word);
+    const char *end = line + len;
+    for (const char *h = line + 2; h < end;) {
+        h = static_cast<const char *>(std::memchr(h, 'h', size_t(end - h)));
+        if (!h)
+            return false;
+        if (end - h >= 6 && std::memcmp(h - 2, "enhanced", 8) == 0)
+            return true;
+        ++h;
+    }
+    return false;
 }
 
 } // namespace
@@ -136,7 +179,7 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
     TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
     bool havePrev = false;
     quint64 prevUs = 0;
-    readLines(src, report, [&](const char *line, int len, const Fields &f) {
+    readLines(src, report, 5, [&](const char *line, int len, Fields &f) {
         if (f.count < 5 || !isDecBytes(f.p[0], f.n[0]) || !std::memchr(f.p[1], 'L', size_t(f.n[1])))
             return false;
         LIN_EX_MSG m;
@@ -161,18 +204,18 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
             m.ChannelKind = quint8(channel | (tx ? 0x30 : 0x40));
             if (tx || f.is(3, "Rx")) {
                 const int dlc = dataLength(f.p[4], f.n[4]);
+                // The data and, in the writer's layout, "checksum = <value>".
+                f.splitTo(5 + dlc + 3);
                 m.DataLen = quint8(dlc);
                 for (int i = 0; i < dlc && 5 + i < f.count; ++i)
                     m.Data[i] = quint8(parseHex32(f.p[5 + i], f.n[5 + i]));
                 const quint8 classic = LinRecord::checksum(0, m.Data, dlc, false);
-                int at = -1;
-                for (int i = 5; i < f.count; ++i) {
-                    if (f.is(i, "checksum")) {
-                        at = i;
-                        break;
-                    }
+                int at = f.find(5, "checksum");
+                if (at < 0 || at + 2 >= f.count) {
+                    f.splitTo(kMaxFields);
+                    at = f.find(5, "checksum");
                 }
-                if (contains(line, len, "enhanced")) {
+                if (containsEnhanced(line, len)) {
                     m.CheckType = 1;
                     m.Check = LinRecord::checksum(m.PID, m.Data, dlc, true);
                 } else if (at >= 0 && at + 2 < f.count) {
@@ -202,7 +245,7 @@ TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &o
     TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
     bool havePrev = false;
     qint64 prevUs = 0;
-    readLines(src, report, [&](const char *line, int len, const Fields &f) {
+    readLines(src, report, kFirstFields, [&](const char *line, int len, const Fields &f) {
         if (len > 0 && line[0] == ';')
             return true; // comment
         if (f.count < 7 || !std::memchr(f.p[0], ')', size_t(f.n[0])))

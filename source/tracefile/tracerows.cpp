@@ -8,7 +8,11 @@ namespace {
 const int kMaxQuotedRow = 64 * 1024;
 }
 
-TraceRowReader::TraceRowReader(QIODevice &in) : m_lines(in) {}
+TraceRowReader::TraceRowReader(QIODevice &in, bool quoted)
+    : m_lines(in)
+    , m_quoted(quoted)
+{
+}
 
 bool TraceRowReader::title(QString *title)
 {
@@ -44,7 +48,7 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
         return true;
     }
     QString text = lineText(p, n);
-    if (!text.contains(QLatin1Char('"'))) {
+    if (!m_quoted || !text.contains(QLatin1Char('"'))) {
         fields = text.split(QLatin1Char(','));
         return true;
     }

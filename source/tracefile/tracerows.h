@@ -14,15 +14,18 @@
 //
 // A row is one line decoded by decodeFileText (UTF-8, else GBK; up to a zero
 // byte; a leading byte-order mark dropped) with CR and LF removed, split at
-// every comma; empty fields count, so field positions count commas. A field
-// that begins with a double quote runs to its closing quote and may hold
-// commas, doubled quotes and line breaks (as list files write them); a quote
-// left open runs at most 64 KiB of further lines and then ends the row.
-// Lines longer than the line reader's limit are no rows.
+// every comma; empty fields count, so field positions count commas. With
+// `quoted` (files whose writer quotes, such as list files), a field that
+// begins with a double quote runs to its closing quote and may hold commas,
+// doubled quotes and line breaks; a quote left open runs at most 64 KiB of
+// further lines and then ends the row. Without it a quote is a character
+// like any other (display lists replace separators instead of quoting, and
+// a text cell may begin with a quote). Lines longer than the line reader's
+// limit are no rows.
 class TraceRowReader
 {
 public:
-    explicit TraceRowReader(QIODevice &in);
+    explicit TraceRowReader(QIODevice &in, bool quoted = false);
 
     // The first line as text with every comma removed (the form titles are
     // compared in); false when the source holds no line at all.
@@ -38,6 +41,7 @@ public:
 
 private:
     TraceLineReader m_lines;
+    bool m_quoted;
 };
 
 // The first line of Vehicle Spy 3 bus-traffic exports (CAN and LIN).
@@ -74,15 +78,15 @@ void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadRepo
 // an emitter into `out`, the first line checked against `title`, then
 // body(rows, emitter, report) reads the rest (with forEachTraceRow); at the
 // end what is held goes out, and a reading that found no frame is a wrong
-// format with `noFrames` (when given).
+// format with `noFrames` (when given). `quoted`: see TraceRowReader.
 template <class Rec, class Body>
 TraceReadReport readRowTrace(const TraceSource &src, RecordSink<Rec> &out, const char *format, const char *title,
-                             bool keepTimeStamp, const char *noFrames, Body body)
+                             bool keepTimeStamp, const char *noFrames, Body body, bool quoted = false)
 {
     TraceReadReport report;
     report.format = QString::fromUtf8(format);
     TraceEmitter<Rec> emitter(out, keepTimeStamp);
-    TraceRowReader rows(src.in);
+    TraceRowReader rows(src.in, quoted);
     if (expectTraceTitle(rows, title, report))
         body(rows, emitter, report);
     return finishReading(emitter, report, noFrames);

@@ -211,11 +211,14 @@ void TestLinTraceReaders::displayListCells()
     const QByteArray text = kV2Title + "序号,数据类型,ID[PID],校验模式,数据(Hex),数据(Str),\r\n"
         + "1,主机写,0x10[0x50],Enhanced (x),01 02,AB\r\n"
         + "2,主机读,0x10[0x50],xyz,01 02,A\r\n"
-        + "3,主机写,0x10[0x50],,01 02,\r\n";
+        + "3,主机写,0x10[0x50],,01 02,\r\n"
+        + "4,主机写,0x10[0x50],,01,\"Q\r\n" // a text cell that begins with a quote is not quoted
+        + "5,主机写,0x10[0x50],,01,Z\r\n";
     const QList<LIN_EX_MSG> l = frames(text, true, [](const LinTraceSource &s, RecordSink<LIN_EX_MSG> &o) {
         return readLinDisplayList(s, o);
     });
-    QCOMPARE(l.size(), 3);
+    QCOMPARE(l.size(), 5);
+    QCOMPARE(dataOf(l.at(3)), QByteArray("\"Q"));
     QCOMPARE(l.at(0).CheckType, quint8(1));
     QCOMPARE(l.at(1).CheckType, quint8(4));
     QCOMPARE(l.at(2).CheckType, quint8(0));
@@ -305,6 +308,13 @@ void TestLinTraceReaders::csvExport()
     QCOMPARE(l.at(0).TimestampHigh, quint8(0));
     QCOMPARE(l.at(1).Timestamp, 1500u);
     QCOMPARE(times(frames(text, false, readLinCsv)), QList<quint32>({1500, 100, 0}));
+    // A row whose time does not parse keeps the time before it; the start is
+    // the first time that parses.
+    const QByteArray late = kCsvTitle + "1,1,Rx,10:00,0x10[0x50],1,01,AE,V2\r\n"
+        + "2,1,Rx,2026-12-17 10:00:00:000,0x10[0x50],1,01,AE,V2\r\n"
+        + "3,1,Rx,2026-12-17 10:00:00:020,0x10[0x50],1,01,AE,V2\r\n";
+    QCOMPARE(times(frames(late, true, readLinCsv)), QList<quint32>({0, 0, 20}));
+    QCOMPARE(times(frames(late, false, readLinCsv)), QList<quint32>({0, 20, 0}));
 }
 
 void TestLinTraceReaders::melexisList_data()

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace binlog {
 
@@ -206,10 +208,37 @@ bool Reader::open()
 
 namespace {
 
+// Byte buffers that grow without zeroing what the next read or inflate
+// overwrites anyway (a container is 128 KiB; zeroing each cost as much as a
+// tenth of reading a file).
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U> &) noexcept
+    {
+    }
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using ByteBuffer = std::vector<uint8_t, UninitAllocator<uint8_t>>;
+
 // Inflates a zlib container payload into `out`: BL_OK, BL_ERR_TRUNCATED
 // (the input ran out; what was decoded is kept) or BL_ERR_CORRUPT (nothing
 // kept). Never produces more than a container may hold.
-int inflatePayload(const uint8_t *in, size_t inLen, bool complete, std::vector<uint8_t> &out)
+int inflatePayload(const uint8_t *in, size_t inLen, bool complete, ByteBuffer &out)
 {
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
@@ -259,14 +288,14 @@ int inflatePayload(const uint8_t *in, size_t inLen, bool complete, std::vector<u
 } // namespace
 
 struct Reader::Unit : WorkerPool::Job {
-    std::vector<uint8_t> raw; // the whole object as read
+    ByteBuffer raw;           // the whole object as read
     size_t payloadAt = 0;     // a zlib container's payload starts here
     bool complete = true;
     bool inflate = false;     // `out` is made by run()
     bool submitted = false;   // run() runs on a helper thread
     bool end = false;         // no object: the end of the file
     int status = BL_OK;       // what this unit's reading or inflating came to
-    std::vector<uint8_t> out; // the bytes of objects it contributes
+    ByteBuffer out;           // the bytes of objects it contributes
     void run() override
     {
         status = inflatePayload(raw.data() + payloadAt, raw.size() - payloadAt, complete, out);

@@ -1,7 +1,6 @@
 #include "dialoglinudsbootloader.h"
 
 #include "appsettings.h"
-#include "clickedlabel.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialoglinudsbootsetting.h"
 #include "filedialogex.h"
@@ -331,55 +330,26 @@ void DialogLINUDSBootloader::startFlow()
         }
     }
     m_worker->setUDSSetting(m_setting);
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        for (int c = 0; c < 3; ++c) {
-            auto *cell = qobject_cast<ClickedLabel *>(m_table->cellWidget(row, c));
-            if (cell && row < m_steps.size() && m_steps.at(row).ServiceID == UdsStep::Pause)
-                connect(cell, &ClickedLabel::clicked, m_worker.get(), &ThreadLINUDSBootloader::on_PauseClicked,
-                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-        }
-        setRowState(row, Waiting);
-        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(row, 2)))
-            status->setText(tr("等待执行"));
-    }
+    UdsFlowTable::prepareRun(m_table, m_steps, m_worker.get());
     m_worker->startRun();
     writeLog(4, tr("[%1]开始升级刷写").arg(m_exeCount));
-}
-
-void DialogLINUDSBootloader::setRowState(int row, CellState state)
-{
-    UdsFlowTable::setRowState(m_table, row, state);
 }
 
 void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr)
 {
     if (DevHandle != m_device.DevHandle || int(LINIndex) != m_linIndex)
         return;
-    const bool haveRow = ServiceIndex >= 0 && ServiceIndex < m_table->rowCount();
-    auto cellText = [&](int c) {
-        auto *label = haveRow ? qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, c)) : nullptr;
-        return label ? label->text() : QString();
-    };
-    const QString m = QStringLiteral("[%1]{%2}{%3}{%4}").arg(m_exeCount).arg(cellText(0), cellText(1), InfoStr);
-    switch (Status) {
-    case 1:
-        if (haveRow)
-            setRowState(ServiceIndex, Done);
-        writeLog(4, m);
+    const UdsFlowTable::Report r = UdsFlowTable::applyReport(m_table, m_exeCount, ServiceIndex, Status, InfoStr);
+    switch (r.kind) {
+    case UdsFlowTable::Report::Step:
+        writeLog(4, r.logText);
         break;
-    case 2:
-        if (haveRow)
-            setRowState(ServiceIndex, Busy);
-        writeLog(4, m);
-        break;
-    case 0:
-        if (haveRow)
-            setRowState(ServiceIndex, Failed);
-        writeLog(2, m);
+    case UdsFlowTable::Report::StepFailed:
+        writeLog(2, r.logText);
         m_seriesRunning = false;
         m_upgrate->setText(tr("执行"));
         break;
-    case 5:
+    case UdsFlowTable::Report::FlowEnded:
         qDebug() << "LIN UDS Bootloader End!!!!!!!!";
         writeLog(4, tr("[%1]升级刷写完毕").arg(m_exeCount));
         ++m_exeCount;
@@ -390,12 +360,10 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
             m_seriesRunning = false;
             m_upgrate->setText(tr("执行"));
         }
-        return;
-    default:
-        return;
+        break;
+    case UdsFlowTable::Report::Ignored:
+        break;
     }
-    if (haveRow)
-        UdsFlowTable::showStepText(m_table, ServiceIndex, InfoStr);
 }
 
 void DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked()

@@ -103,16 +103,7 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
         on_CANUDSNotice(tr("服务列表文件“%1”无法使用（%2），只能发送原始报文。")
                             .arg(QDir::toNativeSeparators(UdsServiceCatalogue::defaultPath()), catalogue.error));
 
-    UdsListTable::ListActions actions;
-    actions.selectAll = [this] { ActSelectAll_triggered(); };
-    actions.invert = [this] { ActUnSelectAll_triggered(); };
-    actions.moveUp = [this] { ActMoveUp_triggered(); };
-    actions.moveDown = [this] { ActMoveDown_triggered(); };
-    actions.remove = [this] { ActDelete_triggered(); };
-    actions.clear = [this] { ActClearAll_triggered(); };
-    actions.import = [this] { ActImport_triggered(); };
-    actions.exportList = [this] { ActExport_triggered(); };
-    m_listMenu = UdsListTable::buildListMenu(this, ui->tableWidgetUDSList, ui->toolButtonListEdit, actions);
+    m_listMenu = UdsListTable::buildListMenu(this, ui->tableWidgetUDSList, ui->toolButtonListEdit);
 
     sizeColumns();
     ui->tableWidgetUDSList->installEventFilter(this);

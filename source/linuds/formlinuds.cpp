@@ -195,16 +195,7 @@ void FormLINUDS::buildForm()
 
 void FormLINUDS::buildListMenu()
 {
-    UdsListTable::ListActions actions;
-    actions.selectAll = [this] { ActSelectAll_triggered(); };
-    actions.invert = [this] { ActUnSelectAll_triggered(); };
-    actions.moveUp = [this] { ActMoveUp_triggered(); };
-    actions.moveDown = [this] { ActMoveDown_triggered(); };
-    actions.remove = [this] { ActDelete_triggered(); };
-    actions.clear = [this] { ActClearAll_triggered(); };
-    actions.import = [this] { ActImport_triggered(); };
-    actions.exportList = [this] { ActExport_triggered(); };
-    m_listMenu = UdsListTable::buildListMenu(this, m_table, m_listEdit, actions);
+    m_listMenu = UdsListTable::buildListMenu(this, m_table, m_listEdit);
 }
 
 void FormLINUDS::ReadUDSServiceToList(QStandardItemModel *model)

@@ -90,16 +90,7 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
     updateDevChannelList(m_devices);
     openListFile(m_listFile);
     QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
-    UdsListTable::ListActions actions;
-    actions.selectAll = [this] { ActSelectAll_triggered(); };
-    actions.invert = [this] { ActUnSelectAll_triggered(); };
-    actions.moveUp = [this] { ActMoveUp_triggered(); };
-    actions.moveDown = [this] { ActMoveDown_triggered(); };
-    actions.remove = [this] { ActDelete_triggered(); };
-    actions.clear = [this] { ActClearAll_triggered(); };
-    actions.import = [this] { ActImport_triggered(); };
-    actions.exportList = [this] { ActExport_triggered(); };
-    UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions, actions);
+    UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions);
 }
 
 FormSendUDSLINMsg::~FormSendUDSLINMsg()
@@ -301,7 +292,9 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         if (entries.contains(current))
             comboBoxDevAndChannel->setCurrentText(current);
     }
-    if (!entries.contains(current)) {
+    if (entries.contains(current)) {
+        takeChannel(current); // the same channel, its record as it now stands
+    } else {
         m_haveDevice = false;
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
     }

@@ -72,6 +72,25 @@ struct ListActions
 // ":/image/todo_list.png" icon).
 QMenu *buildListMenu(QWidget *owner, QTableWidget *table, QToolButton *button, const ListActions &actions);
 
+// The same for a form with the slots ActSelectAll_triggered,
+// ActUnSelectAll_triggered, ActMoveUp_triggered, ActMoveDown_triggered,
+// ActDelete_triggered, ActClearAll_triggered, ActImport_triggered and
+// ActExport_triggered.
+template <class Form>
+QMenu *buildListMenu(Form *form, QTableWidget *table, QToolButton *button)
+{
+    ListActions a;
+    a.selectAll = [form] { form->ActSelectAll_triggered(); };
+    a.invert = [form] { form->ActUnSelectAll_triggered(); };
+    a.moveUp = [form] { form->ActMoveUp_triggered(); };
+    a.moveDown = [form] { form->ActMoveDown_triggered(); };
+    a.remove = [form] { form->ActDelete_triggered(); };
+    a.clear = [form] { form->ActClearAll_triggered(); };
+    a.import = [form] { form->ActImport_triggered(); };
+    a.exportList = [form] { form->ActExport_triggered(); };
+    return buildListMenu(form, table, button, a);
+}
+
 class Texts
 {
     Q_DECLARE_TR_FUNCTIONS(UdsListTable)

@@ -741,4 +741,6 @@ void FormSendUDSLINMsg::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setColumnWidths();
+    // The table takes its new width once the layout has run.
+    QTimer::singleShot(0, this, &FormSendUDSLINMsg::setColumnWidths);
 }

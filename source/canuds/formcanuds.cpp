@@ -162,26 +162,10 @@ void FormCANUDS::on_CANUDSAddrTypeChanged(int AddrType)
 
 void FormCANUDS::takeService(const QModelIndex &index)
 {
-    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
-    if (raw) {
-        ui->lineEditRequestPDU->clear();
-        ui->lineEditResponsePDU->clear();
-        m_serviceName.clear();
-        return;
-    }
-    const QString text = index.data().toString();
-    QString sid;
-    if (index.parent().isValid()) {
-        sid = index.parent().data().toString().mid(1, 2);
-        const QStringList parts = text.split(QStringLiteral(" - "));
-        ui->lineEditRequestPDU->setText(sid + QLatin1Char(' ') + parts.value(0));
-        m_serviceName = parts.value(1);
-    } else {
-        sid = text.mid(1, 2);
-        ui->lineEditRequestPDU->setText(sid);
-        m_serviceName = text.mid(5);
-    }
-    ui->lineEditResponsePDU->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+    const UdsServiceCatalogue::TreeChoice c = UdsServiceCatalogue::choiceOf(index);
+    ui->lineEditRequestPDU->setText(c.request);
+    ui->lineEditResponsePDU->setText(c.response);
+    m_serviceName = c.name;
 }
 
 void FormCANUDS::on_treeViewService_doubleClicked(const QModelIndex &index)

@@ -225,26 +225,10 @@ void FormLINUDS::on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgL
 
 void FormLINUDS::takeService(const QModelIndex &index)
 {
-    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
-    if (raw) {
-        m_requestPdu->clear();
-        m_responsePdu->clear();
-        m_serviceName.clear();
-        return;
-    }
-    const QString text = index.data().toString();
-    QString sid;
-    if (index.parent().isValid()) {
-        sid = index.parent().data().toString().mid(1, 2);
-        const QStringList parts = text.split(QStringLiteral(" - "));
-        m_requestPdu->setText(sid + QLatin1Char(' ') + parts.value(0));
-        m_serviceName = parts.value(1);
-    } else {
-        sid = text.mid(1, 2);
-        m_requestPdu->setText(sid);
-        m_serviceName = text.mid(5);
-    }
-    m_responsePdu->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+    const UdsServiceCatalogue::TreeChoice c = UdsServiceCatalogue::choiceOf(index);
+    m_requestPdu->setText(c.request);
+    m_responsePdu->setText(c.response);
+    m_serviceName = c.name;
 }
 
 void FormLINUDS::on_treeViewService_clicked(const QModelIndex &index)

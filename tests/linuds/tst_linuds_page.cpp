@@ -76,6 +76,7 @@ private slots:
     void keyLibraryChooser();
     void listFileRowsAndEdits();
     void badListFiles();
+    void sendWindowHostsPages();
     void defaultScenarioScreenshots();
 
 private:
@@ -355,6 +356,38 @@ void TestLinUdsPage::badListFiles()
     dialogs.acceptNext({dir.filePath(QStringLiteral("list.txt"))});
     p->ActExport_triggered();
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("list.txt"))));
+}
+
+// The LIN send window in its UDS mode: each new page takes the next master
+// channel and relays its frames; the window's close keeps the lists and
+// ends the sends.
+void TestLinUdsPage::sendWindowHostsPages()
+{
+    FormSendLINMsgTable::PageKind uds;
+    uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
+    FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+    DEV_STATE two = device();
+    two.LINConfig[1].MasterMode = 1; // both channels masters: two entries
+    FormSendLINMsgTable window({two}, QStringLiteral("LSM_UDS"));
+    window.tabAddButton_clicked();
+    QCOMPARE(window.pages().size(), 2);
+    auto *first = static_cast<FormSendUDSLINMsg *>(window.pages().at(0));
+    auto *second = static_cast<FormSendUDSLINMsg *>(window.pages().at(1));
+    QCOMPARE(first->currentChannel(), 0);
+    QCOMPARE(second->currentChannel(), 1);
+    int frames = 0;
+    connect(&window, &FormSendLINMsgTable::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> f) { frames += f.size(); });
+    child<QSpinBox>(first, "spinBoxNAD")->setValue(0x01);
+    child<QTableWidget>(first, "tableWidget")->setRowCount(0);
+    first->addRowFromFields(row("1", 0x3E, QStringLiteral("00"), 100));
+    child<QCheckBox>(first, "checkBoxCycleSendList")->click();
+    child<QPushButton>(first, "pushButtonListSend")->click();
+    QTRY_VERIFY(frames > 0);
+    window.close();
+    QTRY_VERIFY(!first->thread() || first->thread()->isFinished());
+    // Every page keeps its list in the one working file: the last page wins.
+    QVERIFY(QFileInfo::exists(first->listFilePath()));
+    QCOMPARE(LinUdsListFile::load(first->listFilePath()).rows, second->tableRows());
 }
 
 // The LIN UDS windows on the default scenario's first adapter (LIN1 as

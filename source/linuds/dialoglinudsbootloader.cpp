@@ -5,6 +5,7 @@
 #include "dialoglinudsbootsetting.h"
 #include "filedialogex.h"
 #include "linudschannels.h"
+#include "linudswidgets.h"
 #include "linudssettingstore.h"
 #include "prompter.h"
 #include "seedkey.h"
@@ -42,26 +43,11 @@ QString key(const char *name)
     return QLatin1String(LINUDSSettings::Group) + QLatin1String(name);
 }
 
-QSpinBox *hexSpin(QWidget *parent, const char *name, int value)
-{
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(0, 63);
-    s->setDisplayIntegerBase(16);
-    s->setValue(value);
-    return s;
-}
-
 } // namespace
 
 DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
 {
-    registerCoreMetaTypes();
-    registerUdsMetaTypes();
-    setObjectName(QStringLiteral("DialogLINUDSBootloader"));
-    setWindowTitle(tr("LIN UDS固件升级"));
-    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(935, 457);
+    LinUdsWidgets::setUpDialog(this, "DialogLINUDSBootloader", tr("LIN UDS固件升级"), 935, 457);
     m_devices = DevStateList;
 
     auto *grid = new QGridLayout(this);
@@ -85,8 +71,8 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     m_devChannel = new QComboBox(setBox);
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     m_devChannel->setMinimumWidth(200);
-    m_reqId = hexSpin(setBox, "spinBoxReqID", 60);
-    m_resId = hexSpin(setBox, "spinBoxResID", 61);
+    m_reqId = LinUdsWidgets::spinBox(setBox, "spinBoxReqID", 0, 63, 60, 16);
+    m_resId = LinUdsWidgets::spinBox(setBox, "spinBoxResID", 0, 63, 61, 16);
     auto *more = new QPushButton(tr("更多设置"), setBox);
     more->setObjectName(QStringLiteral("pushButtonMoreSetting"));
     row1->addWidget(new QLabel(tr("设备通道："), setBox));

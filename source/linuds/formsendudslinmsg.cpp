@@ -4,6 +4,7 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "linudschannels.h"
+#include "linudswidgets.h"
 #include "linudssetting.h"
 #include "prompter.h"
 #include "seedkey.h"
@@ -67,11 +68,7 @@ uint32_t readNumber(const QString &text, int base)
 
 QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value, int base = 10, int minWidth = 60)
 {
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(min, max);
-    s->setDisplayIntegerBase(base);
-    s->setValue(value);
+    QSpinBox *s = LinUdsWidgets::spinBox(parent, name, min, max, value, base);
     s->setMinimumWidth(minWidth);
     return s;
 }

@@ -18,6 +18,7 @@
 #include "scriptedprompter.h"
 #include "simlinudsslave.h"
 #include "seedkey.h"
+#include "namedchild.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
@@ -36,6 +37,7 @@
 #include <QtTest>
 
 using namespace podsim;
+using TestEnv::child;
 
 namespace {
 
@@ -80,13 +82,6 @@ private slots:
     void defaultScenarioScreenshots();
 
 private:
-    template <class T> T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no child %s", name);
-        return c;
-    }
     std::unique_ptr<FormSendUDSLINMsg> page();
 };
 

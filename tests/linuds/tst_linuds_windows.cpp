@@ -14,6 +14,7 @@
 #include "podlink_sim_linuds.h"
 #include "scriptedprompter.h"
 #include "simlinudsslave.h"
+#include "namedchild.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
@@ -30,6 +31,7 @@
 #include <QtTest>
 
 using namespace podsim;
+using TestEnv::child;
 
 namespace {
 
@@ -60,14 +62,6 @@ private slots:
     void programmingWindowProgramsSampleFlow();
     void screenshots();
 
-private:
-    template <class T> T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no child %s", name);
-        return c;
-    }
 };
 
 void TestLinUdsWindows::initTestCase()

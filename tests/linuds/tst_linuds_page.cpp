@@ -183,6 +183,11 @@ void TestLinUdsPage::singleSendReadsDid()
     send->click();
     QTRY_VERIFY(send->isEnabled());
     QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_TIMEOUT"));
+    // An adapter that is gone: its result in red, the page idle again.
+    QVERIFY(unplug(kDev));
+    send->click();
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_TRAN_USB"));
     // Results for another channel are not logged.
     const int lines = child<QTextBrowser>(p.get(), "textBrowserLog")->document()->blockCount();
     p->on_udsResult(int(kDev), 1, 0, LIN_UDS_MSG());

@@ -39,7 +39,7 @@ class FormSendMsg;
 }
 class QMenu;
 class ThreadSendCANListData;
-class QThread;
+class CanOfflineWriteJob;
 
 class FormSendMsg : public CanSendPage
 {
@@ -149,7 +149,6 @@ private:
     void connectReports(ThreadSendCANListData *engine);
     void stopRowEngines(int handle, int channel);
     bool isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const;
-    void offlineWriteFinished(int result, bool channelAreas);
     void singleSendEnded(int sendTimeMs);
     void listSendEndedAll(int sendTimeMs);
     bool confirmTruncation(int capacity);
@@ -171,7 +170,7 @@ private:
     bool sequentialFlag = true;
     bool hardwareRunning = false;
     QElapsedTimer parallelSendTimer;
-    QPointer<QThread> offlineWriter;
+    QPointer<CanOfflineWriteJob> offlineWriteJob;
 };
 
 #endif // FORMSENDMSG_H

@@ -1690,10 +1690,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件失败！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1719,22 +1715,6 @@
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3865,26 +3845,6 @@
     </message>
     <message>
         <source>3，检查总线是否有短路情况？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7728,59 +7688,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>没有离线CAN配置数据！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9153,6 +9060,26 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

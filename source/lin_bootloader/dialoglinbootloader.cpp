@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 namespace {
 
@@ -141,24 +140,17 @@ void DialogLINBootloader::on_pushButtonAddNode_clicked()
 
 void DialogLINBootloader::on_pushButtonScanNode_clicked()
 {
-    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
-        return;
-    busy = true;
-    scanNode();
-    busy = false;
+    // Only a download pauses the application's reception of the channel.
+    NodeBootForm::runExclusive(&busy, ui->comboBoxDevAndChannel->currentText(), {}, [this] { scanNode(); });
 }
 
 void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
 {
-    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
-        return;
-    busy = true;
     const int handle = CurrentDevState.DevHandle;
     const int channel = LINIndex;
-    emit setGetDataPauseFlag(handle, channel, true);
-    updateFirmware();
-    emit setGetDataPauseFlag(handle, channel, false);
-    busy = false;
+    NodeBootForm::runExclusive(
+        &busy, ui->comboBoxDevAndChannel->currentText(),
+        [&](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); }, [this] { updateFirmware(); });
 }
 
 void DialogLINBootloader::scanNode()
@@ -179,22 +171,9 @@ void DialogLINBootloader::scanNode()
     options.skipBroadcast = false;
     const NodeBootEngine::ScanResult result =
         NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, hexAddress);
-    const QString newline = QStringLiteral("\r\n");
-    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
-                                      tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
-                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
-                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
-                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    }
+    NodeBootRunner::reportScan(this, result,
+                               {tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
+                                tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")});
 }
 
 // The working file from the image, read back. Images with addresses are

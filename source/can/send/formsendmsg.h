@@ -121,9 +121,6 @@ public slots:
     void on_spinBoxMsgID_valueChanged(QString arg1);
     void on_toolButtonListActions_clicked();
     void on_comboBoxListSendMode_currentTextChanged(QString arg1);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     // An engine stopped on a failure (ThreadSendCANListData::gotError).
     void on_sendError(int err);
 

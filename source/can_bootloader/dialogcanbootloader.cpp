@@ -5,7 +5,6 @@
 #include "canbootloader.h"
 #include "filedialogex.h"
 #include "nodebootform.h"
-#include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodeimage.h"
 #include "nodetable.h"
@@ -32,7 +31,7 @@ QString decimalAddress(int nad)
 } // namespace
 
 DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : NodeBootDialog(std::move(list), parent)
     , ui(new Ui::DialogCANBootloader)
 {
     ui->setupUi(this);
@@ -40,9 +39,7 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
     settings = openSettings();
     firmwareStartAddr = 0;
 
-    NodeTable::setup(ui->nodeListTableWidget);
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
+    setUpNodeWidgets(ui->comboBoxDevAndChannel, ui->nodeListTableWidget);
 
     for (QSpinBox *box : {ui->spinBoxSendID, ui->spinBoxReceiveID}) {
         box->setRange(0, 0x1FFFFFFF);
@@ -50,7 +47,6 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
         font.setCapitalization(QFont::AllUppercase);
         box->setFont(font);
     }
-    NodeTable::applyWidths(ui->nodeListTableWidget);
 
     ui->firmwareLineEdit->setText(settings->value(QLatin1String(kFileKey)).toString());
     ui->spinBoxSendID->setValue(int(readSettingUnsigned(*settings, QLatin1String(kSendKey), 60) & 0x1FFFFFFF));
@@ -69,17 +65,6 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
 
 DialogCANBootloader::~DialogCANBootloader() = default;
 
-QString DialogCANBootloader::getBootErrorText(int code)
-{
-    return NodeBoot::Texts::errorText(code);
-}
-
-void DialogCANBootloader::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
-}
-
 void DialogCANBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
 {
     setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), false);
@@ -95,18 +80,6 @@ void DialogCANBootloader::getCurrentDev(const QString &text)
         channelSelected = true;
     }
     CANIndex = channel.canIndex;
-}
-
-void DialogCANBootloader::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
-}
-
-void DialogCANBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
-{
-    getCurrentDev(arg1);
 }
 
 void DialogCANBootloader::on_gotNewData(int DevHandle, char index, QList<CANFD_MSG> CANFDMsgList)

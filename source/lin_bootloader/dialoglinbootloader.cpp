@@ -4,7 +4,6 @@
 #include "filedialogex.h"
 #include "linbootloader.h"
 #include "nodebootform.h"
-#include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodeimage.h"
 #include "nodetable.h"
@@ -30,32 +29,18 @@ QString hexAddress(int nad)
 } // namespace
 
 DialogLINBootloader::DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : NodeBootDialog(std::move(list), parent)
     , ui(new Ui::DialogLINBootloader)
 {
     ui->setupUi(this);
-    NodeTable::setup(ui->nodeListTableWidget);
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
+    setUpNodeWidgets(ui->comboBoxDevAndChannel, ui->nodeListTableWidget);
 }
 
 DialogLINBootloader::~DialogLINBootloader() = default;
 
-QString DialogLINBootloader::getBootErrorText(int code)
-{
-    return NodeBoot::Texts::errorText(code);
-}
-
 QString DialogLINBootloader::workingFileName()
 {
     return QDir::currentPath() + QStringLiteral("/app_data_temp.bin");
-}
-
-void DialogLINBootloader::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
 }
 
 QStringList DialogLINBootloader::channelEntries(const QList<DEV_STATE> &list)
@@ -99,18 +84,6 @@ void DialogLINBootloader::getCurrentDev(const QString &text)
     if (lin >= 0 && lin + 4 < text.size())
         LINIndex = text.mid(lin + 4, 1).toInt() - 1;
     qDebug() << "got " << text;
-}
-
-void DialogLINBootloader::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
-}
-
-void DialogLINBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
-{
-    getCurrentDev(arg1);
 }
 
 void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)

@@ -2871,6 +2871,10 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -4549,6 +4553,19 @@
         <source>发送周期(ms)：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -4626,6 +4643,10 @@
     </message>
     <message>
         <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等待执行</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4975,6 +4996,19 @@
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5731,6 +5765,58 @@
     </message>
     <message>
         <source>原始报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6929,6 +7015,78 @@
     </message>
     <message>
         <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9158,6 +9316,26 @@
     <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -2905,6 +2905,10 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -4584,6 +4588,20 @@ How to use it, the adapters it supports and all its functions are described in t
         <source>发送周期(ms)：</source>
         <translation>Period (ms):</translation>
     </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
+        <translation>The library has no key function! The required prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -4662,6 +4680,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
+    </message>
+    <message>
+        <source>等待执行</source>
+        <translation>Waiting</translation>
     </message>
 </context>
 <context>
@@ -5011,6 +5033,20 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>请求PDU(Hex)：</source>
         <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
     </message>
 </context>
 <context>
@@ -5770,6 +5806,58 @@ File name: </translation>
     <message>
         <source>原始报文</source>
         <translation>Raw message</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
 </context>
 <context>
@@ -6970,6 +7058,78 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation>Ctrl+U</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>请求:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation>Response:</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save Data</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop Saving</translation>
     </message>
 </context>
 <context>
@@ -9214,6 +9374,26 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_can_view_open [frames] [blf|asc] [--grab out.png]
 //   (defaults: 10000000 frames, blf). With --grab (run under a real X
 //   server, e.g. xvfb-run) the view is saved as a picture after the open.
-#include "../support/benchrss.h"
+#include "../support/benchviewopen.h"
 #include "busviewcontroller.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -51,26 +51,16 @@ void generate(const QString &path, qint64 frames)
     auto formatter = std::make_shared<CANFormatter>(fdDevice(), CAN_DISPLAY_SETTING());
     auto writer = createCanTraceWriter(traceFormatFromName(path), formatter, QStringLiteral("KQV0503"));
     writer->open(path);
-    std::vector<CANFD_MSG> batch(5000);
-    for (qint64 done = 0; done < frames;) {
-        const int n = int(qMin<qint64>(5000, frames - done));
-        for (int i = 0; i < n; ++i) {
-            const qint64 k = done + i;
-            CANFD_MSG &m = batch[size_t(i)];
-            std::memset(&m, 0, sizeof m);
-            m.ID = k % 4 == 3 ? 0x80000000u | quint32(0x18FF0000 + k % 256) : quint32(0x100 + k % 64);
-            m.DLC = k % 2 ? 8 : 16;
-            m.Flags = quint8((k % 2 ? 0 : 0x05) | ((k % 2) << 5) | (k % 10 == 9 ? 0x80 : 0));
-            const quint64 t = 1000000 + quint64(k) * 50;
-            m.TimeStamp = quint32(t);
-            m.TimeStampHigh = quint8(t >> 32);
-            for (int b = 0; b < m.DLC; ++b)
-                m.Data[b] = quint8(k + b);
-        }
-        writer->append(reinterpret_cast<const char *>(batch.data()), n);
-        done += n;
-    }
-    writer->close();
+    writeGeneratedTrace<CANFD_MSG>(*writer, frames, [](CANFD_MSG &m, qint64 k) {
+        m.ID = k % 4 == 3 ? 0x80000000u | quint32(0x18FF0000 + k % 256) : quint32(0x100 + k % 64);
+        m.DLC = k % 2 ? 8 : 16;
+        m.Flags = quint8((k % 2 ? 0 : 0x05) | ((k % 2) << 5) | (k % 10 == 9 ? 0x80 : 0));
+        const quint64 t = 1000000 + quint64(k) * 50;
+        m.TimeStamp = quint32(t);
+        m.TimeStampHigh = quint8(t >> 32);
+        for (int b = 0; b < m.DLC; ++b)
+            m.Data[b] = quint8(k + b);
+    });
 }
 
 } // namespace
@@ -94,36 +84,8 @@ int main(int argc, char **argv)
                 QFileInfo(path).size() / 1e6, clock.elapsed() / 1000.0);
     std::fflush(stdout);
 
-    // The open action without a user: every question answered Yes, the file
-    // dialog answered with the trace.
-    Prompter::setHook([](const Prompter::Prompt &p) {
-        std::printf("  message: %s\n", qPrintable(p.text));
-        return QMessageBox::Yes;
-    });
-    FileDialogEx::setTestHook([path](const FileDialogEx::HookRequest &) {
-        FileDialogEx::HookAnswer a;
-        a.accepted = true;
-        a.files << path;
-        return a;
-    });
-
     CANViewForm view({fdDevice()}, 1, nullptr);
-    view.resize(1200, 700);
-    view.show();
-    QApplication::processEvents();
-    resetPeakRss();
-    const double before = procStatusMB("VmRSS:");
-    clock.restart();
-    view.ActOpenData_triggered();
-    const double secs = clock.elapsed() / 1000.0;
-    const qulonglong loaded = view.model() ? view.model()->getMsgNum() : 0;
-    const double after = procStatusMB("VmRSS:");
-    const double peak = procStatusMB("VmHWM:");
-    std::printf("opened %llu frames in %.2f s = %.0f frames/s\n", loaded, secs, loaded / secs);
-    std::printf("resident memory: before %.1f MB, after %.1f MB (growth %.1f MB), peak during the open %.1f MB "
-                "(growth %.1f MB)\n",
-                before, after, after - before, peak, peak - before);
-    std::fflush(stdout);
+    measureViewOpen(view, path, [&view] { return view.model() ? view.model()->getMsgNum() : 0; });
     if (!grabFile.isEmpty()) {
         QElapsedTimer settle;
         settle.start();

@@ -3,6 +3,7 @@
 // traces with their documented examples, recognition, the delay rule,
 // playback caches and bad input.
 #include "binlog.h"
+#include "blfobjects.h"
 #include "devstate.h"
 #include "linfileconverter.h"
 #include "linformatter.h"
@@ -104,17 +105,9 @@ QByteArray blfFile(const QString &path, const QList<QByteArray> &objects)
 template <class Obj>
 QByteArray objectBytes(quint32 type, quint64 ns, const std::function<void(Obj &)> &fill)
 {
-    Obj o;
-    std::memset(&o, 0, sizeof o);
-    o.Header.Base.Signature = BL_OBJ_SIGNATURE;
-    o.Header.Base.HeaderSize = sizeof(BLObjectHeader);
-    o.Header.Base.HeaderVersion = 1;
-    o.Header.Base.ObjectSize = sizeof o;
-    o.Header.Base.ObjectType = type;
-    o.Header.ObjectFlags = BL_OBJ_FLAG_TIME_ONE_NANS;
-    o.Header.ObjectTimeStamp = ns;
+    Obj o = blfObject<Obj>(type, ns);
     fill(o);
-    return QByteArray(reinterpret_cast<const char *>(&o), sizeof o);
+    return blfObjectBytes(o);
 }
 
 } // namespace

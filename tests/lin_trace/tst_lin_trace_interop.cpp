@@ -4,6 +4,7 @@
 // them; CAN objects between LIN objects must still come out, which shows
 // that each LIN object is stepped over by its own size.
 #include "binlog.h"
+#include "blfobjects.h"
 #include "devstate.h"
 #include "linformatter.h"
 #include "linframes.h"
@@ -117,15 +118,7 @@ void TestLinTraceInterop::mixedBlfKeepsCanFrames()
         BLLinMessage2 o;
         LinBlfWriter::fillObject(lin.at(i), quint64(i) * 2000000, o);
         QVERIFY(BLWriteObject(h, &o.Header.Base));
-        BLCanMessage c;
-        std::memset(&c, 0, sizeof c);
-        c.Header.Base.Signature = BL_OBJ_SIGNATURE;
-        c.Header.Base.HeaderSize = sizeof(BLObjectHeader);
-        c.Header.Base.HeaderVersion = 1;
-        c.Header.Base.ObjectSize = sizeof c;
-        c.Header.Base.ObjectType = BL_OBJ_TYPE_CAN_MESSAGE;
-        c.Header.ObjectFlags = BL_OBJ_FLAG_TIME_ONE_NANS;
-        c.Header.ObjectTimeStamp = quint64(i) * 2000000 + 1000000;
+        BLCanMessage c = blfObject<BLCanMessage>(BL_OBJ_TYPE_CAN_MESSAGE, quint64(i) * 2000000 + 1000000);
         c.Channel = 1;
         c.Id = quint32(0x100 + i);
         c.Dlc = 1;

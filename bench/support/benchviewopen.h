@@ -1,0 +1,86 @@
+#ifndef BENCHVIEWOPEN_H
+#define BENCHVIEWOPEN_H
+
+// Opening a trace into a bus view through its open action, measured: the
+// questions answered Yes and the file dialog answered with the trace, then
+// the frames per second, the CPU time of all threads and the growth of the
+// resident memory printed. Header only; the program links the view's bus
+// library.
+
+#include "benchrss.h"
+#include "filedialogex.h"
+#include "prompter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+// Writes `frames` generated records through an open trace writer in
+// batches of 4096 and closes it; fill(record, k) makes record k.
+template <class Rec, class Writer, class Fill>
+void writeGeneratedTrace(Writer &writer, qint64 frames, Fill fill)
+{
+    std::vector<Rec> batch(4096);
+    for (qint64 done = 0; done < frames;) {
+        const int n = int(qMin<qint64>(qint64(batch.size()), frames - done));
+        for (int i = 0; i < n; ++i) {
+            std::memset(&batch[size_t(i)], 0, sizeof(Rec));
+            fill(batch[size_t(i)], done + i);
+        }
+        writer.append(reinterpret_cast<const char *>(batch.data()), n);
+        done += n;
+    }
+    writer.close();
+}
+
+// CPU time of the whole process (all threads), in seconds: on a busy machine
+// the wall-clock rate understates what the open needs.
+inline double processCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Shows `view`, opens `path` through its open action and prints what it
+// cost; `loaded()` gives the frames the view holds afterwards.
+template <class View, class Loaded>
+void measureViewOpen(View &view, const QString &path, Loaded loaded)
+{
+    Prompter::setHook([](const Prompter::Prompt &p) {
+        std::printf("  message: %s\n", qPrintable(p.text));
+        return QMessageBox::Yes;
+    });
+    FileDialogEx::setTestHook([path](const FileDialogEx::HookRequest &) {
+        FileDialogEx::HookAnswer a;
+        a.accepted = true;
+        a.files << path;
+        return a;
+    });
+    view.resize(1200, 700);
+    view.show();
+    QApplication::processEvents();
+    resetPeakRss();
+    const double before = procStatusMB("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu0 = processCpuSeconds();
+    view.ActOpenData_triggered();
+    const double secs = clock.elapsed() / 1000.0;
+    const double cpu = processCpuSeconds() - cpu0;
+    const long long frames = static_cast<long long>(loaded());
+    const double after = procStatusMB("VmRSS:");
+    const double peak = procStatusMB("VmHWM:");
+    std::printf("opened %lld frames in %.2f s = %.0f frames/s (CPU time of all threads %.2f s)\n", frames, secs,
+                frames / secs, cpu);
+    std::printf("resident memory: before %.1f MB, after %.1f MB (growth %.1f MB), peak during the open %.1f MB "
+                "(growth %.1f MB)\n",
+                before, after, after - before, peak, peak - before);
+    std::fflush(stdout);
+}
+
+#endif // BENCHVIEWOPEN_H

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,15 @@ void setDisplayListType(LIN_EX_MSG &m, const QString &type, int channel)
     }
     m.MsgType = quint8(kind);
     m.ChannelKind = quint8(channel | kind << 4);
+}
+
+// Times in a file are kept within ±kMaxFileMs (about 285 years); a number
+// beyond, or one that is no number, counts as 0 rather than converting out
+// of range.
+constexpr qint64 kMaxFileMs = qint64(9e15);
+double fileMs(double ms)
+{
+    return std::isfinite(ms) && std::fabs(ms) < double(kMaxFileMs) ? ms : 0.0;
 }
 
 const char kOldTitle[] = "PODLCAN&LIN Display List File";
@@ -180,11 +190,11 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
                 const QStringList parts = t.split(QLatin1Char('-'));
                 if (parts.size() == 1) {
                     // A delay given directly.
-                    delay = parts.at(0).toDouble();
-                    running += qint64(delay);
+                    delay = fileMs(parts.at(0).toDouble());
+                    running = qBound(-kMaxFileMs, running + qint64(delay), kMaxFileMs);
                     timed = true;
                 } else if (parts.size() == 2) {
-                    running = qint64(f.at(colTime).toDouble() * 1000.0);
+                    running = qint64(fileMs(f.at(colTime).toDouble() * 1000.0));
                     timed = true;
                 } else if (parts.size() >= 4) {
                     running = qint64(clockMs(parts));

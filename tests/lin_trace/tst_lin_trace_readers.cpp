@@ -184,6 +184,8 @@ void TestLinTraceReaders::displayListTimes_data()
                             << qint64(-1);
     QTest::newRow("seconds first, clock later") << QByteArray("1.5|00:00:02.000") << QList<quint32>{1500, 2000}
                                                 << QList<quint32>{500, 0} << qint64(-1);
+    QTest::newRow("numbers out of range count as 0") << QByteArray("1e300|1.5e300|nan") << QList<quint32>{0, 0, 0}
+                                                     << QList<quint32>{0, 0, 0} << qint64(-1);
     QTest::newRow("three parts keep the time before") << QByteArray("1.5|1:2:3") << QList<quint32>{1500, 1500}
                                                       << QList<quint32>{0, 0} << qint64(-1);
 }

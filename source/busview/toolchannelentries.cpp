@@ -1,6 +1,7 @@
 #include "toolchannelentries.h"
 
 #include "devstate.h"
+#include "helpers.h"
 #include "viewentry.h"
 
 #include <QComboBox>
@@ -35,15 +36,8 @@ static int digitAfter(const QString &text, const QString &marker)
 
 bool parseToolChannelEntry(const QString &text, ToolChannel *out)
 {
-    if (text.size() <= 8)
-        return false;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return false;
-    bool ok = false;
-    const quint32 h = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (!ok)
+    quint32 h = 0;
+    if (text.size() <= 8 || !handleOfEntryText(text, &h))
         return false;
     out->handle = int(h);
     out->canIndex = digitAfter(text, QStringLiteral("[CAN"));

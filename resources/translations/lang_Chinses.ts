@@ -1690,10 +1690,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件失败！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1719,22 +1715,6 @@
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2871,10 +2851,6 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>等待执行</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -3868,26 +3844,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读取固件文件失败！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4553,19 +4509,6 @@
         <source>发送周期(ms)：</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -4643,10 +4586,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>[%1]升级刷写完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待执行</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4996,19 +4935,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5765,58 +5691,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>原始报文</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件“%1”：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7017,78 +6891,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+U</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormSendLINMsg</name>
@@ -7725,59 +7527,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -23,12 +23,12 @@ BUS_FOLDERS = {
 }
 SHARED_LAYERS = {
     "core", "busview", "device", "send", "tracefile", "waveshow", "signalgen",
-    "dbc", "ldf", "uds", "nodeboot", "image", "bootloader", "qcustomplot",
+    "dbc", "ldf", "uds", "udsforms", "nodeboot", "image", "bootloader", "qcustomplot",
 }
 # Includes that wait for a move on another branch: (including folder,
 # included folder). Remove the entry once the move has landed.
 pendingMoves = {
-    ("linuds", "can_uds_bootloader"),
+    ("linuds", "lin"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')

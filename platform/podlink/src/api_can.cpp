@@ -55,6 +55,28 @@ int stopChannel(const char *name, int handle, uint8_t channel, bool fd)
     });
 }
 
+// The channel after an accepted initialisation: the port's other protocols
+// gone, the channel stopped and set up anew, its time base restarted and the
+// configuration record kept.
+template <class Config>
+void setUpCanChannel(Call &c, Device &d, CanChannel &ch, uint8_t channel, const Config &config, bool fd, int mode,
+                     bool errorFrames, bool retransmit, uint32_t nbr, uint32_t dbr)
+{
+    dropOtherProtocols(d, channel, true);
+    std::lock_guard<std::mutex> g(ch.m);
+    ch.stopLocked();
+    ch.initialised = true;
+    ch.fdMode = fd;
+    ch.mode = mode;
+    ch.errorFrames = errorFrames;
+    ch.retransmit = retransmit;
+    ch.nbr = nbr;
+    ch.dbr = dbr;
+    ch.startMs = c.sim().clock.nowMs();
+    ch.lastConfig.assign(reinterpret_cast<const uint8_t *>(&config),
+                         reinterpret_cast<const uint8_t *>(&config) + sizeof config);
+}
+
 // Reads up to capacity records; convert(from, n, out) writes them.
 template <class Out, class Convert>
 int readFrames(const char *name, int handle, uint8_t channel, Out *msgs, int capacity, bool fd, Convert convert)
@@ -391,19 +413,8 @@ int CAN_InitChannel(int handle, uint8_t channel, const CAN_INIT_CONFIG *config)
     if (rate < 5000 || rate > 1000000)
         return c.ret(PODLINK_ERR_REFUSED);
     c.args("bitrate " + std::to_string(rate));
-    dropOtherProtocols(*d, channel, true);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->stopLocked();
-    ch->initialised = true;
-    ch->fdMode = false;
-    ch->mode = config->ModeFlags & 0x3F;
-    ch->errorFrames = (config->ModeFlags & 0x40) != 0;
-    ch->retransmit = config->NART == 0;
-    ch->nbr = rate;
-    ch->dbr = 0;
-    ch->startMs = c.sim().clock.nowMs();
-    ch->lastConfig.assign(reinterpret_cast<const uint8_t *>(config),
-                          reinterpret_cast<const uint8_t *>(config) + sizeof *config);
+    setUpCanChannel(c, *d, *ch, channel, *config, false, config->ModeFlags & 0x3F, (config->ModeFlags & 0x40) != 0,
+                    config->NART == 0, rate, 0);
     return c.ret(PODLINK_OK);
 }
 
@@ -429,19 +440,8 @@ int CANFD_InitChannel(int handle, uint8_t channel, const CANFD_INIT_CONFIG *conf
     if (nbr < 5000 || nbr > 1000000 || dbr < nbr || dbr > 10000000)
         return c.ret(PODLINK_ERR_REFUSED);
     c.args("bitrate " + std::to_string(nbr) + "/" + std::to_string(dbr));
-    dropOtherProtocols(*d, channel, true);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->stopLocked();
-    ch->initialised = true;
-    ch->fdMode = true;
-    ch->mode = config->Mode;
-    ch->errorFrames = config->ErrorType == 1;
-    ch->retransmit = config->RetrySend != 0;
-    ch->nbr = nbr;
-    ch->dbr = dbr;
-    ch->startMs = c.sim().clock.nowMs();
-    ch->lastConfig.assign(reinterpret_cast<const uint8_t *>(config),
-                          reinterpret_cast<const uint8_t *>(config) + sizeof *config);
+    setUpCanChannel(c, *d, *ch, channel, *config, true, config->Mode, config->ErrorType == 1, config->RetrySend != 0, nbr,
+                    dbr);
     return c.ret(PODLINK_OK);
 }
 

@@ -2494,56 +2494,12 @@ File name: </translation>
         <translation>Play List</translation>
     </message>
     <message>
-        <source>发送</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation>Converting files...</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
         <source>请先启动CAN！</source>
         <translation>Please start CAN first!</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
         <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation>These files hold no frames to play, or cannot be read:
-%1</translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation>Playback of %1:
-%2</translation>
     </message>
 </context>
 <context>
@@ -4218,6 +4174,96 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlayback</name>
+    <message>
+        <source>数据回放</source>
+        <translation>Data Playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to Bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop List</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add Delay</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动LIN并配置为主机模式！</source>
+        <translation>Please start LIN and configure it as master first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>延时时间(ms)</source>
+        <translation>Delay time (ms)</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>主机写数据ID</source>
+        <translation>Master write IDs</translation>
+    </message>
+    <message>
+        <source>主机读数据ID</source>
+        <translation>Master read IDs</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed factor:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Step size:</translation>
     </message>
 </context>
 <context>
@@ -9241,6 +9287,57 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>PlaybackDialog</name>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -9744,10 +9841,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>ThreadCANPlayBack</name>
     <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation>The playback cache cannot be opened: %1</translation>
-    </message>
-    <message>
         <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
         <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
     </message>
@@ -9759,9 +9852,20 @@ Changed settings cannot be saved.</translation>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
     </message>
+</context>
+<context>
+    <name>ThreadLINPlayBack</name>
     <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
+        <translation>Playback stopped: the device failed %1 times in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device failed (result %1) and could not be reconnected; it may have been unplugged.</translation>
+    </message>
+    <message>
+        <source>回放未开始：LIN通道的波特率为0。</source>
+        <translation>Playback not started: the LIN channel's bit rate is 0.</translation>
     </message>
 </context>
 <context>
@@ -9877,6 +9981,17 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>发送成功</source>
         <translation>Sent</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
     </message>
 </context>
 <context>

@@ -313,8 +313,8 @@ void TestLinPlayback::stepsPauseBeforeEnd()
     QCOMPARE(run.frames.last().PID, LinFrames::pid(13));
 }
 
-// A delay row counts its milliseconds and ends; a missing cache ends the
-// row too, saying why.
+// A delay row counts its milliseconds and ends; a missing cache, or a
+// channel without a bit rate, ends the row too, saying why.
 void TestLinPlayback::delayRowAndMissingCache()
 {
     LIN_PLAYBACK_INFO delay;
@@ -343,6 +343,15 @@ void TestLinPlayback::delayRowAndMissingCache()
         QVERIFY(t.wait(10000));
         QCOMPARE(run.events, (QStringList{"failed", "end"}));
     }
+    QList<LIN_EX_MSG> recs{record(1, 10), record(2, 10)};
+    const DEV_STATE noRate = device(0x53010205, 0x01080001, 0);
+    podsim::clearCallLog();
+    ThreadLINPlayBack t(noRate, 0, info(writeCache(path("rate.linplayback"), recs), recs));
+    Run run(&t);
+    t.startSend();
+    QVERIFY(t.wait(10000));
+    QCOMPARE(run.events, (QStringList{"failed", "end"}));
+    QVERIFY(podsim::callLog("LIN_EX_MasterStartSch").empty());
 }
 
 void TestLinPlayback::busPacingAndSelection_data()

@@ -61,12 +61,8 @@ void PlaybackDialog::setupPlayback(const Widgets &w)
     ui = w;
     ui.table->setFocusPolicy(Qt::NoFocus);
     ui.table->verticalHeader()->setVisible(false);
-    connect(ui.devAndChannel, &QComboBox::currentTextChanged, this, &PlaybackDialog::onDevAndChannelChanged);
-    connect(ui.sendToBus, &QCheckBox::clicked, this, &PlaybackDialog::onSendToBusClicked);
-    connect(ui.addFile, &QPushButton::clicked, this, &PlaybackDialog::onAddFileClicked);
-    connect(ui.listSend, &QPushButton::clicked, this, &PlaybackDialog::onListSendClicked);
     fillDevChannelCombo(DevStateList);
-    onDevAndChannelChanged(ui.devAndChannel->currentText());
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
 
     busy = new QProgressBar(this);
     busy->setRange(0, 0);
@@ -171,7 +167,7 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
     }
 }
 
-void PlaybackDialog::onDevAndChannelChanged(const QString &text)
+void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
     if (text.size() <= 8)
         return;
@@ -190,20 +186,20 @@ void PlaybackDialog::onDevAndChannelChanged(const QString &text)
     const int channel = channelOfEntry(text);
     if (channel >= 0)
         channelIndex = uint8_t(channel);
-    for (int row = 0; row < threadList.size(); ++row)
-        setThreadDevChannel(row);
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->setDevChannel(DevState, channelIndex);
 }
 
 void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     fillDevChannelCombo(list);
-    onDevAndChannelChanged(ui.devAndChannel->currentText());
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
 }
 
 // ------------------------------------------------------------ adding files
 
-void PlaybackDialog::onAddFileClicked()
+void PlaybackDialog::on_pushButtonAddFile_clicked()
 {
     if (ui.devAndChannel->currentText().size() < 8) {
         Prompter::warning(this, tr("警告"), noChannelText());
@@ -415,7 +411,7 @@ void PlaybackDialog::dataSendFailed(int threadMark, const QString &reason)
     Prompter::warning(this, tr("警告"), tr("回放 %1：\n%2").arg(QFileInfo(rowName(threadMark)).fileName(), reason));
 }
 
-void PlaybackDialog::onListSendClicked()
+void PlaybackDialog::on_pushButtonListSend_clicked()
 {
     if (ui.listSend->text() == listSendText()) {
         for (int row = 0; row < threadList.size(); ++row) {
@@ -441,7 +437,7 @@ void PlaybackDialog::setListControlsEnabled(bool enabled)
     ui.addFile->setEnabled(enabled);
 }
 
-void PlaybackDialog::onSendToBusClicked(bool checked)
+void PlaybackDialog::on_checkBoxSendToBus_clicked(bool checked)
 {
     for (ThreadPlayBack *t : qAsConst(threadList))
         t->setSendToBusFlag(checked);

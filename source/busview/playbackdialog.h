@@ -86,6 +86,13 @@ public slots:
     void on_RetryInitDev(int DevHandle);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
 
+protected slots:
+    // Connected by name to the form's widgets of these names.
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_checkBoxSendToBus_clicked(bool checked);
+    void on_pushButtonAddFile_clicked();
+    void on_pushButtonListSend_clicked();
+
 protected:
     struct Widgets
     {
@@ -98,15 +105,14 @@ protected:
     };
 
     PlaybackDialog(QList<DEV_STATE> DevStateList, QWidget *parent);
-    // Takes the form's widgets (after setupUi), connects them and fills the
-    // channel entries.
+    // Takes the form's widgets (after setupUi, which connects them by name)
+    // and fills the channel entries.
     void setupPlayback(const Widgets &w);
 
     // The entries of the channels a row can play on ("<model>-[%08X][CANn]").
     virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
     // The 0-based channel of an entry; -1 keeps the current one.
     virtual int channelOfEntry(const QString &entry) const = 0;
-    virtual void setThreadDevChannel(int row) = 0;
     // The thread that converts `files` (not started).
     virtual ThreadConvTraceFiles *newConversion(const QStringList &files, bool keepTimeStamp) = 0;
     // Adds the row of a converted file (appendRow); false when its cache
@@ -122,10 +128,6 @@ protected:
     // and retry slots; the window deletes `cache` ("" for none) when it
     // closes. Returns the row.
     int appendRow(const QString &name, const QString &cache, int frames, ThreadPlayBack *thread);
-    void onAddFileClicked();
-    void onListSendClicked();
-    void onSendToBusClicked(bool checked);
-    void onDevAndChannelChanged(const QString &text);
     bool rowChecked(int row) const;
     bool sendToBusChecked() const;
     QString rowName(int row) const;

@@ -49,10 +49,19 @@ const char *PlaybackCacheWindow::next(std::atomic_int &index, int size)
 
 // ------------------------------------------------------------ thread
 
-ThreadPlayBack::ThreadPlayBack(int recordSize_, const PlaybackRow &row_)
+ThreadPlayBack::ThreadPlayBack(int recordSize_, const PlaybackRow &row_, DEV_STATE DevState_, uint8_t channel_)
     : recordSize(recordSize_)
+    , DevState(std::move(DevState_))
+    , channel(channel_)
     , m_row(row_)
 {
+}
+
+void ThreadPlayBack::setDevChannel(DEV_STATE DevState_, uint8_t channel_)
+{
+    QMutexLocker lock(&mutex);
+    DevState = std::move(DevState_);
+    channel = channel_;
 }
 
 ThreadPlayBack::~ThreadPlayBack()

@@ -1,6 +1,8 @@
 #ifndef THREADPLAYBACK_H
 #define THREADPLAYBACK_H
 
+#include "devstate.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QString>
@@ -40,6 +42,13 @@
 // a bus thread's own destructor does so first, since run() is its own.
 struct PlaybackRow
 {
+    // The figures of a bus's row description.
+    template <class Info>
+    static PlaybackRow of(const Info &info, int sendStep, int threadMark)
+    {
+        return {info.DataFileName, info.DataFrameSize, sendStep, threadMark, info.SendSpeed};
+    }
+
     QString DataFileName;    // the cache
     int DataFrameSize = 0;   // records to play
     int SendStep = -1;       // records per step; below 1: no steps
@@ -87,6 +96,8 @@ public:
     // that arrives while this holds belongs to an earlier pass).
     bool passRunning() const { return m_started.load() != m_ended.load(); }
     PlaybackRow row() const;
+    // The device and the 0-based channel the next step plays on.
+    void setDevChannel(DEV_STATE DevState, uint8_t channel);
 
     // What a bus plays in one pass; the engine calls it from the playback
     // thread. `size`, `sendStep` and `mark` are the row's figures of the
@@ -131,7 +142,7 @@ signals:
     void dataSendFailed(int threadMark, QString reason);
 
 protected:
-    ThreadPlayBack(int recordSize, const PlaybackRow &row);
+    ThreadPlayBack(int recordSize, const PlaybackRow &row, DEV_STATE DevState, uint8_t channel);
 
     // Runs one pass over the cache with `pass`.
     void playCache(Pass &pass);
@@ -155,6 +166,8 @@ protected:
 
     const int recordSize;
     mutable QMutex mutex;
+    DEV_STATE DevState;  // guarded by mutex
+    uint8_t channel = 0; // guarded by mutex
     std::atomic_bool runFlag{true};
     std::atomic_bool pauseFlag{false};
     std::atomic_bool sendToBusFlag{true};

@@ -56,11 +56,6 @@ int DialogCANPlayback::channelOfEntry(const QString &text) const
     return -1;
 }
 
-void DialogCANPlayback::setThreadDevChannel(int row)
-{
-    rowThread(row)->setDevChannel(DevState, channelIndex);
-}
-
 QString DialogCANPlayback::noChannelText() const
 {
     return tr("请先启动CAN！");

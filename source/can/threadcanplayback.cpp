@@ -37,7 +37,7 @@ public:
         ids = self->sendIDSet;
         handle = self->DevState.DevHandle;
         canFD = self->DevState.CANFDSupport != 0;
-        channel = self->CANIndex;
+        channel = self->channel;
         // Selected frames per step: the step size (at most one batch), or as
         // many as keep a pause asked for short.
         maxPack = sendStep > 0 ? qMin(sendStep, kBatchFrames) : (canFD ? 128 : kBatchFrames);
@@ -245,21 +245,8 @@ bool ThreadCANPlayBack::BusPass::playStep()
     return true;
 }
 
-PlaybackRow ThreadCANPlayBack::rowOf(const CAN_PLAYBACK_INFO &info)
-{
-    PlaybackRow r;
-    r.DataFileName = info.DataFileName;
-    r.DataFrameSize = info.DataFrameSize;
-    r.SendStep = info.SendStep;
-    r.ThreadMark = info.threadMark;
-    r.SendSpeed = info.SendSpeed;
-    return r;
-}
-
 ThreadCANPlayBack::ThreadCANPlayBack(DEV_STATE DevState_, uint8_t CANIndex_, CAN_PLAYBACK_INFO PlayBackInfo_)
-    : ThreadPlayBack(kRecord, rowOf(PlayBackInfo_))
-    , DevState(DevState_)
-    , CANIndex(CANIndex_)
+    : ThreadPlayBack(kRecord, rowOf(PlayBackInfo_), DevState_, CANIndex_)
     , PlayBackInfo(PlayBackInfo_)
 {
     currentIndex.store(PlayBackInfo.StartIndex);
@@ -272,13 +259,6 @@ ThreadCANPlayBack::~ThreadCANPlayBack()
 {
     stopSend();
     wait();
-}
-
-void ThreadCANPlayBack::setDevChannel(DEV_STATE DevState_, uint8_t CANIndex_)
-{
-    QMutexLocker lock(&mutex);
-    DevState = DevState_;
-    CANIndex = CANIndex_;
 }
 
 void ThreadCANPlayBack::setPlayBackInfo(CAN_PLAYBACK_INFO PlayBackInfo_)
@@ -316,7 +296,7 @@ void ThreadCANPlayBack::run()
             [&] {
                 ids = sendIDSet;
                 handle = DevState.DevHandle;
-                channel = CANIndex;
+                channel = this->channel;
                 canFD = DevState.CANFDSupport != 0;
             },
             [&](char *rec) { return ids.contains(reinterpret_cast<CANFD_MSG *>(rec)->ID); },

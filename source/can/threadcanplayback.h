@@ -47,7 +47,6 @@ public:
     // Stops the run and waits for it (run() uses this class's members).
     ~ThreadCANPlayBack() override;
 
-    void setDevChannel(DEV_STATE DevState, uint8_t CANIndex);
     void setPlayBackInfo(CAN_PLAYBACK_INFO PlayBackInfo);
 
     // Figures of the last bus-path run (complete once the run has ended).
@@ -76,10 +75,11 @@ protected:
 
 private:
     class BusPass;
-    static PlaybackRow rowOf(const CAN_PLAYBACK_INFO &info);
+    static PlaybackRow rowOf(const CAN_PLAYBACK_INFO &info)
+    {
+        return PlaybackRow::of(info, info.SendStep, info.threadMark);
+    }
 
-    DEV_STATE DevState;         // guarded by mutex
-    uint8_t CANIndex;           // guarded by mutex
     CAN_PLAYBACK_INFO PlayBackInfo; // guarded by mutex
     QSet<uint32_t> sendIDSet;   // guarded by mutex
     Stats m_stats;              // guarded by mutex

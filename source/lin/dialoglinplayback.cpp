@@ -64,11 +64,6 @@ int DialogLINPlayback::channelOfEntry(const QString &text) const
     return n >= 1 ? n - 1 : -1;
 }
 
-void DialogLINPlayback::setThreadDevChannel(int row)
-{
-    rowThread(row)->setDevChannel(DevState, channelIndex);
-}
-
 QString DialogLINPlayback::noChannelText() const
 {
     return tr("请先启动LIN并配置为主机模式！");

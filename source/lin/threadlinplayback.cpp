@@ -33,7 +33,7 @@ public:
     {
         table = self->table;
         handle = self->DevState.DevHandle;
-        channel = self->LINIndex;
+        channel = self->channel;
         const LIN_CONFIG &config = self->DevState.LINConfig[channel % LIN_PORT_CHANNELS];
         breakLen = config.BreakLen;
         baud = config.Baudrate;
@@ -233,17 +233,6 @@ bool ThreadLINPlayBack::BusPass::playStep()
 
 // ------------------------------------------------------------ thread
 
-PlaybackRow ThreadLINPlayBack::rowOf(const LIN_PLAYBACK_INFO &info)
-{
-    PlaybackRow r;
-    r.DataFileName = info.DataFileName;
-    r.DataFrameSize = info.DataFrameSize;
-    r.SendStep = info.SendSteps;
-    r.ThreadMark = info.ThreadMark;
-    r.SendSpeed = info.SendSpeed;
-    return r;
-}
-
 ThreadLINPlayBack::PlayTable ThreadLINPlayBack::playTable(const QList<uint8_t> &sendIDs, const QList<uint8_t> &readIDs)
 {
     PlayTable t{};
@@ -262,9 +251,7 @@ uint32_t ThreadLINPlayBack::frameTimeMs(const LIN_EX_MSG &m, uint32_t breakLen, 
 }
 
 ThreadLINPlayBack::ThreadLINPlayBack(DEV_STATE DevState_, uint8_t LINIndex_, LIN_PLAYBACK_INFO PlayBackInfo_)
-    : ThreadPlayBack(kRecord, rowOf(PlayBackInfo_))
-    , DevState(DevState_)
-    , LINIndex(LINIndex_)
+    : ThreadPlayBack(kRecord, rowOf(PlayBackInfo_), DevState_, LINIndex_)
     , PlayBackInfo(PlayBackInfo_)
     , table(playTable(PlayBackInfo_.SendIDList, PlayBackInfo_.ReadIDList))
 {
@@ -276,13 +263,6 @@ ThreadLINPlayBack::~ThreadLINPlayBack()
 {
     stopSend();
     wait();
-}
-
-void ThreadLINPlayBack::setDevChannel(DEV_STATE DevState_, uint8_t LINIndex_)
-{
-    QMutexLocker lock(&mutex);
-    DevState = DevState_;
-    LINIndex = LINIndex_;
 }
 
 void ThreadLINPlayBack::setPlayBackInfo(LIN_PLAYBACK_INFO PlayBackInfo_)
@@ -319,7 +299,7 @@ void ThreadLINPlayBack::run()
         delayRow = isLinPlaybackDelayRow(PlayBackInfo);
         delayMs = PlayBackInfo.DataFrameSize;
         mark = PlayBackInfo.ThreadMark;
-        baud = DevState.LINConfig[LINIndex % LIN_PORT_CHANNELS].Baudrate;
+        baud = DevState.LINConfig[channel % LIN_PORT_CHANNELS].Baudrate;
     }
     qDebug() << "sendToBusFlag = " << (sendToBusFlag.load() ? "true" : "false");
     if (delayRow) {
@@ -330,12 +310,12 @@ void ThreadLINPlayBack::run()
         qDebug() << "virtualSendMsg";
         PlayTable t{};
         int handle = 0;
-        uint8_t channel = 0;
+        uint8_t ch = 0;
         playToViews(
             [&] {
                 t = table;
                 handle = DevState.DevHandle;
-                channel = LINIndex;
+                ch = channel;
             },
             [&](char *rec) {
                 auto &m = *reinterpret_cast<LIN_EX_MSG *>(rec);
@@ -349,7 +329,7 @@ void ThreadLINPlayBack::run()
                 m.MsgType = type;
                 if (type == 2)
                     m.DataLen = 8;
-                m.ChannelKind = uint8_t((channel & 0x0F) | (type << 4));
+                m.ChannelKind = uint8_t((ch & 0x0F) | (type << 4));
                 return true;
             },
             [&](const std::vector<char> &buf, int n) {
@@ -358,7 +338,7 @@ void ThreadLINPlayBack::run()
                 const auto *recs = reinterpret_cast<const LIN_EX_MSG *>(buf.data());
                 for (int i = 0; i < n; ++i)
                     frames.append(recs[i]);
-                emit dataSended(handle, char(channel), frames);
+                emit dataSended(handle, char(ch), frames);
             },
             kViewGroup);
         return;

@@ -50,7 +50,6 @@ public:
     // Stops the run and waits for it (run() uses this class's members).
     ~ThreadLINPlayBack() override;
 
-    void setDevChannel(DEV_STATE DevState, uint8_t LINIndex);
     void setPlayBackInfo(LIN_PLAYBACK_INFO PlayBackInfo);
 
     // The type an ID byte's records are played as, by ID byte: 1 write,
@@ -68,11 +67,12 @@ protected:
 
 private:
     class BusPass;
-    static PlaybackRow rowOf(const LIN_PLAYBACK_INFO &info);
+    static PlaybackRow rowOf(const LIN_PLAYBACK_INFO &info)
+    {
+        return PlaybackRow::of(info, info.SendSteps, info.ThreadMark);
+    }
     void playDelay(int delayMs, int mark);
 
-    DEV_STATE DevState;             // guarded by mutex
-    uint8_t LINIndex;               // guarded by mutex
     LIN_PLAYBACK_INFO PlayBackInfo; // guarded by mutex
     PlayTable table{};              // guarded by mutex
 };

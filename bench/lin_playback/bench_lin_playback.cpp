@@ -193,20 +193,16 @@ int main(int argc, char **argv)
     Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();
     initConfigDir();
+    // Message boxes answer themselves and say what they asked.
     Prompter::setHook([](const Prompter::Prompt &p) {
         std::printf("prompt: %s\n", qPrintable(p.text));
         return QMessageBox::Ok;
     });
     const QStringList args = app.arguments();
-    const QString mode = args.value(1);
-    QString grab;
-    const int g = args.indexOf(QStringLiteral("--grab"));
-    if (g > 0)
-        grab = args.value(g + 1);
-    if (mode == QLatin1String("view"))
+    if (args.value(1) == QLatin1String("view"))
         return view(args.value(2, QStringLiteral("1000000")).toInt());
-    if (mode == QLatin1String("window"))
-        return window(grab);
+    if (args.value(1) == QLatin1String("window"))
+        return window(args.value(2) == QLatin1String("--grab") ? args.value(3) : QString());
     std::fprintf(stderr, "usage: %s view [frames] | window [--grab out.png]\n", argv[0]);
     return 2;
 }

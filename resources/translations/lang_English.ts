@@ -2501,6 +2501,50 @@ File name: </translation>
         <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
         <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
     </message>
+    <message>
+        <source>发送</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANStatus</name>
@@ -7964,6 +8008,154 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>延时(ms)</source>
         <translation>Delay (ms)</translation>
     </message>
+    <message>
+        <source>普通发送</source>
+        <translation>Normal Send</translation>
+    </message>
+    <message>
+        <source>27服务解锁文件，不需要可以不选择</source>
+        <translation>Key library for service 27 (optional)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation>Request ID (hex):</translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation>Response ID (hex):</translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation>NAD (hex):</translation>
+    </message>
+    <message>
+        <source>解锁文件：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic checksum</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced checksum</translation>
+    </message>
+    <message>
+        <source>服务ID(Hex)：</source>
+        <translation>Service ID (hex):</translation>
+    </message>
+    <message>
+        <source>参数(Hex)：</source>
+        <translation>Parameters (hex):</translation>
+    </message>
+    <message>
+        <source>校验模式：</source>
+        <translation>Checksum:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Frame period (ms):</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response time-out (ms):</translation>
+    </message>
+    <message>
+        <source>延时(ms)：</source>
+        <translation>Delay (ms):</translation>
+    </message>
+    <message>
+        <source>执行进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>执行状态：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>服务参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>执行状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Send cyclically</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Passes:</translation>
+    </message>
+    <message>
+        <source>操作记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Start the device first, or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation>The list file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -9051,6 +9243,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>The settings could not be saved to:
 %1</translation>
     </message>
+    <message>
+        <source>LIN UDS列表发送</source>
+        <translation>LIN UDS Request Lists</translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -9257,6 +9453,26 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -9601,6 +9817,20 @@ Make sure they come from a trusted source. Continue?</translation>
 
 A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
     </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
 </context>
 <context>
     <name>SendPageWindow</name>
@@ -9852,6 +10082,14 @@ Changed settings cannot be saved.</translation>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
     </message>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+    </message>
 </context>
 <context>
     <name>ThreadLINPlayBack</name>
@@ -9865,7 +10103,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>回放未开始：LIN通道的波特率为0。</source>
-        <translation>Playback not started: the LIN channel's bit rate is 0.</translation>
+        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
     </message>
 </context>
 <context>
@@ -10239,6 +10477,91 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsResultLog</name>
+    <message>
+        <source>请求:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation>Response:</translation>
+    </message>
+</context>
+<context>
+    <name>UdsListTable</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+</context>
+<context>
+    <name>UdsLogPane</name>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
 </context>
 </TS>

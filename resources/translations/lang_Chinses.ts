@@ -10072,4 +10072,169 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>DialogLINPlayback</name>
+    <message>
+        <source>数据回放</source>
+        <translation type="unfinished">数据回放</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动LIN并配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机写数据ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读数据ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackDialog</name>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadLINPlayBack</name>
+    <message>
+        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放未开始：LIN通道的波特率为0。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

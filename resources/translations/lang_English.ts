@@ -10139,4 +10139,171 @@ Software version: </translation>
         <translation>Writing data...</translation>
     </message>
 </context>
+<context>
+    <name>DialogLINPlayback</name>
+    <message>
+        <source>数据回放</source>
+        <translation>Data Playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to Bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop List</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add Delay</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动LIN并配置为主机模式！</source>
+        <translation>Please start LIN and configure it as master first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>延时时间(ms)</source>
+        <translation>Delay time (ms)</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>主机写数据ID</source>
+        <translation>Master write IDs</translation>
+    </message>
+    <message>
+        <source>主机读数据ID</source>
+        <translation>Master read IDs</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed factor:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Step size:</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackDialog</name>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadLINPlayBack</name>
+    <message>
+        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
+        <translation>Playback stopped: the device failed %1 times in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device failed (result %1) and could not be reconnected; it may have been unplugged.</translation>
+    </message>
+    <message>
+        <source>回放未开始：LIN通道的波特率为0。</source>
+        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+    </message>
+</context>
 </TS>

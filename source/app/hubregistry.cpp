@@ -21,6 +21,7 @@
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
+#include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
@@ -354,6 +355,7 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::LINPlayBack, toolFactory<DialogLINPlayback>());
     {
         FormSendLINMsgTable::PageKind ldf;
         ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };

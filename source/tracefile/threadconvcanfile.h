@@ -1,47 +1,22 @@
 #ifndef THREADCONVCANFILE_H
 #define THREADCONVCANFILE_H
 
-#include "tracereport.h"
+#include "threadconvtracefiles.h"
 
-#include <QList>
-#include <QMutex>
-#include <QStringList>
-#include <QThread>
-
-#include <atomic>
-
-// Converts a batch of CAN traces into playback caches, one after the other,
-// in its own thread, and emits ConvEnded() once after the last file. The
-// caches (one per file, "" where none was made) and the reports of the
-// readings are there to be taken after ConvEnded(); the caller owns the
-// caches. requestStop() makes the thread end the current file early and skip
-// the rest; whoever starts the thread waits for it before deleting it.
-class ThreadConvCANFile : public QThread
+// Converts a batch of CAN traces into playback caches (CANFD_MSG records)
+// through the CAN file converter; see ThreadConvTraceFiles.
+class ThreadConvCANFile : public ThreadConvTraceFiles
 {
     Q_OBJECT
 
 public:
-    explicit ThreadConvCANFile(QStringList fileList);
+    explicit ThreadConvCANFile(QStringList fileList) : ThreadConvTraceFiles(std::move(fileList)) {}
+    // The destructor of a class with its own convertFile stops and waits first.
     ~ThreadConvCANFile() override;
 
-    void setKeepTimeStamp(bool keep) { m_keep = keep; }
-    void requestStop() { m_stop.store(true); }
-    QStringList cacheFiles() const;
-    QList<TraceReadReport> reports() const;
-
-signals:
-    void ConvEnded();
-
 protected:
-    void run() override;
-
-private:
-    const QStringList m_files;
-    bool m_keep = false;
-    std::atomic_bool m_stop{false};
-    mutable QMutex m_mutex;
-    QStringList m_caches;
-    QList<TraceReadReport> m_reports;
+    bool convertFile(const QString &name, bool keepTimeStamp, QString *cache, TraceReadReport *report,
+                     const std::atomic_bool *cancel) override;
 };
 
 #endif // THREADCONVCANFILE_H

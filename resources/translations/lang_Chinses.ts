@@ -330,6 +330,17 @@
     </message>
 </context>
 <context>
+    <name>BusViewContextMenu</name>
+    <message>
+        <source>复制单元格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -691,14 +702,6 @@
     <message>
         <source>错误帧数：</source>
         <translation>错误帧数：</translation>
-    </message>
-    <message>
-        <source>复制单元格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>添加到发送列表</source>
@@ -2006,54 +2009,6 @@
 <context>
     <name>DialogCANListFileSend</name>
     <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送模式：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2066,11 +2021,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表发送</source>
+        <source>设备未能接收全部数据，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>延时</source>
+        <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2080,34 +2035,6 @@
     <message>
         <source>文件格式错误！
 文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4075,6 +4002,31 @@
     </message>
     <message>
         <source>停止执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINListFileSend</name>
+    <message>
+        <source>循环次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8475,6 +8427,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>请先启动LIN总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LinOffline</name>
@@ -8561,6 +8517,101 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListFileSendWindow</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

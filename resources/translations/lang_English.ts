@@ -334,6 +334,17 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     </message>
 </context>
 <context>
+    <name>BusViewContextMenu</name>
+    <message>
+        <source>复制单元格</source>
+        <translation>Copy cell</translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation>Copy row</translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -697,14 +708,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
-    </message>
-    <message>
-        <source>复制单元格</source>
-        <translation>Copy cell</translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation>Copy row</translation>
     </message>
     <message>
         <source>添加到发送列表</source>
@@ -2034,54 +2037,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 <context>
     <name>DialogCANListFileSend</name>
     <message>
-        <source>发送列表文件</source>
-        <translation>Send list files</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation>Send time (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add delay</translation>
-    </message>
-    <message>
         <source>发送模式：</source>
         <translation>Send mode:</translation>
     </message>
@@ -2094,12 +2049,12 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Parallel</translation>
     </message>
     <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
+        <source>设备未能接收全部数据，发送已停止！</source>
+        <translation>The adapter did not take all frames; sending stopped!</translation>
     </message>
     <message>
-        <source>延时</source>
-        <translation>Delay</translation>
+        <source>发送失败，设备连接已断开！</source>
+        <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
     <message>
         <source>警告</source>
@@ -2110,34 +2065,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 文件名为：</source>
         <translation>Wrong file format!
 File name: </translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation>By time</translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation>By count</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation>The send count must be greater than 0!</translation>
-    </message>
-    <message>
-        <source>设备未能接收全部数据，发送已停止！</source>
-        <translation>The adapter did not take all frames; sending stopped!</translation>
-    </message>
-    <message>
-        <source>发送失败，设备连接已断开！</source>
-        <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
     <message>
         <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
@@ -4111,6 +4038,33 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>停止执行</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINListFileSend</name>
+    <message>
+        <source>循环次数：</source>
+        <translation>Loop count:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：</source>
+        <translation>Cannot open the file!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
     </message>
 </context>
 <context>
@@ -8527,6 +8481,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>请先启动LIN总线！</source>
         <translation>Please start the LIN bus first!</translation>
     </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation>Add to send list</translation>
+    </message>
 </context>
 <context>
     <name>LinOffline</name>
@@ -8619,6 +8577,101 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+</context>
+<context>
+    <name>ListFileSendWindow</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send list files</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation>Send time (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add delay</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation>The send count must be greater than 0!</translation>
     </message>
 </context>
 <context>

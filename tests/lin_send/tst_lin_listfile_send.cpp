@@ -14,6 +14,7 @@
 #include "linusermodel.h"
 #include "linviewform.h"
 #include "metatypes.h"
+#include "namedchild.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -38,17 +39,9 @@
 #include <memory>
 
 using namespace LinSimFixture;
+using TestEnv::child;
 
 namespace {
-
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 QStringList row(const QString &select, const QString &id, const QString &data, const QString &delay,
                 const QString &count)

@@ -142,20 +142,18 @@ ListFileSendWindow::FileRow DialogCANListFileSend::loadFileRow(const QString &fi
             return row;
         row.frames = list.size();
         thread = new Sender(DevState, char(channelIndex), list, -1);
-        using Sig = void (Sender::*)(int, char, QList<CANFD_MSG>);
-        using Out = void (Self::*)(int, char, QList<CANFD_MSG>);
-        connect(thread, Sig(&Sender::dataSended), this, Out(&Self::gotNewData));
-        connect(thread, Sig(&Sender::gotNewData), this, Out(&Self::gotNewData));
+        const auto out = qOverload<int, char, QList<CANFD_MSG>>(&Self::gotNewData);
+        connect(thread, qOverload<int, char, QList<CANFD_MSG>>(&Sender::dataSended), this, out);
+        connect(thread, qOverload<int, char, QList<CANFD_MSG>>(&Sender::gotNewData), this, out);
     } else {
         const QList<CAN_MSG> list = loadCANMsgList(fileName);
         if (list.isEmpty())
             return row;
         row.frames = list.size();
         thread = new Sender(DevState, char(channelIndex), list, -1);
-        using Sig = void (Sender::*)(int, char, QList<CAN_MSG>);
-        using Out = void (Self::*)(int, char, QList<CAN_MSG>);
-        connect(thread, Sig(&Sender::dataSended), this, Out(&Self::gotNewData));
-        connect(thread, Sig(&Sender::gotNewData), this, Out(&Self::gotNewData));
+        const auto out = qOverload<int, char, QList<CAN_MSG>>(&Self::gotNewData);
+        connect(thread, qOverload<int, char, QList<CAN_MSG>>(&Sender::dataSended), this, out);
+        connect(thread, qOverload<int, char, QList<CAN_MSG>>(&Sender::gotNewData), this, out);
     }
     connect(thread, &Sender::setGetDataPauseFlag, this, &Self::setCANGetDataPauseFlag);
     row.frameTotal = row.frames;

@@ -18,6 +18,7 @@
 #include "formsendmsgtable.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
+#include "menupick.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simfixture.h"
@@ -724,16 +725,7 @@ void TestCanSendForms::traceViewAddsFrameToSendList()
     QSignalSpy picked(&view, qOverload<int, char, CANFD_MSG>(&CANViewForm::addMsgToSendList));
     QString choose = QStringLiteral("添加到发送列表");
     QStringList offered;
-    CANViewForm::setContextMenuHook([&](QMenu *menu) -> QAction * {
-        offered.clear();
-        QAction *hit = nullptr;
-        for (QAction *a : menu->actions()) {
-            offered << a->text();
-            if (a->text() == choose)
-                hit = a;
-        }
-        return hit;
-    });
+    CANViewForm::setContextMenuHook(TestEnv::menuPicker(&choose, &offered));
     view.on_treeViewCAN_customContextMenuRequested(cell.center());
     QCOMPARE(offered, (QStringList{"复制单元格", "复制整行", "添加到发送列表"}));
     QCOMPARE(picked.size(), 1);

@@ -13,6 +13,7 @@
 #include "linsimfixture.h"
 #include "linusermodel.h"
 #include "linviewform.h"
+#include "menupick.h"
 #include "metatypes.h"
 #include "namedchild.h"
 #include "scriptedfiledialog.h"
@@ -271,16 +272,7 @@ void TestLinListFileSend::viewCopiesAndAddsToSendList()
 
     QString choose;
     QStringList offered;
-    BusViewContextMenu::setHook([&](QMenu *menu) -> QAction * {
-        offered.clear();
-        QAction *hit = nullptr;
-        for (QAction *a : menu->actions()) {
-            offered << a->text();
-            if (a->text() == choose)
-                hit = a;
-        }
-        return hit;
-    });
+    BusViewContextMenu::setHook(TestEnv::menuPicker(&choose, &offered));
     choose = QStringLiteral("复制整行");
     view.on_treeViewLIN_customContextMenuRequested(cell.center());
     QCOMPARE(offered, (QStringList{"复制单元格", "复制整行", "添加到发送列表"}));

@@ -719,14 +719,6 @@
         <source>请先启动CAN总线！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>复制单元格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>CanOfflineWriteJob</name>
@@ -2027,82 +2019,6 @@
     </message>
     <message>
         <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

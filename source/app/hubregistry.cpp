@@ -21,6 +21,7 @@
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
+#include "dialoglinlistfilesend.h"
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
 #include "formcanshowwave.h"
@@ -86,7 +87,8 @@ Tables makeTables()
           out("addMsgToSendList(int,char,CANFD_MSG)", "on_addMsgToSendList(int,char,CANFD_MSG)")},
          {}},
         {ViewKind::LIN, "NewLINView_triggered", "LINView_dock", QT_TRANSLATE_NOOP("MainWindow", "LIN视图%1"),
-         {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn},
+         {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn,
+          out("addMsgToSendList(int,char,LIN_EX_MSG)", "on_addMsgToSendList(int,char,LIN_EX_MSG)")},
          {}},
         {ViewKind::LINLDF, "NewLDFView_triggered", "LINLDFView_dock",
          QT_TRANSLATE_NOOP("MainWindow", "LIN LDF视图%1"),
@@ -172,7 +174,7 @@ Tables makeTables()
         tool(Tool::CANDBCSend, "CANDBCSend_triggered", held, "CSM_DBC", canSender),
         tool(Tool::CANDBCChangedSend, "CANDBCChangedSend_triggered", held, "CSM_DBC_CHANGE", canSender),
         tool(Tool::SendLINDataNormal, "SendLINDataNormal_triggered", held, "LSM_NORMAL",
-             {L::DevIn, L::LINOut, L::Retry}),
+             {L::DevIn, L::LINOut, L::Retry, L::AddLIN}),
         tool(Tool::SetIDMode, "SetIDMode_triggered", each, "", {L::DevFromDock, L::DevOut}),
         tool(Tool::LINPlayBack, "LINPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::LINOut}),
         tool(Tool::ELINSPlayBack, "ELINSPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::ELINSIn, L::ELINSOut}),
@@ -370,6 +372,7 @@ void registerBuiltInClasses()
     }
     setToolFactory(Tool::LINUDSListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
+    setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

@@ -26,6 +26,7 @@
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
 #include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
@@ -357,8 +358,12 @@ void registerBuiltInClasses()
         ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
         ldf.relaysDevState = true;
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF"), ldf);
+        FormSendLINMsgTable::PageKind change;
+        change.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDFChanged(list); };
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF_CHANGE"), change);
     }
     setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::LDFListSendChanged, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());

@@ -8,6 +8,7 @@
 #include "linofflineimage.h"
 #include "linofflinewrite.h"
 #include "linsimfixture.h"
+#include "../can_send/simfixture.h"
 #include "metatypes.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -84,10 +85,7 @@ private slots:
     {
         podsim::reset();
         clock = std::make_unique<VirtualSendClock>();
-        DeviceService::Clock c;
-        c.nowMs = [] { return podsim::nowUs() / 1000; };
-        c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-        DeviceService::setClock(c);
+        SimFixture::useVirtualDeviceClock();
         std::unique_ptr<QSettings> s = openSettings();
         s->clear();
         s->sync();

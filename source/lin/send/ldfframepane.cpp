@@ -48,6 +48,8 @@ LdfFramePane::LdfFramePane(QWidget *parent) : QWidget(parent)
     treeViewFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeViewFrames->setContextMenuPolicy(Qt::CustomContextMenu);
     treeViewFrames->setMouseTracking(true);
+    // A double click adds the item; it does not fold it.
+    treeViewFrames->setExpandsOnDoubleClick(false);
     treeViewFrames->setStyleSheet(QString::fromLatin1(kStyle));
     layout->addWidget(treeViewFrames);
 

@@ -78,9 +78,10 @@ FormLINSendLDFChanged::FormLINSendLDFChanged(QList<DEV_STATE> list, QWidget *par
     ListFile->setIniCodec(QTextCodec::codecForName("UTF-8"));
     ChangeTypeList = SigChangeList::changeTypeNames();
     buildUi();
+    // The plot's one graph exists before the first channel switch clears it.
+    initWaveChart();
     updateDevChannelCombo(DevStateList);
     QTimer::singleShot(10, this, &FormLINSendLDFChanged::showTheTitle);
-    initWaveChart();
     setLayoutHidden(horizontalLayoutFormula, true);
 }
 

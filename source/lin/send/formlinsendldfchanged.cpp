@@ -1,6 +1,7 @@
 #include "formlinsendldfchanged.h"
 
 #include "appsettings.h"
+#include "ldfchangelist.h"
 #include "ldfframepane.h"
 #include "linviewentry.h"
 #include "prompter.h"
@@ -46,11 +47,6 @@ QString physText(double v)
 QString rawText(uint64_t v)
 {
     return QString::number(qulonglong(v), 16).toUpper();
-}
-
-uint64_t widthMask(uint32_t size)
-{
-    return size >= 64 ? ~uint64_t(0) : (uint64_t(1) << size) - 1;
 }
 
 QString dataText(const ChgFrame &f, bool write)
@@ -479,8 +475,8 @@ void FormLINSendLDFChanged::closeEditor()
             bool ok = false;
             const qulonglong typed = cell.text.toULongLong(&ok, 16);
             uint64_t raw = ok && typed <= 0xFFFFFFFFull ? typed : 0;
-            if ((raw & widthMask(s.Size)) != raw) {
-                raw &= widthMask(s.Size);
+            if ((raw & LdfChangeList::widthMask(s.Size)) != raw) {
+                raw &= LdfChangeList::widthMask(s.Size);
                 note(SigChangeList::cutNote(s.Name, rawText(raw)));
             }
             s.Value = raw;
@@ -766,26 +762,10 @@ void FormLINSendLDFChanged::saveSendList()
 {
     if (ListLoading || !CurrentLDFDecoder)
         return;
-    const QString group = sendListGroupName();
-    ListFile->remove(group);
-    if (!SendFrameList.isEmpty()) {
-        ListFile->beginWriteArray(group, SendFrameList.size());
-        for (int i = 0; i < SendFrameList.size(); ++i) {
-            const ChgFrame &f = SendFrameList.at(i);
-            ListFile->setArrayIndex(i);
-            ListFile->setValue(QStringLiteral("FrameName"), f.Name);
-            ListFile->setValue(QStringLiteral("Timestamp"), uint(f.Msg.Timestamp));
-            ListFile->setValue(QStringLiteral("CheckType"), int(f.Msg.CheckType));
-            ListFile->setValue(QStringLiteral("MsgType"), int(f.Msg.MsgType));
-            QList<SigChangeList::StoredSignal> sigs;
-            for (const ChgSignal &s : f.ChgSignals) {
-                const auto *form = qobject_cast<const SigChangeForm *>(s.ChangeForm);
-                sigs.append({s.Name, s.ChangeType, s.Value, s.realValue, form ? form->saveParams() : QStringList()});
-            }
-            SigChangeList::writeSignals(*ListFile, sigs);
-        }
-        ListFile->endArray();
-    }
+    LdfChangeList::write(*ListFile, sendListGroupName(), SendFrameList, [](const ChgSignal &s) {
+        const auto *form = qobject_cast<const SigChangeForm *>(s.ChangeForm);
+        return form ? form->saveParams() : QStringList();
+    });
     ListFile->sync();
     if (ListFile->status() != QSettings::NoError)
         qWarning().noquote() << "LINSendList.ini could not be written:" << ListFile->fileName();
@@ -796,57 +776,26 @@ void FormLINSendLDFChanged::loadSendList()
     if (!CurrentLDFDecoder)
         return;
     ListFile->sync();
-    const int n = SigChangeList::cappedSize(ListFile->beginReadArray(sendListGroupName()));
-    if (n < 1) {
-        ListFile->endArray();
-        return;
-    }
-    ListLoading = true;
     QStringList missing;
+    const QList<LdfChangeList::Restored> restored =
+        LdfChangeList::read(*ListFile, sendListGroupName(), context(), &missing);
+    if (restored.isEmpty() && missing.isEmpty())
+        return;
+    ListLoading = true;
     QStringList changed;
-    for (int i = 0; i < n; ++i) {
-        ListFile->setArrayIndex(i);
-        const QString name = ListFile->value(QStringLiteral("FrameName")).toString();
-        const LDFDecoder::LIN_FRAME *frame = nullptr;
-        for (const LDFDecoder::LIN_FRAME &f : CurrentLDFDecoder->AllFrames) {
-            if (f.Name == name) {
-                frame = &f;
-                break;
-            }
-        }
-        if (!frame) {
-            if (!name.isEmpty())
-                missing << name;
-            continue;
-        }
-        LDFDecoder::LIN_FRAME copy = LdfSendList::entryOf(context(), *frame, 10, false);
-        copy.Msg.Timestamp = ListFile->value(QStringLiteral("Timestamp"), uint(copy.Msg.Timestamp)).toUInt();
-        copy.Msg.CheckType = uint8_t(ListFile->value(QStringLiteral("CheckType"), int(copy.Msg.CheckType)).toInt() ? 1 : 0);
-        const int type = ListFile->value(QStringLiteral("MsgType"), -1).toInt();
-        copy.Msg.MsgType = uint8_t(type < 1 || type > 4 ? getFrameMsgType(copy) : type);
-        const QList<SigChangeList::StoredSignal> stored = SigChangeList::readSignals(*ListFile);
+    for (const LdfChangeList::Restored &r : restored) {
         const int before = SendFrameList.size();
-        addFrameToSendList(ChgFrame(copy));
+        addFrameToSendList(r.entry);
         if (SendFrameList.size() == before)
-            continue;
+            continue; // a slave answers each ID once
         const int idx = SendFrameList.size() - 1;
-        ChgFrame &entry = SendFrameList[idx];
-        bool same = stored.size() == entry.ChgSignals.size();
-        for (int p = 0; p < stored.size() && p < entry.ChgSignals.size(); ++p) {
-            ChgSignal &s = entry.ChgSignals[p];
-            same = same && stored.at(p).name == s.Name;
-            s.Value = stored.at(p).raw & widthMask(s.Size);
-            s.realValue = std::isfinite(stored.at(p).real) ? stored.at(p).real : LDFDecoder::rawToPhysical(s);
-        }
-        if (!same)
-            changed << name;
-        for (int p = 0; p < stored.size() && p < entry.ChgSignals.size(); ++p)
-            if (stored.at(p).changeType > 0 && stored.at(p).changeType <= SigGen::UserData)
-                setSignalChange(idx, p, stored.at(p).changeType, stored.at(p).params);
-        LDFDecoder::encodeChgFrameData(SendFrameList[idx]);
+        if (r.signalsChanged)
+            changed << r.entry.Name;
+        for (int p = 0; p < r.stored.size() && p < r.entry.ChgSignals.size(); ++p)
+            if (r.stored.at(p).changeType > 0 && r.stored.at(p).changeType <= SigGen::UserData)
+                setSignalChange(idx, p, r.stored.at(p).changeType, r.stored.at(p).params);
         refreshRows(idx);
     }
-    ListFile->endArray();
     ListLoading = false;
     syncSendThread();
     if (!missing.isEmpty() || !changed.isEmpty()) {

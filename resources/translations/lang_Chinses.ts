@@ -5483,6 +5483,62 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -6751,6 +6807,46 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormLINSendLDFChanged</name>
@@ -7881,6 +7977,154 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>延时(ms)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>普通发送</source>
+        <translation type="unfinished">普通发送</translation>
+    </message>
+    <message>
+        <source>27服务解锁文件，不需要可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务参数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -9005,6 +9249,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>LIN UDS列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -9211,6 +9459,26 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -9495,6 +9763,19 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 %1
 
 算法库是会被程序加载运行的代码，请只加载来源可信的文件。是否加载？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10171,6 +10452,91 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsResultLog</name>
+    <message>
+        <source>请求:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsListTable</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsLogPane</name>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

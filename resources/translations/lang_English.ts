@@ -5521,6 +5521,62 @@ File name: </translation>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -6793,6 +6849,46 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>消息过滤：</source>
+        <translation>Message filter:</translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation>Add to send list</translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation>Unconditional frames</translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation>Event-triggered frames</translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation>Sporadic frames</translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation>Diagnostic frames</translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation>Schedule tables</translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation>Node attributes</translation>
+    </message>
 </context>
 <context>
     <name>FormLINSendLDFChanged</name>
@@ -7933,6 +8029,154 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>延时(ms)</source>
         <translation>Delay (ms)</translation>
     </message>
+    <message>
+        <source>普通发送</source>
+        <translation>Normal Send</translation>
+    </message>
+    <message>
+        <source>27服务解锁文件，不需要可以不选择</source>
+        <translation>Key library for service 27 (optional)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>请求ID(Hex)：</source>
+        <translation>Request ID (hex):</translation>
+    </message>
+    <message>
+        <source>响应ID(Hex)：</source>
+        <translation>Response ID (hex):</translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation>NAD (hex):</translation>
+    </message>
+    <message>
+        <source>解锁文件：</source>
+        <translation>Key library:</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic checksum</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced checksum</translation>
+    </message>
+    <message>
+        <source>服务ID(Hex)：</source>
+        <translation>Service ID (hex):</translation>
+    </message>
+    <message>
+        <source>参数(Hex)：</source>
+        <translation>Parameters (hex):</translation>
+    </message>
+    <message>
+        <source>校验模式：</source>
+        <translation>Checksum:</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Frame period (ms):</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response time-out (ms):</translation>
+    </message>
+    <message>
+        <source>延时(ms)：</source>
+        <translation>Delay (ms):</translation>
+    </message>
+    <message>
+        <source>执行进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>执行状态：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>服务参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>执行状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Send now</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Send cyclically</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Passes:</translation>
+    </message>
+    <message>
+        <source>操作记录</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Start the device first, or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation>The list file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -9063,6 +9307,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>The settings could not be saved to:
 %1</translation>
     </message>
+    <message>
+        <source>LIN UDS列表发送</source>
+        <translation>LIN UDS Request Lists</translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -9269,6 +9517,26 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>没有扫描到节点！</source>
+        <translation>No node found!</translation>
+    </message>
+    <message>
+        <source>1，请确定节点地址是在设置的节点地址范围？</source>
+        <translation>1. Is the node address inside the range scanned?</translation>
+    </message>
+    <message>
+        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
+        <translation>2. Does the node answer with its information as the protocol requires?</translation>
+    </message>
+    <message>
+        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+    </message>
+    <message>
+        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -9561,6 +9829,20 @@ Make sure they come from a trusted source. Continue?</translation>
 %1
 
 A key library is code that runs inside this program; load only files from a source you trust. Load it?</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>获取库加密函数失败！要求函数原型为：
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation>The library has no key function. The expected prototype is:
+int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
     </message>
 </context>
 <context>
@@ -10245,6 +10527,91 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsResultLog</name>
+    <message>
+        <source>请求:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation>Response:</translation>
+    </message>
+</context>
+<context>
+    <name>UdsListTable</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Remove every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+</context>
+<context>
+    <name>UdsLogPane</name>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>实时保存</source>
+        <translation>Save live</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
 </context>
 </TS>

@@ -28,6 +28,7 @@
 #include "formlinsendldf.h"
 #include "formlinsendldfchanged.h"
 #include "formsendlinmsgtable.h"
+#include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
@@ -226,6 +227,7 @@ Tables makeTables()
         tool(Tool::SendUCANDataNormal, "SendUCANDataNormal_triggered", held, "EUCAN_SSM_RAW", {L::DevIn, L::Retry}),
         tool(Tool::SendNCANDataNormal, "SendNCANDataNormal_triggered", held, "NCAN_SSM_NORMAL", {L::DevIn, L::Retry}),
         tool(Tool::SendSifDataNormal, "SendSifDataNormal_triggered", held, "SIF_SSM_NORMAL", {L::DevIn, L::Retry}),
+        tool(Tool::LINUDSListSend, "LINUDSListSend_triggered", held, "LSM_UDS", {L::DevIn, L::LINOut, L::Retry}),
         tool(Tool::ConfigIPAddr, "ConfigIPAddrAct_triggered", each, "", {}),
     };
     Q_ASSERT(t.views.size() == kViewKindCount);
@@ -364,6 +366,12 @@ void registerBuiltInClasses()
     }
     setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::LDFListSendChanged, toolFactoryWithMode<FormSendLINMsgTable>());
+    {
+        FormSendLINMsgTable::PageKind uds;
+        uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+    }
+    setToolFactory(Tool::LINUDSListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());

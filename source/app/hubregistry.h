@@ -179,6 +179,7 @@ enum class Tool {
     SendUCANDataNormal,
     SendNCANDataNormal,
     SendSifDataNormal,
+    LINUDSListSend,
     ConfigIPAddr,
 };
 constexpr int kToolCount = int(Tool::ConfigIPAddr) + 1;

@@ -60,7 +60,7 @@ const Tool kHeldCloseOrder[] = {
     Tool::SendCANDataNormal,   Tool::SendLINDataNormal,    Tool::CANDBCSend,          Tool::CANDBCChangedSend,
     Tool::LDFListSend,         Tool::LDFListSendChanged,   Tool::SendSentDataNormal,  Tool::SendSifDataNormal,
     Tool::SendKWPDataNormal,   Tool::SendELINSDataNormal,  Tool::SendMeLiBuDataNormal, Tool::SendLUMIBUSDataNormal,
-    Tool::SendEUCANDataNormal, Tool::SendUCANDataNormal,   Tool::SendNCANDataNormal,
+    Tool::SendEUCANDataNormal, Tool::SendUCANDataNormal,   Tool::SendNCANDataNormal,  Tool::LINUDSListSend,
 };
 
 // The hub ends of the openers' connection labels.
@@ -333,6 +333,7 @@ void MainWindow::buildToolBar()
     addToolAction(SendLINDataMenu, tr("LDF列表发送"), ":/image/database.png", Tool::LDFListSend);
     addToolAction(SendLINDataMenu, tr("LDF列表发送(信号变化)"), ":/image/database.png", Tool::LDFListSendChanged);
     addToolAction(SendLINDataMenu, tr("LIN UDS诊断"), ":/image/can_uds.png", Tool::LINUDSSend);
+    addToolAction(SendLINDataMenu, tr("LIN UDS列表发送"), ":/image/can_uds.png", Tool::LINUDSListSend);
     addToolAction(SendLINDataMenu, tr("数据回放"), ":/image/backup.png", Tool::LINPlayBack);
     addToolAction(SendLINDataMenu, tr("列表文件发送"), ":/image/send_list_file.png", Tool::LINListFileSend);
     addToolAction(SendLINDataMenu, tr("设置从机响应数据"), ":/image/write.png", Tool::SetIDMode);
@@ -1257,6 +1258,7 @@ void MainWindow::CANFilterSettingAct_triggered() { openTool(Tool::CANFilterSetti
 void MainWindow::SerialCANConfigAct_triggered() { openTool(Tool::SerialCANConfig); }
 void MainWindow::SerialConfigAct_triggered() { openTool(Tool::SerialConfig); }
 void MainWindow::LINUDSSend_triggered() { openTool(Tool::LINUDSSend); }
+void MainWindow::LINUDSListSend_triggered() { openTool(Tool::LINUDSListSend); }
 void MainWindow::SendCANDataNormal_triggered() { openTool(Tool::SendCANDataNormal); }
 void MainWindow::CANDBCSend_triggered() { openTool(Tool::CANDBCSend); }
 void MainWindow::CANDBCChangedSend_triggered() { openTool(Tool::CANDBCChangedSend); }

@@ -213,6 +213,7 @@ public slots:
     void SerialCANConfigAct_triggered();
     void SerialConfigAct_triggered();
     void LINUDSSend_triggered();
+    void LINUDSListSend_triggered();
     void DeviceConfig_triggered();
     void SendCANDataNormal_triggered();
     void CANDBCSend_triggered();

@@ -5,7 +5,6 @@
 #include "canbootloader.h"
 #include "filedialogex.h"
 #include "nodebootform.h"
-#include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodeimage.h"
 #include "nodetable.h"
@@ -15,7 +14,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QRegularExpressionValidator>
-#include <QScopeGuard>
 
 namespace {
 
@@ -33,7 +31,7 @@ QString decimalAddress(int nad)
 } // namespace
 
 DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : NodeBootDialog(std::move(list), parent)
     , ui(new Ui::DialogCANBootloader)
 {
     ui->setupUi(this);
@@ -41,9 +39,7 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
     settings = openSettings();
     firmwareStartAddr = 0;
 
-    NodeTable::setup(ui->nodeListTableWidget);
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
+    setUpNodeWidgets(ui->comboBoxDevAndChannel, ui->nodeListTableWidget);
 
     for (QSpinBox *box : {ui->spinBoxSendID, ui->spinBoxReceiveID}) {
         box->setRange(0, 0x1FFFFFFF);
@@ -51,7 +47,6 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
         font.setCapitalization(QFont::AllUppercase);
         box->setFont(font);
     }
-    NodeTable::applyWidths(ui->nodeListTableWidget);
 
     ui->firmwareLineEdit->setText(settings->value(QLatin1String(kFileKey)).toString());
     ui->spinBoxSendID->setValue(int(readSettingUnsigned(*settings, QLatin1String(kSendKey), 60) & 0x1FFFFFFF));
@@ -70,17 +65,6 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
 
 DialogCANBootloader::~DialogCANBootloader() = default;
 
-QString DialogCANBootloader::getBootErrorText(int code)
-{
-    return NodeBoot::Texts::errorText(code);
-}
-
-void DialogCANBootloader::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
-}
-
 void DialogCANBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
 {
     setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), false);
@@ -96,18 +80,6 @@ void DialogCANBootloader::getCurrentDev(const QString &text)
         channelSelected = true;
     }
     CANIndex = channel.canIndex;
-}
-
-void DialogCANBootloader::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
-}
-
-void DialogCANBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
-{
-    getCurrentDev(arg1);
 }
 
 void DialogCANBootloader::on_gotNewData(int DevHandle, char index, QList<CANFD_MSG> CANFDMsgList)
@@ -168,17 +140,11 @@ void DialogCANBootloader::on_pushButtonAddNode_clicked()
 
 void DialogCANBootloader::withReceptionPaused(void (DialogCANBootloader::*operation)())
 {
-    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
-        return;
-    busy = true;
     const int handle = CurrentDevState.DevHandle;
     const int channel = CANIndex;
-    emit setGetDataPauseFlag(handle, channel, true);
-    const auto resume = qScopeGuard([&] {
-        emit setGetDataPauseFlag(handle, channel, false);
-        busy = false;
-    });
-    (this->*operation)();
+    NodeBootForm::runExclusive(
+        &busy, ui->comboBoxDevAndChannel->currentText(),
+        [&](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); }, [this, operation] { (this->*operation)(); });
 }
 
 void DialogCANBootloader::on_pushButtonScanNode_clicked()
@@ -221,23 +187,10 @@ void DialogCANBootloader::scanNode()
     options.skipBroadcast = true;
     const NodeBootEngine::ScanResult result =
         NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, decimalAddress);
-    const QString newline = QStringLiteral("\r\n");
-    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
-                                      tr("2，检查总线终端电阻是否接好？"),
-                                      tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"), tr("4，检查总线接线是否正确？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
-                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
-                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
-                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    }
+    NodeBootRunner::reportScan(this, result,
+                               {tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
+                                tr("2，检查总线终端电阻是否接好？"), tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"),
+                                tr("4，检查总线接线是否正确？")});
 }
 
 void DialogCANBootloader::updateFirmware()

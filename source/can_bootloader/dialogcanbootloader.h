@@ -16,12 +16,12 @@
 // back.
 //
 // Scans and downloads run in a worker thread behind a modal progress
-// dialog; the window stays in the GUI thread.
+// dialog; the window stays in the GUI thread. What it shares with the LIN
+// window is NodeBootDialog.
 
-#include "devstate.h"
+#include "nodebootdialog.h"
 #include "podlink.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <memory>
@@ -32,7 +32,7 @@ namespace Ui {
 class DialogCANBootloader;
 }
 
-class DialogCANBootloader : public QDialog
+class DialogCANBootloader : public NodeBootDialog
 {
     Q_OBJECT
 
@@ -40,14 +40,11 @@ public:
     DialogCANBootloader(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~DialogCANBootloader() override;
 
-    void getCurrentDev(const QString &text);
-    void updateDevChannelList(const QList<DEV_STATE> &list);
-    static QString getBootErrorText(int code);
+    void getCurrentDev(const QString &text) override;
+    void updateDevChannelList(const QList<DEV_STATE> &list) override;
     void scanNode();
     void updateFirmware();
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
     int CANIndex = 0;
     uint32_t firmwareStartAddr = 0;
 
@@ -58,21 +55,18 @@ signals:
     void RetryInitDev(DEV_STATE DevState);
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void on_updateFirmwarePushButton_clicked();
     void on_pushButtonScanNode_clicked();
     void on_pushButtonAddNode_clicked();
     void on_openFirmwareFilePushButton_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
     void on_comboBoxIDType_currentIndexChanged(int index);
     void on_spinBoxSendID_valueChanged(QString arg1);
     void on_spinBoxReceiveID_valueChanged(QString arg1);
     void on_firmwareLineEdit_textChanged(QString arg1);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -85,7 +79,6 @@ private:
     std::unique_ptr<Ui::DialogCANBootloader> ui;
     std::unique_ptr<QSettings> settings;
     bool channelSelected = false;
-    bool busy = false;
 };
 
 #endif // DIALOGCANBOOTLOADER_H

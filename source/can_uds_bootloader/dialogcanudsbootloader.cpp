@@ -2,7 +2,6 @@
 #include "ui_dialogcanudsbootloader.h"
 
 #include "appsettings.h"
-#include "clickedlabel.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialogcanudssettings.h"
 #include "filedialogex.h"
@@ -328,20 +327,7 @@ void DialogCANUDSBootloader::startUDSBoot()
         ui->pushButtonStart->setText(tr("执行"));
         return;
     }
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    for (int row = 0; row < t->rowCount(); ++row) {
-        for (int c = 0; c < 3; ++c) {
-            auto *cell = qobject_cast<ClickedLabel *>(t->cellWidget(row, c));
-            if (!cell)
-                continue;
-            if (row < m_steps.size() && m_steps.at(row).ServiceID == UdsStep::Pause)
-                connect(cell, &ClickedLabel::clicked, m_worker.get(), &ThreadUDSBootloader::on_PauseClicked,
-                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-        }
-        setRowState(row, Waiting);
-        if (auto *status = qobject_cast<QLabel *>(t->cellWidget(row, 2)))
-            status->setText(tr("等待执行"));
-    }
+    UdsFlowTable::prepareRun(ui->tableWidgetBootCmdList, m_steps, m_worker.get());
     writeLog(QtInfoMsg, tr("[%1]开始升级刷写").arg(m_runCounter));
     m_worker->startRun();
     stopTesterPresent();
@@ -364,43 +350,24 @@ void DialogCANUDSBootloader::timerEvent(QTimerEvent *event)
         m_worker->sendTesterPresent();
 }
 
-void DialogCANUDSBootloader::setRowState(int row, CellState state)
-{
-    UdsFlowTable::setRowState(ui->tableWidgetBootCmdList, row, state);
-}
-
 void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr)
 {
     if (DevHandle != m_device.DevHandle || CANIndex != m_canIndex)
         return;
     qDebug().noquote() << "ServiceIndex=" << ServiceIndex << "  Status=" << int(Status);
-    QTableWidget *t = ui->tableWidgetBootCmdList;
-    const bool haveRow = ServiceIndex >= 0 && ServiceIndex < t->rowCount();
-    auto cellText = [&](int c) {
-        auto *label = haveRow ? qobject_cast<QLabel *>(t->cellWidget(ServiceIndex, c)) : nullptr;
-        return label ? label->text() : QString();
-    };
-    const QString m = QStringLiteral("[%1]{%2}{%3}{%4}").arg(m_runCounter).arg(cellText(0), cellText(1), InfoStr);
-    switch (Status) {
-    case 1:
-        if (haveRow)
-            setRowState(ServiceIndex, Done);
-        writeLog(QtInfoMsg, m);
+    const UdsFlowTable::Report r =
+        UdsFlowTable::applyReport(ui->tableWidgetBootCmdList, m_runCounter, ServiceIndex, Status, InfoStr);
+    switch (r.kind) {
+    case UdsFlowTable::Report::Step:
+        writeLog(QtInfoMsg, r.logText);
         break;
-    case 2:
-        if (haveRow)
-            setRowState(ServiceIndex, Busy);
-        writeLog(QtInfoMsg, m);
-        break;
-    case 0:
-        if (haveRow)
-            setRowState(ServiceIndex, Failed);
-        writeLog(QtCriticalMsg, m);
+    case UdsFlowTable::Report::StepFailed:
+        writeLog(QtCriticalMsg, r.logText);
         m_seriesRunning = false;
         ui->pushButtonStart->setText(tr("执行"));
         stopTesterPresent();
         break;
-    case 5:
+    case UdsFlowTable::Report::FlowEnded:
         writeLog(QtInfoMsg, tr("[%1]升级刷写完毕").arg(m_runCounter));
         ++m_runCounter;
         ui->labelExeTimes->setText(QString::number(m_runCounter));
@@ -411,12 +378,10 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
             ui->pushButtonStart->setText(tr("执行"));
             stopTesterPresent();
         }
-        return;
-    default:
-        return;
+        break;
+    case UdsFlowTable::Report::Ignored:
+        break;
     }
-    if (haveRow)
-        UdsFlowTable::showStepText(t, ServiceIndex, InfoStr);
 }
 
 // --------------------------------------------------------------- run log

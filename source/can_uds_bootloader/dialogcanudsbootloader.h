@@ -24,7 +24,6 @@
 #include "devstate.h"
 #include "metatypes.h"
 #include "udsbootpara.h"
-#include "udsflowtable.h"
 
 #include <QDialog>
 #include <QList>
@@ -98,10 +97,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using CellState = UdsFlowTable::State;
-    static constexpr CellState Waiting = UdsFlowTable::Waiting, Done = UdsFlowTable::Done,
-                               Failed = UdsFlowTable::Failed, Busy = UdsFlowTable::Busy;
-    void setRowState(int row, CellState state);
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void stopTesterPresent();

@@ -1,9 +1,8 @@
 #include "dialogudssetting.h"
 #include "ui_dialogudssetting.h"
 
-#include "filedialogex.h"
-#include "prompter.h"
 #include "seedkey.h"
+#include "seedkeyprompt.h"
 
 #include <QPushButton>
 
@@ -152,20 +151,7 @@ bool DialogUDSSetting::getGenerateKeyExOptFunc(const QString &path)
 
 void DialogUDSSetting::on_toolButtonOpenFile_clicked()
 {
-    FileDialogEx dialog(this, tr("打开文件"), QString(),
-                        QStringLiteral("Shared library (*.so);;Dynamic Link Library (*.dll);;Any file (*)"));
-    const QString path = dialog.getOpenFileName();
-    if (path.isEmpty())
-        return;
-    // The user picked this file: its path is seen, it may be loaded.
-    SeedKey::approve(path);
-    if (getGenerateKeyExFunc(path) || getGenerateKeyExOptFunc(path)) {
+    const QString path = SeedKeyPrompt::chooseLibrary(this);
+    if (!path.isEmpty())
         ui->lineEditSecureUnlockDll->setText(path);
-        return;
-    }
-    Prompter::warning(this, tr("警告"),
-                      tr("获取库加密函数失败！要求函数原型为：\nint GenerateKeyEx(const unsigned char* ipSeedArray,"
-                         "unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,"
-                         "unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* "
-                         "oActualKeyArraySize);"));
 }

@@ -8,6 +8,8 @@
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadsendcanudsdata.h"
+#include "udslisttable.h"
+#include "udslogpane.h"
 #include "udsservicecatalogue.h"
 
 #include <QCheckBox>
@@ -23,9 +25,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTime>
 
 #include <algorithm>
@@ -39,31 +38,6 @@ const char *const kAddrComboStyle =
     "0px;subcontrol-origin: padding;subcontrol-position: top right; width:0px;}";
 const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
 const char *const kListFilter = "CAN UDS List File (*.qcul);;Any file (*)";
-const char *const kLogFilter = "Text File (*.txt);;Any file (*)";
-
-// A container with one check box, centred (or left-aligned followed by a
-// line edit), without margins.
-QWidget *checkCell(bool checked, QLineEdit *edit = nullptr)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(w);
-    box->setChecked(checked);
-    l->addWidget(box);
-    if (edit) {
-        edit->setParent(w);
-        l->addWidget(edit);
-    } else {
-        l->setAlignment(Qt::AlignCenter);
-    }
-    return w;
-}
-
-QCheckBox *checkOf(const QWidget *cell)
-{
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
-}
 
 // Hexadecimal bytes separated by white space, each one or two digits.
 bool isHexBytes(const QString &text)
@@ -98,6 +72,7 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     , m_reqAddrType(ReqAddrType)
 {
     ui->setupUi(this);
+    m_logPane.reset(new UdsLogPane(this, ui->textBrowser, ui->pushButtonSaveLog));
 
     m_executor = new ThreadSendCANUDSData(this);
     connect(m_executor, &ThreadSendCANUDSData::CANUDSResult, this, &FormCANUDS::on_CANUDSResult);
@@ -128,34 +103,7 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
         on_CANUDSNotice(tr("服务列表文件“%1”无法使用（%2），只能发送原始报文。")
                             .arg(QDir::toNativeSeparators(UdsServiceCatalogue::defaultPath()), catalogue.error));
 
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    struct ActionDef
-    {
-        const char *text;
-        QKeySequence keys;
-        void (FormCANUDS::*slot)();
-    };
-    const ActionDef defs[] = {
-        {QT_TR_NOOP("全选"), QKeySequence(QKeySequence::SelectAll), &FormCANUDS::ActSelectAll_triggered},
-        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormCANUDS::ActUnSelectAll_triggered},
-        {QT_TR_NOOP("上移"), QKeySequence(QKeySequence::MoveToPreviousLine), &FormCANUDS::ActMoveUp_triggered},
-        {QT_TR_NOOP("下移"), QKeySequence(QKeySequence::MoveToNextLine), &FormCANUDS::ActMoveDown_triggered},
-        {QT_TR_NOOP("删除"), QKeySequence(QKeySequence::Delete), &FormCANUDS::ActDelete_triggered},
-        {QT_TR_NOOP("清空"), QKeySequence(), &FormCANUDS::ActClearAll_triggered},
-        {QT_TR_NOOP("导入"), QKeySequence(QKeySequence::Open), &FormCANUDS::ActImport_triggered},
-        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormCANUDS::ActExport_triggered},
-    };
-    for (const ActionDef &def : defs) {
-        auto *action = new QAction(tr(def.text), this);
-        action->setShortcut(def.keys);
-        // The keys act on the request table while it has the focus, so that
-        // the arrow and delete keys keep their meaning in the editors.
-        action->setShortcutContext(Qt::WidgetShortcut);
-        ui->tableWidgetUDSList->addAction(action);
-        connect(action, &QAction::triggered, this, def.slot);
-        m_listMenu->addAction(action);
-    }
-    ui->toolButtonListEdit->setMenu(m_listMenu);
+    m_listMenu = UdsListTable::buildListMenu(this, ui->tableWidgetUDSList, ui->toolButtonListEdit);
 
     sizeColumns();
     ui->tableWidgetUDSList->installEventFilter(this);
@@ -171,10 +119,7 @@ FormCANUDS::~FormCANUDS()
 {
     m_executor->abortSend();
     m_executor->wait();
-    if (m_realTimeLog) {
-        m_realTimeLog->close();
-        delete m_realTimeLog;
-    }
+    m_logPane.reset();
     delete ui;
 }
 
@@ -217,26 +162,10 @@ void FormCANUDS::on_CANUDSAddrTypeChanged(int AddrType)
 
 void FormCANUDS::takeService(const QModelIndex &index)
 {
-    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
-    if (raw) {
-        ui->lineEditRequestPDU->clear();
-        ui->lineEditResponsePDU->clear();
-        m_serviceName.clear();
-        return;
-    }
-    const QString text = index.data().toString();
-    QString sid;
-    if (index.parent().isValid()) {
-        sid = index.parent().data().toString().mid(1, 2);
-        const QStringList parts = text.split(QStringLiteral(" - "));
-        ui->lineEditRequestPDU->setText(sid + QLatin1Char(' ') + parts.value(0));
-        m_serviceName = parts.value(1);
-    } else {
-        sid = text.mid(1, 2);
-        ui->lineEditRequestPDU->setText(sid);
-        m_serviceName = text.mid(5);
-    }
-    ui->lineEditResponsePDU->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+    const UdsServiceCatalogue::TreeChoice c = UdsServiceCatalogue::choiceOf(index);
+    ui->lineEditRequestPDU->setText(c.request);
+    ui->lineEditResponsePDU->setText(c.response);
+    m_serviceName = c.name;
 }
 
 void FormCANUDS::on_treeViewService_doubleClicked(const QModelIndex &index)
@@ -276,7 +205,7 @@ void FormCANUDS::appendRow(const UdsListFile::Row &r)
     const int row = t->rowCount();
     t->insertRow(row);
     t->setRowHeight(row, 25);
-    t->setCellWidget(row, ColSelect, checkCell(r.selected));
+    t->setCellWidget(row, ColSelect, UdsListTable::checkCell(r.selected));
     t->setItem(row, ColName, new QTableWidgetItem(r.name));
     t->setItem(row, ColPdu, new QTableWidgetItem(r.pdu));
     auto *addr = new QComboBox;
@@ -284,10 +213,10 @@ void FormCANUDS::appendRow(const UdsListFile::Row &r)
     addr->setStyleSheet(QLatin1String(kAddrComboStyle));
     addr->setCurrentIndex(r.addrType ? 1 : 0);
     t->setCellWidget(row, ColAddr, addr);
-    t->setCellWidget(row, ColSuppress, checkCell(r.suppress));
+    t->setCellWidget(row, ColSuppress, UdsListTable::checkCell(r.suppress));
     auto *expected = new QLineEdit(r.expected);
     expected->setStyleSheet(QLatin1String(kCheckEditStyle));
-    t->setCellWidget(row, ColCheck, checkCell(r.check, expected));
+    t->setCellWidget(row, ColCheck, UdsListTable::checkCell(r.check, expected));
     t->setItem(row, ColDelay, new QTableWidgetItem(r.delay));
 }
 
@@ -295,16 +224,16 @@ UdsListFile::Row FormCANUDS::rowAt(int row) const
 {
     const QTableWidget *t = ui->tableWidgetUDSList;
     UdsListFile::Row r;
-    const QCheckBox *sel = checkOf(t->cellWidget(row, ColSelect));
+    const QCheckBox *sel = UdsListTable::checkOf(t->cellWidget(row, ColSelect));
     r.selected = sel && sel->isChecked();
     r.name = t->item(row, ColName) ? t->item(row, ColName)->text() : QString();
     r.pdu = t->item(row, ColPdu) ? t->item(row, ColPdu)->text() : QString();
     const auto *addr = qobject_cast<const QComboBox *>(t->cellWidget(row, ColAddr));
     r.addrType = addr && addr->currentText() != physicalText() ? 1 : 0;
-    const QCheckBox *sup = checkOf(t->cellWidget(row, ColSuppress));
+    const QCheckBox *sup = UdsListTable::checkOf(t->cellWidget(row, ColSuppress));
     r.suppress = sup && sup->isChecked();
     const QWidget *checkCellWidget = t->cellWidget(row, ColCheck);
-    const QCheckBox *chk = checkOf(checkCellWidget);
+    const QCheckBox *chk = UdsListTable::checkOf(checkCellWidget);
     r.check = chk && chk->isChecked();
     const QLineEdit *edit = checkCellWidget ? checkCellWidget->findChild<QLineEdit *>() : nullptr;
     r.expected = edit ? edit->text() : QString();
@@ -429,16 +358,12 @@ void FormCANUDS::ActImport_triggered()
 
 void FormCANUDS::ActSelectAll_triggered()
 {
-    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
-        if (QCheckBox *box = checkOf(ui->tableWidgetUDSList->cellWidget(i, ColSelect)))
-            box->setChecked(true);
+    UdsListTable::checkAll(ui->tableWidgetUDSList, ColSelect);
 }
 
 void FormCANUDS::ActUnSelectAll_triggered()
 {
-    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
-        if (QCheckBox *box = checkOf(ui->tableWidgetUDSList->cellWidget(i, ColSelect)))
-            box->setChecked(!box->isChecked());
+    UdsListTable::invertAll(ui->tableWidgetUDSList, ColSelect);
 }
 
 void FormCANUDS::ActMoveUp_triggered()
@@ -459,8 +384,7 @@ void FormCANUDS::ActMoveDown_triggered()
 
 void FormCANUDS::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!UdsListTable::confirmDeleteTicked(this))
         return;
     QList<UdsListFile::Row> rows = tableRows();
     UdsListFile::removeSelected(rows);
@@ -470,8 +394,7 @@ void FormCANUDS::ActDelete_triggered()
 
 void FormCANUDS::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!UdsListTable::confirmClearAll(this))
         return;
     ui->tableWidgetUDSList->setRowCount(0);
     writeTempListFile();
@@ -607,49 +530,23 @@ void FormCANUDS::refreshCounterLabels()
     ui->labelNoCheckRespNum->setText(QString::number(c.unchecked));
 }
 
-void FormCANUDS::appendLogLine(const UdsResultLog::Line &line)
-{
-    QTextDocument *doc = ui->textBrowser->document();
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    if (!doc->isEmpty())
-        cursor.insertBlock();
-    for (const UdsResultLog::Piece &p : line) {
-        QTextCharFormat format;
-        format.setForeground(p.color);
-        cursor.insertText(p.text, format);
-    }
-    writeRealTimeLogLine();
-}
-
-void FormCANUDS::writeRealTimeLogLine()
-{
-    if (m_realTimeLog && m_realTimeLog->isOpen()) {
-        const QString last = ui->textBrowser->document()->lastBlock().text();
-        m_realTimeLog->write((last + QLatin1Char('\n')).toUtf8());
-        m_realTimeLog->flush();
-    }
-    QScrollBar *bar = ui->textBrowser->verticalScrollBar();
-    bar->setValue(bar->maximum());
-}
-
 void FormCANUDS::on_CANUDSResult(int reqStatus, int resStatus, UDS_DATA UDSResult)
 {
     const QList<UdsResultLog::Line> lines =
         m_log.add(reqStatus, resStatus, UDSResult, ui->checkBoxShowStr->isChecked(), QTime::currentTime());
     for (const UdsResultLog::Line &line : lines)
-        appendLogLine(line);
+        m_logPane->appendLine(line);
     refreshCounterLabels();
 }
 
 void FormCANUDS::on_CANUDSNotice(QString text)
 {
-    appendLogLine(UdsResultLog::notice(text, QTime::currentTime()));
+    m_logPane->appendLine(UdsResultLog::notice(text, QTime::currentTime()));
 }
 
 void FormCANUDS::on_pushButtonClearLog_clicked()
 {
-    ui->textBrowser->clear();
+    m_logPane->clear();
 }
 
 void FormCANUDS::on_pushButtonReset_clicked()
@@ -660,44 +557,10 @@ void FormCANUDS::on_pushButtonReset_clicked()
 
 void FormCANUDS::on_pushButtonSaveLog_clicked()
 {
-    if (ui->pushButtonSaveLog->text() == tr("实时保存")) {
-        FileDialogEx dialog(this, tr("保存数据"), QString(), QLatin1String(kLogFilter));
-        const QString file = dialog.getSaveFileName();
-        if (file.isEmpty())
-            return;
-        auto *f = new QFile(file);
-        if (!f->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-            Prompter::warning(this, tr("警告"),
-                              tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f->errorString()));
-            delete f;
-            return;
-        }
-        const QString text = ui->textBrowser->toPlainText();
-        f->write(text.toUtf8());
-        if (!text.isEmpty())
-            f->write("\n");
-        f->flush();
-        m_realTimeLog = f;
-        ui->pushButtonSaveLog->setText(tr("停止保存"));
-        return;
-    }
-    ui->pushButtonSaveLog->setText(tr("实时保存"));
-    if (m_realTimeLog) {
-        m_realTimeLog->close();
-        delete m_realTimeLog;
-        m_realTimeLog = nullptr;
-    }
+    m_logPane->toggleRealTimeSave();
 }
 
 void FormCANUDS::on_pushButtonExportLog_clicked()
 {
-    FileDialogEx dialog(this, tr("保存数据"), QString(), QLatin1String(kLogFilter));
-    const QString file = dialog.getSaveFileName();
-    if (file.isEmpty())
-        return;
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)
-        || f.write(ui->textBrowser->toPlainText().toUtf8()) < 0) {
-        Prompter::warning(this, tr("警告"), tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
-    }
+    m_logPane->exportLog();
 }

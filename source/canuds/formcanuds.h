@@ -23,8 +23,10 @@
 #include <QStandardItemModel>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
-class QFile;
+class UdsLogPane;
 class QMenu;
 class ThreadSendCANUDSData;
 
@@ -101,8 +103,6 @@ private:
     UdsListFile::Row rowAt(int row) const;
     void sizeColumns();
     void refreshCounterLabels();
-    void writeRealTimeLogLine();
-    void appendLogLine(const UdsResultLog::Line &line);
     void setSending(bool sending, bool list);
     // Asks before a run that may load the key library for the first time.
     bool keyLibraryConfirmed(const QList<UDS_DATA> &list);
@@ -120,7 +120,7 @@ private:
     QMenu *m_listMenu = nullptr;
     QString m_tempListFile;
     UdsResultLog m_log;
-    QFile *m_realTimeLog = nullptr;
+    std::unique_ptr<UdsLogPane> m_logPane;
     bool m_sending = false; // from a start until its SendEnded
 };
 

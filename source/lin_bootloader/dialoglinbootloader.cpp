@@ -4,7 +4,6 @@
 #include "filedialogex.h"
 #include "linbootloader.h"
 #include "nodebootform.h"
-#include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodeimage.h"
 #include "nodetable.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QScopeGuard>
 
 namespace {
 
@@ -31,32 +29,18 @@ QString hexAddress(int nad)
 } // namespace
 
 DialogLINBootloader::DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : NodeBootDialog(std::move(list), parent)
     , ui(new Ui::DialogLINBootloader)
 {
     ui->setupUi(this);
-    NodeTable::setup(ui->nodeListTableWidget);
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
+    setUpNodeWidgets(ui->comboBoxDevAndChannel, ui->nodeListTableWidget);
 }
 
 DialogLINBootloader::~DialogLINBootloader() = default;
 
-QString DialogLINBootloader::getBootErrorText(int code)
-{
-    return NodeBoot::Texts::errorText(code);
-}
-
 QString DialogLINBootloader::workingFileName()
 {
     return QDir::currentPath() + QStringLiteral("/app_data_temp.bin");
-}
-
-void DialogLINBootloader::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    NodeTable::applyWidths(ui->nodeListTableWidget);
 }
 
 QStringList DialogLINBootloader::channelEntries(const QList<DEV_STATE> &list)
@@ -102,18 +86,6 @@ void DialogLINBootloader::getCurrentDev(const QString &text)
     qDebug() << "got " << text;
 }
 
-void DialogLINBootloader::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    updateDevChannelList(DevStateList);
-    getCurrentDev(ui->comboBoxDevAndChannel->currentText());
-}
-
-void DialogLINBootloader::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
-{
-    getCurrentDev(arg1);
-}
-
 void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)
 {
     emit gotNewData(DevHandle, index, LINMsgList);
@@ -141,24 +113,17 @@ void DialogLINBootloader::on_pushButtonAddNode_clicked()
 
 void DialogLINBootloader::on_pushButtonScanNode_clicked()
 {
-    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
-        return;
-    busy = true;
-    scanNode();
-    busy = false;
+    // Only a download pauses the application's reception of the channel.
+    NodeBootForm::runExclusive(&busy, ui->comboBoxDevAndChannel->currentText(), {}, [this] { scanNode(); });
 }
 
 void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
 {
-    if (busy || ui->comboBoxDevAndChannel->currentText().size() <= 8)
-        return;
-    busy = true;
     const int handle = CurrentDevState.DevHandle;
     const int channel = LINIndex;
-    emit setGetDataPauseFlag(handle, channel, true);
-    updateFirmware();
-    emit setGetDataPauseFlag(handle, channel, false);
-    busy = false;
+    NodeBootForm::runExclusive(
+        &busy, ui->comboBoxDevAndChannel->currentText(),
+        [&](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); }, [this] { updateFirmware(); });
 }
 
 void DialogLINBootloader::scanNode()
@@ -179,22 +144,9 @@ void DialogLINBootloader::scanNode()
     options.skipBroadcast = false;
     const NodeBootEngine::ScanResult result =
         NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, hexAddress);
-    const QString newline = QStringLiteral("\r\n");
-    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
-                                      tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
-        Prompter::warning(this, tr("警告"),
-                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
-                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
-                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
-                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
-                              .join(newline),
-                          QMessageBox::Ok);
-    }
+    NodeBootRunner::reportScan(this, result,
+                               {tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
+                                tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")});
 }
 
 // The working file from the image, read back. Images with addresses are

@@ -10,12 +10,12 @@
 // The window keeps no settings. The frames of the exchange reach the main
 // window's LIN views through gotNewData; setGetDataPauseFlag is emitted
 // around a download. Scans and downloads run in a worker thread behind a
-// modal progress dialog.
+// modal progress dialog. What it shares with the CAN window is
+// NodeBootDialog.
 
-#include "devstate.h"
+#include "nodebootdialog.h"
 #include "podlink.h"
 
-#include <QDialog>
 #include <QList>
 
 #include <memory>
@@ -24,7 +24,7 @@ namespace Ui {
 class DialogLINBootloader;
 }
 
-class DialogLINBootloader : public QDialog
+class DialogLINBootloader : public NodeBootDialog
 {
     Q_OBJECT
 
@@ -32,9 +32,8 @@ public:
     DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent = nullptr);
     ~DialogLINBootloader() override;
 
-    void getCurrentDev(const QString &text);
-    void updateDevChannelList(const QList<DEV_STATE> &list);
-    static QString getBootErrorText(int code);
+    void getCurrentDev(const QString &text) override;
+    void updateDevChannelList(const QList<DEV_STATE> &list) override;
     void scanNode();
     void updateFirmware();
 
@@ -43,33 +42,25 @@ public:
     // The working file of the download.
     static QString workingFileName();
 
-    DEV_STATE CurrentDevState;
     int LINIndex = 0;
-    QList<DEV_STATE> DevStateList;
 
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
     void setGetDataPauseFlag(int DevHandle, int LINIndex, bool state);
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
     void on_updateFirmwarePushButton_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
     void on_pushButtonScanNode_clicked();
     void on_openFirmwareFilePushButton_clicked();
     void on_pushButtonAddNode_clicked();
     void on_firmwareLineEdit_textChanged(QString arg1);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool prepareWorkingFile(const QString &path, QByteArray *image);
 
     std::unique_ptr<Ui::DialogLINBootloader> ui;
     uint32_t startAddress = 0;
-    bool busy = false;
 };
 
 #endif // DIALOGLINBOOTLOADER_H

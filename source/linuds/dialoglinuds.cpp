@@ -4,6 +4,7 @@
 #include "dialoglinudsbootsetting.h"
 #include "formlinuds.h"
 #include "linudschannels.h"
+#include "linudswidgets.h"
 #include "linudssettingstore.h"
 #include "udsmetatypes.h"
 
@@ -18,35 +19,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QSpinBox *hexSpin(QWidget *parent, const char *name)
-{
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(0, 255);
-    s->setDisplayIntegerBase(16);
-    return s;
-}
-
-} // namespace
-
 DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
 {
-    registerCoreMetaTypes();
-    registerUdsMetaTypes();
-    setObjectName(QStringLiteral("DialogLINUDS"));
-    setWindowTitle(tr("LIN UDS诊断"));
-    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(1300, 760);
+    LinUdsWidgets::setUpDialog(this, "DialogLINUDS", tr("LIN UDS诊断"), 1300, 760);
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_devChannel = new QComboBox(this);
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     m_devChannel->setMinimumWidth(240);
-    m_reqId = hexSpin(this, "spinBoxReqID");
-    m_resId = hexSpin(this, "spinBoxResID");
-    m_nad = hexSpin(this, "spinBoxNAD");
+    m_reqId = LinUdsWidgets::spinBox(this, "spinBoxReqID", 0, 255, 0, 16);
+    m_resId = LinUdsWidgets::spinBox(this, "spinBoxResID", 0, 255, 0, 16);
+    m_nad = LinUdsWidgets::spinBox(this, "spinBoxNAD", 0, 255, 0, 16);
     auto *more = new QPushButton(tr("更多设置"), this);
     more->setObjectName(QStringLiteral("pushButtonSettingMore"));
     top->addWidget(new QLabel(tr("设备通道："), this));

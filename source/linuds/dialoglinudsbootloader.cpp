@@ -1,11 +1,11 @@
 #include "dialoglinudsbootloader.h"
 
 #include "appsettings.h"
-#include "clickedlabel.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialoglinudsbootsetting.h"
 #include "filedialogex.h"
 #include "linudschannels.h"
+#include "linudswidgets.h"
 #include "linudssettingstore.h"
 #include "prompter.h"
 #include "seedkey.h"
@@ -43,26 +43,11 @@ QString key(const char *name)
     return QLatin1String(LINUDSSettings::Group) + QLatin1String(name);
 }
 
-QSpinBox *hexSpin(QWidget *parent, const char *name, int value)
-{
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(0, 63);
-    s->setDisplayIntegerBase(16);
-    s->setValue(value);
-    return s;
-}
-
 } // namespace
 
 DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
 {
-    registerCoreMetaTypes();
-    registerUdsMetaTypes();
-    setObjectName(QStringLiteral("DialogLINUDSBootloader"));
-    setWindowTitle(tr("LIN UDS固件升级"));
-    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    resize(935, 457);
+    LinUdsWidgets::setUpDialog(this, "DialogLINUDSBootloader", tr("LIN UDS固件升级"), 935, 457);
     m_devices = DevStateList;
 
     auto *grid = new QGridLayout(this);
@@ -86,8 +71,8 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     m_devChannel = new QComboBox(setBox);
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     m_devChannel->setMinimumWidth(200);
-    m_reqId = hexSpin(setBox, "spinBoxReqID", 60);
-    m_resId = hexSpin(setBox, "spinBoxResID", 61);
+    m_reqId = LinUdsWidgets::spinBox(setBox, "spinBoxReqID", 0, 63, 60, 16);
+    m_resId = LinUdsWidgets::spinBox(setBox, "spinBoxResID", 0, 63, 61, 16);
     auto *more = new QPushButton(tr("更多设置"), setBox);
     more->setObjectName(QStringLiteral("pushButtonMoreSetting"));
     row1->addWidget(new QLabel(tr("设备通道："), setBox));
@@ -331,55 +316,26 @@ void DialogLINUDSBootloader::startFlow()
         }
     }
     m_worker->setUDSSetting(m_setting);
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        for (int c = 0; c < 3; ++c) {
-            auto *cell = qobject_cast<ClickedLabel *>(m_table->cellWidget(row, c));
-            if (cell && row < m_steps.size() && m_steps.at(row).ServiceID == UdsStep::Pause)
-                connect(cell, &ClickedLabel::clicked, m_worker.get(), &ThreadLINUDSBootloader::on_PauseClicked,
-                        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-        }
-        setRowState(row, Waiting);
-        if (auto *status = qobject_cast<QLabel *>(m_table->cellWidget(row, 2)))
-            status->setText(tr("等待执行"));
-    }
+    UdsFlowTable::prepareRun(m_table, m_steps, m_worker.get());
     m_worker->startRun();
     writeLog(4, tr("[%1]开始升级刷写").arg(m_exeCount));
-}
-
-void DialogLINUDSBootloader::setRowState(int row, CellState state)
-{
-    UdsFlowTable::setRowState(m_table, row, state);
 }
 
 void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr)
 {
     if (DevHandle != m_device.DevHandle || int(LINIndex) != m_linIndex)
         return;
-    const bool haveRow = ServiceIndex >= 0 && ServiceIndex < m_table->rowCount();
-    auto cellText = [&](int c) {
-        auto *label = haveRow ? qobject_cast<QLabel *>(m_table->cellWidget(ServiceIndex, c)) : nullptr;
-        return label ? label->text() : QString();
-    };
-    const QString m = QStringLiteral("[%1]{%2}{%3}{%4}").arg(m_exeCount).arg(cellText(0), cellText(1), InfoStr);
-    switch (Status) {
-    case 1:
-        if (haveRow)
-            setRowState(ServiceIndex, Done);
-        writeLog(4, m);
+    const UdsFlowTable::Report r = UdsFlowTable::applyReport(m_table, m_exeCount, ServiceIndex, Status, InfoStr);
+    switch (r.kind) {
+    case UdsFlowTable::Report::Step:
+        writeLog(4, r.logText);
         break;
-    case 2:
-        if (haveRow)
-            setRowState(ServiceIndex, Busy);
-        writeLog(4, m);
-        break;
-    case 0:
-        if (haveRow)
-            setRowState(ServiceIndex, Failed);
-        writeLog(2, m);
+    case UdsFlowTable::Report::StepFailed:
+        writeLog(2, r.logText);
         m_seriesRunning = false;
         m_upgrate->setText(tr("执行"));
         break;
-    case 5:
+    case UdsFlowTable::Report::FlowEnded:
         qDebug() << "LIN UDS Bootloader End!!!!!!!!";
         writeLog(4, tr("[%1]升级刷写完毕").arg(m_exeCount));
         ++m_exeCount;
@@ -390,12 +346,10 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
             m_seriesRunning = false;
             m_upgrate->setText(tr("执行"));
         }
-        return;
-    default:
-        return;
+        break;
+    case UdsFlowTable::Report::Ignored:
+        break;
     }
-    if (haveRow)
-        UdsFlowTable::showStepText(m_table, ServiceIndex, InfoStr);
 }
 
 void DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked()

@@ -23,7 +23,6 @@
 #include "linudssetting.h"
 #include "metatypes.h"
 #include "udsbootpara.h"
-#include "udsflowtable.h"
 
 #include <QDialog>
 #include <QList>
@@ -90,10 +89,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using CellState = UdsFlowTable::State;
-    static constexpr CellState Waiting = UdsFlowTable::Waiting, Done = UdsFlowTable::Done,
-                               Failed = UdsFlowTable::Failed, Busy = UdsFlowTable::Busy;
-    void setRowState(int row, CellState state);
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void resizeColumns();

@@ -1,9 +1,7 @@
 #include "dialoglinudsbootsetting.h"
 
-#include "filedialogex.h"
 #include "linudssettingstore.h"
-#include "prompter.h"
-#include "seedkey.h"
+#include "seedkeyprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,20 +158,7 @@ void DialogLINUDSBootSetting::on_buttonBox_rejected()
 
 void DialogLINUDSBootSetting::on_toolButtonOpenFile_clicked()
 {
-    FileDialogEx dialog(this, tr("打开文件"), QString(),
-                        QStringLiteral("Shared library (*.so);;Dynamic Link Library (*.dll);;Any file (*)"));
-    const QString path = dialog.getOpenFileName();
-    if (path.isEmpty())
-        return;
-    // The user picked this file: its path is seen, it may be loaded.
-    SeedKey::approve(path);
-    if (SeedKey::hasKeyExport(path)) {
+    const QString path = SeedKeyPrompt::chooseLibrary(this);
+    if (!path.isEmpty())
         m_keyFile->setText(path);
-        return;
-    }
-    Prompter::warning(this, tr("警告"),
-                      tr("获取库加密函数失败！要求函数原型为：\nint GenerateKeyEx(const unsigned char* ipSeedArray,"
-                         "unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,"
-                         "unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int& "
-                         "oActualKeyArraySize);"));
 }

@@ -8,6 +8,8 @@
 #include "seedkeyprompt.h"
 #include "threadsendusdlindata.h"
 #include "udsmetatypes.h"
+#include "udslisttable.h"
+#include "udslogpane.h"
 #include "udsservicecatalogue.h"
 
 #include <QAction>
@@ -41,44 +43,12 @@ const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outse
 const char *const kFileFilter = "LIN UDS List File (*.lul);;Any file (*)";
 constexpr int kMaxPdu = 4095;
 
-QWidget *checkCell(bool checked, QLineEdit *edit = nullptr)
-{
-    auto *w = new QWidget;
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(w);
-    box->setChecked(checked);
-    h->addWidget(box);
-    if (edit) {
-        h->setAlignment(box, Qt::AlignLeft | Qt::AlignVCenter);
-        h->addWidget(edit, 1);
-    } else {
-        h->setAlignment(Qt::AlignCenter);
-    }
-    return w;
-}
-
-QCheckBox *checkOf(QWidget *cell)
-{
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
-}
-
-QLineEdit *editOf(QWidget *cell)
-{
-    return cell ? cell->findChild<QLineEdit *>() : nullptr;
-}
-
 QByteArray pduBytes(const QString &text, int limit)
 {
     QByteArray b = hexTextToBytes(text);
     if (limit >= 0 && b.size() > limit)
         b.truncate(limit);
     return b;
-}
-
-QString dataText(const QByteArray &d)
-{
-    return bytesToHexText(reinterpret_cast<const quint8 *>(d.constData()), d.size(), 2);
 }
 
 } // namespace
@@ -159,9 +129,6 @@ void FormLINUDS::buildForm()
     auto *listRow = new QHBoxLayout;
     m_listEdit = new QToolButton(right);
     m_listEdit->setObjectName(QStringLiteral("toolButtonListEdit"));
-    m_listEdit->setText(tr("列表操作"));
-    m_listEdit->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    m_listEdit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sendTimes = new QSpinBox(right);
     m_sendTimes->setObjectName(QStringLiteral("spinBoxSendTimes"));
     m_sendTimes->setRange(-1, 100000000);
@@ -214,6 +181,7 @@ void FormLINUDS::buildForm()
     logRow->addWidget(m_clearLog);
     v->addLayout(logRow);
     splitter->setSizes({310, 1319});
+    m_logPane.reset(new UdsLogPane(this, m_log, m_saveLog));
 
     connect(m_send, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonSend_clicked);
     connect(m_addToList, &QPushButton::clicked, this, &FormLINUDS::on_pushButtonAddToList_clicked);
@@ -227,22 +195,7 @@ void FormLINUDS::buildForm()
 
 void FormLINUDS::buildListMenu()
 {
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (FormLINUDS::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormLINUDS::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(tr("Ctrl+U")), &FormLINUDS::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormLINUDS::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormLINUDS::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormLINUDS::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormLINUDS::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormLINUDS::ActImport_triggered);
-    add(tr("导出"), QKeySequence(tr("Ctrl+S")), &FormLINUDS::ActExport_triggered);
-    m_listEdit->setMenu(m_listMenu);
-    m_listEdit->setPopupMode(QToolButton::MenuButtonPopup);
+    m_listMenu = UdsListTable::buildListMenu(this, m_table, m_listEdit);
 }
 
 void FormLINUDS::ReadUDSServiceToList(QStandardItemModel *model)
@@ -272,26 +225,10 @@ void FormLINUDS::on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgL
 
 void FormLINUDS::takeService(const QModelIndex &index)
 {
-    const bool raw = !index.isValid() || (!index.parent().isValid() && index.row() == 0);
-    if (raw) {
-        m_requestPdu->clear();
-        m_responsePdu->clear();
-        m_serviceName.clear();
-        return;
-    }
-    const QString text = index.data().toString();
-    QString sid;
-    if (index.parent().isValid()) {
-        sid = index.parent().data().toString().mid(1, 2);
-        const QStringList parts = text.split(QStringLiteral(" - "));
-        m_requestPdu->setText(sid + QLatin1Char(' ') + parts.value(0));
-        m_serviceName = parts.value(1);
-    } else {
-        sid = text.mid(1, 2);
-        m_requestPdu->setText(sid);
-        m_serviceName = text.mid(5);
-    }
-    m_responsePdu->setText(QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper());
+    const UdsServiceCatalogue::TreeChoice c = UdsServiceCatalogue::choiceOf(index);
+    m_requestPdu->setText(c.request);
+    m_responsePdu->setText(c.response);
+    m_serviceName = c.name;
 }
 
 void FormLINUDS::on_treeViewService_clicked(const QModelIndex &index)
@@ -325,15 +262,15 @@ void FormLINUDS::addRowFromV2Fields(const QStringList &f)
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     m_table->setRowHeight(row, 25);
-    m_table->setCellWidget(row, ColSelect, checkCell(f.at(0) == QLatin1String("1")));
+    m_table->setCellWidget(row, ColSelect, UdsListTable::checkCell(f.at(0) == QLatin1String("1")));
     m_table->setItem(row, ColName, new QTableWidgetItem(f.at(1)));
     m_table->setItem(row, ColPdu, new QTableWidgetItem(f.at(2)));
-    m_table->setCellWidget(row, ColSuppress, checkCell(f.at(3) == QLatin1String("1")));
+    m_table->setCellWidget(row, ColSuppress, UdsListTable::checkCell(f.at(3) == QLatin1String("1")));
     QStringList check = f.at(4).split(QLatin1Char(' '));
     const bool checked = check.takeFirst() == QLatin1String("1");
     auto *expected = new QLineEdit(check.join(QLatin1Char(' ')));
     expected->setStyleSheet(QLatin1String(kCheckEditStyle));
-    m_table->setCellWidget(row, ColCheck, checkCell(checked, expected));
+    m_table->setCellWidget(row, ColCheck, UdsListTable::checkCell(checked, expected));
     m_table->setItem(row, ColDelay, new QTableWidgetItem(f.at(5)));
 }
 
@@ -349,10 +286,10 @@ LinUdsListFile::Rows FormLINUDS::tableRows() const
     LinUdsListFile::Rows rows;
     for (int r = 0; r < m_table->rowCount(); ++r) {
         auto text = [&](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text() : QString(); };
-        const QCheckBox *sel = checkOf(m_table->cellWidget(r, ColSelect));
-        const QCheckBox *sup = checkOf(m_table->cellWidget(r, ColSuppress));
-        const QCheckBox *chk = checkOf(m_table->cellWidget(r, ColCheck));
-        const QLineEdit *exp = editOf(m_table->cellWidget(r, ColCheck));
+        const QCheckBox *sel = UdsListTable::checkOf(m_table->cellWidget(r, ColSelect));
+        const QCheckBox *sup = UdsListTable::checkOf(m_table->cellWidget(r, ColSuppress));
+        const QCheckBox *chk = UdsListTable::checkOf(m_table->cellWidget(r, ColCheck));
+        const QLineEdit *exp = UdsListTable::editOf(m_table->cellWidget(r, ColCheck));
         rows << QStringList{sel && sel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), text(ColName),
                             text(ColPdu), sup && sup->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
                             QStringLiteral("%1 %2").arg(chk && chk->isChecked() ? 1 : 0).arg(exp ? exp->text() : QString()),
@@ -418,54 +355,38 @@ void FormLINUDS::on_toolButtonListEdit_clicked()
 
 void FormLINUDS::ActSelectAll_triggered()
 {
-    for (int r = 0; r < m_table->rowCount(); ++r)
-        if (QCheckBox *b = checkOf(m_table->cellWidget(r, ColSelect)))
-            b->setChecked(true);
+    UdsListTable::checkAll(m_table, ColSelect);
 }
 
 void FormLINUDS::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < m_table->rowCount(); ++r)
-        if (QCheckBox *b = checkOf(m_table->cellWidget(r, ColSelect)))
-            b->setChecked(!b->isChecked());
+    UdsListTable::invertAll(m_table, ColSelect);
 }
 
-// Moves and deletes work on the rows in memory, then store the list: a list
-// file that cannot be written never brings stale rows back.
+UdsListTable::RowAccess FormLINUDS::rowAccess()
+{
+    return {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
+            [this] { storeList(); }};
+}
+
 void FormLINUDS::ActMoveUp_triggered()
 {
-    LinUdsListFile::Rows rows = tableRows();
-    LinUdsListFile::moveTickedUp(rows);
-    setRows(rows);
-    storeList();
+    UdsListTable::moveTickedUp(rowAccess());
 }
 
 void FormLINUDS::ActMoveDown_triggered()
 {
-    LinUdsListFile::Rows rows = tableRows();
-    LinUdsListFile::moveTickedDown(rows);
-    setRows(rows);
-    storeList();
+    UdsListTable::moveTickedDown(rowAccess());
 }
 
 void FormLINUDS::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    LinUdsListFile::Rows rows = tableRows();
-    LinUdsListFile::removeTicked(rows);
-    setRows(rows);
-    storeList();
+    UdsListTable::deleteTicked(this, rowAccess());
 }
 
 void FormLINUDS::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    m_table->setRowCount(0);
-    storeList();
+    UdsListTable::clearAll(this, rowAccess());
 }
 
 void FormLINUDS::ActImport_triggered()
@@ -594,114 +515,38 @@ void FormLINUDS::on_udsResult(int DevHandle, char LINIndex, int status, LIN_UDS_
 {
     if (!m_haveDevice || DevHandle != m_devState.DevHandle || int(LINIndex) != m_linIndex)
         return;
-    if (msg.IsRequest)
-        ++m_testNum;
-    const QString time = QDateTime::fromMSecsSinceEpoch(msg.TimeStamp).toString(QStringLiteral("hh:mm:ss.zzz"));
-    QString prefix = msg.IsRequest ? QStringLiteral("SID =") : QStringLiteral("RSID=");
-    if (!msg.Data.isEmpty())
-        prefix += QStringLiteral("%1 ").arg(uint8_t(msg.Data.at(0)), 2, 16, QLatin1Char('0')).toUpper();
-    QString data = QStringLiteral("DATA=");
-    if (msg.Data.size() >= 2) {
-        const QByteArray rest = msg.Data.mid(1);
-        data += dataText(rest);
-        if (m_showStr->isChecked())
-            data += QLatin1Char('[')
-                    + bytesToPrintable(reinterpret_cast<const quint8 *>(rest.constData()), rest.size())
-                    + QLatin1Char(']');
-    }
-    const QColor black(0, 0, 0), red(255, 0, 0), blue(0, 0, 180), green(0, 128, 0);
-    QTextCursor cursor = m_log->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    m_log->setTextCursor(cursor);
-    m_log->setTextColor(black);
-    m_log->append(QStringLiteral("[%1]").arg(time) + (msg.IsRequest ? tr("请求:") : tr("应答:")));
-    auto add = [&](const QString &text, const QColor &colour) {
-        m_log->moveCursor(QTextCursor::End);
-        m_log->setTextColor(colour);
-        m_log->insertPlainText(text);
-    };
-    if (status < 0) {
-        add(udsResultText(status), red);
-        if (!msg.IsRequest && msg.CheckResponse)
-            ++m_notPassNum;
-    } else if (!msg.CheckResponse) {
-        add(prefix, blue);
-        add(data, msg.IsRequest ? blue : green);
-        if (!msg.IsRequest)
-            ++m_noCheckNum;
-    } else if (!msg.IsRequest) {
-        const bool equal = msg.Data == msg.ExpectedResponse;
-        if (equal)
-            ++m_passNum;
-        else
-            ++m_notPassNum;
-        add(prefix, blue);
-        add(data, equal ? green : red);
-    } else {
-        add(prefix, blue);
-        add(data, blue);
-    }
+    m_logPane->appendLine(m_resultLog.add(status, msg, m_showStr->isChecked(), LinUdsResultLog::RequestData::Blue));
     showCounters();
-    if (m_realTimeLog && m_realTimeLog->isOpen()) {
-        const QString plain = m_log->toPlainText();
-        m_realTimeLog->write((plain.mid(plain.lastIndexOf(QLatin1Char('\n')) + 1) + QLatin1Char('\n')).toUtf8());
-        m_realTimeLog->flush();
-    }
 }
 
 void FormLINUDS::showCounters()
 {
-    m_testLabel->setText(QString::number(m_testNum));
-    m_passLabel->setText(QString::number(m_passNum));
-    m_notPassLabel->setText(QString::number(m_notPassNum));
-    m_noCheckLabel->setText(QString::number(m_noCheckNum));
+    const UdsResultLog::Counters &c = m_resultLog.counters();
+    m_testLabel->setText(QString::number(c.tests));
+    m_passLabel->setText(QString::number(c.passed));
+    m_notPassLabel->setText(QString::number(c.notPassed));
+    m_noCheckLabel->setText(QString::number(c.unchecked));
 }
 
 void FormLINUDS::on_pushButtonReset_clicked()
 {
-    m_testNum = m_passNum = m_notPassNum = m_noCheckNum = 0;
+    m_resultLog.resetCounters();
     showCounters();
 }
 
 void FormLINUDS::on_pushButtonClearLog_clicked()
 {
-    m_log->clear();
+    m_logPane->clear();
 }
 
 void FormLINUDS::on_pushButtonExportLog_clicked()
 {
-    FileDialogEx dialog(this, tr("保存数据"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString path = dialog.getSaveFileName();
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
-        || f.write(m_log->toPlainText().toUtf8()) < 0) {
-        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
-    }
+    m_logPane->exportLog();
 }
 
 void FormLINUDS::on_pushButtonSaveLog_clicked()
 {
-    if (m_realTimeLog) {
-        m_saveLog->setText(tr("实时保存"));
-        m_realTimeLog.reset();
-        return;
-    }
-    FileDialogEx dialog(this, tr("保存数据"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
-    const QString path = dialog.getSaveFileName();
-    if (path.isEmpty())
-        return;
-    std::unique_ptr<QFile> f(new QFile(path));
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        // Not saving: the button stays as it was and the user learns why.
-        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    f->write(m_log->toPlainText().toUtf8());
-    f->flush();
-    m_realTimeLog = std::move(f);
-    m_saveLog->setText(tr("停止保存"));
+    m_logPane->toggleRealTimeSave();
 }
 
 // ------------------------------------------------------------------ events

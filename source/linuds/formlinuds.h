@@ -18,9 +18,10 @@
 #include "devstate.h"
 #include "linudslistfile.h"
 #include "linudsmsg.h"
+#include "udslisttable.h"
+#include "linudsresultlog.h"
 #include "linudssetting.h"
 
-#include <QFile>
 #include <QWidget>
 
 #include <memory>
@@ -38,6 +39,7 @@ class QTextBrowser;
 class QToolButton;
 class QTreeView;
 class ThreadSendUSDLINData;
+class UdsLogPane;
 
 class FormLINUDS : public QWidget
 {
@@ -58,10 +60,10 @@ public:
     QString listFilePath() const { return m_listFilePath; }
 
     // State for tests.
-    int testCount() const { return m_testNum; }
-    int passCount() const { return m_passNum; }
-    int notPassCount() const { return m_notPassNum; }
-    int noCheckCount() const { return m_noCheckNum; }
+    int testCount() const { return m_resultLog.counters().tests; }
+    int passCount() const { return m_resultLog.counters().passed; }
+    int notPassCount() const { return m_resultLog.counters().notPassed; }
+    int noCheckCount() const { return m_resultLog.counters().unchecked; }
     LIN_UDSSetting setting() const { return m_setting; }
     ThreadSendUSDLINData *thread() const { return m_thread.get(); }
     int devHandle() const { return m_devState.DevHandle; }
@@ -107,6 +109,7 @@ private:
     void takeService(const QModelIndex &index);
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
+    UdsListTable::RowAccess rowAccess();
     LIN_UDS_MSG baseMessage() const;
     bool confirmKeyLibrary();
     void startThread(const QList<LIN_UDS_MSG> &list, int passes);
@@ -121,8 +124,8 @@ private:
     QString m_serviceName;
     QString m_listFilePath;
     std::unique_ptr<ThreadSendUSDLINData> m_thread;
-    int m_testNum = 0, m_passNum = 0, m_notPassNum = 0, m_noCheckNum = 0;
-    std::unique_ptr<QFile> m_realTimeLog;
+    LinUdsResultLog m_resultLog;
+    std::unique_ptr<UdsLogPane> m_logPane;
 
     QStandardItemModel *m_serviceModel = nullptr;
     QTreeView *m_tree = nullptr;

@@ -68,6 +68,22 @@ NodeBootEngine::ScanResult NodeBootRunner::scan(QWidget *owner, QTableWidget *ta
     return result;
 }
 
+void NodeBootRunner::reportScan(QWidget *owner, const NodeBootEngine::ScanResult &result, const QStringList &busFailure)
+{
+    const QString newline = QStringLiteral("\r\n");
+    if (result.end == NodeBootEngine::ScanEnd::BusFailure) {
+        Prompter::warning(owner, tr("警告"), busFailure.join(newline), QMessageBox::Ok);
+    } else if (result.end == NodeBootEngine::ScanEnd::Done && !result.found) {
+        Prompter::warning(owner, tr("警告"),
+                          QStringList{tr("没有扫描到节点！"), tr("1，请确定节点地址是在设置的节点地址范围？"),
+                                      tr("2，请确定从节点是否按照协议要求格式返回节点信息？"),
+                                      tr("3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？"),
+                                      tr("4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？")}
+                              .join(newline),
+                          QMessageBox::Ok);
+    }
+}
+
 NodeBootEngine::Outcome NodeBootRunner::download(QWidget *owner, QTableWidget *table, NodeBootClient &client,
                                                  const QVector<NodeBootEngine::Node> &nodes,
                                                  const QVector<NodeBootEngine::Block> &blocks,

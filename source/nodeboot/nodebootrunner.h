@@ -9,6 +9,7 @@
 #include "nodebootengine.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <functional>
 
 class QTableWidget;
@@ -24,6 +25,12 @@ public:
     static NodeBootEngine::ScanResult scan(QWidget *owner, QTableWidget *table, NodeBootClient &client,
                                            const NodeBootEngine::ScanOptions &options,
                                            const std::function<QString(uint8_t nad)> &addressText);
+
+    // The warning after a scan, titled "警告", lines joined by CR LF: the
+    // bus's own `busFailure` lines when the bus failed, the checklist of a
+    // scan that found nothing when it ran to its end without a node; nothing
+    // else (a cancelled scan, or nodes found).
+    static void reportScan(QWidget *owner, const NodeBootEngine::ScanResult &result, const QStringList &busFailure);
 
     // Download: progress "正在更新固件..." over the image size from the
     // data phase on; warnings in message boxes titled "警告".

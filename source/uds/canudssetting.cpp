@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <type_traits>
+
 bool operator==(const CAN_UDSSetting &a, const CAN_UDSSetting &b)
 {
     return a.ReqMsgType == b.ReqMsgType && a.ReqMaxDLC == b.ReqMaxDLC && a.ResMsgType == b.ResMsgType
@@ -54,65 +56,65 @@ quint64 num(const QSettings &s, const char *field, quint64 def)
     return readSettingUnsigned(s, key(field), def);
 }
 
+// Calls visit(field name, field) for every numeric field of the record.
+template <typename Record, typename Visit>
+void eachNumber(Record &r, Visit visit)
+{
+    visit("ReqMsgType", r.ReqMsgType);
+    visit("ReqMaxDLC", r.ReqMaxDLC);
+    visit("ResMsgType", r.ResMsgType);
+    visit("ResMaxDLC", r.ResMaxDLC);
+    visit("AddrFormats", r.AddrFormats);
+    visit("PhyAddr", r.PhyAddr);
+    visit("FuncAddr", r.FuncAddr);
+    visit("RespAddr", r.RespAddr);
+    visit("AddrExt", r.AddrExt);
+    visit("TimeOutMs", r.TimeOutMs);
+    visit("TesterPresentAddrType", r.TesterPresentAddrType);
+    visit("TesterPresentTimeMs", r.TesterPresentTimeMs);
+    visit("UDSSTmin", r.UDSSTmin);
+    visit("UDSBlockSize", r.UDSBlockSize);
+    visit("UDSFillByte", r.UDSFillByte);
+    visit("UDSN_Bs", r.UDSN_Bs);
+    visit("UDSN_Cr", r.UDSN_Cr);
+    visit("UDSN_As", r.UDSN_As);
+    visit("UDSN_Ar", r.UDSN_Ar);
+}
+
 } // namespace
 
 void load(const QSettings &s, CAN_UDSSetting *r, uint8_t *reqAddrType)
 {
-    const CAN_UDSSetting d;
-    r->ReqMsgType = uint8_t(num(s, "ReqMsgType", d.ReqMsgType));
-    r->ReqMaxDLC = uint8_t(num(s, "ReqMaxDLC", d.ReqMaxDLC));
-    r->ResMsgType = uint8_t(num(s, "ResMsgType", d.ResMsgType));
-    r->ResMaxDLC = uint8_t(num(s, "ResMaxDLC", d.ResMaxDLC));
-    r->AddrFormats = uint8_t(num(s, "AddrFormats", d.AddrFormats));
-    r->PhyAddr = uint32_t(num(s, "PhyAddr", d.PhyAddr));
-    r->FuncAddr = uint32_t(num(s, "FuncAddr", d.FuncAddr));
-    r->RespAddr = uint32_t(num(s, "RespAddr", d.RespAddr));
-    r->AddrExt = uint8_t(num(s, "AddrExt", d.AddrExt));
-    r->TimeOutMs = uint32_t(num(s, "TimeOutMs", d.TimeOutMs));
-    r->DllFileSetting = s.value(key("DllFileSetting")).toString();
-    r->SeedEx = s.value(key("SeedEx")).toString();
-    r->TesterPresentEnabled = readSettingBool(s, key("TesterPresentEnabled"), d.TesterPresentEnabled);
-    r->TesterPresentAddrType = uint8_t(num(s, "TesterPresentAddrType", d.TesterPresentAddrType));
-    r->TesterPresentTimeMs = int32_t(uint32_t(num(s, "TesterPresentTimeMs", quint64(d.TesterPresentTimeMs))));
-    r->TesterPresentNoResp = readSettingBool(s, key("TesterPresentNoResp"), d.TesterPresentNoResp);
-    r->TesterPresentPara = storedPduToBytes(s.value(key("TesterPresentPara")).toString());
-    r->UDSSTmin = uint8_t(num(s, "UDSSTmin", d.UDSSTmin));
-    r->UDSBlockSize = uint8_t(num(s, "UDSBlockSize", d.UDSBlockSize));
-    r->UDSFillByte = uint8_t(num(s, "UDSFillByte", d.UDSFillByte));
-    r->UDSN_Bs = uint32_t(num(s, "UDSN_Bs", d.UDSN_Bs));
-    r->UDSN_Cr = uint32_t(num(s, "UDSN_Cr", d.UDSN_Cr));
-    r->UDSN_As = uint32_t(num(s, "UDSN_As", d.UDSN_As));
-    r->UDSN_Ar = uint32_t(num(s, "UDSN_Ar", d.UDSN_Ar));
+    // The defaults stand for missing keys; a number keeps the bits its field
+    // holds (the signed time stored as its 32-bit pattern).
+    CAN_UDSSetting read;
+    eachNumber(read, [&s](const char *field, auto &value) {
+        using T = std::decay_t<decltype(value)>;
+        value = T(uint32_t(num(s, field, quint64(uint32_t(value)))));
+    });
+    read.DllFileSetting = s.value(key("DllFileSetting")).toString();
+    read.SeedEx = s.value(key("SeedEx")).toString();
+    read.TesterPresentEnabled = readSettingBool(s, key("TesterPresentEnabled"), read.TesterPresentEnabled);
+    read.TesterPresentNoResp = readSettingBool(s, key("TesterPresentNoResp"), read.TesterPresentNoResp);
+    read.TesterPresentPara = storedPduToBytes(s.value(key("TesterPresentPara")).toString());
+    *r = read;
     if (reqAddrType)
         *reqAddrType = uint8_t(readSettingUnsigned(s, QLatin1String(ReqAddrTypeKey), 0));
 }
 
 void save(QSettings &s, const CAN_UDSSetting &r, uint8_t reqAddrType)
 {
-    s.setValue(key("ReqMsgType"), uint(r.ReqMsgType));
-    s.setValue(key("ReqMaxDLC"), uint(r.ReqMaxDLC));
-    s.setValue(key("ResMsgType"), uint(r.ResMsgType));
-    s.setValue(key("ResMaxDLC"), uint(r.ResMaxDLC));
-    s.setValue(key("AddrFormats"), int(r.AddrFormats));
-    s.setValue(key("PhyAddr"), uint(r.PhyAddr));
-    s.setValue(key("FuncAddr"), uint(r.FuncAddr));
-    s.setValue(key("RespAddr"), uint(r.RespAddr));
-    s.setValue(key("AddrExt"), uint(r.AddrExt));
-    s.setValue(key("TimeOutMs"), uint(r.TimeOutMs));
+    eachNumber(r, [&s](const char *field, const auto &value) {
+        if (std::is_signed<std::decay_t<decltype(value)>>::value)
+            s.setValue(key(field), int(value));
+        else
+            s.setValue(key(field), uint(value));
+    });
     s.setValue(key("DllFileSetting"), r.DllFileSetting);
     s.setValue(key("SeedEx"), r.SeedEx);
     s.setValue(key("TesterPresentEnabled"), r.TesterPresentEnabled);
-    s.setValue(key("TesterPresentAddrType"), int(r.TesterPresentAddrType));
-    s.setValue(key("TesterPresentTimeMs"), int(r.TesterPresentTimeMs));
     s.setValue(key("TesterPresentNoResp"), r.TesterPresentNoResp);
     s.setValue(key("TesterPresentPara"), bytesToHex(r.TesterPresentPara));
-    s.setValue(key("UDSSTmin"), uint(r.UDSSTmin));
-    s.setValue(key("UDSBlockSize"), uint(r.UDSBlockSize));
-    s.setValue(key("UDSFillByte"), uint(r.UDSFillByte));
-    s.setValue(key("UDSN_Bs"), uint(r.UDSN_Bs));
-    s.setValue(key("UDSN_Cr"), uint(r.UDSN_Cr));
-    s.setValue(key("UDSN_As"), uint(r.UDSN_As));
-    s.setValue(key("UDSN_Ar"), uint(r.UDSN_Ar));
     s.setValue(QLatin1String(ReqAddrTypeKey), uint(reqAddrType));
     s.sync();
 }

@@ -1,5 +1,6 @@
 #include "seedkeyprompt.h"
 
+#include "filedialogex.h"
 #include "prompter.h"
 #include "seedkey.h"
 
@@ -47,4 +48,23 @@ bool SeedKeyPrompt::confirmLibrary(QWidget *parent, const QString &path)
         return false;
     SeedKey::approve(path);
     return true;
+}
+
+QString SeedKeyPrompt::chooseLibrary(QWidget *parent)
+{
+    FileDialogEx dialog(parent, tr("打开文件"), QString(),
+                        QStringLiteral("Shared library (*.so);;Dynamic Link Library (*.dll);;Any file (*)"));
+    const QString path = dialog.getOpenFileName();
+    if (path.isEmpty())
+        return QString();
+    // The user picked this file: its path is seen, it may be loaded.
+    SeedKey::approve(path);
+    if (SeedKey::hasKeyExport(path))
+        return path;
+    Prompter::warning(parent, tr("警告"),
+                      tr("获取库加密函数失败！要求函数原型为：\nint GenerateKeyEx(const unsigned char* ipSeedArray,"
+                         "unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,"
+                         "unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* "
+                         "oActualKeyArraySize);"));
+    return QString();
 }

@@ -31,6 +31,13 @@ public:
     // Asks for the console's library; true when there is no library to load
     // (the run reports that), it is approved already, or the user accepts.
     static bool confirmLibrary(QWidget *parent, const QString &path);
+
+    // The key-library chooser of the UDS settings dialogs and send-list
+    // pages: asks for a file, which counts as seen (approved); a library
+    // that exports one of the three key functions is returned; otherwise the
+    // warning naming the required prototype, and "" (also when no file was
+    // chosen).
+    static QString chooseLibrary(QWidget *parent);
 };
 
 #endif // SEEDKEYPROMPT_H

@@ -1,5 +1,7 @@
 #include "udsservicecatalogue.h"
 
+#include <QModelIndex>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -144,6 +146,28 @@ Result readToModel(QStandardItemModel *model, const QString &path)
         model->appendRow(row);
     }
     return r;
+}
+
+TreeChoice choiceOf(const QModelIndex &index)
+{
+    TreeChoice c;
+    if (!index.isValid() || (!index.parent().isValid() && index.row() == 0))
+        return c;
+    c.raw = false;
+    const QString text = index.data().toString();
+    QString sid;
+    if (index.parent().isValid()) {
+        sid = index.parent().data().toString().mid(1, 2);
+        const QStringList parts = text.split(QStringLiteral(" - "));
+        c.request = sid + QLatin1Char(' ') + parts.value(0);
+        c.name = parts.value(1);
+    } else {
+        sid = text.mid(1, 2);
+        c.request = sid;
+        c.name = text.mid(5);
+    }
+    c.response = QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper();
+    return c;
 }
 
 } // namespace UdsServiceCatalogue

@@ -19,6 +19,7 @@
 #include <QString>
 
 class QByteArray;
+class QModelIndex;
 class QStandardItemModel;
 
 namespace UdsServiceCatalogue {
@@ -68,6 +69,20 @@ QString subServiceText(const SubService &sub);
 // as its children) to `model`, without clearing it or setting a header.
 // Returns what reading the file gave; problems are logged.
 Result readToModel(QStandardItemModel *model, const QString &path = defaultPath());
+
+// What a click on a row of such a model puts into a console's request
+// editor: the row "原始报文" (or no row) clears it; a service gives its ID as
+// the request, a sub-service the ID and the sub-service's text before
+// " - "; the expected positive response is the ID + 0x40; the name is the
+// text after the ID, or after " - ".
+struct TreeChoice
+{
+    bool raw = true;
+    QString request;
+    QString response;
+    QString name;
+};
+TreeChoice choiceOf(const QModelIndex &index);
 
 } // namespace UdsServiceCatalogue
 

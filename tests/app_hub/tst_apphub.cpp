@@ -527,6 +527,7 @@ void TestAppHub::menuTable()
         "发送数据/发送LIN数据|LDF列表发送|on",
         "发送数据/发送LIN数据|LDF列表发送(信号变化)|on",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
+        "发送数据/发送LIN数据|LIN UDS列表发送|on",
         "发送数据/发送LIN数据|数据回放|off",
         "发送数据/发送LIN数据|列表文件发送|off",
         "发送数据/发送LIN数据|设置从机响应数据|on",

@@ -18,6 +18,7 @@
 #include "testenv.h"
 #include "threadautosavecan.h"
 #include "traceemitter.h"
+#include "tracetestkit.h"
 #include "usermodel.h"
 
 #include <QAction>
@@ -42,16 +43,7 @@ const qint32 kHandle = 0x5300A1F2;
 
 DEV_STATE device(bool fd)
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = fd ? QStringLiteral("KQV0503") : QStringLiteral("KQV0401");
-    d.CANFDSupport = fd ? 1 : 0;
-    d.CANChannelNum = 2;
-    d.CANChStarted[0] = d.CANChStarted[1] = 1;
-    d.CANBusType[0] = d.CANBusType[1] = 1;
-    for (int i = 0; i < 4; ++i)
-        d.CANStartTime[i] = 1797397084250;
-    return d;
+    return TraceTestKit::canDevice(kHandle, fd, 2);
 }
 
 std::shared_ptr<const CANFormatter> formatter(bool fd)
@@ -83,33 +75,12 @@ QList<CANFD_MSG> traffic(int n, bool errors = false)
 
 AUTO_SAVE_SETTING setting(const QString &dir, const QString &type, int saveType = 1, int perFile = 100)
 {
-    AUTO_SAVE_SETTING s;
-    s.AutoSaveFlag = true;
-    s.SaveType = uint8_t(saveType);
-    s.SaveTime = 1;
-    s.FileDir = dir;
-    s.FileName = QStringLiteral("run");
-    s.FileSuffix = 1;
-    s.FileSn = 1;
-    s.FileTypeStr = type;
-    s.SaveMsgMaxNum = perFile;
-    return s;
+    return TraceTestKit::autoSaveSetting(dir, QStringLiteral("run"), type, perFile, saveType, 1);
 }
 
 QList<CANFD_MSG> readBack(const QString &file)
 {
-    QList<CANFD_MSG> frames;
-    ListSink<CANFD_MSG> sink(frames);
-    TraceProgress progress;
-    CANFileConverter::readTrace(file, true, sink, progress);
-    return frames;
-}
-
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return TraceTestKit::readBack<CANFD_MSG, CANFileConverter>(file);
 }
 
 // A millisecond clock the test moves.
@@ -198,7 +169,7 @@ void TestCanAutoSave::countSplit()
     const int expected[3] = {100, 100, 50};
     for (int f = 0; f < 3; ++f) {
         const QString file = t.files().at(f);
-        const QByteArray bytes = contents(file);
+        const QByteArray bytes = TraceTestKit::fileBytes(file);
         if (type == QLatin1String(".csv") || type == QLatin1String(".txt"))
             QCOMPARE(bytes.count('\n') - 2, expected[f]); // the reader skips error rows
         else
@@ -220,7 +191,7 @@ void TestCanAutoSave::countSplit()
     if (type == QLatin1String(".cdat"))
         QCOMPARE(readBack(t.files().at(0)).at(9).ID, kCanErrorId);
     else if (keepsErrors)
-        QVERIFY(contents(t.files().at(0)).split('\n').at(11).startsWith("10,")); // the error row
+        QVERIFY(TraceTestKit::fileBytes(t.files().at(0)).split('\n').at(11).startsWith("10,")); // the error row
     QCOMPARE(t.recordsWritten(), qint64(250));
 }
 
@@ -263,7 +234,7 @@ void TestCanAutoSave::timeSplitOnlyWithFrames()
     QCOMPARE(readBack(t.files().at(0)).size(), 10);
     QCOMPARE(readBack(t.files().at(1)).size(), 20);
     for (const QString &f : t.files())
-        QVERIFY(contents(f).endsWith("End TriggerBlock\r\n"));
+        QVERIFY(TraceTestKit::fileBytes(f).endsWith("End TriggerBlock\r\n"));
 }
 
 void TestCanAutoSave::sampling()
@@ -382,7 +353,7 @@ void TestCanAutoSave::blfTimesAndClassicRaw()
     classic.on_gotNewData(kHandle, 0, QList<CAN_MSG>{c, c, c});
     classic.stopSave();
     QVERIFY(classic.wait(10000));
-    const QByteArray raw = contents(classic.files().first());
+    const QByteArray raw = TraceTestKit::fileBytes(classic.files().first());
     QCOMPARE(raw.size(), 256 + 3 * 20);
     QVERIFY(raw.startsWith("KQV0401"));
 }

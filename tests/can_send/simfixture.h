@@ -4,10 +4,7 @@
 // Simulated adapters for the CAN send tests: a device whose CAN1 and CAN2
 // are wired together, both initialised and receiving, and its DEV_STATE.
 
-#include "deviceservice.h"
-#include "devstate.h"
-#include "podlink.h"
-#include "podlink_sim.h"
+#include "../support/simdevice.h"
 
 #include <QtGlobal>
 
@@ -29,17 +26,7 @@ inline DEV_STATE device(uint32_t handle, bool canfd, uint32_t firmware = 0x01080
     desc.linChannels = 2;
     desc.firmware = firmware;
     desc.echo = echo;
-    std::string error;
-    if (!podsim::createDevice(desc, &error))
-        qFatal("createDevice: %s", error.c_str());
-    DEV_STATE d;
-    d.DevHandle = int32_t(handle);
-    d.ModelName = QString::fromStdString(podsim::modelName(handle));
-    d.CANFDSupport = canfd;
-    d.CANChannelNum = 2;
-    d.LINChannelNum = 2;
-    d.DeviceInfo.FirmwareVersion = firmware;
-    d.DevOpened = (DEV_OpenUsb(d.DevHandle) & 0xFF) ? 1 : 0;
+    DEV_STATE d = SimDevice::open(desc);
     for (int ch = 0; ch < 2; ++ch) {
         bool ok;
         if (canfd) {
@@ -65,32 +52,17 @@ inline DEV_STATE device(uint32_t handle, bool canfd, uint32_t firmware = 0x01080
 // Everything queued on a channel.
 inline std::vector<CANFD_MSG> drainFd(const DEV_STATE &d, int ch)
 {
-    std::vector<CANFD_MSG> all;
-    CANFD_MSG buf[1000];
-    int n;
-    while ((n = CANFD_GetMsg(d.DevHandle, uint8_t(ch), buf, 1000)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<CANFD_MSG, 1000>(
+        [&](CANFD_MSG *buf, int n) { return CANFD_GetMsg(d.DevHandle, uint8_t(ch), buf, n); });
 }
 
 inline std::vector<CAN_MSG> drainCan(const DEV_STATE &d, int ch)
 {
-    std::vector<CAN_MSG> all;
-    CAN_MSG buf[1000];
-    int n;
-    while ((n = CAN_GetMsgWithSize(d.DevHandle, uint8_t(ch), buf, 1000)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<CAN_MSG, 1000>(
+        [&](CAN_MSG *buf, int n) { return CAN_GetMsgWithSize(d.DevHandle, uint8_t(ch), buf, n); });
 }
 
-// Reconnect waits of the device service on the simulator's virtual clock.
-inline void useVirtualDeviceClock()
-{
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
-}
+using SimDevice::useVirtualDeviceClock;
 
 } // namespace SimFixture
 

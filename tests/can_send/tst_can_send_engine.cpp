@@ -130,7 +130,8 @@ private slots:
     void simulatorEchoModes();
 
 private:
-    std::unique_ptr<VirtualSendClock> clock;
+    std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
+    VirtualSendClock *clock = nullptr;
 };
 
 void TestCanSendEngine::initTestCase()
@@ -140,20 +141,14 @@ void TestCanSendEngine::initTestCase()
 
 void TestCanSendEngine::init()
 {
-    podsim::reset();
-    clock = std::make_unique<VirtualSendClock>();
-    // Reconnect polls follow the virtual clock too.
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    sim = std::make_unique<SimDevice::Session>();
+    clock = sim->clock.get();
 }
 
 void TestCanSendEngine::cleanup()
 {
-    clock.reset();
-    DeviceService::resetTimingsAndClock();
-    podsim::reset();
+    clock = nullptr;
+    sim.reset();
 }
 
 void TestCanSendEngine::periodSpacesBlocks()

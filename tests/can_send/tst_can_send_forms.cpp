@@ -524,10 +524,7 @@ void TestCanSendForms::hardwareSchedule()
 void TestCanSendForms::unpluggedAdapterWarns()
 {
     clock = std::make_unique<VirtualSendClock>();
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    useVirtualDeviceClock();
     const DEV_STATE d = device(kFdHandle, true);
     FormSendMsg page({d});
     QTest::qWait(30);

@@ -7,6 +7,7 @@
 #include "cantracewriters.h"
 #include "devstate.h"
 #include "testenv.h"
+#include "tracetestkit.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -93,19 +94,10 @@ QByteArray bytesOf(const QList<Rec> &list)
 
 QList<CANFD_MSG> readBack(const QString &path)
 {
-    QList<CANFD_MSG> list;
-    ListSink<CANFD_MSG> sink(list);
-    TraceProgress progress;
-    CANFileConverter::readTrace(path, true, sink, progress);
-    return list;
+    return TraceTestKit::readBack<CANFD_MSG, CANFileConverter>(path);
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using TraceTestKit::fileBytes;
 
 // What a format keeps of a record, time relative to `base`.
 CANFD_MSG expected(CANFD_MSG m, quint64 base, TraceFormat format)

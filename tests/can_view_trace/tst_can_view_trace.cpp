@@ -11,6 +11,7 @@
 #include "scrollbarmapper.h"
 #include "testenv.h"
 #include "threadexporttrace.h"
+#include "tracetestkit.h"
 #include "cantracewriters.h"
 #include "usermodel.h"
 
@@ -30,16 +31,7 @@ const qint32 kHandle = 0x5A000001;
 
 DEV_STATE device(bool fd)
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = fd ? QStringLiteral("KQV0503") : QStringLiteral("KQV0401");
-    d.CANFDSupport = fd ? 1 : 0;
-    d.CANChannelNum = 2;
-    d.CANChStarted[0] = 1;
-    d.CANBusType[0] = 1;
-    for (int i = 0; i < 4; ++i)
-        d.CANStartTime[i] = 1797397084250;
-    return d;
+    return TraceTestKit::canDevice(kHandle, fd, 1);
 }
 
 CANFD_MSG fd(quint32 id, int len, quint8 flags, quint64 t)
@@ -75,22 +67,12 @@ QList<CANFD_MSG> traffic(int n = 12)
 // entry's extension to a name that lacks it).
 QString filterFor(const QString &name)
 {
-    static const char *const entries[] = {"Comma separated value(*.csv)", "BLF Frame Logging Files(*.blf)",
-                                          "Text (*.txt)", "ASCII File(*.asc)", "CAN raw data (*.cdat)",
-                                          "Hyper Text Markup Language (*.html)"};
-    for (const char *e : entries) {
-        const QString entry = QString::fromLatin1(e);
-        if (name.endsWith(entry.mid(entry.indexOf(QLatin1String("(*")) + 2).chopped(1)))
-            return entry;
-    }
-    return QString();
+    return TraceTestKit::saveFilterFor(name, "CAN raw data (*.cdat)");
 }
 
 QByteArray bytesOf(const UserModel *model)
 {
-    QFile f(model->fileName());
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return TraceTestKit::fileBytes(model->fileName());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "testenv.h"
 #include "threadautosavelin.h"
 #include "traceemitter.h"
+#include "tracetestkit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,17 +37,7 @@ const qint32 kHandle = 0x5A000002;
 
 DEV_STATE device()
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = QStringLiteral("KQV0503");
-    d.LINChannelNum = 2;
-    for (int ch = 0; ch < 2; ++ch) {
-        d.LINChBusType[ch] = BUS_LIN;
-        d.LINChStarted[ch] = 1;
-        d.LINStartTime[ch] = 1797397084250;
-    }
-    d.LINConfig[0].MasterMode = 1;
-    return d;
+    return TraceTestKit::linDevice(kHandle);
 }
 
 std::shared_ptr<const LINFormatter> formatter()
@@ -70,33 +61,12 @@ QList<LIN_EX_MSG> traffic(int n, quint8 channel = 0, int first = 0)
 
 AUTO_SAVE_SETTING setting(const QString &dir, const QString &type, int perFile = 100)
 {
-    AUTO_SAVE_SETTING s;
-    s.AutoSaveFlag = true;
-    s.SaveType = 1;
-    s.SaveTime = 10;
-    s.FileDir = dir;
-    s.FileName = QStringLiteral("lin");
-    s.FileSuffix = 1;
-    s.FileSn = 1;
-    s.FileTypeStr = type;
-    s.SaveMsgMaxNum = perFile;
-    return s;
+    return TraceTestKit::autoSaveSetting(dir, QStringLiteral("lin"), type, perFile, 1, 10);
 }
 
 QList<LIN_EX_MSG> readBack(const QString &file)
 {
-    QList<LIN_EX_MSG> frames;
-    ListSink<LIN_EX_MSG> sink(frames);
-    TraceProgress progress;
-    LINFileConverter::readTrace(file, true, sink, progress);
-    return frames;
-}
-
-QByteArray contents(const QString &file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return TraceTestKit::readBack<LIN_EX_MSG, LINFileConverter>(file);
 }
 
 } // namespace
@@ -165,7 +135,7 @@ void TestLinAutoSave::countSplit()
             QCOMPARE(int(quint8(m.Data[0]) | quint8(m.Data[1]) << 8), next);
             ++next;
         }
-        const QByteArray bytes = contents(file);
+        const QByteArray bytes = TraceTestKit::fileBytes(file);
         if (type == QLatin1String(".asc"))
             QVERIFY(bytes.endsWith("End TriggerBlock\r\n"));
         else if (type == QLatin1String(".ldat"))

@@ -7,7 +7,6 @@
 #include "deviceservice.h"
 #include "formlinsendldfchanged.h"
 #include "linsimfixture.h"
-#include "../can_send/simfixture.h"
 #include "metatypes.h"
 #include "scriptedprompter.h"
 #include "sigchangeform.h"
@@ -91,17 +90,10 @@ private slots:
     void initTestCase() { registerCoreMetaTypes(); }
     void init()
     {
-        podsim::reset();
-        clock = std::make_unique<VirtualSendClock>();
-        SimFixture::useVirtualDeviceClock();
+        sim = std::make_unique<SimDevice::Session>();
         QFile::remove(listFile()->fileName());
     }
-    void cleanup()
-    {
-        clock.reset();
-        DeviceService::resetTimingsAndClock();
-        podsim::reset();
-    }
+    void cleanup() { sim.reset(); }
 
     void channelsAndEntries()
     {
@@ -307,7 +299,7 @@ private slots:
         page->listSendButton()->click();
         QCOMPARE(page->listSendButton()->text(), QStringLiteral("停止发送"));
         QVERIFY(page->sendThread());
-        QVERIFY(clock->runUntil([&] { return sent.size() >= 20; }, 10'000'000));
+        QVERIFY(sim->clock->runUntil([&] { return sent.size() >= 20; }, 10'000'000));
         QList<int> levels;
         for (const QList<QVariant> &args : sent)
             for (const LIN_EX_MSG &m : args.at(2).value<QList<LIN_EX_MSG>>())
@@ -323,7 +315,7 @@ private slots:
         // Deleting the page's pattern form mid-send changes nothing for the
         // thread (it holds snapshots), and the page itself goes while sending.
         delete page->shownForm();
-        QVERIFY(clock->advance(50'000));
+        QVERIFY(sim->clock->advance(50'000));
         page.reset();
         QVERIFY(prompter.prompts().isEmpty());
     }
@@ -335,16 +327,16 @@ private slots:
         page.addTreeItem(treeItem(page, 0, 0));
         page.cycleBox()->click();
         page.listSendButton()->click();
-        QVERIFY(clock->advance(30'000));
+        QVERIFY(sim->clock->advance(30'000));
         QVERIFY(podsim::unplug(kHandle));
-        QVERIFY(clock->runUntil([&] { return page.listSendButton()->text() == QStringLiteral("列表发送"); },
+        QVERIFY(sim->clock->runUntil([&] { return page.listSendButton()->text() == QStringLiteral("列表发送"); },
                                 20'000'000));
         QTRY_COMPARE(prompter.prompts().size(), 1);
         QCOMPARE(prompter.texts().at(0), QStringLiteral("设备连接已断开，发送已停止！"));
     }
 
 private:
-    std::unique_ptr<VirtualSendClock> clock;
+    std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
 };
 
 FERRO_TEST_MAIN(TestLinLdfChangePage)

@@ -5,9 +5,7 @@
 // and LIN2 (slave) are wired together at 19200 bit/s, both initialised, and
 // its DEV_STATE as the device dock would hand it over.
 
-#include "devstate.h"
-#include "podlink.h"
-#include "podlink_sim.h"
+#include "simdevice.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -28,16 +26,7 @@ inline DEV_STATE device(uint32_t handle = kHandle, uint32_t firmware = 0x0108000
     desc.canChannels = 2;
     desc.linChannels = 4;
     desc.firmware = firmware;
-    std::string error;
-    if (!podsim::createDevice(desc, &error))
-        qFatal("createDevice: %s", error.c_str());
-    DEV_STATE d;
-    d.DevHandle = int32_t(handle);
-    d.ModelName = QString::fromStdString(podsim::modelName(handle));
-    d.CANChannelNum = 2;
-    d.LINChannelNum = 4;
-    d.DeviceInfo.FirmwareVersion = firmware;
-    d.DevOpened = (DEV_OpenUsb(d.DevHandle) & 0xFF) ? 1 : 0;
+    DEV_STATE d = SimDevice::open(desc);
     for (int ch = 0; ch < 2; ++ch) {
         fillLINPortDefaults(d, ch);
         d.LINConfig[ch].Baudrate = baud;
@@ -78,12 +67,8 @@ inline DEV_STATE virtualDevice()
 // Everything queued on a channel.
 inline std::vector<LIN_EX_MSG> drain(const DEV_STATE &d, int ch)
 {
-    std::vector<LIN_EX_MSG> all;
-    LIN_EX_MSG buf[256];
-    int n;
-    while ((n = LIN_EX_SlaveGetDataEx(d.DevHandle, uint8_t(ch), buf, 256)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<LIN_EX_MSG, 256>(
+        [&](LIN_EX_MSG *buf, int n) { return LIN_EX_SlaveGetDataEx(d.DevHandle, uint8_t(ch), buf, n); });
 }
 
 // The record counts of every call of `function` (its first argument after

@@ -214,7 +214,8 @@ private slots:
     void changeThreadStopsAtOnceAndWaitsOnEmptyList();
 
 private:
-    std::unique_ptr<VirtualSendClock> clock;
+    std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
+    VirtualSendClock *clock = nullptr;
 };
 
 void TestLinSendEngine::initTestCase()
@@ -224,19 +225,14 @@ void TestLinSendEngine::initTestCase()
 
 void TestLinSendEngine::init()
 {
-    podsim::reset();
-    clock = std::make_unique<VirtualSendClock>();
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    sim = std::make_unique<SimDevice::Session>();
+    clock = sim->clock.get();
 }
 
 void TestLinSendEngine::cleanup()
 {
-    clock.reset();
-    DeviceService::resetTimingsAndClock();
-    podsim::reset();
+    clock = nullptr;
+    sim.reset();
 }
 
 // ------------------------------------------------------------ pure models

@@ -136,10 +136,7 @@ void TestLinSendForms::init()
     podsim::reset();
     removeTempLists();
     clock = std::make_unique<VirtualSendClock>();
-    DeviceService::Clock c;
-    c.nowMs = [] { return podsim::nowUs() / 1000; };
-    c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-    DeviceService::setClock(c);
+    SimDevice::useVirtualDeviceClock();
 }
 
 void TestLinSendForms::cleanup()

@@ -9,6 +9,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "tracetestkit.h"
 
 #include <QAction>
 #include <QFile>
@@ -26,17 +27,7 @@ const qint32 kHandle = 0x5A000001;
 
 DEV_STATE device()
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = QStringLiteral("KQV0503");
-    d.LINChannelNum = 2;
-    for (int ch = 0; ch < 2; ++ch) {
-        d.LINChBusType[ch] = BUS_LIN;
-        d.LINChStarted[ch] = 1;
-        d.LINStartTime[ch] = 1797397084250;
-    }
-    d.LINConfig[0].MasterMode = 1;
-    return d;
+    return TraceTestKit::linDevice(kHandle);
 }
 
 QList<LIN_EX_MSG> traffic()
@@ -50,24 +41,15 @@ QList<LIN_EX_MSG> traffic()
     return out;
 }
 
+// The save dialog's filter entry for a file name.
 QString filterFor(const QString &name)
 {
-    static const char *const entries[] = {"Comma separated value(*.csv)", "BLF Frame Logging Files(*.blf)",
-                                          "Text (*.txt)", "ASCII File(*.asc)", "LIN raw data (*.ldat)",
-                                          "Hyper Text Markup Language (*.html)"};
-    for (const char *e : entries) {
-        const QString entry = QString::fromLatin1(e);
-        if (name.endsWith(entry.mid(entry.indexOf(QLatin1String("(*")) + 2).chopped(1)))
-            return entry;
-    }
-    return QString();
+    return TraceTestKit::saveFilterFor(name, "LIN raw data (*.ldat)");
 }
 
 QByteArray bytesOf(const LINUserModel *model)
 {
-    QFile f(model->recordFileName());
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return TraceTestKit::fileBytes(model->recordFileName());
 }
 
 } // namespace

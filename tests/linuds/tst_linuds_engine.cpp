@@ -6,6 +6,7 @@
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
 #include "scriptedprompter.h"
+#include "simlinudsslave.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "testenv.h"
@@ -20,7 +21,7 @@ using namespace podsim;
 
 namespace {
 
-const uint32_t kDev = 0x53000301;
+const uint32_t kDev = SimLinUdsSlave::Handle;
 const char *const kSlave = "slave";
 
 QByteArray hex(const char *text)
@@ -117,23 +118,7 @@ void TestLinUdsEngine::cleanupTestCase()
 
 void TestLinUdsEngine::init()
 {
-    podsim::reset();
-    useVirtualClock(true);
-    DeviceSetup d;
-    d.handle = kDev;
-    d.linChannels = 2;
-    d.canChannels = 2;
-    QVERIFY(createDevice(d));
-    QCOMPARE(DEV_OpenUsb(int(kDev)), 1);
-    QCOMPARE(LIN_EX_Init(int(kDev), 0, 19200, 1), 0);
-    QCOMPARE(addNode("linUdsSlave", kDev, 1, kSlave), std::string(kSlave));
-    LinUdsSlaveConfig link;
-    link.nad = 0x01;
-    QVERIFY(setLinUdsSlaveConfig(kSlave, link));
-    UdsEcuConfig c;
-    QVERIFY(udsEcuConfig(kSlave, &c));
-    c.responseDelayMs = 2;
-    QVERIFY(setUdsEcuConfig(kSlave, c));
+    QVERIFY(SimLinUdsSlave::setUp());
     m_setting = LIN_UDSSetting();
 }
 

@@ -7,11 +7,14 @@
 #include "dialoglinudsbootsetting.h"
 #include "dialogcanudsbootconfig.h"
 #include "formlinuds.h"
+#include "imagefile.h"
 #include "linudssettingstore.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
 #include "scriptedprompter.h"
+#include "simlinudsslave.h"
+#include "namedchild.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
@@ -22,30 +25,22 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
 using namespace podsim;
+using TestEnv::child;
 
 namespace {
 
-const uint32_t kDev = 0x53000401;
+const uint32_t kDev = SimLinUdsSlave::Handle;
 const char *const kSlave = "slave";
 
 DEV_STATE device()
 {
-    DEV_STATE d;
-    d.DevHandle = int(kDev);
-    d.ModelName = QStringLiteral("KQV0503");
-    d.LINChannelNum = 2;
-    d.LINChStarted[0] = 1;
-    d.LINChBusType[0] = BUS_LIN;
-    d.LINConfig[0] = LIN_CONFIG{19200, 1, 1, 13};
-    d.LINChStarted[1] = 1; // slave: not offered
-    d.LINChBusType[1] = BUS_LIN;
-    d.LINConfig[1] = LIN_CONFIG{19200, 0, 1, 13};
-    return d;
+    return SimLinUdsSlave::device();
 }
 
 } // namespace
@@ -64,16 +59,9 @@ private slots:
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
     void programmingWindowRunsSeries();
+    void programmingWindowProgramsSampleFlow();
     void screenshots();
 
-private:
-    template <class T> T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no child %s", name);
-        return c;
-    }
 };
 
 void TestLinUdsWindows::initTestCase()
@@ -90,23 +78,7 @@ void TestLinUdsWindows::cleanupTestCase()
 
 void TestLinUdsWindows::init()
 {
-    podsim::reset();
-    useVirtualClock(true);
-    DeviceSetup d;
-    d.handle = kDev;
-    d.linChannels = 2;
-    d.canChannels = 2;
-    QVERIFY(createDevice(d));
-    QCOMPARE(DEV_OpenUsb(int(kDev)), 1);
-    QCOMPARE(LIN_EX_Init(int(kDev), 0, 19200, 1), 0);
-    QCOMPARE(addNode("linUdsSlave", kDev, 1, kSlave), std::string(kSlave));
-    LinUdsSlaveConfig link;
-    link.nad = 0x01;
-    QVERIFY(setLinUdsSlaveConfig(kSlave, link));
-    UdsEcuConfig c;
-    QVERIFY(udsEcuConfig(kSlave, &c));
-    c.responseDelayMs = 2;
-    QVERIFY(setUdsEcuConfig(kSlave, c));
+    QVERIFY(SimLinUdsSlave::setUp());
 }
 
 void TestLinUdsWindows::addressingDefaultsAndChannels()
@@ -250,6 +222,39 @@ void TestLinUdsWindows::programmingWindowRunsSeries()
     auto settings = openSettings();
     QVERIFY(settings->contains("LINSetting/LINUDSSetting/PhyAddr"));
     QVERIFY(!settings->contains("LINSetting/LINUDSSetting/CheckTpe"));
+}
+
+// The shipped sample flow programs the slave from the window: its memory
+// then holds the image.
+void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
+{
+    // A copy: the window writes edited flows back to their file.
+    QTemporaryDir dir;
+    const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
+    QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("flow.tflash")));
+    QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
+    DialogLINUDSBootloader w({device()});
+    w.setFlowFile(dir.filePath("flow.tflash"));
+    QList<UDS_BOOT_PARA> steps = w.steps();
+    QCOMPARE(steps.size(), 6);
+    QCOMPARE(steps[3].TxFilePara.AppFileName, dir.filePath("lin_app.hex"));
+    steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY); // the library beside the program
+    w.flowEditor()->UDSBootParaList = steps;
+    w.on_ListHaveUpdate();
+    ScriptedPrompter prompter(QMessageBox::Yes); // the library's path is shown once
+    auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
+    run->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 60000);
+    QTRY_COMPARE(run->text(), QStringLiteral("执行"));
+    auto *table = child<QTableWidget>(&w, "tableWidgetBootCmdList");
+    for (int r = 0; r < table->rowCount(); ++r) // every step green
+        QVERIFY2(table->cellWidget(r, 0)->styleSheet().contains(QLatin1String("rgb(0,200,0)")), qPrintable(QString::number(r)));
+    const ImageFile::Result image = ImageFile::readImage(dir.filePath("lin_app.hex"), 1, 0);
+    QCOMPARE(image.blocks.size(), 1);
+    const ImageFile::Block &b = image.blocks.first();
+    const std::vector<uint8_t> mem = udsEcuReadMemory(kSlave, b.start, uint32_t(b.data.size()));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
+    QVERIFY(prompter.prompts().size() == 1);
 }
 
 // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a

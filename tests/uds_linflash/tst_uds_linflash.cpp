@@ -7,6 +7,7 @@
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
 #include "seedkey.h"
+#include "simlinudsslave.h"
 #include "testenv.h"
 #include "threadlinudsbootloader.h"
 #include "udsflashclock.h"
@@ -22,7 +23,7 @@ using namespace UdsSteps;
 
 namespace {
 
-const uint32_t kDev = 0x53000201;
+const uint32_t kDev = SimLinUdsSlave::Handle;
 const char *const kSlave = "slave";
 
 QByteArray hex(const char *text)
@@ -100,19 +101,7 @@ void TestUdsLinFlash::initTestCase()
 
 void TestUdsLinFlash::init()
 {
-    podsim::reset();
-    useVirtualClock(true);
-    DeviceSetup d;
-    d.handle = kDev;
-    d.linChannels = 2;
-    d.canChannels = 2;
-    QVERIFY(createDevice(d));
-    QCOMPARE(DEV_OpenUsb(int(kDev)), 1);
-    QCOMPARE(LIN_EX_Init(int(kDev), 0, 19200, 1), 0);
-    QCOMPARE(addNode("linUdsSlave", kDev, 1, kSlave), std::string(kSlave));
-    LinUdsSlaveConfig link;
-    link.nad = 0x01;
-    QVERIFY(setLinUdsSlaveConfig(kSlave, link));
+    QVERIFY(SimLinUdsSlave::setUp());
     UdsEcuConfig c;
     QVERIFY(udsEcuConfig(kSlave, &c));
     c.responseDelayMs = 2;

@@ -317,10 +317,7 @@ void DbcSendFrame::resizeEvent(QResizeEvent *event)
 
 void DbcSendFrame::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (d.DevHandle == DevHandle)
-            emit RetryInitDev(d);
-    }
+    retryInitDev(DevStateList, DevHandle);
 }
 
 void DbcSendFrame::dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> list)
@@ -331,19 +328,4 @@ void DbcSendFrame::dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> lis
 void DbcSendFrame::dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> list)
 {
     emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void DbcSendFrame::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> list)
-{
-    emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void DbcSendFrame::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> list)
-{
-    emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void DbcSendFrame::on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
-{
-    emit setGetDataPauseFlag(DevHandle, CANIndex, state);
 }

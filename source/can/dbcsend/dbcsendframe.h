@@ -64,9 +64,6 @@ public slots:
     void on_RetryInitDev(int DevHandle);
     void dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void on_checkBoxLoop_clicked(bool checked);
     virtual void addMessageToSendList() = 0;
     virtual void addAllMessageToSendList() = 0;

@@ -4,8 +4,6 @@
 #include "cansendtexts.h"
 #include "podlink.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,20 +11,9 @@ namespace CanOffline {
 
 namespace {
 
-void put16(uint8_t *p, uint16_t v)
-{
-    qToLittleEndian(v, p);
-}
-
-void put32(uint8_t *p, uint32_t v)
-{
-    qToLittleEndian(v, p);
-}
-
-uint32_t get32(const uint8_t *p)
-{
-    return qFromLittleEndian<uint32_t>(p);
-}
+using OfflineImage::get32;
+using OfflineImage::put16;
+using OfflineImage::put32;
 
 void channelEntry(uint8_t *e, const DEV_STATE &dev, int ch)
 {
@@ -80,38 +67,17 @@ void frameRecord(uint8_t *r, const CAN_SEND_MSG &m, bool canfd, int ch)
 QByteArray buildImage(const QList<CAN_SEND_MSG> &records, const DEV_STATE &dev, int channel, uint8_t key,
                       uint8_t trigger, int *left)
 {
-    const int n = std::min<int>(records.size(), kMaxRecords);
-    if (left)
-        *left = records.size() - n;
-    QByteArray image(kHeadBytes + kRecordBytes * n, '\0');
-    auto *p = reinterpret_cast<uint8_t *>(image.data());
-    put32(p + 0, kMagic);
-    put32(p + 4, kImageType);
-    put32(p + 8, uint32_t(48 + kRecordBytes * n));
-    if (channel >= 0 && channel <= 1)
-        channelEntry(p + 12 + 20 * channel, dev, channel);
-    p[52] = uint8_t((key & 0x0F) | ((trigger & 0x03) << 4));
-    put32(p + 56, uint32_t(n));
-    for (int i = 0; i < n; ++i)
-        frameRecord(p + kHeadBytes + kRecordBytes * i, records.at(i), dev.CANFDSupport, channel);
+    QByteArray image = OfflineImage::build(kLayout, records, key, trigger, left, [&](uint8_t *r, const CAN_SEND_MSG &m) {
+        frameRecord(r, m, dev.CANFDSupport, channel);
+    });
+    if (channelCanHoldImage(channel))
+        channelEntry(reinterpret_cast<uint8_t *>(image.data()) + 12 + 20 * channel, dev, channel);
     return image;
 }
 
 bool parseImage(const QByteArray &bytes, QList<QStringList> *rows)
 {
-    if (bytes.size() < kHeadBytes)
-        return false;
-    const auto *p = reinterpret_cast<const uint8_t *>(bytes.constData());
-    if (get32(p) != kMagic || get32(p + 4) != kImageType)
-        return false;
-    const uint32_t n = get32(p + 56);
-    if (n == 0)
-        return false;
-    const int fit = (bytes.size() - kHeadBytes) / kRecordBytes;
-    const int take = int(std::min<uint32_t>(n, uint32_t(std::min(fit, kMaxReadRecords))));
-    QList<QStringList> out;
-    for (int i = 0; i < take; ++i) {
-        const uint8_t *r = p + kHeadBytes + kRecordBytes * i;
+    return OfflineImage::parse(kLayout, bytes, rows, [](const uint8_t *r) {
         const uint32_t id = get32(r);
         const uint8_t flags = r[12];
         const int len = r[15];
@@ -122,7 +88,7 @@ bool parseImage(const QByteArray &bytes, QList<QStringList> *rows)
             canType = CanSendText::canfd();
         else
             canType = CanSendText::can();
-        out << QStringList{QStringLiteral("1"),
+        return QStringList{QStringLiteral("1"),
                            QStringLiteral("%1").arg(id & 0x1FFFFFFFu, 8, 16, QLatin1Char('0')).toUpper(),
                            QString::number(len),
                            CanSendPlan::hexBytes(r + 16, std::min(len, 64)),
@@ -132,9 +98,7 @@ bool parseImage(const QByteArray &bytes, QList<QStringList> *rows)
                            QString::number(get32(r + 4)),
                            QString::number(get32(r + 8)),
                            QString()};
-    }
-    *rows = out;
-    return true;
+    });
 }
 
 } // namespace CanOffline

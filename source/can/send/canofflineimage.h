@@ -21,11 +21,13 @@
 // older firmware in the default user area at address 0. At most 512
 // records; only CAN1 and CAN2 can hold an image.
 //
-// Everything here is free of widgets. Writing, reading back and erasing are
-// the shared user-flash helpers (userflash.h).
+// Everything here is free of widgets. The frame of the image and where it
+// lives are shared with the other buses (offlineimage.h); writing, reading
+// back and erasing are the shared user-flash helpers (userflash.h).
 
 #include "cansendmsg.h"
 #include "devstate.h"
+#include "offlineimage.h"
 #include "userflash.h"
 
 #include <QByteArray>
@@ -34,27 +36,28 @@
 
 namespace CanOffline {
 
-constexpr uint32_t kMagic = 0x7BB0F5C0u;
+constexpr uint32_t kMagic = OfflineImage::kMagic;
 constexpr uint32_t kImageType = 0x00030001u;
 constexpr int kHeadBytes = 60;
 constexpr int kRecordBytes = 80;
-constexpr int kMaxRecords = 512;
-constexpr int kReadBytes = 65536;
-constexpr int kMaxReadRecords = (kReadBytes - kHeadBytes) / kRecordBytes; // 818
+constexpr OfflineImage::Layout kLayout{kImageType, kHeadBytes, kRecordBytes, 52, 56};
+constexpr int kMaxRecords = OfflineImage::kMaxRecords;
+constexpr int kReadBytes = UserFlash::kImageReadBytes;
+constexpr int kMaxReadRecords = kLayout.maxReadRecords(); // 818
 constexpr uint32_t kAreaBase = 0x080A0000u;
-constexpr uint32_t kAreaSize = 0x10000u;
-constexpr uint32_t kLastFirmwareWithoutAreas = 0x01080000u;
+constexpr uint32_t kAreaSize = OfflineImage::kAreaSize;
+constexpr uint32_t kLastFirmwareWithoutAreas = OfflineImage::kLastFirmwareWithoutAreas;
 constexpr uint32_t kLastOldFirmware = 0x01060007u; // below 1.6.8 the function may not work
 constexpr int kReadChunk = 8192;
 
 // True when the device keeps one area per channel.
 inline bool usesChannelAreas(const DEV_STATE &dev)
 {
-    return dev.DeviceInfo.FirmwareVersion > kLastFirmwareWithoutAreas;
+    return OfflineImage::usesChannelAreas(dev.DeviceInfo.FirmwareVersion);
 }
 inline uint32_t areaAddress(int channel)
 {
-    return kAreaBase + uint32_t(channel) * kAreaSize;
+    return OfflineImage::areaAddress(kAreaBase, channel);
 }
 inline bool channelCanHoldImage(int channel)
 {
@@ -74,10 +77,7 @@ bool parseImage(const QByteArray &bytes, QList<QStringList> *rows);
 // Where the channel's image lives (UserFlash::Place).
 inline UserFlash::Place placeOf(const DEV_STATE &dev, int channel)
 {
-    UserFlash::Place p;
-    p.ownArea = usesChannelAreas(dev);
-    p.address = p.ownArea ? areaAddress(channel) : 0;
-    return p;
+    return OfflineImage::placeOf(dev.DeviceInfo.FirmwareVersion, kAreaBase, channel);
 }
 
 } // namespace CanOffline

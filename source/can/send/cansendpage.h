@@ -27,9 +27,22 @@ signals:
     void setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
 
 public slots:
+    // Frames and pause requests of the page's senders, passed on to the
+    // window.
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> list) { emit gotNewData(DevHandle, CANIndex, list); }
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> list) { emit gotNewData(DevHandle, CANIndex, list); }
+    void on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
+    {
+        emit setGetDataPauseFlag(DevHandle, CANIndex, state);
+    }
     // A frame taken from a CAN trace view. Default: ignored.
     virtual void on_addMsgToSendList(int /*DevHandle*/, char /*CANIndex*/, CAN_MSG /*CANMsg*/) {}
     virtual void on_addMsgToSendList(int /*DevHandle*/, char /*CANIndex*/, CANFD_MSG /*CANFDMsg*/) {}
+
+protected:
+    // A sender reconnected the adapter `DevHandle`: RetryInitDev with its
+    // record from `devices`, so that the device dock initialises it again.
+    void retryInitDev(const QList<DEV_STATE> &devices, int DevHandle);
 };
 
 #endif // CANSENDPAGE_H

@@ -108,7 +108,7 @@ FormSendMsg::~FormSendMsg()
         if (e)
             e->wait(6000);
     }
-    delete offlineWriter; // waits for a write still running
+    delete offlineWriteJob; // waits for a write still running
 }
 
 void FormSendMsg::setPageNumber(int number)

@@ -39,7 +39,7 @@ class FormSendMsg;
 }
 class QMenu;
 class ThreadSendCANListData;
-class QThread;
+class CanOfflineWriteJob;
 
 class FormSendMsg : public CanSendPage
 {
@@ -121,9 +121,6 @@ public slots:
     void on_spinBoxMsgID_valueChanged(QString arg1);
     void on_toolButtonListActions_clicked();
     void on_comboBoxListSendMode_currentTextChanged(QString arg1);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     // An engine stopped on a failure (ThreadSendCANListData::gotError).
     void on_sendError(int err);
 
@@ -149,7 +146,6 @@ private:
     void connectReports(ThreadSendCANListData *engine);
     void stopRowEngines(int handle, int channel);
     bool isEngineOn(const ThreadSendCANListData *engine, int handle, int channel) const;
-    void offlineWriteFinished(int result, bool channelAreas);
     void singleSendEnded(int sendTimeMs);
     void listSendEndedAll(int sendTimeMs);
     bool confirmTruncation(int capacity);
@@ -171,7 +167,7 @@ private:
     bool sequentialFlag = true;
     bool hardwareRunning = false;
     QElapsedTimer parallelSendTimer;
-    QPointer<QThread> offlineWriter;
+    QPointer<CanOfflineWriteJob> offlineWriteJob;
 };
 
 #endif // FORMSENDMSG_H

@@ -349,10 +349,7 @@ void FormSendMsg::on_currentProgress(int, int sendTimeMs, int value)
 void FormSendMsg::on_RetryInitDev(int DevHandle)
 {
     qDebug() << "FormSendMsg::on_RetryInitDev";
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
-    }
+    retryInitDev(DevStateList, DevHandle);
 }
 
 void FormSendMsg::on_sendError(int err)
@@ -371,19 +368,4 @@ void FormSendMsg::on_dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> l
 void FormSendMsg::on_dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> list)
 {
     emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void FormSendMsg::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> list)
-{
-    emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void FormSendMsg::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> list)
-{
-    emit gotNewData(DevHandle, CANIndex, list);
-}
-
-void FormSendMsg::on_setGetDataPauseFlag(int DevHandle, int CANIndex, bool state)
-{
-    emit setGetDataPauseFlag(DevHandle, CANIndex, state);
 }

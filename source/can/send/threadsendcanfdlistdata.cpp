@@ -44,18 +44,18 @@ struct ThreadSendCANFDListData::Snapshot
 
 ThreadSendCANFDListData::ThreadSendCANFDListData(DEV_STATE DevState, char CANIndex, QList<CANFD_MSG> list,
                                                  int SendTimes)
-    : CANFDMsgList(std::move(list))
+    : CanSendThread(std::move(DevState))
+    , CANFDMsgList(std::move(list))
     , SendTimes(SendTimes)
-    , DevState(std::move(DevState))
     , CANIndex(CANIndex)
 {
 }
 
 ThreadSendCANFDListData::ThreadSendCANFDListData(DEV_STATE DevState, char CANIndex, QList<CAN_MSG> list,
                                                  int SendTimes)
-    : CANMsgList(std::move(list))
+    : CanSendThread(std::move(DevState))
+    , CANMsgList(std::move(list))
     , SendTimes(SendTimes)
-    , DevState(std::move(DevState))
     , CANIndex(CANIndex)
 {
 }
@@ -64,31 +64,6 @@ ThreadSendCANFDListData::~ThreadSendCANFDListData()
 {
     stopSend();
     wait();
-}
-
-void ThreadSendCANFDListData::startSend()
-{
-    SendFlag.store(true);
-    waker.reset();
-    start();
-}
-
-void ThreadSendCANFDListData::stopSend()
-{
-    SendFlag.store(false);
-    waker.wake();
-}
-
-void ThreadSendCANFDListData::setDevState(DEV_STATE state)
-{
-    QMutexLocker g(&mutex);
-    DevState = std::move(state);
-}
-
-int ThreadSendCANFDListData::devHandle() const
-{
-    QMutexLocker g(&mutex);
-    return DevState.DevHandle;
 }
 
 void ThreadSendCANFDListData::setSendTimes(int times)
@@ -150,7 +125,7 @@ void ThreadSendCANFDListData::pureWait()
     SendClock &clock = sendClock();
     const qint64 start = clock.nowUs();
     auto elapsedMs = [&] { return (clock.nowUs() - start) / 1000; };
-    while (elapsedMs() <= qint64(SendTimeMs.load()) && SendFlag.load()) {
+    while (elapsedMs() <= qint64(SendTimeMs.load()) && runFlag.load()) {
         const qint64 limitUs = start + (qint64(SendTimeMs.load()) + 1) * 1000;
         clock.sleepUntil(std::min(clock.nowUs() + kWaitTickUs, limitUs), waker);
         emit currentTimeProgress(int(elapsedMs()));
@@ -230,7 +205,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
 
     auto finish = [&](bool stopped) {
         if (stopped)
-            SendFlag.store(false);
+            runFlag.store(false);
         emit setGetDataPauseFlag(s.handle, s.channel, false);
         if (!stopped) {
             qDebug() << "ThreadSendCANFDListData ended";
@@ -243,7 +218,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
 
     const int count = list.size();
     uint32_t passes = 0;
-    if (SendTimes.load() == 0 || !SendFlag.load()) {
+    if (SendTimes.load() == 0 || !runFlag.load()) {
         finish(false);
         return;
     }
@@ -253,7 +228,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
             break;
         int next = 0;
         while (next < count) {
-            if (timeUp() || !SendFlag.load())
+            if (timeUp() || !runFlag.load())
                 break;
             s = snapshot();
             block.clear();
@@ -320,7 +295,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
                     finish(true);
                     return;
                 }
-                if (!SendFlag.load() || delayUs <= 0 || clock.nowUs() - blockStart > delayUs)
+                if (!runFlag.load() || delayUs <= 0 || clock.nowUs() - blockStart > delayUs)
                     break;
                 if (!fd && timeUp())
                     break;
@@ -329,13 +304,13 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
                 if (got < capacity)
                     clock.sleepUntil(std::min(clock.nowUs() + kEmptyReadPauseUs, blockStart + delayUs + 1), waker);
             }
-            if (!SendFlag.load())
+            if (!runFlag.load())
                 break;
         }
         emit currentProgress(int(sent));
         emit currentTimeProgress(timeProgress());
         ++passes;
-        if (!(passes < uint32_t(SendTimes.load()) && SendFlag.load()))
+        if (!(passes < uint32_t(SendTimes.load()) && runFlag.load()))
             break;
     }
     finish(false);

@@ -35,17 +35,14 @@
 // thread; setSendTime may come while it runs. Every run emits dataSendEnd
 // exactly once. The destructor stops the run and waits for it.
 
-#include "devstate.h"
-#include "sendclock.h"
+#include "cansendthread.h"
 
 #include <QList>
-#include <QMutex>
-#include <QThread>
 
 #include <atomic>
 #include <cstdint>
 
-class ThreadSendCANFDListData : public QThread
+class ThreadSendCANFDListData : public CanSendThread
 {
     Q_OBJECT
 
@@ -59,11 +56,6 @@ public:
     ThreadSendCANFDListData(DEV_STATE DevState, char CANIndex, QList<CAN_MSG> CANMsgList, int SendTimes);
     ~ThreadSendCANFDListData() override;
 
-    void startSend();
-    void stopSend();
-    void setDevState(DEV_STATE DevState);
-
-    int devHandle() const;
     char channelIndex() const { return CANIndex; }
     // Records in the list (0 for a pure wait).
     int recordCount() const { return CANFDMsgList.isEmpty() ? CANMsgList.size() : CANFDMsgList.size(); }
@@ -76,16 +68,6 @@ public slots:
     void setSendTime(uint32_t SendTimeMs);
 
 signals:
-    void RetryInitDev(int DevHandle);
-    void gotError(int err);
-    void dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void dataSendEnd(int SendedMsgNum, int sendTimeMs);
-    void setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
-    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void currentProgress(int ret, int sendTimeMs, int process);
-    void currentProgress(int process);
     void currentTimeProgress(int process);
 
 protected:
@@ -108,14 +90,10 @@ private:
     QList<CANFD_MSG> CANFDMsgList;
     QList<CAN_MSG> CANMsgList;
     std::atomic<int> SendTimes{-1};
-    std::atomic<bool> SendFlag{true};
     qint64 sendTimerStartUs = 0;
-    mutable QMutex mutex; // DevState
-    DEV_STATE DevState;
     char CANIndex = 0;
     std::atomic<uint32_t> SendTimeMs{0xFFFFFFFFu};
 
-    SendWaker waker;
     int failure = 0;
     bool failed = false;
 };

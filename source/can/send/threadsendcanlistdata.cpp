@@ -71,10 +71,9 @@ struct ThreadSendCANListData::Runner
 
 ThreadSendCANListData::ThreadSendCANListData(DEV_STATE DevState, uint8_t CANIndex, QList<CAN_SEND_MSG> list,
                                              int SendTimes, QObject *parent)
-    : QThread(parent)
+    : CanSendThread(std::move(DevState), parent)
     , SendMsgList(std::move(list))
     , SendTimes(SendTimes)
-    , DevState(std::move(DevState))
     , CANIndex(CANIndex)
 {
 }
@@ -83,19 +82,6 @@ ThreadSendCANListData::~ThreadSendCANListData()
 {
     stopSend();
     wait();
-}
-
-void ThreadSendCANListData::startSend()
-{
-    runFlag.store(true);
-    waker.reset();
-    start();
-}
-
-void ThreadSendCANListData::stopSend()
-{
-    runFlag.store(false);
-    waker.wake();
 }
 
 void ThreadSendCANListData::setSendMode(int mode)
@@ -125,18 +111,6 @@ void ThreadSendCANListData::setDevChannel(DEV_STATE state, uint8_t index)
     QMutexLocker g(&mutex);
     DevState = std::move(state);
     CANIndex = index;
-}
-
-void ThreadSendCANListData::setDevState(DEV_STATE state)
-{
-    QMutexLocker g(&mutex);
-    DevState = std::move(state);
-}
-
-int ThreadSendCANListData::devHandle() const
-{
-    QMutexLocker g(&mutex);
-    return DevState.DevHandle;
 }
 
 uint8_t ThreadSendCANListData::channelIndex() const

@@ -44,17 +44,12 @@
 // the GUI thread queued. The destructor stops the run and waits for it.
 
 #include "cansendmsg.h"
-#include "devstate.h"
-#include "sendclock.h"
+#include "cansendthread.h"
 
 #include <QList>
-#include <QMutex>
-#include <QThread>
 #include <QVector>
 
-#include <atomic>
-
-class ThreadSendCANListData : public QThread
+class ThreadSendCANListData : public CanSendThread
 {
     Q_OBJECT
 
@@ -70,10 +65,6 @@ public:
                           QObject *parent = nullptr);
     ~ThreadSendCANListData() override;
 
-    // Runs the engine (again): sets the run flag and starts the thread.
-    void startSend();
-    // Ends the run at its next check; the run still reports its end.
-    void stopSend();
     // 0: stop when the adapter accepts only part of a block; 1: offer the
     // rest again. Before the start.
     void setSendMode(int mode);
@@ -84,22 +75,8 @@ public:
     // each record's next pass (parallel) is taken from this list.
     void syncData(QList<CAN_SEND_MSG> list);
     void setDevChannel(DEV_STATE DevState, uint8_t CANIndex);
-    void setDevState(DEV_STATE DevState);
 
-    int devHandle() const;
     uint8_t channelIndex() const;
-
-signals:
-    void RetryInitDev(int DevHandle);
-    void gotError(int err);
-    void dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void dataSendEnd(int SendedMsgNum, int sendTimeMs);
-    void setGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
-    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
-    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void currentProgress(int ret, int sendTimeMs, int process);
-    void currentProgress(int process);
 
 protected:
     void run() override;
@@ -132,18 +109,16 @@ private:
     uint32_t *counterCell(int index);
     qint64 elapsedMs();
 
+    // SendMsgList, SendTimes and CANIndex are read and written under the
+    // mutex, like the device record.
     QList<CAN_SEND_MSG> SendMsgList;
-    std::atomic<bool> runFlag{true};
     qint64 sendTimerStartUs = 0; // SendTimer: restarted when a record's repetitions begin
-    mutable QMutex mutex;        // SendMsgList, SendTimes, DevState, CANIndex
     int SendTimes = 1;
     int FailedType = 0;
     bool parallel = false;
-    DEV_STATE DevState;
     uint8_t CANIndex = 0;
 
     // State of one run (engine thread only).
-    SendWaker waker;
     QVector<uint32_t> counters;
     QList<CANFD_MSG> sentFd;
     QList<CAN_MSG> sentCan;

@@ -22,13 +22,15 @@
 // Where it lives: on firmware above 1.8.0 in a 64 KiB area per channel at
 // 0x080C0000 + channel × 0x10000 (LIN1 and LIN2, LIN3 and LIN4 share one
 // erase unit); on older firmware at address 0 of the default user area. Only
-// LIN1 to LIN4 can hold an image. Writing and reading go through the shared
-// user-flash helpers (userflash.h).
+// LIN1 to LIN4 can hold an image. The frame of the image and where it lives
+// are shared with the other buses (offlineimage.h); writing and reading go
+// through the shared user-flash helpers (userflash.h).
 //
 // Plain functions; safe from any thread.
 
 #include "devstate.h"
 #include "linsendmsg.h"
+#include "offlineimage.h"
 #include "userflash.h"
 
 #include <QByteArray>
@@ -37,22 +39,23 @@
 
 namespace LinOffline {
 
-constexpr uint32_t kMagic = 0x7BB0F5C0u;
+constexpr uint32_t kMagic = OfflineImage::kMagic;
 constexpr uint32_t kFormat = 0x00010001u;
 constexpr int kHeadBytes = 52;
 constexpr int kRecordBytes = 24;
-constexpr int kMaxRecords = 512;
-constexpr int kMaxReadRecords = (UserFlash::kImageReadBytes - kHeadBytes) / kRecordBytes; // 2728
+constexpr OfflineImage::Layout kLayout{kFormat, kHeadBytes, kRecordBytes, 44, 48};
+constexpr int kMaxRecords = OfflineImage::kMaxRecords;
+constexpr int kMaxReadRecords = kLayout.maxReadRecords(); // 2728
 constexpr uint32_t kAreaBase = 0x080C0000u;
-constexpr uint32_t kAreaSize = 0x10000u;
-constexpr uint32_t kLastFirmwareWithoutAreas = 0x01080000u; // 1.8.0
+constexpr uint32_t kAreaSize = OfflineImage::kAreaSize;
+constexpr uint32_t kLastFirmwareWithoutAreas = OfflineImage::kLastFirmwareWithoutAreas; // 1.8.0
 constexpr uint32_t kLastOldFirmware = 0x01070000u;          // 1.7.0 and below: the user decides
 constexpr int kAreaReadChunk = 8192;
 constexpr int kDefaultReadChunk = 32768;
 
 inline bool usesChannelAreas(const DEV_STATE &dev)
 {
-    return dev.DeviceInfo.FirmwareVersion > kLastFirmwareWithoutAreas;
+    return OfflineImage::usesChannelAreas(dev.DeviceInfo.FirmwareVersion);
 }
 inline bool channelCanHoldImage(int channel)
 {
@@ -60,17 +63,14 @@ inline bool channelCanHoldImage(int channel)
 }
 inline uint32_t areaAddress(int channel)
 {
-    return kAreaBase + uint32_t(channel) * kAreaSize;
+    return OfflineImage::areaAddress(kAreaBase, channel);
 }
 inline UserFlash::Place placeOf(const DEV_STATE &dev, int channel)
 {
-    UserFlash::Place p;
-    p.ownArea = usesChannelAreas(dev);
-    p.address = p.ownArea ? areaAddress(channel) : 0;
-    return p;
+    return OfflineImage::placeOf(dev.DeviceInfo.FirmwareVersion, kAreaBase, channel);
 }
 // "v1.8.1" for a firmware word.
-QString firmwareText(uint32_t firmware);
+using OfflineImage::firmwareText;
 
 // The image of the requests (at most kMaxRecords; `left` receives how many
 // more there were) for `channel` at bit rate `baud`, with the start condition.

@@ -1,6 +1,7 @@
 #include "udsflowtable.h"
 
 #include "clickedlabel.h"
+#include "udsflowworker.h"
 #include "udssteptext.h"
 
 #include <QAbstractItemView>
@@ -74,4 +75,51 @@ void UdsFlowTable::writeRunLog(QFile *file, int level, const QString &text)
                                   text);
     file->write(line.toUtf8());
     file->flush();
+}
+
+UdsFlowTable::Report UdsFlowTable::applyReport(QTableWidget *table, int run, int row, char status, const QString &text)
+{
+    Report r;
+    switch (status) {
+    case 1:
+        r.kind = Report::Step;
+        break;
+    case 2:
+        r.kind = Report::Step;
+        break;
+    case 0:
+        r.kind = Report::StepFailed;
+        break;
+    case 5:
+        r.kind = Report::FlowEnded;
+        return r;
+    default:
+        return r;
+    }
+    const bool haveRow = row >= 0 && row < table->rowCount();
+    auto cellText = [&](int c) {
+        auto *label = haveRow ? qobject_cast<QLabel *>(table->cellWidget(row, c)) : nullptr;
+        return label ? label->text() : QString();
+    };
+    r.logText = QStringLiteral("[%1]{%2}{%3}{%4}").arg(run).arg(cellText(0), cellText(1), text);
+    if (haveRow) {
+        setRowState(table, row, status == 1 ? Done : status == 2 ? Busy : Failed);
+        showStepText(table, row, text);
+    }
+    return r;
+}
+
+void UdsFlowTable::prepareRun(QTableWidget *table, const QList<UDS_BOOT_PARA> &steps, UdsFlowWorker *worker)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int c = 0; c < 3; ++c) {
+            auto *cell = qobject_cast<ClickedLabel *>(table->cellWidget(row, c));
+            if (cell && row < steps.size() && steps.at(row).ServiceID == UdsStep::Pause)
+                QObject::connect(cell, &ClickedLabel::clicked, worker, &UdsFlowWorker::on_PauseClicked,
+                                 Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+        }
+        setRowState(table, row, Waiting);
+        if (auto *status = qobject_cast<QLabel *>(table->cellWidget(row, 2)))
+            status->setText(tr("等待执行"));
+    }
 }

@@ -11,6 +11,7 @@
 
 class QFile;
 class QTableWidget;
+class UdsFlowWorker;
 
 class UdsFlowTable
 {
@@ -26,6 +27,21 @@ public:
     // Shows a step's reported text in its state column and brings the row
     // into view; rows outside the table are ignored.
     static void showStepText(QTableWidget *table, int row, const QString &text);
+
+    // Before a run: every row waiting ("等待执行"); a click on a pause
+    // step's row releases the worker's pause.
+    static void prepareRun(QTableWidget *table, const QList<UDS_BOOT_PARA> &steps, UdsFlowWorker *worker);
+
+    // One report of the flow executor (UdsResult) applied to the table:
+    // status 1 colours the step's row done, 2 busy, 0 failed, each showing
+    // its text; 5 is the end of the flow; other values change nothing. The
+    // log line of a step report is "[run]{name}{parameters}{text}".
+    struct Report
+    {
+        enum Kind { Ignored, Step, StepFailed, FlowEnded } kind = Ignored;
+        QString logText;
+    };
+    static Report applyReport(QTableWidget *table, int run, int row, char status, const QString &text);
 
     // Appends "<time> [TAG] text" to the run log (levels 0..4: DEBUG, WARN,
     // ERROR, FATAL, INFO) and flushes it; nothing without a file.

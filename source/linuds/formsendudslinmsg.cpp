@@ -1,0 +1,743 @@
+#include "formsendudslinmsg.h"
+
+#include "appsettings.h"
+#include "filedialogex.h"
+#include "helpers.h"
+#include "linudschannels.h"
+#include "linudswidgets.h"
+#include "linudssetting.h"
+#include "prompter.h"
+#include "seedkey.h"
+#include "seedkeyprompt.h"
+#include "threadsendusdlindata.h"
+#include "udslisttable.h"
+#include "udslogpane.h"
+#include "udsmetatypes.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kListFilter = "LIN UDS List File (*.lul);;Any file (*)";
+const char *const kUnlockKey = "LINUDSSetting/SeednKeyFile";
+const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+constexpr int kMaxParts = 4095;
+constexpr int kRowHeight = 25;
+
+// The request bytes: the service ID, then the parameter text's parts.
+QByteArray requestBytes(uint8_t sid, const QString &params)
+{
+    QByteArray out(1, char(sid));
+    for (quint8 b : hexTextToBytes(params, kMaxParts - 1))
+        out.append(char(b));
+    return out;
+}
+
+QString tick(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+uint32_t readNumber(const QString &text, int base)
+{
+    bool ok = false;
+    const uint32_t v = text.trimmed().toUInt(&ok, base);
+    return ok ? v : 0;
+}
+
+QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value, int base = 10, int minWidth = 60)
+{
+    QSpinBox *s = LinUdsWidgets::spinBox(parent, name, min, max, value, base);
+    s->setMinimumWidth(minWidth);
+    return s;
+}
+
+} // namespace
+
+FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *parent) : LinSendPage(parent)
+{
+    registerUdsMetaTypes();
+    setObjectName(QStringLiteral("FormSendUDSLINMsg"));
+    buildForm();
+    m_settings = openSettings();
+    lineEditUnlockFile->setText(m_settings->value(QLatin1String(kUnlockKey)).toString());
+    m_listFile = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/LINUDSListTempFile.lul");
+    m_devices = std::move(DevStateList);
+    updateDevChannelList(m_devices);
+    openListFile(m_listFile);
+    QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
+    UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions);
+}
+
+FormSendUDSLINMsg::~FormSendUDSLINMsg()
+{
+    stopThread();
+}
+
+void FormSendUDSLINMsg::buildForm()
+{
+    resize(1260, 762);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout_4"));
+
+    auto *groupBox = new QGroupBox(tr("普通发送"), this);
+    groupBox->setObjectName(QStringLiteral("groupBox"));
+    auto *g = new QGridLayout(groupBox);
+    auto label = [groupBox](const QString &text, int minWidth = 0, Qt::Alignment align = Qt::AlignLeft) {
+        auto *l = new QLabel(text, groupBox);
+        l->setAlignment(align | Qt::AlignVCenter);
+        if (minWidth)
+            l->setMinimumWidth(minWidth);
+        return l;
+    };
+
+    auto *row0 = new QHBoxLayout;
+    comboBoxDevAndChannel = new QComboBox(groupBox);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(200);
+    spinBoxReqID = spinBox(groupBox, "spinBoxReqID", 0, 63, 0x3C, 16, 40);
+    spinBoxResID = spinBox(groupBox, "spinBoxResID", 0, 63, 0x3D, 16, 40);
+    spinBoxNAD = spinBox(groupBox, "spinBoxNAD", 0, 255, 0x7F, 16, 40);
+    lineEditUnlockFile = new QLineEdit(groupBox);
+    lineEditUnlockFile->setObjectName(QStringLiteral("lineEditUnlockFile"));
+    lineEditUnlockFile->setPlaceholderText(tr("27服务解锁文件，不需要可以不选择"));
+    toolButtonSelUnlockFile = new QToolButton(groupBox);
+    toolButtonSelUnlockFile->setObjectName(QStringLiteral("toolButtonSelUnlockFile"));
+    toolButtonSelUnlockFile->setText(QStringLiteral("..."));
+    toolButtonSelUnlockFile->setIcon(QIcon(QStringLiteral(":/image/open_file.png")));
+    row0->addWidget(label(tr("设备通道："), 80, Qt::AlignRight));
+    row0->addWidget(comboBoxDevAndChannel);
+    row0->addWidget(label(tr("请求ID(Hex)：")));
+    row0->addWidget(spinBoxReqID);
+    row0->addWidget(label(tr("响应ID(Hex)：")));
+    row0->addWidget(spinBoxResID);
+    row0->addWidget(label(tr("节点地址(Hex)：")));
+    row0->addWidget(spinBoxNAD);
+    row0->addWidget(label(tr("解锁文件：")));
+    row0->addWidget(lineEditUnlockFile, 1);
+    row0->addWidget(toolButtonSelUnlockFile);
+    g->addLayout(row0, 0, 0);
+
+    auto *row1 = new QHBoxLayout;
+    spinBoxSID = spinBox(groupBox, "spinBoxSID", 0, 255, 0x10, 16);
+    lineEditData = new QLineEdit(QStringLiteral("00 11 22 33 44 55 66 77"), groupBox);
+    lineEditData->setObjectName(QStringLiteral("lineEditData"));
+    lineEditData->setMinimumWidth(260);
+    comboBoxCheckType = new QComboBox(groupBox);
+    comboBoxCheckType->setObjectName(QStringLiteral("comboBoxCheckType"));
+    comboBoxCheckType->addItems({tr("标准校验"), tr("增强校验")});
+    comboBoxCheckType->setMinimumWidth(75);
+    row1->addWidget(label(tr("服务ID(Hex)："), 80, Qt::AlignRight));
+    row1->addWidget(spinBoxSID);
+    row1->addWidget(label(tr("参数(Hex)：")));
+    row1->addWidget(lineEditData, 1);
+    row1->addWidget(label(tr("校验模式："), 75));
+    row1->addWidget(comboBoxCheckType);
+    g->addLayout(row1, 1, 0);
+
+    auto *row2 = new QHBoxLayout;
+    spinBoxMsgPeriod = spinBox(groupBox, "spinBoxMsgPeriod", 0, 1000, 10);
+    spinBoxResTimeOutMs = spinBox(groupBox, "spinBoxResTimeOutMs", 10, 5000, 100);
+    spinBoxDelayMs = spinBox(groupBox, "spinBoxDelayMs", 0, 5000, 0);
+    checkBoxGetResponse = new QCheckBox(tr("获取响应"), groupBox);
+    checkBoxGetResponse->setObjectName(QStringLiteral("checkBoxGetResponse"));
+    checkBoxGetResponse->setChecked(true);
+    progressBar = new QProgressBar(groupBox);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setValue(0);
+    progressBar->setAlignment(Qt::AlignCenter);
+    labelSendStatus = new QLabel(groupBox);
+    labelSendStatus->setObjectName(QStringLiteral("labelSendStatus"));
+    labelSendStatus->setMinimumWidth(100);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), groupBox);
+    pushButtonAddToList->setObjectName(QStringLiteral("pushButtonAddToList"));
+    pushButtonSend = new QPushButton(tr("发送"), groupBox);
+    pushButtonSend->setObjectName(QStringLiteral("pushButtonSend"));
+    row2->addWidget(label(tr("帧周期(ms)："), 80, Qt::AlignRight));
+    row2->addWidget(spinBoxMsgPeriod);
+    row2->addWidget(label(tr("响应超时(ms)：")));
+    row2->addWidget(spinBoxResTimeOutMs);
+    row2->addWidget(label(tr("延时(ms)：")));
+    row2->addWidget(spinBoxDelayMs);
+    row2->addWidget(checkBoxGetResponse);
+    row2->addWidget(label(tr("执行进度：")));
+    row2->addWidget(progressBar, 1);
+    row2->addWidget(label(tr("执行状态：")));
+    row2->addWidget(labelSendStatus);
+    row2->addWidget(pushButtonAddToList);
+    row2->addWidget(pushButtonSend);
+    g->addLayout(row2, 2, 0);
+    grid->addWidget(groupBox, 0, 0);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    auto *groupBox_2 = new QGroupBox(tr("列表发送"), splitter);
+    groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
+    auto *g2 = new QGridLayout(groupBox_2);
+    tableWidget = new QTableWidget(0, ColCount, groupBox_2);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("请求ID"), tr("响应ID"), tr("节点地址"), tr("服务ID"),
+                                            tr("服务参数"), tr("校验模式"), tr("获取响应"), tr("帧周期(ms)"),
+                                            tr("响应超时(ms)"), tr("延时(ms)"), tr("执行状态"), tr("手动发送")});
+    g2->addWidget(tableWidget, 0, 0);
+    auto *listRow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(groupBox_2);
+    toolButtonListActions->setObjectName(QStringLiteral("toolButtonListActions"));
+    spinBoxListSendTimes = spinBox(groupBox_2, "spinBoxListSendTimes", -1, 10000000, 1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), groupBox_2);
+    checkBoxCycleSendList->setObjectName(QStringLiteral("checkBoxCycleSendList"));
+    pushButtonListSend = new QPushButton(tr("列表发送"), groupBox_2);
+    pushButtonListSend->setObjectName(QStringLiteral("pushButtonListSend"));
+    pushButtonUpdateListData = new QPushButton(tr("更新数据"), groupBox_2);
+    pushButtonUpdateListData->setObjectName(QStringLiteral("pushButtonUpdateListData"));
+    listRow->addWidget(toolButtonListActions);
+    listRow->addStretch();
+    listRow->addWidget(new QLabel(tr("发送次数："), groupBox_2));
+    listRow->addWidget(spinBoxListSendTimes);
+    listRow->addWidget(checkBoxCycleSendList);
+    listRow->addWidget(pushButtonListSend);
+    listRow->addWidget(pushButtonUpdateListData);
+    g2->addLayout(listRow, 1, 0);
+
+    auto *groupBox_3 = new QGroupBox(tr("操作记录"), splitter);
+    groupBox_3->setObjectName(QStringLiteral("groupBox_3"));
+    auto *g3 = new QGridLayout(groupBox_3);
+    textBrowserLog = new QTextBrowser(groupBox_3);
+    textBrowserLog->setObjectName(QStringLiteral("textBrowserLog"));
+    g3->addWidget(textBrowserLog, 0, 0);
+    auto *logRow = new QHBoxLayout;
+    pushButtonSaveLogToFile = new QPushButton(tr("导出"), groupBox_3);
+    pushButtonSaveLogToFile->setObjectName(QStringLiteral("pushButtonSaveLogToFile"));
+    pushButtonCleanLog = new QPushButton(tr("清除"), groupBox_3);
+    pushButtonCleanLog->setObjectName(QStringLiteral("pushButtonCleanLog"));
+    logRow->addStretch();
+    logRow->addWidget(pushButtonSaveLogToFile);
+    logRow->addWidget(pushButtonCleanLog);
+    g3->addLayout(logRow, 1, 0);
+    grid->addWidget(splitter, 1, 0);
+    m_logPane.reset(new UdsLogPane(this, textBrowserLog));
+
+    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+            &FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonSend_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonAddToList_clicked);
+    connect(pushButtonUpdateListData, &QPushButton::clicked, this,
+            &FormSendUDSLINMsg::on_pushButtonUpdateListData_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendUDSLINMsg::on_checkBoxCycleSendList_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonListSend_clicked);
+    connect(pushButtonCleanLog, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonCleanLog_clicked);
+    connect(pushButtonSaveLogToFile, &QPushButton::clicked, this,
+            &FormSendUDSLINMsg::on_pushButtonSaveLogToFile_clicked);
+    connect(toolButtonListActions, &QToolButton::clicked, this, &FormSendUDSLINMsg::on_toolButtonListActions_clicked);
+    connect(toolButtonSelUnlockFile, &QToolButton::clicked, this,
+            &FormSendUDSLINMsg::on_toolButtonSelUnlockFile_clicked);
+}
+
+// ------------------------------------------------------------ device and channel
+
+void FormSendUDSLINMsg::setDevChannelIndex(int index)
+{
+    m_tabIndex = index;
+    if (index != comboBoxDevAndChannel->currentIndex() && index >= 0 && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    const QString current = comboBoxDevAndChannel->currentText();
+    QStringList entries;
+    for (const QString &e : LinUdsChannels::entries(list))
+        entries << e + QStringLiteral("-Master");
+    // A running send whose channel is no longer a started master ends.
+    if (m_thread) {
+        bool listed = false;
+        for (const QString &e : qAsConst(entries)) {
+            DEV_STATE dev;
+            int ch = 0;
+            if (LinUdsChannels::find(list, e, &dev, &ch) && dev.DevHandle == m_thread->devHandle()
+                && ch == int(uint8_t(m_thread->linIndex())))
+                listed = true;
+        }
+        if (!listed)
+            m_thread->stopSend();
+    }
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(entries);
+        if (entries.contains(current))
+            comboBoxDevAndChannel->setCurrentText(current);
+    }
+    if (entries.contains(current)) {
+        takeChannel(current); // the same channel, its record as it now stands
+    } else {
+        m_haveDevice = false;
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    }
+}
+
+void FormSendUDSLINMsg::takeChannel(const QString &text)
+{
+    DEV_STATE dev;
+    int channel = 0;
+    if (!LinUdsChannels::find(m_devices, text, &dev, &channel))
+        return;
+    m_device = dev;
+    m_channel = channel;
+    m_haveDevice = true;
+    qDebug().noquote() << "DevTypeStr = " << m_device.ModelName;
+}
+
+void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    if (arg1.size() <= 8)
+        return;
+    emit devChChanged(QString(arg1).replace(QLatin1Char('&'), QLatin1String("&&")));
+    takeChannel(arg1);
+}
+
+void FormSendUDSLINMsg::showTheTitle()
+{
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8)
+        takeChannel(text);
+    emit devChChanged(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+void FormSendUDSLINMsg::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = std::move(DevStateList);
+    updateDevChannelList(m_devices);
+    QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
+}
+
+bool FormSendUDSLINMsg::deviceCheck()
+{
+    if (comboBoxDevAndChannel->currentText().size() > 8 && m_haveDevice)
+        return true;
+    Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
+    return false;
+}
+
+// ------------------------------------------------------------ sends
+
+uint8_t FormSendUDSLINMsg::singleSendStmin(int periodMs, uint32_t baudRate)
+{
+    if (baudRate == 0)
+        return 0; // no bit rate known: no frame time to take off, no gap added
+    const int frameTime = int(131000u / baudRate);
+    const int gap = frameTime < periodMs ? periodMs - frameTime : 0;
+    return uint8_t(std::min(gap, 255));
+}
+
+LIN_UDS_MSG FormSendUDSLINMsg::getUDSMsgFromRow(int row, bool ownSelection) const
+{
+    LIN_UDS_MSG m;
+    auto text = [&](int c) { return tableWidget->item(row, c) ? tableWidget->item(row, c)->text() : QString(); };
+    m.Selected = !ownSelection || UdsListTable::isChecked(tableWidget, row, ColSelect);
+    m.LINAddr.ReqAddr = uint8_t(readNumber(text(ColReqId), 16));
+    m.LINAddr.RespAddr = uint8_t(readNumber(text(ColResId), 16));
+    m.LINAddr.NAD = uint8_t(readNumber(text(ColNad), 16));
+    m.Data = requestBytes(uint8_t(readNumber(text(ColSid), 16)), text(ColData));
+    const auto *check = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCheckType));
+    m.LINAddr.CheckType = uint8_t(check ? std::max(0, check->currentIndex()) : 0);
+    m.GetResponse = UdsListTable::isChecked(tableWidget, row, ColGetResponse);
+    m.LINAddr.STmin = uint8_t(std::min<uint32_t>(readNumber(text(ColPeriod), 10), 255));
+    m.TimeOutMs = int32_t(std::min<uint32_t>(readNumber(text(ColTimeOut), 10), INT32_MAX));
+    m.DelayMs = int32_t(std::min<uint32_t>(readNumber(text(ColDelay), 10), INT32_MAX));
+    return m;
+}
+
+QList<LIN_UDS_MSG> FormSendUDSLINMsg::listMessages() const
+{
+    QList<LIN_UDS_MSG> list;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        list << getUDSMsgFromRow(r, true);
+    return list;
+}
+
+void FormSendUDSLINMsg::stopThread()
+{
+    if (!m_thread)
+        return;
+    m_thread->stopSend();
+    m_thread->wait();
+    m_thread.reset();
+}
+
+void FormSendUDSLINMsg::stopSend()
+{
+    if (m_thread)
+        m_thread->stopSend();
+}
+
+void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, int progressMax)
+{
+    stopThread();
+    const QString keyFile = lineEditUnlockFile->text().trimmed();
+    const bool needsKey = std::any_of(list.begin(), list.end(), [](const LIN_UDS_MSG &m) {
+        return m.Selected && !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27;
+    });
+    if (needsKey && !SeedKeyPrompt::confirmLibrary(this, keyFile)) {
+        showSendEnd(0);
+        return;
+    }
+    m_thread.reset(new ThreadSendUSDLINData(m_device.DevHandle, char(m_channel), list, passes));
+    // Only the key library: the page's runs have no tester present.
+    LIN_UDSSetting setting;
+    setting.TesterPresentEnabled = false;
+    setting.SeedKeyDll = keyFile;
+    m_thread->setUDSSetting(setting);
+    connect(m_thread.get(), &ThreadSendUSDLINData::dataSended, this, &FormSendUDSLINMsg::on_dataSended);
+    // The end of a run this page already replaced changes nothing: its
+    // report may still be queued when the next run starts.
+    const quint64 run = ++m_runNumber;
+    connect(m_thread.get(), &ThreadSendUSDLINData::dataSendEnd, this, [this, run](int n, int ms, int last) {
+        if (run == m_runNumber)
+            on_dataSendEnd(n, ms, last);
+    });
+    connect(m_thread.get(), &ThreadSendUSDLINData::currentProgress, this, &FormSendUDSLINMsg::on_currentProgress);
+    connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormSendUDSLINMsg::on_udsResult);
+    progressBar->setMaximum(std::max(progressMax, 1));
+    progressBar->setValue(0);
+    m_thread->start();
+}
+
+void FormSendUDSLINMsg::on_pushButtonSend_clicked()
+{
+    if (!deviceCheck())
+        return;
+    LIN_UDS_MSG m;
+    m.LINAddr.ReqAddr = uint8_t(spinBoxReqID->value());
+    m.LINAddr.RespAddr = uint8_t(spinBoxResID->value());
+    m.LINAddr.NAD = uint8_t(spinBoxNAD->value());
+    m.LINAddr.CheckType = uint8_t(comboBoxCheckType->currentIndex());
+    const uint32_t baud = m_channel >= 0 && m_channel < LIN_PORT_CHANNELS ? m_device.LINConfig[m_channel].Baudrate : 0;
+    m.LINAddr.STmin = singleSendStmin(spinBoxMsgPeriod->value(), baud);
+    m.TimeOutMs = spinBoxResTimeOutMs->value();
+    m.DelayMs = spinBoxDelayMs->value();
+    m.GetResponse = checkBoxGetResponse->isChecked();
+    m.Data = requestBytes(uint8_t(spinBoxSID->value()), lineEditData->text());
+    m.Selected = true;
+    pushButtonSend->setEnabled(false);
+    startThread({m}, 1, 1);
+}
+
+void FormSendUDSLINMsg::listButtonSend(int row)
+{
+    qDebug() << "row = " << row;
+    if (row < 0 || row >= tableWidget->rowCount() || !deviceCheck())
+        return;
+    startThread({getUDSMsgFromRow(row, false)}, 1, 1);
+}
+
+void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
+{
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        stopThread();
+        pushButtonListSend->setText(tr("列表发送"));
+        pushButtonSend->setEnabled(true);
+        return;
+    }
+    if (!deviceCheck())
+        return;
+    const QList<LIN_UDS_MSG> list = listMessages();
+    const int passes = spinBoxListSendTimes->value();
+    const int rows = list.size();
+    const int progressMax = passes >= 0 ? int(std::min<qint64>(qint64(rows) * passes, INT_MAX)) : rows;
+    pushButtonListSend->setText(tr("停止发送"));
+    startThread(list, passes, progressMax);
+}
+
+void FormSendUDSLINMsg::on_pushButtonUpdateListData_clicked()
+{
+    if (m_thread)
+        m_thread->syncData(listMessages());
+}
+
+void FormSendUDSLINMsg::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    spinBoxListSendTimes->setValue(checked ? -1 : 1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+// ------------------------------------------------------------ thread results
+
+void FormSendUDSLINMsg::on_dataSended(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
+{
+    emit gotNewData(DevHandle, LINIndex, LINMsgList);
+}
+
+void FormSendUDSLINMsg::on_currentProgress(int process)
+{
+    progressBar->setValue(std::min(process, progressBar->maximum()));
+}
+
+void FormSendUDSLINMsg::on_dataSendEnd(int, int, int lastSendStatus)
+{
+    showSendEnd(lastSendStatus);
+}
+
+void FormSendUDSLINMsg::showSendEnd(int lastSendStatus)
+{
+    pushButtonSend->setEnabled(true);
+    labelSendStatus->setText(udsStatusText(lastSendStatus));
+    pushButtonListSend->setText(tr("列表发送"));
+}
+
+void FormSendUDSLINMsg::on_udsResult(int DevHandle, char LINIndex, int status, LIN_UDS_MSG UDSMsg)
+{
+    if (!m_haveDevice || DevHandle != m_device.DevHandle || int(uint8_t(LINIndex)) != m_channel)
+        return;
+    m_logPane->appendLine(m_resultLog.add(status, UDSMsg));
+}
+
+// ------------------------------------------------------------ request table
+
+void FormSendUDSLINMsg::addRowFromFields(const QStringList &f)
+{
+    if (f.size() < 11 || (f.at(0) != QLatin1String("0") && f.at(0) != QLatin1String("1")))
+        return;
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    tableWidget->setRowHeight(row, kRowHeight);
+    tableWidget->setCellWidget(row, ColSelect, UdsListTable::checkCell(f.at(0) == QLatin1String("1")));
+    for (int c = ColReqId; c <= ColSid; ++c)
+        tableWidget->setItem(row, c,
+                             new QTableWidgetItem(QStringLiteral("%1").arg(LinUdsListFile::parseCNumber(f.at(c)), 2, 16)));
+    tableWidget->setItem(row, ColData, new QTableWidgetItem(f.at(5)));
+    auto *check = new QComboBox;
+    check->addItems({tr("标准校验"), tr("增强校验")});
+    check->setStyleSheet(QLatin1String(kComboStyle));
+    check->setCurrentIndex(f.at(6) == QLatin1String("0") ? 0 : 1);
+    tableWidget->setCellWidget(row, ColCheckType, check);
+    tableWidget->setCellWidget(row, ColGetResponse,
+                               UdsListTable::checkCell(!f.at(7).isEmpty() && f.at(7) != QLatin1String("0")));
+    for (int c = ColPeriod; c <= ColDelay; ++c)
+        tableWidget->setItem(row, c, new QTableWidgetItem(QString::number(LinUdsListFile::parseCNumber(f.at(c)))));
+    auto *status = new QTableWidgetItem;
+    status->setFlags(status->flags() & ~Qt::ItemIsEditable);
+    tableWidget->setItem(row, ColStatus, status);
+    auto *send = new QPushButton(tr("发送"));
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        for (int r = 0; r < tableWidget->rowCount(); ++r)
+            if (tableWidget->cellWidget(r, ColSend) == send)
+                listButtonSend(r);
+    });
+    tableWidget->setCellWidget(row, ColSend, send);
+}
+
+LinUdsListFile::Rows FormSendUDSLINMsg::tableRows() const
+{
+    LinUdsListFile::Rows rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        auto text = [&](int c) { return tableWidget->item(r, c) ? tableWidget->item(r, c)->text() : QString(); };
+        const auto *check = qobject_cast<QComboBox *>(tableWidget->cellWidget(r, ColCheckType));
+        QStringList f{tick(UdsListTable::isChecked(tableWidget, r, ColSelect))};
+        for (int c = ColReqId; c <= ColSid; ++c)
+            f << QString::number(readNumber(text(c), 16));
+        f << text(ColData) << QString::number(check ? std::max(0, check->currentIndex()) : 0)
+          << tick(UdsListTable::isChecked(tableWidget, r, ColGetResponse));
+        for (int c = ColPeriod; c <= ColDelay; ++c)
+            f << QString::number(readNumber(text(c), 10));
+        rows << f;
+    }
+    return rows;
+}
+
+void FormSendUDSLINMsg::setRows(const LinUdsListFile::Rows &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addRowFromFields(r);
+}
+
+bool FormSendUDSLINMsg::saveListRows(const LinUdsListFile::Rows &rows, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (LinUdsListFile::save(path, 1, rows, &error))
+        return true;
+    qWarning().noquote() << "LIN UDS list not written:" << path << error;
+    return false;
+}
+
+bool FormSendUDSLINMsg::saveListFile(const QString &path)
+{
+    return saveListRows(tableRows(), path);
+}
+
+LinUdsListFile::Rows FormSendUDSLINMsg::getListFile(const QString &path)
+{
+    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    return c.status == LinUdsListFile::Status::Ok && c.version == 1 ? c.rows : LinUdsListFile::Rows();
+}
+
+void FormSendUDSLINMsg::openListFile(const QString &path)
+{
+    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    if (c.status == LinUdsListFile::Status::CannotOpen)
+        return;
+    if (c.status != LinUdsListFile::Status::Ok || c.version != 1) {
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return;
+    }
+    setRows(c.rows);
+}
+
+void FormSendUDSLINMsg::storeList()
+{
+    if (!saveListFile(m_listFile))
+        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(m_listFile)));
+}
+
+void FormSendUDSLINMsg::on_pushButtonAddToList_clicked()
+{
+    addRowFromFields({QStringLiteral("1"), QString::number(spinBoxReqID->value()), QString::number(spinBoxResID->value()),
+                      QString::number(spinBoxNAD->value()), QString::number(spinBoxSID->value()), lineEditData->text(),
+                      QString::number(comboBoxCheckType->currentIndex()), tick(checkBoxGetResponse->isChecked()),
+                      QString::number(spinBoxMsgPeriod->value()), QString::number(spinBoxResTimeOutMs->value()),
+                      QString::number(spinBoxDelayMs->value())});
+    storeList();
+}
+
+void FormSendUDSLINMsg::ActSelectAll_triggered()
+{
+    UdsListTable::checkAll(tableWidget, ColSelect);
+}
+
+void FormSendUDSLINMsg::ActUnSelectAll_triggered()
+{
+    UdsListTable::invertAll(tableWidget, ColSelect);
+}
+
+UdsListTable::RowAccess FormSendUDSLINMsg::rowAccess()
+{
+    return {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
+            [this] { storeList(); }};
+}
+
+void FormSendUDSLINMsg::ActMoveUp_triggered()
+{
+    UdsListTable::moveTickedUp(rowAccess());
+}
+
+void FormSendUDSLINMsg::ActMoveDown_triggered()
+{
+    UdsListTable::moveTickedDown(rowAccess());
+}
+
+void FormSendUDSLINMsg::ActDelete_triggered()
+{
+    UdsListTable::deleteTicked(this, rowAccess());
+}
+
+void FormSendUDSLINMsg::ActClearAll_triggered()
+{
+    UdsListTable::clearAll(this, rowAccess());
+}
+
+void FormSendUDSLINMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kListFilter));
+    const QString path = dialog.getOpenFileName();
+    if (!path.contains(QLatin1String(".lul")))
+        return;
+    if (LinUdsListFile::load(path).status == LinUdsListFile::Status::CannotOpen) {
+        Prompter::warning(this, tr("警告"), tr("无法打开文件：%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    openListFile(path);
+}
+
+void FormSendUDSLINMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kListFilter));
+    const QString path = dialog.getSaveFileName();
+    if (path.contains(QLatin1String(".lul")) && !saveListFile(path))
+        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
+}
+
+void FormSendUDSLINMsg::on_toolButtonListActions_clicked()
+{
+    toolButtonListActions->showMenu();
+}
+
+// ------------------------------------------------------------ key library and log
+
+bool FormSendUDSLINMsg::getGenerateKeyExFunc(QString fileName)
+{
+    return SeedKey::hasKeyExport(fileName);
+}
+
+void FormSendUDSLINMsg::on_toolButtonSelUnlockFile_clicked()
+{
+    const QString path = SeedKeyPrompt::chooseLibrary(this);
+    if (path.isEmpty())
+        return;
+    lineEditUnlockFile->setText(path);
+    m_settings->setValue(QLatin1String(kUnlockKey), path);
+    m_settings->sync();
+}
+
+void FormSendUDSLINMsg::on_pushButtonCleanLog_clicked()
+{
+    m_logPane->clear();
+}
+
+void FormSendUDSLINMsg::on_pushButtonSaveLogToFile_clicked()
+{
+    m_logPane->exportLog();
+}
+
+// ------------------------------------------------------------ events
+
+void FormSendUDSLINMsg::closePage()
+{
+    saveListFile(m_listFile);
+}
+
+void FormSendUDSLINMsg::closeEvent(QCloseEvent *event)
+{
+    saveListFile(m_listFile);
+    QWidget::closeEvent(event);
+}
+
+void FormSendUDSLINMsg::setColumnWidths()
+{
+    const int w = tableWidget->width();
+    if (w < 1000)
+        return;
+    static const int parts[ColCount] = {30, 75, 75, 75, 75, 185, 85, 60, 85, 85, 85, 85, 85};
+    for (int c = 0; c < ColCount; ++c)
+        tableWidget->setColumnWidth(c, w * parts[c] / 1130);
+}
+
+void FormSendUDSLINMsg::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setColumnWidths();
+    // The table takes its new width once the layout has run.
+    QTimer::singleShot(0, this, &FormSendUDSLINMsg::setColumnWidths);
+}

@@ -1,0 +1,494 @@
+// The LIN send window's UDS request-list page against the simulator's LIN
+// UDS slave: channel entries and tab titles, frame spacing, single, row and
+// list sends with their progress and status, security access through the
+// page's key library, and its V1.0 list files.
+#include "appsettings.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
+#include "dialogcanudsbootconfig.h"
+#include "formlinuds.h"
+#include "formsendlinmsgtable.h"
+#include "formsendudslinmsg.h"
+#include "imagefile.h"
+#include "linudslistfile.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "podlink_sim_linuds.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "simlinudsslave.h"
+#include "seedkey.h"
+#include "namedchild.h"
+#include "testenv.h"
+#include "threadsendusdlindata.h"
+#include "udsflashclock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace podsim;
+using TestEnv::child;
+
+namespace {
+
+const uint32_t kDev = SimLinUdsSlave::Handle;
+const char *const kSlave = "slave";
+
+DEV_STATE device(const char *model = "KQV0503")
+{
+    return SimLinUdsSlave::device(model);
+}
+
+// A row of the list file: ticked, 3C/3D, NAD 01, the service and
+// parameters, classic checksum, response read, period 10, time-out 300.
+QStringList row(const char *tickText, int sid, const QString &params, int delay = 0)
+{
+    return {QLatin1String(tickText), "60", "61", "1", QString::number(sid), params, "0", "1", "10", "300",
+            QString::number(delay)};
+}
+
+} // namespace
+
+class TestLinUdsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void channelsAndTitles();
+    void frameSpacing_data();
+    void frameSpacing();
+    void singleSendReadsDid();
+    void listSendPassesAndProgress();
+    void endlessListStops();
+    void securityAccessWithPageLibrary();
+    void keyLibraryChooser();
+    void listFileRowsAndEdits();
+    void badListFiles();
+    void sendWindowHostsPages();
+    void defaultScenarioScreenshots();
+
+private:
+    std::unique_ptr<FormSendUDSLINMsg> page();
+};
+
+void TestLinUdsPage::initTestCase()
+{
+    initConfigDir();
+    UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
+}
+
+void TestLinUdsPage::cleanupTestCase()
+{
+    UdsFlashClock::set({});
+    podsim::reset();
+}
+
+void TestLinUdsPage::init()
+{
+    QVERIFY(SimLinUdsSlave::setUp());
+    QFile::remove(QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/LINUDSListTempFile.lul"));
+}
+
+std::unique_ptr<FormSendUDSLINMsg> TestLinUdsPage::page()
+{
+    std::unique_ptr<FormSendUDSLINMsg> p(new FormSendUDSLINMsg({device()}));
+    child<QSpinBox>(p.get(), "spinBoxNAD")->setValue(0x01);
+    child<QTableWidget>(p.get(), "tableWidget")->setRowCount(0);
+    return p;
+}
+
+void TestLinUdsPage::channelsAndTitles()
+{
+    FormSendUDSLINMsg p({device("A&B")});
+    QSignalSpy titles(&p, &SendPage::devChChanged);
+    auto *combo = child<QComboBox>(&p, "comboBoxDevAndChannel");
+    QCOMPARE(combo->count(), 1); // the slave channel is not offered
+    QCOMPARE(combo->itemText(0), QStringLiteral("A&B-[53000401][LIN1]-Master"));
+    QTRY_VERIFY(!titles.isEmpty());
+    QCOMPARE(titles.last().at(0).toString(), QStringLiteral("A&&B-[53000401][LIN1]-Master"));
+    QCOMPARE(p.currentDevHandle(), int(kDev));
+    QCOMPARE(p.currentChannel(), 0);
+    p.setDevChannelIndex(5); // no such entry: stays
+    QCOMPARE(combo->currentIndex(), 0);
+    // The channel stops being a master: no entry, and a send only warns.
+    DEV_STATE slave = device();
+    slave.LINConfig[0].MasterMode = 0;
+    p.on_DevStateChanged({slave});
+    QCOMPARE(combo->count(), 0);
+    ScriptedPrompter prompter;
+    p.on_pushButtonSend_clicked();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请先启动设备或将对应通道配置为主机模式！")});
+    QVERIFY(!p.thread());
+}
+
+void TestLinUdsPage::frameSpacing_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<uint>("baud");
+    QTest::addColumn<int>("stmin");
+    QTest::newRow("19200 bit/s: 6 ms frames") << 10 << 19200u << 4;
+    QTest::newRow("period below the frame time") << 5 << 19200u << 0;
+    QTest::newRow("no bit rate known") << 300 << 0u << 0;
+    QTest::newRow("one byte at most") << 1000 << 1000000u << 255;
+}
+
+void TestLinUdsPage::frameSpacing()
+{
+    QFETCH(int, period);
+    QFETCH(uint, baud);
+    QFETCH(int, stmin);
+    QCOMPARE(int(FormSendUDSLINMsg::singleSendStmin(period, baud)), stmin);
+}
+
+void TestLinUdsPage::singleSendReadsDid()
+{
+    auto p = page();
+    QList<LIN_EX_MSG> frames;
+    connect(p.get(), &LinSendPage::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> f) { frames << f; });
+    child<QSpinBox>(p.get(), "spinBoxSID")->setValue(0x22);
+    child<QLineEdit>(p.get(), "lineEditData")->setText(QStringLiteral("F1  90"));
+    child<QSpinBox>(p.get(), "spinBoxResTimeOutMs")->setValue(300);
+    auto *send = child<QPushButton>(p.get(), "pushButtonSend");
+    send->click();
+    QVERIFY(!send->isEnabled());
+    QTRY_VERIFY(send->isEnabled());
+    const QString log = child<QTextBrowser>(p.get(), "textBrowserLog")->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("请求:SID =22 DATA=F1 90")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("应答:RSID=62 DATA=F1 90")), qPrintable(log));
+    // A response's byte count is a success.
+    QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
+    QVERIFY(!frames.isEmpty());
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.requests.back().data()), int(st.requests.back().size())),
+             QByteArray::fromHex("22F190"));
+    // A slave that stays silent: the time-out in red and as the status.
+    UdsEcuFaults f;
+    f.silent = true;
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    send->click();
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_TIMEOUT"));
+    // An adapter that is gone: its result in red, the page idle again.
+    QVERIFY(unplug(kDev));
+    send->click();
+    QTRY_VERIFY(send->isEnabled());
+    QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_TRAN_USB"));
+    // Results for another channel are not logged.
+    const int lines = child<QTextBrowser>(p.get(), "textBrowserLog")->document()->blockCount();
+    p->on_udsResult(int(kDev), 1, 0, LIN_UDS_MSG());
+    QCOMPARE(child<QTextBrowser>(p.get(), "textBrowserLog")->document()->blockCount(), lines);
+}
+
+void TestLinUdsPage::listSendPassesAndProgress()
+{
+    auto p = page();
+    p->addRowFromFields(row("1", 0x10, QStringLiteral("03")));
+    p->addRowFromFields(row("0", 0x11, QStringLiteral("01"))); // not ticked: skipped
+    p->addRowFromFields(row("1", 0x22, QStringLiteral("F1 90")));
+    // A row sends its period as the spacing, without the frame time.
+    QCOMPARE(int(p->getUDSMsgFromRow(0, true).LINAddr.STmin), 10);
+    QVERIFY(!p->getUDSMsgFromRow(1, true).Selected);
+    QVERIFY(p->getUDSMsgFromRow(1, false).Selected);
+    child<QSpinBox>(p.get(), "spinBoxListSendTimes")->setValue(2);
+    auto *list = child<QPushButton>(p.get(), "pushButtonListSend");
+    list->click();
+    QCOMPARE(list->text(), QStringLiteral("停止发送"));
+    auto *bar = child<QProgressBar>(p.get(), "progressBar");
+    QCOMPARE(bar->maximum(), 6);
+    QTRY_COMPARE(list->text(), QStringLiteral("列表发送"));
+    QCOMPARE(bar->value(), 4);
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(int(st.requests.size()), 4);
+    // One row alone, its tick aside.
+    p->listButtonSend(1);
+    QTRY_VERIFY(udsEcuState(kSlave, &st) && st.requests.size() == 5);
+    QCOMPARE(int(st.requests.back().at(0)), 0x11);
+}
+
+void TestLinUdsPage::endlessListStops()
+{
+    auto p = page();
+    p->addRowFromFields(row("1", 0x3E, QStringLiteral("00"), 50));
+    auto *cycle = child<QCheckBox>(p.get(), "checkBoxCycleSendList");
+    auto *times = child<QSpinBox>(p.get(), "spinBoxListSendTimes");
+    cycle->click();
+    QCOMPARE(times->value(), -1);
+    QVERIFY(!times->isEnabled());
+    auto *list = child<QPushButton>(p.get(), "pushButtonListSend");
+    list->click();
+    UdsEcuState st;
+    QTRY_VERIFY(udsEcuState(kSlave, &st) && st.requests.size() >= 3);
+    // Edited rows reach the running list.
+    p->addRowFromFields(row("1", 0x22, QStringLiteral("F1 90")));
+    p->on_pushButtonUpdateListData_clicked();
+    auto sawRead = [&] {
+        return udsEcuState(kSlave, &st)
+               && std::any_of(st.requests.begin(), st.requests.end(), [](const std::vector<uint8_t> &r) { return r.at(0) == 0x22; });
+    };
+    QTRY_VERIFY(sawRead());
+    list->click();
+    QCOMPARE(list->text(), QStringLiteral("列表发送"));
+    QVERIFY(!p->thread());
+    cycle->click();
+    QCOMPARE(times->value(), 1);
+    QVERIFY(times->isEnabled());
+}
+
+void TestLinUdsPage::securityAccessWithPageLibrary()
+{
+    auto p = page();
+    SeedKey::forgetApprovals();
+    child<QLineEdit>(p.get(), "lineEditUnlockFile")->setText(QStringLiteral(FERRO_TEST_SEEDKEY));
+    p->addRowFromFields(row("1", 0x10, QStringLiteral("03")));
+    p->addRowFromFields(row("1", 0x27, QStringLiteral("01")));
+    auto *list = child<QPushButton>(p.get(), "pushButtonListSend");
+    {
+        // The library's path is shown before it is first loaded; declined:
+        // nothing is sent.
+        ScriptedPrompter prompter(QMessageBox::No);
+        list->click();
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(list->text(), QStringLiteral("列表发送"));
+    }
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    list->click();
+    QTRY_COMPARE(list->text(), QStringLiteral("列表发送"));
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(st.unlockedLevel, 1);
+    QVERIFY(child<QTextBrowser>(p.get(), "textBrowserLog")->toPlainText().contains(QStringLiteral("RSID=67 DATA=02")));
+}
+
+void TestLinUdsPage::keyLibraryChooser()
+{
+    auto p = page();
+    auto *field = child<QLineEdit>(p.get(), "lineEditUnlockFile");
+    field->clear();
+    ScriptedFileDialog dialogs;
+    ScriptedPrompter prompter;
+    QVERIFY(!p->getGenerateKeyExFunc(QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)));
+    dialogs.acceptNext({QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)});
+    p->on_toolButtonSelUnlockFile_clicked();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(field->text().isEmpty());
+    dialogs.acceptNext({QStringLiteral(FERRO_TEST_SEEDKEY)});
+    p->on_toolButtonSelUnlockFile_clicked();
+    QCOMPARE(field->text(), QStringLiteral(FERRO_TEST_SEEDKEY));
+    // Kept for the next page.
+    FormSendUDSLINMsg next({device()});
+    QCOMPARE(child<QLineEdit>(&next, "lineEditUnlockFile")->text(), QStringLiteral(FERRO_TEST_SEEDKEY));
+}
+
+void TestLinUdsPage::listFileRowsAndEdits()
+{
+    auto p = page();
+    p->on_pushButtonAddToList_clicked(); // the editor's defaults
+    auto *table = child<QTableWidget>(p.get(), "tableWidget");
+    QCOMPARE(table->item(0, FormSendUDSLINMsg::ColReqId)->text(), QStringLiteral("3c"));
+    QCOMPARE(table->item(0, FormSendUDSLINMsg::ColNad)->text(), QStringLiteral(" 1"));
+    // Stored at once, in decimal, exactly as the format says.
+    QFile f(p->listFilePath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFQUELLAN LIN UDS List File V1.0\n"));
+    QVERIFY(bytes.endsWith("\n1,60,61,1,16,00 11 22 33 44 55 66 77,0,1,10,100,0\n"));
+    // Numbers in the C convention; a parameter text with a comma is quoted
+    // and comes back whole.
+    p->addRowFromFields({"0", "0x3C", "074", "1", "5", "01, 02", "1", "0", "20", "300", "7"});
+    QCOMPARE(table->item(1, FormSendUDSLINMsg::ColResId)->text(), QStringLiteral("3c"));
+    QCOMPARE(table->item(1, FormSendUDSLINMsg::ColSid)->text(), QStringLiteral(" 5"));
+    QVERIFY(p->saveListFile(p->listFilePath()));
+    QCOMPARE(p->getListFile(p->listFilePath()), p->tableRows());
+    QCOMPARE(p->tableRows()[1][5], QStringLiteral("01, 02"));
+    // Move and delete on the rows in memory.
+    p->addRowFromFields(row("1", 0x22, QStringLiteral("F1 90")));
+    p->ActMoveUp_triggered(); // ticked 1,0,1 -> 1,1,0
+    QCOMPARE(p->tableRows()[1][4], QStringLiteral("34"));
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    p->ActDelete_triggered();
+    QCOMPARE(p->tableRows().size(), 1);
+    QCOMPARE(p->tableRows()[0][4], QStringLiteral("5"));
+    QCOMPARE(p->getListFile(p->listFilePath()), p->tableRows());
+    // A page built later starts with the shared working list.
+    FormSendUDSLINMsg next({device()});
+    QCOMPARE(next.tableRows(), p->tableRows());
+}
+
+void TestLinUdsPage::badListFiles()
+{
+    auto p = page();
+    p->addRowFromFields(row("1", 0x10, QStringLiteral("03")));
+    QTemporaryDir dir;
+    const QString v2 = dir.filePath(QStringLiteral("console.lul"));
+    QVERIFY(LinUdsListFile::save(v2, 2, {{"1", "x", "10 01", "0", "0 ", "10"}}));
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({v2});
+    p->ActImport_triggered();
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("文件格式错误！")});
+    QCOMPARE(p->tableRows().size(), 1);
+    QVERIFY(p->getListFile(v2).isEmpty());
+    // Short rows and a bad first field are skipped one by one.
+    const QString v1 = dir.filePath(QStringLiteral("rows.lul"));
+    QVERIFY(LinUdsListFile::save(v1, 1, {{"1", "60"}, row("2", 0x10, "01"), row("0", 0x3E, "00")}));
+    dialogs.acceptNext({v1});
+    p->ActImport_triggered();
+    QCOMPARE(p->tableRows().size(), 1);
+    QCOMPARE(p->tableRows()[0][4], QStringLiteral("62"));
+    // A name without ".lul" is ignored.
+    dialogs.acceptNext({dir.filePath(QStringLiteral("list.txt"))});
+    p->ActExport_triggered();
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("list.txt"))));
+}
+
+// The LIN send window in its UDS mode: each new page takes the next master
+// channel and relays its frames; the window's close keeps the lists and
+// ends the sends.
+void TestLinUdsPage::sendWindowHostsPages()
+{
+    FormSendLINMsgTable::PageKind uds;
+    uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
+    FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+    DEV_STATE two = device();
+    two.LINConfig[1].MasterMode = 1; // both channels masters: two entries
+    FormSendLINMsgTable window({two}, QStringLiteral("LSM_UDS"));
+    window.tabAddButton_clicked();
+    QCOMPARE(window.pages().size(), 2);
+    auto *first = static_cast<FormSendUDSLINMsg *>(window.pages().at(0));
+    auto *second = static_cast<FormSendUDSLINMsg *>(window.pages().at(1));
+    QCOMPARE(first->currentChannel(), 0);
+    QCOMPARE(second->currentChannel(), 1);
+    int frames = 0;
+    connect(&window, &FormSendLINMsgTable::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> f) { frames += f.size(); });
+    child<QSpinBox>(first, "spinBoxNAD")->setValue(0x01);
+    child<QTableWidget>(first, "tableWidget")->setRowCount(0);
+    first->addRowFromFields(row("1", 0x3E, QStringLiteral("00"), 100));
+    child<QCheckBox>(first, "checkBoxCycleSendList")->click();
+    child<QPushButton>(first, "pushButtonListSend")->click();
+    QTRY_VERIFY(frames > 0);
+    window.close();
+    QTRY_VERIFY(!first->thread() || first->thread()->isFinished());
+    // Every page keeps its list in the one working file: the last page wins.
+    QVERIFY(QFileInfo::exists(first->listFilePath()));
+    QCOMPARE(LinUdsListFile::load(first->listFilePath()).rows, second->tableRows());
+}
+
+// The LIN UDS windows on the default scenario's first adapter (LIN1 as
+// master, the LIN UDS slave on LIN2): a DID read, security access, a list
+// run with expected responses in the console, a list run from the send
+// window's UDS page, and the sample flow programming the slave. Pictures
+// for the documentation: run with FERRO_SCREENSHOT_DIR set and a real X
+// server (QT_QPA_PLATFORM=xcb under Xvfb).
+void TestLinUdsPage::defaultScenarioScreenshots()
+{
+    const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    std::string error;
+    QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
+    useVirtualClock(true);
+    const int handle = int(0x53010203);
+    QCOMPARE(DEV_OpenUsb(handle), 1);
+    QCOMPARE(LIN_EX_Init(handle, 0, 19200, 1), 0);
+    DEV_STATE dev = SimLinUdsSlave::device("KQV0503");
+    dev.DevHandle = handle;
+    SeedKey::approve(QStringLiteral(FERRO_TEST_SEEDKEY));
+    const std::string slave = "linUdsSlave@0x53010203/LIN2";
+
+    // The console: session, DID read, security access, a list with expected responses.
+    {
+        QSettings(QDir::homePath() + "/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat)
+            .remove(QStringLiteral("LINSetting"));
+        DialogLINUDS dialog({dev});
+        dialog.resize(1300, 700);
+        dialog.show();
+        child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
+        FormLINUDS *console = dialog.console();
+        LIN_UDSSetting s = console->setting();
+        s.SeedKeyDll = QStringLiteral(FERRO_TEST_SEEDKEY);
+        console->on_LINUDSAddrUpdated(s);
+        child<QTableWidget>(console, "tableWidgetUDSList")->setRowCount(0);
+        console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
+        console->addRowFromV2Fields({"1", "Read VIN", "22 F1 90", "0", "0 ", "10"});
+        console->addRowFromV2Fields({"1", "Unlock level 1", "27 01", "0", "1 67 02", "10"});
+        console->addRowFromV2Fields({"1", "Tester present", "3E 00", "0", "1 7E 00", "10"});
+        console->on_pushButtonListSend_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("列表发送"), 20000);
+        QCOMPARE(console->passCount(), 3);
+        UdsEcuState st;
+        QVERIFY(udsEcuState(slave, &st));
+        QCOMPARE(st.unlockedLevel, 1);
+        QTest::qWait(300);
+        QVERIFY(dialog.grab().save(shots + "/linuds.png"));
+    }
+
+    // The LIN send window's UDS page.
+    {
+        FormSendLINMsgTable::PageKind uds;
+        uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+        FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
+        window.resize(1260, 760);
+        window.show();
+        auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
+        child<QSpinBox>(page, "spinBoxNAD")->setValue(0x01);
+        child<QTableWidget>(page, "tableWidget")->setRowCount(0);
+        page->addRowFromFields({"1", "60", "61", "1", "16", "03", "0", "1", "10", "300", "0"});
+        page->addRowFromFields({"1", "60", "61", "1", "34", "F1 90", "0", "1", "10", "300", "0"});
+        page->addRowFromFields({"1", "60", "61", "1", "34", "F1 87", "0", "1", "10", "300", "0"});
+        page->addRowFromFields({"0", "60", "61", "1", "17", "01", "0", "1", "10", "300", "0"});
+        page->addRowFromFields({"1", "60", "61", "1", "62", "00", "1", "0", "10", "300", "20"});
+        child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(2);
+        child<QPushButton>(page, "pushButtonListSend")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("列表发送"), 20000);
+        QCOMPARE(child<QLabel>(page, "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
+        QTest::qWait(300);
+        QVERIFY(window.grab().save(shots + "/linudspage.png"));
+        page->stopSend();
+    }
+
+    // The sample flow programs the slave.
+    {
+        QTemporaryDir dir;
+        const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
+        QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
+        QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
+        DialogLINUDSBootloader w({dev});
+        w.resize(935, 457);
+        w.show();
+        w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));
+        QList<UDS_BOOT_PARA> steps = w.steps();
+        QCOMPARE(steps.size(), 6);
+        steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
+        w.flowEditor()->UDSBootParaList = steps;
+        w.on_ListHaveUpdate();
+        child<QPushButton>(&w, "pushButtonUpgrate")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 60000);
+        const ImageFile::Result image = ImageFile::readImage(dir.filePath("lin_app.hex"), 1, 0);
+        const ImageFile::Block &b = image.blocks.first();
+        const std::vector<uint8_t> mem = udsEcuReadMemory(slave, b.start, uint32_t(b.data.size()));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
+        QTest::qWait(300);
+        QVERIFY(w.grab().save(shots + "/linudsbootloader.png"));
+    }
+}
+
+FERRO_TEST_MAIN(TestLinUdsPage)
+#include "tst_linuds_page.moc"

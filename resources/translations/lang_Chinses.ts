@@ -1690,10 +1690,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件失败！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1719,22 +1715,6 @@
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2844,10 +2824,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>等待执行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
     </message>
@@ -3868,26 +3844,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有扫描到节点！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读取固件文件失败！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4553,19 +4509,6 @@
         <source>发送周期(ms)：</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -4615,10 +4558,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>流程文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等待执行</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4996,19 +4935,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5483,62 +5409,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>无变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -5694,34 +5564,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>临时列表文件“%1”格式错误，请求列表为空。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5762,18 +5604,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5789,18 +5619,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
 %2
 %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件“%1”：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6807,46 +6625,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormLINSendLDFChanged</name>
@@ -7053,10 +6831,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>列表发送</source>
         <translation type="unfinished"></translation>
     </message>
@@ -7101,42 +6875,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+U</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation type="unfinished">发送</translation>
     </message>
@@ -7146,18 +6884,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>列表文件保存失败：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7178,26 +6904,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请求:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7836,59 +7542,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -8863,6 +8516,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsResultLog</name>
+    <message>
+        <source>请求:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10389,84 +10053,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
-    <name>UdsStepText</name>
-    <message>
-        <source>解锁文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时：%1 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>切换波特率：%1 Bps</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>检查更新</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>去下载</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>不更新</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>不再提示</translation>
-    </message>
-</context>
-<context>
-    <name>UserFlash</name>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LinUdsResultLog</name>
-    <message>
-        <source>请求:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>UdsListTable</name>
     <message>
         <source>提示</source>
@@ -10537,6 +10123,73 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsStepText</name>
+    <message>
+        <source>解锁文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换波特率：%1 Bps</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>检测到新版本!
+软件版本：</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>更新时间：</translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>更新说明：</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>去下载</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>不更新</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>不再提示</translation>
+    </message>
+</context>
+<context>
+    <name>UserFlash</name>
+    <message>
+        <source>正在写入数据...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1718,10 +1718,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>4. Is the bus wired correctly?</translation>
     </message>
     <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
         <source>打开文件失败！</source>
         <translation>Could not open the file!</translation>
     </message>
@@ -1748,22 +1744,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
         <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
-    </message>
-    <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -2878,10 +2858,6 @@ File name: </translation>
         <translation>Auto Run</translation>
     </message>
     <message>
-        <source>等待执行</source>
-        <translation>Waiting</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
@@ -3903,26 +3879,6 @@ How to use it, the adapters it supports and all its functions are described in t
         <translation>3. Is the bus short-circuited?</translation>
     </message>
     <message>
-        <source>没有扫描到节点！</source>
-        <translation>No node found!</translation>
-    </message>
-    <message>
-        <source>1，请确定节点地址是在设置的节点地址范围？</source>
-        <translation>1. Is the node address inside the range scanned?</translation>
-    </message>
-    <message>
-        <source>2，请确定从节点是否按照协议要求格式返回节点信息？</source>
-        <translation>2. Does the node answer with its information as the protocol requires?</translation>
-    </message>
-    <message>
-        <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
-        <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
-    </message>
-    <message>
         <source>读取固件文件失败！</source>
         <translation>Could not read the firmware file!</translation>
     </message>
@@ -4588,20 +4544,6 @@ How to use it, the adapters it supports and all its functions are described in t
         <source>发送周期(ms)：</source>
         <translation>Period (ms):</translation>
     </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
-        <translation>The library has no key function! The required prototype is:
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
-    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -4652,10 +4594,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>流程文件：</source>
         <translation>Flow File:</translation>
-    </message>
-    <message>
-        <source>等待执行</source>
-        <translation>Waiting</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -5033,20 +4971,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>请求PDU(Hex)：</source>
         <translation>Request PDU (hex):</translation>
-    </message>
-    <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>获取库加密函数失败！要求函数原型为：
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
-        <translation>The library has no key function. The expected prototype is:
-int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
     </message>
 </context>
 <context>
@@ -5521,62 +5445,6 @@ File name: </translation>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
-    <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -5732,34 +5600,6 @@ File name: </translation>
         <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
         <source>临时列表文件“%1”格式错误，请求列表为空。</source>
         <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
     </message>
@@ -5800,18 +5640,6 @@ File name: </translation>
         <translation>Open list file</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
-    </message>
-    <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
@@ -5830,18 +5658,6 @@ File name: </translation>
         <translation>The request or response PDU of row %1 is not hexadecimal bytes separated by blanks:
 %2
 %3</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save data</translation>
-    </message>
-    <message>
-        <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
     </message>
     <message>
         <source>请求地址类型</source>
@@ -6849,46 +6665,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
     </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation>Add to send list</translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation>Unconditional frames</translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation>Event-triggered frames</translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation>Sporadic frames</translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation>Diagnostic frames</translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation>Schedule tables</translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation>Node attributes</translation>
-    </message>
 </context>
 <context>
     <name>FormLINSendLDFChanged</name>
@@ -7095,10 +6871,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Delay (ms)</translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation>List</translation>
-    </message>
-    <message>
         <source>列表发送</source>
         <translation>Send list</translation>
     </message>
@@ -7143,42 +6915,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Unchecked responses:</translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>Ctrl+U</source>
-        <translation>Ctrl+U</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>Ctrl+S</source>
-        <translation>Ctrl+S</translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation>Transmit</translation>
     </message>
@@ -7189,18 +6925,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>列表文件保存失败：%1</source>
         <translation>The list file could not be saved: %1</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -7221,26 +6945,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>请求:</source>
-        <translation>Request:</translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation>Response:</translation>
-    </message>
-    <message>
-        <source>保存数据</source>
-        <translation>Save Data</translation>
-    </message>
-    <message>
-        <source>无法写入文件：%1</source>
-        <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop Saving</translation>
     </message>
 </context>
 <context>
@@ -7884,64 +7588,6 @@ File name: </translation>
     <message>
         <source>读出数据出错！</source>
         <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.6.8
-</source>
-        <translation>Lowest firmware version required: v1.6.8
-</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
     <message>
         <source>没有离线CAN配置数据！</source>
@@ -8921,6 +8567,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsResultLog</name>
+    <message>
+        <source>请求:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>应答:</source>
+        <translation>Response:</translation>
     </message>
 </context>
 <context>
@@ -10463,84 +10120,6 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
-    <name>UdsStepText</name>
-    <message>
-        <source>解锁文件：</source>
-        <translation>Key library: </translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation>Image file: </translation>
-    </message>
-    <message>
-        <source>延时：%1 ms</source>
-        <translation>Delay: %1 ms</translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms</source>
-        <translation>Pause: %1 ms</translation>
-    </message>
-    <message>
-        <source>数据文件：%1</source>
-        <translation>Message file: %1</translation>
-    </message>
-    <message>
-        <source>切换波特率：%1 Bps</source>
-        <translation>Switch bit rate: %1 Bps</translation>
-    </message>
-</context>
-<context>
-    <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>New version available!
-Software version: </translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>Release date: </translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>Release notes: </translation>
-    </message>
-    <message>
-        <source>检查更新</source>
-        <translation>Check for Updates</translation>
-    </message>
-    <message>
-        <source>去下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>不更新</source>
-        <translation>Not Now</translation>
-    </message>
-    <message>
-        <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
-    </message>
-</context>
-<context>
-    <name>UserFlash</name>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>LinUdsResultLog</name>
-    <message>
-        <source>请求:</source>
-        <translation>Request:</translation>
-    </message>
-    <message>
-        <source>应答:</source>
-        <translation>Response:</translation>
-    </message>
-</context>
-<context>
     <name>UdsListTable</name>
     <message>
         <source>提示</source>
@@ -10612,6 +10191,73 @@ Software version: </translation>
     <message>
         <source>停止保存</source>
         <translation>Stop saving</translation>
+    </message>
+</context>
+<context>
+    <name>UdsStepText</name>
+    <message>
+        <source>解锁文件：</source>
+        <translation>Key library: </translation>
+    </message>
+    <message>
+        <source>程序文件：</source>
+        <translation>Image file: </translation>
+    </message>
+    <message>
+        <source>延时：%1 ms</source>
+        <translation>Delay: %1 ms</translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms</source>
+        <translation>Pause: %1 ms</translation>
+    </message>
+    <message>
+        <source>数据文件：%1</source>
+        <translation>Message file: %1</translation>
+    </message>
+    <message>
+        <source>切换波特率：%1 Bps</source>
+        <translation>Switch bit rate: %1 Bps</translation>
+    </message>
+</context>
+<context>
+    <name>Update</name>
+    <message>
+        <source>检测到新版本!
+软件版本：</source>
+        <translation>New version available!
+Software version: </translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Release date: </translation>
+    </message>
+    <message>
+        <source>更新说明：</source>
+        <translation>Release notes: </translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>去下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>不更新</source>
+        <translation>Not Now</translation>
+    </message>
+    <message>
+        <source>不再提示</source>
+        <translation>Don&apos;t Remind Me Again</translation>
+    </message>
+</context>
+<context>
+    <name>UserFlash</name>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
     </message>
 </context>
 </TS>

@@ -5409,62 +5409,6 @@
         <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>无变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -6679,46 +6623,6 @@
     </message>
     <message>
         <source>将选中的帧写入适配器，脱机后自动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点属性</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5445,62 +5445,6 @@ File name: </translation>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
     </message>
-    <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
 </context>
 <context>
     <name>FormCANShowWave</name>
@@ -6720,46 +6664,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation>Add to send list</translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation>Unconditional frames</translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation>Event-triggered frames</translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation>Sporadic frames</translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation>Diagnostic frames</translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation>Schedule tables</translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation>Node attributes</translation>
     </message>
 </context>
 <context>

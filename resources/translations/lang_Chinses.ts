@@ -10372,4 +10372,221 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>FormLINSendLDFChanged</name>
+    <message>
+        <source>删除选择行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化波形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接已断开，发送已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LdfFramePane</name>
+    <message>
+        <source>消息过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SigChangeList</name>
+    <message>
+        <source>无变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

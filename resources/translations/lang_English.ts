@@ -10443,4 +10443,221 @@ File name: </translation>
         <translation>The send count must be greater than 0!</translation>
     </message>
 </context>
+<context>
+    <name>FormLINSendLDFChanged</name>
+    <message>
+        <source>删除选择行</source>
+        <translation>Delete selected row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation>Change type</translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>变化波形</source>
+        <translation>Change waveform</translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation>Signal value change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
+        <translation>The LDF file no longer has these frames; they were left out of the send list: %1</translation>
+    </message>
+    <message>
+        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
+        <translation>The signals of these frames changed in the LDF file; their values were restored by position, please check: %1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
+        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>设备连接已断开，发送已停止！</source>
+        <translation>The device was disconnected; sending stopped!</translation>
+    </message>
+</context>
+<context>
+    <name>LdfFramePane</name>
+    <message>
+        <source>消息过滤：</source>
+        <translation>Message filter:</translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation>Add to send list</translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation>Unconditional frames</translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation>Event-triggered frames</translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation>Sporadic frames</translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation>Diagnostic frames</translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation>Schedule tables</translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation>Node attributes</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+</context>
+<context>
+    <name>SigChangeList</name>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+</context>
 </TS>

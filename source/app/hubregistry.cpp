@@ -28,6 +28,7 @@
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
 #include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
@@ -363,8 +364,12 @@ void registerBuiltInClasses()
         ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
         ldf.relaysDevState = true;
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF"), ldf);
+        FormSendLINMsgTable::PageKind change;
+        change.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDFChanged(list); };
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF_CHANGE"), change);
     }
     setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::LDFListSendChanged, toolFactoryWithMode<FormSendLINMsgTable>());
     {
         FormSendLINMsgTable::PageKind uds;
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };

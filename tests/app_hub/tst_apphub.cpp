@@ -526,7 +526,7 @@ void TestAppHub::menuTable()
         "发送数据/发送LIN数据|普通发送|on",
         "发送数据/发送LIN数据|LDF发送|on",
         "发送数据/发送LIN数据|LDF列表发送|on",
-        "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
+        "发送数据/发送LIN数据|LDF列表发送(信号变化)|on",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
         "发送数据/发送LIN数据|LIN UDS列表发送|on",
         "发送数据/发送LIN数据|数据回放|on",

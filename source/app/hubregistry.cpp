@@ -21,11 +21,14 @@
 #include "dialogipconfig.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinframe.h"
+#include "dialoglinlistfilesend.h"
+#include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
 #include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
@@ -85,7 +88,8 @@ Tables makeTables()
           out("addMsgToSendList(int,char,CANFD_MSG)", "on_addMsgToSendList(int,char,CANFD_MSG)")},
          {}},
         {ViewKind::LIN, "NewLINView_triggered", "LINView_dock", QT_TRANSLATE_NOOP("MainWindow", "LIN视图%1"),
-         {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn},
+         {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn,
+          out("addMsgToSendList(int,char,LIN_EX_MSG)", "on_addMsgToSendList(int,char,LIN_EX_MSG)")},
          {}},
         {ViewKind::LINLDF, "NewLDFView_triggered", "LINLDFView_dock",
          QT_TRANSLATE_NOOP("MainWindow", "LIN LDF视图%1"),
@@ -171,7 +175,7 @@ Tables makeTables()
         tool(Tool::CANDBCSend, "CANDBCSend_triggered", held, "CSM_DBC", canSender),
         tool(Tool::CANDBCChangedSend, "CANDBCChangedSend_triggered", held, "CSM_DBC_CHANGE", canSender),
         tool(Tool::SendLINDataNormal, "SendLINDataNormal_triggered", held, "LSM_NORMAL",
-             {L::DevIn, L::LINOut, L::Retry}),
+             {L::DevIn, L::LINOut, L::Retry, L::AddLIN}),
         tool(Tool::SetIDMode, "SetIDMode_triggered", each, "", {L::DevFromDock, L::DevOut}),
         tool(Tool::LINPlayBack, "LINPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::LINOut}),
         tool(Tool::ELINSPlayBack, "ELINSPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::ELINSIn, L::ELINSOut}),
@@ -354,13 +358,18 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
     setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::LINPlayBack, toolFactory<DialogLINPlayback>());
     {
         FormSendLINMsgTable::PageKind ldf;
         ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
         ldf.relaysDevState = true;
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF"), ldf);
+        FormSendLINMsgTable::PageKind change;
+        change.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDFChanged(list); };
+        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF_CHANGE"), change);
     }
     setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
+    setToolFactory(Tool::LDFListSendChanged, toolFactoryWithMode<FormSendLINMsgTable>());
     {
         FormSendLINMsgTable::PageKind uds;
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
@@ -368,6 +377,7 @@ void registerBuiltInClasses()
     }
     setToolFactory(Tool::LINUDSListSend, toolFactoryWithMode<FormSendLINMsgTable>());
     setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
+    setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());

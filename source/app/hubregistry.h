@@ -211,6 +211,7 @@ enum class ToolLink {
     Retry,
     AddCAN,
     AddCANFD,
+    AddLIN,
 };
 
 // Constructs a tool window: (copy of the device list, mode text, parent).

@@ -136,6 +136,9 @@ ToolLinkDef toolLinkDef(Hub::ToolLink link)
     case L::AddCANFD:
         return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
                 "on_addMsgToSendList(int,char,CANFD_MSG)", autoType};
+    case L::AddLIN:
+        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,LIN_EX_MSG)",
+                "on_addMsgToSendList(int,char,LIN_EX_MSG)", autoType};
     }
     return {ToolLinkDef::FromHub, "", "", autoType};
 }
@@ -642,6 +645,11 @@ void MainWindow::on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMs
 void MainWindow::on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg)
 {
     emit addMsgToSendList(DevHandle, CANIndex, CANFDMsg);
+}
+
+void MainWindow::on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg)
+{
+    emit addMsgToSendList(DevHandle, LINIndex, Msg);
 }
 
 void MainWindow::on_gotNewData(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList)

@@ -138,11 +138,13 @@ signals:
     void gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+    void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
 
 public slots:
     // --- relays ---
     void on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+    void on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
     void on_gotNewData(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, const QList<CAN_MSG> &CANMsgList);
     void on_setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);

@@ -15,24 +15,10 @@
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QMenu>
 
 #include <cstring>
 #include <vector>
-
-namespace {
-
-CANViewForm::MenuHook &menuHook()
-{
-    static CANViewForm::MenuHook hook;
-    return hook;
-}
-
-} // namespace
 
 CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
     : QWidget(parent)
@@ -49,7 +35,10 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     traceFiles = new BusViewTraceFiles(view, this, this, this);
     autoSaveSetting = new DialogAutoSaveCANSetting(this);
     view->enableAutoSave(this);
-    ui->treeViewCAN->setContextMenuPolicy(Qt::CustomContextMenu);
+    contextMenu = new BusViewContextMenu(
+        ui->treeViewCAN, [this](int row) { return model() ? model()->getShowRowData(qulonglong(row)) : QStringList(); },
+        this);
+    contextMenu->addEntry(tr("添加到发送列表"), [this] { slotAddDataToSendList(); });
 }
 
 CANViewForm::~CANViewForm()
@@ -298,44 +287,33 @@ void CANViewForm::closeEvent(QCloseEvent *event)
 
 void CANViewForm::setContextMenuHook(MenuHook hook)
 {
-    menuHook() = std::move(hook);
+    BusViewContextMenu::setHook(std::move(hook));
+}
+
+QModelIndex CANViewForm::contextIndex() const
+{
+    return contextMenu->index();
 }
 
 void CANViewForm::on_treeViewCAN_customContextMenuRequested(QPoint pos)
 {
-    QMenu menu;
-    menuIndex = ui->treeViewCAN->indexAt(pos);
-    if (menuIndex.isValid() && menuIndex.row() >= 0 && menuIndex.column() >= 0 && menuIndex.model()) {
-        menu.addAction(tr("复制单元格"), this, &CANViewForm::slotTreeMenuCopy, QKeySequence());
-        menu.addAction(tr("复制整行"), this, &CANViewForm::slotTreeMenuCopyRow, QKeySequence());
-        menu.addAction(tr("添加到发送列表"), this, &CANViewForm::slotAddDataToSendList, QKeySequence());
-    }
-    if (menuHook()) {
-        if (QAction *a = menuHook()(&menu))
-            a->trigger();
-        return;
-    }
-    menu.exec(QCursor::pos());
+    contextMenu->popup(pos);
 }
 
 void CANViewForm::slotTreeMenuCopy()
 {
-    if (!menuIndex.isValid())
-        return;
-    QGuiApplication::clipboard()->setText(menuIndex.data(Qt::DisplayRole).toString());
+    contextMenu->copyCell();
 }
 
 void CANViewForm::slotTreeMenuCopyRow()
 {
-    UserModel *m = model();
-    if (!m || !menuIndex.isValid())
-        return;
-    QGuiApplication::clipboard()->setText(m->getShowRowData(qulonglong(menuIndex.row())).join(QLatin1Char('\t')));
+    contextMenu->copyRow();
 }
 
 void CANViewForm::slotAddDataToSendList()
 {
     UserModel *m = model();
+    const QModelIndex menuIndex = contextMenu->index();
     if (!m || !menuIndex.isValid())
         return;
     const QStringList cells = m->getShowRowData(qulonglong(menuIndex.row()));

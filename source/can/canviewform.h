@@ -3,6 +3,7 @@
 
 #include "busviewautosave.h"
 #include "busviewclient.h"
+#include "busviewcontextmenu.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "candisplaysetting.h"
@@ -54,10 +55,10 @@ public:
     // Tests pick an entry of the table's context menu through this hook
     // (null: no entry) instead of running the menu; an empty function
     // restores running it.
-    using MenuHook = std::function<QAction *(QMenu *)>;
+    using MenuHook = BusViewContextMenu::Hook;
     static void setContextMenuHook(MenuHook hook);
     // The table index the context menu works on.
-    QModelIndex contextIndex() const { return menuIndex; }
+    QModelIndex contextIndex() const;
 
     // BusViewClient
     QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
@@ -122,7 +123,7 @@ private:
     BusViewController *view = nullptr;
     BusViewTraceFiles *traceFiles = nullptr;
     DialogAutoSaveCANSetting *autoSaveSetting = nullptr;
-    QModelIndex menuIndex; // the cell under the pointer when the menu opened
+    BusViewContextMenu *contextMenu = nullptr;
 };
 
 #endif // CANVIEWFORM_H

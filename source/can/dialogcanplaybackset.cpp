@@ -1,10 +1,10 @@
 #include "dialogcanplaybackset.h"
 #include "ui_dialogcanplaybackset.h"
 
+#include "playbackdialog.h"
 #include "prompter.h"
 
 #include <QCheckBox>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTextEdit>
 
@@ -32,17 +32,13 @@ DialogCANPlayBackSet::~DialogCANPlayBackSet()
 
 QStringList DialogCANPlayBackSet::speedTexts()
 {
-    return {QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("0.05"), QStringLiteral("0.1"),
-            QStringLiteral("0.2"),  QStringLiteral("0.5"),  QStringLiteral("1"),    QStringLiteral("2"),
-            QStringLiteral("5"),    QStringLiteral("10"),   QStringLiteral("20"),   QStringLiteral("50"),
-            QStringLiteral("100"),  QStringLiteral("0")};
+    // Speed 0 plays without pauses.
+    return PlaybackDialog::speedTexts() << QStringLiteral("0");
 }
 
 QString DialogCANPlayBackSet::speedText(double speed)
 {
-    QString text = QString::number(speed, 'f', 2);
-    text.remove(QRegularExpression(QStringLiteral("(\\.){0,1}0+$")));
-    return text.isEmpty() ? QStringLiteral("0") : text;
+    return PlaybackDialog::speedText(speed);
 }
 
 void DialogCANPlayBackSet::clearLayout(QLayout *layout)

@@ -4,19 +4,16 @@
 #include "canplaybackinfo.h"
 #include "devstate.h"
 #include "podlink_types.h"
+#include "threadplayback.h"
 
-#include <QFile>
 #include <QList>
-#include <QMutex>
 #include <QSet>
-#include <QThread>
-
-#include <atomic>
-#include <functional>
 
 // Plays one playback cache (flat CANFD_MSG records whose 40-bit time value
 // is the pause to the next frame) onto one CAN channel, or only into the
-// views. One thread per row of the playback dialog.
+// views. One thread per row of the playback dialog; the pass, its steps,
+// holds, seeks and end reports are the shared playback engine's
+// (ThreadPlayBack).
 //
 // Bus path (sending on, a real adapter): batches of at most 500 frames or
 // about 100 ms of pauses go to CAN(FD)_SendMsgWithTime with each frame's
@@ -41,28 +38,16 @@
 // after every SendStep selected frames (at most 500 on the bus path);
 // otherwise a pause asked for takes effect after 128 (CAN FD) or 500 frames
 // on the bus path, 1000 on the display path.
-//
-// Every run that startSend() began ends with dataSendEnd(threadMark), also
-// when the cache cannot be opened or is cut short (then dataSendFailed()
-// says why first). Operations are for the GUI thread; signals come from the
-// playback thread. The destructor stops the run and waits for it.
-class ThreadCANPlayBack : public QThread
+class ThreadCANPlayBack : public ThreadPlayBack
 {
     Q_OBJECT
 
 public:
     ThreadCANPlayBack(DEV_STATE DevState, uint8_t CANIndex, CAN_PLAYBACK_INFO PlayBackInfo);
+    // Stops the run and waits for it (run() uses this class's members).
     ~ThreadCANPlayBack() override;
 
-    void startSend();
-    void stopSend();
-    void setPauseFlag(bool state) { pauseFlag.store(state); }
-    bool getPauseFlag() const { return pauseFlag.load(); }
-    void setSendToBusFlag(bool state) { sendToBusFlag.store(state); }
-    void setStartIndex(int index);
-    void setDevChannel(DEV_STATE DevState, uint8_t CANIndex);
     void setPlayBackInfo(CAN_PLAYBACK_INFO PlayBackInfo);
-    int getCurrentIndex() const { return currentIndex.load(); }
 
     // Figures of the last bus-path run (complete once the run has ended).
     struct Stats
@@ -81,50 +66,23 @@ public:
     };
     Stats stats() const;
 
-    // Time source of the bus path: a µs clock and a sleep. Tests pass the
-    // simulator's virtual clock; empty functions use the real clock.
-    void setClock(std::function<qint64()> nowUs, std::function<void(qint64)> sleepUs);
-
 signals:
     void dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void RetryInitDev(int DevHandle);
-    void currentProgress(int index);
-    void dataSendEnd(int threadMark);
-    void dataSendPaused(int threadMark);
-    // A run ended early or incompletely for a reason the user must know.
-    void dataSendFailed(int threadMark, QString reason);
 
 protected:
     void run() override;
 
 private:
-    struct Step;
-    void realSendMsgWithTime();
-    void virtualSendMsg();
-    Step takeStep();
-    qint64 nowUs() const;
-    void sleepUs(qint64 us) const;
-    void fail(int mark, const QString &reason);
-    // Opens the cache; when it cannot be opened, says so and ends the run.
-    bool openCache(QFile &file, int mark);
-    // Closes the cache, saying so when it ended before its records did.
-    void endOfCache(QFile &file, bool cutShort, const Step &step);
+    class BusPass;
+    static PlaybackRow rowOf(const CAN_PLAYBACK_INFO &info)
+    {
+        return PlaybackRow::of(info, info.SendStep, info.threadMark);
+    }
 
-    mutable QMutex mutex;
-    DEV_STATE DevState;
-    uint8_t CANIndex;
-    CAN_PLAYBACK_INFO PlayBackInfo;
-    QSet<uint32_t> sendIDSet;
-    std::atomic_bool runFlag{true};
-    std::atomic_bool pauseFlag{false};
-    std::atomic_bool sendToBusFlag{true};
-    std::atomic_int currentIndex{0};
-    std::atomic_int seeks{0}; // setStartIndex calls, so that a held run drops what it read ahead
-    std::atomic_int ALLSendedMsgNum{0}; // where the run started (bus path), plus the frames shown (display path)
-    Stats m_stats; // guarded by mutex
-    std::function<qint64()> m_nowUs;
-    std::function<void(qint64)> m_sleepUs;
+    CAN_PLAYBACK_INFO PlayBackInfo; // guarded by mutex
+    QSet<uint32_t> sendIDSet;   // guarded by mutex
+    Stats m_stats;              // guarded by mutex
 };
 
 #endif // THREADCANPLAYBACK_H

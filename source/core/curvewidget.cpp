@@ -301,33 +301,28 @@ void CurveWidget::setLaneMode(bool on)
 
 void CurveWidget::setAutoYLeft(bool on)
 {
-    if (on == m_autoYLeft)
-        return;
-    m_autoYLeft = on;
-    if (on)
-        autoRangeY();
-    update();
-    emit autoYChanged();
+    setAutoY(on, m_autoYRight);
 }
 
 void CurveWidget::setAutoYRight(bool on)
 {
-    if (on == m_autoYRight)
-        return;
-    m_autoYRight = on;
-    if (on)
-        autoRangeY();
-    update();
-    emit autoYChanged();
+    setAutoY(m_autoYLeft, on);
 }
 
 void CurveWidget::setAutoYRange(bool on)
 {
-    if (m_autoYLeft == on && m_autoYRight == on)
+    setAutoY(on, on);
+}
+
+// A side that turns automatic fits its range to the curves at once.
+void CurveWidget::setAutoY(bool left, bool right)
+{
+    if (left == m_autoYLeft && right == m_autoYRight)
         return;
-    m_autoYLeft = on;
-    m_autoYRight = on;
-    if (on)
+    const bool turnedOn = (left && !m_autoYLeft) || (right && !m_autoYRight);
+    m_autoYLeft = left;
+    m_autoYRight = right;
+    if (turnedOn)
         autoRangeY();
     update();
     emit autoYChanged();

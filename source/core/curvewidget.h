@@ -151,6 +151,7 @@ private:
 
     void fitView();
     void autoRangeY();
+    void setAutoY(bool left, bool right);
     void autoRangeLanes();
 
     void zoomAt(int px, int py, double fx, double fy);

@@ -178,6 +178,21 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     const ELINS_CONFIG &e = d.ELINSConfig[c];
     const uint8_t vbatIndex = canPortProtocolVbatOutputIndex(d, c);
     int r = 0;
+    // The protocols other than CAN share what follows their init call
+    // (result `init`): the start time is read whatever the result, then the
+    // time-out (where the protocol has one) and the VBAT output are set.
+    const auto afterInit = [&](int init, int64_t (*readStart)(int, uint8_t), int (*setTimeout)(int, uint8_t, uint32_t),
+                               uint8_t vbat, const char *initCall, const char *retryLine, const char *text) {
+        d.CANStartTime[c] = readStart(h, c);
+        if (init != 0) {
+            qWarning() << initCall << "ret =" << init;
+            return SetUp::retry(init, false, retryLine, text);
+        }
+        int step = setTimeout ? setTimeout(h, c, e.TimeoutUs) : 0;
+        if (step == 0)
+            step = LIN_EX_SetVbatOut(h, vbatIndex, vbat);
+        return step == 0 ? SetUp::ok() : SetUp::quiet(step);
+    };
     switch (protocol) {
     case BUS_CAN: {
         if (!d.CANFDSupport) {
@@ -208,67 +223,30 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     }
     case BUS_ELINS:
         r = ELINS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable, e.ELINSVer);
-        d.CANStartTime[c] = ELINS_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "ELINS_InitChannel ret =" << r;
-            return SetUp::retry(r, false, "Retry Init ELINS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置ELINS%1失败！"));
-        }
-        if ((r = ELINS_SetTimeout(h, c, e.TimeoutUs)) != 0)
-            return SetUp::quiet(r);
-        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
-            return SetUp::quiet(r);
-        return SetUp::ok();
+        return afterInit(r, ELINS_ReadStartTime, ELINS_SetTimeout, e.VBAT, "ELINS_InitChannel", "Retry Init ELINS",
+                              QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置ELINS%1失败！"));
     case BUS_MELIBU:
         // Version 0 and 1 have their own init call; any other has none.
         if (e.ELINSVer == 0)
             r = MELIBU_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
         else if (e.ELINSVer == 1)
             r = MELIBU_InitChannelEx(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
-        d.CANStartTime[c] = MELIBU_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "MELIBU_InitChannel ret =" << r;
-            return SetUp::retry(r, false, "Retry Init MeLiBu", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置MeLiBu%1失败！"));
-        }
-        if ((r = MELIBU_SetTimeout(h, c, e.TimeoutUs)) != 0)
-            return SetUp::quiet(r);
-        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
-            return SetUp::quiet(r);
-        return SetUp::ok();
+        return afterInit(r, MELIBU_ReadStartTime, MELIBU_SetTimeout, e.VBAT, "MELIBU_InitChannel", "Retry Init MeLiBu",
+                              QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置MeLiBu%1失败！"));
     case BUS_LUMIBUS:
         r = LUMIBUS_InitChannel(h, c, e.Baudrate, e.MasterMode, e.ResEnable);
-        d.CANStartTime[c] = LUMIBUS_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "LUMIBUS_InitChannel ret =" << r;
-            return SetUp::retry(r, false, "Retry Init LUMIBUS", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LUMIBUS%1失败！"));
-        }
-        if ((r = LUMIBUS_SetTimeout(h, c, e.TimeoutUs)) != 0)
-            return SetUp::quiet(r);
-        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, e.VBAT)) != 0)
-            return SetUp::quiet(r);
-        return SetUp::ok();
+        return afterInit(r, LUMIBUS_ReadStartTime, LUMIBUS_SetTimeout, e.VBAT, "LUMIBUS_InitChannel", "Retry Init LUMIBUS",
+                              QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LUMIBUS%1失败！"));
     case BUS_UARTCAN:
     case BUS_EUCAN:
         r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
-        d.CANStartTime[c] = UCAN_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "UCAN_InitChannel ret =" << r;
-            return SetUp::retry(r, false, "Retry Init UCAN",
-                                d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
-                                                               : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"));
-        }
-        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, d.UCANConfig[c].VbatOut)) != 0)
-            return SetUp::quiet(r);
-        return SetUp::ok();
+        return afterInit(r, UCAN_ReadStartTime, nullptr, d.UCANConfig[c].VbatOut, "UCAN_InitChannel", "Retry Init UCAN",
+                         d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
+                                                        : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"));
     case BUS_NCAN:
         r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);
-        d.CANStartTime[c] = NCAN_ReadStartTime(h, c);
-        if (r != 0) {
-            qWarning() << "NCAN_InitChannel ret =" << r;
-            return SetUp::retry(r, false, "Retry Init UCAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置NCAN%1失败！"));
-        }
-        if ((r = LIN_EX_SetVbatOut(h, vbatIndex, d.NCANConfig[c].VbatOut)) != 0)
-            return SetUp::quiet(r);
-        return SetUp::ok();
+        return afterInit(r, NCAN_ReadStartTime, nullptr, d.NCANConfig[c].VbatOut, "NCAN_InitChannel", "Retry Init UCAN",
+                         QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置NCAN%1失败！"));
     default:
         return SetUp::ok();
     }

@@ -1,6 +1,7 @@
 #include "devicesettings.h"
 
 #include "appsettings.h"
+#include "channelconfig.h"
 #include "dbcdecoder.h"
 #include "ldfdecoder.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -44,8 +46,13 @@ public:
     }
 
     uint32_t u32(const char *key, uint32_t def) { return static_cast<uint32_t>(readUnsigned(key, def)); }
-    uint16_t u16(const char *key, uint16_t def) { return static_cast<uint16_t>(readUnsigned(key, def) & 0xFFFFu); }
     uint8_t u8(const char *key, uint8_t def) { return static_cast<uint8_t>(readUnsigned(key, def) & 0xFFu); }
+    template <class T>
+    T number(const char *key, T def)
+    {
+        static_assert(std::is_unsigned<T>::value, "configuration fields are unsigned");
+        return static_cast<T>(readUnsigned(key, def));
+    }
 
     double real(const char *key, double def) { return readSettingReal(m_settings, m_path + QLatin1String(key), def); }
 
@@ -84,10 +91,104 @@ public:
     void setUInt(const char *key, uint value) { m_settings.setValue(QLatin1String(key), value); }
     void setReal(const char *key, double value) { m_settings.setValue(QLatin1String(key), value); }
     void setText(const char *key, const QString &value) { m_settings.setValue(QLatin1String(key), value); }
+    // Fields narrower than 32 bits as int, wider ones as uint unless the
+    // file has always held them as signed text.
+    template <class T>
+    void setNumber(const char *key, T value, bool signedText)
+    {
+        if (sizeof(T) < 4 || signedText)
+            setInt(key, static_cast<int>(value));
+        else
+            setUInt(key, static_cast<uint>(value));
+    }
 
 private:
     QSettings &m_settings;
 };
+
+// The keys of the records stored field by field, in file order:
+// keys(visit) calls visit(key, member, signedText) for each. The reader's
+// default for a key the file lacks is the field of the record's default*()
+// value (channelconfig.h).
+const bool kSignedText = true;
+
+const auto pwmKeys = [](auto &&v) {
+    v("DutyCycle", &PWM_CONFIG::DutyCycle, false);
+    v("Frequency", &PWM_CONFIG::Frequency, false);
+    v("Mode", &PWM_CONFIG::Mode, false);
+    v("VbatOut", &PWM_CONFIG::VbatOut, false);
+    v("Polarity", &PWM_CONFIG::Polarity, false);
+    v("TimePrecUs", &PWM_CONFIG::TimePrecUs, false);
+};
+
+const auto elinsKeys = [](auto &&v) {
+    v("MasterMode", &ELINS_CONFIG::MasterMode, false);
+    v("Baudrate", &ELINS_CONFIG::Baudrate, false);
+    v("ResEnable", &ELINS_CONFIG::ResEnable, false);
+    v("BreakLen", &ELINS_CONFIG::BreakLen, false);
+    v("ELINSVer", &ELINS_CONFIG::ELINSVer, false);
+    v("VBAT", &ELINS_CONFIG::VBAT, false);
+    v("TimeoutUs", &ELINS_CONFIG::TimeoutUs, false);
+};
+
+const auto sifKeys = [](auto &&v) {
+    v("Data0HighTimeUs", &SIF_CONFIG::Data0HighTimeUs, false);
+    v("Data0LowTimeUs", &SIF_CONFIG::Data0LowTimeUs, false);
+    v("Data1HighTimeUs", &SIF_CONFIG::Data1HighTimeUs, false);
+    v("Data1LowTimeUs", &SIF_CONFIG::Data1LowTimeUs, false);
+    v("SyncLowTimeUs", &SIF_CONFIG::SyncLowTimeUs, false);
+    v("SyncHighTimeUs", &SIF_CONFIG::SyncHighTimeUs, false);
+    v("MasterMode", &SIF_CONFIG::MasterMode, false);
+    v("VbatOut", &SIF_CONFIG::VbatOut, false);
+    v("MaxDLC", &SIF_CONFIG::MaxDLC, false);
+    v("CheckType", &SIF_CONFIG::CheckType, false);
+    v("IdleLevel", &SIF_CONFIG::IdleLevel, false);
+    v("MsbFirst", &SIF_CONFIG::MsbFirst, false);
+};
+
+const auto kwpKeys = [](auto &&v) {
+    v("Baudrate", &KWP_CONFIG::Baudrate, false);
+    v("InterTimeMs", &KWP_CONFIG::InterTimeMs, kSignedText);
+    v("ResTimeOutMs", &KWP_CONFIG::ResTimeOutMs, kSignedText);
+    v("Mode", &KWP_CONFIG::Mode, false);
+    v("VbatOut", &KWP_CONFIG::VbatOut, false);
+};
+
+const auto ncanKeys = [](auto &&v) {
+    v("BaudRate", &NCAN_CONFIG::BaudRate, false);
+    v("BreakBits", &NCAN_CONFIG::BreakBits, false);
+    v("MasterMode", &NCAN_CONFIG::MasterMode, false);
+    v("ResEnable", &NCAN_CONFIG::ResEnable, false);
+    v("RxTimeOutUs", &NCAN_CONFIG::RxTimeOutUs, false);
+    v("VbatOut", &NCAN_CONFIG::VbatOut, false);
+};
+
+const auto ucanKeys = [](auto &&v) {
+    v("BaudRate", &UCAN_CONFIG::BaudRate, false);
+    v("BreakBits", &UCAN_CONFIG::BreakBits, false);
+    v("StopBits", &UCAN_CONFIG::StopBits, false);
+    v("BusProtocol", &UCAN_CONFIG::BusProtocol, false);
+    v("MasterMode", &UCAN_CONFIG::MasterMode, false);
+    v("MsbFirst", &UCAN_CONFIG::MsbFirst, false);
+    v("Parity", &UCAN_CONFIG::Parity, false);
+    v("ResEnable", &UCAN_CONFIG::ResEnable, false);
+    v("RxTimeOutUs", &UCAN_CONFIG::RxTimeOutUs, false);
+    v("VbatOut", &UCAN_CONFIG::VbatOut, false);
+    v("WordLength", &UCAN_CONFIG::WordLength, false);
+};
+
+// Reads a record through its key list, defaults from `def`.
+template <class Config, class Keys>
+void readRecord(ChannelKeys &k, Config &out, const Config &def, Keys keys)
+{
+    keys([&](const char *key, auto member, bool) { out.*member = k.number(key, def.*member); });
+}
+
+template <class Config, class Keys>
+void writeRecord(ChannelGroup &g, const Config &in, Keys keys)
+{
+    keys([&](const char *key, auto member, bool signedText) { g.setNumber(key, in.*member, signedText); });
+}
 
 void readCANPortChannel(QSettings &settings, DEV_STATE *d, int c)
 {
@@ -136,39 +237,15 @@ void readCANPortChannel(QSettings &settings, DEV_STATE *d, int c)
     }
     {
         ChannelKeys k(settings, "ELINSSetting", h, "ELINS", n);
-        ELINS_CONFIG &e = d->ELINSConfig[c];
-        e.MasterMode = k.u8("MasterMode", 1);
-        e.Baudrate = k.u32("Baudrate", 100000);
-        e.ResEnable = k.u8("ResEnable", 1);
-        e.BreakLen = k.u8("BreakLen", 13);
-        e.ELINSVer = k.u8("ELINSVer", 1);
-        e.VBAT = k.u8("VBAT", 2);
-        e.TimeoutUs = k.u32("TimeoutUs", 1000);
+        readRecord(k, d->ELINSConfig[c], defaultELINSConfig(), elinsKeys);
     }
     {
         ChannelKeys k(settings, "NCANSetting", h, "CAN", n);
-        NCAN_CONFIG &nc = d->NCANConfig[c];
-        nc.BaudRate = k.u32("BaudRate", 500000);
-        nc.BreakBits = k.u8("BreakBits", 0);
-        nc.MasterMode = k.u8("MasterMode", 0);
-        nc.ResEnable = k.u8("ResEnable", 0);
-        nc.RxTimeOutUs = k.u32("RxTimeOutUs", 2000);
-        nc.VbatOut = k.u8("VbatOut", 1);
+        readRecord(k, d->NCANConfig[c], defaultNCANConfig(), ncanKeys);
     }
     {
         ChannelKeys k(settings, "UCANSetting", h, "CAN", n);
-        UCAN_CONFIG &u = d->UCANConfig[c];
-        u.BaudRate = k.u32("BaudRate", 500000);
-        u.BreakBits = k.u8("BreakBits", 0);
-        u.StopBits = k.u8("StopBits", 0);
-        u.BusProtocol = k.u8("BusProtocol", 0);
-        u.MasterMode = k.u8("MasterMode", 0);
-        u.MsbFirst = k.u8("MsbFirst", 0);
-        u.Parity = k.u8("Parity", 0);
-        u.ResEnable = k.u8("ResEnable", 0);
-        u.RxTimeOutUs = k.u32("RxTimeOutUs", 2000);
-        u.VbatOut = k.u8("VbatOut", 1);
-        u.WordLength = k.u8("WordLength", 0);
+        readRecord(k, d->UCANConfig[c], defaultUCANConfig(), ucanKeys);
     }
 }
 
@@ -189,13 +266,7 @@ void readLINChannel(QSettings &settings, DEV_STATE *d, int c)
 void readPWMChannel(QSettings &settings, DEV_STATE *d, int c)
 {
     ChannelKeys k(settings, "PWMSetting", d->DevHandle, "PWM", c + 1);
-    PWM_CONFIG &p = d->PWMConfig[c];
-    p.DutyCycle = k.u16("DutyCycle", 500);
-    p.Frequency = k.u32("Frequency", 1000);
-    p.Mode = k.u8("Mode", 1);
-    p.VbatOut = k.u8("VbatOut", 1);
-    p.Polarity = k.u8("Polarity", 1);
-    p.TimePrecUs = k.u8("TimePrecUs", 1);
+    readRecord(k, d->PWMConfig[c], defaultPWMConfig(), pwmKeys);
 }
 
 void readSENTChannel(QSettings &settings, DEV_STATE *d, int c)
@@ -221,30 +292,13 @@ void readSENTChannel(QSettings &settings, DEV_STATE *d, int c)
 void readSIFChannel(QSettings &settings, DEV_STATE *d, int c)
 {
     ChannelKeys k(settings, "SIFSetting", d->DevHandle, "SIF", c + 1);
-    SIF_CONFIG &s = d->SIFConfig[c];
-    s.Data0HighTimeUs = k.u16("Data0HighTimeUs", 500);
-    s.Data0LowTimeUs = k.u16("Data0LowTimeUs", 1000);
-    s.Data1HighTimeUs = k.u16("Data1HighTimeUs", 1000);
-    s.Data1LowTimeUs = k.u16("Data1LowTimeUs", 500);
-    s.SyncLowTimeUs = k.u16("SyncLowTimeUs", 15500);
-    s.SyncHighTimeUs = k.u16("SyncHighTimeUs", 500);
-    s.MasterMode = k.u8("MasterMode", 0);
-    s.VbatOut = k.u8("VbatOut", 2);
-    s.MaxDLC = k.u8("MaxDLC", 12);
-    s.CheckType = k.u8("CheckType", 1);
-    s.IdleLevel = k.u8("IdleLevel", 1);
-    s.MsbFirst = k.u8("MsbFirst", 1);
+    readRecord(k, d->SIFConfig[c], defaultSIFConfig(), sifKeys);
 }
 
 void readKWPChannel(QSettings &settings, DEV_STATE *d, int c)
 {
     ChannelKeys k(settings, "KWPSetting", d->DevHandle, "KWP", c + 1);
-    KWP_CONFIG &w = d->KWPConfig[c];
-    w.Baudrate = k.u32("Baudrate", 10400);
-    w.InterTimeMs = k.u32("InterTimeMs", 1);
-    w.ResTimeOutMs = k.u32("ResTimeOutMs", 1000);
-    w.Mode = k.u8("Mode", 0);
-    w.VbatOut = k.u8("VbatOut", 1);
+    readRecord(k, d->KWPConfig[c], defaultKWPConfig(), kwpKeys);
 }
 
 } // namespace
@@ -331,31 +385,13 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
         }
     }
 
-    // UART-CAN and NCAN in one pass over the CAN-port channels.
     for (int c = 0; c < canNum; ++c) {
-        const QString base = QStringLiteral("/%1/CAN%2/").arg(handleText(h)).arg(c + 1);
-        const QString u = QStringLiteral("UCANSetting") + base;
-        const UCAN_CONFIG &uc = d.UCANConfig[c];
-        settings.setValue(u + "BaudRate", uint(uc.BaudRate));
-        settings.setValue(u + "BreakBits", int(uc.BreakBits));
-        settings.setValue(u + "StopBits", int(uc.StopBits));
-        settings.setValue(u + "BusProtocol", int(uc.BusProtocol));
-        settings.setValue(u + "MasterMode", int(uc.MasterMode));
-        settings.setValue(u + "MsbFirst", int(uc.MsbFirst));
-        settings.setValue(u + "Parity", int(uc.Parity));
-        settings.setValue(u + "ResEnable", int(uc.ResEnable));
-        settings.setValue(u + "RxTimeOutUs", uint(uc.RxTimeOutUs));
-        settings.setValue(u + "VbatOut", int(uc.VbatOut));
-        settings.setValue(u + "WordLength", int(uc.WordLength));
-
-        const QString n = QStringLiteral("NCANSetting") + base;
-        const NCAN_CONFIG &nc = d.NCANConfig[c];
-        settings.setValue(n + "BaudRate", uint(nc.BaudRate));
-        settings.setValue(n + "BreakBits", int(nc.BreakBits));
-        settings.setValue(n + "MasterMode", int(nc.MasterMode));
-        settings.setValue(n + "ResEnable", int(nc.ResEnable));
-        settings.setValue(n + "RxTimeOutUs", uint(nc.RxTimeOutUs));
-        settings.setValue(n + "VbatOut", int(nc.VbatOut));
+        ChannelGroup g(settings, "UCANSetting", h, "CAN", c + 1);
+        writeRecord(g, d.UCANConfig[c], ucanKeys);
+    }
+    for (int c = 0; c < canNum; ++c) {
+        ChannelGroup g(settings, "NCANSetting", h, "CAN", c + 1);
+        writeRecord(g, d.NCANConfig[c], ncanKeys);
     }
 
     for (int c = 0; c < sentNum; ++c) {
@@ -389,54 +425,24 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
 
     for (int c = 0; c < pwmNum; ++c) {
         ChannelGroup g(settings, "PWMSetting", h, "PWM", c + 1);
-        const PWM_CONFIG &p = d.PWMConfig[c];
-        g.setInt("DutyCycle", p.DutyCycle);
-        g.setUInt("Frequency", p.Frequency);
-        g.setInt("Mode", p.Mode);
-        g.setInt("VbatOut", p.VbatOut);
-        g.setInt("Polarity", p.Polarity);
-        g.setInt("TimePrecUs", p.TimePrecUs);
+        writeRecord(g, d.PWMConfig[c], pwmKeys);
     }
 
     for (int c = 0; c < canNum; ++c) {
         ChannelGroup g(settings, "ELINSSetting", h, "ELINS", c + 1);
-        const ELINS_CONFIG &e = d.ELINSConfig[c];
-        g.setInt("MasterMode", e.MasterMode);
-        g.setUInt("Baudrate", e.Baudrate);
-        g.setInt("ResEnable", e.ResEnable);
-        g.setInt("BreakLen", e.BreakLen);
-        g.setInt("ELINSVer", e.ELINSVer);
-        g.setInt("VBAT", e.VBAT);
-        g.setUInt("TimeoutUs", e.TimeoutUs);
+        writeRecord(g, d.ELINSConfig[c], elinsKeys);
     }
 
     for (int c = 0; c < sifNum; ++c) {
         ChannelGroup g(settings, "SIFSetting", h, "SIF", c + 1);
-        const SIF_CONFIG &s = d.SIFConfig[c];
-        g.setInt("Data0HighTimeUs", s.Data0HighTimeUs);
-        g.setInt("Data0LowTimeUs", s.Data0LowTimeUs);
-        g.setInt("Data1HighTimeUs", s.Data1HighTimeUs);
-        g.setInt("Data1LowTimeUs", s.Data1LowTimeUs);
-        g.setInt("SyncLowTimeUs", s.SyncLowTimeUs);
-        g.setInt("SyncHighTimeUs", s.SyncHighTimeUs);
-        g.setInt("MasterMode", s.MasterMode);
-        g.setInt("VbatOut", s.VbatOut);
-        g.setInt("MaxDLC", s.MaxDLC);
-        g.setInt("CheckType", s.CheckType);
-        g.setInt("IdleLevel", s.IdleLevel);
-        g.setInt("MsbFirst", s.MsbFirst);
+        writeRecord(g, d.SIFConfig[c], sifKeys);
         if (const QSharedPointer<DBCDecoder> &db = d.pSIFDecoder[c])
             g.setText("DecodeFile", db->FileName);
     }
 
     for (int c = 0; c < linNum; ++c) {
         ChannelGroup g(settings, "KWPSetting", h, "KWP", c + 1);
-        const KWP_CONFIG &w = d.KWPConfig[c];
-        g.setUInt("Baudrate", w.Baudrate);
-        g.setInt("InterTimeMs", static_cast<int>(w.InterTimeMs));
-        g.setInt("ResTimeOutMs", static_cast<int>(w.ResTimeOutMs));
-        g.setInt("Mode", w.Mode);
-        g.setInt("VbatOut", w.VbatOut);
+        writeRecord(g, d.KWPConfig[c], kwpKeys);
     }
 
     settings.sync();

@@ -4,6 +4,7 @@
 #include "appsettings.h"
 #include "devicesettings.h"
 #include "filedialogex.h"
+#include "helpers.h"
 #include "deviceservice.h"
 #include "modeltagmirror.h"
 #include "podlink.h"
@@ -78,27 +79,27 @@ bool anyChannelStarted(const DEV_STATE &d)
 // first "[" and the first "]", read as a hexadecimal number.
 bool handleFromRowText(const QString &text, int *handle)
 {
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
+    quint32 value = 0;
+    if (!handleOfEntryText(text, &value))
         return false;
-    bool ok = false;
-    const uint value = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (ok)
-        *handle = static_cast<int>(value);
-    return ok;
+    *handle = static_cast<int>(value);
+    return true;
+}
+
+// Copies entry c of each of the record's per-channel arrays named.
+template <class... Members>
+void copyEntry(DEV_STATE &to, const DEV_STATE &from, int c, Members... members)
+{
+    (((to.*members)[c] = (from.*members)[c]), ...);
 }
 
 void copyButtons(DEV_STATE &to, const DEV_STATE &from)
 {
-    for (int i = 0; i < CAN_PORT_CHANNELS; ++i) {
-        to.pCANStartButton[i] = from.pCANStartButton[i];
-        to.pCANStopButton[i] = from.pCANStopButton[i];
-    }
-    for (int i = 0; i < LIN_PORT_CHANNELS; ++i) {
-        to.pLINStartButton[i] = from.pLINStartButton[i];
-        to.pLINStopButton[i] = from.pLINStopButton[i];
-    }
+    using D = DEV_STATE;
+    for (int i = 0; i < CAN_PORT_CHANNELS; ++i)
+        copyEntry(to, from, i, &D::pCANStartButton, &D::pCANStopButton);
+    for (int i = 0; i < LIN_PORT_CHANNELS; ++i)
+        copyEntry(to, from, i, &D::pLINStartButton, &D::pLINStopButton);
     to.pStartAllButton = from.pStartAllButton;
     to.pStopAllButton = from.pStopAllButton;
 }
@@ -109,43 +110,22 @@ void copyButtons(DEV_STATE &to, const DEV_STATE &from)
 // buttons of the current tree come from the dock's own record.
 void keepDockState(DEV_STATE &scanned, const DEV_STATE &current)
 {
+    using D = DEV_STATE;
     for (int c = 0; c < CAN_PORT_CHANNELS; ++c) {
-        scanned.CANChStarted[c] = current.CANChStarted[c];
-        scanned.CANChEnable[c] = current.CANChEnable[c];
-        scanned.CANStartTime[c] = current.CANStartTime[c];
+        copyEntry(scanned, current, c, &D::CANChStarted, &D::CANChEnable, &D::CANStartTime);
         if (!current.CANChStarted[c] && !current.CANChEnable[c])
             continue;
-        scanned.CANBusType[c] = current.CANBusType[c];
-        scanned.NBT[c] = current.NBT[c];
-        scanned.DBT[c] = current.DBT[c];
-        scanned.CANConfig[c] = current.CANConfig[c];
-        scanned.CANFDConfig[c] = current.CANFDConfig[c];
-        scanned.ELINSConfig[c] = current.ELINSConfig[c];
-        scanned.UCANConfig[c] = current.UCANConfig[c];
-        scanned.NCANConfig[c] = current.NCANConfig[c];
-        scanned.CANVbatOut[c] = current.CANVbatOut[c];
-        scanned.CANE2EFileName[c] = current.CANE2EFileName[c];
-        scanned.pDBCDecoder[c] = current.pDBCDecoder[c];
-        scanned.CANFilterIDList[c] = current.CANFilterIDList[c];
-        scanned.CANFilterReject[c] = current.CANFilterReject[c];
+        copyEntry(scanned, current, c, &D::CANBusType, &D::NBT, &D::DBT, &D::CANConfig, &D::CANFDConfig,
+                  &D::ELINSConfig, &D::UCANConfig, &D::NCANConfig, &D::CANVbatOut, &D::CANE2EFileName,
+                  &D::pDBCDecoder, &D::CANFilterIDList, &D::CANFilterReject);
     }
     for (int c = 0; c < LIN_PORT_CHANNELS; ++c) {
-        scanned.LINChStarted[c] = current.LINChStarted[c];
-        scanned.LINChEnable[c] = current.LINChEnable[c];
-        scanned.LINStartTime[c] = current.LINStartTime[c];
+        copyEntry(scanned, current, c, &D::LINChStarted, &D::LINChEnable, &D::LINStartTime);
         if (!current.LINChStarted[c] && !current.LINChEnable[c])
             continue;
-        scanned.LINChBusType[c] = current.LINChBusType[c];
-        scanned.LINConfig[c] = current.LINConfig[c];
-        scanned.PWMConfig[c] = current.PWMConfig[c];
-        scanned.SIFConfig[c] = current.SIFConfig[c];
-        scanned.SentConfig[c] = current.SentConfig[c];
-        scanned.SENTVbatOut[c] = current.SENTVbatOut[c];
-        scanned.KWPConfig[c] = current.KWPConfig[c];
-        scanned.SENTTicksTimeUs[c] = current.SENTTicksTimeUs[c];
-        scanned.LINE2EFileName[c] = current.LINE2EFileName[c];
-        scanned.pLDFDecoder[c] = current.pLDFDecoder[c];
-        scanned.pSIFDecoder[c] = current.pSIFDecoder[c];
+        copyEntry(scanned, current, c, &D::LINChBusType, &D::LINConfig, &D::PWMConfig, &D::SIFConfig, &D::SentConfig,
+                  &D::SENTVbatOut, &D::KWPConfig, &D::SENTTicksTimeUs, &D::LINE2EFileName, &D::pLDFDecoder,
+                  &D::pSIFDecoder);
         std::copy(std::begin(current.LINIDTable[c]), std::end(current.LINIDTable[c]), std::begin(scanned.LINIDTable[c]));
     }
     scanned.DevTimer = current.DevTimer;

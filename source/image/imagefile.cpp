@@ -187,6 +187,50 @@ Result fail(Error e, int line)
     return r;
 }
 
+// What a record does to the parse: go on, end it (termination record), or
+// stop it with the failure the record left in the result.
+enum class Step { Next, End, Stop };
+
+uint8_t byteSum(const QByteArray &rec)
+{
+    uint8_t sum = 0;
+    for (const char c : rec)
+        sum = uint8_t(sum + uint8_t(c));
+    return sum;
+}
+
+// The course HEX and S19 share: every line that is not blank goes to
+// record(line, begin, end, collector, result); the collected bytes then
+// form the blocks (Error::Empty when there are none). needEnd: a file
+// without a termination record fails with Error::NoEnd.
+template <class Record>
+Result parseRecords(const char *text, qint64 length, int memType, bool needEnd, Record record)
+{
+    if (!validMemType(memType))
+        return fail(Error::BadMemType, 0);
+    Collector collector(memType);
+    Result r;
+    Lines lines(text, length);
+    const char *b = nullptr;
+    const char *e = nullptr;
+    bool ended = false;
+    while (!ended && lines.next(b, e)) {
+        if (b == e)
+            continue;
+        const Step step = record(lines.line(), b, e, collector, r);
+        if (step == Step::Stop)
+            return r;
+        ended = step == Step::End;
+    }
+    if (needEnd && !ended)
+        return fail(Error::NoEnd, lines.line());
+    if (!collector.finish(r))
+        return r;
+    if (r.blocks.isEmpty())
+        r.error = Error::Empty;
+    return r;
+}
+
 } // namespace
 
 Format formatOfPath(const QString &path)
@@ -203,107 +247,75 @@ Format formatOfPath(const QString &path)
 
 Result parseHex(const char *text, qint64 length, int memType)
 {
-    if (!validMemType(memType))
-        return fail(Error::BadMemType, 0);
-    Collector collector(memType);
-    Result r;
-    Lines lines(text, length);
-    const char *b = nullptr;
-    const char *e = nullptr;
     QByteArray rec;
     quint64 base = 0;
-    bool ended = false;
-    while (lines.next(b, e)) {
-        if (b == e)
-            continue;
-        const int line = lines.line();
+    return parseRecords(text, length, memType, true,
+                        [&](int line, const char *b, const char *e, Collector &collector, Result &r) {
+        const auto stop = [&](Error error) {
+            r = fail(error, line);
+            return Step::Stop;
+        };
         if (*b != ':')
-            return fail(Error::NoStartCode, line);
+            return stop(Error::NoStartCode);
         if (!decodeHex(b + 1, e, rec))
-            return fail(Error::BadDigits, line);
+            return stop(Error::BadDigits);
         if (rec.size() < 5 || uint8_t(rec[0]) != rec.size() - 5)
-            return fail(Error::BadLength, line);
+            return stop(Error::BadLength);
+        if (byteSum(rec) != 0)
+            return stop(Error::BadChecksum);
         const uint8_t *p = reinterpret_cast<const uint8_t *>(rec.constData());
-        uint8_t sum = 0;
-        for (int i = 0; i < rec.size(); ++i)
-            sum = uint8_t(sum + p[i]);
-        if (sum != 0)
-            return fail(Error::BadChecksum, line);
         const int n = p[0];
         const quint32 offset = quint32(p[1]) << 8 | p[2];
         const uint8_t type = p[3];
         const uint8_t *data = p + 4;
         switch (type) {
         case 0x00:
-            if (!collector.add(base + offset, data, n, line, r))
-                return r;
-            break;
+            return collector.add(base + offset, data, n, line, r) ? Step::Next : Step::Stop;
         case 0x01:
-            if (n != 0)
-                return fail(Error::BadRecordLength, line);
-            ended = true;
-            break;
+            return n != 0 ? stop(Error::BadRecordLength) : Step::End;
         case 0x02:
             if (n != 2)
-                return fail(Error::BadRecordLength, line);
+                return stop(Error::BadRecordLength);
             base = (quint64(data[0]) << 8 | data[1]) << 4;
-            break;
+            return Step::Next;
         case 0x04:
             if (n != 2)
-                return fail(Error::BadRecordLength, line);
+                return stop(Error::BadRecordLength);
             base = (quint64(data[0]) << 8 | data[1]) << 16;
-            break;
+            return Step::Next;
         case 0x03:
         case 0x05:
-            if (n != 4)
-                return fail(Error::BadRecordLength, line);
-            break;
+            return n != 4 ? stop(Error::BadRecordLength) : Step::Next;
         default:
-            return fail(Error::BadRecordType, line);
+            return stop(Error::BadRecordType);
         }
-        if (ended)
-            break;
-    }
-    if (!ended)
-        return fail(Error::NoEnd, lines.line());
-    if (!collector.finish(r))
-        return r;
-    if (r.blocks.isEmpty())
-        r.error = Error::Empty;
-    return r;
+    });
 }
 
+// The termination record is optional: tools leave it out when the image
+// has no start address.
 Result parseS19(const char *text, qint64 length, int memType)
 {
-    if (!validMemType(memType))
-        return fail(Error::BadMemType, 0);
-    Collector collector(memType);
-    Result r;
-    Lines lines(text, length);
-    const char *b = nullptr;
-    const char *e = nullptr;
     QByteArray rec;
     quint64 dataRecords = 0;
-    bool ended = false;
-    while (lines.next(b, e)) {
-        if (b == e)
-            continue;
-        const int line = lines.line();
+    return parseRecords(text, length, memType, false,
+                        [&](int line, const char *b, const char *e, Collector &collector, Result &r) {
+        const auto stop = [&](Error error) {
+            r = fail(error, line);
+            return Step::Stop;
+        };
         if (e - b < 2 || (*b != 'S' && *b != 's'))
-            return fail(Error::NoStartCode, line);
+            return stop(Error::NoStartCode);
         const char type = b[1];
         if (type < '0' || type > '9')
-            return fail(Error::BadRecordType, line);
+            return stop(Error::BadRecordType);
         if (!decodeHex(b + 2, e, rec))
-            return fail(Error::BadDigits, line);
+            return stop(Error::BadDigits);
         if (rec.size() < 2 || uint8_t(rec[0]) != rec.size() - 1)
-            return fail(Error::BadLength, line);
+            return stop(Error::BadLength);
+        if (byteSum(rec) != 0xFF)
+            return stop(Error::BadChecksum);
         const uint8_t *p = reinterpret_cast<const uint8_t *>(rec.constData());
-        uint8_t sum = 0;
-        for (int i = 0; i < rec.size(); ++i)
-            sum = uint8_t(sum + p[i]);
-        if (sum != 0xFF)
-            return fail(Error::BadChecksum, line);
         const int body = rec.size() - 2;  // address and data
         auto addressOf = [p](int bytes) {
             quint64 a = 0;
@@ -313,51 +325,37 @@ Result parseS19(const char *text, qint64 length, int memType)
         };
         switch (type) {
         case '0':
-            if (body < 2)
-                return fail(Error::BadRecordLength, line);
-            break;
+            return body < 2 ? stop(Error::BadRecordLength) : Step::Next;
         case '1':
         case '2':
         case '3': {
             const int ab = type - '0' + 1;
             if (body < ab)
-                return fail(Error::BadRecordLength, line);
+                return stop(Error::BadRecordLength);
             if (!collector.add(addressOf(ab), p + 1 + ab, body - ab, line, r))
-                return r;
+                return Step::Stop;
             ++dataRecords;
-            break;
+            return Step::Next;
         }
         case '5':
         case '6': {
             const int ab = type == '5' ? 2 : 3;
             if (body != ab)
-                return fail(Error::BadRecordLength, line);
+                return stop(Error::BadRecordLength);
             if (addressOf(ab) != (dataRecords & (ab == 2 ? 0xFFFFu : 0xFFFFFFu)))
-                return fail(Error::BadCount, line);
-            break;
+                return stop(Error::BadCount);
+            return Step::Next;
         }
         case '7':
         case '8':
         case '9': {
             const int ab = 11 - (type - '0');  // S7: 4, S8: 3, S9: 2
-            if (body != ab)
-                return fail(Error::BadRecordLength, line);
-            ended = true;
-            break;
+            return body != ab ? stop(Error::BadRecordLength) : Step::End;
         }
         default:
-            return fail(Error::BadRecordType, line);
+            return stop(Error::BadRecordType);
         }
-        if (ended)
-            break;
-    }
-    // The termination record is optional: tools leave it out when the image
-    // has no start address.
-    if (!collector.finish(r))
-        return r;
-    if (r.blocks.isEmpty())
-        r.error = Error::Empty;
-    return r;
+    });
 }
 
 Result readImage(const QString &path, int memType, uint32_t binStart, int maxBlocks)

@@ -280,6 +280,55 @@ void placeSignals(const QString &t, int open, int pos, const QString &section,
     }
 }
 
+// The top-level "{...}" blocks of a section's text, which starts at `base`
+// in the file (-1 when unknown).
+QVector<Piece> sectionBlocks(const QString &section, int base)
+{
+    const QString body = stripBraces(section, &base);
+    return splitBlocks(body, base);
+}
+
+// Position of the "{" of a block of `section`; -1, with a note for a block
+// that is not empty, when it has none.
+int blockOpen(const Piece &block, const char *section, LDFDecoder::Diagnostics *diag)
+{
+    const int open = findOutside(block.text, QLatin1Char('{'));
+    if (open < 0 && diag && !block.text.isEmpty())
+        diag->add(block.pos, QStringLiteral("%1: \"%2\" has no \"{\"").arg(QLatin1String(section), block.text.left(40)));
+    return open;
+}
+
+// The ":" and "{" of a frame definition "<name> : <head> { <signal items> }"
+// of `section`; false, with a note, for text that is not one.
+bool frameDefinition(const Piece &text, const QString &section, LDFDecoder::Diagnostics *diag, int *colon, int *open)
+{
+    const QString &t = text.text;
+    *colon = findOutside(t, QLatin1Char(':'));
+    *open = findOutside(t, QLatin1Char('{'));
+    if (*colon >= 0 && *open >= 0 && *colon <= *open)
+        return true;
+    if (diag)
+        diag->add(text.pos, QStringLiteral("%1: \"%2\" is not a frame definition").arg(section, t.left(40)));
+    return false;
+}
+
+// The rest of a frame definition once its head is read: the signal items
+// placed, then the record fields every frame carries (a diagnostic frame is
+// as long as it has signals) and the data encoded.
+void finishFrame(const Piece &text, int open, const QString &section, const QList<LDFDecoder::LIN_SIGNAL> &signalList,
+                 const QHash<QString, int> &index, LDFDecoder::LIN_FRAME *f, LDFDecoder::Diagnostics *diag)
+{
+    placeSignals(text.text, open, text.pos, section, signalList, index, f, diag);
+    const bool diagnostic = section == QLatin1String("Diagnostic_frames");
+    if (diagnostic)
+        f->Length = uint8_t(qMin(f->Signals.size(), 255));
+    f->Msg.DataLen = f->Length;
+    f->Msg.PID = f->ID;
+    f->Msg.TimestampHigh = 13;
+    f->Msg.ChannelKind = diagnostic ? 0 : 1;
+    LDFDecoder::encodeFrameData(*f);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ records
@@ -845,19 +894,12 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getFrames(const QList<LIN_SIGNAL> &sign
     // LIN 1.3 frames have no length: it follows from the identifier.
     const int version = getProtocolVersion();
     const bool lin1x = version > 0 && version < 200;
-    int base = sectionOffset(QStringLiteral("Frames"));
-    const QString body = stripBraces(FramesStr, &base);
-    for (const Piece &text : splitBlocks(body, base)) {
+    const QString section = QStringLiteral("Frames");
+    for (const Piece &text : sectionBlocks(FramesStr, sectionOffset(section))) {
         const QString &t = text.text;
-        if (t.isEmpty())
+        int colon, open;
+        if (t.isEmpty() || !frameDefinition(text, section, diag, &colon, &open))
             continue;
-        const int colon = findOutside(t, QLatin1Char(':'));
-        const int open = findOutside(t, QLatin1Char('{'));
-        if (colon < 0 || open < 0 || colon > open) {
-            if (diag)
-                diag->add(text.pos, QStringLiteral("Frames: \"%1\" is not a frame definition").arg(t.left(40)));
-            continue;
-        }
         LIN_FRAME f;
         f.Name = t.left(colon);
         const QVector<Piece> head = splitPieces(t.mid(colon + 1, open - colon - 1), QLatin1Char(','), -1);
@@ -877,12 +919,7 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getFrames(const QList<LIN_SIGNAL> &sign
             diag->add(text.pos, QStringLiteral("Frames: %1 has no publisher").arg(f.Name));
         if (toSigned0(head.at(0).text) > 63 && diag)
             diag->add(text.pos, QStringLiteral("Frames: %1 has identifier %2 above 63").arg(f.Name, head.at(0).text));
-        placeSignals(t, open, text.pos, QStringLiteral("Frames"), signalList, index, &f, diag);
-        f.Msg.DataLen = f.Length;
-        f.Msg.PID = f.ID;
-        f.Msg.TimestampHigh = 13;
-        f.Msg.ChannelKind = 1;
-        encodeFrameData(f);
+        finishFrame(text, open, section, signalList, index, &f, diag);
         frames.append(f);
     }
     return frames;
@@ -896,29 +933,16 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getDiagnosticFrames(const QList<LIN_SIG
         return frames;
     }
     const QHash<QString, int> index = firstByName(signalList);
-    int base = sectionOffset(QStringLiteral("Diagnostic_frames"));
-    const QString body = stripBraces(DiagnosticFramesStr, &base);
-    for (const Piece &text : splitBlocks(body, base)) {
+    const QString section = QStringLiteral("Diagnostic_frames");
+    for (const Piece &text : sectionBlocks(DiagnosticFramesStr, sectionOffset(section))) {
         const QString &t = text.text;
-        if (t.isEmpty())
+        int colon, open;
+        if (t.isEmpty() || !frameDefinition(text, section, diag, &colon, &open))
             continue;
-        const int colon = findOutside(t, QLatin1Char(':'));
-        const int open = findOutside(t, QLatin1Char('{'));
-        if (colon < 0 || open < 0 || colon > open) {
-            if (diag)
-                diag->add(text.pos, QStringLiteral("Diagnostic_frames: \"%1\" is not a frame definition").arg(t.left(40)));
-            continue;
-        }
         LIN_FRAME f;
         f.Name = t.left(colon);
         f.ID = uint8_t(toSigned0(t.mid(colon + 1, open - colon - 1)));
-        placeSignals(t, open, text.pos, QStringLiteral("Diagnostic_frames"), signalList, index, &f, diag);
-        f.Length = uint8_t(qMin(f.Signals.size(), 255));
-        f.Msg.DataLen = f.Length;
-        f.Msg.PID = f.ID;
-        f.Msg.TimestampHigh = 13;
-        f.Msg.ChannelKind = 0;
-        encodeFrameData(f);
+        finishFrame(text, open, section, signalList, index, &f, diag);
         frames.append(f);
     }
     return frames;
@@ -932,16 +956,11 @@ QList<LDFDecoder::NODE_ATTR> LDFDecoder::getNodeAttribute(Diagnostics *diag) con
         return list;
     }
     const QString keyword = QStringLiteral("configurable_frames");
-    int base = sectionOffset(QStringLiteral("Node_attributes"));
-    const QString body = stripBraces(NodeAttributesStr, &base);
-    for (const Piece &node : splitBlocks(body, base)) {
+    for (const Piece &node : sectionBlocks(NodeAttributesStr, sectionOffset(QStringLiteral("Node_attributes")))) {
         const QString &t = node.text;
-        const int open = findOutside(t, QLatin1Char('{'));
-        if (open < 0) {
-            if (!t.isEmpty() && diag)
-                diag->add(node.pos, QStringLiteral("Node_attributes: \"%1\" has no \"{\"").arg(t.left(40)));
+        const int open = blockOpen(node, "Node_attributes", diag);
+        if (open < 0)
             continue;
-        }
         NODE_ATTR a;
         a.Name = t.left(open);
         QString inner = t.mid(open + 1);
@@ -1030,18 +1049,13 @@ QList<LDFDecoder::LIN_SCH> LDFDecoder::getScheduleTables(Diagnostics *diag) cons
         return tables;
     }
     const QString word = QStringLiteral("delay");
-    int base = sectionOffset(QStringLiteral("Schedule_tables"));
-    const QString body = stripBraces(ScheduleTablesStr, &base);
-    for (const Piece &table : splitBlocks(body, base)) {
+    for (const Piece &table : sectionBlocks(ScheduleTablesStr, sectionOffset(QStringLiteral("Schedule_tables")))) {
         const QString &t = table.text;
         if (t.size() <= 5)
             continue;
-        const int open = findOutside(t, QLatin1Char('{'));
-        if (open < 0) {
-            if (diag)
-                diag->add(table.pos, QStringLiteral("Schedule_tables: \"%1\" has no \"{\"").arg(t.left(40)));
+        const int open = blockOpen(table, "Schedule_tables", diag);
+        if (open < 0)
             continue;
-        }
         LIN_SCH sch;
         sch.Name = t.left(open);
         QString inner = t.mid(open + 1);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -175,7 +176,9 @@ public:
         int32_t ChangeType = 0;      // 0 none, 1 arithmetic, 2 geometric, 3 sine, 4 triangle, 5 square, 6 random, 7 sequence
         uint64_t ChangeIndex = 0;    // step counter
         double realValue = 0;        // current physical value of the change
-        QWidget *ChangeForm = nullptr; // parameter form of the change kind; not owned
+        // Parameter form of the change kind, for the page that edits the
+        // list only (not owned; null once the form is gone).
+        QPointer<QObject> ChangeForm;
         // The form's parameters as the page last copied them: what a send
         // thread reads (never the form itself). Their `type` is ChangeType.
         SigGen::Params ChangeParams;

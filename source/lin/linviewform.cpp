@@ -37,6 +37,9 @@ LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     m_traceFiles = new BusViewTraceFiles(view, this, this, this);
     m_autoSaveSetting = new DialogAutoSaveLINSetting(this);
     view->enableAutoSave(this);
+    m_contextMenu = new BusViewContextMenu(
+        ui->treeViewLIN, [this](int row) { return model() ? model()->getShownRowData(row) : QStringList(); }, this);
+    m_contextMenu->addEntry(tr("添加到发送列表"), [this] { slotAddDataToSendList(); });
 }
 
 LINViewForm::~LINViewForm()
@@ -219,6 +222,38 @@ void LINViewForm::ActSaveData_triggered()
 void LINViewForm::saveLINDataToBLF(QString fileName)
 {
     m_traceFiles->saveTo(fileName);
+}
+
+// ------------------------------------------------------------ context menu
+
+void LINViewForm::on_treeViewLIN_customContextMenuRequested(QPoint pos)
+{
+    m_contextMenu->popup(pos);
+}
+
+void LINViewForm::slotTreeMenuCopy()
+{
+    m_contextMenu->copyCell();
+}
+
+void LINViewForm::slotTreeMenuCopyRow()
+{
+    m_contextMenu->copyRow();
+}
+
+void LINViewForm::slotAddDataToSendList()
+{
+    LINUserModel *m = model();
+    const QModelIndex index = m_contextMenu->index();
+    LIN_EX_MSG msg;
+    if (!m || !index.isValid() || !m->getShownMsg(index.row(), &msg))
+        return;
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    parseEntryText(view->currentEntry(), &handle, &channel);
+    if (channel == ALL_CHANNELS)
+        channel = LinRecord::channelOf(msg);
+    emit addMsgToSendList(view->currentDevState().DevHandle, char(channel), msg);
 }
 
 // ------------------------------------------------------------ hub

@@ -3,6 +3,7 @@
 
 #include "busviewclient.h"
 #include "busviewautosave.h"
+#include "busviewcontextmenu.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "devstate.h"
@@ -66,6 +67,8 @@ public:
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
     BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
+    // The table's context menu ("复制单元格", "复制整行", "添加到发送列表").
+    BusViewContextMenu *contextMenu() const { return m_contextMenu; }
 
     // AutoSaveClient: the data menu's "自动保存" records the shown entry
     // through ThreadAutoSaveLIN with the options of the view's own
@@ -83,6 +86,9 @@ signals:
     void windowClosed(int MarkNum);
     // Every batch the view accepts, before anything else is done with it.
     void gotNewData(int DevHandle, uint8_t LINIndex, QList<LIN_EX_MSG> MsgList);
+    // A frame the user picks to send: the device and channel the view shows
+    // (the frame's own channel on an all-channels entry).
+    void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
@@ -94,6 +100,10 @@ public slots:
     void ActSaveData_triggered();
     // Writes the shown frames as BLF (the save without its dialog).
     void saveLINDataToBLF(QString fileName);
+    void on_treeViewLIN_customContextMenuRequested(QPoint pos);
+    void slotTreeMenuCopy();
+    void slotTreeMenuCopyRow();
+    void slotAddDataToSendList();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +117,7 @@ private:
     BusViewController *view = nullptr;
     BusViewTraceFiles *m_traceFiles = nullptr;
     DialogAutoSaveLINSetting *m_autoSaveSetting = nullptr;
+    BusViewContextMenu *m_contextMenu = nullptr;
 };
 
 #endif // LINVIEWFORM_H

@@ -2,7 +2,14 @@
 
 #include "linfileconverter.h"
 
-ThreadConvLINFile::ThreadConvLINFile(QStringList fileList)
-    : ThreadConvTraceFile(std::move(fileList), &LINFileConverter::ConverterToPlaybackFile)
+ThreadConvLINFile::~ThreadConvLINFile()
 {
+    requestStop();
+    wait();
+}
+
+bool ThreadConvLINFile::convertFile(const QString &name, bool keepTimeStamp, QString *cache,
+                                    TraceReadReport *report, const std::atomic_bool *cancel)
+{
+    return LINFileConverter::ConverterToPlaybackFile(name, keepTimeStamp, cache, report, cancel);
 }

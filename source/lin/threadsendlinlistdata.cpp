@@ -201,6 +201,9 @@ void ThreadSendLINListData::run()
     setPriority(QThread::TimeCriticalPriority);
     endReported = false;
     SendedMsgNum = 0;
+    // The run starts with the list and counts it has now: changes made
+    // before the start are no reason to end an empty list's wait.
+    updateData = false;
     sendTimerStartUs = sendClock().nowUs();
     pass = takePass();
 

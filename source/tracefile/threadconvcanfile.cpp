@@ -2,7 +2,14 @@
 
 #include "canfileconverter.h"
 
-ThreadConvCANFile::ThreadConvCANFile(QStringList fileList)
-    : ThreadConvTraceFile(std::move(fileList), &CANFileConverter::ConverterToPlaybackFile)
+ThreadConvCANFile::~ThreadConvCANFile()
 {
+    requestStop();
+    wait();
+}
+
+bool ThreadConvCANFile::convertFile(const QString &name, bool keepTimeStamp, QString *cache,
+                                    TraceReadReport *report, const std::atomic_bool *cancel)
+{
+    return CANFileConverter::ConverterToPlaybackFile(name, keepTimeStamp, cache, report, cancel);
 }

@@ -5,6 +5,7 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
+#include "helpers.h"
 #include "prompter.h"
 #include "showwindowregistry.h"
 
@@ -79,13 +80,8 @@ void SignalViewManager::setEntries(const QStringList &entries)
 
 const DEV_STATE *SignalViewManager::deviceOfEntry(const QString &text) const
 {
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return nullptr;
-    bool ok = false;
-    const uint32_t handle = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (!ok)
+    quint32 handle = 0;
+    if (!handleOfEntryText(text, &handle))
         return nullptr;
     for (const DEV_STATE &dev : DevStateList) {
         if (uint32_t(dev.DevHandle) == handle)

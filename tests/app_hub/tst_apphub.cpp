@@ -79,6 +79,7 @@ signals:
     void windowClosed(int MarkNum);
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
+    void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
     void showSignalInWaveView(DEV_STATE, int, QString, QString, int, int);
 };
 
@@ -525,11 +526,11 @@ void TestAppHub::menuTable()
         "发送数据/发送LIN数据|普通发送|on",
         "发送数据/发送LIN数据|LDF发送|on",
         "发送数据/发送LIN数据|LDF列表发送|on",
-        "发送数据/发送LIN数据|LDF列表发送(信号变化)|off",
+        "发送数据/发送LIN数据|LDF列表发送(信号变化)|on",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
         "发送数据/发送LIN数据|LIN UDS列表发送|on",
-        "发送数据/发送LIN数据|数据回放|off",
-        "发送数据/发送LIN数据|列表文件发送|off",
+        "发送数据/发送LIN数据|数据回放|on",
+        "发送数据/发送LIN数据|列表文件发送|on",
         "发送数据/发送LIN数据|设置从机响应数据|on",
         "发送数据/发送SENT数据|普通发送|off",
         "发送数据/发送SIF数据|普通发送|off",

@@ -18,6 +18,7 @@
 #include "formsendmsgtable.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
+#include "menupick.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simfixture.h"
@@ -603,11 +604,11 @@ void TestCanSendForms::listFileRowsAndFiles()
         w.on_pushButtonAddFile_clicked();
     }
     w.on_pushButtonAddDelay_clicked();
-    QCOMPARE(w.items().size(), 4);
-    QCOMPARE(w.items().at(0).MsgNum, 3);
-    QVERIFY(w.items().at(0).SendThread != w.items().at(1).SendThread);
-    QCOMPARE(w.items().at(2).MsgNum, 5); // a model head is a raw head too
-    QCOMPARE(w.items().at(3).MsgNum, 0);
+    QCOMPARE(w.rows().size(), 4);
+    QCOMPARE(w.rows().at(0).MsgNum, 3);
+    QVERIFY(w.rows().at(0).Sender != w.rows().at(1).Sender);
+    QCOMPARE(w.rows().at(2).MsgNum, 5); // a model head is a raw head too
+    QCOMPARE(w.rows().at(3).MsgNum, 0);
     QCOMPARE(prompter.texts(), QStringList{"文件格式错误！\n文件名为：" + bad.fileName()});
 
     // Count control is stored per file name in the configuration folder.
@@ -628,18 +629,18 @@ void TestCanSendForms::listFileSequentialCycle()
     DialogCANListFileSend w({d});
     QVERIFY(CanListFile::write(dir.filePath("A.canlist"), {}, {row("A", "1", "10", "1")}, true));
     QVERIFY(CanListFile::write(dir.filePath("C.canlist"), {}, {row("C", "1", "10", "1")}, true));
-    w.addListItem(dir.filePath("A.canlist"), 30);
-    w.addListItem(QCoreApplication::translate("DialogCANListFileSend", "延时"), 500);
-    w.addListItem(dir.filePath("C.canlist"), 30);
-    QCOMPARE(w.items().size(), 3);
+    w.addFileToTable(dir.filePath("A.canlist"), 30);
+    w.addFileToTable(ListFileSendWindow::delayWord(), 500);
+    w.addFileToTable(dir.filePath("C.canlist"), 30);
+    QCOMPARE(w.rows().size(), 3);
     QSignalSpy pause(&w, &DialogCANListFileSend::setCANGetDataPauseFlag);
     child<QPushButton>(&w, "pushButtonListSend")->click();
     // A for 30 ms, 500 ms of waiting, C for 30 ms, then A again.
     QVERIFY(clock->advance(1'300'000));
     child<QPushButton>(&w, "pushButtonListSend")->click();
     QVERIFY(clock->runUntil([&] {
-        for (const LIST_FILE_SEND_ITEM &i : w.items())
-            if (i.SendThread->isRunning())
+        for (const ListFileSendRow &i : w.rows())
+            if (i.Sender->isSending())
                 return false;
         return true;
     }, 1'000'000));
@@ -679,8 +680,8 @@ void TestCanSendForms::listFileParallelAndControls()
         hundred << row(QString::number(i + 1, 16));
     QVERIFY(CanListFile::write(dir.filePath("H.canlist"), {}, hundred, true));
     QVERIFY(CanListFile::write(dir.filePath("T.canlist"), {}, {row("7", "1", "10")}, true));
-    w.addListItem(dir.filePath("T.canlist"), 2000);
-    w.addListItem(dir.filePath("H.canlist"), 1000);
+    w.addFileToTable(dir.filePath("T.canlist"), 2000);
+    w.addFileToTable(dir.filePath("H.canlist"), 1000);
     auto *table = child<QTableWidget>(&w, "tableWidget");
     // Row 1 under count control: 5 passes of 100 records.
     qobject_cast<QComboBox *>(table->cellWidget(1, 6))->setCurrentIndex(1);
@@ -691,12 +692,12 @@ void TestCanSendForms::listFileParallelAndControls()
     child<QComboBox>(&w, "comboBoxSendMode")->setCurrentIndex(1);
     auto *listSend = child<QPushButton>(&w, "pushButtonListSend");
     listSend->click();
-    QCOMPARE(w.items().at(0).ProgressBar->maximum(), 2000);
-    QCOMPARE(w.items().at(1).ProgressBar->maximum(), 500);
+    QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 2000);
+    QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
     const qint64 start = podsim::nowUs();
     QVERIFY(clock->runUntil([&] { return listSend->text() == CanSendText::listSend(); }, 10'000'000));
-    QCOMPARE(w.items().at(1).ProgressBar->value(), 500);
-    QCOMPARE(w.items().at(0).ProgressBar->value(), 2000);
+    QCOMPARE(w.rows().at(1).ProgressBar->value(), 500);
+    QCOMPARE(w.rows().at(0).ProgressBar->value(), 2000);
     QVERIFY(podsim::nowUs() - start >= 2'000'000);
 }
 
@@ -724,16 +725,7 @@ void TestCanSendForms::traceViewAddsFrameToSendList()
     QSignalSpy picked(&view, qOverload<int, char, CANFD_MSG>(&CANViewForm::addMsgToSendList));
     QString choose = QStringLiteral("添加到发送列表");
     QStringList offered;
-    CANViewForm::setContextMenuHook([&](QMenu *menu) -> QAction * {
-        offered.clear();
-        QAction *hit = nullptr;
-        for (QAction *a : menu->actions()) {
-            offered << a->text();
-            if (a->text() == choose)
-                hit = a;
-        }
-        return hit;
-    });
+    CANViewForm::setContextMenuHook(TestEnv::menuPicker(&choose, &offered));
     view.on_treeViewCAN_customContextMenuRequested(cell.center());
     QCOMPARE(offered, (QStringList{"复制单元格", "复制整行", "添加到发送列表"}));
     QCOMPARE(picked.size(), 1);

@@ -82,22 +82,12 @@ private slots:
     void initTestCase() { registerCoreMetaTypes(); }
     void init()
     {
-        podsim::reset();
-        clock = std::make_unique<VirtualSendClock>();
-        DeviceService::Clock c;
-        c.nowMs = [] { return podsim::nowUs() / 1000; };
-        c.sleepMs = [](int ms) { podsim::advanceMs(ms); };
-        DeviceService::setClock(c);
+        sim = std::make_unique<SimDevice::Session>();
         std::unique_ptr<QSettings> s = openSettings();
         s->clear();
         s->sync();
     }
-    void cleanup()
-    {
-        clock.reset();
-        DeviceService::resetTimingsAndClock();
-        podsim::reset();
-    }
+    void cleanup() { sim.reset(); }
 
     void masterListSendAndEdits()
     {
@@ -127,7 +117,7 @@ private slots:
             page.timesBox()->setValue(2);
             page.listSendButton()->click();
             QCOMPARE(page.listSendButton()->text(), QStringLiteral("停止发送"));
-            QVERIFY(clock->runUntil([&] { return page.listSendButton()->text() == "列表发送"; }, 10'000'000));
+            QVERIFY(sim->clock->runUntil([&] { return page.listSendButton()->text() == "列表发送"; }, 10'000'000));
             QCOMPARE(framesWithId(frames, 0x10), 2);
             bool seen = false;
             for (const QList<QVariant> &args : frames) {
@@ -262,12 +252,12 @@ private slots:
         QCOMPARE(page->timesBox()->value(), -1);
         page->listSendButton()->click();
         QVERIFY(page->listThread());
-        QVERIFY(clock->advance(50'000));
+        QVERIFY(sim->clock->advance(50'000));
         page.reset();
     }
 
 private:
-    std::unique_ptr<VirtualSendClock> clock;
+    std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
 };
 
 FERRO_TEST_MAIN(TestLinLdfSendPage)

@@ -91,17 +91,91 @@ inline std::shared_ptr<Device> usable(Sim &s, int handle, bool needOpen = true)
     return d;
 }
 
+// The protocols of a port other than its own bus (codes 100 and above run
+// on a CAN port, the others on a LIN port) leave channel `channel` when CAN
+// (canPort) or LIN takes it.
+inline void dropOtherProtocols(Device &d, int channel, bool canPort)
+{
+    std::lock_guard<std::mutex> g(d.m);
+    for (auto it = d.proto.begin(); it != d.proto.end();) {
+        if ((it->first.first >= 100) == canPort && it->first.second == channel)
+            it = d.proto.erase(it);
+        else
+            ++it;
+    }
+}
+
+// The usual course of a call on one device, its arguments already noted in
+// c: the injected result when a fault rule matched, else `missing` when the
+// device is not usable (needOpen: open as well), else what body(device)
+// returns; every path is logged.
+template <class Body>
+int deviceCall(Call &c, int handle, int missing, Body body, bool needOpen = true)
+{
+    if (c.faulted())
+        return c.injected<int>();
+    const std::shared_ptr<Device> d = usable(c.sim(), handle, needOpen);
+    if (!d)
+        return c.ret(missing);
+    return c.ret(int(body(d)));
+}
+
+// The device and channel a call names, `at` picking the port family
+// (&Device::canAt or &Device::linAt): PODLINK_OK, or the failure result for
+// the caller: PODLINK_ERR_HANDLE for a device that is missing, unplugged or
+// closed, PODLINK_ERR_UNSUPPORTED when needFd and the device has no CAN FD,
+// PODLINK_ERR_PARAM for a channel the device lacks.
+template <class Ch>
+int findChannel(Sim &s, int handle, uint8_t channel, std::shared_ptr<Ch> (Device::*at)(int) const, bool needFd,
+                std::shared_ptr<Device> *d, std::shared_ptr<Ch> *out)
+{
+    *d = usable(s, handle);
+    if (!*d)
+        return PODLINK_ERR_HANDLE;
+    if (needFd && !(*d)->canfd)
+        return PODLINK_ERR_UNSUPPORTED;
+    *out = ((**d).*at)(channel);
+    return *out ? PODLINK_OK : PODLINK_ERR_PARAM;
+}
+
 // The CAN channel of an open device for a call (needFd: CAN FD devices
 // only); PODLINK_OK or the failure result for the caller.
 inline int lookupCanChannel(Sim &s, int handle, uint8_t channel, bool needFd, std::shared_ptr<CanChannel> *out)
 {
-    auto d = usable(s, handle);
-    if (!d)
-        return PODLINK_ERR_HANDLE;
-    if (needFd && !d->canfd)
-        return PODLINK_ERR_UNSUPPORTED;
-    *out = d->canAt(channel);
-    return *out ? PODLINK_OK : PODLINK_ERR_PARAM;
+    std::shared_ptr<Device> d;
+    return findChannel(s, handle, channel, &Device::canAt, needFd, &d, out);
+}
+
+// The usual course of a call on one channel, its arguments already noted in
+// c: the injected result when a fault rule matched, else the lookup's
+// failure, else what body(device, channel) returns; every path is logged.
+template <class Ch, class Body>
+int channelCall(Call &c, int handle, uint8_t channel, std::shared_ptr<Ch> (Device::*at)(int) const, bool needFd,
+                Body body)
+{
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<Ch> ch;
+    const int r = findChannel(c.sim(), handle, channel, at, needFd, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    return c.ret(int(body(*d, ch)));
+}
+
+// The start time of a channel in ms, or 0 when the call names no channel.
+template <class Ch>
+int64_t channelStartMs(const char *name, int handle, uint8_t channel, std::shared_ptr<Ch> (Device::*at)(int) const)
+{
+    Call c(name, hKey(handle), channel);
+    if (c.faulted())
+        return c.injected<int64_t>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<Ch> ch;
+    if (findChannel(c.sim(), handle, channel, at, false, &d, &ch) != PODLINK_OK)
+        return c.ret(int64_t(0));
+    std::lock_guard<std::mutex> g(ch->m);
+    return c.ret(ch->startMs);
 }
 
 inline std::string fmt(const char *f, long long a)

@@ -148,67 +148,63 @@ int BOOT_JumpTo(int handle, uint32_t address)
 {
     Call c("BOOT_JumpTo", hKey(handle), -1);
     c.args(hex32(address));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    auto bd = bootDataOf(*d);
-    const uint32_t appStart = appStartOf(uint32_t(handle));
-    if (address == PODLINK_BOOT_ADDRESS) {
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        auto bd = bootDataOf(*d);
+        const uint32_t appStart = appStartOf(uint32_t(handle));
+        if (address == PODLINK_BOOT_ADDRESS) {
+            int ms;
+            bool ignore;
+            {
+                std::lock_guard<std::mutex> g(bd->m);
+                ++bd->jumps;
+                ms = bd->toBootMs;
+                ignore = bd->ignoreBootJump;
+            }
+            // An adapter that ignores the jump restarts into the application it ran.
+            const bool wasBoot = inBootloader(*d);
+            restart(c.sim(), d, ms, ignore ? wasBoot : true, nullptr);
+            return 1;
+        }
+        if (address != appStart)
+            return 0;
+        APP_DESCRIPTOR app{};
+        bool runs;
         int ms;
-        bool ignore;
         {
             std::lock_guard<std::mutex> g(bd->m);
             ++bd->jumps;
-            ms = bd->toBootMs;
-            ignore = bd->ignoreBootJump;
+            ms = bd->toAppMs;
+            const uint8_t *image = flashRange(*bd, appStart, sizeof app);
+            runs = bd->checked && bd->checkedLength >= sizeof app && descriptorOf(image, sizeof app, &app)
+                && app.Model == familyOf(uint32_t(handle));
         }
-        // An adapter that ignores the jump restarts into the application it ran.
-        const bool wasBoot = inBootloader(*d);
-        restart(c.sim(), d, ms, ignore ? wasBoot : true, nullptr);
-        return c.ret(1);
-    }
-    if (address != appStart)
-        return c.ret(0);
-    APP_DESCRIPTOR app{};
-    bool runs;
-    int ms;
-    {
-        std::lock_guard<std::mutex> g(bd->m);
-        ++bd->jumps;
-        ms = bd->toAppMs;
-        const uint8_t *image = flashRange(*bd, appStart, sizeof app);
-        runs = bd->checked && bd->checkedLength >= sizeof app && descriptorOf(image, sizeof app, &app)
-            && app.Model == familyOf(uint32_t(handle));
-    }
-    if (!inBootloader(*d)) {
-        restart(c.sim(), d, ms, false, nullptr); // the application restarts itself
-        return c.ret(1);
-    }
-    restart(c.sim(), d, ms, !runs, runs ? &app : nullptr);
-    return c.ret(1);
+        if (!inBootloader(*d)) {
+            restart(c.sim(), d, ms, false, nullptr); // the application restarts itself
+            return 1;
+        }
+        restart(c.sim(), d, ms, !runs, runs ? &app : nullptr);
+        return 1;
+    });
 }
 
 int BOOT_EraseFirmware(int handle, uint32_t start, uint32_t end)
 {
     Call c("BOOT_EraseFirmware", hKey(handle), -1);
     c.args(hexArgs({start, end}));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !inBootloader(*d) || start >= end || start < appStartOf(uint32_t(handle)))
-        return c.ret(0);
-    auto bd = bootDataOf(*d);
-    std::lock_guard<std::mutex> g(bd->m);
-    uint8_t *p = flashRange(*bd, start, end - start);
-    if (!p)
-        return c.ret(0);
-    std::memset(p, 0xFF, end - start);
-    bd->written = 0;
-    bd->digestWritten = false;
-    bd->checked = false;
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!inBootloader(*d) || start >= end || start < appStartOf(uint32_t(handle)))
+            return 0;
+        auto bd = bootDataOf(*d);
+        std::lock_guard<std::mutex> g(bd->m);
+        uint8_t *p = flashRange(*bd, start, end - start);
+        if (!p)
+            return 0;
+        std::memset(p, 0xFF, end - start);
+        bd->written = 0;
+        bd->digestWritten = false;
+        bd->checked = false;
+        return 1;
+    });
 }
 
 int BOOT_WriteFirmware(int handle, uint32_t address, const uint8_t *data, uint32_t length, uint8_t flag)
@@ -217,135 +213,123 @@ int BOOT_WriteFirmware(int handle, uint32_t address, const uint8_t *data, uint32
     c.args(hex32(address) + ", " + std::to_string(length) + ", " + std::to_string(flag));
     if (data && length)
         c.bytes(data, std::min<uint32_t>(length, 16));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !data || length == 0 || !inBootloader(*d) || address < appStartOf(uint32_t(handle)))
-        return c.ret(0);
-    if (flag == 0 && length != 16)
-        return c.ret(0);
-    auto bd = bootDataOf(*d);
-    std::lock_guard<std::mutex> g(bd->m);
-    uint8_t *p = flashRange(*bd, address, length);
-    if (!p)
-        return c.ret(0);
-    // Flash programs erased bytes only.
-    for (uint32_t i = 0; i < length; ++i)
-        if ((p[i] & data[i]) != data[i])
-            return c.ret(0);
-    for (uint32_t i = 0; i < length; ++i)
-        p[i] &= data[i];
-    if (flag == 0) {
-        std::memcpy(bd->digest.data(), data, 16);
-        bd->digestWritten = true;
-    } else {
-        bd->written += length;
-    }
-    bd->checked = false;
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!data || length == 0 || !inBootloader(*d) || address < appStartOf(uint32_t(handle)))
+            return 0;
+        if (flag == 0 && length != 16)
+            return 0;
+        auto bd = bootDataOf(*d);
+        std::lock_guard<std::mutex> g(bd->m);
+        uint8_t *p = flashRange(*bd, address, length);
+        if (!p)
+            return 0;
+        // Flash programs erased bytes only.
+        for (uint32_t i = 0; i < length; ++i)
+            if ((p[i] & data[i]) != data[i])
+                return 0;
+        for (uint32_t i = 0; i < length; ++i)
+            p[i] &= data[i];
+        if (flag == 0) {
+            std::memcpy(bd->digest.data(), data, 16);
+            bd->digestWritten = true;
+        } else {
+            bd->written += length;
+        }
+        bd->checked = false;
+        return 1;
+    });
 }
 
 int BOOT_CheckMD5(int handle, uint32_t start, uint32_t length)
 {
     Call c("BOOT_CheckMD5", hKey(handle), -1);
     c.args(hex32(start) + ", " + std::to_string(length));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !inBootloader(*d))
-        return c.ret(0);
-    auto bd = bootDataOf(*d);
-    std::lock_guard<std::mutex> g(bd->m);
-    const uint8_t *p = flashRange(*bd, start, length);
-    if (!p || !bd->digestWritten || start != appStartOf(uint32_t(handle)))
-        return c.ret(0);
-    const auto digest = md5Of(p, length);
-    bd->checked = digest == bd->digest;
-    bd->checkedLength = bd->checked ? length : 0;
-    return c.ret(bd->checked ? 1 : 0);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!inBootloader(*d))
+            return 0;
+        auto bd = bootDataOf(*d);
+        std::lock_guard<std::mutex> g(bd->m);
+        const uint8_t *p = flashRange(*bd, start, length);
+        if (!p || !bd->digestWritten || start != appStartOf(uint32_t(handle)))
+            return 0;
+        const auto digest = md5Of(p, length);
+        bd->checked = digest == bd->digest;
+        bd->checkedLength = bd->checked ? length : 0;
+        return bd->checked ? 1 : 0;
+    });
 }
 
 int DEV_GetHardwareInfo(int handle, HARDWARE_INFO *info)
 {
     Call c("DEV_GetHardwareInfo", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !info)
-        return c.ret(0);
-    HARDWARE_INFO v;
-    std::memset(&v, 0, sizeof v);
-    {
-        std::lock_guard<std::mutex> g(d->m);
-        const bool h7 = d->desc.firmwareName.find("H7") != std::string::npos || (d->handle & 0x800000u);
-        std::strncpy(v.ChipModel, h7 ? "GD32H759IMK6" : "GD32F407VGT6", sizeof v.ChipModel - 1);
-        std::strncpy(v.ProductModel, d->model.c_str(), sizeof v.ProductModel - 1);
-        v.HardwareVersion = d->desc.hardware;
-        std::strncpy(v.ProductionDate, "2024-03-18", sizeof v.ProductionDate - 1);
-    }
-    v.CANChannels = uint8_t(d->canCount);
-    v.LINChannels = uint8_t(d->linCount);
-    v.EEPROMSizeKB = 32;
-    v.FlashSizeMB = 16;
-    v.EthernetControl = d->network ? 1 : 0;
-    v.VbatOutChannels = uint8_t(d->linCount);
-    std::memcpy(info, &v, sizeof v);
-    c.bytes(&v, sizeof v);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!info)
+            return 0;
+        HARDWARE_INFO v;
+        std::memset(&v, 0, sizeof v);
+        {
+            std::lock_guard<std::mutex> g(d->m);
+            const bool h7 = d->desc.firmwareName.find("H7") != std::string::npos || (d->handle & 0x800000u);
+            std::strncpy(v.ChipModel, h7 ? "GD32H759IMK6" : "GD32F407VGT6", sizeof v.ChipModel - 1);
+            std::strncpy(v.ProductModel, d->model.c_str(), sizeof v.ProductModel - 1);
+            v.HardwareVersion = d->desc.hardware;
+            std::strncpy(v.ProductionDate, "2024-03-18", sizeof v.ProductionDate - 1);
+        }
+        v.CANChannels = uint8_t(d->canCount);
+        v.LINChannels = uint8_t(d->linCount);
+        v.EEPROMSizeKB = 32;
+        v.FlashSizeMB = 16;
+        v.EthernetControl = d->network ? 1 : 0;
+        v.VbatOutChannels = uint8_t(d->linCount);
+        std::memcpy(info, &v, sizeof v);
+        c.bytes(&v, sizeof v);
+        return 1;
+    });
 }
 
 int IO_ConfigOutputs(int handle, uint32_t pinMask, uint8_t mode)
 {
     Call c("IO_ConfigOutputs", hKey(handle), -1);
     c.args(hex32(pinMask) + ", " + std::to_string(mode));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    {
-        std::lock_guard<std::mutex> g(d->m);
-        d->dioEnabled |= pinMask;
-    }
-    auto bd = bootDataOf(*d);
-    std::lock_guard<std::mutex> g(bd->m);
-    bd->pinMode = mode;
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        {
+            std::lock_guard<std::mutex> g(d->m);
+            d->dioEnabled |= pinMask;
+        }
+        auto bd = bootDataOf(*d);
+        std::lock_guard<std::mutex> g(bd->m);
+        bd->pinMode = mode;
+        return PODLINK_OK;
+    });
 }
 
 int IO_WritePins(int handle, uint32_t pinMask, uint32_t level)
 {
     Call c("IO_WritePins", hKey(handle), -1);
     c.args(hexArgs({pinMask, level}));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    std::lock_guard<std::mutex> g(d->m);
-    const uint32_t mask = pinMask & d->dioEnabled;
-    d->dioOut = (d->dioOut & ~mask) | (level & mask);
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        const uint32_t mask = pinMask & d->dioEnabled;
+        d->dioOut = (d->dioOut & ~mask) | (level & mask);
+        return PODLINK_OK;
+    });
 }
 
 int UART_FlushRx(int handle, uint8_t channel)
 {
     Call c("UART_FlushRx", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if (sentLinkFlush(*d, channel))
-        return c.ret(PODLINK_OK);
-    auto ch = d->linAt(channel);
-    if (!ch)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    if (!ch->uart)
-        return c.ret(PODLINK_ERR_STATE);
-    ch->uartRx.clear();
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        if (sentLinkFlush(*d, channel))
+            return PODLINK_OK;
+        auto ch = d->linAt(channel);
+        if (!ch)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch->m);
+        if (!ch->uart)
+            return PODLINK_ERR_STATE;
+        ch->uartRx.clear();
+        return PODLINK_OK;
+    });
 }
 
 int UART_Write(int handle, uint8_t channel, const uint8_t *data, int length)
@@ -354,21 +338,18 @@ int UART_Write(int handle, uint8_t channel, const uint8_t *data, int length)
     c.args(std::to_string(length));
     if (data && length > 0)
         c.bytes(data, size_t(std::min(length, 16)));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if (!data || length < 0)
-        return c.ret(PODLINK_ERR_PARAM);
-    const int r = sentLinkWrite(*d, channel, data, length, c.sim().clock.nowUs());
-    if (r != PODLINK_ERR_STATE)
-        return c.ret(r);
-    auto ch = d->linAt(channel);
-    if (!ch)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    return c.ret(ch->uart ? PODLINK_ERR_UNSUPPORTED : PODLINK_ERR_STATE);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!data || length < 0)
+            return PODLINK_ERR_PARAM;
+        const int r = sentLinkWrite(*d, channel, data, length, c.sim().clock.nowUs());
+        if (r != PODLINK_ERR_STATE)
+            return r;
+        auto ch = d->linAt(channel);
+        if (!ch)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch->m);
+        return ch->uart ? PODLINK_ERR_UNSUPPORTED : PODLINK_ERR_STATE;
+    });
 }
 
 } // extern "C"

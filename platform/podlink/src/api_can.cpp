@@ -15,87 +15,66 @@ const size_t kLogFrames = 64;  // frames copied into a call-log entry
 int canChannel(Call &c, int handle, uint8_t channel, std::shared_ptr<Device> *d, std::shared_ptr<CanChannel> *ch,
                bool needFd = false)
 {
-    *d = usable(c.sim(), handle);
-    if (!*d)
-        return PODLINK_ERR_HANDLE;
-    if (needFd && !(*d)->canfd)
-        return PODLINK_ERR_UNSUPPORTED;
-    *ch = (*d)->canAt(channel);
-    if (!*ch)
-        return PODLINK_ERR_PARAM;
-    return PODLINK_OK;
+    return findChannel(c.sim(), handle, channel, &Device::canAt, needFd, d, ch);
 }
 
-// A CAN-port protocol other than CAN leaves the channel when CAN takes it.
-void dropOtherProtocols(Device &d, int channel)
-{
-    std::lock_guard<std::mutex> g(d.m);
-    for (auto it = d.proto.begin(); it != d.proto.end();) {
-        if (it->first.first >= 100 && it->first.second == channel)
-            it = d.proto.erase(it);
-        else
-            ++it;
-    }
-}
-
-int64_t readStart(const char *name, int handle, uint8_t channel)
+// A call on one CAN channel; body(device, channel) gives the result.
+template <class Body>
+int canCall(const char *name, int handle, uint8_t channel, bool needFd, Body body)
 {
     Call c(name, hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int64_t>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    if (canChannel(c, handle, channel, &d, &ch) != PODLINK_OK)
-        return c.ret(int64_t(0));
-    std::lock_guard<std::mutex> g(ch->m);
-    return c.ret(ch->startMs);
+    return channelCall(c, handle, channel, &Device::canAt, needFd, body);
 }
 
 int startReceive(const char *name, int handle, uint8_t channel, bool fd)
 {
-    Call c(name, hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    int r = canChannel(c, handle, channel, &d, &ch, fd);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    if (!ch->initialised)
-        return c.ret(PODLINK_ERR_STATE);
-    ch->receiving = true;
-    return c.ret(PODLINK_OK);
+    return canCall(name, handle, channel, fd, [](Device &, const std::shared_ptr<CanChannel> &ch) -> int {
+        std::lock_guard<std::mutex> g(ch->m);
+        if (!ch->initialised)
+            return PODLINK_ERR_STATE;
+        ch->receiving = true;
+        return PODLINK_OK;
+    });
 }
 
 int stopReceive(const char *name, int handle, uint8_t channel, bool fd)
 {
-    Call c(name, hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    int r = canChannel(c, handle, channel, &d, &ch, fd);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->receiving = false;
-    return c.ret(PODLINK_OK);
+    return canCall(name, handle, channel, fd, [](Device &, const std::shared_ptr<CanChannel> &ch) -> int {
+        std::lock_guard<std::mutex> g(ch->m);
+        ch->receiving = false;
+        return PODLINK_OK;
+    });
 }
 
 int stopChannel(const char *name, int handle, uint8_t channel, bool fd)
 {
-    Call c(name, hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    int r = canChannel(c, handle, channel, &d, &ch, fd);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->stopLocked();
-    return c.ret(PODLINK_OK);
+    return canCall(name, handle, channel, fd, [](Device &, const std::shared_ptr<CanChannel> &ch) -> int {
+        std::lock_guard<std::mutex> g(ch->m);
+        ch->stopLocked();
+        return PODLINK_OK;
+    });
+}
+
+// The channel after an accepted initialisation: the port's other protocols
+// gone, the channel stopped and set up anew, its time base restarted and the
+// configuration record kept.
+template <class Config>
+void setUpCanChannel(Call &c, Device &d, CanChannel &ch, uint8_t channel, const Config &config, bool fd, int mode,
+                     bool errorFrames, bool retransmit, uint32_t nbr, uint32_t dbr)
+{
+    dropOtherProtocols(d, channel, true);
+    std::lock_guard<std::mutex> g(ch.m);
+    ch.stopLocked();
+    ch.initialised = true;
+    ch.fdMode = fd;
+    ch.mode = mode;
+    ch.errorFrames = errorFrames;
+    ch.retransmit = retransmit;
+    ch.nbr = nbr;
+    ch.dbr = dbr;
+    ch.startMs = c.sim().clock.nowMs();
+    ch.lastConfig.assign(reinterpret_cast<const uint8_t *>(&config),
+                         reinterpret_cast<const uint8_t *>(&config) + sizeof config);
 }
 
 // Reads up to capacity records; convert(from, n, out) writes them.
@@ -299,30 +278,20 @@ int startSch(const char *name, int handle, uint8_t channel, uint8_t first, uint8
 {
     Call c(name, hKey(handle), channel);
     c.args(joinArgs({first, count, sequential}));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    int r = canChannel(c, handle, channel, &d, &ch, fd);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    return c.ret(startCanSchedule(ch, first, count, sequential != 0, c.sim().clock.nowUs()));
+    return channelCall(c, handle, channel, &Device::canAt, fd,
+                       [&](Device &, const std::shared_ptr<CanChannel> &ch) -> int {
+                           return startCanSchedule(ch, first, count, sequential != 0, c.sim().clock.nowUs());
+                       });
 }
 
 int stopSch(const char *name, int handle, uint8_t channel, bool fd)
 {
-    Call c(name, hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<CanChannel> ch;
-    int r = canChannel(c, handle, channel, &d, &ch, fd);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    ++ch->schGen;
-    ch->schStreams = 0;
-    return c.ret(PODLINK_OK);
+    return canCall(name, handle, channel, fd, [](Device &, const std::shared_ptr<CanChannel> &ch) -> int {
+        std::lock_guard<std::mutex> g(ch->m);
+        ++ch->schGen;
+        ch->schStreams = 0;
+        return PODLINK_OK;
+    });
 }
 
 template <class Rec>
@@ -444,19 +413,8 @@ int CAN_InitChannel(int handle, uint8_t channel, const CAN_INIT_CONFIG *config)
     if (rate < 5000 || rate > 1000000)
         return c.ret(PODLINK_ERR_REFUSED);
     c.args("bitrate " + std::to_string(rate));
-    dropOtherProtocols(*d, channel);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->stopLocked();
-    ch->initialised = true;
-    ch->fdMode = false;
-    ch->mode = config->ModeFlags & 0x3F;
-    ch->errorFrames = (config->ModeFlags & 0x40) != 0;
-    ch->retransmit = config->NART == 0;
-    ch->nbr = rate;
-    ch->dbr = 0;
-    ch->startMs = c.sim().clock.nowMs();
-    ch->lastConfig.assign(reinterpret_cast<const uint8_t *>(config),
-                          reinterpret_cast<const uint8_t *>(config) + sizeof *config);
+    setUpCanChannel(c, *d, *ch, channel, *config, false, config->ModeFlags & 0x3F, (config->ModeFlags & 0x40) != 0,
+                    config->NART == 0, rate, 0);
     return c.ret(PODLINK_OK);
 }
 
@@ -482,24 +440,19 @@ int CANFD_InitChannel(int handle, uint8_t channel, const CANFD_INIT_CONFIG *conf
     if (nbr < 5000 || nbr > 1000000 || dbr < nbr || dbr > 10000000)
         return c.ret(PODLINK_ERR_REFUSED);
     c.args("bitrate " + std::to_string(nbr) + "/" + std::to_string(dbr));
-    dropOtherProtocols(*d, channel);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->stopLocked();
-    ch->initialised = true;
-    ch->fdMode = true;
-    ch->mode = config->Mode;
-    ch->errorFrames = config->ErrorType == 1;
-    ch->retransmit = config->RetrySend != 0;
-    ch->nbr = nbr;
-    ch->dbr = dbr;
-    ch->startMs = c.sim().clock.nowMs();
-    ch->lastConfig.assign(reinterpret_cast<const uint8_t *>(config),
-                          reinterpret_cast<const uint8_t *>(config) + sizeof *config);
+    setUpCanChannel(c, *d, *ch, channel, *config, true, config->Mode, config->ErrorType == 1, config->RetrySend != 0, nbr,
+                    dbr);
     return c.ret(PODLINK_OK);
 }
 
-int64_t CAN_ReadStartTime(int handle, uint8_t channel) { return readStart("CAN_ReadStartTime", handle, channel); }
-int64_t CANFD_ReadStartTime(int handle, uint8_t channel) { return readStart("CANFD_ReadStartTime", handle, channel); }
+int64_t CAN_ReadStartTime(int handle, uint8_t channel)
+{
+    return channelStartMs("CAN_ReadStartTime", handle, channel, &Device::canAt);
+}
+int64_t CANFD_ReadStartTime(int handle, uint8_t channel)
+{
+    return channelStartMs("CANFD_ReadStartTime", handle, channel, &Device::canAt);
+}
 int CAN_StartReceive(int handle, uint8_t channel) { return startReceive("CAN_StartReceive", handle, channel, false); }
 int CANFD_StartReceive(int handle, uint8_t channel) { return startReceive("CANFD_StartReceive", handle, channel, true); }
 int CAN_StopReceive(int handle, uint8_t channel) { return stopReceive("CAN_StopReceive", handle, channel, false); }

@@ -51,6 +51,22 @@ uint8_t *flashAt(Device &d, uint32_t address, uint32_t length)
     return nullptr;
 }
 
+// A read or write of user flash: io(bytes) under the device lock, then 1;
+// 0 for a missing buffer, a length above the I/O limit or a range outside
+// the areas.
+template <class Io>
+int userDataIo(Device &d, uint32_t address, const void *buffer, uint32_t length, Io io)
+{
+    if ((!buffer && length) || length > PODLINK_USER_DATA_MAX_IO)
+        return 0;
+    std::lock_guard<std::mutex> g(d.m);
+    uint8_t *p = flashAt(d, address, length);
+    if (!p)
+        return 0;
+    io(p);
+    return 1;
+}
+
 std::string ipText(const uint8_t a[4])
 {
     return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
@@ -132,13 +148,10 @@ int NET_ScanDevice(const char *gateway, int *handles, int timeoutMs, int capacit
 static int openDevice(const char *name, int handle)
 {
     Call c(name, hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle, false);
-    if (!d)
-        return c.ret(0);
-    d->open.store(true);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        d->open.store(true);
+        return 1;
+    }, false);
 }
 
 int DEV_OpenUsb(int handle) { return openDevice("DEV_OpenUsb", handle); }
@@ -147,10 +160,7 @@ int NET_ConnectDevice(int handle) { return openDevice("NET_ConnectDevice", handl
 int NET_GetConnectState(int handle)
 {
     Call c("NET_GetConnectState", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle, true);
-    return c.ret(d ? 1 : 0);
+    return deviceCall(c, handle, 0, [](const std::shared_ptr<Device> &) { return 1; });
 }
 
 static int closeDevice(const char *name, int handle)
@@ -172,111 +182,98 @@ int NET_DisconnectDevice(int handle) { return closeDevice("NET_DisconnectDevice"
 int DEV_ReconnectUsb(int handle)
 {
     Call c("DEV_ReconnectUsb", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle, false);
-    if (!d)
-        return c.ret(0);
-    {
-        std::lock_guard<std::mutex> g(d->m);
-        if (d->reconnectPolls > 0) {
-            --d->reconnectPolls;
-            return c.ret(0);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        {
+            std::lock_guard<std::mutex> g(d->m);
+            if (d->reconnectPolls > 0) {
+                --d->reconnectPolls;
+                return 0;
+            }
         }
-    }
-    d->open.store(true);
-    return c.ret(1);
+        d->open.store(true);
+        return 1;
+    }, false);
 }
 
 int DEV_GetDeviceInfo(int handle, DEV_INFO *info, char *functionText)
 {
     Call c("DEV_GetDeviceInfo", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !info)
-        return c.ret(0);
-    DEV_INFO v;
-    std::memset(&v, 0, sizeof v);
-    // A restart of the adapter's firmware rewrites these fields.
-    std::lock_guard<std::mutex> g(d->m);
-    const DeviceSetup &s = d->desc;
-    std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
-    std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
-    v.HardwareVersion = s.hardware;
-    v.FirmwareVersion = s.firmware;
-    char product[8];
-    std::memset(product, ' ', sizeof product);
-    std::memcpy(product, s.product.data(), std::min<size_t>(8, s.product.size()));
-    for (int w = 0; w < 2; ++w)
-        v.SerialNumber[w] = (uint32_t(uint8_t(product[4 * w])) << 24) | (uint32_t(uint8_t(product[4 * w + 1])) << 16) |
-                            (uint32_t(uint8_t(product[4 * w + 2])) << 8) | uint32_t(uint8_t(product[4 * w + 3]));
-    v.SerialNumber[2] = s.serial;
-    v.Functions = s.functions;
-    std::memcpy(info, &v, sizeof v);
-    if (functionText) {
-        size_t n = std::min<size_t>(s.functionText.size(), PODLINK_FUNC_TEXT_MAX - 1);
-        std::memcpy(functionText, s.functionText.data(), n);
-        functionText[n] = '\0';
-    }
-    c.bytes(&v, sizeof v);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!info)
+            return 0;
+        DEV_INFO v;
+        std::memset(&v, 0, sizeof v);
+        // A restart of the adapter's firmware rewrites these fields.
+        std::lock_guard<std::mutex> g(d->m);
+        const DeviceSetup &s = d->desc;
+        std::strncpy(v.FirmwareName, s.firmwareName.c_str(), sizeof v.FirmwareName - 1);
+        std::strncpy(v.BuildDate, s.buildDate.c_str(), sizeof v.BuildDate - 1);
+        v.HardwareVersion = s.hardware;
+        v.FirmwareVersion = s.firmware;
+        char product[8];
+        std::memset(product, ' ', sizeof product);
+        std::memcpy(product, s.product.data(), std::min<size_t>(8, s.product.size()));
+        for (int w = 0; w < 2; ++w)
+            v.SerialNumber[w] = (uint32_t(uint8_t(product[4 * w])) << 24) |
+                                (uint32_t(uint8_t(product[4 * w + 1])) << 16) |
+                                (uint32_t(uint8_t(product[4 * w + 2])) << 8) | uint32_t(uint8_t(product[4 * w + 3]));
+        v.SerialNumber[2] = s.serial;
+        v.Functions = s.functions;
+        std::memcpy(info, &v, sizeof v);
+        if (functionText) {
+            size_t n = std::min<size_t>(s.functionText.size(), PODLINK_FUNC_TEXT_MAX - 1);
+            std::memcpy(functionText, s.functionText.data(), n);
+            functionText[n] = '\0';
+        }
+        c.bytes(&v, sizeof v);
+        return 1;
+    });
 }
 
 int DEV_ResetTimestamp(int handle)
 {
     Call c("DEV_ResetTimestamp", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    d->timeBaseMs = c.sim().clock.nowMs();
-    return c.ret(d->resetTimestampResult);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        d->timeBaseMs = c.sim().clock.nowMs();
+        return d->resetTimestampResult;
+    });
 }
 
 int DEV_CorrectTimestamp(int handle)
 {
     Call c("DEV_CorrectTimestamp", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    ++d->correctCount;
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        ++d->correctCount;
+        return 1;
+    });
 }
 
 int DEV_SetDeviceMode(int handle, uint8_t mode)
 {
     Call c("DEV_SetDeviceMode", hKey(handle), -1);
     c.args(std::to_string(mode));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    d->deviceMode = mode;
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        d->deviceMode = mode;
+        return 1;
+    });
 }
 
 int DEV_ReadIpConfig(int handle, DEV_IP_CONFIG *config)
 {
     Call c("DEV_ReadIpConfig", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !config || !d->network)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    std::memcpy(config, &d->ip, sizeof d->ip);
-    c.bytes(&d->ip, sizeof d->ip);
-    c.args(ipText(d->ip.IPAddr) + ", " + ipText(d->ip.NetMask) + ", " + ipText(d->ip.GWAddr) + ", " +
-           std::to_string(d->ip.StaticIP));
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!config || !d->network)
+            return 0;
+        std::lock_guard<std::mutex> g(d->m);
+        std::memcpy(config, &d->ip, sizeof d->ip);
+        c.bytes(&d->ip, sizeof d->ip);
+        c.args(ipText(d->ip.IPAddr) + ", " + ipText(d->ip.NetMask) + ", " + ipText(d->ip.GWAddr) + ", " +
+               std::to_string(d->ip.StaticIP));
+        return 1;
+    });
 }
 
 int DEV_WriteIpConfig(int handle, const DEV_IP_CONFIG *config)
@@ -287,27 +284,23 @@ int DEV_WriteIpConfig(int handle, const DEV_IP_CONFIG *config)
         c.args(ipText(config->IPAddr) + ", " + ipText(config->NetMask) + ", " + ipText(config->GWAddr) + ", " +
                std::to_string(config->StaticIP));
     }
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || !config || !d->network || config->StaticIP > 1)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    std::memcpy(&d->ip, config, sizeof d->ip);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!config || !d->network || config->StaticIP > 1)
+            return 0;
+        std::lock_guard<std::mutex> g(d->m);
+        std::memcpy(&d->ip, config, sizeof d->ip);
+        return 1;
+    });
 }
 
 int DEV_EraseDefaultUserData(int handle)
 {
     Call c("DEV_EraseDefaultUserData", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    d->defaultFlash.assign(kDefaultSize, 0xFF);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        d->defaultFlash.assign(kDefaultSize, 0xFF);
+        return 1;
+    });
 }
 
 int DEV_EraseUserData(int handle, uint32_t address)
@@ -335,73 +328,53 @@ int DEV_WriteUserData(int handle, uint32_t address, const uint8_t *data, uint32_
     c.args(hex32(address) + ", " + std::to_string(length));
     if (data && length)
         c.bytes(data, std::min<uint32_t>(length, 256));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || (!data && length) || length > PODLINK_USER_DATA_MAX_IO)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    uint8_t *p = flashAt(*d, address, length);
-    if (!p)
-        return c.ret(0);
-    for (uint32_t i = 0; i < length; ++i)
-        p[i] &= data[i]; // programming clears bits only
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) {
+        return userDataIo(*d, address, data, length, [&](uint8_t *p) {
+            for (uint32_t i = 0; i < length; ++i)
+                p[i] &= data[i]; // programming clears bits only
+        });
+    });
 }
 
 int DEV_ReadUserData(int handle, uint32_t address, uint8_t *buffer, uint32_t length)
 {
     Call c("DEV_ReadUserData", hKey(handle), -1);
     c.args(hex32(address) + ", " + std::to_string(length));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d || (!buffer && length) || length > PODLINK_USER_DATA_MAX_IO)
-        return c.ret(0);
-    std::lock_guard<std::mutex> g(d->m);
-    uint8_t *p = flashAt(*d, address, length);
-    if (!p)
-        return c.ret(0);
-    std::memcpy(buffer, p, length);
-    return c.ret(1);
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) {
+        return userDataIo(*d, address, buffer, length, [&](uint8_t *p) { std::memcpy(buffer, p, length); });
+    });
 }
 
 int DEV_OpenParamStore(int handle)
 {
     Call c("DEV_OpenParamStore", hKey(handle), -1);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    std::lock_guard<std::mutex> g(d->m);
-    if (!d->desc.paramStore)
-        return c.ret(PODLINK_ERR_UNSUPPORTED);
-    d->paramOpen = true;
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        if (!d->desc.paramStore)
+            return PODLINK_ERR_UNSUPPORTED;
+        d->paramOpen = true;
+        return PODLINK_OK;
+    });
 }
 
 int DEV_ReadParam(int handle, uint32_t key, uint8_t *buffer)
 {
     Call c("DEV_ReadParam", hKey(handle), -1);
     c.args(hex32(key));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if (!buffer)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(d->m);
-    if (!d->paramOpen)
-        return c.ret(PODLINK_ERR_STATE);
-    auto it = d->params.find(key);
-    if (it == d->params.end())
-        return c.ret(0);
-    if (!it->second.empty())
-        std::memcpy(buffer, it->second.data(), it->second.size());
-    c.bytes(it->second.data(), it->second.size());
-    return c.ret(int(it->second.size()));
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!buffer)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(d->m);
+        if (!d->paramOpen)
+            return PODLINK_ERR_STATE;
+        auto it = d->params.find(key);
+        if (it == d->params.end())
+            return 0;
+        if (!it->second.empty())
+            std::memcpy(buffer, it->second.data(), it->second.size());
+        c.bytes(it->second.data(), it->second.size());
+        return int(it->second.size());
+    });
 }
 
 int DEV_WriteParam(int handle, uint32_t key, const uint8_t *data, uint32_t length)
@@ -410,62 +383,53 @@ int DEV_WriteParam(int handle, uint32_t key, const uint8_t *data, uint32_t lengt
     c.args(hex32(key) + ", " + std::to_string(length));
     if (data && length)
         c.bytes(data, std::min<uint32_t>(length, PODLINK_PARAM_BLOCK_MAX));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if ((!data && length) || length > PODLINK_PARAM_BLOCK_MAX)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(d->m);
-    if (!d->paramOpen)
-        return c.ret(PODLINK_ERR_STATE);
-    auto &block = d->params[key];
-    block.clear();
-    if (length)
-        block.assign(data, data + length);
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        if ((!data && length) || length > PODLINK_PARAM_BLOCK_MAX)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(d->m);
+        if (!d->paramOpen)
+            return PODLINK_ERR_STATE;
+        auto &block = d->params[key];
+        block.clear();
+        if (length)
+            block.assign(data, data + length);
+        return PODLINK_OK;
+    });
 }
 
 int DEV_EraseParam(int handle, uint32_t key)
 {
     Call c("DEV_EraseParam", hKey(handle), -1);
     c.args(hex32(key));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    std::lock_guard<std::mutex> g(d->m);
-    if (!d->paramOpen)
-        return c.ret(PODLINK_ERR_STATE);
-    d->params.erase(key);
-    return c.ret(PODLINK_OK);
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        if (!d->paramOpen)
+            return PODLINK_ERR_STATE;
+        d->params.erase(key);
+        return PODLINK_OK;
+    });
 }
 
 static int dio(const char *name, int handle, uint32_t mask, int op)
 {
     Call c(name, hKey(handle), -1);
     c.args(hex32(mask));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    std::lock_guard<std::mutex> g(d->m);
-    switch (op) {
-    case 0:
-        d->dioEnabled |= mask;
-        return c.ret(PODLINK_OK);
-    case 1:
-        d->dioOut |= mask & d->dioEnabled;
-        return c.ret(PODLINK_OK);
-    case 2:
-        d->dioOut &= ~(mask & d->dioEnabled);
-        return c.ret(PODLINK_OK);
-    default:
-        return c.ret(int(d->dioIn & mask & d->dioEnabled & 0x7FFFFFFFu));
-    }
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        switch (op) {
+        case 0:
+            d->dioEnabled |= mask;
+            return PODLINK_OK;
+        case 1:
+            d->dioOut |= mask & d->dioEnabled;
+            return PODLINK_OK;
+        case 2:
+            d->dioOut &= ~(mask & d->dioEnabled);
+            return PODLINK_OK;
+        default:
+            return int(d->dioIn & mask & d->dioEnabled & 0x7FFFFFFFu);
+        }
+    });
 }
 
 int DIO_Init(int handle, uint32_t pinMask) { return dio("DIO_Init", handle, pinMask, 0); }
@@ -476,23 +440,20 @@ int DIO_ReadPins(int handle, uint32_t pinMask) { return dio("DIO_ReadPins", hand
 int DEV_LockChannel(int handle, uint8_t channel)
 {
     Call c("DEV_LockChannel", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(0);
-    const auto me = std::this_thread::get_id();
-    std::unique_lock<std::mutex> lk(d->lockM);
-    bool ok = d->lockCv.wait_for(lk, std::chrono::seconds(1), [&] {
-        auto it = d->locks.find(channel);
-        return it == d->locks.end() || it->second.depth == 0 || it->second.owner == me;
+    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+        const auto me = std::this_thread::get_id();
+        std::unique_lock<std::mutex> lk(d->lockM);
+        bool ok = d->lockCv.wait_for(lk, std::chrono::seconds(1), [&] {
+            auto it = d->locks.find(channel);
+            return it == d->locks.end() || it->second.depth == 0 || it->second.owner == me;
+        });
+        if (!ok)
+            return 0;
+        ChannelLock &l = d->locks[channel];
+        l.owner = me;
+        ++l.depth;
+        return 1;
     });
-    if (!ok)
-        return c.ret(0);
-    ChannelLock &l = d->locks[channel];
-    l.owner = me;
-    ++l.depth;
-    return c.ret(1);
 }
 
 int DEV_UnlockChannel(int handle, uint8_t channel)

@@ -12,25 +12,16 @@ namespace {
 
 int linChannel(Call &c, int handle, uint8_t channel, std::shared_ptr<Device> *d, std::shared_ptr<LinChannel> *ch)
 {
-    *d = usable(c.sim(), handle);
-    if (!*d)
-        return PODLINK_ERR_HANDLE;
-    *ch = (*d)->linAt(channel);
-    if (!*ch)
-        return PODLINK_ERR_PARAM;
-    return PODLINK_OK;
+    return findChannel(c.sim(), handle, channel, &Device::linAt, false, d, ch);
 }
 
-// A LIN-port protocol other than LIN leaves the channel when LIN takes it.
-void dropOtherProtocols(Device &d, int channel)
+// A call on one LIN channel, its arguments already noted in c;
+// body(channel) gives the result.
+template <class Body>
+int linCall(Call &c, int handle, uint8_t channel, Body body)
 {
-    std::lock_guard<std::mutex> g(d.m);
-    for (auto it = d.proto.begin(); it != d.proto.end();) {
-        if (it->first.first < 100 && it->first.second == channel)
-            it = d.proto.erase(it);
-        else
-            ++it;
-    }
+    return channelCall(c, handle, channel, &Device::linAt, false,
+                       [&](Device &, const std::shared_ptr<LinChannel> &ch) { return body(*ch); });
 }
 
 // Runs frames now as master; fills out (may be null). Result: count or negative.
@@ -105,7 +96,7 @@ int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMod
         return c.ret(r);
     if (bitrate < 1000 || bitrate > 200000 || masterMode > 1)
         return c.ret(PODLINK_ERR_PARAM);
-    dropOtherProtocols(*d, channel);
+    dropOtherProtocols(*d, channel, false);
     std::lock_guard<std::mutex> g(ch->m);
     // Initialising a channel that runs LIN already keeps its time base: the
     // start time the program read at the first initialisation stays valid.
@@ -121,31 +112,18 @@ int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMod
 
 int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel)
 {
-    Call c("LIN_EX_ReadStartTime", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int64_t>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    if (linChannel(c, handle, channel, &d, &ch) != PODLINK_OK)
-        return c.ret(int64_t(0));
-    std::lock_guard<std::mutex> g(ch->m);
-    return c.ret(ch->startMs);
+    return channelStartMs("LIN_EX_ReadStartTime", handle, channel, &Device::linAt);
 }
 
 int LIN_EX_SetStartTime(int handle, uint8_t channel, int64_t startTimeMs)
 {
     Call c("LIN_EX_SetStartTime", hKey(handle), channel);
     c.args(std::to_string(startTimeMs));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->startMs = startTimeMs;
-    return c.ret(PODLINK_OK);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        std::lock_guard<std::mutex> g(ch.m);
+        ch.startMs = startTimeMs;
+        return PODLINK_OK;
+    });
 }
 
 int LIN_EX_ClearStartTime(int handle, uint8_t channel)
@@ -230,34 +208,24 @@ int LIN_EX_MasterSetSchRunTimes(int handle, uint8_t channel, int runTimes)
 {
     Call c("LIN_EX_MasterSetSchRunTimes", hKey(handle), channel);
     c.args(std::to_string(runTimes));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (runTimes == 0 || runTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    ch->runTimes = runTimes;
-    return c.ret(PODLINK_OK);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        if (runTimes == 0 || runTimes < -1)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch.m);
+        ch.runTimes = runTimes;
+        return PODLINK_OK;
+    });
 }
 
 int LIN_EX_MasterStopSch(int handle, uint8_t channel)
 {
     Call c("LIN_EX_MasterStopSch", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    std::lock_guard<std::mutex> g(ch->m);
-    ++ch->schGen;
-    ch->schRunning = false;
-    return c.ret(PODLINK_OK);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        std::lock_guard<std::mutex> g(ch.m);
+        ++ch.schGen;
+        ch.schRunning = false;
+        return PODLINK_OK;
+    });
 }
 
 int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request, LIN_EX_MSG *response, uint32_t count)
@@ -306,47 +274,37 @@ int LIN_EX_SlaveSetIDMode(int handle, uint8_t channel, const LIN_EX_MSG *msgs, u
     c.args(std::to_string(count));
     if (msgs && count)
         c.bytes(msgs, std::min<uint32_t>(count, 64) * sizeof(LIN_EX_MSG));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (!msgs || count == 0 || count > PODLINK_LIN_IDMODE_MAX)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    if (!ch->initialised)
-        return c.ret(PODLINK_ERR_STATE);
-    for (uint32_t i = 0; i < count; ++i) {
-        LinIdEntry &e = ch->ids[msgs[i].PID & 0x3F];
-        e.valid = true;
-        e.msg = msgs[i];
-        e.msg.PID &= 0x3F;
-        if (e.msg.DataLen > 8)
-            e.msg.DataLen = 8;
-    }
-    return c.ret(PODLINK_OK);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        if (!msgs || count == 0 || count > PODLINK_LIN_IDMODE_MAX)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch.m);
+        if (!ch.initialised)
+            return PODLINK_ERR_STATE;
+        for (uint32_t i = 0; i < count; ++i) {
+            LinIdEntry &e = ch.ids[msgs[i].PID & 0x3F];
+            e.valid = true;
+            e.msg = msgs[i];
+            e.msg.PID &= 0x3F;
+            if (e.msg.DataLen > 8)
+                e.msg.DataLen = 8;
+        }
+        return PODLINK_OK;
+    });
 }
 
 int LIN_EX_SlaveReadIDMode(int handle, uint8_t channel, LIN_EX_MSG *msgs)
 {
     Call c("LIN_EX_SlaveReadIDMode", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (!msgs)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    int n = 0;
-    for (const auto &e : ch->ids)
-        if (e.valid && n < PODLINK_LIN_IDMODE_MAX)
-            msgs[n++] = e.msg;
-    return c.ret(n);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        if (!msgs)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch.m);
+        int n = 0;
+        for (const auto &e : ch.ids)
+            if (e.valid && n < PODLINK_LIN_IDMODE_MAX)
+                msgs[n++] = e.msg;
+        return n;
+    });
 }
 
 int LIN_EX_SetSlaveRespData(int handle, uint8_t channel, uint8_t id, uint8_t respLength, const uint8_t *data,
@@ -356,27 +314,22 @@ int LIN_EX_SetSlaveRespData(int handle, uint8_t channel, uint8_t id, uint8_t res
     c.args(joinArgs({id, respLength, length, checkType, times}));
     if (data && length)
         c.bytes(data, length);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<Device> d;
-    std::shared_ptr<LinChannel> ch;
-    int r = linChannel(c, handle, channel, &d, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (id > 63 || respLength == 0 || respLength > 8 || !data || length < respLength || checkType > 1 ||
-        times == 0 || times < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(ch->m);
-    if (!ch->initialised)
-        return c.ret(PODLINK_ERR_STATE);
-    LinRespSeq &s = ch->seqs[id];
-    s.active = true;
-    s.data.assign(data, data + length);
-    s.partLength = respLength;
-    s.checkType = checkType;
-    s.times = times;
-    s.pos = 0;
-    return c.ret(PODLINK_OK);
+    return linCall(c, handle, channel, [&](LinChannel &ch) -> int {
+        if (id > 63 || respLength == 0 || respLength > 8 || !data || length < respLength || checkType > 1 ||
+            times == 0 || times < -1)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(ch.m);
+        if (!ch.initialised)
+            return PODLINK_ERR_STATE;
+        LinRespSeq &s = ch.seqs[id];
+        s.active = true;
+        s.data.assign(data, data + length);
+        s.partLength = respLength;
+        s.checkType = checkType;
+        s.times = times;
+        s.pos = 0;
+        return PODLINK_OK;
+    });
 }
 
 int LIN_EX_SlaveGetData(int handle, uint8_t channel, LIN_EX_MSG *msgs)
@@ -415,7 +368,7 @@ int UART_Init(int handle, uint8_t channel, const UART_CONFIG *config)
         return c.ret(r);
     if (!config || config->BaudRate < 300 || config->BaudRate > 10000000)
         return c.ret(PODLINK_ERR_PARAM);
-    dropOtherProtocols(*d, channel);
+    dropOtherProtocols(*d, channel, false);
     std::lock_guard<std::mutex> g(ch->m);
     ch->stopLocked();
     ch->uart = true;

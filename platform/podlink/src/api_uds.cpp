@@ -125,6 +125,21 @@ int udsChannel(Call &c, int handle, uint8_t channel, std::shared_ptr<CanChannel>
     return *ch ? PODLINK_UDS_OK : PODLINK_UDS_WRONG_PDU;
 }
 
+// The usual course of a UDS call, its arguments already noted in c: the
+// injected result when a fault rule matched, else the lookup's failure,
+// else what body(channel) returns; every path is logged.
+template <class Body>
+int udsCall(Call &c, int handle, uint8_t channel, Body body)
+{
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<CanChannel> ch;
+    const int r = udsChannel(c, handle, channel, &ch);
+    if (r != PODLINK_UDS_OK)
+        return c.ret(r);
+    return c.ret(int(body(ch)));
+}
+
 std::string addrText(const CAN_UDS_ADDR *a)
 {
     char b[96];
@@ -335,20 +350,16 @@ int responseCall(const char *name, int handle, uint8_t channel, const CAN_UDS_AD
     Call c(name, hKey(handle), channel);
     if (addr)
         c.args(addrText(addr) + ", " + std::to_string(capacity) + ", " + std::to_string(timeoutMs));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = udsChannel(c, handle, channel, &ch);
-    if (r != PODLINK_UDS_OK)
-        return c.ret(r);
-    if (!addr || !buffer || capacity < 1 || capacity > PODLINK_UDS_RESPONSE_MAX)
-        return c.ret(PODLINK_UDS_WRONG_PDU);
-    auto e = engineOf(ch);
-    std::lock_guard<std::mutex> busy(e->busy);
-    r = response(*e, ch, *addr, buffer, capacity, timeoutMs);
-    if (r > 0)
-        c.bytes(buffer, size_t(r));
-    return c.ret(r);
+    return udsCall(c, handle, channel, [&](const std::shared_ptr<CanChannel> &ch) -> int {
+        if (!addr || !buffer || capacity < 1 || capacity > PODLINK_UDS_RESPONSE_MAX)
+            return PODLINK_UDS_WRONG_PDU;
+        auto e = engineOf(ch);
+        std::lock_guard<std::mutex> busy(e->busy);
+        const int r = response(*e, ch, *addr, buffer, capacity, timeoutMs);
+        if (r > 0)
+            c.bytes(buffer, size_t(r));
+        return r;
+    });
 }
 
 } // namespace
@@ -360,18 +371,14 @@ PODLINK_API int CAN_UDS_Config(int handle, uint8_t channel, const CAN_UDS_CONFIG
     Call c("CAN_UDS_Config", hKey(handle), channel);
     if (config)
         c.bytes(config, sizeof *config);
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = udsChannel(c, handle, channel, &ch);
-    if (r != PODLINK_UDS_OK)
-        return c.ret(r);
-    if (!config)
-        return c.ret(PODLINK_UDS_WRONG_PDU);
-    auto e = engineOf(ch);
-    std::lock_guard<std::mutex> g(e->m);
-    e->config = *config;
-    return c.ret(PODLINK_UDS_OK);
+    return udsCall(c, handle, channel, [&](const std::shared_ptr<CanChannel> &ch) -> int {
+        if (!config)
+            return PODLINK_UDS_WRONG_PDU;
+        auto e = engineOf(ch);
+        std::lock_guard<std::mutex> g(e->m);
+        e->config = *config;
+        return PODLINK_UDS_OK;
+    });
 }
 
 PODLINK_API int CAN_UDS_Request(int handle, uint8_t channel, const CAN_UDS_ADDR *addr, const uint8_t *data, int length)
@@ -381,17 +388,13 @@ PODLINK_API int CAN_UDS_Request(int handle, uint8_t channel, const CAN_UDS_ADDR 
         c.args(addrText(addr) + ", " + std::to_string(length));
     if (data && length > 0)
         c.bytes(data, size_t(std::min(length, 4096)));
-    if (c.faulted())
-        return c.injected<int>();
-    std::shared_ptr<CanChannel> ch;
-    int r = udsChannel(c, handle, channel, &ch);
-    if (r != PODLINK_UDS_OK)
-        return c.ret(r);
-    if (!addr || !data || length < 1 || length > PODLINK_UDS_REQUEST_MAX)
-        return c.ret(PODLINK_UDS_WRONG_PDU);
-    auto e = engineOf(ch);
-    std::lock_guard<std::mutex> busy(e->busy);
-    return c.ret(request(*e, ch, *addr, data, length));
+    return udsCall(c, handle, channel, [&](const std::shared_ptr<CanChannel> &ch) -> int {
+        if (!addr || !data || length < 1 || length > PODLINK_UDS_REQUEST_MAX)
+            return PODLINK_UDS_WRONG_PDU;
+        auto e = engineOf(ch);
+        std::lock_guard<std::mutex> busy(e->busy);
+        return request(*e, ch, *addr, data, length);
+    });
 }
 
 PODLINK_API int CAN_UDS_Response(int handle, uint8_t channel, const CAN_UDS_ADDR *addr, uint8_t *buffer, int timeoutMs)

@@ -43,6 +43,25 @@ void checkKeys(const QJsonObject &o, const QString &where, std::initializer_list
             fail(where, QStringLiteral("unknown field \"%1\"").arg(it.key()));
 }
 
+// The object at `where` with no fields but the allowed ones.
+QJsonObject readObject(const QJsonValue &v, const QString &where, std::initializer_list<const char *> allowed)
+{
+    if (!v.isObject())
+        fail(where, "expected an object");
+    const QJsonObject o = v.toObject();
+    checkKeys(o, where, allowed);
+    return o;
+}
+
+// The list `key` of the scenario; a missing list is empty.
+QJsonArray readList(const QJsonObject &root, const char *key)
+{
+    const QJsonValue v = root.value(key);
+    if (!v.isUndefined() && !v.isArray())
+        fail(key, "expected a list");
+    return v.toArray();
+}
+
 // A number given as JSON number, decimal text or "0x" hexadecimal text.
 uint32_t readU32(const QJsonValue &v, const QString &where)
 {
@@ -118,11 +137,10 @@ struct NodeSetup
 // The "boot" object of a boot node.
 BootNodeConfig readBootConfig(const QJsonValue &v, const QString &where)
 {
-    if (!v.isObject())
-        fail(where, "expected an object");
-    const QJsonObject o = v.toObject();
-    checkKeys(o, where, {"nad", "requestId", "responseId", "extended", "bufferSize", "flashStart", "flashSize",
-                         "bootMode", "version", "bootVersion", "versionAfterUpdate", "eraseTimeMs", "resetTimeMs"});
+    const QJsonObject o = readObject(v, where,
+                                     {"nad", "requestId", "responseId", "extended", "bufferSize", "flashStart",
+                                      "flashSize", "bootMode", "version", "bootVersion", "versionAfterUpdate",
+                                      "eraseTimeMs", "resetTimeMs"});
     BootNodeConfig b;
     auto f = [&](const char *k) { return where + QLatin1Char('.') + QLatin1String(k); };
     if (o.contains("nad"))
@@ -182,20 +200,15 @@ Staged parse(const QJsonObject &root)
     if (root.contains("description") && !root.value("description").isString())
         fail("description", "expected text");
 
-    const QJsonValue devs = root.value("devices");
-    if (!devs.isUndefined() && !devs.isArray())
-        fail("devices", "expected a list");
-    const QJsonArray devArray = devs.toArray();
+    const QJsonArray devArray = readList(root, "devices");
     for (int i = 0; i < devArray.size(); ++i) {
         const QString where = QStringLiteral("devices[%1]").arg(i);
-        if (!devArray[i].isObject())
-            fail(where, "expected an object");
-        const QJsonObject o = devArray[i].toObject();
-        checkKeys(o, where,
-                  {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
-                   "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
-                   "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
-                   "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment"});
+        const QJsonObject o = readObject(
+            devArray[i], where,
+            {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
+             "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
+             "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
+             "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment"});
         DeviceSetup d;
         if (!o.contains("handle"))
             fail(where, "the field \"handle\" is missing");
@@ -262,10 +275,7 @@ Staged parse(const QJsonObject &root)
         }
         if (o.contains("ip")) {
             const QString w = f("ip");
-            if (!o.value("ip").isObject())
-                fail(w, "expected an object");
-            const QJsonObject ip = o.value("ip").toObject();
-            checkKeys(ip, w, {"address", "netmask", "gateway", "static"});
+            const QJsonObject ip = readObject(o.value("ip"), w, {"address", "netmask", "gateway", "static"});
             if (ip.contains("address"))
                 d.ip = readText(ip.value("address"), w + ".address");
             if (ip.contains("netmask"))
@@ -282,16 +292,10 @@ Staged parse(const QJsonObject &root)
         st.reconnectPolls.push_back(polls);
     }
 
-    const QJsonValue gws = root.value("gateways");
-    if (!gws.isUndefined() && !gws.isArray())
-        fail("gateways", "expected a list");
-    const QJsonArray gwArray = gws.toArray();
+    const QJsonArray gwArray = readList(root, "gateways");
     for (int i = 0; i < gwArray.size(); ++i) {
         const QString where = QStringLiteral("gateways[%1]").arg(i);
-        if (!gwArray[i].isObject())
-            fail(where, "expected an object");
-        const QJsonObject o = gwArray[i].toObject();
-        checkKeys(o, where, {"address", "latencyMs"});
+        const QJsonObject o = readObject(gwArray[i], where, {"address", "latencyMs"});
         Gateway g;
         g.address = readText(o.value("address"), where + ".address");
         if (g.address.empty())
@@ -308,16 +312,10 @@ Staged parse(const QJsonObject &root)
         *ch = o.contains("channel") ? readInt(o.value("channel"), where + ".channel", 0, 15) : 0;
     };
 
-    const QJsonValue buses = root.value("buses");
-    if (!buses.isUndefined() && !buses.isArray())
-        fail("buses", "expected a list");
-    const QJsonArray busArray = buses.toArray();
+    const QJsonArray busArray = readList(root, "buses");
     for (int i = 0; i < busArray.size(); ++i) {
         const QString where = QStringLiteral("buses[%1]").arg(i);
-        if (!busArray[i].isObject())
-            fail(where, "expected an object");
-        const QJsonObject o = busArray[i].toObject();
-        checkKeys(o, where, {"kind", "channels"});
+        const QJsonObject o = readObject(busArray[i], where, {"kind", "channels"});
         BusSetup b;
         std::string kind = readText(o.value("kind"), where + ".kind");
         if (kind != "can" && kind != "lin")
@@ -328,27 +326,18 @@ Staged parse(const QJsonObject &root)
         const QJsonArray chs = o.value("channels").toArray();
         for (int k = 0; k < chs.size(); ++k) {
             const QString w = where + QStringLiteral(".channels[%1]").arg(k);
-            if (!chs[k].isObject())
-                fail(w, "expected an object");
-            checkKeys(chs[k].toObject(), w, {"device", "channel"});
             uint32_t h;
             int ch;
-            readRef(chs[k].toObject(), w, &h, &ch);
+            readRef(readObject(chs[k], w, {"device", "channel"}), w, &h, &ch);
             b.members.emplace_back(h, ch);
         }
         st.buses.push_back(b);
     }
 
-    const QJsonValue nodes = root.value("nodes");
-    if (!nodes.isUndefined() && !nodes.isArray())
-        fail("nodes", "expected a list");
-    const QJsonArray nodeArray = nodes.toArray();
+    const QJsonArray nodeArray = readList(root, "nodes");
     for (int i = 0; i < nodeArray.size(); ++i) {
         const QString where = QStringLiteral("nodes[%1]").arg(i);
-        if (!nodeArray[i].isObject())
-            fail(where, "expected an object");
-        const QJsonObject o = nodeArray[i].toObject();
-        checkKeys(o, where, {"type", "device", "channel", "name", "enabled", "boot"});
+        const QJsonObject o = readObject(nodeArray[i], where, {"type", "device", "channel", "name", "enabled", "boot"});
         NodeSetup n;
         n.type = readText(o.value("type"), where + ".type");
         readRef(o, where, &n.handle, &n.channel);

@@ -3,8 +3,6 @@
 #include "dbccoding.h"
 #include "dbcsendlist.h"
 
-#include <QFileInfo>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -195,25 +193,6 @@ QList<DBC_CHG_MESSAGE> mergeRunning(const QList<DBC_CHG_MESSAGE> &running, QList
 
 // ----------------------------------------------------------- stored lists
 
-QString sendListKey(uint32_t devHandle, int channel, const QString &dbcFilePath)
-{
-    const QString base = dbcFilePath.isEmpty()
-                             ? QString()
-                             : QFileInfo(QString(dbcFilePath).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                                   .completeBaseName();
-    QString x = QStringLiteral("%1_%2_%3").arg(devHandle).arg(channel < 0 ? 0 : channel).arg(base);
-    for (QChar &c : x) {
-        const ushort u = c.unicode();
-        const bool ascii = u < 0x80;
-        const bool keep = ascii ? (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.')
-                                   || c == QLatin1Char('_'))
-                                : c.isLetterOrNumber();
-        if (!keep)
-            c = QLatin1Char('_');
-    }
-    return QStringLiteral("SendList_") + x;
-}
-
 void writeList(QSettings &settings, const QString &key, const QList<DBC_CHG_MESSAGE> &list,
                const std::function<QStringList(const DBC_CHG_SIGNAL &)> &paramsOf)
 {
@@ -227,17 +206,10 @@ void writeList(QSettings &settings, const QString &key, const QList<DBC_CHG_MESS
         settings.setValue(QStringLiteral("MessageName"), m.Name);
         settings.setValue(QStringLiteral("MessageId"), uint(m.ID));
         settings.setValue(QStringLiteral("Delay"), int(m.CycleTime));
-        settings.beginWriteArray(QStringLiteral("Signals"), m.chgSignals.size());
-        for (int j = 0; j < m.chgSignals.size(); ++j) {
-            const DBC_CHG_SIGNAL &s = m.chgSignals.at(j);
-            settings.setArrayIndex(j);
-            settings.setValue(QStringLiteral("Name"), s.Name);
-            settings.setValue(QStringLiteral("ChangeType"), s.changeType);
-            settings.setValue(QStringLiteral("RawValue"), qulonglong(s.RawValue));
-            settings.setValue(QStringLiteral("RealValue"), s.realValue);
-            settings.setValue(QStringLiteral("Params"), paramsOf ? paramsOf(s) : QStringList());
-        }
-        settings.endArray();
+        QList<StoredSignal> sigs;
+        for (const DBC_CHG_SIGNAL &c : m.chgSignals)
+            sigs.append({c.Name, c.changeType, c.RawValue, c.realValue, paramsOf ? paramsOf(c) : QStringList()});
+        SigChangeList::writeSignals(settings, sigs);
     }
     settings.endArray();
 }
@@ -245,11 +217,7 @@ void writeList(QSettings &settings, const QString &key, const QList<DBC_CHG_MESS
 QList<StoredEntry> readList(QSettings &settings, const QString &key)
 {
     QList<StoredEntry> out;
-    // A damaged file can claim any size; entries it does not hold read as
-    // empty names and are skipped, so the count is capped to what a list
-    // can sensibly hold.
-    constexpr int kMaxEntries = 100000;
-    const int n = std::min(settings.beginReadArray(key), kMaxEntries);
+    const int n = SigChangeList::cappedSize(settings.beginReadArray(key));
     for (int i = 0; i < n; ++i) {
         settings.setArrayIndex(i);
         StoredEntry e;
@@ -258,19 +226,7 @@ QList<StoredEntry> readList(QSettings &settings, const QString &key)
         const QVariant delay = settings.value(QStringLiteral("Delay"));
         e.delay = delay.toInt(&ok);
         e.hasDelay = delay.isValid() && ok && e.delay >= 0;
-        const int m = std::min(settings.beginReadArray(QStringLiteral("Signals")), 4096);
-        for (int j = 0; j < m; ++j) {
-            settings.setArrayIndex(j);
-            StoredSignal s;
-            s.changeType = settings.value(QStringLiteral("ChangeType"), 0).toInt();
-            s.raw = settings.value(QStringLiteral("RawValue"), 0).toULongLong();
-            const QVariant params = settings.value(QStringLiteral("Params"));
-            s.params = params.type() == QVariant::StringList ? params.toStringList()
-                       : params.toString().isEmpty()         ? QStringList()
-                                                             : QStringList{params.toString()};
-            e.sigs.append(s);
-        }
-        settings.endArray();
+        e.sigs = SigChangeList::readSignals(settings);
         if (!e.name.isEmpty())
             out.append(e);
     }

@@ -19,6 +19,7 @@
 
 #include "dbcdecoder.h"
 #include "dbcrecords.h"
+#include "sigchangelist.h"
 #include "siggen.h"
 
 #include <QList>
@@ -100,17 +101,13 @@ QList<DBC_CHG_MESSAGE> mergeRunning(const QList<DBC_CHG_MESSAGE> &running, QList
 
 // ----------------------------------------------------------- stored lists
 
-// "SendList_" + "<handle as unsigned decimal>_<channel, negative as 0>_<the
-// database file's base name>", every character that is no letter, digit,
-// "-", "." or "_" replaced by "_" (non-ASCII letters and digits stay).
-QString sendListKey(uint32_t devHandle, int channel, const QString &dbcFilePath);
-
-struct StoredSignal
+// The group of a list in the file (SigChangeList::sendListKey).
+inline QString sendListKey(uint32_t devHandle, int channel, const QString &dbcFilePath)
 {
-    int changeType = 0;
-    uint64_t raw = 0;
-    QStringList params;
-};
+    return SigChangeList::sendListKey(devHandle, channel, dbcFilePath);
+}
+
+using StoredSignal = SigChangeList::StoredSignal;
 struct StoredEntry
 {
     QString name;
@@ -120,8 +117,8 @@ struct StoredEntry
 };
 
 // The file's array under `key`: entries with "MessageName", "MessageId",
-// "Delay" and the nested array "Signals" ("Name", "ChangeType", "RawValue",
-// "RealValue", "Params"). paramsOf gives a signal's "Params" entries.
+// "Delay" and the nested array "Signals" (SigChangeList::writeSignals).
+// paramsOf gives a signal's "Params" entries.
 void writeList(QSettings &settings, const QString &key, const QList<DBC_CHG_MESSAGE> &list,
                const std::function<QStringList(const DBC_CHG_SIGNAL &)> &paramsOf);
 QList<StoredEntry> readList(QSettings &settings, const QString &key);

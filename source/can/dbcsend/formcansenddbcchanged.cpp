@@ -5,6 +5,7 @@
 #include "dbcsendlist.h"
 #include "prompter.h"
 #include "sigchangeform.h"
+#include "sigchangelist.h"
 #include "threadsendcanchanged.h"
 
 #include <QComboBox>
@@ -40,22 +41,6 @@ const char *const kListFile = "CANSendList.ini";
 
 enum Column { CName, CSignal, CReal, CRaw, CType, CFormula, CInterval, CComment, Columns };
 
-const char *const kChangeTypeNames[] = {
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "无变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "等差循环变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "等比循环变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "正弦波变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "三角波变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "矩形波变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "随机数变化"),
-    QT_TRANSLATE_NOOP("FormCANSendDBCChanged", "自定义序列"),
-};
-
-QString randomText()
-{
-    return QCoreApplication::translate("FormSigChangeRandom", "范围内的随机数");
-}
-
 SigChangeForm *formOf(const QObject *o)
 {
     return qobject_cast<SigChangeForm *>(const_cast<QObject *>(o));
@@ -79,8 +64,7 @@ FormCANSendDBCChanged::FormCANSendDBCChanged(QList<DEV_STATE> list, QWidget *par
     setWindowTitle(tr("DBC发送(信号变化)"));
     resize(1192, 574);
     m_listFile->setIniCodec(QTextCodec::codecForName("UTF-8"));
-    for (const char *name : kChangeTypeNames)
-        changeTypeNames.append(tr(name));
+    changeTypeNames = SigChangeList::changeTypeNames();
     buildRightPane();
     splitterMsg->setStretchFactor(0, 320);
     splitterMsg->setStretchFactor(1, 1042);
@@ -140,12 +124,10 @@ void FormCANSendDBCChanged::buildRightPane()
     splitterList->setObjectName(QStringLiteral("splitterList"));
     treeWidgetMsgSendList = new QTreeWidget(splitterList);
     treeWidgetMsgSendList->setObjectName(QStringLiteral("treeWidgetMsgSendList"));
-    treeWidgetMsgSendList->setColumnCount(Columns);
-    treeWidgetMsgSendList->setHeaderLabels({tr("消息名称"), tr("信号名称"), tr("实际值"), tr("原始值(Hex)"),
-                                            tr("变化方式"), tr("变化公式"), tr("间隔(ms)"), tr("注释")});
-    treeWidgetMsgSendList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    treeWidgetMsgSendList->setSelectionMode(QAbstractItemView::SingleSelection);
-    treeWidgetMsgSendList->setAlternatingRowColors(true);
+    cellEditor = SigChangeList::CellEditor(treeWidgetMsgSendList);
+    SigChangeList::setupListTree(treeWidgetMsgSendList, {tr("消息名称"), tr("信号名称"), tr("实际值"),
+                                                         tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
+                                                         tr("间隔(ms)"), tr("注释")});
     treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
     splitterList->addWidget(treeWidgetMsgSendList);
     splitterList->addWidget(buildSignalPanel(splitterList));
@@ -321,7 +303,7 @@ void FormCANSendDBCChanged::clearChangeArea()
 void FormCANSendDBCChanged::forgetSelection()
 {
     currentItem = nullptr;
-    editItem = nullptr;
+    cellEditor.forget();
     currentMsgIndex = -1;
 }
 
@@ -394,12 +376,7 @@ void FormCANSendDBCChanged::refreshRows(int index)
 
 void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
 {
-    if (currentMsgIndex < 0) {
-        Prompter::warning(this, tr("警告"), tr("请先选择需要删除的消息行！"));
-        return;
-    }
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!SigChangeList::confirmDelete(this, currentMsgIndex))
         return;
     const int i = currentMsgIndex;
     if (i >= 0 && i < m_sendList.size()) {
@@ -419,8 +396,7 @@ void FormCANSendDBCChanged::on_pushButtonListDelete_clicked()
 
 void FormCANSendDBCChanged::on_pushButtonListClear_clicked()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!SigChangeList::confirmClear(this))
         return;
     for (ThreadSendCANChanged *t : qAsConst(sendThreads))
         retireThread(t, m_retired, this);
@@ -456,10 +432,7 @@ void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
         if (sig.changeType >= 0 && sig.changeType < changeTypeNames.size())
             comboBoxValueChangeType->setCurrentIndex(sig.changeType);
         showChangeForm(sig.changeType, sig.paramForm);
-        lineEditChangeFormula->setText(sig.paramForm ? formOf(sig.paramForm)->getDescription(false)
-                                                     : QString());
-        if (sig.changeType == SigGen::Random)
-            lineEditChangeFormula->setText(randomText());
+        lineEditChangeFormula->setText(SigChangeList::describe(sig.changeType, sig.paramForm, false));
         return;
     }
     currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(item);
@@ -546,22 +519,8 @@ void FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged(cons
 
 void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemDoubleClicked(QTreeWidgetItem *item, int column)
 {
-    if (!item)
-        return;
-    bool open = false;
-    if (!item->parent()) {
-        open = column == CInterval;
-    } else if (column == CReal || column == CRaw) {
-        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item->parent());
-        open = i >= 0 && i < m_sendList.size();
-    }
-    if (!open)
-        return;
-    if (editItem)
-        treeWidgetMsgSendList->closePersistentEditor(editItem, editColumn);
-    treeWidgetMsgSendList->openPersistentEditor(item, column);
-    editItem = item;
-    editColumn = column;
+    cellEditor.openEditable(item, column, CInterval, CReal, CRaw,
+                            [this](int i) { return i >= 0 && i < m_sendList.size(); });
 }
 
 void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged()
@@ -571,56 +530,46 @@ void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged()
 
 void FormCANSendDBCChanged::closeEditor()
 {
-    if (!editItem)
+    const SigChangeList::CellEditor::Cell cell = cellEditor.close();
+    if (!cell.item)
         return;
-    QTreeWidgetItem *item = editItem;
-    treeWidgetMsgSendList->closePersistentEditor(item, editColumn);
-    editItem = nullptr;
-    const QString s = item->text(editColumn).trimmed();
-    if (editColumn == CInterval) {
-        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item);
-        if (i >= 0 && i < m_sendList.size()) {
+    if (cell.signal < 0) {
+        const int i = cell.entry;
+        if (cell.column == CInterval && i >= 0 && i < m_sendList.size()) {
             bool ok = false;
-            const int ms = s.toInt(&ok);
+            const int ms = cell.text.toInt(&ok);
             m_sendList[i].CycleTime = uint32_t(ok && ms > 0 ? ms : 0);
-            item->setText(CInterval, QString::number(m_sendList.at(i).CycleTime));
+            cell.item->setText(CInterval, QString::number(m_sendList.at(i).CycleTime));
         }
-    } else if (item->parent()) {
-        const int i = treeWidgetMsgSendList->indexOfTopLevelItem(item->parent());
-        const int j = item->parent()->indexOfChild(item);
-        if (i >= 0 && i < m_sendList.size() && j >= 0 && j < m_sendList.at(i).chgSignals.size()) {
-            DBC_CHG_MESSAGE entry = m_sendList.at(i);
-            const DBC_CHG_SIGNAL &old = entry.chgSignals.at(j);
-            QString note;
-            if (editColumn == CReal) {
-                bool ok = false;
-                double x = s.toDouble(&ok);
-                if (!ok || !std::isfinite(x))
-                    x = 0.0;
-                bool limited = false;
-                const double v = DbcSend::limitPhysical(old, x, &limited);
-                if (limited)
-                    note = tr("实际值超出信号%1的范围[%2, %3]，已限制为%4")
-                               .arg(old.Name, formatGeneral(old.Min), formatGeneral(old.Max), formatGeneral(v));
-                DbcChange::setSignalPhysical(entry, j, v);
-                qDebug() << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
-            } else {
-                bool cut = false;
-                const uint64_t raw = DbcSend::rawFromText(s, old.Length, &cut);
-                if (cut)
-                    note = tr("原始值超出信号%1的位宽，已截断为%2").arg(old.Name, DbcSend::rawText(raw));
-                DbcChange::setSignalRaw(entry, j, raw);
-            }
-            if (!note.isEmpty()) {
-                labelListNote->setText(note);
-                labelListNote->show();
-            }
-            const DBC_CHG_SIGNAL &sig = entry.chgSignals.at(j);
-            item->setText(CReal, DbcChange::physText(sig.realValue));
-            item->setText(CRaw, DbcSend::rawText(sig.RawValue));
-            item->parent()->setText(CRaw, DbcChange::dataBytesText(entry));
-            m_sendList[i] = entry;
+    } else if (cell.entry < m_sendList.size() && cell.signal < m_sendList.at(cell.entry).chgSignals.size()) {
+        const int i = cell.entry;
+        const int j = cell.signal;
+        DBC_CHG_MESSAGE entry = m_sendList.at(i);
+        const DBC_CHG_SIGNAL &old = entry.chgSignals.at(j);
+        QString note;
+        if (cell.column == CReal) {
+            bool limited = false;
+            const double v = DbcSend::limitPhysical(old, SigChangeList::typedNumber(cell.text), &limited);
+            if (limited)
+                note = SigChangeList::limitedNote(old.Name, old.Min, old.Max, v);
+            DbcChange::setSignalPhysical(entry, j, v);
+            qDebug() << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
+        } else {
+            bool cut = false;
+            const uint64_t raw = DbcSend::rawFromText(cell.text, old.Length, &cut);
+            if (cut)
+                note = SigChangeList::cutNote(old.Name, DbcSend::rawText(raw));
+            DbcChange::setSignalRaw(entry, j, raw);
         }
+        if (!note.isEmpty()) {
+            labelListNote->setText(note);
+            labelListNote->show();
+        }
+        const DBC_CHG_SIGNAL &sig = entry.chgSignals.at(j);
+        cell.item->setText(CReal, DbcChange::physText(sig.realValue));
+        cell.item->setText(CRaw, DbcSend::rawText(sig.RawValue));
+        cell.item->parent()->setText(CRaw, DbcChange::dataBytesText(entry));
+        m_sendList[i] = entry;
     }
     updateRunningSends();
     saveSendList();
@@ -709,61 +658,35 @@ void FormCANSendDBCChanged::on_lineEditRawValue_textChanged(const QString &text)
 
 QString FormCANSendDBCChanged::describe(int changeType, QObject *form) const
 {
-    if (changeType == SigGen::Random)
-        return randomText();
-    SigChangeForm *f = formOf(form);
-    return f && changeType > 0 ? f->getDescription(true) : QString();
+    return SigChangeList::describe(changeType, form, true);
 }
 
 SigChangeForm *FormCANSendDBCChanged::createParameterForm(int changeType, const DBC_SIGNAL &sig)
 {
-    SigChangeForm *form =
-        SigChangeForm::create(changeType, std::min(sig.Min, sig.Max), std::max(sig.Min, sig.Max), nullptr);
-    if (!form)
-        return nullptr;
-    form->hide();
-    form->setParent(this);
-    connect(form, &SigChangeForm::valueChanged, this, &FormCANSendDBCChanged::on_ParameterValueChanged);
-    return form;
+    return SigChangeList::restoreForm(changeType, sig.Min, sig.Max, {}, this,
+                                      &FormCANSendDBCChanged::on_ParameterValueChanged);
 }
 
 void FormCANSendDBCChanged::dropForm(QObject *form)
 {
-    if (!form)
-        return;
-    for (const DBC_CHG_MESSAGE &m : qAsConst(m_sendList))
-        for (const DBC_CHG_SIGNAL &s : m.chgSignals)
-            if (s.paramForm == form)
-                return;
-    // Senders work on snapshots, so a form no entry refers to can go.
-    form->deleteLater();
+    SigChangeList::dropUnusedForm(
+        form, m_sendList, [](const DBC_CHG_MESSAGE &m) { return m.chgSignals; },
+        [](const DBC_CHG_SIGNAL &sig) { return sig.paramForm.data(); });
 }
 
 void FormCANSendDBCChanged::clearChangeParameterArea()
 {
-    while (QLayoutItem *item = verticalLayoutChangeParameter->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(this);
-        }
-        delete item;
-    }
+    SigChangeList::clearArea(verticalLayoutChangeParameter, this);
 }
 
 void FormCANSendDBCChanged::showChangeForm(int changeType, QObject *form)
 {
-    clearChangeParameterArea();
-    SigChangeForm *f = formOf(form);
-    if (!f || changeType < 1 || changeType > 7)
-        return;
-    verticalLayoutChangeParameter->addWidget(f);
-    f->show();
+    SigChangeList::showInArea(verticalLayoutChangeParameter, this, changeType, form);
 }
 
 SigChangeForm *FormCANSendDBCChanged::shownForm() const
 {
-    QLayoutItem *item = verticalLayoutChangeParameter->itemAt(0);
-    return item ? qobject_cast<SigChangeForm *>(item->widget()) : nullptr;
+    return SigChangeList::shownForm(verticalLayoutChangeParameter);
 }
 
 void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const QString &t)
@@ -802,8 +725,7 @@ void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const
             sig.changeType = code;
             sig.paramForm = form;
             showChangeForm(code, form);
-            lineEditChangeFormula->setText(code == SigGen::Random ? randomText()
-                                                                  : formOf(form)->getDescription(false));
+            lineEditChangeFormula->setText(SigChangeList::describe(code, form, false));
             currentItem->setText(CFormula, describe(code, form));
             currentSignal = sig;
             dropForm(old);
@@ -831,21 +753,17 @@ void FormCANSendDBCChanged::applySignalChange(int msgIndex, int sigIndex, int ch
     if (msgIndex < 0 || msgIndex >= m_sendList.size() || sigIndex < 0
         || sigIndex >= m_sendList.at(msgIndex).chgSignals.size())
         return;
-    DBC_CHG_MESSAGE entry = m_sendList.at(msgIndex);
+    DBC_CHG_MESSAGE &entry = m_sendList[msgIndex];
     DBC_CHG_SIGNAL &sig = entry.chgSignals[sigIndex];
     sig.changeType = changeType;
-    sig.paramForm = nullptr;
-    SigChangeForm *form = changeType > 0 ? createParameterForm(changeType, sig) : nullptr;
-    if (form) {
-        form->restoreParams(params);
-        sig.paramForm = form;
-    }
+    sig.paramForm = SigChangeList::restoreForm(changeType, sig.Min, sig.Max, params, this,
+                                               &FormCANSendDBCChanged::on_ParameterValueChanged);
     DbcChange::packSignals(entry);
-    m_sendList[msgIndex] = entry;
-    QTreeWidgetItem *top = treeWidgetMsgSendList->topLevelItem(msgIndex);
-    if (top && sigIndex < top->childCount()) {
-        top->child(sigIndex)->setText(CType, form ? changeTypeNames.value(changeType) : QString());
-        top->child(sigIndex)->setText(CFormula, form ? describe(changeType, form) : QString());
+    if (QTreeWidgetItem *row = treeWidgetMsgSendList->topLevelItem(msgIndex)) {
+        if (sigIndex < row->childCount()) {
+            row->child(sigIndex)->setText(CType, sig.paramForm ? changeTypeNames.value(changeType) : QString());
+            row->child(sigIndex)->setText(CFormula, describe(changeType, sig.paramForm));
+        }
     }
 }
 

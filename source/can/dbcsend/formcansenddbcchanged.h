@@ -125,8 +125,6 @@ private:
     bool sequentialSend = false;
     QTreeWidgetItem *currentItem = nullptr;
     int currentMsgIndex = -1;
-    QTreeWidgetItem *editItem = nullptr;
-    int editColumn = 0;
     DBC_CHG_MESSAGE currentMessage;
     DBC_CHG_SIGNAL currentSignal;
     QStringList changeTypeNames;
@@ -156,6 +154,7 @@ private:
     QLineEdit *lineEditChangeFormula = nullptr;
     QVBoxLayout *verticalLayoutChangeParameter = nullptr;
     QWidget *m_paramArea = nullptr;
+    SigChangeList::CellEditor cellEditor{nullptr};
 };
 
 #endif // FORMCANSENDDBCCHANGED_H

@@ -1,5 +1,7 @@
 #include "formlinsendldf.h"
 
+#include "ldfframepane.h"
+
 #include "appsettings.h"
 #include "e2eplugin.h"
 #include "filedialogex.h"
@@ -55,11 +57,6 @@ QString hex2(int v)
     return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString frameItemText(const Frame &f)
-{
-    return QStringLiteral("%1 [%2]").arg(f.Name, hex2(f.ID & 0x3F));
-}
-
 void setupTable(QTableWidget *t, const QStringList &titles)
 {
     t->setColumnCount(titles.size());
@@ -103,38 +100,11 @@ void FormLINSendLDF::buildUi()
 {
     resize(1144, 740);
     auto *top = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(tr("设备通道："), this));
-    comboBoxDevAndChannel = new QComboBox(this);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(200);
-    row->addWidget(comboBoxDevAndChannel);
-    row->addStretch();
-    top->addLayout(row);
+    comboBoxDevAndChannel = addChannelRow(this, top);
 
     auto *splitterMain = new QSplitter(Qt::Horizontal, this);
-    auto *left = new QWidget(splitterMain);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(tr("消息过滤："), left));
-    lineEditFrameFilterStr = new QLineEdit(left);
-    filterRow->addWidget(lineEditFrameFilterStr);
-    leftLayout->addLayout(filterRow);
-    treeViewFrames = new QTreeView(left);
-    treeViewFrames->setObjectName(QStringLiteral("treeViewFrames"));
-    FrameTreeModel = new QStandardItemModel(this);
-    FrameTreeModel->setHorizontalHeaderLabels({tr("帧列表")});
-    FrameFilterModel = new QSortFilterProxyModel(this);
-    FrameFilterModel->setSourceModel(FrameTreeModel);
-    FrameFilterModel->setFilterKeyColumn(0);
-    FrameFilterModel->setRecursiveFilteringEnabled(true);
-    FrameFilterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    treeViewFrames->setModel(FrameFilterModel);
-    treeViewFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeViewFrames->setContextMenuPolicy(Qt::CustomContextMenu);
-    treeViewFrames->setStyleSheet(QString::fromLatin1(kStyle));
-    leftLayout->addWidget(treeViewFrames);
+    framePane = new LdfFramePane(splitterMain);
+    treeViewFrames = framePane->tree();
 
     auto *right = new QWidget(splitterMain);
     auto *rightLayout = new QVBoxLayout(right);
@@ -201,19 +171,7 @@ void FormLINSendLDF::buildUi()
     top->addWidget(splitterMain);
 
     connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this, &FormLINSendLDF::channelChanged);
-    connect(lineEditFrameFilterStr, &QLineEdit::textChanged, this, [this](const QString &text) {
-        FrameFilterModel->setFilterFixedString(text);
-        treeViewFrames->expandAll();
-    });
-    connect(treeViewFrames, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = treeViewFrames->indexAt(pos);
-        if (!index.isValid() || !index.parent().isValid())
-            return;
-        QMenu menu(this);
-        QAction *add = menu.addAction(tr("添加到发送列表"));
-        if (menu.exec(treeViewFrames->viewport()->mapToGlobal(pos)) == add)
-            addTreeItem(FrameFilterModel->mapToSource(index));
-    });
+    connect(framePane, &LdfFramePane::addRequested, this, &FormLINSendLDF::addTreeItem);
     connect(pushButtonSelectAll, &QToolButton::clicked, this, [this] {
         takeTableState();
         for (Frame &f : SendFrameList)
@@ -265,23 +223,16 @@ void FormLINSendLDF::buildUi()
 
 void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevAndChannel->currentText();
-    const QStringList entries = linChannelEntries(list);
-    if (entries.contains(current) && !current.isEmpty()) {
-        QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(entries);
-        comboBoxDevAndChannel->setCurrentText(current);
+    if (!comboBoxDevAndChannel->currentText().isEmpty() && SendThread
+        && !linChannelEntries(list).contains(comboBoxDevAndChannel->currentText()))
+        SendThread->stopSend();
+    if (refillChannelBox(comboBoxDevAndChannel, linChannelEntries(list))) {
         // The selection stays; only the device record is refreshed.
         quint8 channel = 0;
-        selectLINEntry(DevStateList, current, &CurrentDevState, &channel);
+        selectLINEntry(DevStateList, comboBoxDevAndChannel->currentText(), &CurrentDevState, &channel);
         return;
     }
-    if (SendThread)
-        SendThread->stopSend();
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(entries);
-    if (entries.isEmpty())
+    if (comboBoxDevAndChannel->count() == 0)
         emit devChChanged(QString());
 }
 
@@ -395,65 +346,18 @@ void FormLINSendLDF::on_RetryInitDev(int DevHandle)
 
 void FormLINSendLDF::loadFrameTree()
 {
-    if (!CurrentLDFDecoder)
-        return;
-    const LDFDecoder &ldf = *CurrentLDFDecoder;
-    FrameTreeModel->removeRows(0, FrameTreeModel->rowCount());
-    const QIcon frameIcon(QStringLiteral(":/image/Frame.png"));
-    const QIcon tableIcon(QStringLiteral(":/image/todo_list.png"));
-    const QStringList titles = {tr("无条件帧"), tr("事件帧"), tr("零星帧"), tr("诊断帧"), tr("调度表"), tr("节点属性")};
-    QList<QStandardItem *> tops;
-    for (int i = 0; i < titles.size(); ++i) {
-        tops << new QStandardItem(i < 4 ? frameIcon : tableIcon, titles.at(i));
-        FrameTreeModel->appendRow(tops.last());
-    }
-    auto frameItem = [&](const Frame &f) { return new QStandardItem(frameIcon, frameItemText(f)); };
-    auto named = [&](const QString &name) -> const Frame * {
-        for (const Frame &f : ldf.AllFrames) {
-            if (f.Name == name)
-                return &f;
-        }
-        return nullptr;
-    };
-    for (const Frame &f : ldf.UnconditionalFrames)
-        tops[0]->appendRow(frameItem(f));
-    for (const Frame &f : ldf.DiagnosticFrames)
-        tops[3]->appendRow(frameItem(f));
-    for (const auto &table : ldf.ScheduleTables) {
-        auto *item = new QStandardItem(tableIcon, table.Name);
-        for (const auto &slot : table.Entries) {
-            if (const Frame *f = slot.Params.isEmpty() ? named(slot.Name) : nullptr)
-                item->appendRow(frameItem(*f));
-        }
-        tops[4]->appendRow(item);
-    }
-    for (const auto &node : ldf.NodeAttributes) {
-        auto *item = new QStandardItem(tableIcon, node.Name);
-        for (const QString &name : node.ConfigurableFrames) {
-            if (const Frame *f = named(name))
-                item->appendRow(frameItem(*f));
-        }
-        tops[5]->appendRow(item);
-    }
-    treeViewFrames->expandAll();
+    if (CurrentLDFDecoder)
+        framePane->load(*CurrentLDFDecoder);
 }
 
 void FormLINSendLDF::addTreeItem(const QModelIndex &index)
 {
-    if (!CurrentLDFDecoder || !index.isValid() || !index.parent().isValid())
+    if (!CurrentLDFDecoder)
         return;
-    const bool depth2 = index.parent().parent().isValid();
-    const QModelIndex top = depth2 ? index.parent().parent() : index.parent();
-    const auto category = Category(top.row());
-    const bool frameItem = depth2 || category < Category::Schedule;
-    QString name = index.data().toString();
-    if (frameItem) {
-        const int bracket = name.lastIndexOf(QLatin1String(" ["));
-        if (bracket >= 0)
-            name.truncate(bracket);
-    }
+    const QList<Frame> frames = LdfFramePane::framesOf(context(), index);
+    if (frames.isEmpty())
+        return;
     takeTableState();
-    const QList<Frame> frames = LdfSendList::framesOfItem(context(), category, !frameItem, name);
     QStringList refused;
     for (const Frame &f : frames) {
         if (!LdfSendList::append(SendFrameList, f, isMaster()))
@@ -473,7 +377,7 @@ void FormLINSendLDF::clearLDFData()
     CurrentLDFDecoder.reset();
     ListKey.clear();
     SendFrameList.clear();
-    FrameTreeModel->removeRows(0, FrameTreeModel->rowCount());
+    framePane->clear();
     rebuildTable();
     pushButtonListSend->setText(tr("列表发送"));
 }

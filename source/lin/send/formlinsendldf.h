@@ -28,6 +28,7 @@
 #include <memory>
 
 class QCheckBox;
+class LdfFramePane;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -136,10 +137,8 @@ private:
     QPushButton *pushButtonOfflineWrite = nullptr;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
-    QLineEdit *lineEditFrameFilterStr = nullptr;
+    LdfFramePane *framePane = nullptr;
     QTreeView *treeViewFrames = nullptr;
-    QStandardItemModel *FrameTreeModel = nullptr;
-    QSortFilterProxyModel *FrameFilterModel = nullptr;
     QToolButton *pushButtonSelectAll = nullptr;
     QToolButton *pushButtonUnslectAll = nullptr;
     QToolButton *toolButtonSave = nullptr;

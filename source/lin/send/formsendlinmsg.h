@@ -96,6 +96,8 @@ public:
 public slots:
     void on_RetryInitDev(int DevHandle);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    // Appends the frame as a row when it is for the page's device and channel.
+    void on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg) override;
     void listSendEnded(int row);
     void listMsgTypeChanged(int row);
     void listButtonSend(int row);

@@ -336,6 +336,17 @@ void FormSendLINMsg::on_pushButtonAddToList_clicked()
     saveTemp();
 }
 
+void FormSendLINMsg::on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG msg)
+{
+    if (DevHandle != CurrentDevState.DevHandle || int(uint8_t(LINIndex)) != CurrentLINIndex)
+        return;
+    // A recorded frame carries its time, not a delay: it takes the panel's.
+    msg.Timestamp = uint32_t(ui->spinBoxMsgPeriod->value());
+    msg.TimestampHigh = 0;
+    addListRow(LinListFile::rowsOfRecords({msg}).value(0));
+    saveTemp();
+}
+
 void FormSendLINMsg::ActMoveUp_triggered()
 {
     QList<QStringList> rows = allRows();

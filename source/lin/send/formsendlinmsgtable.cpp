@@ -60,6 +60,7 @@ void FormSendLINMsgTable::connectPage(SendPage *p)
 {
     auto *page = static_cast<LinSendPage *>(p);
     connect(page, &LinSendPage::gotNewData, this, &FormSendLINMsgTable::on_gotNewData);
+    connect(this, &FormSendLINMsgTable::addMsgToSendList, page, &LinSendPage::on_addMsgToSendList);
     const auto it = pageKinds().constFind(mode());
     if (it != pageKinds().constEnd() && it->relaysDevState)
         connect(page, &LinSendPage::DevStateChanged, this, &FormSendLINMsgTable::on_DevStateChanged);
@@ -68,4 +69,9 @@ void FormSendLINMsgTable::connectPage(SendPage *p)
 void FormSendLINMsgTable::on_gotNewData(int h, char ch, QList<LIN_EX_MSG> list)
 {
     emit gotNewData(h, ch, list);
+}
+
+void FormSendLINMsgTable::on_addMsgToSendList(int h, char ch, LIN_EX_MSG msg)
+{
+    emit addMsgToSendList(h, ch, msg);
 }

@@ -42,9 +42,12 @@ public:
 
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    // A frame from a LIN trace view, to every page.
+    void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
 
 public slots:
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    void on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
 
 protected:
     SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;

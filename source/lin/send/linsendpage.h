@@ -23,6 +23,11 @@ class LinSendPage : public SendPage
 public:
     using SendPage::SendPage;
 
+public slots:
+    // A frame taken from a LIN trace view for this device and channel (pages
+    // with a frame list add it; others ignore it).
+    virtual void on_addMsgToSendList(int /*DevHandle*/, char /*LINIndex*/, LIN_EX_MSG /*Msg*/) {}
+
 signals:
     // Frames the page's sending put on the bus, for the LIN views.
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);

@@ -173,6 +173,7 @@ void ThreadSendLINChanged::run()
                     qWarning() << "LIN_EX_MasterTransfer ret =" << result;
                     if (!DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
                         runFlag = false;
+                        emit gotError(ErrDisconnected);
                         break;
                     }
                     clock.sleepUntil(clock.nowUs() + kReconnectPauseUs, waker);

@@ -18,7 +18,8 @@
 //
 // The demonstration device gets no adapter call: the thread makes the
 // response up. A failed transfer reconnects the device for up to 5 s (then
-// RetryInitDev and the transfer again); when that fails the run ends. A
+// RetryInitDev and the transfer again); when that fails the run ends with
+// gotError(ErrDisconnected) before its dataSendEnd. A
 // transfer that returns no response reports nothing. An empty list with
 // endless passes waits (for a new list or a stop) instead of spinning.
 //
@@ -47,6 +48,8 @@ class ThreadSendLINChanged : public QThread
     Q_OBJECT
 
 public:
+    enum Error { ErrDisconnected = 1 };
+
     ThreadSendLINChanged(DEV_STATE devState, char LINIndex, QList<LDFDecoder::LIN_CHG_FRAME> frames, int sendTimes);
     ~ThreadSendLINChanged() override;
 
@@ -67,6 +70,7 @@ signals:
     void RetryInitDev(int DevHandle);
     void dataSended(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
+    void gotError(int err);
 
 public slots:
     // Takes over the new state of its own device (matched by handle).

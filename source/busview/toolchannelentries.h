@@ -8,15 +8,13 @@
 class QComboBox;
 struct DEV_STATE;
 
-// Device-and-channel entries of the CAN analysis tools (bus status,
-// filters, bus load, charging view): one per started channel running plain
-// CAN (code 1) or, when asked, LIN (code 2), device by device in list order,
-// a device's CAN channels before its LIN channels. Entry text: the model
-// followed by "-[HHHHHHHH][CAN<n>]" or "-[HHHHHHHH][LIN<n>]", n counted from
-// 1, the part after the model in upper case.
+// Device-and-channel entries of the analysis and boot-loader tools (bus
+// status, filters, bus load, charging view, node boot loader): one per
+// started channel running plain CAN (code 1) or, when asked, LIN (code 2),
+// device by device in list order, a device's CAN channels before its LIN
+// channels. Entry text: the model followed by "-[HHHHHHHH][CAN<n>]" or
+// "-[HHHHHHHH][LIN<n>]" (ViewEntry::channelText), n counted from 1.
 QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin = false, int maxCanChannels = 4);
-
-QString linChannelEntryText(const QString &model, int handle, int channel);
 
 struct ToolChannel
 {

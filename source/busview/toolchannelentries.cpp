@@ -1,19 +1,11 @@
 #include "toolchannelentries.h"
 
-#include "canviewentry.h"
 #include "devstate.h"
+#include "helpers.h"
+#include "viewentry.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
-
-QString linChannelEntryText(const QString &model, int handle, int channel)
-{
-    return model
-        + QStringLiteral("-[%1][LIN%2]")
-              .arg(QString::number(quint32(handle), 16).rightJustified(8, QLatin1Char('0')))
-              .arg(channel + 1)
-              .toUpper();
-}
 
 QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin, int maxCanChannels)
 {
@@ -22,13 +14,13 @@ QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin, in
         const int can = qBound(0, dev.CANChannelNum, qMin(maxCanChannels, int(CAN_PORT_CHANNELS)));
         for (int ch = 0; ch < can; ++ch)
             if (dev.CANChStarted[ch] && dev.CANBusType[ch] == BUS_CAN)
-                entries << canChannelEntryText(dev.ModelName, dev.DevHandle, ch);
+                entries << ViewEntry::channelText(dev.ModelName, dev.DevHandle, "CAN", ch);
         if (!withLin)
             continue;
         const int lin = qBound(0, dev.LINChannelNum, int(LIN_PORT_CHANNELS));
         for (int ch = 0; ch < lin; ++ch)
             if (dev.LINChStarted[ch] && dev.LINChBusType[ch] == BUS_LIN)
-                entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch);
+                entries << ViewEntry::channelText(dev.ModelName, dev.DevHandle, "LIN", ch);
     }
     return entries;
 }
@@ -44,15 +36,8 @@ static int digitAfter(const QString &text, const QString &marker)
 
 bool parseToolChannelEntry(const QString &text, ToolChannel *out)
 {
-    if (text.size() <= 8)
-        return false;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return false;
-    bool ok = false;
-    const quint32 h = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (!ok)
+    quint32 h = 0;
+    if (text.size() <= 8 || !handleOfEntryText(text, &h))
         return false;
     out->handle = int(h);
     out->canIndex = digitAfter(text, QStringLiteral("[CAN"));

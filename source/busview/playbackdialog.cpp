@@ -1,0 +1,520 @@
+#include "playbackdialog.h"
+
+#include "busviewcontroller.h"
+#include "filedialogex.h"
+#include "prompter.h"
+#include "qlabelex.h"
+#include "threadconvtracefiles.h"
+#include "threadplayback.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QToolTip>
+
+namespace {
+
+QString sendText()
+{
+    return PlaybackDialog::tr("发送");
+}
+
+QString pauseText()
+{
+    return PlaybackDialog::tr("暂停");
+}
+
+QString listSendText()
+{
+    return PlaybackDialog::tr("列表发送");
+}
+
+QString stopListText()
+{
+    return PlaybackDialog::tr("停止发送");
+}
+
+} // namespace
+
+PlaybackDialog::PlaybackDialog(QList<DEV_STATE> list, QWidget *parent)
+    : QDialog(parent)
+    , DevStateList(std::move(list))
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // A closed window goes away with its threads and caches; the main
+    // window makes a new one each time.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void PlaybackDialog::setupPlayback(const Widgets &w)
+{
+    ui = w;
+    ui.table->setFocusPolicy(Qt::NoFocus);
+    ui.table->verticalHeader()->setVisible(false);
+    fillDevChannelCombo(DevStateList);
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
+
+    busy = new QProgressBar(this);
+    busy->setRange(0, 0);
+    busy->setMinimumSize(220, 24);
+    busy->setFormat(tr("文件转换中..."));
+    busy->setTextVisible(true);
+    busy->setAlignment(Qt::AlignCenter);
+    busy->hide();
+}
+
+PlaybackDialog::~PlaybackDialog()
+{
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->stopSend();
+    if (convThread)
+        convThread->requestStop();
+    qDeleteAll(threadList); // each waits for its run to end
+    threadList.clear();
+    QStringList caches = rowCaches;
+    for (ThreadConvTraceFiles *c : qAsConst(oldConversions)) {
+        c->wait();
+        caches << c->cacheFiles();
+    }
+    qDeleteAll(oldConversions);
+    if (convThread) {
+        convThread->wait();
+        caches << convThread->cacheFiles();
+        delete convThread;
+    }
+    for (const QString &cache : qAsConst(caches))
+        if (!cache.isEmpty())
+            QFile::remove(cache);
+}
+
+QPushButton *PlaybackDialog::rowButton(int row) const
+{
+    return qobject_cast<QPushButton *>(ui.table->cellWidget(row, 4));
+}
+
+QSlider *PlaybackDialog::rowSlider(int row) const
+{
+    return qobject_cast<QSlider *>(ui.table->cellWidget(row, 3));
+}
+
+bool PlaybackDialog::rowChecked(int row) const
+{
+    QWidget *w = ui.table->cellWidget(row, 0);
+    QCheckBox *box = w ? w->findChild<QCheckBox *>() : nullptr;
+    return box && box->isChecked();
+}
+
+void PlaybackDialog::setRowChecked(int row, bool checked)
+{
+    QWidget *w = ui.table->cellWidget(row, 0);
+    if (QCheckBox *box = w ? w->findChild<QCheckBox *>() : nullptr)
+        box->setChecked(checked);
+}
+
+bool PlaybackDialog::sendToBusChecked() const
+{
+    return ui.sendToBus->isChecked();
+}
+
+QString PlaybackDialog::rowName(int row) const
+{
+    QTableWidgetItem *item = ui.table->item(row, 1);
+    return item ? item->text() : QString();
+}
+
+QStringList PlaybackDialog::speedTexts()
+{
+    return {QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("0.05"), QStringLiteral("0.1"),
+            QStringLiteral("0.2"),  QStringLiteral("0.5"),  QStringLiteral("1"),    QStringLiteral("2"),
+            QStringLiteral("5"),    QStringLiteral("10"),   QStringLiteral("20"),   QStringLiteral("50"),
+            QStringLiteral("100")};
+}
+
+QString PlaybackDialog::speedText(double speed)
+{
+    QString text = QString::number(speed, 'f', 2);
+    text.remove(QRegularExpression(QStringLiteral("(\\.){0,1}0+$")));
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+// ------------------------------------------------------------ device and channel
+
+void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
+{
+    const QString noted = ui.devAndChannel->currentText();
+    const QStringList entries = devChannelEntries(list);
+    {
+        const QSignalBlocker block(ui.devAndChannel);
+        ui.devAndChannel->clear();
+        ui.devAndChannel->addItems(entries);
+        const int kept = entries.indexOf(noted);
+        ui.devAndChannel->setCurrentIndex(kept >= 0 ? kept : (entries.isEmpty() ? -1 : 0));
+    }
+    if (!noted.isEmpty() && !entries.contains(noted)) {
+        // The channel went away: what plays on it stops.
+        for (ThreadPlayBack *t : qAsConst(threadList))
+            t->stopSend();
+    }
+}
+
+void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    if (open >= 0 && close > open) {
+        bool ok = false;
+        const uint handle = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
+        for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+            if (ok && quint32(dev.DevHandle) == handle) {
+                DevState = dev;
+                break;
+            }
+        }
+    }
+    const int channel = channelOfEntry(text);
+    if (channel >= 0)
+        channelIndex = uint8_t(channel);
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->setDevChannel(DevState, channelIndex);
+}
+
+void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    fillDevChannelCombo(list);
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
+}
+
+// ------------------------------------------------------------ adding files
+
+void PlaybackDialog::on_pushButtonAddFile_clicked()
+{
+    if (ui.devAndChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), noChannelText());
+        return;
+    }
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), fileFilter());
+    convertFiles(dialog.getOpenFileNames());
+}
+
+void PlaybackDialog::convertFiles(const QStringList &files)
+{
+    if (convThread) {
+        // Added while an earlier conversion runs: that one keeps its files.
+        if (convThread->isRunning())
+            return;
+        oldConversions << convThread;
+    }
+    pendingFiles = files;
+    ui.addFile->setEnabled(false);
+    ui.listSend->setEnabled(false);
+    centreBusy();
+    busy->show();
+    // For the views only, the caches keep the recorded time stamps.
+    convThread = newConversion(files, !ui.sendToBus->isChecked() || DevState.VirtualDevice);
+    connect(convThread, &ThreadConvTraceFiles::ConvEnded, this, &PlaybackDialog::ConvFileEnded);
+    convThread->start();
+}
+
+void PlaybackDialog::ConvFileEnded()
+{
+    ThreadConvTraceFiles *conv = qobject_cast<ThreadConvTraceFiles *>(sender());
+    if (!conv)
+        conv = convThread;
+    if (conv)
+        conv->wait();
+    const QStringList caches = conv ? conv->cacheFiles() : QStringList();
+    QStringList failed;
+    for (int i = 0; i < pendingFiles.size(); ++i) {
+        const QString cache = caches.value(i);
+        bool added = false;
+        if (!closing)
+            added = addFileRow(pendingFiles.at(i), cache);
+        if (!added) {
+            failed << QFileInfo(pendingFiles.at(i)).fileName();
+            if (!cache.isEmpty())
+                QFile::remove(cache);
+        }
+        qDebug() << "path=" << pendingFiles.at(i);
+    }
+    busy->hide();
+    ui.addFile->setEnabled(ui.listSend->text() == listSendText());
+    ui.listSend->setEnabled(true);
+    if (!failed.isEmpty() && !closing)
+        Prompter::warning(this, tr("警告"), tr("以下文件没有可回放的报文，或无法读取：\n%1").arg(failed.join(QLatin1Char('\n'))));
+    emit filesAdded();
+}
+
+int PlaybackDialog::appendRow(const QString &name, const QString &cache, int frames, ThreadPlayBack *thread)
+{
+    rowCaches << cache;
+    const int row = ui.table->rowCount();
+    ui.table->insertRow(row);
+    ui.table->setRowHeight(row, 25);
+
+    auto *cell = new QWidget(ui.table);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *check = new QCheckBox(cell);
+    check->setChecked(true);
+    layout->addWidget(check, 0, Qt::AlignCenter);
+    ui.table->setCellWidget(row, 0, cell);
+
+    auto *item = new QTableWidgetItem(name);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    item->setToolTip(name);
+    ui.table->setItem(row, 1, item);
+
+    auto *setting = new QLabelEx;
+    setting->setPixmap(QPixmap(QStringLiteral(":/image/setting.svg"))
+                           .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    setting->setAlignment(Qt::AlignCenter);
+    setting->setToolTip(tr("回放设置"));
+    ui.table->setCellWidget(row, 2, setting);
+    connect(setting, &QLabelEx::clicked, this, [this, row] { settingClicked(row); });
+
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, frames);
+    slider->setValue(0);
+    slider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal{height:5px;background:#505050;border-radius:2px;}"
+        "QSlider::sub-page:horizontal{background:#1ABC9C;border-radius:2px;}"
+        "QSlider::handle:horizontal{width:13px;margin:-5px 0;border-radius:6px;background:#FFFFFF;"
+        "border:2px solid #1ABC9C;}"));
+    ui.table->setCellWidget(row, 3, slider);
+    connect(slider, &QSlider::actionTriggered, slider, [slider] { slider->setProperty("seek", true); });
+    connect(slider, &QSlider::valueChanged, this, [this, slider, row](int v) {
+        slider->setToolTip(QStringLiteral("%1 / %2").arg(v).arg(slider->maximum()));
+        if (slider->isSliderDown())
+            QToolTip::showText(QCursor::pos(), slider->toolTip(), slider);
+        sliderValueChanged(row);
+    });
+
+    auto *button = new QPushButton(sendText());
+    ui.table->setCellWidget(row, 4, button);
+    connect(button, &QPushButton::clicked, this, [this, row] { listButtonSend(row); });
+
+    thread->setSendToBusFlag(ui.sendToBus->isChecked());
+    connect(thread, &ThreadPlayBack::RetryInitDev, this, &PlaybackDialog::on_RetryInitDev);
+    connect(thread, &ThreadPlayBack::currentProgress, slider, &QSlider::setValue);
+    connect(thread, &ThreadPlayBack::dataSendEnd, this, &PlaybackDialog::dataSendEnded);
+    connect(thread, &ThreadPlayBack::dataSendPaused, this, &PlaybackDialog::dataSendPaused);
+    connect(thread, &ThreadPlayBack::dataSendFailed, this, &PlaybackDialog::dataSendFailed);
+    threadList << thread;
+    return row;
+}
+
+// ------------------------------------------------------------ playing
+
+void PlaybackDialog::listButtonSend(int row)
+{
+    QPushButton *button = rowButton(row);
+    ThreadPlayBack *thread = threadList.value(row);
+    if (!button || !thread || closing)
+        return;
+    if (button->text() == sendText()) {
+        if (ui.devAndChannel->currentText().size() < 8) {
+            Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
+            return;
+        }
+        applyRow(row);
+        // The slider is the position: a new run starts where it stands, a
+        // held run goes on from its own place unless the user moved it.
+        QSlider *slider = rowSlider(row);
+        if (slider && (!thread->isRunning() || slider->property("seek").toBool()))
+            thread->setStartIndex(slider->value());
+        if (slider)
+            slider->setProperty("seek", false);
+        thread->setSendToBusFlag(ui.sendToBus->isChecked());
+        if (thread->getPauseFlag() && thread->isRunning()) {
+            thread->setPauseFlag(false); // resumes the held run
+        } else {
+            thread->setPauseFlag(false);
+            // A run that was told to stop ends within moments; one held up
+            // longer (a reconnect) leaves the row as it is.
+            if (!thread->wait(QDeadlineTimer(500))) {
+                qDebug() << "PlaybackDialog: row" << row << "is still stopping";
+                return;
+            }
+        }
+        if (!thread->isRunning())
+            thread->startSend();
+        button->setText(pauseText());
+    } else {
+        thread->setPauseFlag(true);
+        button->setText(sendText());
+    }
+}
+
+void PlaybackDialog::dataSendEnded(int threadMark)
+{
+    qDebug() << "Got dataSendEnded signal";
+    if (ThreadPlayBack *t = threadList.value(threadMark); t && t->passRunning()) {
+        // The late report of a pass stopped before the row started again.
+        return;
+    }
+    if (QPushButton *b = rowButton(threadMark))
+        b->setText(sendText());
+    if (QSlider *s = rowSlider(threadMark))
+        s->setValue(0);
+    if (ThreadPlayBack *t = threadList.value(threadMark)) {
+        // The run has signalled its end; let it finish before the next start.
+        t->wait(QDeadlineTimer(500));
+        t->setStartIndex(0);
+    }
+    if (closing)
+        return;
+    const bool listOn = ui.listSend->text() == stopListText();
+    if (!listOn)
+        return;
+    for (int row = threadMark + 1; row < threadList.size(); ++row) {
+        if (rowChecked(row)) {
+            listButtonSend(row);
+            return;
+        }
+    }
+    if (ui.repeat->isChecked()) {
+        for (int row = 0; row < threadList.size(); ++row) {
+            if (rowChecked(row)) {
+                qDebug() << "Begin new send";
+                listButtonSend(row);
+                return;
+            }
+        }
+    }
+    setListControlsEnabled(true);
+    ui.listSend->setText(listSendText());
+}
+
+void PlaybackDialog::dataSendPaused(int threadMark)
+{
+    if (QPushButton *b = rowButton(threadMark))
+        b->setText(sendText());
+}
+
+void PlaybackDialog::dataSendFailed(int threadMark, const QString &reason)
+{
+    if (closing)
+        return;
+    Prompter::warning(this, tr("警告"), tr("回放 %1：\n%2").arg(QFileInfo(rowName(threadMark)).fileName(), reason));
+}
+
+void PlaybackDialog::on_pushButtonListSend_clicked()
+{
+    if (ui.listSend->text() == listSendText()) {
+        for (int row = 0; row < threadList.size(); ++row) {
+            if (rowChecked(row)) {
+                listButtonSend(row);
+                break;
+            }
+        }
+        ui.listSend->setText(stopListText());
+        setListControlsEnabled(false);
+    } else {
+        ui.listSend->setText(listSendText());
+        for (ThreadPlayBack *t : qAsConst(threadList))
+            t->stopSend();
+        setListControlsEnabled(true);
+    }
+}
+
+void PlaybackDialog::setListControlsEnabled(bool enabled)
+{
+    ui.devAndChannel->setEnabled(enabled);
+    ui.sendToBus->setEnabled(enabled);
+    ui.addFile->setEnabled(enabled);
+}
+
+void PlaybackDialog::on_checkBoxSendToBus_clicked(bool checked)
+{
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->setSendToBusFlag(checked);
+}
+
+void PlaybackDialog::on_RetryInitDev(int DevHandle)
+{
+    for (const DEV_STATE &dev : qAsConst(DevStateList))
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+}
+
+// ------------------------------------------------------------ closing and layout
+
+void PlaybackDialog::closeEvent(QCloseEvent *event)
+{
+    closing = true;
+    for (ThreadPlayBack *t : qAsConst(threadList)) {
+        t->stopSend();
+        t->setPauseFlag(false);
+    }
+    if (convThread)
+        convThread->requestStop();
+    // Caches go once no thread reads them; threads still ending (a
+    // reconnect under way) remove theirs when they finish.
+    QDeadlineTimer deadline(200);
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->wait(deadline);
+    deleteIdleCaches();
+    bool running = false;
+    for (ThreadPlayBack *t : qAsConst(threadList)) {
+        if (t->isRunning()) {
+            running = true;
+            connect(t, &QThread::finished, this, &PlaybackDialog::deleteIdleCaches, Qt::UniqueConnection);
+        }
+    }
+    if (running && testAttribute(Qt::WA_DeleteOnClose)) {
+        // Deleting now would wait on the GUI thread for the threads still
+        // ending; the window goes once they have.
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_deleteWhenIdle = true;
+    }
+    event->accept();
+}
+
+void PlaybackDialog::deleteIdleCaches()
+{
+    QSet<QString> busyCaches;
+    for (int i = 0; i < threadList.size(); ++i)
+        if (threadList.at(i)->isRunning())
+            busyCaches.insert(rowCaches.value(i));
+    for (int i = 0; i < threadList.size(); ++i) {
+        const QString cache = rowCaches.value(i);
+        if (!cache.isEmpty() && !busyCaches.contains(cache))
+            QFile::remove(cache);
+    }
+    if (m_deleteWhenIdle && busyCaches.isEmpty()) {
+        m_deleteWhenIdle = false;
+        deleteLater();
+    }
+}
+
+void PlaybackDialog::centreBusy()
+{
+    if (busy)
+        busy->move((width() - busy->width()) / 2, (height() - busy->height()) / 2);
+}
+
+void PlaybackDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = ui.table ? ui.table->width() : 0;
+    if (w >= 800) {
+        const int widths[5] = {40, 325, 45, 300, 80};
+        for (int c = 0; c < 5; ++c)
+            ui.table->setColumnWidth(c, w * widths[c] / 812);
+    }
+    if (busy && busy->isVisible())
+        centreBusy();
+}

@@ -1,0 +1,133 @@
+#include "dialoglinplaybacksetting.h"
+#include "ui_dialoglinplaybacksetting.h"
+
+#include "playbackdialog.h"
+
+#include <QCheckBox>
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+// "(60, 61, 255)"
+QString idListText(const QList<uint8_t> &ids)
+{
+    QStringList parts;
+    for (uint8_t id : ids)
+        parts << QString::number(id);
+    return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+uint8_t idOfText(const QString &text)
+{
+    if (text == QLatin1String("Break"))
+        return 0xFF;
+    QString t = text;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        t.remove(0, 2);
+    return uint8_t(t.toUInt(nullptr, 16) & 0xFF);
+}
+
+} // namespace
+
+DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidget *parent)
+    : QDialog(parent)
+    , PlayBackInfo(std::move(info))
+    , ui(new Ui::DialogLINPlaybackSetting)
+{
+    ui->setupUi(this);
+    ui->comboBoxSendSpeed->addItems(speedTexts());
+    const int current = ui->comboBoxSendSpeed->findText(PlaybackDialog::speedText(PlayBackInfo.SendSpeed));
+    if (current >= 0)
+        ui->comboBoxSendSpeed->setCurrentIndex(current);
+    ui->spinBoxSendSteps->setValue(PlayBackInfo.SendSteps);
+    std::stable_sort(PlayBackInfo.AllIDList.begin(), PlayBackInfo.AllIDList.end(),
+                     [](uint8_t a, uint8_t b) { return (a & 0x3F) < (b & 0x3F); });
+    qDebug().noquote() << "AllIDList=" << idListText(PlayBackInfo.AllIDList);
+    qDebug().noquote() << "SendIDList=" << idListText(PlayBackInfo.SendIDList);
+    for (int i = 0; i < PlayBackInfo.AllIDList.size(); ++i) {
+        const uint8_t id = PlayBackInfo.AllIDList.at(i);
+        QCheckBox *box = addBox(linPlaybackIdText(id), PlayBackInfo.SendIDList.contains(id), ui->groupBoxWrite);
+        connect(box, &QCheckBox::clicked, this, &DialogLINPlaybackSetting::checkBoxWriteClicked);
+        ui->gridLayoutWrite->addWidget(box, i / 8, i % 8);
+        WriteCheckBoxList << box;
+    }
+    qDebug().noquote() << "ReadIDList=" << idListText(PlayBackInfo.ReadIDList);
+    // Breaks are written only: the read group has no "Break" box.
+    QList<uint8_t> readable = PlayBackInfo.AllIDList;
+    readable.removeOne(0xFF);
+    for (int i = 0; i < readable.size(); ++i) {
+        const uint8_t id = readable.at(i);
+        if (id == 0xFF)
+            continue;
+        QCheckBox *box = addBox(linPlaybackIdText(id), PlayBackInfo.ReadIDList.contains(id), ui->groupBoxRead);
+        connect(box, &QCheckBox::clicked, this, &DialogLINPlaybackSetting::checkBoxReadClicked);
+        ui->gridLayoutRead->addWidget(box, i / 8, i % 8);
+        ReadCheckBoxList << box;
+    }
+}
+
+DialogLINPlaybackSetting::~DialogLINPlaybackSetting()
+{
+    delete ui;
+}
+
+QStringList DialogLINPlaybackSetting::speedTexts()
+{
+    return PlaybackDialog::speedTexts();
+}
+
+QCheckBox *DialogLINPlaybackSetting::addBox(const QString &text, bool checked, QWidget *group)
+{
+    auto *box = new QCheckBox(text, group);
+    box->setMinimumWidth(50);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->setChecked(checked);
+    return box;
+}
+
+void DialogLINPlaybackSetting::settle(bool keepWrite)
+{
+    for (QCheckBox *w : qAsConst(WriteCheckBoxList)) {
+        for (QCheckBox *r : qAsConst(ReadCheckBoxList)) {
+            if (w->text() == r->text() && w->isChecked() && r->isChecked())
+                (keepWrite ? r : w)->setChecked(false);
+        }
+    }
+}
+
+void DialogLINPlaybackSetting::checkBoxWriteClicked(bool)
+{
+    settle(true);
+}
+
+void DialogLINPlaybackSetting::checkBoxReadClicked(bool)
+{
+    settle(false);
+}
+
+void DialogLINPlaybackSetting::on_buttonBox_accepted()
+{
+    QList<uint8_t> send;
+    for (QCheckBox *box : qAsConst(WriteCheckBoxList))
+        if (box->isChecked())
+            send << idOfText(box->text());
+    QList<uint8_t> read;
+    for (QCheckBox *box : qAsConst(ReadCheckBoxList))
+        if (box->isChecked())
+            read << idOfText(box->text());
+    PlayBackInfo.ReadIDList = read;
+    PlayBackInfo.SendIDList = send;
+    PlayBackInfo.SendSpeed = ui->comboBoxSendSpeed->currentText().toDouble();
+    PlayBackInfo.SendSteps = ui->spinBoxSendSteps->value() > 0 ? ui->spinBoxSendSteps->value() : -1;
+    qDebug().noquote() << "AllIDList=" << idListText(PlayBackInfo.AllIDList);
+    qDebug().noquote() << "SendIDList=" << idListText(PlayBackInfo.SendIDList);
+    qDebug().noquote() << "ReadIDList=" << idListText(PlayBackInfo.ReadIDList);
+    accept();
+}
+
+void DialogLINPlaybackSetting::on_buttonBox_rejected()
+{
+    reject();
+}

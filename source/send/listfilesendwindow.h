@@ -1,0 +1,178 @@
+#ifndef LISTFILESENDWINDOW_H
+#define LISTFILESENDWINDOW_H
+
+// The list-file send window "发送列表文件" of every bus: a table of file rows
+// (the frames of a list or record file) and delay rows (a wait), each with
+// its own sender built when the row is added, for the device and channel
+// chosen then. A row is sent by its own button, or the checked rows as a
+// list: one after another (starting over from the top after each pass, for
+// a number of passes or endlessly) or all at once. Each row runs under time
+// control (its frames repeated until its send time is up) or count control
+// (a number of passes over its frames).
+//
+// Per-file settings (send mode and send times, keyed by the file's name
+// without its folder) live in "LINListFileSettings.ini" in the folder that
+// "LINListFileSend/FileDir" of the main settings names (default: the
+// configuration folder); the number of list passes under "SendTimes".
+//
+// A bus derives from this window and supplies what is its own: channel
+// entries, the file filter, reading a file into a row sender, and the
+// controls of its list mode. A row ends when its sender reports the end of
+// its run, so it can be started again at once.
+//
+// GUI thread only; senders work in their own threads and report through
+// queued signals. Senders live as long as the window; closing the window
+// stops them and hides it.
+
+#include "devstate.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class ListFileSendWindow;
+}
+class QBoxLayout;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QTableWidgetItem;
+
+// One row's sender as the window drives it: a bus wraps its send thread in
+// a subclass, which forwards the thread's progress and end as these signals.
+class ListFileRowSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint64 kNoTimeLimit = ~quint64(0);
+
+    using QObject::QObject;
+    // sendTimes -1: until the time limit (or stop); otherwise that many
+    // passes with no time limit.
+    virtual void start(int sendTimes, quint64 sendTimeMs) = 0;
+    virtual void stop() = 0;
+    // A new time limit, also while the row runs.
+    virtual void setSendTime(quint64 sendTimeMs) = 0;
+    // True from start until the run has ended.
+    virtual bool isSending() const = 0;
+    // The device list changed: a sender on this device takes its new record.
+    virtual void updateDevice(const DEV_STATE &device) = 0;
+
+signals:
+    void progress(int frames);   // frames sent in this run (count control)
+    void timeProgress(int ms);   // ms since the run started (time control)
+    void ended();                // the run is over (limit, passes or stop)
+    void retryInitDev(int DevHandle);
+    // The run failed; the text says why, for a warning.
+    void failed(const QString &text);
+};
+
+struct ListFileSendRow
+{
+    bool Checked = true;
+    int MsgNum = 0;     // frames read from the file (0 for a delay row)
+    int FrameTotal = 0; // frames one pass sends (count control's unit)
+    QProgressBar *ProgressBar = nullptr;
+    ListFileRowSender *Sender = nullptr;
+};
+
+class ListFileSendWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~ListFileSendWindow() override;
+
+    // Adds a file row, or a delay row for the word "延时" (delayWord()).
+    void addFileToTable(const QString &fileOrDelay, int sendTimeMs);
+    void stopAllSend();
+
+    const QList<ListFileSendRow> &rows() const { return listItems; }
+    QString settingsFolder() const { return m_settingsFolder; }
+    // Device and channel (0-based) new rows are built for.
+    const DEV_STATE &currentDevice() const { return DevState; }
+    int currentChannel() const { return channelIndex; }
+    static QString delayWord();
+    // The row's send button (a delay row's may be hidden).
+    QPushButton *rowButton(int row) const;
+
+signals:
+    void RetryInitDev(DEV_STATE DevState);
+
+public slots:
+    void listSendEnded(int row);
+    void listButtonSend(int row);
+    void checkStateChanged(int row);
+    void sendControlChanged(int row);
+    void on_RetryInitDev(int DevHandle);
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
+    void on_pushButtonListSend_clicked();
+    void on_pushButtonAddFile_clicked();
+    void on_pushButtonAddDelay_clicked();
+    void on_tableWidget_itemChanged(QTableWidgetItem *item);
+
+protected:
+    // What a file row needs: its sender (null: no row) and its counts.
+    struct FileRow
+    {
+        ListFileRowSender *sender = nullptr;
+        int frames = 0;
+        int frameTotal = 0;
+    };
+
+    explicit ListFileSendWindow(QWidget *parent);
+    // Runs the device list through the bus's entries; call at the end of the
+    // bus's constructor.
+    void start(const QList<DEV_STATE> &devices);
+
+    // The device-and-channel entries of a device list, in order.
+    virtual QStringList channelEntries(const QList<DEV_STATE> &devices) const = 0;
+    // Handle and 0-based channel of an entry; false when it names none.
+    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
+    virtual QString fileFilter() const = 0;
+    // Reads a file for the current device and channel; a file that cannot
+    // be sent gets its message here and no sender.
+    virtual FileRow loadFileRow(const QString &fileName) = 0;
+    virtual ListFileRowSender *createDelaySender() = 0;
+    // List mode: checked rows one after another (else all at once) and the
+    // number of passes (below 1: until stopped).
+    virtual bool sequential() const { return true; }
+    virtual int listPasses() const { return 0; }
+    // Whether a delay row has a send button of its own.
+    virtual bool delayRowButton() const { return true; }
+
+    // The bottom row, where a bus puts the controls of its list mode.
+    QBoxLayout *modeLayout() const;
+    QSettings &listSettings() const { return *listFileSettings; }
+    bool listSending() const;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE DevState;
+    int channelIndex = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void addDevChannelItems(const QList<DEV_STATE> &list);
+    void startFirstChecked(int from);
+    bool rowRunning(int row) const;
+    QString rowFileName(int row) const;
+    void setListButton(bool sending);
+    void onSendFailed(const QString &text);
+
+    std::unique_ptr<Ui::ListFileSendWindow> ui;
+    QList<ListFileSendRow> listItems;
+    std::unique_ptr<QSettings> listFileSettings;
+    QString m_settingsFolder;
+    int passCount = 0;
+    bool m_adding = false;
+};
+
+#endif // LISTFILESENDWINDOW_H

@@ -1,0 +1,347 @@
+// The LIN list-file send window against the simulated adapter (LIN1 master
+// wired to LIN2): count and time control, delay rows in a list of several
+// passes, bad files and the stored settings; and the LIN trace view's
+// context commands (clipboard, rows added to the LIN send list).
+#include "appsettings.h"
+#include "busviewcontroller.h"
+#include "dialoglinlistfilesend.h"
+#include "formsendlinmsg.h"
+#include "formsendlinmsgtable.h"
+#include "linframes.h"
+#include "linlistfile.h"
+#include "linrecord.h"
+#include "linsimfixture.h"
+#include "linusermodel.h"
+#include "linviewform.h"
+#include "menupick.h"
+#include "metatypes.h"
+#include "namedchild.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "virtualsendclock.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace LinSimFixture;
+using TestEnv::child;
+
+namespace {
+
+QStringList row(const QString &select, const QString &id, const QString &data, const QString &delay,
+                const QString &count)
+{
+    return {select, QStringLiteral("主机写"), QStringLiteral("增强校验"), id, data, delay, count, "",
+            QStringLiteral("禁止"), "0"};
+}
+
+// The IDs of the frames a window handed to the views, in order, with each
+// run of one ID collapsed.
+QList<int> idRuns(const QSignalSpy &spy)
+{
+    QList<int> ids;
+    for (const QList<QVariant> &args : spy) {
+        for (const LIN_EX_MSG &m : args.at(2).value<QList<LIN_EX_MSG>>()) {
+            const int id = LinRecord::idOf(m);
+            if (ids.isEmpty() || ids.last() != id)
+                ids << id;
+        }
+    }
+    return ids;
+}
+
+int frameCount(const QSignalSpy &spy)
+{
+    int n = 0;
+    for (const QList<QVariant> &args : spy)
+        n += args.at(2).value<QList<LIN_EX_MSG>>().size();
+    return n;
+}
+
+QPushButton *rowButton(DialogLINListFileSend &w, int row)
+{
+    return w.rowButton(row);
+}
+
+} // namespace
+
+class TestLinListFileSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        initConfigDir();
+    }
+    void init();
+    void cleanup();
+
+    void countControlOntoTheBus();
+    void timeControlDelayRowsAndPasses();
+    void badFilesAndStoredSettings();
+    void viewCopiesAndAddsToSendList();
+    void screenshot();
+
+private:
+    std::unique_ptr<VirtualSendClock> clock;
+    QTemporaryDir dir;
+};
+
+void TestLinListFileSend::init()
+{
+    podsim::reset();
+    clock = std::make_unique<VirtualSendClock>();
+    QFile::remove(QDir(configDir).filePath("LINListFileSettings.ini"));
+}
+
+void TestLinListFileSend::cleanup()
+{
+    clock.reset();
+    podsim::reset();
+    BusViewContextMenu::setHook({});
+}
+
+void TestLinListFileSend::countControlOntoTheBus()
+{
+    const DEV_STATE d = device();
+    DialogLINListFileSend w({d});
+    QCOMPARE(child<QComboBox>(&w, "comboBoxDevAndChannel")->currentText(),
+             QStringLiteral("%1-[53010203][LIN1]-Master").arg(d.ModelName));
+    // Send counts 2 and 1; the unselected row is not sent.
+    const QString list = dir.filePath("count.linlist");
+    QVERIFY(LinListFile::write(list, {row("1", "10", "01 02", "10", "2"), row("0", "30", "05", "10", "1"),
+                                      row("1", "11", "03", "10", "1")},
+                               true));
+    w.addFileToTable(list, 1000);
+    QCOMPARE(w.rows().size(), 1);
+    QCOMPARE(w.rows().at(0).MsgNum, 2);
+    QCOMPARE(w.rows().at(0).FrameTotal, 3);
+
+    auto *table = child<QTableWidget>(&w, "tableWidget");
+    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
+    table->item(0, 5)->setText("3");
+    QSignalSpy frames(&w, &DialogLINListFileSend::gotNewData);
+    rowButton(w, 0)->click();
+    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("停止"));
+    QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 9);
+    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("发送"); }, 10'000'000));
+    QCOMPARE(frameCount(frames), 9);
+    QCOMPARE(w.rows().at(0).ProgressBar->value(), 9);
+    QCOMPARE(idRuns(frames), (QList<int>{0x10, 0x11, 0x10, 0x11, 0x10, 0x11}));
+    // LIN2 heard every frame.
+    const std::vector<LIN_EX_MSG> heard = drain(d, 1);
+    QCOMPARE(int(heard.size()), 9);
+    QCOMPARE(heard.front().PID, LinRecord::pidOf(0x10));
+}
+
+void TestLinListFileSend::timeControlDelayRowsAndPasses()
+{
+    const DEV_STATE d = device();
+    DialogLINListFileSend w({d});
+    const QString a = dir.filePath("A.linlist");
+    QVERIFY(LinListFile::write(a, {row("1", "0A", "01", "20", "1")}, true));
+    // B is raw LIN data.
+    LIN_EX_MSG rec = LinFrames::frame(0x0B, 1, 1, LinFrames::bytes({7, 8}));
+    QVERIFY(LinListFile::writeRaw(dir.filePath("B.ldat"), d.ModelName, {rec, rec}));
+    w.addFileToTable(a, 100);
+    w.on_pushButtonAddDelay_clicked();
+    w.addFileToTable(dir.filePath("B.ldat"), 100);
+    QCOMPARE(w.rows().size(), 3);
+    QCOMPARE(w.rows().at(2).MsgNum, 2);
+    auto *table = child<QTableWidget>(&w, "tableWidget");
+    // The delay row waits; it has no button of its own and stays timed.
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("延时"));
+    QVERIFY(!rowButton(w, 1)->isVisibleTo(&w));
+    QVERIFY(!table->cellWidget(1, 6)->isEnabled());
+    table->item(1, 4)->setText("500");
+
+    child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(2);
+    QCOMPARE(QSettings(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat)
+                 .value("SendTimes")
+                 .toInt(),
+             2);
+    QSignalSpy frames(&w, &DialogLINListFileSend::gotNewData);
+    auto *listSend = child<QPushButton>(&w, "pushButtonListSend");
+    const qint64 start = podsim::nowUs();
+    listSend->click();
+    QCOMPARE(listSend->text(), QStringLiteral("停止发送"));
+    QVERIFY(clock->runUntil([&] { return listSend->text() == QStringLiteral("列表发送"); }, 20'000'000));
+    // Two passes of A (100 ms), 500 ms of waiting, B (100 ms).
+    QCOMPARE(idRuns(frames), (QList<int>{0x0A, 0x0B, 0x0A, 0x0B}));
+    QVERIFY2(podsim::nowUs() - start >= 2 * 700'000, qPrintable(QString::number(podsim::nowUs() - start)));
+    // The delay row lies between A's last frame and B's first (bus times, ms).
+    quint64 lastA = 0;
+    quint64 firstB = 0;
+    for (const QList<QVariant> &args : frames) {
+        for (const LIN_EX_MSG &m : args.at(2).value<QList<LIN_EX_MSG>>()) {
+            if (LinRecord::idOf(m) == 0x0A && !firstB)
+                lastA = LinRecord::timeOf(m);
+            else if (LinRecord::idOf(m) == 0x0B && !firstB)
+                firstB = LinRecord::timeOf(m);
+        }
+    }
+    QVERIFY2(firstB >= lastA + 500, qPrintable(QStringLiteral("%1 %2").arg(lastA).arg(firstB)));
+    QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("发送"));
+}
+
+void TestLinListFileSend::badFilesAndStoredSettings()
+{
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    // No master channel: nothing starts.
+    {
+        DEV_STATE slaveOnly = device();
+        slaveOnly.LINConfig[0].MasterMode = 0;
+        DialogLINListFileSend w({slaveOnly});
+        w.on_pushButtonAddDelay_clicked();
+        w.listButtonSend(0);
+        QCOMPARE(prompter.texts().last(), QStringLiteral("请先启动设备或将对应通道配置为主机模式！"));
+        podsim::reset();
+    }
+    const DEV_STATE d = device();
+    DialogLINListFileSend w({d});
+    QFile bad(dir.filePath("bad.linlist"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("nothing here\r\n1,2,3\r\n");
+    bad.close();
+    const QString good = dir.filePath("good.linlist");
+    QVERIFY(LinListFile::write(good, {row("1", "10", "01", "10", "1")}, true));
+    prompter.clear();
+    for (const QString &f : {bad.fileName(), dir.filePath("missing.ldat"), QString(), good}) {
+        if (f.isEmpty())
+            dialogs.cancelNext();
+        else
+            dialogs.acceptNext({f});
+        w.on_pushButtonAddFile_clicked();
+    }
+    QCOMPARE(w.rows().size(), 1);
+    QCOMPARE(prompter.texts(), (QStringList{"文件格式错误！\n文件名为：" + bad.fileName(),
+                                            "打开文件出错！\n文件名为：" + dir.filePath("missing.ldat")}));
+
+    // Count control is kept per file name; a count of 0 is refused.
+    auto *table = child<QTableWidget>(&w, "tableWidget");
+    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
+    table->item(0, 5)->setText("0");
+    w.listButtonSend(0);
+    QCOMPARE(prompter.texts().last(), QStringLiteral("发送次数必须大于0！"));
+    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("发送"));
+    table->item(0, 5)->setText("4");
+    QSettings s(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat);
+    QCOMPARE(s.value("good.linlist/SendMode").toInt(), 1);
+    QCOMPARE(s.value("good.linlist/SendTimes").toInt(), 4);
+    // The same file again comes up under count control with its count.
+    w.addFileToTable(good, 1000);
+    QCOMPARE(qobject_cast<QComboBox *>(table->cellWidget(1, 6))->currentIndex(), 1);
+    QCOMPARE(table->item(1, 5)->text(), QStringLiteral("4"));
+    QCOMPARE(table->item(1, 4)->text(), QString());
+}
+
+void TestLinListFileSend::viewCopiesAndAddsToSendList()
+{
+    const DEV_STATE d = device();
+    LINViewForm view({d}, 1, nullptr);
+    view.resize(1000, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const LIN_EX_MSG m = LinFrames::frame(0x23, 1, 1, LinFrames::bytes({0x11, 0x22, 0x33}));
+    view.on_gotNewData(d.DevHandle, 0, {m});
+    view.controller()->refreshTick();
+    auto *tree = child<QTreeView>(&view, "treeViewLIN");
+    const QRect cell = tree->visualRect(tree->model()->index(0, 1));
+    QVERIFY(cell.isValid());
+
+    QString choose;
+    QStringList offered;
+    BusViewContextMenu::setHook(TestEnv::menuPicker(&choose, &offered));
+    choose = QStringLiteral("复制整行");
+    view.on_treeViewLIN_customContextMenuRequested(cell.center());
+    QCOMPARE(offered, (QStringList{"复制单元格", "复制整行", "添加到发送列表"}));
+    const QStringList cells = view.model()->getShownRowData(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), cells.join('\t'));
+    QCOMPARE(cells.first(), QStringLiteral("1"));
+    choose = QStringLiteral("复制单元格");
+    view.on_treeViewLIN_customContextMenuRequested(cell.center());
+    QCOMPARE(QGuiApplication::clipboard()->text(), tree->model()->index(0, 1).data().toString());
+
+    // Through the LIN send window, the frame becomes a row of the page of
+    // its device and channel.
+    FormSendLINMsgTable w({d}, QStringLiteral("LSM_NORMAL"));
+    auto *page = static_cast<FormSendLINMsg *>(w.pages().first());
+    page->setRows({});
+    QSignalSpy picked(&view, &LINViewForm::addMsgToSendList);
+    connect(&view, &LINViewForm::addMsgToSendList, &w, &FormSendLINMsgTable::on_addMsgToSendList);
+    choose = QStringLiteral("添加到发送列表");
+    view.on_treeViewLIN_customContextMenuRequested(cell.center());
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.first().at(1).value<char>(), char(0));
+    const QList<QStringList> rows = page->allRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first()[LinListFile::Id], QStringLiteral("23"));
+    QCOMPARE(rows.first()[LinListFile::Data], QStringLiteral("11 22 33"));
+
+    // Below the last row the menu has no entries.
+    view.on_treeViewLIN_customContextMenuRequested(QPoint(5, tree->viewport()->height() - 2));
+    QVERIFY(offered.isEmpty());
+    w.close();
+}
+
+// The picture for the documentation: run with FERRO_SCREENSHOT_DIR set and a
+// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
+void TestLinListFileSend::screenshot()
+{
+    const QString out = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    clock.reset(); // real time
+    podsim::useVirtualClock(false);
+    const DEV_STATE d = device();
+    DialogLINListFileSend w({d});
+    QList<QStringList> lamp;
+    for (int i = 0; i < 8; ++i)
+        lamp << row("1", QString::number(0x10 + i, 16), "01 02 03 04", "20", i % 2 ? "1" : "2");
+    QVERIFY(LinListFile::write(dir.filePath("door_lamps.linlist"), lamp, true));
+    QVERIFY(LinListFile::write(dir.filePath("wiper.linlist"), {row("1", "22", "80 00", "50", "1")}, true));
+    QVector<LIN_EX_MSG> recs;
+    for (int i = 0; i < 40; ++i)
+        recs << LinFrames::frame(quint8(0x30 + i % 4), 1, 1, LinFrames::bytes({i, 0x55}), 1, 0, quint64(i) * 10);
+    QVERIFY(LinListFile::writeRaw(dir.filePath("seat_trace.ldat"), d.ModelName, recs));
+    w.addFileToTable(dir.filePath("door_lamps.linlist"), 1000);
+    w.on_pushButtonAddDelay_clicked();
+    w.addFileToTable(dir.filePath("seat_trace.ldat"), 3000);
+    w.addFileToTable(dir.filePath("wiper.linlist"), 1000);
+    auto *table = child<QTableWidget>(&w, "tableWidget");
+    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
+    table->item(0, 5)->setText("20");
+    child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(3);
+    w.resize(1014, 477);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    child<QPushButton>(&w, "pushButtonListSend")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(w, 2)->text() == QStringLiteral("停止"), 20000);
+    QTest::qWait(1200);
+    QVERIFY(w.grab().save(out + "/linlistfilesend.png"));
+    w.stopAllSend();
+}
+
+FERRO_TEST_MAIN(TestLinListFileSend)
+#include "tst_lin_listfile_send.moc"

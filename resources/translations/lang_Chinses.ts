@@ -330,6 +330,17 @@
     </message>
 </context>
 <context>
+    <name>BusViewContextMenu</name>
+    <message>
+        <source>复制单元格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -691,14 +702,6 @@
     <message>
         <source>错误帧数：</source>
         <translation>错误帧数：</translation>
-    </message>
-    <message>
-        <source>复制单元格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>添加到发送列表</source>
@@ -1986,54 +1989,6 @@
 <context>
     <name>DialogCANListFileSend</name>
     <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送模式：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2046,40 +2001,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
     <message>
         <source>文件格式错误！
 文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2442,53 +2369,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
         <source>请先启动CAN！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4035,6 +3920,31 @@
     </message>
 </context>
 <context>
+    <name>DialogLINListFileSend</name>
+    <message>
+        <source>循环次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogLINMsgSoftFilter</name>
     <message>
         <source>LIN数据过滤</source>
@@ -4139,6 +4049,96 @@
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlayback</name>
+    <message>
+        <source>数据回放</source>
+        <translation type="unfinished">数据回放</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动LIN并配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机写数据ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读数据ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5262,38 +5262,6 @@
 <context>
     <name>FormCANSendDBCChanged</name>
     <message>
-        <source>无变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DBC发送(信号变化)</source>
         <translation type="unfinished">DBC发送(信号变化)</translation>
     </message>
@@ -5414,22 +5382,6 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5455,14 +5407,6 @@
     </message>
     <message>
         <source>发送失败，设备连接已断开！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6488,18 +6432,6 @@
 <context>
     <name>FormLINSendLDF</name>
     <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>全选</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6616,10 +6548,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>添加到发送列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
     </message>
@@ -6638,30 +6566,6 @@
     <message>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！
 请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点属性</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6719,6 +6623,117 @@
     </message>
     <message>
         <source>将选中的帧写入适配器，脱机后自动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormLINSendLDFChanged</name>
+    <message>
+        <source>删除选择行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化波形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接已断开，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8378,6 +8393,49 @@
     </message>
 </context>
 <context>
+    <name>LdfFramePane</name>
+    <message>
+        <source>消息过滤：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LinOffline</name>
     <message>
         <source>警告</source>
@@ -8473,6 +8531,101 @@
     </message>
     <message>
         <source>应答:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ListFileSendWindow</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9119,6 +9272,55 @@
     </message>
 </context>
 <context>
+    <name>PlaybackDialog</name>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -9475,6 +9677,69 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SigChangeList</name>
+    <message>
+        <source>无变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>
@@ -9620,10 +9885,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 <context>
     <name>ThreadCANPlayBack</name>
     <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9635,8 +9896,19 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>ThreadLINPlayBack</name>
     <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放未开始：LIN通道的波特率为0。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9752,6 +10024,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10073,519 +10356,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINPlayback</name>
-    <message>
-        <source>数据回放</source>
-        <translation type="unfinished">数据回放</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation type="unfinished">设置</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送到总线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表循环</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动LIN并配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINPlaybackSetting</name>
-    <message>
-        <source>回放设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机写数据ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>主机读数据ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送加速：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送步长：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>PlaybackDialog</name>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadLINPlayBack</name>
-    <message>
-        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放未开始：LIN通道的波特率为0。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ThreadPlayBack</name>
-    <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>BusViewContextMenu</name>
-    <message>
-        <source>复制单元格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINListFileSend</name>
-    <message>
-        <source>循环次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>ListFileSendWindow</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>FormLINSendLDFChanged</name>
-    <message>
-        <source>删除选择行</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化方式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化公式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化波形</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号值变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化方式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>变化公式：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备连接已断开，发送已停止！</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>LdfFramePane</name>
-    <message>
-        <source>消息过滤：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>SigChangeList</name>
-    <message>
-        <source>无变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -334,6 +334,17 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     </message>
 </context>
 <context>
+    <name>BusViewContextMenu</name>
+    <message>
+        <source>复制单元格</source>
+        <translation>Copy cell</translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation>Copy row</translation>
+    </message>
+</context>
+<context>
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
@@ -697,14 +708,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>错误帧数：</source>
         <translation>Error Frames:</translation>
-    </message>
-    <message>
-        <source>复制单元格</source>
-        <translation>Copy cell</translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation>Copy row</translation>
     </message>
     <message>
         <source>添加到发送列表</source>
@@ -2014,54 +2017,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 <context>
     <name>DialogCANListFileSend</name>
     <message>
-        <source>发送列表文件</source>
-        <translation>Send list files</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation>Send time (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add delay</translation>
-    </message>
-    <message>
         <source>发送模式：</source>
         <translation>Send mode:</translation>
     </message>
@@ -2074,14 +2029,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Parallel</translation>
     </message>
     <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -2090,26 +2037,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 文件名为：</source>
         <translation>Wrong file format!
 File name: </translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation>By time</translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation>By count</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation>The send count must be greater than 0!</translation>
     </message>
     <message>
         <source>设备未能接收全部数据，发送已停止！</source>
@@ -2474,56 +2401,12 @@ File name: </translation>
         <translation>Play List</translation>
     </message>
     <message>
-        <source>发送</source>
-        <translation>Play</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation>Converting files...</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
         <source>请先启动CAN！</source>
         <translation>Please start CAN first!</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
         <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation>These files hold no frames to play, or cannot be read:
-%1</translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation>Playback of %1:
-%2</translation>
     </message>
 </context>
 <context>
@@ -4070,6 +3953,33 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogLINListFileSend</name>
+    <message>
+        <source>循环次数：</source>
+        <translation>Loop count:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：</source>
+        <translation>Cannot open the file!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
+    <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+    </message>
+</context>
+<context>
     <name>DialogLINMsgSoftFilter</name>
     <message>
         <source>LIN数据过滤</source>
@@ -4174,6 +4084,96 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
         <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlayback</name>
+    <message>
+        <source>数据回放</source>
+        <translation>Data Playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to Bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop List</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add Delay</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动LIN并配置为主机模式！</source>
+        <translation>Please start LIN and configure it as master first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>延时时间(ms)</source>
+        <translation>Delay time (ms)</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLINPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>主机写数据ID</source>
+        <translation>Master write IDs</translation>
+    </message>
+    <message>
+        <source>主机读数据ID</source>
+        <translation>Master read IDs</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed factor:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Step size:</translation>
     </message>
 </context>
 <context>
@@ -5298,38 +5298,6 @@ File name: </translation>
 <context>
     <name>FormCANSendDBCChanged</name>
     <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
         <source>DBC发送(信号变化)</source>
         <translation>DBC Send (Signal Changes)</translation>
     </message>
@@ -5450,22 +5418,6 @@ File name: </translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
         <translation>Note: these signals share bits; changing one changes the other: %1</translation>
     </message>
@@ -5492,14 +5444,6 @@ File name: </translation>
     <message>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
     </message>
 </context>
 <context>
@@ -6526,18 +6470,6 @@ File name: </translation>
 <context>
     <name>FormLINSendLDF</name>
     <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
         <source>全选</source>
         <translation>Select all</translation>
     </message>
@@ -6654,10 +6586,6 @@ File name: </translation>
         <translation>Description</translation>
     </message>
     <message>
-        <source>添加到发送列表</source>
-        <translation>Add to send list</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Note</translation>
     </message>
@@ -6678,30 +6606,6 @@ File name: </translation>
 请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
         <translation>No imported LDF file was found, so LDF sending is not possible!
 Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of the LIN start settings, then start LIN again to use LDF sending.</translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation>Unconditional frames</translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation>Event-triggered frames</translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation>Sporadic frames</translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation>Diagnostic frames</translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation>Schedule tables</translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation>Node attributes</translation>
     </message>
     <message>
         <source>增强校验</source>
@@ -6760,6 +6664,117 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>将选中的帧写入适配器，脱机后自动发送</source>
         <translation>Write the ticked frames into the adapter, which sends them on its own when offline</translation>
+    </message>
+</context>
+<context>
+    <name>FormLINSendLDFChanged</name>
+    <message>
+        <source>删除选择行</source>
+        <translation>Delete selected row</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>消息名称</source>
+        <translation>Message Name</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>实际值</source>
+        <translation>Physical Value</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>变化方式</source>
+        <translation>Change type</translation>
+    </message>
+    <message>
+        <source>变化公式</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum Mode</translation>
+    </message>
+    <message>
+        <source>间隔(ms)</source>
+        <translation>Interval (ms)</translation>
+    </message>
+    <message>
+        <source>变化波形</source>
+        <translation>Change waveform</translation>
+    </message>
+    <message>
+        <source>信号值变化</source>
+        <translation>Signal value change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
+        <translation>The LDF file no longer has these frames; they were left out of the send list: %1</translation>
+    </message>
+    <message>
+        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
+        <translation>The signals of these frames changed in the LDF file; their values were restored by position, please check: %1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
+        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>设备连接已断开，发送已停止！</source>
+        <translation>The device was disconnected; sending stopped!</translation>
     </message>
 </context>
 <context>
@@ -8423,6 +8438,49 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>LdfFramePane</name>
+    <message>
+        <source>消息过滤：</source>
+        <translation>Message filter:</translation>
+    </message>
+    <message>
+        <source>帧列表</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>添加到发送列表</source>
+        <translation>Add to send list</translation>
+    </message>
+    <message>
+        <source>无条件帧</source>
+        <translation>Unconditional frames</translation>
+    </message>
+    <message>
+        <source>事件帧</source>
+        <translation>Event-triggered frames</translation>
+    </message>
+    <message>
+        <source>零星帧</source>
+        <translation>Sporadic frames</translation>
+    </message>
+    <message>
+        <source>诊断帧</source>
+        <translation>Diagnostic frames</translation>
+    </message>
+    <message>
+        <source>调度表</source>
+        <translation>Schedule tables</translation>
+    </message>
+    <message>
+        <source>节点属性</source>
+        <translation>Node attributes</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+</context>
+<context>
     <name>LinOffline</name>
     <message>
         <source>警告</source>
@@ -8524,6 +8582,101 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>应答:</source>
         <translation>Response:</translation>
+    </message>
+</context>
+<context>
+    <name>ListFileSendWindow</name>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send list files</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>包含帧数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送时间(ms)</source>
+        <translation>Send time (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>添加延时</source>
+        <translation>Add delay</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>时间控制</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>次数控制</source>
+        <translation>By count</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动设备或将对应通道配置为主机模式！</source>
+        <translation>Please start the device or configure the channel as master first!</translation>
+    </message>
+    <message>
+        <source>发送次数必须大于0！</source>
+        <translation>The send count must be greater than 0!</translation>
     </message>
 </context>
 <context>
@@ -9170,6 +9323,57 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>PlaybackDialog</name>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件转换中...</source>
+        <translation>Converting files...</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>以下文件没有可回放的报文，或无法读取：
+%1</source>
+        <translation>These files hold no frames to play, or cannot be read:
+%1</translation>
+    </message>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback Settings</translation>
+    </message>
+    <message>
+        <source>请先启动设备！</source>
+        <translation>Please start the device first!</translation>
+    </message>
+    <message>
+        <source>回放 %1：
+%2</source>
+        <translation>Playback of %1:
+%2</translation>
+    </message>
+</context>
+<context>
     <name>ProjectFile</name>
     <message>
         <source>保存工程</source>
@@ -9534,6 +9738,69 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SigChangeList</name>
+    <message>
+        <source>无变化</source>
+        <translation>No change</translation>
+    </message>
+    <message>
+        <source>等差循环变化</source>
+        <translation>Arithmetic, cycling</translation>
+    </message>
+    <message>
+        <source>等比循环变化</source>
+        <translation>Geometric, cycling</translation>
+    </message>
+    <message>
+        <source>正弦波变化</source>
+        <translation>Sine wave</translation>
+    </message>
+    <message>
+        <source>三角波变化</source>
+        <translation>Triangle wave</translation>
+    </message>
+    <message>
+        <source>矩形波变化</source>
+        <translation>Rectangular wave</translation>
+    </message>
+    <message>
+        <source>随机数变化</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>自定义序列</source>
+        <translation>User sequence</translation>
+    </message>
+    <message>
+        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
+        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
+    </message>
+    <message>
+        <source>原始值超出信号%1的位宽，已截断为%2</source>
+        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的消息行！</source>
+        <translation>Please select the message row to delete first!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+</context>
+<context>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>
@@ -9687,10 +9954,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>ThreadCANPlayBack</name>
     <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation>The playback cache cannot be opened: %1</translation>
-    </message>
-    <message>
         <source>回放已停止：设备连续 %1 次发送失败（返回值 %2）。</source>
         <translation>Playback stopped: the device failed %1 sends in a row (result %2).</translation>
     </message>
@@ -9702,9 +9965,20 @@ Changed settings cannot be saved.</translation>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
     </message>
+</context>
+<context>
+    <name>ThreadLINPlayBack</name>
     <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
+        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
+        <translation>Playback stopped: the device failed %1 times in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device failed (result %1) and could not be reconnected; it may have been unplugged.</translation>
+    </message>
+    <message>
+        <source>回放未开始：LIN通道的波特率为0。</source>
+        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
     </message>
 </context>
 <context>
@@ -9820,6 +10094,17 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>发送成功</source>
         <translation>Sent</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadPlayBack</name>
+    <message>
+        <source>无法打开回放缓存文件：%1</source>
+        <translation>The playback cache cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
+        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
     </message>
 </context>
 <context>
@@ -10141,523 +10426,6 @@ Software version: </translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINPlayback</name>
-    <message>
-        <source>数据回放</source>
-        <translation>Data Playback</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>发送到总线</source>
-        <translation>Send to Bus</translation>
-    </message>
-    <message>
-        <source>列表循环</source>
-        <translation>Loop List</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add Delay</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>请先启动LIN并配置为主机模式！</source>
-        <translation>Please start LIN and configure it as master first!</translation>
-    </message>
-    <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</source>
-        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text File (*.txt);;ASCII File(*.asc);;LIN Trc File (*.ltrc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>延时时间(ms)</source>
-        <translation>Delay time (ms)</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINPlaybackSetting</name>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>主机写数据ID</source>
-        <translation>Master write IDs</translation>
-    </message>
-    <message>
-        <source>主机读数据ID</source>
-        <translation>Master read IDs</translation>
-    </message>
-    <message>
-        <source>发送加速：</source>
-        <translation>Speed factor:</translation>
-    </message>
-    <message>
-        <source>发送步长：</source>
-        <translation>Step size:</translation>
-    </message>
-</context>
-<context>
-    <name>PlaybackDialog</name>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>暂停</source>
-        <translation>Pause</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>文件转换中...</source>
-        <translation>Converting files...</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>以下文件没有可回放的报文，或无法读取：
-%1</source>
-        <translation>These files hold no frames to play, or cannot be read:
-%1</translation>
-    </message>
-    <message>
-        <source>回放设置</source>
-        <translation>Playback Settings</translation>
-    </message>
-    <message>
-        <source>请先启动设备！</source>
-        <translation>Please start the device first!</translation>
-    </message>
-    <message>
-        <source>回放 %1：
-%2</source>
-        <translation>Playback of %1:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadLINPlayBack</name>
-    <message>
-        <source>回放已停止：设备连续 %1 次操作失败（返回值 %2）。</source>
-        <translation>Playback stopped: the device failed %1 times in a row (result %2).</translation>
-    </message>
-    <message>
-        <source>回放已停止：设备操作失败（返回值 %1），重新连接不成功，设备可能已拔出。</source>
-        <translation>Playback stopped: the device failed (result %1) and could not be reconnected; it may have been unplugged.</translation>
-    </message>
-    <message>
-        <source>回放未开始：LIN通道的波特率为0。</source>
-        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
-    </message>
-</context>
-<context>
-    <name>ThreadPlayBack</name>
-    <message>
-        <source>无法打开回放缓存文件：%1</source>
-        <translation>The playback cache cannot be opened: %1</translation>
-    </message>
-    <message>
-        <source>回放缓存文件不完整：%1 只读到 %2 帧（应为 %3 帧）。</source>
-        <translation>The playback cache is incomplete: %1 holds only %2 frames (%3 expected).</translation>
-    </message>
-</context>
-<context>
-    <name>BusViewContextMenu</name>
-    <message>
-        <source>复制单元格</source>
-        <translation>Copy cell</translation>
-    </message>
-    <message>
-        <source>复制整行</source>
-        <translation>Copy row</translation>
-    </message>
-</context>
-<context>
-    <name>DialogLINListFileSend</name>
-    <message>
-        <source>循环次数：</source>
-        <translation>Loop count:</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！
-文件名为：</source>
-        <translation>Cannot open the file!
-File name: </translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
-    </message>
-</context>
-<context>
-    <name>ListFileSendWindow</name>
-    <message>
-        <source>发送列表文件</source>
-        <translation>Send list files</translation>
-    </message>
-    <message>
-        <source>选择</source>
-        <translation>Use</translation>
-    </message>
-    <message>
-        <source>文件名称</source>
-        <translation>File name</translation>
-    </message>
-    <message>
-        <source>包含帧数</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>发送进度</source>
-        <translation>Progress</translation>
-    </message>
-    <message>
-        <source>发送时间(ms)</source>
-        <translation>Send time (ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>发送控制</source>
-        <translation>Control</translation>
-    </message>
-    <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>添加延时</source>
-        <translation>Add delay</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>延时</source>
-        <translation>Delay</translation>
-    </message>
-    <message>
-        <source>时间控制</source>
-        <translation>By time</translation>
-    </message>
-    <message>
-        <source>次数控制</source>
-        <translation>By count</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>发送次数必须大于0！</source>
-        <translation>The send count must be greater than 0!</translation>
-    </message>
-</context>
-<context>
-    <name>FormLINSendLDFChanged</name>
-    <message>
-        <source>删除选择行</source>
-        <translation>Delete selected row</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
-    </message>
-    <message>
-        <source>消息名称</source>
-        <translation>Message Name</translation>
-    </message>
-    <message>
-        <source>信号名称</source>
-        <translation>Signal Name</translation>
-    </message>
-    <message>
-        <source>实际值</source>
-        <translation>Physical Value</translation>
-    </message>
-    <message>
-        <source>原始值(Hex)</source>
-        <translation>Raw Value(Hex)</translation>
-    </message>
-    <message>
-        <source>变化方式</source>
-        <translation>Change type</translation>
-    </message>
-    <message>
-        <source>变化公式</source>
-        <translation>Formula</translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation>Checksum Mode</translation>
-    </message>
-    <message>
-        <source>间隔(ms)</source>
-        <translation>Interval (ms)</translation>
-    </message>
-    <message>
-        <source>变化波形</source>
-        <translation>Change waveform</translation>
-    </message>
-    <message>
-        <source>信号值变化</source>
-        <translation>Signal value change</translation>
-    </message>
-    <message>
-        <source>变化方式：</source>
-        <translation>Change type:</translation>
-    </message>
-    <message>
-        <source>变化公式：</source>
-        <translation>Formula:</translation>
-    </message>
-    <message>
-        <source>增强校验</source>
-        <translation>Enhanced</translation>
-    </message>
-    <message>
-        <source>标准校验</source>
-        <translation>Classic</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
-        <translation>The LDF file no longer has these frames; they were left out of the send list: %1</translation>
-    </message>
-    <message>
-        <source>这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1</source>
-        <translation>The signals of these frames changed in the LDF file; their values were restored by position, please check: %1</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Please start the device or configure the channel as master first!</translation>
-    </message>
-    <message>
-        <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
-        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
-        <source>设备连接已断开，发送已停止！</source>
-        <translation>The device was disconnected; sending stopped!</translation>
-    </message>
-</context>
-<context>
-    <name>LdfFramePane</name>
-    <message>
-        <source>消息过滤：</source>
-        <translation>Message filter:</translation>
-    </message>
-    <message>
-        <source>帧列表</source>
-        <translation>Frames</translation>
-    </message>
-    <message>
-        <source>添加到发送列表</source>
-        <translation>Add to send list</translation>
-    </message>
-    <message>
-        <source>无条件帧</source>
-        <translation>Unconditional frames</translation>
-    </message>
-    <message>
-        <source>事件帧</source>
-        <translation>Event-triggered frames</translation>
-    </message>
-    <message>
-        <source>零星帧</source>
-        <translation>Sporadic frames</translation>
-    </message>
-    <message>
-        <source>诊断帧</source>
-        <translation>Diagnostic frames</translation>
-    </message>
-    <message>
-        <source>调度表</source>
-        <translation>Schedule tables</translation>
-    </message>
-    <message>
-        <source>节点属性</source>
-        <translation>Node attributes</translation>
-    </message>
-    <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-</context>
-<context>
-    <name>SigChangeList</name>
-    <message>
-        <source>无变化</source>
-        <translation>No change</translation>
-    </message>
-    <message>
-        <source>等差循环变化</source>
-        <translation>Arithmetic, cycling</translation>
-    </message>
-    <message>
-        <source>等比循环变化</source>
-        <translation>Geometric, cycling</translation>
-    </message>
-    <message>
-        <source>正弦波变化</source>
-        <translation>Sine wave</translation>
-    </message>
-    <message>
-        <source>三角波变化</source>
-        <translation>Triangle wave</translation>
-    </message>
-    <message>
-        <source>矩形波变化</source>
-        <translation>Rectangular wave</translation>
-    </message>
-    <message>
-        <source>随机数变化</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>自定义序列</source>
-        <translation>User sequence</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>请先选择需要删除的消息行！</source>
-        <translation>Please select the message row to delete first!</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
     </message>
 </context>
 </TS>

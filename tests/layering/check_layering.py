@@ -27,9 +27,7 @@ SHARED_LAYERS = {
 }
 # Includes that wait for a move on another branch: (including folder,
 # included folder). Remove the entry once the move has landed.
-pendingMoves = {
-    ("linuds", "lin"),
-}
+pendingMoves = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 # Folders that sit above every library (the application shell).

@@ -8391,10 +8391,6 @@
         <source>添加到发送列表</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>LdfFramePane</name>

@@ -8436,10 +8436,6 @@ File name: </translation>
         <source>添加到发送列表</source>
         <translation>Add to send list</translation>
     </message>
-    <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</source>
-        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;Any file (*)</translation>
-    </message>
 </context>
 <context>
     <name>LdfFramePane</name>

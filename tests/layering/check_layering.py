@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Include layering of the application's libraries.
 
-Every folder directly under source/ is one library. Bus folders add what is
+Every folder directly under source/ is one layer. Bus folders add what is
 their own and never include another bus folder; shared layers never include
 a bus folder at all. An include is resolved as a path relative to the
 including file or to source/, else by its file name, which counts for every
@@ -21,10 +21,10 @@ BUS_FOLDERS = {
     "can", "lin", "sent", "can_bootloader", "lin_bootloader",
     "canuds", "linuds", "can_uds_bootloader",
 }
-SHARED_LAYERS = {
-    "core", "busview", "device", "send", "tracefile", "waveshow", "signalgen",
-    "dbc", "ldf", "uds", "udsforms", "nodeboot", "image", "bootloader", "qcustomplot",
-}
+# Shared libraries live under source/core (engines, trace files, senders,
+# databases, UDS, signal displays) and source/busview; a subfolder counts as
+# its top folder.
+SHARED_LAYERS = {"core", "busview", "device", "bootloader"}
 # Includes that wait for a move on another branch: (including folder,
 # included folder). Remove the entry once the move has landed.
 pendingMoves = set()

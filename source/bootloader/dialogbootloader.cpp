@@ -203,37 +203,17 @@ void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
 
 uint32_t DialogBootloader::ScanFirmwareFiles(DEV_STATE dev)
 {
-    const QString base = QDir::currentPath();
-    const QString model = dev.ModelName.isEmpty() ? FirmwareCatalog::modelOfHandle(dev.DevHandle) : dev.ModelName;
-    const int handle = dev.DevHandle;
-    const FirmwareCatalog::Choice choice =
-        FirmwareCatalog::chooseFolder(base, model, handle, [handle](DEV_INFO *info) {
-            return (DEV_GetDeviceInfo(handle, info, nullptr) & 0xFF) != 0;
-        });
-    if (!choice.sentModuleFile.isEmpty())
-        ui->lineEditSentFirmwareFile->setText(choice.sentModuleFile);
-    if (!choice.fixedFile.isEmpty()) {
-        firmwareFileName = choice.fixedFile;
+    const FirmwareCatalog::ModelScan scan = FirmwareCatalog::scanModelFolder(QDir::currentPath(), dev, &firmwareFileName);
+    if (!scan.sentModuleFile.isEmpty())
+        ui->lineEditSentFirmwareFile->setText(scan.sentModuleFile);
+    if (scan.selected)
         ui->firmwareFileLineEdit->setText(firmwareFileName);
-        return 0;
-    }
-    qDebug() << "fileDirName = " << choice.folder;
-    if (!QDir(choice.folder).exists())
-        return 0;
-    const uint32_t best = FirmwareCatalog::scanFolder(choice.folder, model, &firmwareFileName,
-                                                      [](const QString &line) { qDebug() << line; });
-    ui->firmwareFileLineEdit->setText(firmwareFileName);
-    return best;
+    return scan.newest;
 }
 
 QString DialogBootloader::getNewVersionFileName(QString folder)
 {
-    if (!QDir(folder).exists())
-        return QString();
-    const QString model =
-        devState.ModelName.isEmpty() ? FirmwareCatalog::modelOfHandle(devState.DevHandle) : devState.ModelName;
-    FirmwareCatalog::scanFolder(folder, model, &firmwareFileName, [](const QString &line) { qDebug() << line; });
-    return firmwareFileName;
+    return FirmwareCatalog::newestInFolder(folder, devState, &firmwareFileName);
 }
 
 QString DialogBootloader::getBackupFirmwareFileName(DEV_STATE dev)
@@ -243,15 +223,7 @@ QString DialogBootloader::getBackupFirmwareFileName(DEV_STATE dev)
 
 bool DialogBootloader::needUpdate()
 {
-    const uint32_t newest = ScanFirmwareFiles(devState);
-    const QDateTime fileTime = QFileInfo(firmwareFileName).lastModified();
-    qDebug() << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-    const QDateTime buildTime = QDateTime::fromString(field(devState.DeviceInfo.BuildDate, sizeof devState.DeviceInfo.BuildDate),
-                                                      QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    qDebug() << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-    const QString name = field(devState.DeviceInfo.FirmwareName, sizeof devState.DeviceInfo.FirmwareName);
-    return !name.contains(QLatin1String("H7"))
-        && static_cast<int32_t>(devState.DeviceInfo.FirmwareVersion) < static_cast<int32_t>(newest);
+    return FirmwareCatalog::firmwareOlder(devState, ScanFirmwareFiles(devState), firmwareFileName);
 }
 
 // --------------------------------------------------------- device list

@@ -7,9 +7,9 @@
 // erases the adapter's user data areas, and upgrades the adapter's SENT
 // modules. Every action writes time-stamped lines into the dialog's log.
 //
-// The main window runs it modally with its device list; the device dock
-// builds a hidden one for a single device to use the firmware catalogue
-// (ScanFirmwareFiles, needUpdate, getBackupFirmwareFileName).
+// The main window runs it modally with its device list. The catalogue
+// questions (ScanFirmwareFiles, needUpdate, getBackupFirmwareFileName) are
+// FirmwareCatalog's, which the device dock's automatic update asks too.
 //
 // Upgrades run in a worker thread (WorkerRun) while the dialog keeps
 // repainting and logging; meanwhile its operation controls are disabled and

@@ -1,5 +1,9 @@
 #include "firmwarecatalog.h"
 
+#include "podlink.h"
+
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +150,53 @@ QString modelOfHandle(int32_t handle)
 {
     const uint32_t h = static_cast<uint32_t>(handle);
     return QString::asprintf("KQV0%u0%u", h >> 28, (h >> 24) & 0xFu);
+}
+
+ModelScan scanModelFolder(const QString &base, const DEV_STATE &dev, QString *selected)
+{
+    ModelScan scan;
+    const QString model = dev.ModelName.isEmpty() ? modelOfHandle(dev.DevHandle) : dev.ModelName;
+    const int handle = dev.DevHandle;
+    const Choice choice = chooseFolder(base, model, handle, [handle](DEV_INFO *info) {
+        return (DEV_GetDeviceInfo(handle, info, nullptr) & 0xFF) != 0;
+    });
+    scan.sentModuleFile = choice.sentModuleFile;
+    if (!choice.fixedFile.isEmpty()) {
+        *selected = choice.fixedFile;
+        scan.selected = true;
+        return scan;
+    }
+    qDebug() << "fileDirName = " << choice.folder;
+    if (!QDir(choice.folder).exists())
+        return scan;
+    scan.newest = scanFolder(choice.folder, model, selected, [](const QString &line) { qDebug() << line; });
+    scan.selected = true;
+    return scan;
+}
+
+QString newestInFolder(const QString &folder, const DEV_STATE &dev, QString *selected)
+{
+    if (!QDir(folder).exists())
+        return QString();
+    const QString model = dev.ModelName.isEmpty() ? modelOfHandle(dev.DevHandle) : dev.ModelName;
+    scanFolder(folder, model, selected, [](const QString &line) { qDebug() << line; });
+    return *selected;
+}
+
+bool firmwareOlder(const DEV_STATE &dev, uint32_t newest, const QString &selected)
+{
+    const auto field = [](const char *text, size_t size) {
+        return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
+    };
+    const QDateTime fileTime = QFileInfo(selected).lastModified();
+    qDebug() << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    const QDateTime buildTime =
+        QDateTime::fromString(field(dev.DeviceInfo.BuildDate, sizeof dev.DeviceInfo.BuildDate),
+                              QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    qDebug() << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    const QString name = field(dev.DeviceInfo.FirmwareName, sizeof dev.DeviceInfo.FirmwareName);
+    return !name.contains(QLatin1String("H7"))
+        && static_cast<int32_t>(dev.DeviceInfo.FirmwareVersion) < static_cast<int32_t>(newest);
 }
 
 } // namespace FirmwareCatalog

@@ -15,6 +15,7 @@
 // contents, except for the device-information read that chooseFolder asks
 // its caller for. Callable from any thread.
 
+#include "devstate.h"
 #include "podlink_types.h"
 
 #include <QString>
@@ -66,6 +67,28 @@ QString backupFolder(const QString &base, int32_t handle, const QString &backupN
 // The model string the adapter library gives a handle: "KQV0%10%2" with
 // the top four bits and the next four ("KQV0503" for top byte 0x53).
 QString modelOfHandle(int32_t handle);
+
+// ------------------------------------------------ a device's newest image
+// What the firmware update dialog and the device dock's automatic update
+// ask of the catalogue for one adapter. `selected` is the image chosen so
+// far (the dialog's firmware file field), updated as scanFolder does.
+
+struct ModelScan
+{
+    uint32_t newest = 0;    // newest version in the model folder, 0 for none
+    bool selected = false;  // the selection was (re)made: a fixed image or a scanned folder
+    QString sentModuleFile; // the model's SENT module image, else empty
+};
+// Scans the folder of the device's model below `base` (the model text of
+// its handle when the record has none). A fixed image is taken without
+// scanning (newest 0).
+ModelScan scanModelFolder(const QString &base, const DEV_STATE &dev, QString *selected);
+// Scans `folder` for images of the device's model; the selection
+// afterwards, or an empty text when the folder does not exist.
+QString newestInFolder(const QString &folder, const DEV_STATE &dev, QString *selected);
+// True when the device runs firmware older than `newest` (never for "H7"
+// firmware). Logs the selected file's and the firmware's build times.
+bool firmwareOlder(const DEV_STATE &dev, uint32_t newest, const QString &selected);
 
 } // namespace FirmwareCatalog
 

@@ -5,15 +5,42 @@
 #include "dialogdevicemanage.h"
 
 #include "appsettings.h"
-#include "dialogbootloader.h"
+#include "firmwarecatalog.h"
 #include "prompter.h"
 #include "threadbootloader.h"
 #include "threadcorrectiontimestamp.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+
+namespace {
+
+// The newest image of the automatic update's backup folder for a device,
+// chosen as the firmware update dialog does for one device: its model
+// folder first, then the backup folder.
+QString backupFirmwareFile(const DEV_STATE &dev)
+{
+    const QString base = QDir::currentPath();
+    QString selected;
+    FirmwareCatalog::scanModelFolder(base, dev, &selected);
+    return FirmwareCatalog::newestInFolder(
+        FirmwareCatalog::backupFolder(base, dev.DevHandle, QCoreApplication::translate("DialogBootloader", "备用固件")),
+        dev, &selected);
+}
+
+// True when the device's model folder holds firmware newer than it runs.
+bool firmwareUpdateAvailable(const DEV_STATE &dev)
+{
+    QString selected;
+    const uint32_t newest = FirmwareCatalog::scanModelFolder(QDir::currentPath(), dev, &selected).newest;
+    return FirmwareCatalog::firmwareOlder(dev, newest, selected);
+}
+
+} // namespace
 
 void DialogDeviceManage::showBootProgressDialog()
 {
@@ -85,16 +112,13 @@ void DialogDeviceManage::offerFirmwareUpdates()
                                 tr("当前设备固件为BOOT固件，需要更新固件后才能使用！"),
                                 {{QMessageBox::Ok, tr("确定")}});
             showBootProgressDialog();
-            DialogBootloader finder(dev, nullptr);
-            finder.ScanFirmwareFiles(dev);
-            runFirmwareUpdate(h, finder.getBackupFirmwareFileName(dev));
+            runFirmwareUpdate(h, backupFirmwareFile(dev));
             return;
         }
         if (!readSettingBool(*pSettings, QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), true))
             continue;
         const QString deviceKey = QStringLiteral("Ferrolyzer/%1/FirmwareUpgrade").arg(static_cast<uint32_t>(h));
-        DialogBootloader finder(dev, nullptr);
-        if (!finder.needUpdate() || !readSettingBool(*pSettings, deviceKey, true))
+        if (!firmwareUpdateAvailable(dev) || !readSettingBool(*pSettings, deviceKey, true))
             continue;
         const QMessageBox::StandardButton answer = Prompter::withTexts(
             Prompter::Kind::Warning, this, tr("警告"), tr("当前设备有新版本的固件，是否进行固件更新？"),
@@ -102,7 +126,7 @@ void DialogDeviceManage::offerFirmwareUpdates()
             QMessageBox::Yes);
         if (answer == QMessageBox::Yes) {
             showBootProgressDialog();
-            runFirmwareUpdate(h, finder.getBackupFirmwareFileName(dev));
+            runFirmwareUpdate(h, backupFirmwareFile(dev));
             return;
         }
         if (answer == QMessageBox::NoToAll) {

@@ -2,6 +2,7 @@
 
 #include "dialogwritereadofflinedata.h"
 #include "prompter.h"
+#include "userflashprompt.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #define LDFDECODER_H
 
 #include "podlink_types.h"
-#include "siggen.h"
+#include "sigparams.h"
 
 #include <QHash>
 #include <QList>

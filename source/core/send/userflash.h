@@ -14,7 +14,8 @@
 //
 // The transfer functions call the adapter and block for as long as the
 // flash takes: pages run writes in ThreadWriteUserFlash behind a progress
-// dialog. askPartnerErase and the progress dialog are GUI-thread only.
+// dialog (userflashprompt.h, with the question before erasing a partner's
+// image).
 
 #include <QByteArray>
 #include <QString>
@@ -22,8 +23,6 @@
 
 #include <cstdint>
 #include <functional>
-
-class QWidget;
 
 namespace UserFlash {
 
@@ -51,23 +50,6 @@ Result writeImage(int handle, const Place &place, bool eraseFirst, const QByteAr
 
 // Reads the kImageReadBytes that may hold an image, `chunk` bytes per call.
 Result readImage(int handle, const Place &place, int chunk, QByteArray *out);
-
-enum class EraseChoice { Write, EraseAndWrite, Cancelled, ReadFailed };
-
-// Before writing into an own area: when the area holds data, the unit must be
-// erased, which also erases the partner channel's image; `question` (a
-// Yes/No box titled `title`) lets the user decide. Nothing is asked for an
-// erased area. ReadFailed: the first word could not be read (nothing asked).
-EraseChoice askPartnerErase(QWidget *parent, int handle, uint32_t address, const QString &title,
-                            const QString &question);
-
-// Runs writeImage on a thread of its own behind a modal progress dialog
-// ("正在写入数据...") with `parent` as its parent, and calls `finished` in the
-// GUI thread with the result, unless `parent` is gone by then. Returns the
-// thread (it deletes itself once it ended); the caller keeps a QPointer to
-// refuse a second write while one runs.
-QThread *startWrite(QWidget *parent, int handle, const Place &place, bool eraseFirst, const QByteArray &image,
-                    std::function<void(Result)> finished);
 
 } // namespace UserFlash
 

@@ -2,9 +2,9 @@
 #define SIGGEN_H
 
 // Signal generators of the signal-change senders, free of widgets: the
-// parameters of the seven change patterns as one value record, the step
-// that gives a signal its next value, the preview curve, the descriptions
-// and the user sequences with their files.
+// step that gives a signal its next value, the preview curve, the
+// descriptions and the user sequences with their files. The parameters of
+// the seven change patterns are the value record of sigparams.h.
 //
 // A sender keeps one Params snapshot and one State per changing signal. The
 // parameter forms (SigChangeForm and its seven classes) hand out a fresh
@@ -15,50 +15,14 @@
 // Every function here is pure (apart from the State and the random
 // generator it is given) and safe from any thread.
 
+#include "sigparams.h"
+
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
 #include <QVector>
 
 namespace SigGen {
-
-// The change patterns; the numbers are the senders' change-type codes.
-enum ChangeType {
-    NoChange = 0,
-    EqualDiff = 1,  // arithmetic, cycling between the limits
-    EqualRatio = 2, // geometric, restarting at the limits
-    Sine = 3,
-    Triangle = 4,
-    Square = 5,
-    Random = 6,
-    UserData = 7,   // user sequence
-};
-
-struct Params
-{
-    int type = NoChange;
-    double minValue = 0.0;
-    double maxValue = 0.0;
-    // EqualDiff
-    double diffValue = 1.0;
-    int changeTimeMs = 10;
-    // EqualRatio
-    double initValue = 1.0;
-    double ratioValue = 1.05;
-    // Sine (amplitude also Triangle)
-    double amplitude = 0.0;
-    double angularSpeed = 0.01;
-    double initPhase = 0.0;
-    double offset = 0.0;
-    // Triangle and Square
-    double parallelOffset = 0.0;
-    int cycle = 10;           // steps per period, at least 1
-    double duty = 50.0;       // Square: percent of the period at valueA
-    double valueA = 0.0;      // Square: level a, the maximum
-    double valueB = 0.0;      // Square: level b, the minimum
-    // UserData: each entry already limited to [minValue, maxValue]
-    QVector<double> valueList;
-};
 
 // Where a changing signal stands: the step counter N, the running value
 // (EqualDiff steps from it; UserData keeps it while the list is empty) and

@@ -3,6 +3,7 @@
 #include "dialogwritereadofflinedata.h"
 #include "linofflineimage.h"
 #include "prompter.h"
+#include "userflashprompt.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -3,6 +3,7 @@
 #include "deviceservice.h"
 #include "linsendcore.h"
 #include "podlink.h"
+#include "siggen.h"
 
 #include <QDebug>
 #include <QMutexLocker>

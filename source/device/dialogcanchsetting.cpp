@@ -1,7 +1,7 @@
 #include "dialogcanchsetting.h"
 #include "ui_dialogcanchsetting.h"
 
-#include "dialogdevicesetting.h"
+#include "channelforms.h"
 
 #include <QDebug>
 #include <QLayoutItem>
@@ -45,9 +45,7 @@ QRadioButton *DialogCANChSetting::radioButtonFor(int code) const
 
 bool DialogCANChSetting::hasForm(int code)
 {
-    // The ELINS, MeLiBu, LUMIBUS, UART-CAN, EUCAN and NCAN forms come with
-    // their buses.
-    return code == BUS_CAN;
+    return ChannelForms::form(ChannelForms::Port::CAN, code) != nullptr;
 }
 
 void DialogCANChSetting::showForm(int code)
@@ -60,11 +58,8 @@ void DialogCANChSetting::showForm(int code)
         }
         delete item;
     }
-    if (code == BUS_CAN) {
-        auto *form = new DialogDeviceSetting(DevState, static_cast<uint8_t>(CANIndex), this);
-        form->hideOkCancelButtons();
-        ui->verticalLayoutPara->addWidget(form); // becomes a child widget of groupBox_2
-    }
+    if (const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::CAN, code))
+        ui->verticalLayoutPara->addWidget(form->create(DevState, CANIndex, this)); // a child of groupBox_2
 }
 
 QWidget *DialogCANChSetting::currentForm() const
@@ -118,12 +113,9 @@ void DialogCANChSetting::on_radioButtonNCAN_clicked(bool checked)
 
 void DialogCANChSetting::on_buttonBox_accepted()
 {
-    if (SelectedBusType == BUS_CAN) {
-        if (auto *form = qobject_cast<DialogDeviceSetting *>(currentForm())) {
-            form->SyncSettings();
-            DevState = form->DevState;
-        }
-    }
+    const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::CAN, SelectedBusType);
+    if (form && currentForm())
+        form->accept(currentForm(), &DevState);
     accept();
 }
 

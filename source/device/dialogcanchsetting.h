@@ -18,10 +18,11 @@ class DialogCANChSetting;
 // keeps the state the dialog was opened with. Reads and writes no settings
 // file.
 //
-// The forms of protocols whose subsystems are not part of this build are
-// missing: their radio buttons are disabled (a channel that already runs
-// such a protocol shows it checked, with an empty parameter area, and keeps
-// its settings on OK).
+// The forms are those of ChannelForms (channelforms.h): CAN's is the device
+// layer's own, the further buses register theirs. A protocol without a form
+// has its radio button disabled (a channel that already runs such a protocol
+// shows it checked, with an empty parameter area, and keeps its settings on
+// OK).
 class DialogCANChSetting : public QDialog
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "dialoginit.h"
 #include "ui_dialoginit.h"
 
-#include "dialoglinsetting.h"
+#include "channelforms.h"
 
 #include <QButtonGroup>
 #include <QLayoutItem>
@@ -65,8 +65,7 @@ QRadioButton *DialogInit::radioButtonFor(int code) const
 
 bool DialogInit::hasForm(int code)
 {
-    // The SENT, PWM, SIF and K-line forms come with their buses.
-    return code == BUS_LIN;
+    return ChannelForms::form(ChannelForms::Port::LIN, code) != nullptr;
 }
 
 void DialogInit::showForm(int code)
@@ -79,10 +78,8 @@ void DialogInit::showForm(int code)
         }
         delete item;
     }
-    if (code == BUS_LIN) {
-        auto *form = new DialogLINSetting(DevState, static_cast<unsigned char>(LINIndex), this);
-        ui->verticalLayoutPara->addWidget(form); // becomes a child widget of groupBox_2
-    }
+    if (const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::LIN, code))
+        ui->verticalLayoutPara->addWidget(form->create(DevState, LINIndex, this)); // a child of groupBox_2
 }
 
 QWidget *DialogInit::currentForm() const
@@ -126,12 +123,9 @@ void DialogInit::on_radioButtonKWP_clicked(bool checked)
 
 void DialogInit::on_buttonBox_accepted()
 {
-    if (SelectedBusType == BUS_LIN) {
-        if (auto *form = qobject_cast<DialogLINSetting *>(currentForm())) {
-            form->SyncSettings();
-            DevState = form->DevState;
-        }
-    }
+    const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::LIN, SelectedBusType);
+    if (form && currentForm())
+        form->accept(currentForm(), &DevState);
     accept();
 }
 

@@ -19,8 +19,9 @@ class DialogInit;
 // and takes the form's device state; Cancel keeps the state the dialog was
 // opened with. Reads and writes no settings file.
 //
-// The forms of SENT, PWM, SIF and K-line come with their buses and are not
-// part of this build: their radio buttons are disabled (a channel that
+// The forms are those of ChannelForms (channelforms.h): LIN's is the device
+// layer's own, SENT, PWM, SIF and K-line register theirs with their buses. A
+// protocol without a form has its radio button disabled (a channel that
 // already runs such a protocol shows it checked, with an empty parameter
 // area, and keeps its settings on OK).
 class DialogInit : public QDialog

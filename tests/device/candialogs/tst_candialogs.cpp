@@ -3,6 +3,7 @@
 // settings form and the two protocol selection dialogs.
 
 #include "appsettings.h"
+#include "channelforms.h"
 #include "baudratedialog.h"
 #include "cantiming.h"
 #include "dialogcanchsetting.h"
@@ -157,6 +158,7 @@ private slots:
     void canChannelDialogUnbuiltProtocol();
     void linPortDialog();
     void linPortDialogAllChannels();
+    void registeredForms();
 };
 
 void TestCANDialogs::initTestCase()
@@ -989,3 +991,70 @@ void TestCANDialogs::linPortDialogAllChannels()
 
 FERRO_TEST_MAIN(TestCANDialogs)
 #include "tst_candialogs.moc"
+
+// A bus registers the form of its protocol: its button is offered, the form
+// is created from the opening state for the channel, and OK hands the
+// form's fields to the dialog's state; removing the form disables it again.
+void TestCANDialogs::registeredForms()
+{
+    struct Seen
+    {
+        int created = 0;
+        int channel = -1;
+        int accepted = 0;
+    } seen;
+    const auto formFor = [&seen](uint32_t marker) {
+        ChannelForms::Form form;
+        form.create = [&seen](const DEV_STATE &, int channel, QWidget *parent) -> QWidget * {
+            ++seen.created;
+            seen.channel = channel;
+            auto *w = new QLabel(parent);
+            w->setObjectName(QStringLiteral("registeredForm"));
+            return w;
+        };
+        form.accept = [&seen, marker](QWidget *w, DEV_STATE *dev) {
+            QCOMPARE(w->objectName(), QStringLiteral("registeredForm"));
+            ++seen.accepted;
+            dev->ELINSConfig[1].Baudrate = marker;
+        };
+        return form;
+    };
+
+    // LIN port: SENT.
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, formFor(7));
+    DEV_STATE d = makeDevice(kUsbFD, "KQV0503", true);
+    d.SENTChannelNum = 2;
+    {
+        DialogInit dlg(d, 1, nullptr);
+        auto *sent = child<QRadioButton>(&dlg, "radioButtonSENT");
+        QVERIFY(sent->isEnabled());
+        sent->click();
+        QCOMPARE(dlg.SelectedBusType, int(BUS_SENT));
+        QCOMPARE(seen.created, 1);
+        QCOMPARE(seen.channel, 1);
+        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("registeredForm")));
+        child<QDialogButtonBox>(&dlg, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(seen.accepted, 1);
+        QCOMPARE(dlg.DevState.ELINSConfig[1].Baudrate, 7u);
+    }
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, {});
+    {
+        DialogInit dlg(d, 1, nullptr);
+        QVERIFY(!child<QRadioButton>(&dlg, "radioButtonSENT")->isEnabled());
+    }
+
+    // CAN port: ELINS, shown at once for a channel that runs it.
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_ELINS, formFor(9));
+    DEV_STATE e = makeDevice(kNetFD, "KQV0505", true);
+    e.CANBusType[0] = BUS_ELINS;
+    {
+        DialogCANChSetting dlg(e, 0, nullptr);
+        QVERIFY(child<QRadioButton>(&dlg, "radioButtonELINS")->isEnabled());
+        QCOMPARE(seen.created, 2);
+        QCOMPARE(seen.channel, 0);
+        child<QDialogButtonBox>(&dlg, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(seen.accepted, 2);
+        QCOMPARE(dlg.DevState.ELINSConfig[1].Baudrate, 9u);
+    }
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_ELINS, {});
+}

@@ -11,6 +11,10 @@
 #include "testenv.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTimer>
 #include <QLoggingCategory>
@@ -57,6 +61,28 @@ QStringList deviceRows(QTreeWidget *tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         texts << tree->topLevelItem(i)->text(0);
     return texts;
+}
+
+// The dock's rows for the start-up scenario, from its file: the USB adapters
+// in the file's order, then those behind a gateway. `usbCount` receives the
+// number of USB adapters.
+QStringList defaultScenarioRows(int *usbCount)
+{
+    QFile file(QString::fromStdString(podsim::scenarioDirectory()) + QStringLiteral("/default.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList usb, net;
+    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray()) {
+        const QJsonObject o = v.toObject();
+        const uint32_t handle = o.value("handle").toString().toUInt(nullptr, 16);
+        const QString row = QStringLiteral("%1-[%2]")
+                                .arg(QString::fromStdString(podsim::modelName(handle)))
+                                .arg(handle, 8, 16, QLatin1Char('0'))
+                                .toUpper();
+        (o.value("gateway").toString().isEmpty() ? usb : net) << row;
+    }
+    *usbCount = usb.size();
+    return usb + net;
 }
 
 QList<DEV_STATE> lastList(const QSignalSpy &spy)
@@ -177,10 +203,15 @@ void TestDeviceDock::defaultScenarioAndNetworkScan()
     // The announcement after construction and the two hand-overs of the scan;
     // the scenario's gateway answers at any address, so the network phase
     // finds its adapter, and the USB phase hands over the USB adapters only.
+    int usbCount = 0;
+    const QStringList rows = defaultScenarioRows(&usbCount);
+    QVERIFY(rows.size() > usbCount && usbCount >= 2);
+    QCOMPARE(rows.first(), QStringLiteral("KQV0503-[53010203]"));
     QVERIFY(waitForAnnouncements(spy, 3));
-    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53010203]", "KQV0403-[43010305]", "KQV0505-[55000010]"}));
-    QVERIFY(std::any_of(spy.cbegin(), spy.cend(),
-                        [](const QList<QVariant> &a) { return a.at(0).value<QList<DEV_STATE>>().size() == 2; }));
+    QCOMPARE(deviceRows(tree), rows);
+    QVERIFY(std::any_of(spy.cbegin(), spy.cend(), [usbCount](const QList<QVariant> &a) {
+        return a.at(0).value<QList<DEV_STATE>>().size() == usbCount;
+    }));
     QCOMPARE(rowTexts(tree->topLevelItem(0)),
              (QStringList{"CAN[1]", "CAN[2]", "LIN/SENT/PWM/SIF/KWP[1]", "LIN/SENT/PWM/SIF/KWP[2]"}));
     QCOMPARE(tree->topLevelItem(0)->type(), int(DialogDeviceManage::DeviceRowType));
@@ -188,7 +219,7 @@ void TestDeviceDock::defaultScenarioAndNetworkScan()
 
     // The announced records carry the buttons of the rows; nothing runs yet.
     const QList<DEV_STATE> list = lastList(spy);
-    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.size(), rows.size());
     QTreeWidgetItem *row = tree->topLevelItem(0);
     QCOMPARE(list.at(0).DevHandle, int32_t(0x53010203));
     QCOMPARE(list.at(0).pStartAllButton.data(), cellButton(tree, row, 1));
@@ -207,9 +238,10 @@ void TestDeviceDock::defaultScenarioAndNetworkScan()
     spy.clear();
     dock.findChild<QToolButton *>(QStringLiteral("pushButtonScanNetDevice"))->click();
     QVERIFY(waitForAnnouncements(spy, 2));
-    QCOMPARE(spy.at(0).at(0).value<QList<DEV_STATE>>().size(), 3);
-    QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53010203]", "KQV0403-[43010305]", "KQV0505-[55000010]"}));
-    QCOMPARE(rowTexts(tree->topLevelItem(2)),
+    QCOMPARE(spy.at(0).at(0).value<QList<DEV_STATE>>().size(), rows.size());
+    QCOMPARE(deviceRows(tree), rows);
+    QCOMPARE(tree->topLevelItem(usbCount)->text(0), QStringLiteral("KQV0505-[55000010]"));
+    QCOMPARE(rowTexts(tree->topLevelItem(usbCount)),
              (QStringList{"CAN/ELINS/MeLiBu/LUMIBUS[1]", "CAN/ELINS/MeLiBu/LUMIBUS[2]", "LIN/SENT/PWM/SIF/KWP[1]",
                           "LIN/SENT/PWM/SIF/KWP[2]", "LIN/SENT/PWM/SIF/KWP[3]", "LIN/SENT/PWM/SIF/KWP[4]"}));
     // Firmware 1.8.4 gets a time-stamp correction thread; the dock's

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -473,8 +476,18 @@ void TestPodlink::scenarioDefault()
     const QString path = QString::fromStdString(loadStartupScenario());
     QVERIFY(path.endsWith("default.json"));
     QVERIFY(lastScenarioError().empty());
+    // The USB adapters of the file, in its order (the others are behind a
+    // gateway).
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<uint32_t> usb;
+    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray())
+        if (v.toObject().value("gateway").toString().isEmpty())
+            usb << v.toObject().value("handle").toString().toUInt(nullptr, 16);
     int h[60];
-    QCOMPARE(DEV_ScanUsb(h, PODLINK_MAX_SCAN_HANDLES), 2);
+    QCOMPARE(DEV_ScanUsb(h, PODLINK_MAX_SCAN_HANDLES), usb.size());
+    for (int i = 0; i < usb.size(); ++i)
+        QCOMPARE(uint32_t(h[i]), usb.at(i));
     QCOMPARE(uint32_t(h[0]), 0x53010203u);
     QCOMPARE(uint32_t(h[1]), 0x43010305u);
     QCOMPARE(modelName(0x53010203u), std::string("KQV0503"));

@@ -121,7 +121,7 @@ QString KwpFormatter::dataText(const KWP_MSG &m) const
     case 3:
         // Printable ASCII; other bytes as ".".
         for (int i = 0; i < n; ++i)
-            s += (m.Data[i] >= 0x20 && m.Data[i] < 0x7F) ? QChar(m.Data[i]) : QLatin1Char('.');
+            s += (m.Data[i] >= 0x20 && m.Data[i] < 0x7F) ? QChar(ushort(m.Data[i])) : QChar(ushort(0x2E));
         return s;
     default:
         return QString();

@@ -84,7 +84,7 @@ KWP_MSG fromRow(int typeIndex, int fmt, int tgt, int src, int sid, const QString
     int limit = m.Fmt & 0x3F;
     if (limit == 0)
         limit = 254;
-    const QStringList parts = dataText.split(QLatin1Char(' '), QString::SkipEmptyParts);
+    const QStringList parts = dataText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int n = qMin(parts.size(), limit);
     for (int i = 0; i < n; ++i) {
         bool ok = false;

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -174,8 +175,8 @@ void FormSendKWPMsg::buildForm()
             [this](int i) { applyTypeRule(i, spinBoxFmt, spinBoxTgt, spinBoxSrc, spinBoxSID); });
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendKWPMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendKWPMsg::on_pushButtonListSend_clicked);
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(comboBoxDevAndChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->itemText(i)); });
 }
 
 void FormSendKWPMsg::buildListMenu()

@@ -11,7 +11,7 @@ namespace {
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("QObject", text);
+    return QCoreApplication::translate("KwpFormatter", text);
 }
 
 QString hex2(int v)

@@ -8,7 +8,7 @@ namespace KwpListFile {
 
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("FormSendKWPMsg", t); };
+    auto tr = [](const char *t) { return QCoreApplication::translate("KwpListFile", t); };
     return {tr("选择"), tr("数据类型"), tr("格式"), tr("目标地址"), tr("源地址"),
             tr("服务标识"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("备注")};
 }

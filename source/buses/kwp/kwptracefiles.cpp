@@ -63,6 +63,9 @@ QByteArray rawHeader(const QString &model)
     tag.remove(QLatin1Char('\r'));
     tag.remove(QLatin1Char('\n'));
     tag.remove(QChar(0));
+    // A model string too long for the header is cut so that the kind, CR LF
+    // and the closing zero byte still fit (readers look for the kind).
+    tag.truncate(RawRecordFile::HeaderSize - 3 - int(qstrlen(kRawKind)));
     return RawRecordFile::header(tag, kRawKind);
 }
 

@@ -230,8 +230,11 @@ private slots:
         QCOMPARE(int(KwpListFile::parse("QUELLAN KWP List File V1.0 \r\nh\r\n").status),
                  int(ListFile::Status::WrongMagic));
         // A huge file is refused, not read.
-        QCOMPARE(int(KwpListFile::parse(QByteArray(ListFile::kMaxFileBytes + 1, 'a')).status),
-                 int(ListFile::Status::CannotOpen));
+        QFile huge(TestEnv::home() + QStringLiteral("/huge.kwplist"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(ListFile::kMaxFileBytes + 1));
+        huge.close();
+        QCOMPARE(int(KwpListFile::read(huge.fileName()).status), int(ListFile::Status::CannotOpen));
 
         auto rows = [](std::initializer_list<const char *> sel) {
             QList<QStringList> out;

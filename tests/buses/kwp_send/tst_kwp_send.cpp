@@ -8,7 +8,11 @@
 #include "testenv.h"
 #include "threadsendkwpdata.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>

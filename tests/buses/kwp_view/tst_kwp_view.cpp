@@ -133,7 +133,7 @@ private slots:
         const QByteArray text = csv.readAll();
         QVERIFY(text.startsWith("\xEF\xBB\xBF序号,"));
         QCOMPARE(text.count('\n'), 4);
-        dialogs.acceptNext({path(QStringLiteral("t.kwpdat"))});
+        dialogs.acceptNext({path(QStringLiteral("t.kwpdat"))}, QStringLiteral("KWP Data (*.kwpdat)"));
         source.traceFiles()->ActSaveData_triggered();
         QCOMPARE(QFileInfo(path(QStringLiteral("t.kwpdat"))).size(), qint64(256 + 3 * 268));
 
@@ -195,6 +195,7 @@ private slots:
             d->findChild<QLineEdit *>(QStringLiteral("lineEditFileName"))->setText(QStringLiteral("kwp"));
             d->findChild<QComboBox *>(QStringLiteral("comboBoxFileNameSuffix"))->setCurrentIndex(1);
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(100);
+            d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".csv"));
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
         });

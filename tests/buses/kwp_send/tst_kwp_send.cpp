@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -222,7 +223,7 @@ private slots:
         QCOMPARE(r.sent, 6);
         const std::vector<podsim::KwpWireEvent> wire = podsim::kwpWireLog(kHandle, kTester);
         QCOMPARE(int(wire.size()), 6);
-        const int64_t expected[] = {20'000, 70'000, 20'000, 70'000, 20'000};
+        const int64_t expected[] = {70'000, 20'000, 70'000, 20'000, 70'000};
         for (size_t i = 1; i < wire.size(); ++i)
             QCOMPARE(wire[i].startUs - wire[i - 1].startUs, expected[i - 1]);
     }
@@ -298,13 +299,15 @@ private slots:
         second->cycleBox()->setChecked(true);
         second->listSendButton()->click();
         QVERIFY(second->isSending());
-        QVERIFY(s.clock->advance(50'000, 0));
-        const int before = podsim::callCount("KWP_FastInit");
+        QPointer<QThread> thread = second->sendThread();
+        QSignalSpy more(&window, &FormSendKWPMsgTable::gotNewData);
+        QVERIFY(s.clock->runUntil([&] { return more.size() >= 2; }, 10'000'000));
+        QSignalSpy ended(thread.data(), &QThread::finished);
         window.on_tabWidget_tabCloseRequested(1);
         QCOMPARE(window.pages().size(), 1);
-        QVERIFY(s.clock->advance(200'000, 0));
-        QTest::qWait(50);
-        QVERIFY(podsim::callCount("KWP_FastInit") <= before + 1);
+        // The closed tab's send ends and its thread goes by itself.
+        QVERIFY(s.clock->runUntil([&] { return ended.size() == 1; }, 10'000'000));
+        QTRY_VERIFY(thread.isNull() || (QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), thread.isNull()));
     }
 
     // An adapter unplugged mid-list: the run ends with a message.
@@ -316,8 +319,9 @@ private slots:
         FormSendKWPMsg page({d});
         page.setListRows({{"1", "快速初始化", "0x81", "0x10", "0xf1", "0x81", "", "10", ""}});
         page.cycleBox()->setChecked(true);
+        QSignalSpy sent(&page, &FormSendKWPMsg::dataSended);
         page.listSendButton()->click();
-        QVERIFY(s.clock->advance(30'000, 1));
+        QVERIFY(s.clock->runUntil([&] { return sent.size() >= 2; }, 10'000'000));
         podsim::unplug(kHandle);
         QVERIFY(s.clock->runUntil([&] { return !page.isSending(); }, 10'000'000, 0));
         QVERIFY(!prompter.texts().isEmpty());

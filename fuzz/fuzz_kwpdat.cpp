@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     if (!KwpTraceFiles::isRawHeader(bytes.left(256)) && delivered)
         abort();
-    if (delivered != r.frames || 256 + delivered * qint64(sizeof(KWP_MSG)) > bytes.size())
+    if (delivered != r.frames || (delivered && 256 + delivered * qint64(sizeof(KWP_MSG)) > bytes.size()))
         abort();
     return 0;
 }

@@ -412,6 +412,15 @@
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
     </message>
+    <message>
+        <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时数据文件无法创建，标红的通道的数据不会被记录：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -1438,6 +1447,65 @@
     <message>
         <source>在线固件</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogBusDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>显示列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
     </message>
 </context>
 <context>
@@ -3577,6 +3645,41 @@
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKWPSetting</name>
+    <message>
+        <source>诊断仪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>模式选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>发送字节间隔(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6430,6 +6533,65 @@
     </message>
 </context>
 <context>
+    <name>FormKWPView</name>
+    <message>
+        <source>KWP2000视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>KWP Data (*.kwpdat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormLINSendLDF</name>
     <message>
         <source>全选</source>
@@ -6905,6 +7067,219 @@
     <message>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsg</name>
+    <message>
+        <source>5波特率初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KWP List File (*.kwplist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择KWP列表文件（*.kwplist）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线或将对应通道配置为诊断仪模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsgTable</name>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation type="unfinished">发送KWP2000数据</translation>
     </message>
 </context>
 <context>
@@ -8137,6 +8512,128 @@
     </message>
     <message>
         <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KwpFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5波特率初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未应答 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误 </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KwpListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -416,6 +416,16 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
     </message>
+    <message>
+        <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
+        <translation>The temporary data file cannot be created; this channel's data is not recorded: %1</translation>
+    </message>
+    <message>
+        <source>临时数据文件无法创建，标红的通道的数据不会被记录：
+%1</source>
+        <translation>Temporary data files cannot be created; the data of the channels marked red is not recorded:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -1466,6 +1476,65 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>在线固件</source>
         <translation>Online firmware</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBusDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>显示列</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Sent frame colour:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Received frame colour:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error frame colour:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Sent background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Received background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Time stamp format:</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
     </message>
 </context>
 <context>
@@ -3610,6 +3679,41 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>参数设置</source>
         <translation>Parameters</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKWPSetting</name>
+    <message>
+        <source>诊断仪</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>监控器</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External supply</translation>
+    </message>
+    <message>
+        <source>模式选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface supply:</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>发送字节间隔(ms)：</source>
+        <translation>Byte gap (ms):</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response time-out (ms):</translation>
     </message>
 </context>
 <context>
@@ -6468,6 +6572,65 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormKWPView</name>
+    <message>
+        <source>KWP2000视图</source>
+        <translation>KWP2000 View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Received:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Sent:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>Save by time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>Save by count</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative time</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta time</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw time</translation>
+    </message>
+    <message>
+        <source>KWP Data (*.kwpdat);;Any file (*)</source>
+        <translation>KWP Data (*.kwpdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线！</source>
+        <translation>Start the KWP bus first!</translation>
+    </message>
+</context>
+<context>
     <name>FormLINSendLDF</name>
     <message>
         <source>全选</source>
@@ -6945,6 +7108,222 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsg</name>
+    <message>
+        <source>5波特率初始化</source>
+        <translation>5-baud init</translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation>Fast init</translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation>Response</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Message type:</translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>目标地址：</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>源地址：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>服务标识：</source>
+        <translation>Service ID:</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to List</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw Data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation>Service ID</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period(ms)</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List Actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Cyclic</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the messages of the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear all data of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>KWP List File (*.kwplist);;Any file (*)</source>
+        <translation>KWP List File (*.kwplist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择KWP列表文件（*.kwplist）！</source>
+        <translation>Choose a KWP list file (*.kwplist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save List File</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线或将对应通道配置为诊断仪模式！</source>
+        <translation>Start the KWP bus first, or set the channel to tester mode!</translation>
+    </message>
+    <message>
+        <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
+        <translation>The device is gone or the K-line channel is not started; the list send has ended (status %1).</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsgTable</name>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation>Send KWP2000 Data</translation>
     </message>
 </context>
 <context>
@@ -8183,6 +8562,128 @@ File name: </translation>
     <message>
         <source>第%1行：%2</source>
         <translation>line %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>KwpFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式(Hex)</source>
+        <translation>Format(Hex)</translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)</source>
+        <translation>Target(Hex)</translation>
+    </message>
+    <message>
+        <source>源地址(Hex)</source>
+        <translation>Source(Hex)</translation>
+    </message>
+    <message>
+        <source>服务标识(Hex)</source>
+        <translation>Service ID(Hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>5波特率初始化</source>
+        <translation>5-baud init</translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation>Fast init</translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation>Response</translation>
+    </message>
+    <message>
+        <source>错误类型</source>
+        <translation>Wrong type</translation>
+    </message>
+    <message>
+        <source>校验错误 </source>
+        <translation>Checksum error </translation>
+    </message>
+    <message>
+        <source>设备未应答 </source>
+        <translation>No answer </translation>
+    </message>
+    <message>
+        <source>数据格式错误 </source>
+        <translation>Data format error </translation>
+    </message>
+</context>
+<context>
+    <name>KwpListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation>Service ID</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period(ms)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
     </message>
 </context>
 <context>

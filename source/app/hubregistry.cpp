@@ -26,6 +26,10 @@
 #include "dialogsetidmode.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formkwpview.h"
+#include "formsendkwpmsgtable.h"
+#include "dialogkwpsetting.h"
+#include "channelforms.h"
 #include "formlinshowwave.h"
 #include "formlinsendldf.h"
 #include "formlinsendldfchanged.h"
@@ -384,6 +388,9 @@ void registerBuiltInClasses()
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
     setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
     setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
+    setViewFactory(ViewKind::KWP, viewFactory<FormKWPView>());
+    setToolFactory(Tool::SendKWPDataNormal, toolFactoryWithMode<FormSendKWPMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_KWP, DialogKWPSetting::channelForm());
 }
 
 } // namespace Hub

@@ -12,6 +12,8 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<LIN_EX_MSG>>("QList<LIN_EX_MSG>");
     qRegisterMetaType<SENT_MSG>("SENT_MSG");
     qRegisterMetaType<QList<SENT_MSG>>("QList<SENT_MSG>");
+    qRegisterMetaType<KWP_MSG>("KWP_MSG");
+    qRegisterMetaType<QList<KWP_MSG>>("QList<KWP_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
     // The views' gotNewData signals name their channel argument uint8_t.
     qRegisterMetaType<uint8_t>("uint8_t");

@@ -317,17 +317,43 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
         }
         if (!dev)
             continue;
-        m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        RecordFilePair *pair = m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        if (pair && !(pair->all().isWritable() && pair->filtered().isWritable()))
+            m_brokenEntries.insert(entry, pair->all().isWritable() ? pair->filtered().lastError()
+                                                                   : pair->all().lastError());
         // A new pair starts empty, and so do its counts.
         countsOf(createShowTempFileName(entry, false)) = MSG_NUM();
         countsOf(createShowTempFileName(entry, true)) = MSG_NUM();
     }
     box->clear();
     box->addItems(entries);
+    markBrokenEntries();
     const int at = entries.indexOf(current);
     if (at >= 0)
         box->setCurrentIndex(at);
     return entries;
+}
+
+void BusViewController::markBrokenEntries()
+{
+    // An entry whose temporary files could not be created records nothing:
+    // it is shown in red with the reason, and the user is told once.
+    QComboBox *box = m_w.entryBox;
+    QString first;
+    for (int i = 0; i < box->count(); ++i) {
+        const auto it = m_brokenEntries.constFind(box->itemText(i));
+        if (it == m_brokenEntries.constEnd())
+            continue;
+        box->setItemData(i, QColor(Qt::red), Qt::ForegroundRole);
+        box->setItemData(i, tr("临时数据文件无法创建，此通道的数据不会被记录：%1").arg(it.value()), Qt::ToolTipRole);
+        if (first.isEmpty())
+            first = it.value();
+    }
+    if (first.isEmpty() || m_openFailureReported)
+        return;
+    m_openFailureReported = true;
+    Prompter::warning(m_w.view, tr("警告"),
+                      tr("临时数据文件无法创建，标红的通道的数据不会被记录：\n%1").arg(first));
 }
 
 void BusViewController::enableAutoSave(AutoSaveClient *client)

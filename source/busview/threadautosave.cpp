@@ -342,8 +342,14 @@ QString ThreadAutoSave::nextFileName()
     if (!m_setting.FileName.isEmpty())
         base += m_setting.FileName + QLatin1Char('_');
     const QString type = m_setting.FileTypeStr;
-    if (m_setting.FileSuffix != 0)
-        return base + QString::number(m_fileSn++) + type;
+    if (m_setting.FileSuffix != 0) {
+        // The next serial number whose file does not exist: an earlier run's
+        // files are never overwritten.
+        QString name = base + QString::number(m_fileSn++) + type;
+        while (QFileInfo::exists(name))
+            name = base + QString::number(m_fileSn++) + type;
+        return name;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
     QString name = base + stamp + type;
     QStringList made;

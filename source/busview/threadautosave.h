@@ -46,7 +46,8 @@ struct AutoSaveFormat
 // the view's frame lists and hands their records to appendRecords().
 //
 // Files. Named FileDir + "/" + FileName + "_" + a sequence number (counting
-// up from FileSn) or the date and time "yyyyMMdd_hhmmsszzz", + FileTypeStr;
+// up from FileSn, skipping numbers whose file exists) or the date and time
+// "yyyyMMdd_hhmmsszzz", + FileTypeStr;
 // no folder part when FileDir is empty (the working folder), and a missing
 // folder is created. A date-time name that exists already gets "_2", "_3",
 // ... so that fast splits never overwrite a file of this run. A file is

@@ -291,6 +291,25 @@ PODLINK_API int64_t SIF_ReadStartTime(int handle, uint8_t channel);
 PODLINK_API int SIF_StopChannel(int handle, uint8_t channel);
 /* bitrate: bit/s; vbatOut: supply output value. Result: 0 or negative. */
 PODLINK_API int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatOut);
+/* K-line exchanges of a channel started with KWP_InitChannel. Each blocks for
+ * the bus time of the exchange and fills the records it is given: time stamp
+ * (ms from the channel's start), channel in Flags bits 4-6, Flags bit 7 on
+ * what the tester sent, the checksum, and Flags bit 1 when the ECU did not
+ * answer within resTimeOutMs (bit 0: a response with a wrong checksum).
+ * Result: 0, PODLINK_ERR_HANDLE (device gone), PODLINK_ERR_STATE (channel
+ * not a K-line channel), PODLINK_ERR_PARAM, or 1 when the ECU did not answer.
+ * Five-baud initialisation: the address byte msg->TgtAddr at 5 baud, then the
+ * ECU's sync and key bytes (msg gets SId 0x55 and the two key bytes). */
+PODLINK_API int KWP_FiveBaudInit(int handle, uint8_t channel, uint32_t bitrate, KWP_MSG *msg, uint32_t resTimeOutMs);
+/* Fast initialisation: the 25 ms + 25 ms wake-up pattern (msg), the
+ * StartCommunication request built from msg's addresses (result1) and the
+ * ECU's answer (result2). */
+PODLINK_API int KWP_FastInit(int handle, uint8_t channel, uint32_t bitrate, KWP_MSG *result1, KWP_MSG *msg,
+                             KWP_MSG *result2, uint32_t resTimeOutMs);
+/* Sends the request msg (its checksum is computed). */
+PODLINK_API int KWP_SendRequest(int handle, uint8_t channel, KWP_MSG *msg);
+/* Reads the ECU's response to the last request into msg. */
+PODLINK_API int KWP_ReadResponse(int handle, uint8_t channel, KWP_MSG *msg, uint32_t resTimeOutMs);
 /* ELINS on a CAN-port channel: bitrate, masterMode, resEnable (termination), version. Result: 0 or negative. */
 PODLINK_API int ELINS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable, uint8_t version);
 /* timeoutUs: response time-out. Result: 0 or negative. */

@@ -344,6 +344,8 @@ std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
 // The UDS slave on a LIN channel's bus (node_linuds.cpp).
 std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
+// The K-line ECU on a LIN-port channel's bus (node_kwpecu.cpp).
+std::shared_ptr<Node> makeKwpEcu(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 
 // ------------------------------------------------------------------ devices

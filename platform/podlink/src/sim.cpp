@@ -981,10 +981,16 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                 bus->nodes.push_back(linNode);
             }
         }
+    } else if (type == "kwpEcu") {
+        auto c = d->linAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
+        node = makeKwpEcu(c);
+        port = "/LIN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave)");
+                      "linUdsSlave, kwpEcu)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -1,5 +1,5 @@
-// The reader and writer behind the BL* calls of binlog.h. Plain C++17 and
-// zlib; see binlog.h for what a BLF file holds and what the calls promise.
+// The reader and writer behind the BL* calls of binlog.h. Plain C++17,
+// libdeflate and zlib; see binlog.h for what a BLF file holds and what the calls promise.
 #ifndef BINLOG_BLFILE_H
 #define BINLOG_BLFILE_H
 
@@ -30,6 +30,7 @@ public:
 
 std::unique_ptr<ByteSource> openFileSource(const char *path);
 std::unique_ptr<ByteSource> memorySource(const void *data, size_t size);
+std::unique_ptr<ByteSource> streamSource(BLReadFunction read, void *context);
 
 // Milliseconds since 1970-01-01 of a date and time taken as UTC, and back
 // (with the day of the week filled in). Out-of-range fields are not checked.

@@ -60,6 +60,9 @@ public:
     QString CodecName;
     QString Comment;      // the network comment (CM_ "...")
     QString TextEncoding; // what the text was read as: "UTF-8", "GBK" or "Windows-1252"
+    // Where this database is read otherwise than other tools read it
+    // (translated, one line each; the channel dialog shows them).
+    QStringList Notes;
 
     // The encoding of a DBC file's bytes: "UTF-8" when they are valid UTF-8
     // (ASCII included); else "GBK" when every byte above 0x7F forms a GBK

@@ -4,6 +4,7 @@
 #include "dbcdecoder.h"
 #include "dbcstatements.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextCodec>
 
@@ -295,6 +296,31 @@ void DBCParser::run(const QByteArray &data)
     applyAttributeValues();
     applyAttributes();
     applyLongNames();
+    noteDifferences();
+}
+
+void DBCParser::noteDifferences()
+{
+    int openRanges = 0, partial = 0;
+    for (const DBC_MESSAGE &msg : qAsConst(db.Messages)) {
+        bool extended = false;
+        for (const DBC_SIGNAL &s : msg.Signals)
+            extended = extended || !s.MuxSwitchName.isEmpty();
+        for (const DBC_SIGNAL &s : msg.Signals) {
+            if (s.RangeComputed)
+                ++openRanges;
+            if (extended && s.MuxType == 1 && s.MuxSwitchName.isEmpty())
+                ++partial;
+        }
+    }
+    if (openRanges)
+        db.Notes << QCoreApplication::translate("DBCNotes", "%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）")
+                        .arg(openRanges);
+    if (partial)
+        db.Notes << QCoreApplication::translate("DBCNotes", "%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）")
+                        .arg(partial);
+    if (db.TextEncoding != QLatin1String("UTF-8"))
+        db.Notes << QCoreApplication::translate("DBCNotes", "文件不是 UTF-8 编码，按 %1 读取").arg(db.TextEncoding);
 }
 
 bool DBCParser::decode(const QByteArray &bytes, int line, QString &text)
@@ -467,8 +493,10 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2) {
         sig.Min = toReal(parts[0]);
         sig.Max = toReal(parts[1]);
-        if (sig.Min == sig.Max)
+        if (sig.Min == sig.Max) {
             applyDefaultRange(sig);
+            sig.RangeComputed = 1;
+        }
     }
     int collectedFrom = -1;
     int afterUnit = 7; // the receivers follow the unit

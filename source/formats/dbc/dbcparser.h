@@ -50,6 +50,7 @@ private:
     void parseCommentLine(const Tokens &t, int line);
     void parseMuxValueLine(const Tokens &t, int line);
     void applyLongNames();
+    void noteDifferences();
     void parseValueDescLine(const Tokens &t);
     void parseValueTypeLine(const Tokens &t);
     void parseAttrDefLine(const Tokens &t);

@@ -40,6 +40,7 @@ struct DBC_SIGNAL {
     int32_t ValueType = 0;  // 0 integer, 1 IEEE single (low 32 raw bits), 2 IEEE double
     double Min = 0.0;       // physical range
     double Max = 0.0;
+    uint8_t RangeComputed = 0; // the file gave none ([0|0]): Min and Max are the raw range scaled
     double Factor = 1.0;    // physical = Offset + Factor * raw (the IEEE value for float signals)
     double Offset = 0.0;
     QString Unit;

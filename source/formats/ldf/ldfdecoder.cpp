@@ -144,13 +144,14 @@ double toDouble0(const QString &s)
 // A version text "major.minor" as major * 100 + minor, read as text (never
 // through a floating-point number, which made "2.1" 209): "2.1" gives 210,
 // "1.3" 130, "2.2" 220, "2.10" 210 too (a minor of one digit counts in
-// tenths), "2" 200. J2602 and ISO 17987 versions count as 2.0; anything
-// else that is no version gives 0.
-int versionTimes100(const QString &value)
+// tenths), "2" 200. J2602 and ISO 17987 versions count as 2.0 (as a
+// protocol; as a language version they are no number: 0); anything else
+// that is no version gives 0.
+int versionTimes100(const QString &value, bool standardsAre200 = true)
 {
     const QString v = unquoted(value).trimmed();
     if (v.contains(QLatin1String("J2602")) || v.contains(QLatin1String("ISO17987")))
-        return 200;
+        return standardsAre200 ? 200 : 0;
     int i = 0;
     int major = 0;
     while (i < v.size() && v.at(i).isDigit() && i < 4)
@@ -624,7 +625,7 @@ int LDFDecoder::getLanguageVersion() const
         return 0;
     }
     const QString v = keyValue(LdfFileStr, QStringLiteral("LIN_language_version="));
-    return v.isNull() ? 0 : versionTimes100(v);
+    return v.isNull() ? 0 : versionTimes100(v, false);
 }
 
 int LDFDecoder::getBaudrate() const

@@ -358,6 +358,18 @@ struct Reader::Unit : WorkerPool::Job {
     bool end = false;         // no object: the end of the file
     int status = BL_OK;       // what this unit's reading or inflating came to
     ByteBuffer out;           // the bytes of objects it contributes
+    // Ready for the next object, its buffers kept.
+    void reset()
+    {
+        raw.clear();
+        out.clear();
+        payloadAt = 0;
+        complete = true;
+        stated = 0;
+        inflate = submitted = end = false;
+        status = BL_OK;
+        done = false;
+    }
     void run() override
     {
         if (complete && inflateWhole(raw.data() + payloadAt, raw.size() - payloadAt, stated, out)) {
@@ -372,7 +384,14 @@ struct Reader::Unit : WorkerPool::Job {
 
 std::shared_ptr<Reader::Unit> Reader::readUnit()
 {
-    auto unit = std::make_shared<Unit>();
+    std::shared_ptr<Unit> unit;
+    if (!m_spareUnits.empty()) {
+        unit = std::move(m_spareUnits.back());
+        m_spareUnits.pop_back();
+        unit->reset();
+    } else {
+        unit = std::make_shared<Unit>();
+    }
     const auto end = [&](int status) {
         m_sourceDone = true;
         unit->end = true;
@@ -484,6 +503,8 @@ bool Reader::pullTopLevel()
         m_pos = 0;
     }
     m_data.insert(m_data.end(), unit->out.begin(), unit->out.end());
+    if (m_spareUnits.size() < 12)
+        m_spareUnits.push_back(unit);
     if (unit->status != BL_OK) {
         setError(unit->status);
         if (unit->status != BL_ERR_TRUNCATED) {
@@ -845,7 +866,10 @@ bool Writer::writeOldest()
         m_error = BL_ERR_IO;
         return false;
     }
-    return writeContainer(BL_COMPRESSION_ZLIB, job->out.data(), job->out.size(), job->in.size());
+    const bool ok = writeContainer(BL_COMPRESSION_ZLIB, job->out.data(), job->out.size(), job->in.size());
+    job->done = false;
+    m_spareJobs.push_back(job);
+    return ok;
 }
 
 bool Writer::drainJobs()
@@ -864,7 +888,13 @@ bool Writer::emitContainer(size_t n)
     } else {
         if (!m_pool)
             m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(8));
-        auto job = std::make_shared<CompressJob>();
+        std::shared_ptr<CompressJob> job;
+        if (!m_spareJobs.empty()) {
+            job = std::move(m_spareJobs.back());
+            m_spareJobs.pop_back();
+        } else {
+            job = std::make_shared<CompressJob>();
+        }
         job->in.assign(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
         job->level = m_level;
         m_jobs.push_back(job);

@@ -99,6 +99,7 @@ private:
     std::vector<uint8_t> m_data; // decoded object bytes, m_pos the next unread
     size_t m_pos = 0;
     std::deque<std::shared_ptr<Unit>> m_units; // read ahead, in file order
+    std::vector<std::shared_ptr<Unit>> m_spareUnits; // taken units, their buffers kept for the next ones
     std::unique_ptr<WorkerPool> m_pool;
     bool m_sourceDone = false; // no further unit can be read from the source
     bool m_finished = false;   // the end unit was taken
@@ -145,6 +146,10 @@ private:
     struct CompressJob;
     std::unique_ptr<WorkerPool> m_pool;
     std::deque<std::shared_ptr<CompressJob>> m_jobs; // in file order
+    // Written jobs, their buffers kept: a container's buffers are reused,
+    // never freed and mapped again (which costs page faults and, with
+    // helper threads, address-space flushes on every core).
+    std::vector<std::shared_ptr<CompressJob>> m_spareJobs;
 };
 
 } // namespace binlog

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -116,6 +117,9 @@ int main(int argc, char **argv)
         w.close();
     }
     const double writeCpu = cpuSeconds() - cpu;
+    // BENCH_BLF_KEEP=<path>: keep a copy of the file written (for study).
+    if (qEnvironmentVariableIsSet("BENCH_BLF_KEEP"))
+        QFile::copy(ours, qEnvironmentVariable("BENCH_BLF_KEEP"));
     qint64 pyFrames = 0;
     const double pyWriteCpu = python({QStringLiteral("write-blf"), ours, theirs}, &pyFrames);
 

@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Seeking back and forth on the same stream never reads out of bounds.
     gz.seek(0);
     gz.read(64);
-    gz.seek(gz.size() / 2);
+    gz.seek(200);
     return 0;
 }

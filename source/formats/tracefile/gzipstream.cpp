@@ -7,7 +7,7 @@
 #include <cstring>
 
 namespace {
-const int kInBlock = 256 * 1024;
+const int kInBlock = 64 * 1024;
 }
 
 bool isGzipHead(const QByteArray &head)
@@ -57,6 +57,9 @@ bool GzipReadDevice::open(OpenMode mode)
             if (t.size() == 4)
                 m_sizeHint = qint64(quint32(uchar(t[0])) | quint32(uchar(t[1])) << 8 | quint32(uchar(t[2])) << 16
                                     | quint32(uchar(t[3])) << 24);
+            // Deflate expands at most about 1032 times: a trailer that
+            // claims more is no size at all.
+            m_sizeHint = qMin(m_sizeHint, m_source.size() * 1032);
         }
         m_source.seek(at);
     }
@@ -76,7 +79,6 @@ bool GzipReadDevice::restart()
         inflateEnd(&m_z->zs);
     std::memset(&m_z->zs, 0, sizeof m_z->zs);
     m_z->ready = inflateInit2(&m_z->zs, 16 + MAX_WBITS) == Z_OK;
-    m_z->in.clear();
     m_z->consumed = 0;
     m_out = 0;
     m_end = false;
@@ -84,6 +86,17 @@ bool GzipReadDevice::restart()
     if (!m_source.isSequential() && !m_source.seek(0))
         return false;
     return m_z->ready;
+}
+
+bool GzipReadDevice::fillInput()
+{
+    // One input buffer for the whole stream (no allocation per block).
+    if (m_z->in.size() != kInBlock)
+        m_z->in.resize(kInBlock);
+    const qint64 got = m_source.read(m_z->in.data(), kInBlock);
+    m_z->zs.next_in = reinterpret_cast<Bytef *>(m_z->in.data());
+    m_z->zs.avail_in = got > 0 ? uInt(got) : 0;
+    return got > 0;
 }
 
 qint64 GzipReadDevice::sourcePosition() const
@@ -104,8 +117,7 @@ qint64 GzipReadDevice::readData(char *data, qint64 maxSize)
     qint64 produced = 0;
     while (produced < maxSize && !m_end) {
         if (zs.avail_in == 0) {
-            m_z->in = m_source.read(kInBlock);
-            if (m_z->in.isEmpty()) {
+            if (!fillInput()) {
                 // The source ended inside a member.
                 if (zs.total_in > 0 || zs.total_out > 0) {
                     m_error = true;
@@ -114,8 +126,6 @@ qint64 GzipReadDevice::readData(char *data, qint64 maxSize)
                 m_end = true;
                 break;
             }
-            zs.next_in = reinterpret_cast<Bytef *>(m_z->in.data());
-            zs.avail_in = uInt(m_z->in.size());
         }
         const uInt room = uInt(qMin<qint64>(maxSize - produced, 1 << 30));
         zs.next_out = reinterpret_cast<Bytef *>(data + produced);
@@ -127,11 +137,8 @@ qint64 GzipReadDevice::readData(char *data, qint64 maxSize)
         if (ret == Z_STREAM_END) {
             // Another member may follow; anything else (zero padding, a
             // tail of other bytes) ends the data.
-            if (zs.avail_in == 0) {
-                m_z->in = m_source.read(kInBlock);
-                zs.next_in = reinterpret_cast<Bytef *>(m_z->in.data());
-                zs.avail_in = uInt(m_z->in.size());
-            }
+            if (zs.avail_in == 0)
+                fillInput();
             if (zs.avail_in >= 2 && zs.next_in[0] == 0x1F && zs.next_in[1] == 0x8B) {
                 inflateReset(&zs);
                 continue;

@@ -45,6 +45,7 @@ protected:
 
 private:
     bool restart();
+    bool fillInput();
     struct State;
     QIODevice &m_source;
     std::unique_ptr<State> m_z;

@@ -482,6 +482,14 @@
 %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件中没有可显示的报文，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
 </context>
 <context>
     <name>CANDBCViewForm</name>
@@ -717,15 +725,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -850,6 +858,21 @@
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>自动 Y 范围（左/右轴）</translation>
+    </message>
+</context>
+<context>
+    <name>DBCNotes</name>
+    <message>
+        <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 编码，按 %1 读取</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -8873,19 +8896,19 @@
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先启动LIN总线！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</source>
+        <source>添加到发送列表</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>添加到发送列表</source>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist *.gz);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10674,6 +10697,80 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReadNotes</name>
+    <message>
+        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReportText</name>
+    <message>
+        <source>已读取 %1 帧报文（格式：%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法成为有效报文的行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误/状态行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有空闲视图通道的报文 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非报文的行或对象 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未跳过任何报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过：%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1 → %2（%3 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1：未显示（%2 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道映射：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与其他工具的差异：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -38,6 +38,8 @@ public:
     // A writer of the format with the view's current formatter (an
     // immutable snapshot; the writer runs in a worker). Null: no such format.
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
+    // The name of view channel `index` (0-based) in the open summary.
+    virtual QString viewChannelName(int index) const { return QString::number(index + 1); }
 };
 
 // The records a loader delivered (`count` records of Rec's size) as a list.
@@ -62,8 +64,10 @@ QList<Rec> loadedRecordList(const char *records, int count)
 // can cancel; its records take the path of received frames (record files,
 // filter, counters, the view's gotNewData). The view's entry is emptied
 // when the first records arrive, so a file that yields none (wrong format,
-// empty, unreadable) leaves the view as it was. A reading that did not go
-// well is explained in a warning naming the file.
+// empty, unreadable) leaves the view as it was. The reading ends with a
+// message naming the file: the frames read, what was skipped and why, which
+// file channel became which view channel (TraceReportText); a warning when
+// the reading did not go well.
 //
 // Save: the first N records of the shown record file (N: the paused
 // display's count, or all whole records now) are written in a worker

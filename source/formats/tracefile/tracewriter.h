@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class GzipEncoder;
+
 // Writers of trace files, the same for every bus. A writer is used by one
 // thread at a time (the GUI thread or a worker) and works incrementally:
 // open(), append() batches of raw records as many times as needed, flush()
@@ -72,7 +74,9 @@ public:
 
     // Creates the file (truncating it), or with `append` continues it: the
     // head is then written only when the file is empty. False (with
-    // errorString()) when the file cannot be opened.
+    // errorString()) when the file cannot be opened. A name ending in ".gz"
+    // makes a gzip-compressed file (appending adds a gzip member, which
+    // readers take as the continuation).
     virtual bool open(const QString &path, bool append = false);
     // Appends `count` records of the bus's record size.
     virtual bool append(const char *records, int count) = 0;
@@ -87,7 +91,7 @@ public:
     qint64 recordsWritten() const { return m_records; }
 
 protected:
-    TraceWriter() = default;
+    TraceWriter();
     // The head, written by open() into an empty file; the tail, by close().
     virtual void writeHead() {}
     virtual void writeTail() {}
@@ -100,14 +104,17 @@ protected:
             m_error = e;
     }
     bool appending() const { return m_appending; }
+    bool compressed() const { return m_gzip != nullptr; }
 
     QFile m_file;
     QByteArray m_out;
     qint64 m_records = 0;
 
 private:
+    bool writeOut(const QByteArray &bytes);
     QString m_error;
     bool m_appending = false;
+    std::unique_ptr<GzipEncoder> m_gzip;
 };
 
 // Display lists (TXT with CR LF, CSV with LF): UTF-8 with a byte-order mark,
@@ -167,7 +174,7 @@ private:
     int m_recordSize;
 };
 
-// Vector ASC traces, the frame of every bus: UTF-8 with a byte-order mark,
+// Vector ASC traces, the frame of every bus: UTF-8 without a byte-order mark,
 // "date <start>", "base hex timestamps absolute", "Begin TriggerBlock
 // <start>", one line per record (the bus's putRecord), "End TriggerBlock"
 // when the file is closed. The start is the absolute time of the first

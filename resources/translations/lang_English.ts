@@ -418,7 +418,7 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     </message>
     <message>
         <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
-        <translation>The temporary data file cannot be created; this channel's data is not recorded: %1</translation>
+        <translation>The temporary data file cannot be created; this channel&apos;s data is not recorded: %1</translation>
     </message>
     <message>
         <source>临时数据文件无法创建，标红的通道的数据不会被记录：

@@ -16,6 +16,10 @@
 // view's immutable formatter. progressChanged() reports whole percentages,
 // each once; requestStop() ends early, and the writer still writes its
 // tail, so the file stays well-formed with the records written so far.
+// The file replaces one of the same name only when it is complete: a record
+// file that cannot be opened or read to `count`, or a failed write, is
+// reported (succeeded() false, errorString()) and leaves the old file as it
+// was.
 class ThreadExportTrace : public QThread
 {
     Q_OBJECT

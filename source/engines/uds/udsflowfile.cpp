@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -492,21 +493,20 @@ QByteArray serialize(const QList<UDS_BOOT_PARA> &steps)
     return doc.toByteArray(1);
 }
 
-bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path)
+bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug().noquote() << " Read Open false" << path;
+    // Written beside and renamed over the old file: a failed write leaves
+    // the old flow whole.
+    QSaveFile file(path);
+    const QByteArray bytes = serialize(steps);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = serialize(steps);
-    const bool ok = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (ok)
-        qDebug().noquote() << "Save to file success";
-    else
-        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
-    return ok;
+    qDebug().noquote() << "Save to file success";
+    return true;
 }
 
 ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLookup &lookup)
@@ -601,14 +601,20 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
 ReadResult read(const QString &path, const SubServiceLookup &lookup)
 {
     QFile file(path);
+    ReadResult r;
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << " Read Open false" << path;
-        ReadResult r;
         r.status = Status::Unreadable;
         r.error = file.errorString();
         return r;
     }
-    return parse(file.readAll(), path, lookup);
+    if (file.size() > kMaxFlowFileBytes) {
+        qWarning().noquote() << "Flow file too large:" << path << file.size();
+        r.status = Status::Unreadable;
+        r.error = tr("文件过大（%1 字节，上限 %2 字节）").arg(file.size()).arg(kMaxFlowFileBytes);
+        return r;
+    }
+    return parse(file.read(kMaxFlowFileBytes), path, lookup);
 }
 
 QString errorText(const ReadResult &result, const QString &path)

@@ -88,9 +88,17 @@ CurveCsvRecorder::OpenFile *CurveCsvRecorder::openFor(const QString &frameName, 
         delete f;
         m_files.remove(frameName);
     }
-    const QString baseName = uniqueFileName(frameName, m_usedNames);
-    auto file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + baseName + QStringLiteral(".csv"));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // A name whose file exists (an earlier recording's) is skipped: a file is
+    // created only where none is, never truncated.
+    QString baseName;
+    std::unique_ptr<QFile> file;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        baseName = uniqueFileName(frameName, m_usedNames);
+        file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + baseName + QStringLiteral(".csv"));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text) || !file->exists())
+            break; // made, or failed for another reason than an existing file
+    }
+    if (!file->isOpen()) {
         // The name is not used after all; the next row tries again.
         m_usedNames.removeAll(baseName);
         ++m_openFailures;

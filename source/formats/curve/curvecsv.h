@@ -14,10 +14,11 @@
 // accepts the texts of every interface language.
 //
 // Recording (CurveCsvRecorder). start() and stop() close every file and
-// forget their names, so a new recording never appends to an earlier one
-// (a file of the same name is truncated). A frame's file is opened at its
-// first row; its name is the cleaned frame name, made unique within the
-// recording ("A_B", "A_B_2"). A file keeps the column set of its header: a
+// forget their names, so a new recording never appends to an earlier one.
+// A frame's file is created at its first row; its name is the cleaned frame
+// name, made unique within the recording ("A_B", "A_B_2"), and a name whose
+// file exists already (an earlier recording's) is skipped: no file is ever
+// truncated. A file keeps the column set of its header: a
 // row whose signal names differ (a curve added to the message later) closes
 // that file and starts a new one with a new header, so no file holds rows
 // its header does not describe. A file that cannot be created loses its rows

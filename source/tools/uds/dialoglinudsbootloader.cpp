@@ -252,8 +252,11 @@ void DialogLINUDSBootloader::on_ListHaveUpdate()
         addUDSParaToList(step);
     setFlowProblem(QString());
     const QString file = m_flowName->text();
-    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file))
-        qWarning().noquote() << "Flow not written back to" << file;
+    QString error;
+    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file, &error)) {
+        qWarning().noquote() << "Flow not written back to" << file << error;
+        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(file) + QStringLiteral("\n") + error);
+    }
 }
 
 // ------------------------------------------------------------------- run

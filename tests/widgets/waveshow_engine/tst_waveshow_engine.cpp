@@ -298,11 +298,13 @@ void TestWaveshowEngine::recordFirstRowAndNames()
     QCOMPARE(CurveCsvRecorder::uniqueFileName(QStringLiteral(" ? "), used), QStringLiteral("_"));
     QCOMPARE(CurveCsvRecorder::uniqueFileName(QString(), used), QStringLiteral("frame"));
 
-    // A new recording truncates a file of the same name.
+    // A new recording never truncates an earlier one's file: it takes the
+    // next free name.
     rec.start(dir);
     rec.writeRow(QStringLiteral("A/B"), 1.0, {"x", "y"}, v, valid);
     rec.stop();
-    QCOMPARE(readAll(dir + "/A_B.csv").count('\n'), 4);
+    QCOMPARE(readAll(dir + "/A_B.csv"), bytes);
+    QCOMPARE(readAll(dir + "/A_B_3.csv").count('\n'), 4);
 }
 
 void TestWaveshowEngine::recordKeepsHeaderColumns()

@@ -6,6 +6,7 @@
 #include "dialogcanudssettings.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "runningclose.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
@@ -197,6 +198,21 @@ void DialogCANUDSBootloader::saveSettings()
     s.setValue(key("TesterPresentTimeMs"), m_setting.TesterPresentTimeMs);
     s.setValue(key("TimeOutMs"), m_setting.TimeOutMs);
     s.sync();
+}
+
+void DialogCANUDSBootloader::reject()
+{
+    const bool running = m_seriesRunning || m_testerPresentTimer != 0 || (m_worker && m_worker->isRunning());
+    if (running) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return;
+        if (m_worker)
+            m_worker->stopRun();
+        stopTesterPresent();
+        m_seriesRunning = false;
+        ui->pushButtonStart->setText(tr("执行"));
+    }
+    QDialog::reject();
 }
 
 void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)

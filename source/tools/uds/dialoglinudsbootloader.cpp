@@ -8,6 +8,7 @@
 #include "linudswidgets.h"
 #include "linudssettingstore.h"
 #include "prompter.h"
+#include "runningclose.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadlinudsbootloader.h"
@@ -399,6 +400,19 @@ void DialogLINUDSBootloader::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     resizeColumns();
+}
+
+void DialogLINUDSBootloader::reject()
+{
+    if (m_seriesRunning || (m_worker && m_worker->isRunning())) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return;
+        if (m_worker)
+            m_worker->stopRun();
+        m_seriesRunning = false;
+        m_upgrate->setText(tr("执行"));
+    }
+    QDialog::reject();
 }
 
 void DialogLINUDSBootloader::closeEvent(QCloseEvent *event)

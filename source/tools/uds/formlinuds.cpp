@@ -1,4 +1,5 @@
 #include "formlinuds.h"
+#include "threadretire.h"
 
 #include "canudssetting.h"
 #include "filedialogex.h"
@@ -68,7 +69,28 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
 
 FormLINUDS::~FormLINUDS()
 {
+    m_pendingStart = nullptr;
     stopThread();
+    // Told to stop: each ends within its current request.
+    deleteRetired(m_retired);
+}
+
+bool FormLINUDS::isSending() const
+{
+    if (m_thread && m_thread->isRunning())
+        return true;
+    for (ThreadSendUSDLINData *t : m_retired) {
+        if (t->isRunning())
+            return true;
+    }
+    return false;
+}
+
+void FormLINUDS::stopSending()
+{
+    m_pendingStart = nullptr;
+    stopThread();
+    on_dataSendEnd(0, 0, 0);
 }
 
 void FormLINUDS::buildForm()
@@ -430,14 +452,29 @@ void FormLINUDS::stopThread()
 {
     if (!m_thread)
         return;
-    m_thread->stopSend();
-    m_thread->wait();
-    m_thread.reset();
+    ThreadSendUSDLINData *t = m_thread.release();
+    disconnect(t, nullptr, this, nullptr);
+    retireThread(t, m_retired, this);
+    if (!m_retired.contains(t))
+        return;
+    // A send that waits for this one starts when it has ended.
+    connect(t, &QThread::finished, this, [this] {
+        if (m_retired.isEmpty() && m_pendingStart) {
+            const std::function<void()> start = std::move(m_pendingStart);
+            m_pendingStart = nullptr;
+            start();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
 {
     stopThread();
+    if (!m_retired.isEmpty()) {
+        // The channel is still busy with the stopped send: this one follows.
+        m_pendingStart = [this, list, passes] { startThread(list, passes); };
+        return;
+    }
     const bool needsKey = std::any_of(list.begin(), list.end(),
                                       [](const LIN_UDS_MSG &m) { return !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27; });
     if (needsKey && !confirmKeyLibrary()) {

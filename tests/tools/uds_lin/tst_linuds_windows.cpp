@@ -21,6 +21,7 @@
 #include "udssteps.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -60,6 +61,7 @@ private slots:
     void consoleListMovesInMemory();
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
+    void closeWhileRunningAsksAndStops();
     void screenshots();
 
 };
@@ -255,6 +257,53 @@ void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
     const std::vector<uint8_t> mem = udsEcuReadMemory(kSlave, b.start, uint32_t(b.data.size()));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
     QVERIFY(prompter.prompts().size() == 1);
+}
+
+// The LIN programming window and the diagnostic window, closed while they
+// send: "取消" keeps them open and sending, "停止并关闭" stops them, and no
+// request reaches the slave afterwards.
+void TestLinUdsWindows::closeWhileRunningAsksAndStops()
+{
+    ScriptedPrompter prompter;
+    const auto check = [&](QDialog &w, const std::function<bool()> &running) {
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(callCount("LIN_UDS_Request") > 5, 20000);
+        prompter.clear();
+        prompter.enqueue(QMessageBox::Cancel);
+        QVERIFY(!w.close());
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(running());
+        const int before = callCount("LIN_UDS_Request");
+        QTRY_VERIFY(callCount("LIN_UDS_Request") > before + 2);
+        prompter.enqueue(QMessageBox::Yes);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), 10000);
+        const int atStop = callCount("LIN_UDS_Request");
+        QTest::qWait(300);
+        QCOMPARE(callCount("LIN_UDS_Request"), atStop);
+    };
+    {
+        DialogLINUDSBootloader w({device()});
+        w.flowEditor()->UDSBootParaList = {UdsSteps::request("22 F1 90", "62 F1 90")};
+        w.on_ListHaveUpdate();
+        child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(100000);
+        child<QPushButton>(&w, "pushButtonUpgrate")->click();
+        check(w, [&w] { return w.worker() && w.worker()->isRunning(); });
+        QCOMPARE(child<QPushButton>(&w, "pushButtonUpgrate")->text(), QStringLiteral("执行"));
+    }
+    {
+        DialogLINUDS w({device()});
+        FormLINUDS *console = w.console();
+        auto *table = child<QTableWidget>(console, "tableWidgetUDSList");
+        table->setRowCount(0);
+        console->addRowFromV2Fields({"1", "read", "22 F1 90", "0", "0 ", "1"});
+        child<QSpinBox>(console, "spinBoxSendTimes")->setValue(100000);
+        clearCallLog();
+        console->on_pushButtonListSend_clicked();
+        check(w, [console] { return console->isSending(); });
+    }
 }
 
 // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a

@@ -1,4 +1,5 @@
 #include "dialogdevicemanage.h"
+#include "threadbootloader.h"
 #include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
@@ -241,6 +242,14 @@ DialogDeviceManage::~DialogDeviceManage()
         delete thread;
     }
     CorrectionTimestampThreads.clear();
+    // An upgrade is left to finish: an adapter cut off in the middle would
+    // stay in its bootloader.
+    if (firmwareThread) {
+        disconnect(firmwareThread, nullptr, this, nullptr);
+        firmwareThread->wait();
+        delete firmwareThread;
+        firmwareThread = nullptr;
+    }
     if (pScanDeviceThread) {
         pScanDeviceThread->wait();
         delete pScanDeviceThread;
@@ -297,7 +306,8 @@ bool DialogDeviceManage::scanRunning() const
 
 bool DialogDeviceManage::startNewScan(bool network, bool reloadSettings)
 {
-    if (scanRunning())
+    // A scan opens and closes every adapter: not while one is upgraded.
+    if (scanRunning() || firmwareUpdateRunning)
         return false;
     auto *thread = new ThreadScanDevice(DevStateList, nullptr);
     connect(thread, &ThreadScanDevice::ScanDeviceEnded, this, &DialogDeviceManage::on_ScanDeviceEnded);
@@ -584,6 +594,12 @@ void DialogDeviceManage::storeRecord(const DEV_STATE &rec)
 bool DialogDeviceManage::InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent)
 {
     const int h = devState->DevHandle;
+    if (firmwareUpdateRunning && h == firmwareHandle) {
+        qWarning() << "InitDev refused: the adapter's firmware is being upgraded";
+        if (!silent)
+            Prompter::warning(this, tr("警告"), tr("设备正在更新固件，请等待更新结束。"));
+        return false;
+    }
     const bool owner = !busyDevices.contains(h);
     busyDevices.insert(h);
     const bool ok = DeviceService::InitDev(devState, busType, channel, silent, this);

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QTreeWidgetItem;
+class ThreadBootloader;
 class ThreadScanDevice;
 class ThreadCorrectionTimestamp;
 class QProgressDialog;
@@ -147,6 +148,9 @@ public slots:
     // Context-menu entry "升级固件": upgrades the adapter with a chosen image
     // file in the background (dockfirmware.cpp).
     void updateDevFirmware();
+    // An adapter firmware upgrade runs (the adapter is locked meanwhile).
+    bool isFirmwareUpdateRunning() const { return firmwareUpdateRunning; }
+
     // A report of the background firmware upgrade for the progress dialog.
     void on_bootStatus(int DevHandle, QString status, int process, bool state);
 
@@ -156,9 +160,14 @@ private:
     // newer image there (and the offer switched on) the user is asked. At
     // most one upgrade per call. Runs once, on the first list with devices.
     void offerFirmwareUpdates();
-    // Runs ThreadBootloader for the adapter and the file, with its
-    // time-stamp correction paused, until it ends; true after success.
+    // Starts ThreadBootloader for the adapter and the file and returns; the
+    // upgrade ends in firmwareUpdateEnded(). An adapter with started
+    // channels is refused with a message naming them; while the upgrade runs
+    // the adapter is locked (its start buttons, initialisation, recovery and
+    // scans wait) and its time-stamp correction is paused. False: not
+    // started.
     bool runFirmwareUpdate(int DevHandle, const QString &fileName);
+    void firmwareUpdateEnded();
     void showBootProgressDialog();
 
     // Starts a new scan over a copy of DevStateList unless one runs; false
@@ -215,6 +224,9 @@ private:
     QPointer<QProgressDialog> pBootProgressDialog;
     bool firmwareUpdateRunning = false;
     bool firmwareCheckDone = false;
+    ThreadBootloader *firmwareThread = nullptr;
+    int firmwareHandle = 0;
+    ThreadCorrectionTimestamp *pausedCorrection = nullptr;
 };
 
 #endif // DIALOGDEVICEMANAGE_H

@@ -120,6 +120,15 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
         report(tr("打开固件文件失败！"));
         return false;
     }
+    // Checked before anything is read or the adapter is touched: an image
+    // must end inside the application area.
+    const qint64 room = qint64(PODLINK_APP_FLASH_END) - qint64(appStart(handle));
+    if (file.size() > room + qint64(sizeof(FIRMWARE_HEADER))) {
+        qWarning() << "firmware file" << fileName << "of" << file.size() << "bytes exceeds the application area of"
+                   << room << "bytes";
+        report(tr("固件文件过大，超出设备的程序存储区！"));
+        return false;
+    }
     image->bytes = file.readAll();
     file.close();
     image->size = image->bytes.size();
@@ -147,6 +156,10 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
         return false;
     }
     image->start = appStart(handle);
+    if (qint64(image->start) + image->size > qint64(PODLINK_APP_FLASH_END)) {
+        report(tr("固件文件过大，超出设备的程序存储区！"));
+        return false;
+    }
     return true;
 }
 

@@ -94,6 +94,7 @@ private slots:
     void contextMenuUpgradeWithWrongFile();
     void progressReports();
     void upgradeRefusedWhileChannelsRunAndLocksTheAdapter();
+    void oversizedImageRefusedBeforeTheBootloader();
 
 private:
     QTemporaryDir m_dir;
@@ -303,6 +304,35 @@ void TestBootloaderDock::upgradeRefusedWhileChannelsRunAndLocksTheAdapter()
     const podsim::AdapterBootState st = podsim::adapterBootState(kFd);
     QVERIFY(!st.inBootloader);
     QCOMPARE(st.firmwareVersion, 0x01090000u);
+}
+
+// An image that would end beyond the application area is refused before
+// the adapter is switched into its bootloader.
+void TestBootloaderDock::oversizedImageRefusedBeforeTheBootloader()
+{
+    addAdapter(kFd, "PODLCANF");
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    DialogDeviceManage dock({}, nullptr);
+    QTRY_COMPARE(dock.findChild<QTreeWidget *>(QStringLiteral("treeWidget"))->topLevelItemCount(), 1);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    cfg.imageSize = PODLINK_APP_FLASH_END - 0x08020000u; // the digest does not fit any more
+    const auto bytes = podsim::makeFirmwareFile(cfg);
+    const QString big = QDir::currentPath() + QStringLiteral("/KQV0503_firmware_v1.9.0.bin");
+    QFile f(big);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    f.close();
+    ScriptedFileDialog files;
+    files.acceptNext({big});
+    podsim::clearCallLog();
+    pickMenuEntry(dock, 0, QStringLiteral("升级固件"));
+    QTRY_VERIFY(!dock.isFirmwareUpdateRunning());
+    auto *progress = dock.findChild<QProgressDialog *>();
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QStringLiteral("固件文件过大，超出设备的程序存储区！"));
+    QCOMPARE(podsim::callCount("BOOT_JumpTo"), 0);
+    QVERIFY(!podsim::adapterBootState(kFd).inBootloader);
 }
 
 FERRO_TEST_MAIN(TestBootloaderDock)

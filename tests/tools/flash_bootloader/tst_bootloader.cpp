@@ -356,7 +356,13 @@ UpgradeRun runDialogUpgrade(uint32_t handle, const QString &file, bool batch,
     DialogBootloader dialog(list, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(file);
     UpgradeRun r;
-    r.ok = dialog.upgradeOneDevice(int(handle), batch);
+    bool ended = false;
+    dialog.upgradeOneDevice(int(handle), batch, [&](bool ok) {
+        r.ok = ok;
+        ended = true;
+    });
+    for (int i = 0; i < 6000 && !ended; ++i) // the job ends in a callback
+        QTest::qWait(10);
     r.log = logLines(dialog);
     r.prompts = prompter.texts();
     return r;
@@ -653,6 +659,7 @@ void TestBootloader::batchGroupsByTopBits()
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(a), recordOf(other)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(path);
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeAll"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(dialog).join('\n').contains(QStringLiteral("批量升级完成")), 60000);
 
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral("即将依次升级 3 台设备(设备号高3位: 530)，升级过程中请勿断开任何设备。是否继续？")});
@@ -812,6 +819,8 @@ QStringList runSentUpgrade(uint32_t handle, const QString &file)
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(handle)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("lineEditSentFirmwareFile"))->setText(file);
     dialog.on_pushButtonUpgradeSentFirmware_clicked();
+    for (int i = 0; i < 6000 && dialog.isBusy(); ++i) // the job ends in a callback
+        QTest::qWait(10);
     return logLines(dialog);
 }
 

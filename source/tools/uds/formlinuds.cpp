@@ -476,7 +476,10 @@ void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
         return;
     }
     const bool needsKey = std::any_of(list.begin(), list.end(),
-                                      [](const LIN_UDS_MSG &m) { return !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27; });
+                                      [](const LIN_UDS_MSG &m) {
+                                          return m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27
+                                                 && (uint8_t(m.Data.at(1)) & 1) && m.GetResponse;
+                                      });
     if (needsKey && !confirmKeyLibrary()) {
         on_dataSendEnd(0, 0, 0);
         return;

@@ -397,7 +397,8 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
     stopThread();
     const QString keyFile = lineEditUnlockFile->text().trimmed();
     const bool needsKey = std::any_of(list.begin(), list.end(), [](const LIN_UDS_MSG &m) {
-        return m.Selected && !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27;
+        return m.Selected && m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27 && (uint8_t(m.Data.at(1)) & 1)
+               && m.GetResponse;
     });
     if (needsKey && !SeedKeyPrompt::confirmLibrary(this, keyFile)) {
         showSendEnd(0);

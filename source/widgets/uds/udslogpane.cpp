@@ -4,6 +4,7 @@
 #include "prompter.h"
 #include "safefile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>

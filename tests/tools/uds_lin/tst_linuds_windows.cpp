@@ -59,6 +59,7 @@ private slots:
     void settingsDialog();
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
+    void consoleRefusesKeyStepWithoutLibrary();
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
     void closeWhileRunningAsksAndStops();
@@ -200,6 +201,33 @@ void TestLinUdsWindows::consoleListMovesInMemory()
     QCOMPARE(console.tableRows().size(), 1);
     // The stored list holds what the table shows.
     QCOMPARE(LinUdsListFile::load(console.listFilePath()).rows, console.tableRows());
+}
+
+// A seed request whose key the console would compute, without a key
+// library: refused with a message, nothing sent (never a send-key request
+// without its key).
+void TestLinUdsWindows::consoleRefusesKeyStepWithoutLibrary()
+{
+    LIN_UDSSetting s;
+    s.NAD = 0x01;
+    s.TimeOutMs = 300;
+    FormLINUDS console(s);
+    console.setDevChannel(device(), 0);
+    ScriptedPrompter prompter;
+    clearCallLog();
+    child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("27 01"));
+    console.on_pushButtonSend_clicked();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("解锁算法库")));
+    QVERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(callCount("LIN_UDS_Request"), 0);
+    // A plain request needs no library.
+    child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
+    console.on_pushButtonSend_clicked();
+    QTRY_VERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
+    QCOMPARE(callCount("LIN_UDS_Request"), 1);
+    QCOMPARE(prompter.prompts().size(), 1);
 }
 
 void TestLinUdsWindows::programmingWindowRunsSeries()

@@ -3,6 +3,7 @@
 // background upgrade thread with its progress dialog, and the pause of the
 // adapter's time-stamp correction meanwhile.
 #include "dialogdevicemanage.h"
+#include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
 #include "firmwarecatalog.h"

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -82,17 +83,27 @@ QString baseName(const QString &path)
     return path.mid(cut + 1);
 }
 
-// A library or image path: as written when it exists, else beside the flow
-// file when a file of that name lies there, else empty.
+// A library or image path as the flow names it. A relative path counts
+// from the flow file's folder (never from the working folder); a file of
+// the path's name beside the flow also serves (flows moved with their
+// files). A path that names no file is kept as resolved, so that the step
+// can name the file it misses.
 QString lookUpPath(const QString &written, const QString &flowFile)
 {
-    if (!written.isEmpty() && QFileInfo(written).isFile())
-        return written;
-    const QString name = baseName(written);
-    if (name.isEmpty())
+    if (written.isEmpty())
         return QString();
-    const QString beside = QFileInfo(flowFile).absolutePath() + QLatin1Char('/') + name;
-    return QFileInfo(beside).isFile() ? beside : QString();
+    const QString folder = QFileInfo(flowFile).absolutePath();
+    const bool relative = QFileInfo(written).isRelative() && !written.contains(QLatin1Char('\\'));
+    const QString resolved = relative ? QDir::cleanPath(folder + QLatin1Char('/') + written) : written;
+    if (QFileInfo(resolved).isFile())
+        return resolved;
+    const QString name = baseName(written);
+    if (!name.isEmpty()) {
+        const QString beside = folder + QLatin1Char('/') + name;
+        if (QFileInfo(beside).isFile())
+            return beside;
+    }
+    return resolved;
 }
 
 CrcModel tableModel(const QString &name)

@@ -247,7 +247,7 @@ void TestUdsLinFlash::securityAccess()
     sec.GenerateKeyFile = m_dir.filePath(QStringLiteral("none.so"));
     r = run({request("10 03"), sec, request("10 01")});
     QCOMPARE(r.size(), 2);
-    QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在"));
+    QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在：") + sec.GenerateKeyFile);
 }
 
 void TestUdsLinFlash::linkControl()

@@ -205,7 +205,10 @@ void DialogCANBootloader::updateFirmware()
     const NodeImage::Error error = NodeImage::load(path, ui->comboBoxMemSize->currentIndex() + 1, binStart, &blocks, &problem);
     if (error != NodeImage::Error::None) {
         qWarning() << "firmware image" << path << ":" << problem;
-        Prompter::warning(this, tr("警告"), kind == NodeImage::Kind::Bin ? tr("打开文件失败！") : tr("读取固件文件失败！"),
+        Prompter::warning(this, tr("警告"),
+                          error == NodeImage::Error::TooLarge
+                              ? tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20)
+                              : kind == NodeImage::Kind::Bin ? tr("打开文件失败！") : tr("读取固件文件失败！"),
                           QMessageBox::Ok);
         return;
     }

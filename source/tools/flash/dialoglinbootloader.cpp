@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -158,6 +159,12 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
 {
     const QString working = workingFileName();
     QFile::remove(working);
+    if (QFileInfo(path).size() > NodeImage::MaxFileBytes) {
+        qWarning() << "firmware image" << path << "too large:" << QFileInfo(path).size();
+        Prompter::warning(this, tr("警告"), tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20),
+                          QMessageBox::Ok);
+        return false;
+    }
     if (NodeImage::kindOf(path) != NodeImage::Kind::Bin) {
         QVector<NodeBootEngine::Block> blocks;
         QString problem;

@@ -342,6 +342,14 @@ void FormLINUDS::openListFile(const QString &path)
     const LinUdsListFile::Content c = LinUdsListFile::load(path);
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
+    if (c.status == LinUdsListFile::Status::TooLarge) {
+        qWarning().noquote() << "LIN UDS list too large:" << path;
+        Prompter::warning(this, tr("警告"),
+                          tr("文件过大（超过 %1 MB），不是列表文件：%2")
+                              .arg(LinUdsListFile::MaxFileBytes >> 20)
+                              .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     m_table->setRowCount(0);
     for (const QStringList &row : c.rows) {
         if (c.version == 1)

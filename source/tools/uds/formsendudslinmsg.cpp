@@ -600,6 +600,14 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
     const LinUdsListFile::Content c = LinUdsListFile::load(path);
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
+    if (c.status == LinUdsListFile::Status::TooLarge) {
+        qWarning().noquote() << "LIN UDS list too large:" << path;
+        Prompter::warning(this, tr("警告"),
+                          tr("文件过大（超过 %1 MB），不是列表文件：%2")
+                              .arg(LinUdsListFile::MaxFileBytes >> 20)
+                              .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     if (c.status != LinUdsListFile::Status::Ok || c.version != 1) {
         Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
         return;

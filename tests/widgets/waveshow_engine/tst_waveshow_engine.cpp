@@ -370,6 +370,21 @@ void TestWaveshowEngine::readFilesAndErrors()
     QCOMPARE(d.extraColumnRows, 1);
     QCOMPARE(d.values.at(0), QVector<double>({1, 2}));
 
+    // An empty title keeps its column: the next column keeps its own data.
+    d = readText("消息帧名称,M\n起始时间,x\n相对时间(s),a,,c,\n0,1,2,3\n");
+    QCOMPARE(d.signalNames, QStringList({"a", "#2", "c"}));
+    QCOMPARE(d.values.at(2), QVector<double>{3});
+    QCOMPARE(d.values.at(1), QVector<double>{2});
+
+    // Too many columns: refused before any row is read.
+    QByteArray wide = "消息帧名称,M\n起始时间,x\n相对时间(s)";
+    for (int i = 0; i < 5000; ++i)
+        wide += ",s" + QByteArray::number(i);
+    d = readText(wide + "\n0,1\n");
+    QCOMPARE(d.error, CurveCsvData::TooManyColumns);
+    QCOMPARE(d.columnCount, 5000);
+    QVERIFY(d.signalNames.isEmpty());
+
     QCOMPARE(readText("time,a,b\n0,1,2\n").error, CurveCsvData::BadFormat);
     QCOMPARE(readText("消息帧名称\n").error, CurveCsvData::BadFormat);
     QCOMPARE(readText(QByteArray()).error, CurveCsvData::BadFormat);

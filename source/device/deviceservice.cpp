@@ -136,8 +136,10 @@ bool connectForInit(DEV_STATE &d)
         d.DevOpened = deviceOk(DEV_ReconnectUsb(d.DevHandle)) ? 1 : 0;
         if (d.DevOpened)
             break;
+        // No event loop runs here: the dock waits for a device that is not
+        // open in a worker before it starts it, so this normally succeeds at
+        // once.
         tb.sleep(tb.timings.pollIntervalMs);
-        QCoreApplication::processEvents();
         if (tb.now() - start >= tb.timings.initReconnectWindowMs)
             break;
     }

@@ -242,6 +242,10 @@ DialogDeviceManage::~DialogDeviceManage()
         delete thread;
     }
     CorrectionTimestampThreads.clear();
+    // A reconnect wait is cut short.
+    reconnectStop->store(true);
+    delete reconnectJob;
+    reconnectJob = nullptr;
     // An upgrade is left to finish: an adapter cut off in the middle would
     // stay in its bootloader.
     if (firmwareThread) {
@@ -737,6 +741,12 @@ void DialogDeviceManage::startOrStopButton_clicked()
     }
 
     if (start) {
+        if (!r.DevOpened && !r.VirtualDevice) {
+            // A device that is not open is waited for in a worker first;
+            // meanwhile it is busy (its buttons wait) and the dock goes on.
+            reconnectThenStart(h, kind, c);
+            return;
+        }
         // The button may be gone once the dialogs have run: it is not
         // touched again.
         startFromButton(h, kind, c);
@@ -805,6 +815,31 @@ void DialogDeviceManage::finishButtonClick(DEV_STATE &r)
     }
     storeRecord(r);
     emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
+{
+    if (reconnectJob->isRunning())
+        return;
+    busyDevices.insert(DevHandle);
+    auto answered = std::make_shared<bool>(false);
+    auto stop = reconnectStop;
+    const int window = DeviceService::timings().initReconnectWindowMs;
+    reconnectJob->start(
+        [DevHandle, window, answered, stop] {
+            *answered = DeviceService::RetryConnectDev(DevHandle, window, [stop] { return stop->load(); });
+        },
+        [this, DevHandle, kind, c, answered] {
+            releaseDevice(DevHandle);
+            if (!*answered) {
+                qWarning() << "device" << Qt::hex << static_cast<uint32_t>(DevHandle) << "did not answer";
+                Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
+                return;
+            }
+            // The device answers: the start opens it at its first attempt.
+            if (findRecord(DevHandle))
+                startFromButton(DevHandle, kind, c);
+        });
 }
 
 void DialogDeviceManage::releaseDevice(int DevHandle)

@@ -2,6 +2,7 @@
 #define DIALOGDEVICEMANAGE_H
 
 #include "devstate.h"
+#include "workerrun.h"
 
 #include <QDialog>
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 
 class QTreeWidgetItem;
@@ -190,6 +192,9 @@ private:
     // to DevStateList by handle after each wait and keep the device busy
     // until they end.
     void startFromButton(int DevHandle, RowKind kind, int c);
+    // Waits in a worker until a device that is not open answers, then starts
+    // as the button asked; "打开设备失败！" when it does not answer in time.
+    void reconnectThenStart(int DevHandle, RowKind kind, int c);
     PortStart startPort(DEV_STATE &r, bool canPort, int channel);
     // Gives r the buttons of the device's current tree rows, or none when
     // the device is no longer listed (false then).
@@ -225,6 +230,8 @@ private:
     bool firmwareUpdateRunning = false;
     bool firmwareCheckDone = false;
     ThreadBootloader *firmwareThread = nullptr;
+    WorkerJob *reconnectJob = new WorkerJob(this);
+    std::shared_ptr<std::atomic<bool>> reconnectStop = std::make_shared<std::atomic<bool>>(false);
     int firmwareHandle = 0;
     ThreadCorrectionTimestamp *pausedCorrection = nullptr;
 };

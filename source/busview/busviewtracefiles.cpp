@@ -36,7 +36,7 @@ BusViewTraceFiles::~BusViewTraceFiles()
     }
     if (m_save) {
         disconnect(m_save.get(), nullptr, this, nullptr);
-        m_save->requestStop();
+        m_save->abandon();
     }
     m_load.reset();
     m_save.reset();

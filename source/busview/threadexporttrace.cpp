@@ -57,8 +57,8 @@ void ThreadExportTrace::run()
             emit progressChanged(percent);
         }
     }
-    if (!ok) {
-        m_error = m_writer->errorString();
+    if (!ok || m_discard.load()) {
+        m_error = ok ? QStringLiteral("abandoned") : m_writer->errorString();
         m_writer->discard();
         return;
     }

@@ -100,6 +100,7 @@ private slots:
     void pythonCanTraceOpens();
     void exportStopsWithItsTail();
     void exportOfUnreadableSourceFails();
+    void closingTheViewWhileOpeningOrSaving();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -402,6 +403,43 @@ void TestCanViewTrace::exportOfUnreadableSourceFails()
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));
     QVERIFY(!QFile::exists(path("view.asc")));
+}
+
+// Opening and saving run in a worker: the view's open and save actions
+// wait meanwhile, and a view closed in the middle stops the worker (no
+// crash, no use of the gone view, no half file under the save's name).
+void TestCanViewTrace::closingTheViewWhileOpeningOrSaving()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    {
+        CANViewForm source({device(true)}, 1);
+        for (int i = 0; i < 20; ++i)
+            source.on_gotNewData(kHandle, 0, traffic(10000));
+        dialogs.acceptNext({path("big.cdat")}, filterFor("big.cdat"));
+        source.ActSaveData_triggered();
+        WAIT_TRACE_IDLE(source);
+    }
+    for (int round = 0; round < 2; ++round) {
+        auto *view = new CANViewForm({device(true)}, 2);
+        if (round == 0) {
+            dialogs.acceptNext({path("big.cdat")});
+            view->ActOpenData_triggered();
+        } else {
+            for (int i = 0; i < 20; ++i)
+                view->on_gotNewData(kHandle, 0, traffic(10000));
+            dialogs.acceptNext({path("big.txt")}, filterFor("big.txt"));
+            view->ActSaveData_triggered();
+        }
+        auto *files = view->findChild<BusViewTraceFiles *>();
+        QVERIFY(files->isBusy());
+        QVERIFY(!view->controller()->openAction()->isEnabled());
+        QVERIFY(!view->controller()->saveAction()->isEnabled());
+        QTest::qWait(20);
+        delete view;
+    }
+    QVERIFY(!QFile::exists(path("big.txt")));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
 FERRO_TEST_MAIN(TestCanViewTrace)

@@ -138,6 +138,7 @@ private slots:
     void upgradeReconnectTimeout();
     void upgradeBoundedBootJumps();
     void upgradeAdapterVanishesWhileWriting();
+    void closingDuringAnUpgrade();
 
     void threadProgress();
     void threadAlreadyInBootloaderAndWrongModel();
@@ -719,6 +720,33 @@ void TestBootloader::dialogInformationAndErase()
     dialog.findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral(
                                    "网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！")});
+}
+
+// The upgrade runs in a worker: the dialog cannot be closed meanwhile, and
+// a dialog deleted in the middle (the program ends) lets the upgrade finish,
+// so the adapter is not left in its bootloader.
+void TestBootloader::closingDuringAnUpgrade()
+{
+    addAdapter(kFd, 0x01080001);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    cfg.version = 0x01090002;
+    cfg.imageSize = 200000;
+    const QString path = makeImageFile(m_base, cfg);
+    ScriptedPrompter prompter(QMessageBox::No);
+    auto *dialog = new DialogBootloader(QList<DEV_STATE>{recordOf(kFd)}, nullptr);
+    dialog->show();
+    dialog->findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(path);
+    bool ended = false;
+    dialog->upgradeOneDevice(int(kFd), false, [&](bool) { ended = true; });
+    QVERIFY(dialog->isBusy());
+    QVERIFY(!dialog->close());
+    QVERIFY(dialog->isVisible());
+    delete dialog;
+    QVERIFY(!ended); // the gone dialog hears nothing
+    const podsim::AdapterBootState st = podsim::adapterBootState(kFd);
+    QVERIFY(!st.inBootloader);
+    QCOMPARE(st.firmwareVersion, 0x01090002u);
 }
 
 // ------------------------------------------------------------------- SENT

@@ -203,6 +203,7 @@ private slots:
     void linWindowRefusals();
     void downloadReportsEveryNode_data();
     void downloadReportsEveryNode();
+    void closingTheWindowDuringADownload();
 
 private:
     QTemporaryDir m_dir;
@@ -1048,6 +1049,46 @@ void TestNodeBoot::downloadReportsEveryNode()
         NodeBootEngine::download(nodes, {{0, 1}, {1, 2}}, 2, {block}, o, hooks);
     QCOMPARE(int(got), outcome);
     QCOMPARE(cells, states);
+}
+
+// Closing the window while a download runs cancels the download: the
+// window closes once the worker has ended, the node is reported erased but
+// not programmed, and a window deleted in the middle (the program ends)
+// stops its worker first.
+void TestNodeBoot::closingTheWindowDuringADownload()
+{
+    addAdapter(kFd, "PODLCANF");
+    const DEV_STATE dev = startCan(kFd, true);
+    const std::string a = addNode(podsim::BusKind::Can, kFd, 3, 256, 0);
+    ScriptedPrompter prompter;
+    Prompts prompts;
+    prompts.startAddr = QStringLiteral("00000000");
+    prompts.nodeAddr = 3;
+    const QString path = m_dir.path() + QStringLiteral("/long.bin");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pattern(60000));
+    f.close();
+    for (int round = 0; round < 2; ++round) {
+        auto *window = new DialogCANBootloader({dev}, nullptr);
+        window->show();
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonAddNode"))->click();
+        window->findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
+        auto *table = window->findChild<QTableWidget *>(QStringLiteral("nodeListTableWidget"));
+        window->findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+        QVERIFY(window->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::bootNodeState(a).bytesWritten > 0, 30000);
+        if (round == 0) {
+            QVERIFY(!window->close()); // refused while the worker stops
+            QVERIFY(window->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
+            QVERIFY(!window->isBusy());
+            QCOMPARE(column(table, 4).at(0), QStringLiteral("固件已擦除，未写入新固件！"));
+        }
+        delete window;
+        QVERIFY(podsim::bootNodeState(a).bytesWritten < 60000);
+        QVERIFY(podsim::bootNodeState(a).bootMode);
+    }
 }
 
 FERRO_TEST_MAIN(TestNodeBoot)

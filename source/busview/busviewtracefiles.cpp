@@ -40,10 +40,18 @@ BusViewTraceFiles::~BusViewTraceFiles()
     }
     m_load.reset();
     m_save.reset();
-    delete m_progress;
+    delete m_progress.data(); // null when it went with the view
 }
 
-void BusViewTraceFiles::startWork(QThread *thread, const QString &label, std::function<void()> cancel)
+void BusViewTraceFiles::cancelWork()
+{
+    if (m_load)
+        m_load->requestStop();
+    if (m_save)
+        m_save->requestStop();
+}
+
+void BusViewTraceFiles::startWork(QThread *thread, const QString &label)
 {
     m_view->openAction()->setEnabled(false);
     m_view->saveAction()->setEnabled(false);
@@ -53,7 +61,7 @@ void BusViewTraceFiles::startWork(QThread *thread, const QString &label, std::fu
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
     m_progress->setValue(0);
-    connect(m_progress, &QProgressDialog::canceled, this, [cancel] { cancel(); });
+    connect(m_progress, &QProgressDialog::canceled, this, &BusViewTraceFiles::cancelWork);
     connect(thread, SIGNAL(progressChanged(int)), m_progress, SLOT(setValue(int)));
     m_progress->show();
     thread->start();
@@ -62,6 +70,7 @@ void BusViewTraceFiles::startWork(QThread *thread, const QString &label, std::fu
 void BusViewTraceFiles::endWork()
 {
     if (m_progress) {
+        disconnect(m_progress, nullptr, this, nullptr); // closing it emits canceled()
         m_progress->close();
         m_progress->deleteLater();
         m_progress = nullptr;
@@ -102,8 +111,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
     m_load = std::make_unique<ThreadLoadTrace>(m_client->traceLoader(fileName, device), m_bus->recordSizeFor(device));
     connect(m_load.get(), &ThreadLoadTrace::batchesReady, this, &BusViewTraceFiles::takeLoaded, Qt::QueuedConnection);
     connect(m_load.get(), &QThread::finished, this, &BusViewTraceFiles::loadFinished, Qt::QueuedConnection);
-    ThreadLoadTrace *thread = m_load.get();
-    startWork(thread, tr("正在打开文件..."), [thread] { thread->requestStop(); });
+    startWork(m_load.get(), tr("正在打开文件..."));
 }
 
 void BusViewTraceFiles::takeLoaded()
@@ -186,8 +194,7 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     m_save = std::make_unique<ThreadExportTrace>(model->recordFileName(), m_bus->recordSizeFor(device), count,
                                                  std::move(writer), fileName);
     connect(m_save.get(), &QThread::finished, this, &BusViewTraceFiles::saveFinished, Qt::QueuedConnection);
-    ThreadExportTrace *thread = m_save.get();
-    startWork(thread, tr("正在保存文件..."), [thread] { thread->requestStop(); });
+    startWork(m_save.get(), tr("正在保存文件..."));
 }
 
 void BusViewTraceFiles::saveFinished()

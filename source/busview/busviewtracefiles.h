@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstring>
@@ -99,7 +100,8 @@ public slots:
     void ActSaveData_triggered();
 
 private:
-    void startWork(QThread *thread, const QString &label, std::function<void()> cancel);
+    void startWork(QThread *thread, const QString &label);
+    void cancelWork();
     void endWork();
     void takeLoaded();
     void loadFinished();
@@ -110,7 +112,7 @@ private:
     TraceFileClient *m_client;
     QWidget *m_parent;
 
-    QProgressDialog *m_progress = nullptr;
+    QPointer<QProgressDialog> m_progress;
     std::unique_ptr<ThreadLoadTrace> m_load;
     std::unique_ptr<ThreadExportTrace> m_save;
     // The open under way.

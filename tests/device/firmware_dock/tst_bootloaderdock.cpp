@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTreeWidget>

@@ -16,6 +16,7 @@
 #include "simlinudsslave.h"
 #include "namedchild.h"
 #include "testenv.h"
+#include "threadlinudsbootloader.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
 #include "udssteps.h"

@@ -314,8 +314,9 @@ void TestUdsFlash::securityAccess_data()
     QTest::newRow("-1000 falls back to ZEVKey") << QStringLiteral(FERRO_TEST_SEEDKEY_DECLINES) << "" << 1 << "成功";
     QTest::newRow("GenerateKeyExOpt with its options") << QStringLiteral(FERRO_TEST_SEEDKEY_OPT) << "FERR" << 1
                                                        << "成功";
+    // Wrong options make no key: no send-key request goes out without one.
     QTest::newRow("GenerateKeyExOpt, wrong options") << QStringLiteral(FERRO_TEST_SEEDKEY_OPT) << "x" << 0
-                                                     << "安全访问响应错误[7F 27 35]";
+                                                     << "解锁文件没有计算出密钥";
 }
 
 void TestUdsFlash::securityAccess()

@@ -305,7 +305,8 @@ void TestUdsLinFlash::badImageStopsTheFlow()
     QCOMPARE(r.last().status, 0);
     QVERIFY(r.last().text.startsWith(QStringLiteral("文件读取错误[")));
     r = run({request("10 03"), downloadStep(m_dir.filePath(QStringLiteral("none.hex"))), request("10 01")});
-    QCOMPARE(r.last().text, QStringLiteral("文件读取错误"));
+    // The missing file is named.
+    QCOMPARE(r.last().text, QStringLiteral("文件读取错误：") + m_dir.filePath(QStringLiteral("none.hex")));
     QCOMPARE(r.size(), 2);
 }
 

@@ -1057,6 +1057,12 @@ void TestNodeBoot::downloadReportsEveryNode()
 // stops its worker first.
 void TestNodeBoot::closingTheWindowDuringADownload()
 {
+    {
+        // The window's identifiers as a fresh installation has them.
+        auto settings = openSettings();
+        settings->remove(QStringLiteral("CANBootloader"));
+        settings->sync();
+    }
     addAdapter(kFd, "PODLCANF");
     const DEV_STATE dev = startCan(kFd, true);
     const std::string a = addNode(podsim::BusKind::Can, kFd, 3, 256, 0);

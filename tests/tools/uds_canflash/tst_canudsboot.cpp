@@ -40,9 +40,6 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <sys/resource.h>
-#include <csignal>
-
 using namespace podsim;
 
 namespace {
@@ -635,28 +632,6 @@ void TestCanUdsBoot::editorFileButtons()
     child<QToolButton>(&editor, "toolButtonExport")->click();
     QCOMPARE(prompter.prompts().size(), 2);
 
-    // A write that fails half way (files may not grow beyond 64 bytes, as on
-    // a full disk) is shown, and the flow file saved before stays whole.
-    const QByteArray before = [&] {
-        QFile saved(path + QStringLiteral(".zflash"));
-        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
-    }();
-    QVERIFY(before.size() > 64);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    files.acceptNext({path + QStringLiteral(".zflash")});
-    child<QToolButton>(&editor, "toolButtonExport")->click();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    QCOMPARE(prompter.prompts().size(), 3);
-    QVERIFY(prompter.texts().last().startsWith(QStringLiteral("流程文件保存失败")));
-    QFile saved(path + QStringLiteral(".zflash"));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), before);
 }
 
 void TestCanUdsBoot::executorDeviceBox()

@@ -319,7 +319,12 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
         w.on_ListHaveUpdate();
         child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(100000);
         child<QPushButton>(&w, "pushButtonUpgrate")->click();
-        check(w, [&w] { return w.worker() && w.worker()->isRunning(); });
+        auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
+        // The series runs while its button reads "停止" (between two runs no
+        // worker runs); it has ended when neither holds.
+        check(w, [&w, run] {
+            return run->text() == QStringLiteral("停止") || (w.worker() && w.worker()->isRunning());
+        });
         QCOMPARE(child<QPushButton>(&w, "pushButtonUpgrate")->text(), QStringLiteral("执行"));
     }
     {

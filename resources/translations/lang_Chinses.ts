@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -1811,6 +1815,10 @@
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANChSetting</name>
@@ -2827,6 +2835,14 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -3026,6 +3042,27 @@
     </message>
     <message>
         <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3250,6 +3287,18 @@
     <message>
         <source>不再提示</source>
         <translation type="unfinished">不再提示</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3864,6 +3913,10 @@
     </message>
     <message>
         <source>固件文件中没有数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4548,6 +4601,10 @@
         <source>UDS服务</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>UDS诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -4712,6 +4769,14 @@
     </message>
     <message>
         <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级刷写</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7091,6 +7156,10 @@
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSendKWPMsg</name>
@@ -8176,6 +8245,10 @@
         <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -8474,6 +8547,18 @@
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>第%1列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -8535,6 +8620,10 @@
     </message>
     <message>
         <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8870,6 +8959,10 @@
     </message>
     <message>
         <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9709,11 +9802,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
+        <source>固件更新成功！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件更新成功！</source>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10048,6 +10149,32 @@
     </message>
 </context>
 <context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
     <name>ScanDevRangeDialog</name>
     <message>
         <source>Scan Node</source>
@@ -10108,6 +10235,16 @@
     <message>
         <source>获取库加密函数失败！要求函数原型为：
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10401,6 +10538,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>不支持的文件类型：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -10414,6 +10555,28 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10546,6 +10709,18 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送成功</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10609,10 +10784,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>响应错误[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -10697,6 +10868,26 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10790,6 +10981,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>流程文件%1格式错误：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

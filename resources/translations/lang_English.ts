@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation>Firmware upgraded!</translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation>The firmware file is too large: it would end beyond the adapter&apos;s program area!</translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -1840,6 +1844,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
         <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
     </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANChSetting</name>
@@ -2860,6 +2868,14 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -3060,6 +3076,28 @@ File name: </translation>
     <message>
         <source>数据文件解析完毕！</source>
         <translation>All data files have been decoded!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation>{%1} was not converted: %2</translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation>{%1}: %2 frames converted, but the file has a problem: %3</translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation>Conversion cancelled.</translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
+        <translation>These files were not converted:
+%1</translation>
     </message>
 </context>
 <context>
@@ -3283,6 +3321,18 @@ File name: </translation>
     <message>
         <source>不再提示</source>
         <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation>The device&apos;s firmware is being upgraded; please wait until the upgrade has ended.</translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation>the device is being initialised</translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation>Device %1 is in use (%2). Stop it before upgrading its firmware.</translation>
     </message>
 </context>
 <context>
@@ -3899,6 +3949,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>固件文件中没有数据！</source>
         <translation>The firmware file holds no data!</translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
 </context>
 <context>
@@ -4584,6 +4638,10 @@ File name: </translation>
         <source>UDS服务</source>
         <translation>UDS Services</translation>
     </message>
+    <message>
+        <source>UDS诊断</source>
+        <translation>The UDS diagnostics</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -4749,6 +4807,14 @@ File name: </translation>
     <message>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
     </message>
 </context>
 <context>
@@ -7132,6 +7198,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
 </context>
 <context>
     <name>FormSendKWPMsg</name>
@@ -8225,6 +8295,10 @@ File name: </translation>
         <source>保存列表文件</source>
         <translation>Save list file</translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -8523,6 +8597,18 @@ File name: </translation>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
     </message>
+    <message>
+        <source>第%1列</source>
+        <translation>Column %1</translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation>The file is too large (more than %1 MB) to import.</translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation>The file has %1 data columns, more than the %2 curves a curve window shows; it is not imported.</translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -8585,6 +8671,10 @@ File name: </translation>
     <message>
         <source>第%1行：%2</source>
         <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>the file is too large</translation>
     </message>
 </context>
 <context>
@@ -8920,6 +9010,10 @@ File name: </translation>
     <message>
         <source>原始数据(Hex)</source>
         <translation>Raw data (Hex)</translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Error writing the file!</translation>
     </message>
 </context>
 <context>
@@ -9764,12 +9858,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Sending the start command failed!</translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
-        <translation>The firmware did not start!</translation>
-    </message>
-    <message>
         <source>固件更新成功！</source>
         <translation>Firmware updated!</translation>
+    </message>
+    <message>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation>Firmware erased, new firmware not written!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation>Firmware written, but the node does not answer!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
+        <translation>Firmware written, but the node is still in boot mode!</translation>
     </message>
 </context>
 <context>
@@ -10107,6 +10209,32 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation>The data written so far is kept in: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation>%1 is running. Closing the window stops it.</translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation>Stop and close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ScanDevRangeDialog</name>
     <message>
         <source>Scan Node</source>
@@ -10174,6 +10302,18 @@ A key library is code that runs inside this program; load only files from a sour
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation>The library has no key function. The expected prototype is:
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation>Security access needs a key library to compute the key, but none is set. Choose the key library in the settings first; nothing is sent this time.</translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
+        <translation>The key library cannot be found:
+%1
+Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
@@ -10474,6 +10614,10 @@ Changed settings cannot be saved.</translation>
         <source>不支持的文件类型：%1</source>
         <translation>Unsupported file type: %1</translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>the file exists already</translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -10488,6 +10632,28 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>the file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation>The view&apos;s record file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
+        <translation>Only %1 of the view&apos;s %2 frames could be read from its record file.</translation>
     </message>
 </context>
 <context>
@@ -10619,6 +10785,18 @@ Changed settings cannot be saved.</translation>
         <source>发送成功</source>
         <translation>Sent</translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation>The security unlock file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation>File read error: %1</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10683,10 +10861,6 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>响应错误[%1]</source>
         <translation>Response error [%1]</translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
-        <translation>File error</translation>
     </message>
     <message>
         <source>获取函数错误</source>
@@ -10771,6 +10945,26 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>发送成功</source>
         <translation>Sent</translation>
+    </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation>No key library set</translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation>Key library not found: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation>No program file set</translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation>Program file not found: %1</translation>
     </message>
 </context>
 <context>
@@ -10864,6 +11058,10 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>流程文件%1格式错误：%2</source>
         <translation>The flow file %1 is malformed: %2</translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
+        <translation>the file is too large (%1 bytes, at most %2 bytes)</translation>
     </message>
 </context>
 <context>

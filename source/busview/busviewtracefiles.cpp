@@ -114,9 +114,14 @@ void BusViewTraceFiles::ActOpenData_triggered()
         Prompter::warning(m_parent, tr("警告"), QStringLiteral("%1\n\n%2").arg(fileName, problem));
 }
 
+QString TraceFileClient::traceSaveTitle() const
+{
+    return BusViewTraceFiles::tr("Save File");
+}
+
 void BusViewTraceFiles::ActSaveData_triggered()
 {
-    FileDialogEx dialog(m_parent, tr("Save File"), QString(), m_client->traceSaveFilter());
+    FileDialogEx dialog(m_parent, m_client->traceSaveTitle(), QString(), m_client->traceSaveFilter());
     saveTo(dialog.getSaveFileName());
 }
 
@@ -128,13 +133,15 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     // A paused display saves what it shows; otherwise every whole record now.
     const qint64 count = m_view->isPaused() ? m_view->mapper()->maximum() : qint64(model->recordCount());
     const DEV_STATE device = m_view->currentDevState();
-    const TraceFormat format = traceFormatFromName(fileName);
+    const TraceFormat format = m_client->traceFormatOf(fileName);
     std::unique_ptr<TraceWriter> writer = m_client->traceWriter(format, device);
     if (!writer) {
         // A name of no known format gives an empty file.
         QFile empty(fileName);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qDebug() << "Open file error";
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qDebug() << "Open file error" << empty.errorString();
+            Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(fileName, empty.errorString()));
+        }
         return;
     }
     QElapsedTimer timer;

@@ -26,6 +26,11 @@ public:
     virtual QString traceSaveFilter() const = 0;
     // The warning when no device runs ("请先启动CAN总线！" and the like).
     virtual QString startBusFirstText() const = 0;
+    // The title of the save dialog.
+    virtual QString traceSaveTitle() const;
+    // The format a file name asks for: traceFormatFromName, unless the bus
+    // has a raw format of its own (".sifdat" and the like).
+    virtual TraceFormat traceFormatOf(const QString &fileName) const { return traceFormatFromName(fileName); }
     // A reader of the file for this device, run in a worker thread: it
     // streams records of the view's record size for the device.
     virtual TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const = 0;

@@ -498,6 +498,8 @@ private slots:
         d.LINChStarted[4] = 1;
         w->on_DevStateChanged(QList<DEV_STATE>{d});
         w->on_DevStartGetData(d);
+        auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        entries->setCurrentIndex(entries->findText(QStringLiteral("KQV0505-[55020301][SIF-ALL]")));
         w->SendSifDataNormal_triggered();
         auto *window = qobject_cast<FormSendSifMsgTable *>(w->heldWindow(Hub::Tool::SendSifDataNormal));
         QVERIFY(window);

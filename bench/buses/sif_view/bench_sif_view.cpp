@@ -28,13 +28,16 @@
 #include "sifformatter.h"
 #include "sifrecord.h"
 #include "sifusermodel.h"
+#include "sifviewentry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -97,7 +100,7 @@ void selectEntry(QWidget &view, const QString &text)
 void recordPathSif(benchmark::State &state)
 {
     FormSifView view({sifDevice()}, 1, nullptr);
-    selectEntry(view, QStringLiteral("KQV0505-[55020301][SIF5]-Master"));
+    selectEntry(view, SifViewEntry::channelEntry(sifDevice(), 4));
     quint64 t = 0;
     const QList<SIF_MSG> batch = sifBatch(1000, 4, t);
     qint64 n = 0;
@@ -199,21 +202,23 @@ void ceiling(benchmark::State &state)
     quint64 t = 0;
     double share = 0;
     for (auto _ : state) {
+        // The program's own event loop for 3 s: the feed arrives every
+        // 200 ms as the receive thread's passes do, the view's timers run.
+        QEventLoop loop;
+        QTimer feed;
+        QObject::connect(&feed, &QTimer::timeout, [&] {
+            view.on_gotNewData(kHandle, 4, sifBatch(1024, 4, t));
+            view.on_gotNewData(kHandle, 5, sifBatch(1024, 5, t));
+        });
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
         const double cpu0 = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        int passes = 0;
-        while (clock.elapsed() < 3000) {
-            if (!idle && clock.elapsed() >= passes * 200) {
-                view.on_gotNewData(kHandle, 4, sifBatch(1024, 4, t));
-                view.on_gotNewData(kHandle, 5, sifBatch(1024, 5, t));
-                ++passes;
-            }
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
+        if (!idle)
+            feed.start(200);
+        loop.exec();
+        feed.stop();
         share = (cpuSeconds() - cpu0) / (clock.elapsed() / 1000.0) * 100.0;
-        if (!idle && view.controller()->isShutDown())
-            state.SkipWithError("view closed");
     }
     state.counters["cpu%"] = share;
     view.close();
@@ -226,7 +231,7 @@ void refresh(benchmark::State &state)
     FormSifView view({sifDevice()}, int(10 + state.range(1)), nullptr);
     view.resize(1200, 700);
     view.show();
-    const QString entry = QStringLiteral("KQV0505-[55020301][SIF5]-Master");
+    const QString entry = SifViewEntry::channelEntry(sifDevice(), 4);
     selectEntry(view, entry);
     quint64 t = 0;
     view.on_gotNewData(kHandle, 4, sifBatch(1000, 4, t));

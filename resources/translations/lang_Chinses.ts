@@ -332,6 +332,14 @@
 报文暂存在内存中，每隔 100 ms 尝试写入新文件；请检查目录和磁盘空间，或停止自动保存。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+自动保存已停止。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusViewContextMenu</name>
@@ -1218,6 +1226,17 @@
     </message>
     <message>
         <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSifSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4884,6 +4903,237 @@
     </message>
 </context>
 <context>
+    <name>DialogSifDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSifSetting</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主从选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation type="unfinished">从机</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation type="unfinished">主机</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移位顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低位在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高位在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲电平：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished">低电平</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished">高电平</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>和校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异或校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑0低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑0高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑1低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑1高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件：</source>
+        <translation type="unfinished">协议文件：</translation>
+    </message>
+    <message>
+        <source>数据解析协议文件，没有可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开数据解析协议文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法读取协议文件：%1
+通道将不解析数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开DBC文件</source>
+        <translation type="unfinished">打开DBC文件</translation>
+    </message>
+    <message>
+        <source>CANdb Network(*.dbc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSoftwareSetting</name>
     <message>
         <source>软件设置</source>
@@ -8052,6 +8302,227 @@
     </message>
 </context>
 <context>
+    <name>FormSendSifMsg</name>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>十六进制字节，以空格分隔，如 01 02 03</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据解析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sif List File (*.siflist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSifMsgTable</name>
+    <message>
+        <source>发送SIF数据</source>
+        <translation type="unfinished">发送SIF数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
@@ -8247,6 +8718,57 @@
     </message>
     <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSifView</name>
+    <message>
+        <source>SIF视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>显示解析数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>显示设置无法保存到设置文件，只对本次运行有效。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sif Data (*.sifdat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10330,6 +10852,76 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SifDecodePanel</name>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SifFileData</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

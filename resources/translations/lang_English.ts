@@ -336,6 +336,18 @@
 
 Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
     </message>
+    <message>
+        <source>自动保存无法写入文件：
+%1
+%2
+
+自动保存已停止。</source>
+        <translation>Auto-save cannot write the file:
+%1
+%2
+
+Auto-save has stopped.</translation>
+    </message>
 </context>
 <context>
     <name>BusViewContextMenu</name>
@@ -1248,6 +1260,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>请选择文件路径...</source>
         <translation>Select a folder...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSifSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
     </message>
 </context>
 <context>
@@ -4921,6 +4944,238 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogSifDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show and count error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSifSetting</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>主从选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation>Slave</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface Voltage:</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5V</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>移位顺序：</source>
+        <translation>Bit order:</translation>
+    </message>
+    <message>
+        <source>低位在前</source>
+        <translation>LSB first</translation>
+    </message>
+    <message>
+        <source>高位在前</source>
+        <translation>MSB first</translation>
+    </message>
+    <message>
+        <source>空闲电平：</source>
+        <translation>Idle level:</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low Level</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation>Check Algorithm:</translation>
+    </message>
+    <message>
+        <source>和校验</source>
+        <translation>Sum check</translation>
+    </message>
+    <message>
+        <source>异或校验</source>
+        <translation>XOR check</translation>
+    </message>
+    <message>
+        <source>同步低电平时间(us)：</source>
+        <translation>Sync low time (us):</translation>
+    </message>
+    <message>
+        <source>同步高电平时间(us)：</source>
+        <translation>Sync high time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑0低电平时间(us)：</source>
+        <translation>Logic 0 low time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑0高电平时间(us)：</source>
+        <translation>Logic 0 high time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑1低电平时间(us)：</source>
+        <translation>Logic 1 low time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑1高电平时间(us)：</source>
+        <translation>Logic 1 high time (us):</translation>
+    </message>
+    <message>
+        <source>协议文件：</source>
+        <translation>Protocol File:</translation>
+    </message>
+    <message>
+        <source>数据解析协议文件，没有可以不选择</source>
+        <translation>Decode file (DBC); optional</translation>
+    </message>
+    <message>
+        <source>打开数据解析协议文件</source>
+        <translation>Open decode file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法读取协议文件：%1
+通道将不解析数据。</source>
+        <translation>Cannot read the decode file: %1
+The channel&apos;s data will not be decoded.</translation>
+    </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation>(%1 more problems, see the log)</translation>
+    </message>
+    <message>
+        <source>协议文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation>Parts of the decode file %1 cannot be parsed; the rest was loaded:</translation>
+    </message>
+    <message>
+        <source>打开DBC文件</source>
+        <translation>Open DBC File</translation>
+    </message>
+    <message>
+        <source>CANdb Network(*.dbc)</source>
+        <translation>CANdb Network(*.dbc)</translation>
+    </message>
+</context>
+<context>
     <name>DialogSoftwareSetting</name>
     <message>
         <source>软件设置</source>
@@ -8102,6 +8357,230 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSendSifMsg</name>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>十六进制字节，以空格分隔，如 01 02 03</source>
+        <translation>Hexadecimal bytes separated by spaces, e.g. 01 02 03</translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation>Frame period:</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>数据解析</source>
+        <translation>Decoded data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Frame period (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send Data</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线或将对应通道配置为主机模式！</source>
+        <translation>Please start the SIF bus first or set the channel to master mode!</translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation>Sending failed (result %1); check that the device is connected and the channel is in master mode.</translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation>The list file cannot be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation>Cannot open the list file:
+%1</translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation>The list file has more than %1 rows; the rest was not read.</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; the list was not sent.</translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation>%1 rows are checked; the device plays at most %2 rows at a time, so only the first %2 are sent.</translation>
+    </message>
+    <message>
+        <source>列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation>The list could not be started (result %1); check that the device is connected and the channel is in master mode.</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>Sif List File (*.siflist);;Any file (*)</source>
+        <translation>Sif List File (*.siflist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSifMsgTable</name>
+    <message>
+        <source>发送SIF数据</source>
+        <translation>Send SIF Data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
@@ -8298,6 +8777,57 @@ File name: </translation>
     <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
         <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FormSifView</name>
+    <message>
+        <source>SIF视图</source>
+        <translation>SIF View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>显示解析数据</source>
+        <translation>Show Decoded Data</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>显示设置无法保存到设置文件，只对本次运行有效。</source>
+        <translation>The display settings could not be saved to the settings file; they apply to this run only.</translation>
+    </message>
+    <message>
+        <source>Sif Data (*.sifdat);;Any file (*)</source>
+        <translation>Sif Data (*.sifdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线！</source>
+        <translation>Please start the SIF bus first!</translation>
     </message>
 </context>
 <context>
@@ -10399,6 +10929,76 @@ Nothing is sent this time.</translation>
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
         <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
+    </message>
+</context>
+<context>
+    <name>SifDecodePanel</name>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>SifFileData</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Check error</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
     </message>
 </context>
 <context>

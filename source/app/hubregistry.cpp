@@ -24,6 +24,7 @@
 #include "dialoglinlistfilesend.h"
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
+#include "dialogsifsetting.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formkwpview.h"
@@ -36,12 +37,16 @@
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
+#include "formsendsifmsgtable.h"
+#include "formsifview.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
 #include "threadgetlindata.h"
+#include "threadgetsifdata.h"
+#include "channelforms.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -391,6 +396,18 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::KWP, viewFactory<FormKWPView>());
     setToolFactory(Tool::SendKWPDataNormal, toolFactoryWithMode<FormSendKWPMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_KWP, DialogKWPSetting::channelForm());
+    setViewFactory(ViewKind::SIF, viewFactory<FormSifView>());
+    setThreadFactory(ThreadFamily::SIF, threadFactory<ThreadGetSifData>());
+    setToolFactory(Tool::SendSifDataNormal, toolFactoryWithMode<FormSendSifMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SIF,
+                          {[](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {
+                               return new DialogSifSetting(dev, channel, parent);
+                           },
+                           [](QWidget *form, DEV_STATE *dev) {
+                               auto *sif = static_cast<DialogSifSetting *>(form);
+                               sif->SyncSettings();
+                               *dev = sif->DevState;
+                           }});
 }
 
 } // namespace Hub

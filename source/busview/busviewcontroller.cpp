@@ -117,11 +117,13 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_rowDelegate = new TraceRowDelegate(tree);
     tree->setItemDelegate(m_rowDelegate);
     tree->viewport()->installEventFilter(this);
-    m_w.latestTable->hide();
-    QFont mono(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
-    m_w.latestTable->setFont(mono);
-    m_w.latestTable->viewport()->installEventFilter(this);
+    if (m_w.latestTable) {
+        m_w.latestTable->hide();
+        QFont mono(QStringLiteral("Monospace"));
+        mono.setStyleHint(QFont::TypeWriter);
+        m_w.latestTable->setFont(mono);
+        m_w.latestTable->viewport()->installEventFilter(this);
+    }
     m_w.view->installEventFilter(this);
 
     connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -188,6 +190,8 @@ void BusViewController::buildMenus()
     m_actUpdate->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     m_actUpdate->setCheckable(true);
     connect(m_actUpdate, &QAction::triggered, this, &BusViewController::ActUpdateDisplay_toggled);
+    // A view without a latest-frame table has no use for the entry.
+    m_actUpdate->setVisible(m_w.latestTable != nullptr);
 
     m_dataMenu = new QMenu(tr("数据操作"), view);
     // Opening and saving traces and automatic saving come with their own
@@ -431,6 +435,11 @@ void BusViewController::loadShowData(const QString &text)
 
 void BusViewController::setupLatestTable()
 {
+    m_w.tree->show();
+    m_w.tree->setFocusPolicy(Qt::NoFocus);
+    m_w.tree->header()->setHighlightSections(true);
+    if (!m_w.latestTable)
+        return;
     QStringList titles = m_model->headerList();
     titles << tr("帧数量");
     QTableWidget *table = m_w.latestTable;
@@ -457,10 +466,6 @@ void BusViewController::setupLatestTable()
     m_delegate->setDataColumn(m_model->dataColumn());
     table->setItemDelegate(m_delegate);
     delete oldDelegate;
-
-    m_w.tree->show();
-    m_w.tree->setFocusPolicy(Qt::NoFocus);
-    m_w.tree->header()->setHighlightSections(true);
 }
 
 void BusViewController::removeTempFiles()
@@ -553,7 +558,8 @@ void BusViewController::resetColumnWidths()
         const QString sample = samples.value(i);
         const int cell = cellMetrics.horizontalAdvance(sample) + kCellPadding;
         m_w.tree->setColumnWidth(i, qMax(title, cell));
-        m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
+        if (m_w.latestTable)
+            m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
     }
 }
 
@@ -570,12 +576,14 @@ void BusViewController::setViewFont(const QFont &font)
         m_rowDelegate->setCellFont(m_model->cellFont());
         emit m_model->layoutChanged();
     }
-    QFont mono = font;
-    mono.setFamily(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
-    m_w.latestTable->setFont(mono);
-    m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
-                                                                     : RecordTableModel::kRowHeight);
+    if (m_w.latestTable) {
+        QFont mono = font;
+        mono.setFamily(QStringLiteral("Monospace"));
+        mono.setStyleHint(QFont::TypeWriter);
+        m_w.latestTable->setFont(mono);
+        m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
+                                                                         : RecordTableModel::kRowHeight);
+    }
     m_widthTitles.clear(); // the widths follow the new font
     resetColumnWidths();
     m_window = Window();
@@ -635,7 +643,7 @@ void BusViewController::refreshTick()
 
 void BusViewController::updateTick()
 {
-    if (!m_updateDisplay || m_paused || !m_latest)
+    if (!m_updateDisplay || m_paused || !m_latest || !m_w.latestTable)
         return;
     const bool changed = m_latest->fadeRows();
     const int rows = m_latest->latestRowCount();
@@ -695,7 +703,7 @@ bool BusViewController::handleToolTip(QWidget *viewport, QEvent *event)
 bool BusViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip
-        && (watched == m_w.tree->viewport() || watched == m_w.latestTable->viewport()))
+        && (watched == m_w.tree->viewport() || (m_w.latestTable && watched == m_w.latestTable->viewport())))
         return handleToolTip(static_cast<QWidget *>(watched), event);
     if (watched == m_w.view) {
         if (event->type() == QEvent::Resize) {
@@ -751,7 +759,9 @@ void BusViewController::ActScrollDisplay_toggled(bool checked)
 
 void BusViewController::ActUpdateDisplay_toggled(bool checked)
 {
-    m_updateDisplay = checked;
+    m_updateDisplay = checked && m_w.latestTable;
+    if (!m_w.latestTable)
+        return;
     if (checked) {
         m_w.latestTable->show();
         if (m_latest)
@@ -802,7 +812,8 @@ void BusViewController::clearShowData()
     if (m_updateDisplay) {
         if (m_latest)
             m_latest->clearRows();
-        m_w.latestTable->setRowCount(0);
+        if (m_w.latestTable)
+            m_w.latestTable->setRowCount(0);
         m_latestShown = 0;
     }
     if (m_model) {

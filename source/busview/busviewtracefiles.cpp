@@ -175,9 +175,14 @@ void BusViewTraceFiles::loadFinished()
     emit finished();
 }
 
+QString TraceFileClient::traceSaveTitle() const
+{
+    return BusViewTraceFiles::tr("Save File");
+}
+
 void BusViewTraceFiles::ActSaveData_triggered()
 {
-    FileDialogEx dialog(m_parent, tr("Save File"), QString(), m_client->traceSaveFilter());
+    FileDialogEx dialog(m_parent, m_client->traceSaveTitle(), QString(), m_client->traceSaveFilter());
     saveTo(dialog.getSaveFileName());
 }
 

@@ -31,8 +31,10 @@ public:
     virtual QString traceSaveFilter() const = 0;
     // The warning when no device runs ("请先启动CAN总线！" and the like).
     virtual QString startBusFirstText() const = 0;
-    // The format a save writes for a file name (default: the shared rule of
-    // traceFormatFromName; buses with raw files of their own name them).
+    // The title of the save dialog.
+    virtual QString traceSaveTitle() const;
+    // The format a file name asks for: traceFormatFromName, unless the bus
+    // has a raw format of its own (".sifdat" and the like).
     virtual TraceFormat traceFormatOf(const QString &fileName) const { return traceFormatFromName(fileName); }
     // A reader of the file for this device, run in a worker thread: it
     // streams records of the view's record size for the device.

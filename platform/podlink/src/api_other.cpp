@@ -160,11 +160,20 @@ int SENT_StopChannel(int handle, uint8_t channel) { return stopProto("SENT_StopC
 
 int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config)
 {
-    return initProto("SIF_InitChannel", handle, channel, SIF, config, sizeof(SIF_CONFIG));
+    const int r = initProto("SIF_InitChannel", handle, channel, SIF, config, sizeof(SIF_CONFIG));
+    if (r == PODLINK_OK && config)
+        sifChannelStarted(handle, channel, *config); // its traffic: api_sif.cpp
+    return r;
 }
 
 int64_t SIF_ReadStartTime(int handle, uint8_t channel) { return startOf("SIF_ReadStartTime", handle, channel, SIF); }
-int SIF_StopChannel(int handle, uint8_t channel) { return stopProto("SIF_StopChannel", handle, channel, SIF, false); }
+int SIF_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("SIF_StopChannel", handle, channel, SIF, false);
+    if (r == PODLINK_OK)
+        sifChannelStopped(handle, channel);
+    return r;
+}
 
 int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatOut)
 {

@@ -10,6 +10,7 @@
 #define PODLINK_CORE_H
 
 #include "podlink.h"
+#include "podlink_sif.h"
 #include "podlink_sim.h"
 #include "cantools.h"
 #include "lin_faults.h"
@@ -197,6 +198,19 @@ struct LinRespSeq
     size_t pos = 0;
 };
 
+// SIF mode of a LIN-port channel (api_sif.cpp), guarded by its channel's m.
+struct SifPort
+{
+    bool active = false;   // SIF_InitChannel ran; cleared when the channel stops or changes protocol
+    SIF_CONFIG config{};
+    Ring<SIF_MSG> rx{4096};
+    uint64_t dropped = 0, sent = 0, received = 0;
+    uint64_t listGen = 0;  // a new list or a stop makes older list events void
+    bool listRunning = false;
+    uint8_t injectErrors = 0; // error bits (Flags 0-3) for the next injectCount frames heard
+    int injectCount = 0;
+};
+
 struct LinChannel
 {
     LinChannel(uint32_t handle, int index, int rxCapacity, int defaultRunTimes);
@@ -227,6 +241,7 @@ struct LinChannel
     bool uart = false;
     uint32_t uartBaud = 0;
     Ring<uint8_t> uartRx;
+    SifPort sif; // SIF mode (api_sif.cpp)
 
     void stopLocked();
     void queueLocked(const LIN_EX_MSG &rec, int64_t endUs);
@@ -347,6 +362,18 @@ std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 // The K-line ECU on a LIN-port channel's bus (node_kwpecu.cpp).
 std::shared_ptr<Node> makeKwpEcu(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
+// The SIF peer on a LIN-port channel's bus (node_sif.cpp).
+std::shared_ptr<Node> makeSifNode(std::shared_ptr<LinChannel> anchor);
+// A SIF frame from `sender` (null: a node, with the timings of `config`) put
+// on the bus of `channel` at atUs or when the bus is free; every SIF channel
+// on it hears it when it ends. Returns the frame's end time (api_sif.cpp).
+int64_t sifTransmit(const std::shared_ptr<LinChannel> &channel, bool fromChannel, const SIF_CONFIG &config,
+                    const uint8_t *data, int length, int64_t atUs);
+// Bus time of a SIF frame (µs): sync, then every bit of the data and check byte.
+int64_t sifFrameUs(const SIF_CONFIG &config, const uint8_t *data, int length);
+// SIF_InitChannel and SIF_StopChannel succeeded on a channel (api_sif.cpp).
+void sifChannelStarted(int handle, int channel, const SIF_CONFIG &config);
+void sifChannelStopped(int handle, int channel);
 
 // ------------------------------------------------------------------ devices
 

@@ -82,6 +82,10 @@ void LinChannel::stopLocked()
     uart = false;
     uartBaud = 0;
     uartRx.clear();
+    sif.active = false;
+    sif.rx.clear();
+    ++sif.listGen;
+    sif.listRunning = false;
 }
 
 void LinChannel::hearUartLocked(const uint8_t *bytes, size_t n, uint32_t busBaud)
@@ -986,11 +990,16 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         node = makeKwpEcu(c);
+    } else if (type == "sifNode") {
+        auto c = d->linAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
+        node = makeSifNode(c);
         port = "/LIN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu)");
+                      "linUdsSlave, kwpEcu, sifNode)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

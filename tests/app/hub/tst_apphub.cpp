@@ -472,8 +472,9 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
 
 void TestAppHub::menuTable()
 {
-    // The CAN and LIN view kinds and the CSM_NORMAL send window exist,
-    // nothing else of the bus subsystems: their entries are there, disabled.
+    // The CAN and LIN view kinds, the CSM_NORMAL send window and the SIF
+    // bus (registered by the build) exist, nothing else of the bus
+    // subsystems: their entries are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LINWave, Hub::viewFactory<TestView>()); // cleared by other tests' clean-up
@@ -510,7 +511,7 @@ void TestAppHub::menuTable()
         "新增视图/新增LIN视图|新增LDF视图|on",
         "新增视图/新增LIN视图|新增LIN曲线视图|on",
         "新增视图/新增SENT视图|新增SENT视图|off",
-        "新增视图/新增SIF视图|新增SIF视图|off",
+        "新增视图/新增SIF视图|新增SIF视图|on",
         "新增视图/新增ELINS视图|新增ELINS视图|off",
         "新增视图/新增MeLiBu视图|新增MeLiBu视图|off",
         "新增视图/新增LUMIBUS视图|新增LUMIBUS视图|off",
@@ -533,7 +534,7 @@ void TestAppHub::menuTable()
         "发送数据/发送LIN数据|列表文件发送|on",
         "发送数据/发送LIN数据|设置从机响应数据|on",
         "发送数据/发送SENT数据|普通发送|off",
-        "发送数据/发送SIF数据|普通发送|off",
+        "发送数据/发送SIF数据|普通发送|on",
         "发送数据/发送ELINS数据|普通发送|off",
         "发送数据/发送ELINS数据|数据回放|off",
         "发送数据/发送MeLiBu数据|普通发送|off",

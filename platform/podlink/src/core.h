@@ -345,6 +345,8 @@ std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
+// The PWM signal source on a LIN channel's bus (pwm.cpp).
+std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 
 // ------------------------------------------------------------------ devices
 
@@ -356,6 +358,7 @@ struct ProtoChannel
 };
 
 struct BootData; // boot.h
+struct PwmData;  // pwm.cpp
 
 struct ChannelLock
 {
@@ -393,6 +396,7 @@ struct Device
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
     std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
+    std::shared_ptr<PwmData> pwm;   // PWM outputs and captures (pwm.cpp), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;
@@ -411,6 +415,8 @@ struct Device
     }
     // Channels lose their settings (unplug, close).
     void stopAllChannels();
+    // PWM outputs and captures stop (pwm.cpp; part of stopAllChannels).
+    void stopPwm();
 };
 
 // ------------------------------------------------------- faults and call log

@@ -313,12 +313,6 @@ Signal lineSignal(const LineView &v, int64_t t, int64_t *next)
     return steady(true);
 }
 
-uint16_t steps(double us, int stepUs)
-{
-    const double n = std::round(us / double(std::max(1, stepUs)));
-    return n >= 65535.0 ? uint16_t(0xFFFF) : n <= 0 ? uint16_t(0) : uint16_t(n);
-}
-
 PWM_CAPTURE_SAMPLE sampleOf(const Signal &s, int stepUs)
 {
     PWM_CAPTURE_SAMPLE c;
@@ -327,8 +321,13 @@ PWM_CAPTURE_SAMPLE sampleOf(const Signal &s, int stepUs)
         c.HighTime = s.high ? 0xFFFF : 0;
         return c;
     }
-    c.LowTime = steps(s.periodUs - s.highUs, stepUs);
-    c.HighTime = steps(s.highUs, stepUs);
+    // The period is counted whole and split at the measured edge, so that the
+    // two parts add up to the period.
+    const double step = double(std::max(1, stepUs));
+    const double period = std::round(s.periodUs / step);
+    const double high = std::min(period, std::round(s.highUs / step));
+    c.HighTime = high >= 65535.0 ? uint16_t(0xFFFF) : uint16_t(high);
+    c.LowTime = period - high >= 65535.0 ? uint16_t(0xFFFF) : uint16_t(period - high);
     return c;
 }
 

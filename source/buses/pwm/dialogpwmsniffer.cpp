@@ -40,7 +40,7 @@ QLabel *valueLabel(const char *name, const QString &text, const QString &style)
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setFixedHeight(19);
-    l->setMinimumWidth(80);
+    l->setMinimumWidth(110);
     return l;
 }
 

@@ -597,7 +597,7 @@ void TestPwmDialogs::captureSaving()
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QVERIFY(raw.read(30).startsWith("\xEF\xBB\xBFQUELLAN PWM List Data V1.0\n"));
     QCOMPARE(lines.at(1), QStringLiteral("低电平时间(us),高电平时间(us),频率(Hz),占空比(%)"));
-    QCOMPARE(lines.at(2), QStringLiteral("38,13,19607.8,25.4902"));
+    QCOMPARE(lines.at(2), QStringLiteral("37,13,20000,26"));
     // And now the gate: no new save on 1.8.2.
     child<QPushButton>(&w, "pushButtonSaveData")->click();
     QCOMPARE(prompter.texts(), QStringList{"使用该功能需要把固件版本升级到v1.8.3及以上才支持！"});
@@ -613,7 +613,7 @@ void TestPwmDialogs::captureSaving()
     w.close(); // finishes the file
     lines = fileLines(dir.filePath(QStringLiteral("poll.txt")));
     QVERIFY(lines.size() >= 5);
-    QCOMPARE(lines.at(2), QStringLiteral("38,13,19607.8,25.4902"));
+    QCOMPARE(lines.at(2), QStringLiteral("37,13,20000,26"));
 }
 
 void TestPwmDialogs::captureFailures()

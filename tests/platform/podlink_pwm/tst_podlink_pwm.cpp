@@ -222,7 +222,7 @@ void TestPodlinkPwm::samplesWithCapacity()
     PwmCaptureState st = pwmCapture(k0505, 1);
     QCOMPARE(st.produced, uint64_t(20000));
     QCOMPARE(st.pending, uint64_t(5000));
-    QCOMPARE(buf[0].LowTime, uint16_t(38)); // 37.5 µs rounded
+    QCOMPARE(buf[0].LowTime, uint16_t(37)); // the rest of the 50 µs period
     QCOMPARE(buf[0].HighTime, uint16_t(13));
     QCOMPARE(PWM_ReadCaptureSamples(h, 1, buf.data(), 30000), 5000);
     // A change of the output counts what came before with the old values.

@@ -328,6 +328,25 @@ void TestPwmDialogs::outputTimedAndPulses()
     QVERIFY(child<QComboBox>(&w, "comboBoxDevAndChannel")->isEnabled());
     QTRY_VERIFY(!w.isRunning());
     QCOMPARE(podsim::callCount("PWM_StopOutput"), 0);
+
+    // A timed output stopped by hand leaves no timer behind that would end
+    // the next, endless output.
+    time->setValue(200000);
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    time->setValue(0);
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    QTest::qWait(300);
+    QVERIFY(w.isRunning());
+    // A new device list that drops the running entry does not move the
+    // output: stopping stops what runs.
+    DEV_STATE busy = d;
+    busy.LINChStarted[0] = 1;
+    busy.LINChBusType[0] = BUS_LIN;
+    w.on_DevStateChanged({busy});
+    QCOMPARE(child<QComboBox>(&w, "comboBoxDevAndChannel")->currentText(), QStringLiteral("KQV0503-[53000101][LIN2]"));
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    QCOMPARE(podsim::callLog("PWM_StopOutput").back().args, std::string("0x02"));
 }
 
 void TestPwmDialogs::outputEntries()
@@ -541,6 +560,16 @@ void TestPwmDialogs::captureLoop()
     child<QPushButton>(&out, "pushButtonStart")->click();
     QTRY_COMPARE(child<QLabel>(w, "labelFrequency")->text(), QStringLiteral("0.0 Hz"));
     QCOMPARE(child<QLabel>(w, "labelPulse")->text(), QStringLiteral("0.000 %"));
+    // A device list that drops the captured entry: the capture goes on with
+    // its channel and stops it.
+    DEV_STATE busy = d;
+    busy.LINChStarted[3] = 1;
+    busy.LINChBusType[3] = BUS_SENT;
+    w->on_DevStateChanged({busy});
+    QCOMPARE(box->currentText(), QStringLiteral("KQV0505-[55000101][LIN1]"));
+    QTest::qWait(50);
+    QVERIFY(w->isCapturing());
+    QCOMPARE(podsim::callLog("PWM_ReadCapture").back().channel, 3);
     w->close();
     QTRY_VERIFY(!guard);
     QCOMPARE(podsim::callLog("PWM_StopCapture").back().channel, 3);

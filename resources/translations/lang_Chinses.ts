@@ -4800,6 +4800,622 @@
     </message>
 </context>
 <context>
+    <name>DialogPWM</name>
+    <message>
+        <source>PWM输出</source>
+        <translation type="unfinished">PWM输出</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出频率值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相位参数值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出脉冲数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出波形时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能上拉电阻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比变化波形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化周期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化间隔：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器没有接受新的PWM参数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器拒绝了新的占空比（返回值%1），占空比变化已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，不能写入设备！请选择LIN通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMListOut</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选中了%1步，适配器最多保存%2步，只有前%2步会写入设备。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PWM列表输出</source>
+        <translation type="unfinished">PWM列表输出</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出频率(Hz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比值(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出时间(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>执行次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存临时列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有选中的数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一次的列表输出还没有结束，请稍后再试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSetting</name>
+    <message>
+        <source>探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精&#x3000;度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSniffer</name>
+    <message>
+        <source>PWM监控</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>150us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation type="unfinished">更新时间：</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 文件路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置接口电压失败（返回值%1），没有开始探测！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动PWM探测失败（返回值%1）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），探测已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），保存已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用该功能需要把固件版本升级到v1.8.3及以上才支持！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件“%1”出错，保存已停止：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -10533,6 +11149,72 @@
     </message>
     <message>
         <source>工程中有%1个视图，只恢复了前%2个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PwmFlashPrompt</name>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4841,6 +4841,622 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogPWM</name>
+    <message>
+        <source>PWM输出</source>
+        <translation>PWM Output</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>输出频率值：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>相位参数值：</source>
+        <translation>Phase:</translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation>0 V (external supply)</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation>Output voltage:</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>输出脉冲数：</source>
+        <translation>Pulses:</translation>
+    </message>
+    <message>
+        <source>输出波形时间：</source>
+        <translation>Output time:</translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation>µs</translation>
+    </message>
+    <message>
+        <source>使能上拉电阻</source>
+        <translation>Pull-up resistor</translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation>Output PWM</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>占空比变化波形</source>
+        <translation>Duty cycle pattern</translation>
+    </message>
+    <message>
+        <source>占空比值变化</source>
+        <translation>Duty cycle change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化周期：</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>变化间隔：</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation>Stop PWM</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation>The selected device has no PWM outputs!</translation>
+    </message>
+    <message>
+        <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
+        <translation>The adapter&apos;s PWM clock cannot make %1 Hz!</translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation>Configuring the adapter failed!</translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation>Starting the PWM output failed!</translation>
+    </message>
+    <message>
+        <source>适配器没有接受新的PWM参数！</source>
+        <translation>The adapter did not take the new PWM values!</translation>
+    </message>
+    <message>
+        <source>适配器拒绝了新的占空比（返回值%1），占空比变化已停止！</source>
+        <translation>The adapter refused a duty cycle (result %1); the duty cycle pattern stopped!</translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，不能写入设备！请选择LIN通道。</source>
+        <translation>%1 has no stand-alone storage area of its own and cannot be written! Choose a LIN channel.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation>%1 has no stand-alone storage area of its own; only the LIN channels are written. Go on?</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMListOut</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>无法打开文件“%1”！</source>
+        <translation>Cannot open the file &quot;%1&quot;!</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
+        <translation>A list holds at most %1 rows; the other %3 rows of &quot;%2&quot; were not loaded!</translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation>The selected device has no PWM outputs!</translation>
+    </message>
+    <message>
+        <source>选中了%1步，适配器最多保存%2步，只有前%2步会写入设备。是否继续？</source>
+        <translation>%1 steps are ticked; the adapter keeps at most %2, so only the first %2 are written. Go on?</translation>
+    </message>
+    <message>
+        <source>PWM列表输出</source>
+        <translation>PWM List Output</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>输出频率(Hz)</source>
+        <translation>Frequency (Hz)</translation>
+    </message>
+    <message>
+        <source>占空比值(%)</source>
+        <translation>Duty cycle (%)</translation>
+    </message>
+    <message>
+        <source>输出时间(ms)</source>
+        <translation>Hold time (ms)</translation>
+    </message>
+    <message>
+        <source>发送状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>执行次数</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation>Output voltage:</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>循环次数：</source>
+        <translation>Loop count:</translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation>Output PWM</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add row</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>无法保存临时列表文件“%1”：%2</source>
+        <translation>Cannot save the temporary list file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止输出</source>
+        <translation>Stop output</translation>
+    </message>
+    <message>
+        <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
+        <translation>The hold time &quot;%2&quot; in row %1 is no number of milliseconds; enter a whole number!</translation>
+    </message>
+    <message>
+        <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
+        <translation>Row %1: the adapter&apos;s PWM clock cannot make %2 Hz!</translation>
+    </message>
+    <message>
+        <source>列表中没有选中的数据！</source>
+        <translation>No row of the list is ticked!</translation>
+    </message>
+    <message>
+        <source>上一次的列表输出还没有结束，请稍后再试！</source>
+        <translation>The previous list output has not ended yet; try again in a moment!</translation>
+    </message>
+    <message>
+        <source>列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。</source>
+        <translation>The list output did not start: %1 returned %2 (the adapter refused the PWM settings).</translation>
+    </message>
+    <message>
+        <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
+        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step&apos;s settings).</translation>
+    </message>
+    <message>
+        <source>输出时间</source>
+        <translation>Hold time</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSetting</name>
+    <message>
+        <source>探测</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>外接电源</source>
+        <translation>External supply</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation>1us</translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation>2us</translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation>5us</translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation>10us</translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation>20us</translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation>50us</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>电压：</source>
+        <translation>Voltage:</translation>
+    </message>
+    <message>
+        <source>精&#x3000;度：</source>
+        <translation>Step:</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSniffer</name>
+    <message>
+        <source>PWM监控</source>
+        <translation>PWM Capture</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation>0 V (external supply)</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface voltage:</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation>1us</translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation>2us</translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation>5us</translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation>10us</translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation>20us</translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation>50us</translation>
+    </message>
+    <message>
+        <source>100us</source>
+        <translation>100us</translation>
+    </message>
+    <message>
+        <source>150us</source>
+        <translation>150us</translation>
+    </message>
+    <message>
+        <source>200us</source>
+        <translation>200us</translation>
+    </message>
+    <message>
+        <source>250us</source>
+        <translation>250us</translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation>Time step:</translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Update every:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation>Capture PWM</translation>
+    </message>
+    <message>
+        <source> 文件路径：</source>
+        <translation> File:</translation>
+    </message>
+    <message>
+        <source>保存全部</source>
+        <translation>Save all</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>停止探测</source>
+        <translation>Stop capture</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
+    </message>
+    <message>
+        <source>设置接口电压失败（返回值%1），没有开始探测！</source>
+        <translation>Setting the interface voltage failed (result %1); the capture did not start!</translation>
+    </message>
+    <message>
+        <source>启动PWM探测失败（返回值%1）！</source>
+        <translation>Starting the PWM capture failed (result %1)!</translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），探测已停止！</source>
+        <translation>Reading the PWM capture failed (result %1); the capture stopped!</translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），保存已停止！</source>
+        <translation>Reading the PWM capture failed (result %1); saving stopped!</translation>
+    </message>
+    <message>
+        <source>使用该功能需要把固件版本升级到v1.8.3及以上才支持！</source>
+        <translation>This function needs firmware v1.8.3 or later!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>写入文件“%1”出错，保存已停止：%2</source>
+        <translation>Writing the file &quot;%1&quot; failed; saving stopped: %2</translation>
+    </message>
+    <message>
+        <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
+        <translation>Low time (us),High time (us),Frequency (Hz),Duty cycle (%)</translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -10602,6 +11218,75 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>工程中有%1个视图，只恢复了前%2个。</source>
         <translation>The project names %1 views; only the first %2 were restored.</translation>
+    </message>
+</context>
+<context>
+    <name>PwmFlashPrompt</name>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation>The data was written!
+Powered from a USB charger, the adapter starts it by itself!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation>The storage area is not empty; nothing was written!</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
     </message>
 </context>
 <context>

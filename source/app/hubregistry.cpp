@@ -14,6 +14,9 @@
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
+#include "dialogpwm.h"
+#include "dialogpwmlistout.h"
+#include "dialogpwmsniffer.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -42,6 +45,7 @@
 #include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
+#include "pwmhooks.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
 #include "threadgetlindata.h"
@@ -389,6 +393,14 @@ void registerBuiltInClasses()
     setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::PWMOut, toolFactory<DialogPWM>());
+    mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
+    mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;
+    setToolFactory(Tool::PWMSniffer, toolFactory<DialogPWMSniffer>());
+    mutableToolInfo(Tool::PWMSniffer).serves = PwmHooks::captureServes;
+    mutableToolInfo(Tool::PWMSniffer).setCurrentDevChannel = PwmHooks::captureAssign;
+    setToolFactory(Tool::PWMListOut, toolFactory<DialogPWMListOut>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_PWM, PwmHooks::channelForm());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
     setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());

@@ -361,5 +361,7 @@ PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 #include "podlink_uds.h"
 /* Diagnostic transport on LIN. */
 #include "podlink_linuds.h"
+/* PWM output and capture. */
+#include "podlink_pwm.h"
 
 #endif /* PODLINK_H */

@@ -1,4 +1,4 @@
-// The other protocols of the LIN-port (SENT, SIF, KWP, PWM) and CAN-port
+// The other protocols of the LIN-port (SENT, SIF, KWP; PWM in pwm.cpp) and CAN-port
 // (ELINS, MeLiBu, LUMIBUS, UART-CAN, NCAN) channels. They keep their settings
 // and start time per channel; a protocol started on a channel takes it over
 // from CAN or LIN.
@@ -264,8 +264,5 @@ int NCAN_InitChannel(int handle, uint8_t channel, const NCAN_CONFIG *config)
 
 int64_t NCAN_ReadStartTime(int handle, uint8_t channel) { return startOf("NCAN_ReadStartTime", handle, channel, NCAN); }
 int NCAN_StopChannel(int handle, uint8_t channel) { return stopProto("NCAN_StopChannel", handle, channel, NCAN, true); }
-
-int PWM_StopChannel(int handle, uint8_t channel) { return stopProto("PWM_StopChannel", handle, channel, PWM, false); }
-int PWM_StopCapture(int handle, uint8_t channel) { return stopProto("PWM_StopCapture", handle, channel, PWM, false); }
 
 } // extern "C"

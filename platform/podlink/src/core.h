@@ -374,6 +374,8 @@ int64_t sifFrameUs(const SIF_CONFIG &config, const uint8_t *data, int length);
 // SIF_InitChannel and SIF_StopChannel succeeded on a channel (api_sif.cpp).
 void sifChannelStarted(int handle, int channel, const SIF_CONFIG &config);
 void sifChannelStopped(int handle, int channel);
+// The PWM signal source on a LIN channel's bus (pwm.cpp).
+std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 
 // ------------------------------------------------------------------ devices
 
@@ -385,6 +387,7 @@ struct ProtoChannel
 };
 
 struct BootData; // boot.h
+struct PwmData;  // pwm.cpp
 
 struct ChannelLock
 {
@@ -422,6 +425,7 @@ struct Device
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
     std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
+    std::shared_ptr<PwmData> pwm;   // PWM outputs and captures (pwm.cpp), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;
@@ -440,6 +444,8 @@ struct Device
     }
     // Channels lose their settings (unplug, close).
     void stopAllChannels();
+    // PWM outputs and captures stop (pwm.cpp; part of stopAllChannels).
+    void stopPwm();
 };
 
 // ------------------------------------------------------- faults and call log

@@ -493,6 +493,7 @@ void Device::stopAllChannels()
         std::lock_guard<std::mutex> g(c->m);
         c->stopLocked();
     }
+    stopPwm();
     std::lock_guard<std::mutex> g(m);
     proto.clear();
     paramOpen = false;
@@ -961,7 +962,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                                       : makeCanBootNode(canAnchor, bootConfig);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
-               || type == "linUdsSlave") {
+               || type == "linUdsSlave" || type == "pwmSource") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -971,6 +972,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = std::static_pointer_cast<LinNode>(makeLinUdsSlave(c));
         else if (type == "linBootNode")
             node = linNode = makeLinBootNode(c, bootConfig);
+        else if (type == "pwmSource")
+            node = linNode = makePwmSource(c);
         else
             node = type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);
@@ -999,7 +1002,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

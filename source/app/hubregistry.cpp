@@ -14,6 +14,7 @@
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
+#include "dialogindieflashloader.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -24,6 +25,7 @@
 #include "dialoglinlistfilesend.h"
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
+#include "dialogtinychipflashloader.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
@@ -163,7 +165,7 @@ Tables makeTables()
     // In the order of the Tool enumeration.
     t.tools = {
         tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
-        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {}),
         tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}),
         tool(Tool::CANFilterSetting, "CANFilterSettingAct_triggered", each, "", {L::DevIn, L::DevOut}),
@@ -206,7 +208,7 @@ Tables makeTables()
              {L::DevIn, L::LINOut, L::Retry}),
         tool(Tool::CANBusLoadRate, "CANBusLoadRate_triggered", each, "", {L::CANFDIn, L::CANIn, L::LINIn, L::DevIn}),
         tool(Tool::CANBusUDS, "CANBusUDS_triggered", each, "", {L::CANFDOut, L::CANOut, L::DevIn}),
-        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::ButtonTest, "on_ButtonTestAct", each, "", {L::LINOut}),
         tool(Tool::CarButtonTest, "on_CarButtonTestAct", each, "", bench),
         tool(Tool::CarButtonTestUMAT, "on_CarButtonTestActUMAT", each, "", bench),
@@ -384,6 +386,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
     setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
     setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
+    setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
+    setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
 }
 
 } // namespace Hub

@@ -46,6 +46,8 @@ public:
     // Ends the batch: no further pass starts (runs under way go on).
     void stop();
     bool active() const { return m_timerId != 0; }
+    // The id of the timer the batch waits for (0: none).
+    int timerId() const { return m_timerId; }
     // Passes finished since the last start().
     int passes() const { return m_passes; }
     // The timer with this id fired.

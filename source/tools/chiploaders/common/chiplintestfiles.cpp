@@ -13,7 +13,9 @@ TestFileSending linTestFileSending()
         for (const LIN_EX_MSG &m : frames) {
             LIN_MSG_INFO info{};
             info.Msg = m;
-            info.SendCount = int32_t(m.ChannelKind);
+            // Byte 19 is the repeat count; readers that give none (0, as the
+            // Melexis list reader) mean the frame once.
+            info.SendCount = qMax(1, int32_t(m.ChannelKind));
             info.E2EEnable = 0;
             rows << info;
         }

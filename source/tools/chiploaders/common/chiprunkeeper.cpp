@@ -55,6 +55,7 @@ bool ChipRunKeeper::start(ChipLoader *loader)
     connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     m_runs << loader;
     m_threads << QPointer<ChipLoader>(loader);
+    emit runStarting(loader);
     loader->start(QThread::InheritPriority);
     return true;
 }

@@ -55,6 +55,9 @@ signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
     // The last run ended.
     void allEnded();
+    // A loader is about to start (its thread not yet running): the moment to
+    // watch it closely, for tests and read-outs.
+    void runStarting(ChipLoader *loader);
 
 private slots:
     void onProcessEnd(int DevHandle, char Channel, bool state);

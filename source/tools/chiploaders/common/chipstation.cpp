@@ -214,31 +214,36 @@ void ChipStation::showLogProblem(const QString &problem)
     m_w.logProblemLabel->setVisible(!problem.isEmpty());
 }
 
+bool ChipStation::mayClose()
+{
+    if (!m_keeper->anyRunning() && !m_batch->active())
+        return true;
+    if (m_closeWhenEnded)
+        return false;
+    const auto answer = Prompter::question(this, tr("提示"), tr("烧写正在进行，是否停止烧写并关闭窗口？"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    m_batch->stop();
+    if (!m_keeper->anyRunning())
+        return true;
+    m_closeWhenEnded = true;
+    m_keeper->stopAll();
+    return false;
+}
+
 void ChipStation::reject()
 {
-    close();
+    if (mayClose())
+        QDialog::reject();
 }
 
 void ChipStation::closeEvent(QCloseEvent *event)
 {
-    if (!m_keeper->anyRunning() && !m_batch->active()) {
+    if (mayClose())
         QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    if (m_closeWhenEnded)
-        return;
-    const auto answer = Prompter::question(this, tr("提示"), tr("烧写正在进行，是否停止烧写并关闭窗口？"),
-                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes)
-        return;
-    m_batch->stop();
-    if (!m_keeper->anyRunning()) {
-        hide();
-        return;
-    }
-    m_closeWhenEnded = true;
-    m_keeper->stopAll();
+    else
+        event->ignore();
 }
 
 void ChipStation::onAllEnded()

@@ -113,6 +113,9 @@ private slots:
     void onAllEnded();
 
 private:
+    // Whether the station may hide now; asks while runs or a batch go on
+    // (and on "yes" ends the batch and stops the runs: it hides once they ended).
+    bool mayClose();
     void warnOldFirmware();
     void showLogProblem(const QString &problem);
 

@@ -245,6 +245,7 @@ private slots:
     void tinychipFailures_data();
     void tinychipFailures();
     void tinychipStopAbortsTheDownload();
+    void adapterLostMidDownload();
     void tinychipStartAddressPerModel_data();
     void tinychipStartAddressPerModel();
     void tinychipNodeAddressingLimit();
@@ -615,6 +616,24 @@ void TestChipLoaderFlows::tinychipStopAbortsTheDownload()
     const Outcome z = run(&zero);
     QVERIFY(!z.ok);
     QCOMPARE(z.last(), QStringLiteral("固件升级信息同步请求出错！"));
+}
+
+void TestChipLoaderFlows::adapterLostMidDownload()
+{
+    // The adapter goes away during the download: the pass fails with the
+    // adapter's text at once, the run ends once.
+    Tinychip_LIN_Loader loader(runRecord(2, write(QStringLiteral("lost.bin"), pattern(4000, 4)), 0, 0x7F));
+    connect(
+        &loader, &ChipLoader::LoaderState, &loader,
+        [](int, const QString &s) {
+            if (s == QStringLiteral("正在升级固件..."))
+                unplug(SimChipBench::Handle);
+        },
+        Qt::DirectConnection);
+    const Outcome o = run(&loader);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.last(), QStringLiteral("发送LIN数据出错！"));
 }
 
 void TestChipLoaderFlows::tinychipStartAddressPerModel_data()

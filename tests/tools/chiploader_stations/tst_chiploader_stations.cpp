@@ -6,6 +6,7 @@
 #include "appsettings.h"
 #include "chipbatch.h"
 #include "chipchannelform.h"
+#include "chipchannels.h"
 #include "chiploader.h"
 #include "chiprunkeeper.h"
 #include "dialogindieflashloader.h"
@@ -120,6 +121,7 @@ private slots:
     void logProblemsAreShownNotFatal();
     void testFilesThroughTheListSender();
     void hubOpensOneStation();
+    void keeperStopsRunsWhenDestroyed();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -488,6 +490,38 @@ void TestChipLoaderStations::hubOpensOneStation()
     QVERIFY(!w->testAttribute(Qt::WA_QuitOnClose));
     std::unique_ptr<QWidget> t(tiny.create({SimChipBench::device()}, QString(), nullptr));
     QCOMPARE(t->windowTitle(), QStringLiteral("泰矽微芯片烧写"));
+}
+
+void TestChipLoaderStations::keeperStopsRunsWhenDestroyed()
+{
+    // A run that goes on until it is stopped: the keeper's end (program
+    // exit) stops it, waits for it and frees its channel.
+    class Endless : public ChipLoader
+    {
+    public:
+        using ChipLoader::ChipLoader;
+
+    protected:
+        bool initChannel() override { return true; }
+        bool program() override
+        {
+            while (pause(50)) {
+            }
+            return false;
+        }
+    };
+    auto *keeper = new ChipRunKeeper;
+    ChipRun r;
+    r.dev = SimChipBench::device();
+    r.channel = 5;
+    QPointer<ChipLoader> loader(new Endless(r));
+    QVERIFY(keeper->start(loader.data()));
+    QVERIFY(ChipChannels::claimed(kHandle, 5));
+    QTest::qWait(20);
+    QVERIFY(loader && loader->isRunning());
+    delete keeper;
+    QVERIFY(!loader);
+    QVERIFY(!ChipChannels::claimed(kHandle, 5));
 }
 
 FERRO_TEST_MAIN(TestChipLoaderStations)

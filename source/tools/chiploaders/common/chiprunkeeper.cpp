@@ -23,6 +23,9 @@ ChipRunKeeper::~ChipRunKeeper()
 {
     stopAll();
     waitAll(kStopWaitMs);
+    for (ChipLoader *l : qAsConst(m_runs))
+        ChipChannels::release(l->devHandle(), l->linIndex(), this);
+    m_runs.clear();
     for (const QPointer<ChipLoader> &p : qAsConst(m_threads)) {
         ChipLoader *l = p.data();
         if (!l)
@@ -35,8 +38,6 @@ ChipRunKeeper::~ChipRunKeeper()
         }
         delete l;
     }
-    for (ChipLoader *l : qAsConst(m_runs))
-        ChipChannels::release(l->devHandle(), l->linIndex(), this);
 }
 
 bool ChipRunKeeper::start(ChipLoader *loader)

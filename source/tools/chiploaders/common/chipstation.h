@@ -13,7 +13,8 @@
 // the station hands its forms (applySettingsToForms).
 //
 // Usable channels: those the device manager has not started, and those it
-// runs as LIN master. A device whose firmware is 0x01060005 or older draws a
+// runs as LIN master. The runs' frames go to the main window for the LIN
+// views (a master channel's receive thread does not read them). A device whose firmware is 0x01060005 or older draws a
 // warning at every build of the forms while the station is shown (a hidden
 // station keeps it for its next showing).
 //

@@ -75,7 +75,14 @@ void ChipLoader::lastState(int *process, QString *status) const
 
 void ChipLoader::on_currentProgress(int process)
 {
-    emit currentProgress(process);
+    senderProgress(process, m_senderFrames.load());
+}
+
+ChipLoader::TestFileKind ChipLoader::testFileKind(const QString &path, const QString &suffix) const
+{
+    Q_UNUSED(path)
+    return suffix == QLatin1String("linlist") || suffix == QLatin1String("lin") ? TestFileKind::List
+                                                                               : TestFileKind::Skip;
 }
 
 void ChipLoader::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
@@ -161,6 +168,8 @@ bool ChipLoader::sendTestFiles()
     if (plan.pauseFirst && !pause(100))
         return false;
     const int n = m_run.testFiles.size();
+    if (n > 0 && !beforeTestFiles())
+        return false;
     for (int i = 0; i < n; ++i) {
         if (stopped())
             return false;
@@ -175,10 +184,13 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     const QString path = m_run.testFiles.at(i);
     const QString suffix = ChipTestFile::suffixOf(path);
     qDebug() << "test file suffix" << suffix;
-    if (suffix != QLatin1String("linlist") && suffix != QLatin1String("lin"))
-        return true;
     if (!QFileInfo::exists(path))
         return true;
+    const TestFileKind kind = testFileKind(path, suffix);
+    if (kind == TestFileKind::Skip)
+        return true;
+    if (kind == TestFileKind::Special)
+        return sendSpecialTestFile(i, n, path);
     if (!m_sending.usable()) {
         qWarning() << "ChipLoader: no test-file sender; skipped" << path;
         return true;
@@ -188,16 +200,20 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
         return true;
 
     uint32_t rate = m_run.lin.Baudrate;
+    bool reinitialised = false;
     if (suffix == QLatin1String("lin")) {
         const ChipTestFile::BaudLine line = ChipTestFile::scanBaudRateFile(path);
         if (line.found && line.rate > 0) {
             qDebug() << "reinitialize lin baud = " << line.rate;
             m_link->init(uint32_t(line.rate), true);
             rate = uint32_t(line.rate);
+            reinitialised = true;
         } else if (line.found) {
             qWarning() << "ChipLoader: unusable LINBAUDRATE line" << line.line << "in" << path;
         }
     }
+    beforeListFile(suffix, rate, reinitialised);
+    m_senderFrames = frames.size();
 
     const int startValue = plan.perFile ? i * 1000 / n : 0;
     const int endValue = plan.perFile ? (i * 1000 + 1000) / n : 1000;

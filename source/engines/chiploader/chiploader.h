@@ -26,8 +26,9 @@
 // Waits: every sleep goes through WaitClock (tests put it on the simulated
 // adapter's virtual clock).
 //
-// Test files (".linlist" and ".lin", any case; other files are passed over
-// silently, their place in the list still counts): the frames come from the
+// Test files (".linlist" and ".lin", any case, unless testFileKind says
+// otherwise; other files are passed over silently, their place in the list
+// still counts): the frames come from the
 // station's TestFileSending (the LIN list readers of the LIN bus); a ".lin"
 // file's LINBAUDRATE line (chiptestfile.h) re-initialises the channel at
 // that rate first. Each file is sent once by its own sender thread, handed
@@ -149,8 +150,39 @@ protected:
     // The chip protocol; false after the failing step's text.
     virtual bool program() = 0;
     virtual TestFilePlan testFilePlan() const { return TestFilePlan(); }
-    // Last call before processEnd.
+    // Last call before processEnd (status outputs).
     virtual void beforeEnd(bool result) { Q_UNUSED(result) }
+
+    // Hooks of the test-file phase, for the families whose phase differs:
+    // before the first file (false fails the run, after its text; e.g. node
+    // addressing again);
+    virtual bool beforeTestFiles() { return true; }
+    // what a file is (default: "linlist" and "lin" are sent, others passed over);
+    enum class TestFileKind { Skip, List, Special };
+    virtual TestFileKind testFileKind(const QString &path, const QString &suffix) const;
+    // a Special file (e.g. colour data; false fails the run, after its text);
+    virtual bool sendSpecialTestFile(int index, int count, const QString &path)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(count)
+        Q_UNUSED(path)
+        return true;
+    }
+    // before a list file's frames go out (after a LINBAUDRATE line's
+    // re-initialisation at `rate`, when there was one);
+    virtual void beforeListFile(const QString &suffix, uint32_t rate, bool reinitialised)
+    {
+        Q_UNUSED(suffix)
+        Q_UNUSED(rate)
+        Q_UNUSED(reinitialised)
+    }
+    // the running sender's progress (frames sent of `frames`); by default
+    // passed on as currentProgress.
+    virtual void senderProgress(int process, int frames)
+    {
+        Q_UNUSED(frames)
+        emit currentProgress(process);
+    }
 
     // Test files (step 3), also for a run that programs nothing.
     bool sendTestFiles();
@@ -177,6 +209,7 @@ private:
 
     std::unique_ptr<ChipLink> m_link;
     TestFileSending m_sending;
+    std::atomic<int> m_senderFrames{0};
     std::atomic<bool> m_stop{false};
     bool m_stopShown = false;
     mutable QMutex m_stateMutex;

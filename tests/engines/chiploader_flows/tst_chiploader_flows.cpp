@@ -10,6 +10,7 @@
 #include "tinychip_lin_loader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,6 +149,41 @@ protected:
     }
 };
 
+// The hooks a family with its own test-file phase uses.
+class HookLoader : public ScriptedLoader
+{
+public:
+    using ScriptedLoader::ScriptedLoader;
+    bool addressingOk = true;
+    QStringList special;
+    QStringList lists;
+    QList<int> progress;
+
+protected:
+    bool beforeTestFiles() override
+    {
+        if (!addressingOk)
+            state(0, QStringLiteral("addressing failed"));
+        return addressingOk;
+    }
+    TestFileKind testFileKind(const QString &path, const QString &suffix) const override
+    {
+        if (path.contains(QLatin1String(".color")))
+            return TestFileKind::Special;
+        return ChipLoader::testFileKind(path, suffix);
+    }
+    bool sendSpecialTestFile(int index, int, const QString &path) override
+    {
+        special << QStringLiteral("%1:%2").arg(index).arg(QFileInfo(path).fileName());
+        return true;
+    }
+    void beforeListFile(const QString &suffix, uint32_t rate, bool reinitialised) override
+    {
+        lists << QStringLiteral("%1 %2 %3").arg(suffix).arg(rate).arg(reinitialised);
+    }
+    void senderProgress(int process, int frames) override { progress << process << frames; }
+};
+
 class RecordingLink : public ChipLink
 {
 public:
@@ -252,6 +288,7 @@ private slots:
     void testFilePhase();
     void testFilesNotAfterAFailure();
     void stopDuringATestFile();
+    void testFileHooks();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -765,6 +802,32 @@ void TestChipLoaderFlows::stopDuringATestFile()
     QCOMPARE(log.stops, 1);
     QCOMPARE(log.configs.size(), 1);
     QCOMPARE(o.last(), QStringLiteral("烧写已停止！"));
+}
+
+void TestChipLoaderFlows::testFileHooks()
+{
+    SenderLog log;
+    QList<uint32_t> inits;
+    ChipRun r = runRecord(0, QString());
+    r.testFiles = QStringList{write(QStringLiteral("rgb.color.txt"), "x"), write(QStringLiteral("a.linlist"), "x"),
+                              write(QStringLiteral("b.lin"), "LINBAUDRATE=9600\n")};
+    HookLoader loader(r);
+    loader.setLink(std::make_unique<RecordingLink>(&inits));
+    loader.setTestFileSending(fakeSending(&log));
+    const Outcome o = run(&loader);
+    QVERIFY(o.ok);
+    QCOMPARE(loader.special, QStringList({"0:rgb.color.txt"}));
+    QCOMPARE(loader.lists, QStringList({"linlist 19200 0", "lin 9600 1"}));
+    QCOMPARE(loader.progress, QList<int>({2, 2, 2, 2})); // each fake sender reports 2 of its 2 frames
+    // A failing step before the first file fails the run; nothing is sent.
+    SenderLog none;
+    HookLoader failing(r);
+    failing.addressingOk = false;
+    failing.setTestFileSending(fakeSending(&none));
+    const Outcome f = run(&failing);
+    QVERIFY(!f.ok);
+    QCOMPARE(f.last(), QStringLiteral("addressing failed"));
+    QVERIFY(none.configs.isEmpty());
 }
 
 FERRO_TEST_MAIN(TestChipLoaderFlows)

@@ -822,6 +822,131 @@
     </message>
 </context>
 <context>
+    <name>ChipBurnLog</name>
+    <message>
+        <source>日期时间,设备号,通道号,烧写次数,烧写状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[日期时间][设备号][通道号][烧写次数]-烧写状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”无法打开：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”写入失败：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipChannelForm</name>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+</context>
+<context>
+    <name>ChipImage</name>
+    <message>
+        <source>没有选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（超过%1字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序过大（0x%1至0x%2超过%3字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoader</name>
+    <message>
+        <source>烧写已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始发送第%1个测试文件数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1个测试文件数据发送完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoaderStation</name>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadOut</name>
+    <message>
+        <source>文件“%1”无法写入：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件“%1”写入失败：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipStation</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -2974,6 +3099,65 @@
     </message>
 </context>
 <context>
+    <name>DialogChipLoader</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -3721,6 +3905,13 @@
     <message>
         <source>写入IP地址信息失败！</source>
         <translation>写入IP地址信息失败！</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIndieFlashLoader</name>
+    <message>
+        <source>Indie固件升级</source>
+        <translation type="unfinished">Indie固件升级</translation>
     </message>
 </context>
 <context>
@@ -5817,6 +6008,13 @@
     </message>
 </context>
 <context>
+    <name>DialogTinychipFlashLoader</name>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogUDSSetting</name>
     <message>
         <source>UDS设置</source>
@@ -6997,6 +7195,33 @@
     <message>
         <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormChipLoader</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
     </message>
 </context>
 <context>
@@ -9888,6 +10113,92 @@
     </message>
 </context>
 <context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LDFDecoder</name>
     <message>
         <source>……另有 %1 处问题</source>
@@ -12236,6 +12547,185 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>与其他工具的差异：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tinychip_LIN_Loader</name>
+    <message>
+        <source>开始连接芯片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>芯片连接成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换波特率读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始安全访问...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始同步升级信息...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步升级信息无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级信息同步请求出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步升级信息成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据获取响应出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除固件无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除固件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求下载无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求下载出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级数据无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出升级出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出升级成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数%1超过%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

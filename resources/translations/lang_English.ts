@@ -838,6 +838,131 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>ChipBurnLog</name>
+    <message>
+        <source>日期时间,设备号,通道号,烧写次数,烧写状态</source>
+        <translation>Date time,Device,Channel,Run,Result</translation>
+    </message>
+    <message>
+        <source>[日期时间][设备号][通道号][烧写次数]-烧写状态</source>
+        <translation>[Date time][Device][Channel][Run]-Result</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
+        <translation>The log file &quot;%1&quot; is neither a .csv nor a .txt file; no results can be logged to it</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”无法打开：%2</source>
+        <translation>The log file &quot;%1&quot; cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”写入失败：%2</source>
+        <translation>Writing the log file &quot;%1&quot; failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChipChannelForm</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation>This channel is in use!</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+</context>
+<context>
+    <name>ChipImage</name>
+    <message>
+        <source>没有选择文件</source>
+        <translation>No file chosen</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>文件过大（超过%1字节）</source>
+        <translation>The file is too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation>The file holds no data</translation>
+    </message>
+    <message>
+        <source>程序过大（0x%1至0x%2超过%3字节）</source>
+        <translation>The program is too large (0x%1 to 0x%2 is more than %3 bytes)</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>The file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoader</name>
+    <message>
+        <source>烧写已停止！</source>
+        <translation>Programming stopped!</translation>
+    </message>
+    <message>
+        <source>开始发送第%1个测试文件数据...</source>
+        <translation>Sending test file %1...</translation>
+    </message>
+    <message>
+        <source>第%1个测试文件数据发送完毕！</source>
+        <translation>Test file %1 sent!</translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoaderStation</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadOut</name>
+    <message>
+        <source>文件“%1”无法写入：%2</source>
+        <translation>The file &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>文件“%1”写入失败：%2</source>
+        <translation>Writing the file &quot;%1&quot; failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChipStation</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
+        <translation>This function needs adapter firmware above v1.6.6. Please upgrade the firmware with [Tools] -&gt; [Adapter Firmware Upgrade]!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
+        <translation>Programming is under way. Stop it and close the window?</translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -3011,6 +3136,65 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogChipLoader</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation>Chip model:</translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation>Application:</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -3760,6 +3944,13 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>写入IP地址信息失败！</source>
         <translation>Failed to write the IP address settings!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogIndieFlashLoader</name>
+    <message>
+        <source>Indie固件升级</source>
+        <translation>Indie Firmware Upgrade</translation>
     </message>
 </context>
 <context>
@@ -5859,6 +6050,13 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>DialogTinychipFlashLoader</name>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation>Tinychip Chip Programming</translation>
+    </message>
+</context>
+<context>
     <name>DialogUDSSetting</name>
     <message>
         <source>UDS设置</source>
@@ -7042,6 +7240,33 @@ File name: </translation>
     <message>
         <source>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</source>
         <translation>int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int&amp; oActualKeyArraySize);</translation>
+    </message>
+</context>
+<context>
+    <name>FormChipLoader</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
     </message>
 </context>
 <context>
@@ -9946,6 +10171,92 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation>The program is too large: at most %1 bytes from 0x1C00</translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation>The program is too short: at least %1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation>Failed to switch the supply output!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation>Failed to send LIN data! Retrying...</translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation>Handshake failed!</translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation>No answer to the handshake!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation>Failed to enter programming mode!</translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation>No answer to entering programming mode!</translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation>Failed to leave programming mode!</translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation>The program starts at 0x%1, not at 0x1C00 or 0x1C08</translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation>Failed to send program data!</translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation>Failed to read the answer to the program data!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation>No answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation>Wrong answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation>Failed to send upgrade data!</translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation>Upgrading firmware...</translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation>File check failed!</translation>
+    </message>
+</context>
+<context>
     <name>LDFDecoder</name>
     <message>
         <source>……另有 %1 处问题</source>
@@ -12324,6 +12635,185 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>与其他工具的差异：%1</source>
         <translation>Read otherwise than other tools read it: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tinychip_LIN_Loader</name>
+    <message>
+        <source>开始连接芯片...</source>
+        <translation>Connecting to the chip...</translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation>Failed to switch the supply output!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>芯片连接成功！</source>
+        <translation>Chip connected!</translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation>Handshake failed!</translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation>No answer to the handshake!</translation>
+    </message>
+    <message>
+        <source>设置波特率读取LIN数据出错！</source>
+        <translation>Failed to read LIN data while setting the baud rate!</translation>
+    </message>
+    <message>
+        <source>设置波特率无应答！</source>
+        <translation>No answer to setting the baud rate!</translation>
+    </message>
+    <message>
+        <source>设置波特率出错！</source>
+        <translation>Failed to set the baud rate!</translation>
+    </message>
+    <message>
+        <source>切换波特率读取LIN数据出错！</source>
+        <translation>Failed to read LIN data while switching the baud rate!</translation>
+    </message>
+    <message>
+        <source>开始安全访问...</source>
+        <translation>Starting security access...</translation>
+    </message>
+    <message>
+        <source>安全访问读取LIN数据出错！</source>
+        <translation>Failed to read LIN data during security access!</translation>
+    </message>
+    <message>
+        <source>安全访问无应答！</source>
+        <translation>No answer to security access!</translation>
+    </message>
+    <message>
+        <source>安全访问出错！</source>
+        <translation>Security access failed!</translation>
+    </message>
+    <message>
+        <source>安全访问成功！</source>
+        <translation>Security access granted!</translation>
+    </message>
+    <message>
+        <source>开始同步升级信息...</source>
+        <translation>Synchronizing upgrade information...</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>同步升级信息无应答！</source>
+        <translation>No answer to the upgrade information!</translation>
+    </message>
+    <message>
+        <source>固件升级信息同步请求出错！</source>
+        <translation>Upgrade information request failed!</translation>
+    </message>
+    <message>
+        <source>同步升级信息成功！</source>
+        <translation>Upgrade information synchronized!</translation>
+    </message>
+    <message>
+        <source>开始擦除数据...</source>
+        <translation>Erasing data...</translation>
+    </message>
+    <message>
+        <source>擦除数据获取响应出错！</source>
+        <translation>Failed to read the answer to the erase!</translation>
+    </message>
+    <message>
+        <source>数据擦除成功！</source>
+        <translation>Data erased!</translation>
+    </message>
+    <message>
+        <source>擦除固件无应答！</source>
+        <translation>No answer to the firmware erase!</translation>
+    </message>
+    <message>
+        <source>擦除固件出错！</source>
+        <translation>Firmware erase failed!</translation>
+    </message>
+    <message>
+        <source>请求下载无应答！</source>
+        <translation>No answer to the download request!</translation>
+    </message>
+    <message>
+        <source>请求下载出错！</source>
+        <translation>Download request failed!</translation>
+    </message>
+    <message>
+        <source>升级数据无应答！</source>
+        <translation>No answer to the upgrade data!</translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation>Failed to send upgrade data!</translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation>Upgrading firmware...</translation>
+    </message>
+    <message>
+        <source>退出升级出错！</source>
+        <translation>Failed to end the transfer!</translation>
+    </message>
+    <message>
+        <source>退出升级成功</source>
+        <translation>Transfer ended</translation>
+    </message>
+    <message>
+        <source>固件校验无应答！</source>
+        <translation>No answer to the firmware check!</translation>
+    </message>
+    <message>
+        <source>固件校验错误！</source>
+        <translation>Firmware check failed!</translation>
+    </message>
+    <message>
+        <source>固件校验成功！</source>
+        <translation>Firmware checked!</translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation>Upgrade done! Took %1 s</translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
+        <translation>The program starts at 0x%1, not at 0x%2 of the chosen chip model</translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation>Failed to leave programming mode!</translation>
+    </message>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation>Automatic NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>节点数%1超过%2</source>
+        <translation>%1 nodes are more than %2</translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation>Assigning NADs automatically...</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation>[%1] Automatic NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
+        <translation>[%1] NAD assigned!</translation>
     </message>
 </context>
 <context>

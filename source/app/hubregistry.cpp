@@ -17,6 +17,7 @@
 #include "dialogpwm.h"
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
+#include "dialogindieflashloader.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -28,6 +29,7 @@
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
 #include "dialogsifsetting.h"
+#include "dialogtinychipflashloader.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formkwpview.h"
@@ -176,7 +178,7 @@ Tables makeTables()
     // In the order of the Tool enumeration.
     t.tools = {
         tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
-        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {}),
         tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}),
         tool(Tool::CANFilterSetting, "CANFilterSettingAct_triggered", each, "", {L::DevIn, L::DevOut}),
@@ -219,7 +221,7 @@ Tables makeTables()
              {L::DevIn, L::LINOut, L::Retry}),
         tool(Tool::CANBusLoadRate, "CANBusLoadRate_triggered", each, "", {L::CANFDIn, L::CANIn, L::LINIn, L::DevIn}),
         tool(Tool::CANBusUDS, "CANBusUDS_triggered", each, "", {L::CANFDOut, L::CANOut, L::DevIn}),
-        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::ButtonTest, "on_ButtonTestAct", each, "", {L::LINOut}),
         tool(Tool::CarButtonTest, "on_CarButtonTestAct", each, "", bench),
         tool(Tool::CarButtonTestUMAT, "on_CarButtonTestActUMAT", each, "", bench),
@@ -420,6 +422,8 @@ void registerBuiltInClasses()
                                sif->SyncSettings();
                                *dev = sif->DevState;
                            }});
+    setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
+    setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
 }
 
 } // namespace Hub

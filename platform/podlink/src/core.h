@@ -292,6 +292,16 @@ struct LinBus
     std::vector<std::shared_ptr<LinNode>> nodes;
     int64_t busyUntilUs = 0;
     LinFaultQueue faults;
+    // Every frame and break on the bus, oldest first (the newest
+    // kBusLogFrames kept): the bus-time figures of tests and benchmarks.
+    static constexpr size_t kBusLogFrames = 65536;
+    std::deque<LinWireFrame> log;
+    void logFrameLocked(const LinWireFrame &w)
+    {
+        log.push_back(w);
+        if (log.size() > kBusLogFrames)
+            log.pop_front();
+    }
 
     // Runs one frame from master (nullptr: a node), starting no earlier than
     // atUs. Returns the frame as the master saw it; *endUs its end time.
@@ -347,6 +357,19 @@ public:
     virtual bool respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs) = 0;
     // Every complete frame on the bus.
     virtual void onFrame(uint8_t id, const uint8_t *data, uint8_t length) = 0;
+    // The same with the frame's end on the bus (what the bus calls).
+    virtual void onFrameAt(uint8_t id, const uint8_t *data, uint8_t length, int64_t endUs)
+    {
+        (void)endUs;
+        onFrame(id, data, length);
+    }
+    // The supply of the bus (LIN_EX_SetVbatOut of a channel on it) went on
+    // or off at atUs. Called without any lock of the library held.
+    virtual void onSupply(bool on, int64_t atUs)
+    {
+        (void)on;
+        (void)atUs;
+    }
 };
 
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
@@ -361,6 +384,10 @@ std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
 // The K-line ECU on a LIN-port channel's bus (node_kwpecu.cpp).
 std::shared_ptr<Node> makeKwpEcu(std::shared_ptr<LinChannel> anchor);
+// The chips with LIN boot loaders (node_indiechip.cpp, node_tinychip.cpp);
+// homeBaud: the rate a chip returns to after a power cycle.
+std::shared_ptr<LinNode> makeIndieChip(std::shared_ptr<LinChannel> anchor);
+std::shared_ptr<LinNode> makeTinychipChip(std::shared_ptr<LinChannel> anchor, uint32_t homeBaud);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 // The SIF peer on a LIN-port channel's bus (node_sif.cpp).
 std::shared_ptr<Node> makeSifNode(std::shared_ptr<LinChannel> anchor);

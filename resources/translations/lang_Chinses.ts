@@ -9991,6 +9991,92 @@
     </message>
 </context>
 <context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KwpFormatter</name>
     <message>
         <source>序号</source>
@@ -10109,92 +10195,6 @@
     </message>
     <message>
         <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>IndieFraming</name>
-    <message>
-        <source>程序过大：从0x1C00起最多%1字节</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序过短：至少%1字节</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>Indie_LIN_Loader</name>
-    <message>
-        <source>App文件错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设置电源输出出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送LIN数据出错！正在重试...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>握手出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>握手无应答！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送LIN数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取LIN数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入编程模式出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>进入编程模式无应答！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>退出编程模式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送程序数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送程序数据响应错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送程序起始地址无响应！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送程序起始地址响应出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送升级数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在升级固件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件校验错误！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -12477,80 +12477,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
-    <name>TraceReadNotes</name>
-    <message>
-        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>TraceReportText</name>
-    <message>
-        <source>已读取 %1 帧报文（格式：%2）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未知</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法成为有效报文的行 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误/状态行 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>没有空闲视图通道的报文 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>非报文的行或对象 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>未跳过任何报文。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>跳过：%1。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>，</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件通道 %1 → %2（%3 帧）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件通道 %1：未显示（%2 帧）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通道映射：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>与其他工具的差异：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>Tinychip_LIN_Loader</name>
     <message>
         <source>开始连接芯片...</source>
@@ -12726,6 +12652,80 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>[%1]自动分配NAD成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReadNotes</name>
+    <message>
+        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReportText</name>
+    <message>
+        <source>已读取 %1 帧报文（格式：%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法成为有效报文的行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误/状态行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有空闲视图通道的报文 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非报文的行或对象 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未跳过任何报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过：%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1 → %2（%3 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1：未显示（%2 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道映射：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与其他工具的差异：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10049,6 +10049,92 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation>The program is too large: at most %1 bytes from 0x1C00</translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation>The program is too short: at least %1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation>Failed to switch the supply output!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation>Failed to send LIN data! Retrying...</translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation>Handshake failed!</translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation>No answer to the handshake!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation>Failed to enter programming mode!</translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation>No answer to entering programming mode!</translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation>Failed to leave programming mode!</translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation>The program starts at 0x%1, not at 0x1C00 or 0x1C08</translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation>Failed to send program data!</translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation>Failed to read the answer to the program data!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation>No answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation>Wrong answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation>Failed to send upgrade data!</translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation>Upgrading firmware...</translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation>File check failed!</translation>
+    </message>
+</context>
+<context>
     <name>KwpFormatter</name>
     <message>
         <source>序号</source>
@@ -10168,92 +10254,6 @@ File name: </translation>
     <message>
         <source>备注</source>
         <translation>Remark</translation>
-    </message>
-</context>
-<context>
-    <name>IndieFraming</name>
-    <message>
-        <source>程序过大：从0x1C00起最多%1字节</source>
-        <translation>The program is too large: at most %1 bytes from 0x1C00</translation>
-    </message>
-    <message>
-        <source>程序过短：至少%1字节</source>
-        <translation>The program is too short: at least %1 bytes</translation>
-    </message>
-</context>
-<context>
-    <name>Indie_LIN_Loader</name>
-    <message>
-        <source>App文件错误</source>
-        <translation>Application file error</translation>
-    </message>
-    <message>
-        <source>设置电源输出出错！</source>
-        <translation>Failed to switch the supply output!</translation>
-    </message>
-    <message>
-        <source>发送LIN数据出错！正在重试...</source>
-        <translation>Failed to send LIN data! Retrying...</translation>
-    </message>
-    <message>
-        <source>握手出错！</source>
-        <translation>Handshake failed!</translation>
-    </message>
-    <message>
-        <source>握手无应答！</source>
-        <translation>No answer to the handshake!</translation>
-    </message>
-    <message>
-        <source>发送LIN数据出错！</source>
-        <translation>Failed to send LIN data!</translation>
-    </message>
-    <message>
-        <source>读取LIN数据出错！</source>
-        <translation>Failed to read LIN data!</translation>
-    </message>
-    <message>
-        <source>进入编程模式出错！</source>
-        <translation>Failed to enter programming mode!</translation>
-    </message>
-    <message>
-        <source>进入编程模式无应答！</source>
-        <translation>No answer to entering programming mode!</translation>
-    </message>
-    <message>
-        <source>退出编程模式错误！</source>
-        <translation>Failed to leave programming mode!</translation>
-    </message>
-    <message>
-        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
-        <translation>The program starts at 0x%1, not at 0x1C00 or 0x1C08</translation>
-    </message>
-    <message>
-        <source>发送程序数据出错！</source>
-        <translation>Failed to send program data!</translation>
-    </message>
-    <message>
-        <source>发送程序数据响应错误！</source>
-        <translation>Failed to read the answer to the program data!</translation>
-    </message>
-    <message>
-        <source>发送程序起始地址无响应！</source>
-        <translation>No answer to the program start address!</translation>
-    </message>
-    <message>
-        <source>发送程序起始地址响应出错！</source>
-        <translation>Wrong answer to the program start address!</translation>
-    </message>
-    <message>
-        <source>发送升级数据出错！</source>
-        <translation>Failed to send upgrade data!</translation>
-    </message>
-    <message>
-        <source>正在升级固件...</source>
-        <translation>Upgrading firmware...</translation>
-    </message>
-    <message>
-        <source>文件校验错误！</source>
-        <translation>File check failed!</translation>
     </message>
 </context>
 <context>
@@ -12564,80 +12564,6 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
-    <name>TraceReadNotes</name>
-    <message>
-        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
-        <translation>%1 CANFD lines have EDL clear in their flags and are read as classic CAN frames (python-can marks them CAN FD)</translation>
-    </message>
-    <message>
-        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
-        <translation>%1 CAN FD frames without data bytes are read as data frames of length 0 (python-can reads them as remote frames)</translation>
-    </message>
-    <message>
-        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
-        <translation>%1 classic CAN frames state a DLC above 8 and are read with 8 data bytes (python-can keeps their DLC)</translation>
-    </message>
-</context>
-<context>
-    <name>TraceReportText</name>
-    <message>
-        <source>已读取 %1 帧报文（格式：%2）。</source>
-        <translation>%1 frames read (format: %2).</translation>
-    </message>
-    <message>
-        <source>未知</source>
-        <translation>unknown</translation>
-    </message>
-    <message>
-        <source>无法成为有效报文的行 %1</source>
-        <translation>%1 lines that cannot be a valid frame</translation>
-    </message>
-    <message>
-        <source>错误/状态行 %1</source>
-        <translation>%1 error and status lines</translation>
-    </message>
-    <message>
-        <source>没有空闲视图通道的报文 %1</source>
-        <translation>%1 frames of channels no view channel was left for</translation>
-    </message>
-    <message>
-        <source>非报文的行或对象 %1</source>
-        <translation>%1 lines or objects that are no frame</translation>
-    </message>
-    <message>
-        <source>未跳过任何报文。</source>
-        <translation>Nothing was skipped.</translation>
-    </message>
-    <message>
-        <source>跳过：%1。</source>
-        <translation>Skipped: %1.</translation>
-    </message>
-    <message>
-        <source>，</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>文件通道 %1 → %2（%3 帧）</source>
-        <translation>file channel %1 → %2 (%3 frames)</translation>
-    </message>
-    <message>
-        <source>文件通道 %1：未显示（%2 帧）</source>
-        <translation>file channel %1: not shown (%2 frames)</translation>
-    </message>
-    <message>
-        <source>通道映射：%1</source>
-        <translation>Channels: %1</translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
-    </message>
-    <message>
-        <source>与其他工具的差异：%1</source>
-        <translation>Read otherwise than other tools read it: %1</translation>
-    </message>
-</context>
-<context>
     <name>Tinychip_LIN_Loader</name>
     <message>
         <source>开始连接芯片...</source>
@@ -12814,6 +12740,80 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>[%1]自动分配NAD成功！</source>
         <translation>[%1] NAD assigned!</translation>
+    </message>
+</context>
+<context>
+    <name>TraceReadNotes</name>
+    <message>
+        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
+        <translation>%1 CANFD lines have EDL clear in their flags and are read as classic CAN frames (python-can marks them CAN FD)</translation>
+    </message>
+    <message>
+        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
+        <translation>%1 CAN FD frames without data bytes are read as data frames of length 0 (python-can reads them as remote frames)</translation>
+    </message>
+    <message>
+        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
+        <translation>%1 classic CAN frames state a DLC above 8 and are read with 8 data bytes (python-can keeps their DLC)</translation>
+    </message>
+</context>
+<context>
+    <name>TraceReportText</name>
+    <message>
+        <source>已读取 %1 帧报文（格式：%2）。</source>
+        <translation>%1 frames read (format: %2).</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>无法成为有效报文的行 %1</source>
+        <translation>%1 lines that cannot be a valid frame</translation>
+    </message>
+    <message>
+        <source>错误/状态行 %1</source>
+        <translation>%1 error and status lines</translation>
+    </message>
+    <message>
+        <source>没有空闲视图通道的报文 %1</source>
+        <translation>%1 frames of channels no view channel was left for</translation>
+    </message>
+    <message>
+        <source>非报文的行或对象 %1</source>
+        <translation>%1 lines or objects that are no frame</translation>
+    </message>
+    <message>
+        <source>未跳过任何报文。</source>
+        <translation>Nothing was skipped.</translation>
+    </message>
+    <message>
+        <source>跳过：%1。</source>
+        <translation>Skipped: %1.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>文件通道 %1 → %2（%3 帧）</source>
+        <translation>file channel %1 → %2 (%3 frames)</translation>
+    </message>
+    <message>
+        <source>文件通道 %1：未显示（%2 帧）</source>
+        <translation>file channel %1: not shown (%2 frames)</translation>
+    </message>
+    <message>
+        <source>通道映射：%1</source>
+        <translation>Channels: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>与其他工具的差异：%1</source>
+        <translation>Read otherwise than other tools read it: %1</translation>
     </message>
 </context>
 <context>

@@ -891,9 +891,10 @@ void BusViewController::on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum)
 
 void BusViewController::reportWriteFailure(RecordFilePair *pair)
 {
-    if (m_writeFailureReported)
+    // Once per view, and not again for a file the user was told could not
+    // be created: the view keeps recording what it can.
+    if (m_writeFailureReported || m_openFailureReported)
         return;
-    // Once per view: the view keeps recording what it can.
     m_writeFailureReported = true;
     const QString error = pair->all().writeFailed() ? pair->all().lastError() : pair->filtered().lastError();
     qWarning() << "bus view: writing the temporary record file failed:" << error;

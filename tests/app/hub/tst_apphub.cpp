@@ -483,9 +483,9 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
 
 void TestAppHub::menuTable()
 {
-    // The CAN and LIN view kinds, the CSM_NORMAL send window and the SIF
-    // bus (registered by the build) exist, nothing else of the bus
-    // subsystems: their entries are there, disabled.
+    // The CAN and LIN view kinds and the CSM_NORMAL send window (registered
+    // here) and what the build registers (SIF, PWM, K-line, the chip
+    // stations) exist; the entries of everything else are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LINWave, Hub::viewFactory<TestView>()); // cleared by other tests' clean-up
@@ -553,7 +553,7 @@ void TestAppHub::menuTable()
         "发送数据/发送EUCAN数据|普通发送|off",
         "发送数据/发送NCAN数据|普通发送|off",
         "发送数据/发送UART-CAN数据|普通发送|off",
-        "发送数据/发送KWP2000数据|普通发送|off",
+        "发送数据/发送KWP2000数据|普通发送|on",
         "高级功能|CAN总线状态|on",
         "高级功能|CAN过滤器设置|on",
         "高级功能|CAN总线中继|off",
@@ -564,9 +564,9 @@ void TestAppHub::menuTable()
         "高级功能|LIN固件升级(自定义协议)|on",
         "高级功能|LIN UDS固件升级|on",
         "高级功能|MLX芯片读写|off",
-        "高级功能|Indie固件升级|off",
+        "高级功能|Indie固件升级|on",
         "高级功能|Elmos芯片读写|off",
-        "高级功能|Tinychip固件升级|off",
+        "高级功能|Tinychip固件升级|on",
         "高级功能|-",
         "高级功能|CAN&&LIN互转|off",
         "高级功能|CAN转PWM|off",

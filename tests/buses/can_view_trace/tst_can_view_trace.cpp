@@ -367,6 +367,7 @@ void TestCanViewTrace::pythonCanTraceOpens()
     CANViewForm blfView({device(true)}, 1);
     dialogs.acceptNext({path("py.blf")});
     blfView.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(blfView);
     QCOMPARE(blfView.model()->getMsgNum(), qulonglong(80));
     const QString summary = prompter.texts().last();
     for (const char *m : {"文件通道 5 → CAN1（20 帧）", "文件通道 2 → CAN2（20 帧）", "文件通道 7 → CAN3（20 帧）",

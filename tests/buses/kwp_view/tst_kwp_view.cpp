@@ -128,6 +128,7 @@ private slots:
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({path(QStringLiteral("t.csv"))});
         source.traceFiles()->ActSaveData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!source.traceFiles()->isBusy(), 20000);
         QFile csv(path(QStringLiteral("t.csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray text = csv.readAll();
@@ -135,14 +136,18 @@ private slots:
         QCOMPARE(text.count('\n'), 4);
         dialogs.acceptNext({path(QStringLiteral("t.kwpdat"))}, QStringLiteral("KWP Data (*.kwpdat)"));
         source.traceFiles()->ActSaveData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!source.traceFiles()->isBusy(), 20000);
         QCOMPARE(QFileInfo(path(QStringLiteral("t.kwpdat"))).size(), qint64(256 + 3 * 268));
 
         FormKWPView target({device(1)}, 2);
         target.on_gotNewData(kHandle, 0, traffic(1, 0, 50));
         dialogs.acceptNext({path(QStringLiteral("t.kwpdat"))});
         target.traceFiles()->ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!target.traceFiles()->isBusy(), 20000);
         QCOMPARE(recordBytes(target), recordBytes(source));
-        QVERIFY(prompter.texts().size() == 1); // only the question before opening
+        // The question before opening, then the summary of what was read.
+        QCOMPARE(prompter.texts().size(), 2);
+        QVERIFY(prompter.prompts().last().kind == Prompter::Kind::Information);
 
         // Wrong header, partial record, a CSV: nothing cleared, a warning naming the file.
         QFile bad(path(QStringLiteral("bad.kwpdat")));
@@ -154,6 +159,7 @@ private slots:
             prompter.clear();
             dialogs.acceptNext({path(name)});
             target.traceFiles()->ActOpenData_triggered();
+            QTRY_VERIFY_WITH_TIMEOUT(!target.traceFiles()->isBusy(), 20000);
             QCOMPARE(recordBytes(target), before);
             QVERIFY(prompter.texts().last().contains(path(name)));
         }
@@ -166,6 +172,7 @@ private slots:
         prompter.clear();
         dialogs.acceptNext({path(QStringLiteral("p.kwpdat"))});
         target.traceFiles()->ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!target.traceFiles()->isBusy(), 20000);
         QCOMPARE(target.model()->getMsgNum(), qint64(1));
         QVERIFY(prompter.texts().last().contains(QStringLiteral("不完整")));
 
@@ -173,6 +180,7 @@ private slots:
         prompter.clear();
         dialogs.acceptNext({TestEnv::home() + QStringLiteral("/no/such/dir/x.csv")});
         source.traceFiles()->ActSaveData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!source.traceFiles()->isBusy(), 20000);
         QVERIFY(!prompter.texts().isEmpty());
     }
 
@@ -246,7 +254,7 @@ private slots:
             QCOMPARE(box->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
             view.on_gotNewData(kHandle, 0, traffic(5, 0));
             view.on_DevStateChanged({device(1)});
-            QCOMPARE(prompter.texts().size(), 1 + 1); // the write failure, once
+            QCOMPARE(prompter.texts().size(), 1); // no second warning for the writes that follow
         }
         {
             auto s = openSettings();

@@ -218,6 +218,7 @@ private slots:
 
         const QString raw = dir.filePath(QStringLiteral("trace.sifdat"));
         view.traceFiles()->saveTo(raw);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         const QByteArray bytes = readAll(raw);
         QCOMPARE(bytes.size(), 256 + 250 * 28); // 7256
         QVERIFY(bytes.startsWith("KQV0505_SIF_DATA\r\n"));
@@ -226,6 +227,7 @@ private slots:
 
         const QString csv = dir.filePath(QStringLiteral("trace.CSV"));
         view.traceFiles()->saveTo(csv);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         const QByteArray text = readAll(csv);
         QVERIFY(text.startsWith("\xEF\xBB\xBF序号,数据长度,数据(Hex),校验(Hex),时间标识,方向,通道,事件\r\n"));
         const QList<QByteArray> rows = text.mid(3).split('\n');
@@ -238,6 +240,7 @@ private slots:
         view.on_gotNewData(kHandle, 5, batch(10));
         const QString paused = dir.filePath(QStringLiteral("paused.sifdat"));
         view.traceFiles()->saveTo(paused);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(QFileInfo(paused).size(), qint64(256 + 250 * 28));
         view.controller()->pauseAction()->setChecked(false);
 
@@ -247,12 +250,14 @@ private slots:
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({csv});
         view.ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(view.model()->getMsgNum(), qint64(260));
         QCOMPARE(prompter.prompts().size(), 2); // "打开文件会清空...", then the refusal
         QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("当前视图未改变")));
 
         dialogs.acceptNext({raw});
         view.ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(view.model()->getMsgNum(), qint64(250));
         view.controller()->refreshTick();
         QCOMPARE(label(view, "labelMsgSendCount"), QStringLiteral("84"));
@@ -267,6 +272,7 @@ private slots:
         prompter.clear();
         dialogs.acceptNext({truncated});
         view.ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(view.model()->getMsgNum(), qint64(10));
         QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("10")));
 
@@ -274,6 +280,7 @@ private slots:
         prompter.clear();
         prompter.setDefaultAnswer(QMessageBox::No);
         view.ActOpenData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(view.model()->getMsgNum(), qint64(10));
         QCOMPARE(dialogs.requests().size(), 3);
 
@@ -281,6 +288,7 @@ private slots:
         prompter.setDefaultAnswer(QMessageBox::Ok);
         prompter.clear();
         view.traceFiles()->saveTo(dir.filePath(QStringLiteral("no/such/folder/x.sifdat")));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(prompter.prompts().size(), 1);
         QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("保存文件失败")));
     }

@@ -247,8 +247,9 @@ void TestDeviceService::initSequence_data()
     QTest::newRow("PWM: started without a call") << Setup::Pwm << 4 << 1 << QStringList{};
     QTest::newRow("SIF") << Setup::Sif << 8 << 1
                          << QStringList{"SIF_InitChannel(1)", "SIF_ReadStartTime(1)"};
-    QTest::newRow("KWP: no start time") << Setup::Kwp << 12 << 0
-                                        << QStringList{"KWP_InitChannel(0) 10400, 1"};
+    // K-line records are stamped from the channel's start.
+    QTest::newRow("KWP") << Setup::Kwp << 12 << 0
+                         << QStringList{"KWP_InitChannel(0) 10400, 1", "LIN_EX_ReadStartTime(0)"};
     QTest::newRow("ELINS channel 1, 4 LIN channels: VBAT output 2")
         << Setup::ElinsFourLin << 5 << 1
         << QStringList{"ELINS_InitChannel(1) 100000, 1, 1, 1", "ELINS_ReadStartTime(1)", "ELINS_SetTimeout(1) 1000",
@@ -669,7 +670,7 @@ void TestDeviceService::reinitUsesEachChannelsProtocol()
                                    "CANFD_InitChannel(1) bitrate 500000/2000000", "CANFD_ReadStartTime(1)", "CANFD_StartReceive(1)",
                                    "SENT_InitChannel(0)", "LIN_EX_ReadStartTime(0)", "SENT_SetTickTime(0) 3.000000",
                                    "SENT_EnableModule 1",
-                                   "KWP_InitChannel(1) 10400, 1"}));
+                                   "KWP_InitChannel(1) 10400, 1", "LIN_EX_ReadStartTime(1)"}));
     QVERIFY(d.DevOpened);
     const qint64 now = podsim::nowUs() / 1000;
     QCOMPARE(d.CANStartTime[0], now);

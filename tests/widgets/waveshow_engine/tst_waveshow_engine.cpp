@@ -156,8 +156,8 @@ void TestWaveshowEngine::decodeTable_data()
     QByteArray one(8, '\0');
     const float f = 1.0f;
     std::memcpy(one.data(), &f, 4);
-    QTest::newRow("float32 ignores factor") << sig("F", 0, 32, 1, false, 3, 7, 1) << one << quint64(0x3F800000)
-                                            << 1.0;
+    // Factor and offset apply to floats too, as canmatrix decodes them.
+    QTest::newRow("float32 scaled") << sig("F", 0, 32, 1, false, 3, 7, 1) << one << quint64(0x3F800000) << 10.0;
     QByteArray motorola(8, '\0');
     motorola[0] = char(0xB4);
     QTest::newRow("motorola in byte 0") << sig("M", 2, 4, 0) << motorola << quint64(0xD) << 13.0;

@@ -209,6 +209,37 @@ private slots:
         QVERIFY(r.reports.isEmpty());
     }
 
+    // The example list, as the send window builds it from the checked rows,
+    // against the simulated ECU: every service it names is answered (the
+    // one it does not support negatively).
+    void exampleList()
+    {
+        const ListFile::Content c = KwpListFile::read(QStringLiteral(KWP_EXAMPLES "/kwp-demo.kwplist"));
+        QCOMPARE(int(c.status), int(ListFile::Status::Ok));
+        QList<KWP_MSG> list;
+        for (const QStringList &row : c.records) {
+            if (!KwpListFile::isChecked(row))
+                continue;
+            list << KwpRecord::fromRow(KwpRecord::typeIndexOf(row.at(1)), KwpRecord::cellNumber(row.at(2)),
+                                       KwpRecord::cellNumber(row.at(3)), KwpRecord::cellNumber(row.at(4)),
+                                       KwpRecord::cellNumber(row.at(5)), row.at(6), row.at(7));
+        }
+        QVERIFY(list.size() >= 10);
+        SimDevice::Session s;
+        DEV_STATE d = kwpDevice();
+        const Run r = runThread(s, d, list, 1);
+        QCOMPARE(r.sent, list.size());
+        QCOMPARE(r.errors, 0);
+        QList<int> answers;
+        for (const QList<KWP_MSG> &report : r.reports)
+            for (const KWP_MSG &m : report)
+                if (m.SrcAddr == 0x10)
+                    answers << m.SId;
+        for (int positive : {0xC1, 0x50, 0x61, 0x5A, 0x58, 0x7E})
+            QVERIFY2(answers.contains(positive), qPrintable(QString::number(positive, 16)));
+        QVERIFY(answers.contains(0x7F));
+    }
+
     // Pacing: each message's period from the start of its call; a type
     // outside 1..4 is not sent but waits its period.
     void threadPacing()

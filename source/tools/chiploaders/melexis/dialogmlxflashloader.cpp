@@ -216,6 +216,7 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     connect(m_readKeeper, &ChipRunKeeper::initFailed, this, [this](int, char) {
         m_reader = nullptr;
         m_readStatus->setText(tr("初始化设备出错！"));
+        ownWorkEnded();
     });
 
     // Settings, then the hand-over to the forms as the values change.
@@ -334,6 +335,15 @@ void DialogMLXFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
     }
 }
 
+void DialogMLXFlashLoader::stopOwnWork()
+{
+    for (ChipChannelForm *f : qAsConst(FormList))
+        if (auto *form = qobject_cast<FormMLXFlashLoader *>(f))
+            form->setAutoProg(false);
+    if (m_reader)
+        m_readKeeper->stopAll();
+}
+
 bool DialogMLXFlashLoader::readRunning() const
 {
     return m_reader != nullptr;
@@ -413,6 +423,7 @@ void DialogMLXFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool s
         return;
     if (!state || !loader->readComplete()) {
         m_readStatus->setText(tr("读取失败，文件未写入：%1").arg(m_readPath));
+        ownWorkEnded();
         return;
     }
     const ChipReadOut::Result r = ChipReadOut::save(m_readPath, loader->getReadData(), m_readBase);
@@ -420,4 +431,5 @@ void DialogMLXFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool s
         m_readStatus->setText(r.error);
         Prompter::warning(this, tr("提示"), r.error);
     }
+    ownWorkEnded();
 }

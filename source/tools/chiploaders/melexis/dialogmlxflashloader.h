@@ -10,6 +10,8 @@
 // so read-outs are not logged as programming runs); refused on a channel a
 // run uses; the file is written through QSaveFile only after a complete
 // read, and a failed read leaves an existing file untouched and says so.
+// Closing during a read-out asks like closing during runs (ChipStation);
+// an accepted close stops the read-out and switches auto-programming off.
 
 #include "chipstation.h"
 
@@ -53,6 +55,8 @@ public slots:
 protected:
     ChipChannelForm *createForm(const DEV_STATE &dev, int channel) override;
     void applySettingsToForms() override;
+    bool ownWorkRunning() const override { return m_reader != nullptr; }
+    void stopOwnWork() override;
 
 private:
     void buildReadChannelList(const QList<DEV_STATE> &list);

@@ -117,6 +117,7 @@ void FormMLXFlashLoader::on_spinBoxNodeNum_valueChanged(int arg1)
 
 void FormMLXFlashLoader::setAutoProg(bool on)
 {
+    m_auto->setChecked(on);
     if (on) {
         IO_ConfigInputs(devHandle(), pinsOf(linIndex()).input, 2);
         m_autoProg = true;

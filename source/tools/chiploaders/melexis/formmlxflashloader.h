@@ -32,6 +32,7 @@ public:
     // Auto-programming and status outputs (the check boxes' actions).
     void setAutoProg(bool on);
     void setOutState(bool on);
+    bool autoProg() const { return m_autoProg; }
 
 public slots:
     void on_spinBoxNodeNum_valueChanged(int arg1);

@@ -210,6 +210,17 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     sw.logProblemLabel = logProblem;
     bindStation(sw);
 
+    // A form that was running when the protocol changed takes the
+    // station's protocol once its run has ended (after the form saw the end).
+    connect(
+        keeper(), &ChipRunKeeper::processEnd, this,
+        [this] {
+            for (ChipChannelForm *f : qAsConst(FormList))
+                if (auto *form = qobject_cast<FormMLXFlashLoader *>(f))
+                    form->setUseFastLIN(m_protocol->currentIndex() != 0);
+        },
+        Qt::QueuedConnection);
+
     m_readKeeper = new ChipRunKeeper(this);
     connect(m_readKeeper, &ChipRunKeeper::processEnd, this, &DialogMLXFlashLoader::on_ReadProcessEnd);
     connect(m_readKeeper, &ChipRunKeeper::gotNewData, this, &ChipStation::on_gotNewData);

@@ -161,6 +161,7 @@ private slots:
     void windowFormsAndHub();
     void runsFromTheWindow();
     void nodeCountBelowTheChips();
+    void exampleImages();
     void readOutIntoFiles();
     void failedReadOutLeavesTheFile();
     void closingWhileProgrammingAsks();
@@ -338,6 +339,28 @@ void TestMelexisStation::nodeCountBelowTheChips()
     QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
     QVERIFY(readLines(log).last().endsWith(QStringLiteral(",56020303,LIN7,2,SUCCESS")));
     QCOMPARE(melexisChipState("mlx7").loaderState, 4);
+}
+
+void TestMelexisStation::exampleImages()
+{
+    // The images in examples/ program a fresh chip; a gap in the application
+    // is written with the application fill byte.
+    DialogMLXFlashLoader station({SimChipBench::device()});
+    enableOnly(&station, {4});
+    station.loaderFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_loader.hex"));
+    station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_app.hex"));
+    station.nvramFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_nvram.hex"));
+    formOf(&station, 4)->on_pushButtonStart_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
+    const QString status = child<QLabel>(formOf(&station, 4), "labelStatus")->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Program NVRAM Success!")), qPrintable(status));
+    const MelexisChipState s = melexisChipState("mlx5");
+    QCOMPARE(s.loaderState, 4);
+    const ImageFile::Result app = ImageFile::readImage(QStringLiteral(FERRO_EXAMPLES "/mlx_app.hex"), 1, 0);
+    QVERIFY(app.ok());
+    const ImageFile::Block &code = app.blocks.first(); // the top page carries the chip's state word
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.flash.data()) + code.start, code.data.size()), code.data);
+    QCOMPARE(s.flash.at(0x5000), uint8_t(0xCA)); // the application fill
 }
 
 void TestMelexisStation::readOutIntoFiles()

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ QSpinBox *hexBox(QWidget *parent, const char *name, int lo, int hi, int value)
     b->setObjectName(QLatin1String(name));
     b->setDisplayIntegerBase(16);
     b->setRange(lo, hi);
+    b->setMinimumWidth(80); // "FFFF" and "10000" in full
     b->setValue(value);
     return b;
 }
@@ -64,10 +66,18 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     auto *splitter = new QSplitter(Qt::Vertical, this);
     auto *formsBox = new QGroupBox(tr("烧写设备列表"), splitter);
     auto *formsOuter = new QVBoxLayout(formsBox);
+    // Many adapters give many rows: the rows scroll, the settings stay in view.
+    auto *scroll = new QScrollArea(formsBox);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setWidgetResizable(true);
+    auto *rows = new QWidget(scroll);
+    auto *rowsLayout = new QVBoxLayout(rows);
     auto *formColumn = new QVBoxLayout;
     formColumn->setObjectName(QStringLiteral("verticalLayout"));
-    formsOuter->addLayout(formColumn);
-    formsOuter->addStretch(1);
+    rowsLayout->addLayout(formColumn);
+    rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+    formsOuter->addWidget(scroll);
     auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
     auto *testLayout = new QVBoxLayout(testBox);
     m_testFiles = new QListWidget(testBox);

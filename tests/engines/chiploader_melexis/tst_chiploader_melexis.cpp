@@ -98,6 +98,7 @@ private slots:
     void stage4AndStage5();
     void badImagesBeforeTraffic();
     void silentChipFails();
+    void failuresCarryATextNeverSuccess();
     void nvramChunks();
     void autoAssignsThreeNodes();
     void readOutComplete();
@@ -217,6 +218,37 @@ void TestMelexisLoaders::silentChipFails()
     delete l;
     clearFaults();
     failMelexisStep("mlx5", MelexisStep::EnterProg, ChipFault::None, 0);
+}
+
+void TestMelexisLoaders::failuresCarryATextNeverSuccess()
+{
+    // A chip silent in the NVRAM step's entry fails with its text, not silently.
+    failMelexisStep("mlx5", MelexisStep::EnterProg, ChipFault::NoAnswer, -1);
+    auto *l = new MLX_LIN_Loader(SimChipBench::device(), 4, 19200, 0x000D0101, 1, QString(), QString(), {});
+    l->setNVRAMFile(m_nvram);
+    Outcome o = run(l);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.last(), QStringLiteral("进入编程模式，从机无应答"));
+    delete l;
+    clearFaults();
+    failMelexisStep("mlx5", MelexisStep::EnterProg, ChipFault::None, 0);
+
+    // Over fast LIN, a chip reporting software version 0 is not programmed
+    // and the run is no success.
+    for (bool fast : {false, true}) {
+        MelexisChipConfig c;
+        c.swVersion = 0;
+        QVERIFY(setMelexisChipConfig("mlx5", c));
+        const DEV_STATE dev = SimChipBench::device();
+        MlxLoader *m = fast ? static_cast<MlxLoader *>(new MLX_FLIN_Loader(dev, 4, 19200, 0x000D0101, 1, m_loader, m_app, {}))
+                            : new MLX_LIN_Loader(dev, 4, 19200, 0x000D0101, 1, m_loader, m_app, {});
+        m->setNodeAddr(0x7F);
+        o = run(m);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.last().startsWith(QStringLiteral("进入编程模式出错")), qPrintable(o.last()));
+        QCOMPARE(melexisChipState("mlx5").pagesWritten, 0);
+        delete m;
+    }
 }
 
 void TestMelexisLoaders::nvramChunks()

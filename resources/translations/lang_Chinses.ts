@@ -4991,6 +4991,133 @@
     </message>
 </context>
 <context>
+    <name>DialogMLXFlashLoader</name>
+    <message>
+        <source>MLX芯片烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引导程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧录日志文件，可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议：</source>
+        <translation type="unfinished">协议：</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation type="unfinished">读出</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>没有可用的通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择文件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+</context>
+<context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
@@ -8253,6 +8380,53 @@
     </message>
 </context>
 <context>
+    <name>FormMLXFlashLoader</name>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>自动烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormSendKWPMsg</name>
     <message>
         <source>5波特率初始化</source>
@@ -10692,6 +10866,25 @@
     </message>
 </context>
 <context>
+    <name>MLX_LIN_Loader</name>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写RAM响应错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写状态错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Ferrolyzer</source>
@@ -11076,6 +11269,61 @@
     </message>
     <message>
         <source>LIN UDS列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MlxLoader</name>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式，从机无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式出错%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loader文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据响应错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5032,6 +5032,133 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogMLXFlashLoader</name>
+    <message>
+        <source>MLX芯片烧写</source>
+        <translation>MLX Chip Programming</translation>
+    </message>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>引导程序：</source>
+        <translation>Loader:</translation>
+    </message>
+    <message>
+        <source>用户程序：</source>
+        <translation>Application:</translation>
+    </message>
+    <message>
+        <source>烧录日志文件，可以不选择</source>
+        <translation>Burn log file (optional)</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>协议：</source>
+        <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation>Read-out Settings</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation>Start address:</translation>
+    </message>
+    <message>
+        <source>读字节数：</source>
+        <translation>Bytes to read:</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+    <message>
+        <source>没有可用的通道！</source>
+        <translation>No channel available!</translation>
+    </message>
+    <message>
+        <source>请选择文件！</source>
+        <translation>Please choose a file!</translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation>Start address and byte count are out of range!</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation>This channel is in use!</translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation>Read-out failed, file not written: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
@@ -8300,6 +8427,53 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
 </context>
 <context>
+    <name>FormMLXFlashLoader</name>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>自动烧写</source>
+        <translation>Auto program</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>Status outputs</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>节点数：</source>
+        <translation>Nodes:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation>With auto programming on, programming starts when pin DI%1 is high!</translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation>With status outputs on, pin DO%1 goes high on success and LIN%2 goes high on failure!</translation>
+    </message>
+</context>
+<context>
     <name>FormSendKWPMsg</name>
     <message>
         <source>5波特率初始化</source>
@@ -10755,6 +10929,25 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>MLX_LIN_Loader</name>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>写RAM响应错误！</source>
+        <translation>Bad answer to the RAM write!</translation>
+    </message>
+    <message>
+        <source>写状态错误！</source>
+        <translation>Write status error!</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Ferrolyzer</source>
@@ -11141,6 +11334,61 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN UDS列表发送</source>
         <translation>LIN UDS Request Lists</translation>
+    </message>
+</context>
+<context>
+    <name>MlxLoader</name>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation>Automatic NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>进入编程模式，从机无应答</source>
+        <translation>Entering programming mode: no answer from the slave</translation>
+    </message>
+    <message>
+        <source>进入编程模式出错</source>
+        <translation>Failed to enter programming mode</translation>
+    </message>
+    <message>
+        <source>进入编程模式出错%1</source>
+        <translation>Failed to enter programming mode %1</translation>
+    </message>
+    <message>
+        <source>Loader文件错误</source>
+        <translation>Loader file error</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>写数据响应错误！</source>
+        <translation>Bad answer to the data write!</translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误</source>
+        <translation>NVRAM file error</translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation>Assigning NADs...</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation>[%1] NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
+        <translation>[%1] NAD assigned!</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
 #include "dialogindieflashloader.h"
+#include "dialogmlxflashloader.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -215,7 +216,7 @@ Tables makeTables()
         tool(Tool::SerialTest, "SerialTestAct_triggered", each, "", {}),
         tool(Tool::LDFSend, "LDFSend_triggered", each, "", {L::Retry, L::DevIn, L::DevOut}),
         tool(Tool::CANStatus, "CANStatusAct_triggered", each, "", {L::DevIn}),
-        tool(Tool::MLXFlashLoader, "MLXFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::MLXFlashLoader, "MLXFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::LDFListSend, "LDFListSend_triggered", held, "LSM_LDF", {L::DevIn, L::LINOut, L::Retry}),
         tool(Tool::LDFListSendChanged, "LDFListSendChanged_triggered", held, "LSM_LDF_CHANGE",
              {L::DevIn, L::LINOut, L::Retry}),
@@ -424,6 +425,7 @@ void registerBuiltInClasses()
                            }});
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
+    setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());
 }
 
 } // namespace Hub

@@ -138,6 +138,69 @@ PODLINK_SIM_API bool failTinychipStep(const std::string &node, TinychipStep step
 // The first address of a model's application (0 for an unknown model).
 PODLINK_SIM_API uint32_t tinychipStartAddress(int model);
 
+
+// ---------------------------------------------------------------- Melexis
+
+// "melexisChip": a Melexis LIN chip with its staged boot loader. Requests
+// are service 0xB4 frames (answers 0xF4) on plain LIN, or the same command
+// bytes as fast-LIN frames after the chip granted fast mode (0xB4 03 speed;
+// the chip talks fast from the end of its answer until a restart or a power
+// cut). Loader state 0 fresh, 1 loader expected at 0x8000, 2 first 16 KiB
+// and top page, 3 rest of the application, 4 programmed (key and RAM block,
+// whole application), 5 programmed with the erase-first loader. A restart
+// moves the state on by what flash holds (state word 0xBF66: 01 00 for 1,
+// top page byte 3 for 3, 00 00 for the end); the state and memory survive
+// power cuts. Several chips on one bus share NAD 0x7F until the position
+// detection (0xB5) gives chip at bus position p the NAD p + 1.
+enum class MelexisStep {
+    EnterProg,  // B2 (plain LIN)
+    EnterFast,  // B4 03
+    Status,     // 80
+    WriteHeader,// 20/47/0D write requests
+    Read,       // F0 / 08 / 92 reads
+    Erase,      // 55
+    Colour,     // BA reads of colour data
+    FrameIds,   // B7
+};
+
+struct MelexisChipConfig
+{
+    uint8_t nad = 0x7F;          // before any position detection
+    int busPosition = 0;         // chain position on the bus (0 nearest the master)
+    uint32_t swVersion = 0x01020304;
+    int finalState = 4;          // the state after a completed staged write (4 or 5)
+    uint16_t progTimeMs = 1;     // reported in write answers
+    uint16_t grantLimit = 128;   // bytes granted per write at most
+    int maxFastKbps = 125;       // fast speeds above are granted at this
+    bool refuseFast = false;     // answers the fast request with bit 7 set
+    uint8_t errorCode = 0;       // nonzero: status answers carry the error flag and this byte
+};
+
+struct MelexisChipState
+{
+    bool exists = false;
+    bool powered = false;
+    int loaderState = 0;
+    uint8_t nad = 0;
+    bool fast = false;           // in fast mode
+    uint32_t fastBaud = 0;
+    int restarts = 0;
+    int pagesWritten = 0;        // flash writes taken
+    int erasedSectors = 0;
+    uint32_t lastWriteAddress = 0;
+    std::vector<uint8_t> frameIds; // P1 P2 P3 given by 0xB7
+    std::vector<uint8_t> flash;  // 64 KiB
+    std::vector<uint8_t> nvram;  // 64 KiB address space (0x1000.. used)
+    std::vector<uint16_t> colour; // 24 values
+    std::vector<uint8_t> ram;    // 0x2000 bytes of RAM (blocks written)
+};
+
+PODLINK_SIM_API bool setMelexisChipConfig(const std::string &node, const MelexisChipConfig &config);
+PODLINK_SIM_API MelexisChipState melexisChipState(const std::string &node);
+// Puts the chip into a loader state (a chip left mid-stage by a power cut).
+PODLINK_SIM_API bool setMelexisLoaderState(const std::string &node, int state);
+PODLINK_SIM_API bool failMelexisStep(const std::string &node, MelexisStep step, ChipFault fault, int count = 1);
+
 } // namespace podsim
 
 #endif // PODLINK_SIM_CHIPS_H

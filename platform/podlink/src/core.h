@@ -388,6 +388,8 @@ std::shared_ptr<Node> makeKwpEcu(std::shared_ptr<LinChannel> anchor);
 // homeBaud: the rate a chip returns to after a power cycle.
 std::shared_ptr<LinNode> makeIndieChip(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<LinNode> makeTinychipChip(std::shared_ptr<LinChannel> anchor, uint32_t homeBaud);
+// position: the chip's place on its bus (node_melexischip.cpp).
+std::shared_ptr<LinNode> makeMelexisChip(std::shared_ptr<LinChannel> anchor, int position);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
 // The SIF peer on a LIN-port channel's bus (node_sif.cpp).
 std::shared_ptr<Node> makeSifNode(std::shared_ptr<LinChannel> anchor);

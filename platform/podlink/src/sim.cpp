@@ -971,7 +971,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                                       : makeCanBootNode(canAnchor, bootConfig);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
-               || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip") {
+               || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip"
+               || type == "melexisChip") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -987,6 +988,10 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = makeIndieChip(c);
         else if (type == "tinychipChip")
             node = linNode = makeTinychipChip(c, d->desc.linBitrate);
+        else if (type == "melexisChip")
+            node = linNode = makeMelexisChip(c, int(std::count_if(nodes.begin(), nodes.end(), [&](const std::shared_ptr<Node> &n) {
+                return n->type == "melexisChip" && n->anchorHandle == handle && n->anchorChannel == channel;
+            })));
         else
             node = type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);
@@ -1015,7 +1020,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -1,8 +1,33 @@
 #include "chiplink.h"
 
+#include "podlink_boot.h"
+#include "podlink_flin.h"
+
 #include <QVector>
 
 ChipLink::~ChipLink() = default;
+
+int ChipLink::flinInit(uint32_t)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::flinWrite(uint8_t, const QByteArray &)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::flinRead(QByteArray *answer, int)
+{
+    if (answer)
+        answer->clear();
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::writePins(uint32_t, uint32_t)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
 
 PodlinkChipLink::PodlinkChipLink(int handle, int channel)
     : m_handle(handle)
@@ -63,4 +88,29 @@ QList<LIN_EX_MSG> PodlinkChipLink::udsFrames()
     for (int i = 0; i < n && i < kTraceRecords; ++i)
         out << buffer.at(i);
     return out;
+}
+
+int PodlinkChipLink::flinInit(uint32_t baud)
+{
+    return FLIN_Init(m_handle, m_channel, baud);
+}
+
+int PodlinkChipLink::flinWrite(uint8_t flags, const QByteArray &bytes)
+{
+    return FLIN_WriteData(m_handle, m_channel, flags, reinterpret_cast<const uint8_t *>(bytes.constData()),
+                          bytes.size());
+}
+
+int PodlinkChipLink::flinRead(QByteArray *answer, int capacity)
+{
+    capacity = qBound(1, capacity, int(PODLINK_FLIN_FRAME_MAX));
+    QByteArray buffer(capacity, '\0');
+    const int r = FLIN_ReadData(m_handle, m_channel, reinterpret_cast<uint8_t *>(buffer.data()), capacity);
+    *answer = r > 0 ? buffer.left(qMin(r, capacity)) : QByteArray();
+    return r;
+}
+
+int PodlinkChipLink::writePins(uint32_t mask, uint32_t level)
+{
+    return IO_WritePins(m_handle, mask, level);
 }

@@ -38,6 +38,14 @@ public:
     virtual int udsResponse(const LIN_UDS_ADDR &addr, QByteArray *answer, int timeoutMs) = 0;
     // LIN_UDS_GetMsg: the frames of the last exchange (at most 1024).
     virtual QList<LIN_EX_MSG> udsFrames() = 0;
+
+    // Fast LIN (podlink_flin.h) and the adapter's pins; links without them
+    // answer PODLINK_ERR_UNSUPPORTED.
+    virtual int flinInit(uint32_t baud);
+    virtual int flinWrite(uint8_t flags, const QByteArray &bytes);
+    // The answer into *answer (at most `capacity` bytes): its length, 0 none, <0 error.
+    virtual int flinRead(QByteArray *answer, int capacity);
+    virtual int writePins(uint32_t mask, uint32_t level);
 };
 
 // The link of the adapter library.
@@ -53,6 +61,10 @@ public:
     int udsRequest(const LIN_UDS_ADDR &addr, const QByteArray &request) override;
     int udsResponse(const LIN_UDS_ADDR &addr, QByteArray *answer, int timeoutMs) override;
     QList<LIN_EX_MSG> udsFrames() override;
+    int flinInit(uint32_t baud) override;
+    int flinWrite(uint8_t flags, const QByteArray &bytes) override;
+    int flinRead(QByteArray *answer, int capacity) override;
+    int writePins(uint32_t mask, uint32_t level) override;
 
     static constexpr int kTraceRecords = 1024;
 

@@ -216,8 +216,10 @@ void ChipStation::showLogProblem(const QString &problem)
 
 bool ChipStation::mayClose()
 {
-    if (!m_keeper->anyRunning() && !m_batch->active())
+    if (!m_keeper->anyRunning() && !m_batch->active() && !ownWorkRunning()) {
+        stopOwnWork();
         return true;
+    }
     if (m_closeWhenEnded)
         return false;
     const auto answer = Prompter::question(this, tr("提示"), tr("烧写正在进行，是否停止烧写并关闭窗口？"),
@@ -225,8 +227,10 @@ bool ChipStation::mayClose()
     if (answer != QMessageBox::Yes)
         return false;
     m_batch->stop();
-    if (!m_keeper->anyRunning())
+    stopOwnWork();
+    if (!m_keeper->anyRunning() && !ownWorkRunning())
         return true;
+    qDebug() << m_group << "closing: stopping the runs, hidden once they ended";
     m_closeWhenEnded = true;
     m_keeper->stopAll();
     return false;
@@ -248,7 +252,7 @@ void ChipStation::closeEvent(QCloseEvent *event)
 
 void ChipStation::onAllEnded()
 {
-    if (m_closeWhenEnded) {
+    if (m_closeWhenEnded && !m_keeper->anyRunning() && !ownWorkRunning()) {
         m_closeWhenEnded = false;
         hide();
     }

@@ -19,9 +19,12 @@
 // station keeps it for its next showing).
 //
 // Lifetime: the main window makes one station and shows it again at the
-// next use of its menu. Closing it while runs or a batch go on asks first;
-// "yes" ends the batch, stops the runs and hides the station once the last
-// one has ended; "no" keeps it open. Destroying it (program exit) stops the
+// next use of its menu. Closing it while runs, a batch or the station's own
+// work (ownWorkRunning: a read-out) go on asks first; "yes" ends the batch,
+// stops the runs and that work and hides the station once the last one has
+// ended; "no" keeps it open. An accepted close also disarms what would start
+// work by itself (stopOwnWork: auto-programming), so a hidden station never
+// works. Destroying it (program exit) stops the
 // runs and waits for them (ChipRunKeeper). The station never keeps the
 // application alive by itself.
 
@@ -100,6 +103,14 @@ protected:
 
     virtual ChipChannelForm *createForm(const DEV_STATE &dev, int channel) = 0;
     virtual void applySettingsToForms() = 0;
+
+    // The station's own work besides the forms' runs (a read-out).
+    virtual bool ownWorkRunning() const { return false; }
+    // A close goes ahead: stop the station's own work and disarm its
+    // triggers. Work that does not end at once reports through ownWorkEnded().
+    virtual void stopOwnWork() {}
+    // The station's own work has ended: a close waiting for it completes.
+    void ownWorkEnded() { onAllEnded(); }
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,127 @@
+// Fast-LIN frames and the digital inputs (podlink_flin.h).
+#include "api.h"
+#include "flin.h"
+#include "podlink_flin.h"
+
+#include <cstring>
+#include <map>
+
+using namespace podsim;
+using namespace podsim::detail;
+
+namespace {
+
+struct FastChannel
+{
+    uint32_t baud = 0;
+    std::vector<uint8_t> answer;
+};
+
+std::mutex g_fastMutex;
+std::map<std::pair<uint32_t, int>, FastChannel> g_fast;
+
+} // namespace
+
+extern "C" {
+
+int FLIN_Init(int handle, uint8_t channel, uint32_t bitrate)
+{
+    Call c("FLIN_Init", hKey(handle), channel);
+    c.args(std::to_string(bitrate));
+    return channelCall(c, handle, channel, &Device::linAt, false,
+                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                           if (bitrate < 1000 || bitrate > 200000)
+                               return PODLINK_ERR_PARAM;
+                           std::lock_guard<std::mutex> g(g_fastMutex);
+                           FastChannel &f = g_fast[{ch->handle, ch->index}];
+                           f.baud = bitrate;
+                           f.answer.clear();
+                           return PODLINK_OK;
+                       });
+}
+
+int FLIN_WriteData(int handle, uint8_t channel, uint8_t flags, const uint8_t *data, int count)
+{
+    Call c("FLIN_WriteData", hKey(handle), channel);
+    c.args(std::to_string(flags) + ", " + std::to_string(count));
+    if (data && count > 0)
+        c.bytes(data, size_t(std::min<int>(count, int(PODLINK_FLIN_FRAME_MAX))));
+    return channelCall(c, handle, channel, &Device::linAt, false,
+                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                           if (!data || count <= 0 || count > int(PODLINK_FLIN_FRAME_MAX))
+                               return PODLINK_ERR_PARAM;
+                           uint32_t baud = 0;
+                           {
+                               std::lock_guard<std::mutex> g(g_fastMutex);
+                               auto it = g_fast.find({ch->handle, ch->index});
+                               if (it == g_fast.end() || it->second.baud == 0)
+                                   return PODLINK_ERR_STATE;
+                               baud = it->second.baud;
+                               it->second.answer.clear();
+                           }
+                           std::vector<std::shared_ptr<LinNode>> nodes;
+                           if (auto bus = busOf(*ch)) {
+                               std::lock_guard<std::mutex> g(bus->m);
+                               nodes = bus->nodes;
+                           }
+                           std::vector<uint8_t> answer;
+                           for (auto &n : nodes) {
+                               auto *peer = dynamic_cast<FastLinPeer *>(n.get());
+                               if (!peer)
+                                   continue;
+                               std::vector<uint8_t> a;
+                               if (peer->fastFrame(baud, flags, data, count, &a) && !a.empty() && answer.empty())
+                                   answer = a;
+                           }
+                           std::lock_guard<std::mutex> g(g_fastMutex);
+                           g_fast[{ch->handle, ch->index}].answer = answer;
+                           return PODLINK_OK;
+                       });
+}
+
+int FLIN_ReadData(int handle, uint8_t channel, uint8_t *buffer, int capacity)
+{
+    Call c("FLIN_ReadData", hKey(handle), channel);
+    c.args(std::to_string(capacity));
+    return channelCall(c, handle, channel, &Device::linAt, false,
+                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                           if (!buffer || capacity <= 0)
+                               return PODLINK_ERR_PARAM;
+                           std::lock_guard<std::mutex> g(g_fastMutex);
+                           auto it = g_fast.find({ch->handle, ch->index});
+                           if (it == g_fast.end() || it->second.baud == 0)
+                               return PODLINK_ERR_STATE;
+                           std::vector<uint8_t> &a = it->second.answer;
+                           const int n = std::min<int>(capacity, int(a.size()));
+                           if (n > 0)
+                               std::memcpy(buffer, a.data(), size_t(n));
+                           a.clear();
+                           return n;
+                       });
+}
+
+int IO_ConfigInputs(int handle, uint32_t pinMask, uint8_t mode)
+{
+    Call c("IO_ConfigInputs", hKey(handle), -1);
+    c.args(hex32(pinMask) + ", " + std::to_string(mode));
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        std::lock_guard<std::mutex> g(d->m);
+        d->dioEnabled |= pinMask;
+        return PODLINK_OK;
+    });
+}
+
+int IO_ReadPins(int handle, uint32_t pinMask, uint32_t *value)
+{
+    Call c("IO_ReadPins", hKey(handle), -1);
+    c.args(hex32(pinMask));
+    return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
+        if (!value)
+            return PODLINK_ERR_PARAM;
+        std::lock_guard<std::mutex> g(d->m);
+        *value = d->dioIn & pinMask;
+        return PODLINK_OK;
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,1029 @@
+// The flows of the Melexis loaders: the run, staged flash programming,
+// NVRAM, node addressing, read-outs and colour data.
+#include "chipimage.h"
+#include "melexisconstants.h"
+#include "mlx_loader.h"
+#include "waitclock.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+using namespace MelexisConst;
+
+MlxLoader::MlxLoader(const ChipRun &run, int nodeNum, const QString &loaderFile)
+    : ChipLoader(run)
+    , m_loaderFile(loaderFile)
+    , m_nodeNum(nodeNum)
+{
+    m_run.nad = nodeNum < 2 ? 1 : 0xFF;
+}
+
+void MlxLoader::setFastSpeedValue(int kbps)
+{
+    m_fastSpeed = uint8_t(qBound(20, kbps, 255));
+    qDebug() << "Set fast speed(Kbps) = " << m_fastSpeed;
+}
+
+void MlxLoader::setFiles(const QString &loaderFile, const QString &appFile, const QStringList &testFiles)
+{
+    m_loaderFile = loaderFile;
+    ChipLoader::setFiles(appFile, testFiles);
+}
+
+void MlxLoader::setReadRange(uint32_t start, uint32_t length)
+{
+    m_readStart = start;
+    m_readLen = length;
+}
+
+qint64 MlxLoader::elapsedMs() const
+{
+    return WaitClock::nowMs() - m_timerStart;
+}
+
+void MlxLoader::restartTimer()
+{
+    m_timerStart = WaitClock::nowMs();
+}
+
+void MlxLoader::resetOutputs()
+{
+    if (m_outState.load() && hasPins(m_run.dev.DevHandle))
+        link().writePins(pinsOf(m_run.channel).outputs, 0);
+}
+
+void MlxLoader::setPassOutput()
+{
+    if (m_outState.load() && hasPins(m_run.dev.DevHandle))
+        link().writePins(pinsOf(m_run.channel).pass, 0xFFFF);
+}
+
+void MlxLoader::setFailOutput()
+{
+    if (m_outState.load() && hasPins(m_run.dev.DevHandle))
+        link().writePins(pinsOf(m_run.channel).fail, 0xFFFF);
+}
+
+void MlxLoader::beforeEnd(bool result)
+{
+    if (m_workMode != 1)
+        return;
+    if (result) {
+        setPassOutput();
+        pause(100);
+    } else {
+        setFailOutput();
+    }
+}
+
+// ------------------------------------------------------------------- run
+
+bool MlxLoader::program()
+{
+    if (isFast())
+        setPriority(QThread::TimeCriticalPriority);
+    switch (m_workMode) {
+    case 2:
+    case 3:
+    case 4: {
+        const uint8_t nad = isFast() ? m_run.nad : 0x7F;
+        m_readData = m_workMode == 2 ? ReadNVRAMData(m_readStart, m_readLen, nad)
+                                     : ReadFlashData(m_readStart, m_readLen, nad);
+        m_readOk = uint32_t(m_readData.size()) == m_readLen && m_readLen > 0;
+        m_run.testFiles.clear();
+        return m_readOk;
+    }
+    case 1:
+        break;
+    default:
+        m_run.testFiles.clear();
+        return true;
+    }
+    resetOutputs();
+    if (m_nodeNum > kMaxNodes) {
+        state(0, tr("自动分配NAD出错！"));
+        return false;
+    }
+    if (m_nodeNum > 1) {
+        if (!AutoAssignNAD(m_nodeNum))
+            return false;
+        for (int nad = 1; nad <= m_nodeNum; ++nad)
+            if (!run1(uint8_t(nad)))
+                return false;
+        return true;
+    }
+    if (m_nodeNum == 0 && !isFast())
+        return true;
+    return run1(isFast() ? m_run.nad : 0x7F);
+}
+
+bool MlxLoader::run1(uint8_t nad)
+{
+    if (m_run.appFile.size() > 4) {
+        const bool ok = StartProgram(m_loaderFile, m_run.appFile, nad);
+        qDebug() << "StartProgram state=" << ok;
+        if (!ok)
+            return false;
+    }
+    if (m_nvramFile.size() > 4) {
+        const bool ok = StartProgramNVRAM(m_nvramFile, nad);
+        qDebug() << "StartProgramNVRAM " << ok;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+TestFilePlan MlxLoader::testFilePlan() const
+{
+    TestFilePlan p;
+    p.perFile = false;
+    p.pauseFirst = true;
+    return p;
+}
+
+bool MlxLoader::beforeTestFiles()
+{
+    return m_nodeNum <= 1 || AutoAssignNAD(m_nodeNum);
+}
+
+ChipLoader::TestFileKind MlxLoader::testFileKind(const QString &path, const QString &suffix) const
+{
+    if (isFast() ? suffix == QLatin1String("color") : path.contains(QLatin1String(".color")))
+        return TestFileKind::Special;
+    return ChipLoader::testFileKind(path, suffix);
+}
+
+bool MlxLoader::sendSpecialTestFile(int, int, const QString &path)
+{
+    SetColorFile(path);
+    const int nodes = m_nodeNum;
+    for (int nad = 1; nad <= nodes; ++nad)
+        if (!WriteColorData(uint8_t(nad)))
+            break;
+    return true; // the colour outcome does not decide the run
+}
+
+// ------------------------------------------------------------ flash flows
+
+bool MlxLoader::checkImages(const QString &loaderFile, const QString &appFile)
+{
+    const ChipImage loader = ChipImage::load(loaderFile, char(0xCA), kMaxImageBytes);
+    const ChipImage app = ChipImage::load(appFile, char(0xCA), kMaxImageBytes);
+    m_loaderImage = loader.ok ? loader.bytes : QByteArray();
+    m_loaderStart = loader.ok ? loader.start : 0;
+    m_appImage = app.ok ? app.bytes : QByteArray();
+    m_appStart = app.ok ? app.start : 0;
+    if (!app.ok || m_appImage.isEmpty() || (m_appStart != kAppStartLow && m_appStart != kAppStartHigh)) {
+        state(0, app.ok || app.reason.isEmpty() ? tr("App文件错误") : tr("App文件错误") + QStringLiteral("：") + app.reason);
+        return false;
+    }
+    if (m_appStart + uint32_t(m_appImage.size()) > uint32_t(kMaxImageBytes)) {
+        state(0, tr("App文件错误"));
+        return false;
+    }
+    return true;
+}
+
+bool MlxLoader::poll(uint8_t nad, uint8_t *st, int progress, const QString &failText, const QString &errText,
+                     int tries, int gapMs)
+{
+    if (tries <= 0)
+        tries = isFast() ? 40 : 20;
+    if (gapMs <= 0)
+        gapMs = isFast() ? 5 : 10;
+    for (int i = 0; i < tries; ++i) {
+        if (stopRequested())
+            return false;
+        uint8_t err = 0, s = 0, code = 0;
+        const int r = ReadStatus(&err, &s, &code, nad);
+        if (r == LOADER_NO_RESP) {
+            if (isFast())
+                qDebug() << "ReadStatus NO_RESP";
+            WaitClock::sleepMs(gapMs);
+            continue;
+        }
+        if (r != LOADER_OK)
+            break;
+        if (err) {
+            qDebug().noquote() << QStringLiteral("Got Error %1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+            state(progress, errText.arg(code, 2, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("%02X"), QString()));
+            return false;
+        }
+        *st = s;
+        return true;
+    }
+    state(progress, failText);
+    return false;
+}
+
+int MlxLoader::enter(uint8_t nad, uint32_t *ver, uint8_t *st, int progress, int gapMs, int afterStage)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (stopRequested())
+            return 0;
+        const int r = EnterProgMode(ver, st, nad);
+        if (r == LOADER_NO_RESP) {
+            state(progress, tr("进入编程模式，从机无应答"));
+            if (!pause(gapMs))
+                return 0;
+            continue;
+        }
+        if (r != LOADER_OK) {
+            state(progress, afterStage <= 0 ? tr("进入编程模式出错") : tr("进入编程模式出错%1").arg(*st));
+            return 0;
+        }
+        if (isFast() && EnterFastProtocol(m_fastSpeed, nad) != LOADER_OK) {
+            state(progress, QStringLiteral("Enter Fast Protocol Error"));
+            return 0;
+        }
+        if (afterStage >= 0)
+            qDebug().noquote() << QStringLiteral("成功进入State%1模式").arg(*st);
+        return 1;
+    }
+    qDebug() << "retry = " << 0;
+    return -1;
+}
+
+bool MlxLoader::writePages(const QByteArray &image, uint32_t start, int from, int to, uint8_t nad, int *done,
+                           int base, const QString &text, const QString &errText, const QString &statusText,
+                           int pollTries)
+{
+    const uint8_t *d = reinterpret_cast<const uint8_t *>(image.constData());
+    for (int off = from; off < to; off += kPage) {
+        if (stopped())
+            return false;
+        const int len = qMin(kPage, to - off);
+        uint16_t actual = 0;
+        const int r = WriteFlash(start + uint32_t(off), d + off, uint16_t(len), &actual, nad);
+        *done += len;
+        if (r != LOADER_OK || actual != len) {
+            qDebug() << "Write Flash Error........." << QStringLiteral("0x%1").arg(start + off, 4, 16, QLatin1Char('0'))
+                     << "p = " << off << "ActualLen = " << actual << "data_len = " << len;
+            state(progress(*done, base), errText);
+            return false;
+        }
+        state(progress(*done, base), text);
+        uint8_t st = 0;
+        if (!poll(nad, &st, progress(*done, base), statusText,
+                  isFast() ? QStringLiteral("Write App Error %1") : QStringLiteral("Got Error %1"), pollTries))
+            return false;
+    }
+    return true;
+}
+
+bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, uint8_t nad)
+{
+    if (!checkImages(loaderFile, appFile))
+        return false;
+    restartTimer();
+    qDebug().noquote() << QStringLiteral("LoaderStartAddr = 0x%1").arg(m_loaderStart, 4, 16, QLatin1Char('0')).toUpper();
+    qDebug().noquote() << QStringLiteral("AppStartAddr = 0x%1").arg(m_appStart, 4, 16, QLatin1Char('0')).toUpper();
+    uint32_t ver = 0;
+    uint8_t st = 0;
+    const int e = enter(nad, &ver, &st, 1, 300, -1);
+    if (e <= 0)
+        return false;
+    qDebug().noquote() << QStringLiteral("SWVersion = v%1.%2.%3.%4")
+                              .arg(ver >> 24)
+                              .arg((ver >> 16) & 0xFF)
+                              .arg((ver >> 8) & 0xFF)
+                              .arg(ver & 0xFF);
+    qDebug() << "LoaderState = " << st;
+    if (ver == 0 || st > 5) {
+        // A chip we cannot program is no success.
+        state(1, tr("进入编程模式出错%1").arg(st));
+        return false;
+    }
+    const QByteArray &loader = m_loaderImage;
+    QByteArray app = m_appImage;
+    const int lsize = loader.size();
+    const int asize = app.size();
+    const int base = lsize + asize;
+    const bool fast = isFast();
+    auto checks = [&](int p1, int p2) {
+        if (fast)
+            return true;
+        uint8_t buf[4];
+        if (static_cast<MLX_LIN_Loader *>(this)->ReadFlashOrCRC(kCheckAddr, 4, buf, nad) != LOADER_OK) {
+            state(p1, QStringLiteral("Read Flash Error"));
+            return false;
+        }
+        uint8_t t = 0;
+        if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
+            state(p2, QStringLiteral("Read Table Error"));
+            return false;
+        }
+        if (t == 1)
+            qDebug() << "supports dynamic programming timeouts";
+        return true;
+    };
+    const QString statusError = QStringLiteral("Read Status Error");
+    const QString gotError = QStringLiteral("Got Error %1");
+
+    for (int guard = 0; guard < 8; ++guard) {
+        if (stopped())
+            return false;
+        int done = 0;
+        switch (st) {
+        case 0: {
+            if (!checks(2, 3))
+                return false;
+            uint8_t s = 0;
+            if (!fast && !poll(nad, &s, 4, statusError, gotError))
+                return false;
+            if (!fast && s != 0) {
+                st = s;
+                continue;
+            }
+            const uint8_t word[2] = {0x01, 0x00};
+            uint16_t actual = 0;
+            if (WriteFlash(kStateWord, word, 2, &actual, nad) != LOADER_OK || actual != 2) {
+                state(6, QStringLiteral("Set State Error"));
+                return false;
+            }
+            if (!poll(nad, &s, 7, statusError, gotError))
+                return false;
+            if (Restart(1, nad) != LOADER_OK) {
+                state(9, QStringLiteral("Restart Error"));
+                return false;
+            }
+            if (enter(nad, &ver, &st, 10, 500, 0) <= 0)
+                return false;
+            continue;
+        }
+        case 1: {
+            if (loader.isEmpty() || m_loaderStart != kLoaderStart) {
+                QString t = tr("Loader文件错误");
+                if (fast)
+                    t += QStringLiteral(" BlockNum = %1 StartAddr = %2")
+                             .arg(loader.isEmpty() ? 0 : 1)
+                             .arg(m_loaderStart, 4, 16, QLatin1Char('0'));
+                state(0, t);
+                return false;
+            }
+            if (!checks(11, 12))
+                return false;
+            const int lbase = fast ? lsize : base;
+            if (!writePages(loader, kLoaderStart, 0, lsize, nad, &done, lbase, QStringLiteral("Write Loader File..."),
+                            fast ? QStringLiteral("Write Loader Error") : QStringLiteral("Write Flash Error"),
+                            fast ? QStringLiteral("Write Loader Status Error") : statusError, 0))
+                return false;
+            uint8_t s = 0;
+            if (!poll(nad, &s, progress(done, lbase), statusError, gotError))
+                return false;
+            if (Restart(2, nad) != LOADER_OK) {
+                state(progress(done, lbase), QStringLiteral("Restart Error"));
+                return false;
+            }
+            if (enter(nad, &ver, &st, progress(done, lbase), 500, 1) <= 0)
+                return false;
+            if (st < 2 || st > 5) {
+                state(progress(done, lbase), tr("进入编程模式出错%1").arg(st));
+                return false;
+            }
+            continue;
+        }
+        case 2: {
+            if (m_appStart != kAppStartLow || asize < kTopOffset + kPage) {
+                // The top page comes from the image: a shorter image is refused.
+                state(0, tr("App文件错误"));
+                return false;
+            }
+            if (!checks(progress(lsize, base), progress(lsize, base)))
+                return false;
+            done = fast ? 0 : lsize;
+            const int abase = fast ? asize : base;
+            if (!writePages(app, m_appStart, 0, qMin(kFirstPart, asize), nad, &done, abase,
+                            QStringLiteral("Write App File..."),
+                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
+                            statusError, 0))
+                return false;
+            app[kTopStateOffset] = char(3);
+            uint16_t actual = 0;
+            const int r = WriteFlash(kTopPage, reinterpret_cast<const uint8_t *>(app.constData()) + kTopOffset,
+                                     kPage, &actual, nad);
+            if (r != LOADER_OK || actual != kPage) {
+                state(progress(done, abase), fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"));
+                return false;
+            }
+            state(progress(done, abase), QStringLiteral("Write App File..."));
+            uint8_t s = 0;
+            if (!poll(nad, &s, progress(done, abase), statusError, gotError)
+                || !poll(nad, &s, progress(done, abase), statusError, gotError))
+                return false;
+            if (Restart(3, nad) != LOADER_OK) {
+                state(progress(done, abase), QStringLiteral("Restart Error"));
+                return false;
+            }
+            if (enter(nad, &ver, &st, progress(done, abase), 100, 2) <= 0)
+                return false;
+            if (st < 3 || st > 5) {
+                state(progress(done, abase), tr("进入编程模式出错%1").arg(st));
+                return false;
+            }
+            continue;
+        }
+        case 3: {
+            if (asize < kFirstPart) {
+                state(0, tr("App文件错误"));
+                return false;
+            }
+            done = fast ? kFirstPart : lsize + kFirstPart;
+            const int abase = fast ? asize : base;
+            if (!checks(progress(done, abase), progress(done, abase)))
+                return false;
+            if (!writePages(app, m_appStart, kFirstPart, asize, nad, &done, abase, QStringLiteral("Write App File..."),
+                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
+                            fast ? QStringLiteral("Write App Status Error") : statusError, 0))
+                return false;
+            uint8_t s = 0;
+            if (!poll(nad, &s, progress(done, abase), statusError, gotError))
+                return false;
+            const uint8_t word[2] = {0x00, 0x00};
+            uint16_t actual = 0;
+            if (WriteFlash(kStateWord, word, 2, &actual, nad) != LOADER_OK || actual != 2) {
+                state(progress(done, abase), QStringLiteral("Set State Error"));
+                return false;
+            }
+            if (!poll(nad, &s, progress(done, abase), statusError, gotError))
+                return false;
+            if (Restart(0xFF, nad) != LOADER_OK) {
+                state(progress(done, abase), QStringLiteral("Restart Error"));
+                return false;
+            }
+            state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
+            return true;
+        }
+        case 4: {
+            // Key and RAM block, then the whole application.
+            if (fast) {
+                QByteArray key(1, char(0x14));
+                key.append(reinterpret_cast<const char *>(kKey1), 8);
+                if (static_cast<MLX_FLIN_Loader *>(this)->fastData(key) != 0) {
+                    state(0, QStringLiteral("SetKey Error"));
+                    return false;
+                }
+            } else {
+                static_cast<MLX_LIN_Loader *>(this)->SetKey(kKey1, nad);
+                uint8_t t = 0;
+                if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
+                    state(progress(lsize, base), QStringLiteral("Read Table Error"));
+                    return false;
+                }
+            }
+            uint16_t actual = 0;
+            if (WriteRAM(kRamAddr4, kRamBlock4, sizeof kRamBlock4, &actual, nad) != LOADER_OK) {
+                state(0, fast ? QStringLiteral("Write Ram Error") : QStringLiteral("Write Ram"));
+                return false;
+            }
+            if (fast) {
+                uint8_t e = 0, s = 0, c = 0;
+                if (ReadStatus(&e, &s, &c, nad) == LOADER_NO_RESP || e) {
+                    state(0, QStringLiteral("Get Status Error"));
+                    return false;
+                }
+                QByteArray a;
+                static_cast<MLX_FLIN_Loader *>(this)->fastRequest(QByteArray("\xD6\xF0\x00", 3), &a, 8);
+                WaitClock::sleepMs(50);
+            }
+            done = fast ? 0 : lsize;
+            const int abase = fast ? asize : base;
+            if (!writePages(app, m_appStart, 0, asize, nad, &done, abase, QStringLiteral("Write App File..."),
+                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
+                            fast ? QStringLiteral("Write App Status Error") : statusError, fast ? 20 : 0))
+                return false;
+            if (fast) {
+                QByteArray key(1, char(0x14));
+                key.append(reinterpret_cast<const char *>(kKey2), 8);
+                if (static_cast<MLX_FLIN_Loader *>(this)->fastData(key) != 0) {
+                    state(progress(done, abase), QStringLiteral("SetKey Error"));
+                    return false;
+                }
+            } else {
+                static_cast<MLX_LIN_Loader *>(this)->SetKey(kKey2, nad);
+            }
+            if (Restart(0xFF, nad) != LOADER_OK) {
+                state(progress(done, abase), QStringLiteral("Restart Error"));
+                return false;
+            }
+            state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
+            return true;
+        }
+        case 5:
+            return stage5(app, m_appStart, nad, fast ? 0 : lsize, fast ? asize : base);
+        default:
+            state(1, tr("进入编程模式出错%1").arg(st));
+            return false;
+        }
+    }
+    return false;
+}
+
+bool MlxLoader::stage5RamBlock()
+{
+    return true;
+}
+
+bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, int doneBase, int base)
+{
+    const bool fast = isFast();
+    auto *lin = fast ? nullptr : static_cast<MLX_LIN_Loader *>(this);
+    auto *flin = fast ? static_cast<MLX_FLIN_Loader *>(this) : nullptr;
+    QByteArray answer;
+    // The RAM block of the erase-first loader.
+    if (fast) {
+        uint16_t actual = 0;
+        QByteArray a;
+        const int n = flin->fastRequest(QByteArray("\x0D\x17\xA8\x00\x0A", 5), &a, 16);
+        if (n == -1000) {
+            state(0, QStringLiteral("Write Data1 Error!"));
+            return false;
+        }
+        if (n <= 0) {
+            state(0, QStringLiteral("Read Data1 Error!"));
+            return false;
+        }
+        QByteArray block(1, char(0xD3));
+        block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+        if (flin->fastData(block) != 0) {
+            state(0, QStringLiteral("Write Data2 Error!"));
+            return false;
+        }
+        Q_UNUSED(actual)
+        WaitClock::sleepMs(2);
+        uint8_t e = 0, s = 0, c = 0;
+        const int rsp = ReadStatus(&e, &s, &c, nad);
+        if (rsp == LOADER_NO_RESP || (rsp == LOADER_OK && e)) {
+            qDebug() << "rsp = " << rsp;
+            state(0, QStringLiteral("Write Data2 Status Error!"));
+            return false;
+        }
+    } else {
+        auto req = [&](const QByteArray &b, int waitMs) {
+            const bool ok = lin->udsRequest(b, nad, 5);
+            emitUdsFrames();
+            if (!ok) {
+                state(0, tr("发送LIN数据出错！"));
+                return false;
+            }
+            if (waitMs > 0)
+                WaitClock::sleepMs(waitMs);
+            const int r = lin->udsResponse(&answer, nad, 500);
+            emitUdsFrames();
+            if (r < 0) {
+                state(0, tr("读取LIN数据出错！"));
+                return false;
+            }
+            return true;
+        };
+        QByteArray block("\xB4\xD3", 2);
+        block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+        if (!req(QByteArray("\xB4\x0D\x17\xA8\x00\x0A", 6), 0) || !req(block, 0))
+            return false;
+    }
+    // Erase 16 sectors from 0x5800.
+    for (int s = 0; s < kEraseSectors; ++s) {
+        if (stopped())
+            return false;
+        const uint8_t hi = uint8_t((kEraseStart + uint32_t(kSectorSize) * s) >> 8);
+        if (fast) {
+            if (link().flinWrite(0x80, QByteArray::fromRawData("\x55", 1) + char(hi) + QByteArray("\x00\x00\x01", 3)) != 0) {
+                state(0, QStringLiteral("Erase Flash Error!"));
+                return false;
+            }
+            WaitClock::sleepMs(100);
+            QByteArray a;
+            if (link().flinRead(&a, 8) <= 0) {
+                state(0, QStringLiteral("Erase Flash Response Error!"));
+                return false;
+            }
+        } else {
+            const bool ok = lin->udsRequest(QByteArray("\xB4\x55", 2) + char(hi) + QByteArray("\x00\x00\x01", 3), nad, 5);
+            emitUdsFrames();
+            if (!ok) {
+                state(0, tr("发送LIN数据出错！"));
+                return false;
+            }
+            WaitClock::sleepMs(100);
+            if (lin->udsResponse(&answer, nad, 500) < 0) {
+                emitUdsFrames();
+                state(0, tr("读取LIN数据出错！"));
+                return false;
+            }
+            emitUdsFrames();
+        }
+        state((s + 1) * 2048000 / 32768, QStringLiteral("Erase Flash..."));
+    }
+    const int asize = app.size();
+    int done = doneBase;
+    auto onePage = [&](int off) {
+        const int len = qMin(kPage, asize - off);
+        uint16_t actual = 0;
+        const int r = WriteFlash(appStart + uint32_t(off), reinterpret_cast<const uint8_t *>(app.constData()) + off,
+                                 uint16_t(len), &actual, nad);
+        done += len;
+        if (r != LOADER_OK || actual != len) {
+            state(progress(done, base), fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"));
+            return false;
+        }
+        state(progress(done, base), QStringLiteral("Write App File..."));
+        if (fast) {
+            uint8_t s = 0;
+            return poll(nad, &s, progress(done, base), QStringLiteral("Write App Status Error"),
+                        QStringLiteral("Write App Error %1"), 20);
+        }
+        if (lin->udsResponse(&answer, nad, 500) < 0) {
+            state(progress(done, base), tr("写数据响应错误！"));
+            return false;
+        }
+        return true;
+    };
+    for (int off = kPage; off < asize; off += kPage) {
+        if (stopped() || !onePage(off))
+            return false;
+    }
+    if (!onePage(0))
+        return false;
+    if (Restart(0xFF, nad) != LOADER_OK) {
+        state(progress(done, base), QStringLiteral("Restart Error"));
+        return false;
+    }
+    state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
+    return true;
+}
+
+// ------------------------------------------------------------------ NVRAM
+
+bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
+{
+    const ChipImage img = ChipImage::load(nvramFile, char(0xFF), kMaxImageBytes);
+    qDebug() << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << img.bytes.size();
+    if (!img.ok || img.bytes.isEmpty() || img.start + uint32_t(img.bytes.size()) > 0x10000u) {
+        state(0, tr("NVRAM文件错误"));
+        return false;
+    }
+    qDebug().noquote() << QStringLiteral("nvramStartAddr = 0x%1").arg(img.start, 0, 16);
+    restartTimer();
+    uint32_t ver = 0;
+    uint8_t st = 0;
+    const int e = enter(nad, &ver, &st, 1, 300, -1);
+    if (e <= 0) {
+        if (e < 0)
+            state(1, tr("进入编程模式，从机无应答"));
+        return false;
+    }
+    const QByteArray &data = img.bytes;
+    const int size = data.size();
+    const uint8_t *d = reinterpret_cast<const uint8_t *>(data.constData());
+    const uint32_t start = img.start;
+    if (ver != 0 && (st == 0 || st == 4)) {
+        if (!isFast()) {
+            uint8_t t = 0;
+            if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
+                state(2, QStringLiteral("Read Table Error"));
+                return false;
+            }
+        }
+        for (int off = 0; off < size; off += 240) {
+            if (stopped())
+                return false;
+            const int len = qMin(240, size - off);
+            uint16_t actual = 0;
+            const int r = WriteNVRAM(start + uint32_t(off), d + off, uint16_t(len), &actual, nad);
+            if (r != LOADER_OK || actual != len) {
+                state(progress(off + len, size), QStringLiteral("Write NVRAM Error"));
+                return false;
+            }
+            state(progress(off + len, size), QStringLiteral("Write NVRAM File..."));
+            uint8_t s = 0;
+            if (!poll(nad, &s, progress(off + len, size), QStringLiteral("Read Status Error"),
+                      QStringLiteral("Got Error %1"), 20, 10))
+                return false;
+        }
+        if (Restart(0, nad) != LOADER_OK) {
+            state(progress(size, size), QStringLiteral("Restart Error"));
+            return false;
+        }
+        state(1000, QStringLiteral("Program NVRAM Success! Time = %1 ms").arg(elapsedMs()));
+        return true;
+    }
+    if (ver != 0 && st == 5) {
+        // The RAM block of the erase-first loader, then 8-byte chunks and a verify.
+        if (isFast()) {
+            QByteArray a;
+            auto *flin = static_cast<MLX_FLIN_Loader *>(this);
+            const int n = flin->fastRequest(QByteArray("\x0D\x17\xA8\x00\x0A", 5), &a, 16);
+            if (n == -1000) {
+                state(0, QStringLiteral("Write Data1 Error!"));
+                return false;
+            }
+            if (n <= 0) {
+                state(0, QStringLiteral("Read Data1 Error!"));
+                return false;
+            }
+            QByteArray block(1, char(0xD3));
+            block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+            if (flin->fastData(block) != 0) {
+                state(0, QStringLiteral("Write Data2 Error!"));
+                return false;
+            }
+        } else {
+            auto *lin = static_cast<MLX_LIN_Loader *>(this);
+            QByteArray answer;
+            QByteArray block("\xB4\xD3", 2);
+            block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+            for (const QByteArray &b : {QByteArray("\xB4\x0D\x17\xA8\x00\x0A", 6), block}) {
+                const bool ok = lin->udsRequest(b, nad, 5);
+                emitUdsFrames();
+                if (!ok) {
+                    state(0, tr("发送LIN数据出错！"));
+                    return false;
+                }
+                if (lin->udsResponse(&answer, nad, 500) < 0) {
+                    emitUdsFrames();
+                    state(0, tr("读取LIN数据出错！"));
+                    return false;
+                }
+                emitUdsFrames();
+            }
+        }
+        for (int off = 0; off < size; off += 8) {
+            if (stopped())
+                return false;
+            const int len = qMin(8, size - off);
+            uint16_t actual = 0;
+            const int r = WriteNVRAM(start + uint32_t(off), d + off, uint16_t(len), &actual, nad);
+            if (r != LOADER_OK || actual != len) {
+                state(progress(off + len, size), QStringLiteral("Write NVRAM Error"));
+                return false;
+            }
+            state(progress(off + len, size), QStringLiteral("Write NVRAM File..."));
+            if (isFast()) {
+                uint8_t s = 0;
+                if (!poll(nad, &s, progress(off + len, size), QStringLiteral("Write NVRAM Response Error"),
+                          QStringLiteral("Got Error %1"), 10, 10))
+                    return false;
+            } else {
+                QByteArray answer;
+                if (static_cast<MLX_LIN_Loader *>(this)->udsResponse(&answer, nad, 100) < 0) {
+                    state(progress(off + len, size), QStringLiteral("Write NVRAM Response Error"));
+                    return false;
+                }
+            }
+        }
+        for (int off = 0; off < size; off += 8) {
+            const int len = qMin(8, size - off);
+            QByteArray got;
+            if (!readNvramBlock(start + uint32_t(off), len, 5, nad, &got)) {
+                state(progress(off, size), QStringLiteral("Read NVRAM Error"));
+                return false;
+            }
+            if (got != data.mid(off, len)) {
+                state(progress(off, size), QStringLiteral("Verify NVRAM Data Error"));
+                return false;
+            }
+            state(progress(off + len, size), QStringLiteral("Verify NVRAM File..."));
+        }
+        if (isFast())
+            state(1000, QStringLiteral("Program NVRAM Success! Time = %1 ms").arg(elapsedMs()));
+        if (Restart(0, nad) != LOADER_OK) {
+            state(1, QStringLiteral("Restart Error"));
+            return false;
+        }
+        if (!isFast())
+            state(1000, QStringLiteral("Program NVRAM Success! Time = %1 ms").arg(elapsedMs()));
+        return true;
+    }
+    // A state without an NVRAM flow: restart and say why.
+    if (Restart(0, nad) != LOADER_OK)
+        state(1, QStringLiteral("Restart Error"));
+    else
+        state(1, tr("进入编程模式出错%1").arg(st));
+    return false;
+}
+
+// ------------------------------------------------------------- addressing
+
+bool MlxLoader::AutoAssignNAD(int count)
+{
+    state(0, tr("开始自动分配NAD..."));
+    if (count < 0 || count > kMaxNodes) {
+        state(0, tr("自动分配NAD出错！"));
+        return false;
+    }
+    auto writeOne = [&](std::initializer_list<uint8_t> data) {
+        LIN_EX_MSG m{};
+        m.Timestamp = 10;
+        m.MsgType = 1;
+        m.CheckType = 0;
+        m.DataLen = 8;
+        m.PID = 0x3C;
+        int i = 0;
+        for (uint8_t v : data)
+            m.Data[i++] = v;
+        LIN_EX_MSG rx{};
+        const int n = link().transfer(&m, &rx, 1);
+        emitFrames(1, &rx, n == 1 ? 1 : 0);
+        return n == 1 && rx.DataLen == m.DataLen && (rx.PID & 0x3F) == (m.PID & 0x3F) && memcmp(rx.Data, m.Data, 8) == 0;
+    };
+    if (!writeOne({0x7F, 0x06, 0xB5, 0xFF, 0x7F, 0x01, 0x02, 0xFF})) {
+        state(0, tr("自动分配NAD出错！"));
+        return false;
+    }
+    for (int n = count; n >= 1; --n)
+        if (!writeOne({0x7F, 0x06, 0xB5, 0xFF, 0x7F, 0x02, 0x02, uint8_t(n)})) {
+            state(0, tr("自动分配NAD出错！"));
+            return false;
+        }
+    if (!writeOne({0x7F, 0x06, 0xB5, 0xFF, 0x7F, 0x03, 0x02, 0xFF})
+        || !writeOne({0x7F, 0x06, 0xB5, 0xFF, 0x7F, 0x04, 0x02, 0xFF})) {
+        state(0, tr("自动分配NAD出错！"));
+        return false;
+    }
+    for (int n = count; n >= 1; --n) {
+        const uint8_t *p = kFrameIds[n - 1];
+        bool ok = writeOne({uint8_t(n), 0x06, 0xB7, 0x00, p[0], p[1], p[2], 0xFF});
+        if (ok) {
+            LIN_EX_MSG slot{};
+            slot.Timestamp = 10;
+            slot.MsgType = 2;
+            slot.PID = 0x3D;
+            LIN_EX_MSG rx{};
+            const int k = link().transfer(&slot, &rx, 1);
+            emitFrames(2, &rx, k == 1 ? 1 : 0);
+            const uint8_t want[8] = {uint8_t(n), 0x01, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            ok = k == 1 && rx.DataLen == 8 && (rx.PID & 0x3F) == 0x3D && memcmp(rx.Data, want, 8) == 0;
+        }
+        if (!ok) {
+            state(0, tr("[%1]自动分配NAD出错！").arg(n));
+            return false;
+        }
+        state(0, tr("[%1]自动分配NAD成功！").arg(n));
+    }
+    return true;
+}
+
+// --------------------------------------------------------------- read-out
+
+QByteArray MlxLoader::ReadFlashData(uint32_t start, uint32_t length, uint8_t nad)
+{
+    QByteArray result;
+    restartTimer();
+    uint32_t ver = 0;
+    uint8_t st = 0;
+    const int e = enter(nad, &ver, &st, 1, 500, -1);
+    if (e <= 0)
+        return result;
+    if (isFast())
+        WaitClock::sleepMs(50);
+    bool failed = false;
+    for (uint32_t off = 0; off < length && !failed; off += kPage) {
+        if (stopped())
+            return result;
+        const int len = int(qMin<uint32_t>(kPage, length - off));
+        QByteArray block;
+        bool ok = false;
+        for (int t = 0; t < 3 && !ok; ++t)
+            ok = readFlashBlock(start + off, len, st, nad, &block);
+        if (!ok) {
+            state(progress(result.size(), int(length)), QStringLiteral("Read Flash To File Error"));
+            failed = true;
+            break;
+        }
+        result.append(block);
+        state(progress(result.size(), int(length)), QStringLiteral("Read Flash To File..."));
+    }
+    if (Restart(isFast() ? 1 : 0xFF, nad) != LOADER_OK) {
+        state(1, QStringLiteral("Restart Error"));
+    } else if (uint32_t(result.size()) == length) {
+        state(1000, isFast() ? QStringLiteral("Read Flash Data Success! Time = %1 ms").arg(elapsedMs())
+                             : QStringLiteral("Read Flash Data Success! Time = %1 s").arg(elapsedMs() / 1000.0));
+    }
+    return result;
+}
+
+QByteArray MlxLoader::ReadNVRAMData(uint32_t start, uint32_t length, uint8_t nad)
+{
+    QByteArray result;
+    restartTimer();
+    uint32_t ver = 0;
+    uint8_t st = 0;
+    const int e = enter(nad, &ver, &st, 1, isFast() ? 300 : 500, -1);
+    if (e <= 0)
+        return result;
+    int blockSize = 0;
+    if (ver != 0) {
+        if (st == 0)
+            blockSize = isFast() ? 240 : 128;
+        else if (st == 4)
+            blockSize = 128;
+        else if (st == 5)
+            blockSize = 8;
+    }
+    const QString text = isFast() ? QStringLiteral("Read NVRAM To File...") : QStringLiteral("Read Flash To File...");
+    for (uint32_t off = 0; blockSize > 0 && off < length; off += uint32_t(blockSize)) {
+        if (stopped())
+            return result;
+        const int len = int(qMin<uint32_t>(uint32_t(blockSize), length - off));
+        QByteArray block;
+        bool ok = false;
+        for (int t = 0; t < 3 && !ok; ++t)
+            ok = readNvramBlock(start + off, len, st, nad, &block);
+        if (!ok) {
+            state(progress(result.size(), int(length)),
+                  isFast() ? QStringLiteral("Read NVRAM To File Error") : QStringLiteral("Read Flash To File Error"));
+            break;
+        }
+        result.append(block);
+        state(progress(result.size(), int(length)), text);
+    }
+    if (Restart(isFast() ? 1 : 0xFF, nad) != LOADER_OK) {
+        state(1, QStringLiteral("Restart Error"));
+    } else if (blockSize > 0 && uint32_t(result.size()) == length) {
+        state(1000, isFast() ? QStringLiteral("Read NVRAM Data Success! Time = %1 ms").arg(elapsedMs())
+                             : QStringLiteral("Read Flash Data Success! Time = %1 s").arg(elapsedMs() / 1000.0));
+    }
+    return result;
+}
+
+// ----------------------------------------------------------------- colour
+
+void MlxLoader::SetColorFile(const QString &path)
+{
+    MlxColorFile::read(path, &m_colour);
+}
+
+bool MlxLoader::WriteColorData(uint8_t nad)
+{
+    if (!m_colour.valid) {
+        state(0, QStringLiteral("[%1]颜色数据无效！").arg(nad));
+        return false;
+    }
+    state(0, QStringLiteral("[%1]开始写入颜色数据...").arg(nad));
+    uint16_t v[24];
+    for (int i = 0; i < 24; ++i)
+        v[i] = m_colour.values[i / 3][i % 3];
+    auto req = [&](std::initializer_list<uint8_t> data) {
+        LIN_EX_MSG m{};
+        m.Timestamp = 10;
+        m.MsgType = 1;
+        m.DataLen = 8;
+        m.PID = 0x3C;
+        int i = 0;
+        for (uint8_t b : data)
+            m.Data[i++] = b;
+        return m;
+    };
+    QVector<LIN_EX_MSG> tx;
+    LIN_EX_MSG brk{};
+    brk.Timestamp = 10;
+    brk.MsgType = 5;
+    tx << brk;
+    for (int k = 0; k < 12; ++k)
+        tx << req({nad, 0x06, 0xB9, uint8_t(2 * k), uint8_t(v[2 * k] >> 8), uint8_t(v[2 * k]),
+                   uint8_t(v[2 * k + 1] >> 8), uint8_t(v[2 * k + 1])});
+    tx << req({nad, 0x06, 0xB9, 0xFF, 0x73, 0x61, 0x76, 0x65});
+    QVector<LIN_EX_MSG> rx(tx.size());
+    int n = link().transfer(tx.data(), rx.data(), tx.size());
+    emitFrames(1, rx.data(), qBound(0, n, tx.size()));
+    bool ok = n == tx.size();
+    for (int i = 1; ok && i < tx.size(); ++i)
+        ok = rx[i].DataLen == tx[i].DataLen && (rx[i].PID & 0x3F) == (tx[i].PID & 0x3F)
+             && memcmp(rx[i].Data, tx[i].Data, 8) == 0;
+    if (!ok) {
+        state(0, QStringLiteral("[%1]发送颜色数据出错！").arg(nad));
+        return false;
+    }
+    tx.clear();
+    for (int k = 0; k < 12; ++k) {
+        tx << req({nad, 0x06, 0xBA, uint8_t(2 * k), 0x02, 0xFF, 0xFF, 0xFF});
+        LIN_EX_MSG slot{};
+        slot.Timestamp = 10;
+        slot.MsgType = 2;
+        slot.PID = 0x3D;
+        tx << slot;
+    }
+    rx.resize(tx.size());
+    n = link().transfer(tx.data(), rx.data(), tx.size());
+    emitFrames(2, rx.data(), qBound(0, n, tx.size()));
+    ok = n == tx.size();
+    uint16_t got[24] = {};
+    for (int k = 0; ok && k < 12; ++k) {
+        const LIN_EX_MSG &q = rx[2 * k], &a = rx[2 * k + 1];
+        ok = q.DataLen == 8 && (q.PID & 0x3F) == 0x3C && memcmp(q.Data, tx[2 * k].Data, 8) == 0 && a.DataLen == 8
+             && a.Data[2] == 0xFA && a.CheckType == 0;
+        got[2 * k] = uint16_t(a.Data[4] << 8 | a.Data[5]);
+        got[2 * k + 1] = uint16_t(a.Data[6] << 8 | a.Data[7]);
+    }
+    if (!ok) {
+        state(0, QStringLiteral("[%1]读取颜色数据出错！").arg(nad));
+        return false;
+    }
+    if (memcmp(got, v, sizeof v) != 0) {
+        state(0, QStringLiteral("[%1]颜色数据校验出错！").arg(nad));
+        return false;
+    }
+    state(0, QStringLiteral("[%1]颜色数据写入成功！").arg(nad));
+    return true;
+}

@@ -1,0 +1,456 @@
+#include "dialogmlxflashloader.h"
+
+#include "chipchannelform.h"
+#include "chipchannels.h"
+#include "chipreadout.h"
+#include "filedialogex.h"
+#include "formmlxflashloader.h"
+#include "mlx_loader.h"
+#include "prompter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox *hexBox(QWidget *parent, const char *name, int lo, int hi, int value)
+{
+    auto *b = new QSpinBox(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setDisplayIntegerBase(16);
+    b->setRange(lo, hi);
+    b->setMinimumWidth(80); // "FFFF" and "10000" in full
+    b->setValue(value);
+    return b;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(minWidth);
+    return e;
+}
+
+} // namespace
+
+DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : ChipStation(QStringLiteral("MLXFlashLoader"), QStringLiteral("Save File"), parent)
+    , m_devices(DevStateList)
+{
+    setObjectName(QStringLiteral("DialogMLXFlashLoader"));
+    setWindowTitle(tr("MLX芯片烧写"));
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(1200, 691);
+    auto *grid = new QGridLayout(this);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    auto *formsBox = new QGroupBox(tr("烧写设备列表"), splitter);
+    auto *formsOuter = new QVBoxLayout(formsBox);
+    // Many adapters give many rows: the rows scroll, the settings stay in view.
+    auto *scroll = new QScrollArea(formsBox);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setWidgetResizable(true);
+    auto *rows = new QWidget(scroll);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    auto *formColumn = new QVBoxLayout;
+    formColumn->setObjectName(QStringLiteral("verticalLayout"));
+    rowsLayout->addLayout(formColumn);
+    rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+    formsOuter->addWidget(scroll);
+    auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
+    auto *testLayout = new QVBoxLayout(testBox);
+    m_testFiles = new QListWidget(testBox);
+    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(m_testFiles);
+    auto *testRow = new QHBoxLayout;
+    auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
+    auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
+    testRow->addWidget(clear);
+    testRow->addWidget(add);
+    testRow->addStretch(1);
+    testLayout->addLayout(testRow);
+    splitter->setSizes({250, 50});
+    grid->addWidget(splitter, 0, 0);
+
+    auto *writeBox = new QGroupBox(tr("写数据设置"), this);
+    auto *wg = new QGridLayout(writeBox);
+    auto *row0 = new QHBoxLayout;
+    m_loaderFile = edit(writeBox, "lineEditLoaderFile", 200);
+    m_appFile = edit(writeBox, "lineEditAppFileName", 200);
+    m_nvramFile = edit(writeBox, "lineEditNVRAMFileName", 200);
+    auto *openLoader = button(writeBox, tr("选择文件"), "pushButtonOpenLoaderFile");
+    auto *openApp = button(writeBox, tr("选择文件"), "pushButtonOpenAppFile");
+    auto *openNvram = button(writeBox, tr("选择文件"), "pushButtonOpenNVRAMFile");
+    row0->addWidget(new QLabel(tr("引导程序："), writeBox));
+    row0->addWidget(m_loaderFile);
+    row0->addWidget(openLoader);
+    row0->addWidget(new QLabel(tr("用户程序："), writeBox));
+    row0->addWidget(m_appFile);
+    row0->addWidget(openApp);
+    row0->addWidget(new QLabel(QStringLiteral("NVRAM："), writeBox));
+    row0->addWidget(m_nvramFile);
+    row0->addWidget(openNvram);
+    wg->addLayout(row0, 0, 0);
+    auto *row1 = new QHBoxLayout;
+    auto *log = edit(writeBox, "lineEditPrgLog", 225);
+    log->setPlaceholderText(tr("烧录日志文件，可以不选择"));
+    auto *logButton = button(writeBox, tr("选择文件"), "pushButtonSelectLogFile");
+    m_protocol = new QComboBox(writeBox);
+    m_protocol->setObjectName(QStringLiteral("comboBoxProtocol"));
+    m_protocol->addItems({QStringLiteral("LIN"), QStringLiteral("FastLIN")});
+    m_speed = new QComboBox(writeBox);
+    m_speed->setObjectName(QStringLiteral("comboBoxFastSpeed"));
+    m_speed->setMinimumWidth(69);
+    m_speed->addItems({QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")});
+    auto *remain = new QSpinBox(writeBox);
+    remain->setObjectName(QStringLiteral("spinBoxPrgCntRemain"));
+    remain->setRange(0, 10000);
+    remain->setReadOnly(true);
+    auto *count = new QSpinBox(writeBox);
+    count->setObjectName(QStringLiteral("spinBoxPrgCnt"));
+    count->setRange(1, 10000);
+    auto *interval = new QSpinBox(writeBox);
+    interval->setObjectName(QStringLiteral("spinBoxTimeInterval"));
+    interval->setRange(20, 1000);
+    interval->setValue(100);
+    auto *startAll = button(writeBox, tr("一键烧写"), "pushButtonStartAll");
+    auto *logProblem = new QLabel(writeBox);
+    logProblem->hide();
+    row1->addWidget(new QLabel(tr("日志文件："), writeBox));
+    row1->addWidget(log);
+    row1->addWidget(logButton);
+    row1->addWidget(new QLabel(tr("协议："), writeBox));
+    row1->addWidget(m_protocol);
+    row1->addWidget(new QLabel(tr("速度："), writeBox));
+    row1->addWidget(m_speed);
+    row1->addWidget(new QLabel(QStringLiteral("Kbps"), writeBox));
+    row1->addWidget(new QLabel(tr("剩余次数："), writeBox));
+    row1->addWidget(remain);
+    row1->addWidget(new QLabel(tr("烧写次数："), writeBox));
+    row1->addWidget(count);
+    row1->addWidget(new QLabel(tr("间隔时间(秒)："), writeBox));
+    row1->addWidget(interval);
+    row1->addWidget(startAll);
+    wg->addLayout(row1, 1, 0);
+    wg->addWidget(logProblem, 2, 0);
+    grid->addWidget(writeBox, 1, 0);
+
+    auto *readBox = new QGroupBox(tr("读数据设置"), this);
+    readBox->setObjectName(QStringLiteral("groupBoxReadSetting"));
+    auto *rg = new QGridLayout(readBox);
+    rg->setSpacing(6);
+    m_readChannel = new QComboBox(readBox);
+    m_readChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    m_readChannel->setMinimumWidth(200);
+    m_nodeAddrRead = hexBox(readBox, "spinBoxNodeAddr", 1, 127, 0x7F);
+    m_readProgress = new QProgressBar(readBox);
+    m_readProgress->setRange(0, 1000);
+    m_readProgress->setValue(0);
+    m_readProgress->setAlignment(Qt::AlignCenter);
+    m_readStatus = new QLabel(tr("状态"), readBox);
+    m_readStatus->setObjectName(QStringLiteral("labelStatus"));
+    m_readStatus->setMinimumWidth(150);
+    m_readStatus->setFrameShape(QFrame::Panel);
+    m_readStatus->setFrameShadow(QFrame::Sunken);
+    m_readAppFile = edit(readBox, "lineEditAppFileNameRead", 200);
+    m_readNvramFile = edit(readBox, "lineEditNVRAMFileNameRead", 200);
+    // Start at most 0xFFFF; the size is checked against the start (64 KiB in all).
+    m_userStart = hexBox(readBox, "spinBoxUserStartAddr", 0, 0xFFFF, 0x4000);
+    m_userSize = hexBox(readBox, "spinBoxUserSize", 1, 0x10000, 0x8000);
+    m_nvramStart = hexBox(readBox, "spinBoxNVRAMStartAddr", 0, 0xFFFF, 0x1000);
+    m_nvramSize = hexBox(readBox, "spinBoxNVRAMSize", 1, 0x10000, 0x200);
+    auto *openAppRead = button(readBox, tr("选择文件"), "pushButtonOpenAppFileRead");
+    auto *openNvramRead = button(readBox, tr("选择文件"), "pushButtonOpenNVRAMFileRead");
+    auto *readUser = button(readBox, tr("读出"), "pushButtonReadUser");
+    auto *readNvram = button(readBox, tr("读出"), "pushButtonReadNVRAM");
+    int c = 0;
+    rg->addWidget(new QLabel(tr("设备通道："), readBox), 0, c++);
+    rg->addWidget(m_readChannel, 0, c++);
+    rg->addWidget(new QLabel(tr("节点地址："), readBox), 0, c++);
+    rg->addWidget(m_nodeAddrRead, 0, c++);
+    rg->addWidget(m_readProgress, 0, c++, 1, 2);
+    rg->addWidget(m_readStatus, 0, 6, 1, 2);
+    c = 0;
+    rg->addWidget(new QLabel(tr("用户程序："), readBox), 1, c++);
+    rg->addWidget(m_readAppFile, 1, c++);
+    rg->addWidget(openAppRead, 1, c++);
+    rg->addWidget(new QLabel(tr("起始地址："), readBox), 1, c++);
+    rg->addWidget(m_userStart, 1, c++);
+    rg->addWidget(new QLabel(tr("读字节数："), readBox), 1, c++);
+    rg->addWidget(m_userSize, 1, c++);
+    rg->addWidget(readUser, 1, c++);
+    c = 0;
+    rg->addWidget(new QLabel(QStringLiteral("NVRAM："), readBox), 2, c++);
+    rg->addWidget(m_readNvramFile, 2, c++);
+    rg->addWidget(openNvramRead, 2, c++);
+    rg->addWidget(new QLabel(tr("起始地址："), readBox), 2, c++);
+    rg->addWidget(m_nvramStart, 2, c++);
+    rg->addWidget(new QLabel(tr("读字节数："), readBox), 2, c++);
+    rg->addWidget(m_nvramSize, 2, c++);
+    rg->addWidget(readNvram, 2, c++);
+    grid->addWidget(readBox, 2, 0);
+
+    StationWidgets sw;
+    sw.formColumn = formColumn;
+    sw.spinBoxPrgCntRemain = remain;
+    sw.spinBoxPrgCnt = count;
+    sw.spinBoxTimeInterval = interval;
+    sw.lineEditPrgLog = log;
+    sw.logProblemLabel = logProblem;
+    bindStation(sw);
+
+    // A form that was running when the protocol changed takes the
+    // station's protocol once its run has ended (after the form saw the end).
+    connect(
+        keeper(), &ChipRunKeeper::processEnd, this,
+        [this] {
+            for (ChipChannelForm *f : qAsConst(FormList))
+                if (auto *form = qobject_cast<FormMLXFlashLoader *>(f))
+                    form->setUseFastLIN(m_protocol->currentIndex() != 0);
+        },
+        Qt::QueuedConnection);
+
+    m_readKeeper = new ChipRunKeeper(this);
+    connect(m_readKeeper, &ChipRunKeeper::processEnd, this, &DialogMLXFlashLoader::on_ReadProcessEnd);
+    connect(m_readKeeper, &ChipRunKeeper::gotNewData, this, &ChipStation::on_gotNewData);
+    connect(m_readKeeper, &ChipRunKeeper::initFailed, this, [this](int, char) {
+        m_reader = nullptr;
+        m_readStatus->setText(tr("初始化设备出错！"));
+        ownWorkEnded();
+    });
+
+    // Settings, then the hand-over to the forms as the values change.
+    QSettings &s = settings();
+    m_loaderFile->setText(s.value(key("LoaderFile")).toString());
+    m_appFile->setText(s.value(key("AppFile")).toString());
+    m_nvramFile->setText(s.value(key("NVRAMFile")).toString());
+    m_protocol->setCurrentIndex(qBound(0, s.value(key("Protocol"), 0).toInt(), 1));
+    for (const QString &f : s.value(key("TestFiles")).toStringList())
+        if (!f.isEmpty())
+            m_testFiles->addItem(f);
+    m_speed->setCurrentIndex(m_protocol->currentIndex() == 0 ? 0 : qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
+    m_speed->setEnabled(m_protocol->currentIndex() != 0);
+    readBatchSettings();
+
+    connect(m_loaderFile, &QLineEdit::textChanged, this, [this](const QString &t) {
+        writeSetting("LoaderFile", t, false);
+        applySettingsToForms();
+    });
+    connect(m_appFile, &QLineEdit::textChanged, this, [this](const QString &t) {
+        writeSetting("AppFile", t, false);
+        applySettingsToForms();
+    });
+    connect(m_nvramFile, &QLineEdit::textChanged, this, [this](const QString &t) {
+        writeSetting("NVRAMFile", t, false);
+        applySettingsToForms();
+    });
+    connect(m_protocol, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i == 0)
+            m_speed->setCurrentIndex(0);
+        m_speed->setEnabled(i != 0);
+        writeSetting("Protocol", i, false);
+        applySettingsToForms();
+    });
+    connect(m_speed, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        writeSetting("SpeedIndex", i, false);
+        applySettingsToForms();
+    });
+    auto pick = [this](QLineEdit *target, const QString &filter, bool save) {
+        FileDialogEx dialog(this, tr("选择文件"), QString(), filter);
+        const QString path = save ? dialog.getSaveFileName() : dialog.getOpenFileName();
+        if (!path.isEmpty())
+            target->setText(path);
+    };
+    const QString hexFilter = QStringLiteral("Hex File(*.hex);;All File(*.*)");
+    connect(openLoader, &QPushButton::clicked, this, [=] { pick(m_loaderFile, hexFilter, false); });
+    connect(openApp, &QPushButton::clicked, this, [=] { pick(m_appFile, hexFilter, false); });
+    connect(openNvram, &QPushButton::clicked, this, [=] { pick(m_nvramFile, hexFilter, false); });
+    const QString outFilter = QStringLiteral("Hex File(*.hex);;Bin File(*.bin)");
+    connect(openAppRead, &QPushButton::clicked, this, [=] { pick(m_readAppFile, outFilter, true); });
+    connect(openNvramRead, &QPushButton::clicked, this, [=] { pick(m_readNvramFile, outFilter, true); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        FileDialogEx dialog(this, tr("选择文件"), QString(),
+                            QStringLiteral("LIN List File(*.linlist *.lin);;Color File(*.color);;All File(*.*)"));
+        const QString path = dialog.getOpenFileName();
+        if (path.isEmpty())
+            return;
+        m_testFiles->addItem(path);
+        writeSetting("TestFiles", testFiles(), false);
+        applySettingsToForms();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_testFiles->clear();
+        writeSetting("TestFiles", QString(), false);
+        applySettingsToForms();
+    });
+    QMetaObject::connectSlotsByName(this);
+
+    buildReadChannelList(DevStateList);
+    buildChannelForms(DevStateList);
+}
+
+QStringList DialogMLXFlashLoader::testFiles() const
+{
+    QStringList list;
+    for (int i = 0; i < m_testFiles->count(); ++i)
+        list << m_testFiles->item(i)->text();
+    return list;
+}
+
+ChipChannelForm *DialogMLXFlashLoader::createForm(const DEV_STATE &dev, int channel)
+{
+    return new FormMLXFlashLoader(dev, channel, dev.LINConfig[channel], m_speed->currentText().toInt(),
+                                  m_protocol->currentIndex() != 0, keeper());
+}
+
+void DialogMLXFlashLoader::applySettingsToForms()
+{
+    const QStringList tests = testFiles();
+    for (ChipChannelForm *f : qAsConst(FormList)) {
+        auto *form = qobject_cast<FormMLXFlashLoader *>(f);
+        if (!form)
+            continue;
+        form->setMlxFiles(m_loaderFile->text(), m_appFile->text(), tests);
+        form->setNVRAMFile(m_nvramFile->text());
+        form->setFastSpeedValue(m_speed->currentText().toInt());
+        form->setUseFastLIN(m_protocol->currentIndex() != 0);
+    }
+}
+
+void DialogMLXFlashLoader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    buildReadChannelList(DevStateList);
+    ChipStation::on_DevStateChanged(DevStateList);
+}
+
+void DialogMLXFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
+{
+    m_readChannel->clear();
+    for (int d = 0; d < list.size(); ++d) {
+        const DEV_STATE &dev = list.at(d);
+        for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch)
+            if (channelUsable(dev, ch))
+                m_readChannel->addItem(ChipChannelForm::channelTitle(dev, ch), QVariant::fromValue(d * 16 + ch));
+    }
+}
+
+void DialogMLXFlashLoader::stopOwnWork()
+{
+    for (ChipChannelForm *f : qAsConst(FormList))
+        if (auto *form = qobject_cast<FormMLXFlashLoader *>(f))
+            form->setAutoProg(false);
+    if (m_reader)
+        m_readKeeper->stopAll();
+}
+
+bool DialogMLXFlashLoader::readRunning() const
+{
+    return m_reader != nullptr;
+}
+
+void DialogMLXFlashLoader::on_pushButtonReadUser_clicked()
+{
+    startRead(true);
+}
+
+void DialogMLXFlashLoader::on_pushButtonReadNVRAM_clicked()
+{
+    startRead(false);
+}
+
+void DialogMLXFlashLoader::startRead(bool flash)
+{
+    if (m_reader)
+        return;
+    const int sel = m_readChannel->currentData().toInt();
+    if (m_readChannel->currentIndex() < 0 || sel / 16 >= m_devices.size()) {
+        m_readStatus->setText(tr("没有可用的通道！"));
+        return;
+    }
+    const DEV_STATE dev = m_devices.at(sel / 16);
+    const int channel = sel % 16;
+    const QString path = (flash ? m_readAppFile : m_readNvramFile)->text();
+    if (path.isEmpty()) {
+        m_readStatus->setText(tr("请选择文件！"));
+        return;
+    }
+    const uint32_t start = uint32_t((flash ? m_userStart : m_nvramStart)->value());
+    const uint32_t size = uint32_t((flash ? m_userSize : m_nvramSize)->value());
+    if (!ChipReadOut::readRangeOk(start, size)) {
+        m_readStatus->setText(tr("起始地址与读字节数超出范围！"));
+        return;
+    }
+    if (ChipChannels::claimed(dev.DevHandle, channel)) {
+        m_readStatus->setText(tr("该通道正在使用中！"));
+        return;
+    }
+    const bool fast = m_protocol->currentIndex() != 0;
+    MlxLoader *loader;
+    if (fast) {
+        auto *f = new MLX_FLIN_Loader(dev, uint8_t(channel), 19200, 0x000D0101, 1, QString(), QString(), QStringList());
+        f->setFastSpeedValue(m_speed->currentText().toInt());
+        f->setNodeAddr(m_nodeAddrRead->value());
+        loader = f;
+    } else {
+        loader = new MLX_LIN_Loader(dev, uint8_t(channel), 19200, 0x000D0101, 1, QString(), QString(), QStringList());
+        loader->setNodeAddr(m_nodeAddrRead->value());
+    }
+    loader->setWorkMode(flash ? 4 : 2);
+    loader->setReadRange(start, size);
+    connect(loader, &ChipLoader::LoaderState, this, [this](int process, const QString &status) {
+        if (process >= 0 && process <= 1000)
+            m_readProgress->setValue(process);
+        m_readStatus->setText(status);
+    });
+    m_readPath = path;
+    m_readBase = start;
+    m_reader = loader;
+    m_readProgress->setValue(0);
+    if (!m_readKeeper->start(loader)) {
+        m_reader = nullptr;
+        m_readStatus->setText(tr("该通道正在使用中！"));
+    }
+}
+
+void DialogMLXFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool state)
+{
+    Q_UNUSED(DevHandle)
+    Q_UNUSED(Channel)
+    MlxLoader *loader = m_reader;
+    m_reader = nullptr;
+    if (!loader)
+        return;
+    if (!state || !loader->readComplete()) {
+        m_readStatus->setText(tr("读取失败，文件未写入：%1").arg(m_readPath));
+        ownWorkEnded();
+        return;
+    }
+    const ChipReadOut::Result r = ChipReadOut::save(m_readPath, loader->getReadData(), m_readBase);
+    if (!r.ok) {
+        m_readStatus->setText(r.error);
+        Prompter::warning(this, tr("提示"), r.error);
+    }
+    ownWorkEnded();
+}

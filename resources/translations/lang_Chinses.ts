@@ -412,6 +412,14 @@
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
     </message>
+    <message>
+        <source>已过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -425,10 +433,6 @@
     </message>
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -471,6 +475,14 @@
         <source>保存文件失败：
 %1
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存 %1 帧到 %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -641,10 +653,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -678,6 +686,10 @@
     </message>
     <message>
         <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1117,6 +1129,10 @@
         <source>定量保存</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>定时保存时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1182,6 +1198,10 @@
     </message>
     <message>
         <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用于：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4420,6 +4440,10 @@
     </message>
     <message>
         <source>UDS服务</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8033,10 +8057,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -8074,6 +8094,14 @@
     </message>
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(s)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8285,10 +8313,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8350,6 +8374,10 @@
     </message>
     <message>
         <source>原始数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8936,10 +8964,6 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>切换语言会重启应用，是否继续？</translation>
-    </message>
-    <message>
         <source>CAN视图%1</source>
         <translation>CAN视图%1</translation>
     </message>
@@ -9014,6 +9038,26 @@
     </message>
     <message>
         <source>LIN UDS列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9298,10 +9342,6 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation type="unfinished"></translation>
@@ -9317,6 +9357,10 @@
     <message>
         <source>回放 %1：
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9770,10 +9814,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9798,8 +9838,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
+        <source>%1信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -416,6 +416,14 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
     </message>
+    <message>
+        <source>已过滤</source>
+        <translation>Filtered</translation>
+    </message>
+    <message>
+        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
+        <translation>The data filter is on: the table and the frame counts hold only the frames that pass it.</translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -430,10 +438,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
         <translation>Opening a file clears all data of the current view. Continue?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
     </message>
     <message>
         <source>正在打开文件...</source>
@@ -478,6 +482,14 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Saving the file failed:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation>Open Trace File</translation>
+    </message>
+    <message>
+        <source>已保存 %1 帧到 %2</source>
+        <translation>Saved %1 frames to %2</translation>
     </message>
 </context>
 <context>
@@ -647,10 +659,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Add Curve To</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation> Signal Curves</translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Show as Curve</translation>
     </message>
@@ -685,6 +693,10 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>停止保存</source>
         <translation>Stop Saving</translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>
@@ -1145,6 +1157,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>定量保存</source>
         <translation>New File by Frame Count</translation>
     </message>
+    <message>
+        <source>定时保存时间：</source>
+        <translation>Timed save period:</translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1211,6 +1227,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>请选择文件路径...</source>
         <translation>Select a folder...</translation>
+    </message>
+    <message>
+        <source>应用于：%1</source>
+        <translation>Applies to: %1</translation>
     </message>
 </context>
 <context>
@@ -4456,6 +4476,10 @@ File name: </translation>
     <message>
         <source>UDS服务</source>
         <translation>UDS Services</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
     </message>
 </context>
 <context>
@@ -8078,10 +8102,6 @@ File name: </translation>
         <translation>Pause scrolling</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation> signal curve</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -8120,6 +8140,14 @@ File name: </translation>
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
+    </message>
+    <message>
+        <source>时间(s)</source>
+        <translation>Time (s)</translation>
     </message>
 </context>
 <context>
@@ -8330,10 +8358,6 @@ File name: </translation>
         <translation>Add curve to</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Curve</translation>
     </message>
@@ -8396,6 +8420,10 @@ File name: </translation>
     <message>
         <source>原始数据(Hex)</source>
         <translation>Raw data (Hex)</translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>
@@ -8986,10 +9014,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Notice</translation>
     </message>
     <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>Switching the language restarts the application. Continue?</translation>
-    </message>
-    <message>
         <source>CAN视图%1</source>
         <translation>CAN View %1</translation>
     </message>
@@ -9066,6 +9090,26 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN UDS列表发送</source>
         <translation>LIN UDS Request Lists</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用。</source>
+        <translation>Switching the language restarts the program.</translation>
+    </message>
+    <message>
+        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
+        <translation>The %1 open views will close and their data will not be kept; the %2 running channels will stop.</translation>
+    </message>
+    <message>
+        <source>是否继续？</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -9349,10 +9393,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Warning</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation>These files hold no frames to play, or cannot be read:
@@ -9371,6 +9411,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 %2</source>
         <translation>Playback of %1:
 %2</translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation>Open Trace File</translation>
     </message>
 </context>
 <context>
@@ -9831,10 +9875,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>Add curve to</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Show as curve</translation>
     </message>
@@ -9859,9 +9899,12 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>Delete signal</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
-        <translation> signal curve</translation>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>

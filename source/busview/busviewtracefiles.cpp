@@ -4,10 +4,12 @@
 #include "busviewcontroller.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "statusnote.h"
 #include "threadexporttrace.h"
 
 #include <QAction>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -57,7 +59,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    FileDialogEx dialog(m_parent, tr("打开列表文件"), QString(), m_client->traceOpenFilter());
+    FileDialogEx dialog(m_parent, tr("打开记录文件"), QString(), m_client->traceOpenFilter());
     const QString fileName = dialog.getOpenFileName();
     if (fileName.isEmpty())
         return;
@@ -146,5 +148,7 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     if (!thread.succeeded()) {
         qDebug() << "Open file error" << thread.errorString();
         Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(fileName, thread.errorString()));
+        return;
     }
+    StatusNote::show(m_parent, tr("已保存 %1 帧到 %2").arg(thread.written()).arg(QDir::toNativeSeparators(fileName)));
 }

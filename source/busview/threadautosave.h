@@ -47,8 +47,9 @@ struct AutoSaveFormat
 //
 // Files. Named FileDir + "/" + FileName + "_" + a sequence number (counting
 // up from FileSn) or the date and time "yyyyMMdd_hhmmsszzz", + FileTypeStr;
-// no folder part when FileDir is empty (the working folder), and a missing
-// folder is created. A date-time name that exists already gets "_2", "_3",
+// the folder is autoSaveFolder(FileDir) (an empty or relative folder lies in
+// the user's data folder, never the working folder), and a missing folder
+// is created. A date-time name that exists already gets "_2", "_3",
 // ... so that fast splits never overwrite a file of this run. A file is
 // created empty and gets its head with its first record; it is closed with
 // its tail (ASC's closing line, BLF's last container) at every split and at

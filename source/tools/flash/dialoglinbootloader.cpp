@@ -1,4 +1,5 @@
 #include "dialoglinbootloader.h"
+#include "savefile.h"
 #include "ui_dialoglinbootloader.h"
 
 #include "filedialogex.h"
@@ -168,7 +169,7 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
             return false;
         }
         QSaveFile out(working);
-        if (!out.open(QIODevice::WriteOnly) || out.write(flat) != flat.size() || !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(flat) != flat.size() || !SaveFile::commit(out)) {
             Prompter::warning(this, tr("警告"), tr("打开文件失败！"), QMessageBox::Ok);
             return false;
         }

@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -412,14 +416,6 @@
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
     </message>
-    <message>
-        <source>已过滤</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -433,6 +429,10 @@
     </message>
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -475,14 +475,6 @@
         <source>保存文件失败：
 %1
 %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开记录文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>已保存 %1 帧到 %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -653,6 +645,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -686,10 +682,6 @@
     </message>
     <message>
         <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1129,10 +1121,6 @@
         <source>定量保存</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>定时保存时间：</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1198,10 +1186,6 @@
     </message>
     <message>
         <source>请选择文件路径...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应用于：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1738,6 +1722,10 @@
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2756,6 +2744,14 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -2955,6 +2951,27 @@
     </message>
     <message>
         <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3179,6 +3196,18 @@
     <message>
         <source>不再提示</source>
         <translation type="unfinished">不再提示</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3758,6 +3787,10 @@
     </message>
     <message>
         <source>固件文件中没有数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4443,7 +4476,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>服务编辑</source>
+        <source>UDS诊断</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4610,6 +4643,14 @@
     </message>
     <message>
         <source>[%1]升级刷写完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级刷写</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6930,6 +6971,10 @@
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSendLINMsg</name>
@@ -7802,6 +7847,10 @@
         <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -8057,6 +8106,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -8097,11 +8150,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1信号曲线</source>
+        <source>第%1列</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>时间(s)</source>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8165,6 +8222,10 @@
     </message>
     <message>
         <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8313,6 +8374,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -8377,7 +8442,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线%1</source>
+        <source>写入文件出错！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8964,6 +9029,10 @@
         <translation>提示</translation>
     </message>
     <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>切换语言会重启应用，是否继续？</translation>
+    </message>
+    <message>
         <source>CAN视图%1</source>
         <translation>CAN视图%1</translation>
     </message>
@@ -9038,26 +9107,6 @@
     </message>
     <message>
         <source>LIN UDS列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>切换语言会重启应用。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>否</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9233,11 +9282,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
+        <source>固件更新成功！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件更新成功！</source>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9342,6 +9399,10 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation type="unfinished"></translation>
@@ -9357,10 +9418,6 @@
     <message>
         <source>回放 %1：
 %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开记录文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9572,6 +9629,32 @@
     </message>
 </context>
 <context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
     <name>ScanDevRangeDialog</name>
     <message>
         <source>Scan Node</source>
@@ -9632,6 +9715,16 @@
     <message>
         <source>获取库加密函数失败！要求函数原型为：
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9814,6 +9907,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9838,11 +9935,8 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信号曲线%1</source>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9924,6 +10018,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>不支持的文件类型：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -9937,6 +10035,28 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10069,6 +10189,18 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送成功</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10132,10 +10264,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>响应错误[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -10222,6 +10350,26 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送成功</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowFile</name>
@@ -10239,6 +10387,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>流程文件%1格式错误：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

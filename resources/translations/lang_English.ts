@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation>Firmware upgraded!</translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation>The firmware file is too large: it would end beyond the adapter&apos;s program area!</translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -416,14 +420,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
     </message>
-    <message>
-        <source>已过滤</source>
-        <translation>Filtered</translation>
-    </message>
-    <message>
-        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
-        <translation>The data filter is on: the table and the frame counts hold only the frames that pass it.</translation>
-    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -438,6 +434,10 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
         <translation>Opening a file clears all data of the current view. Continue?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>正在打开文件...</source>
@@ -482,14 +482,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Saving the file failed:
 %1
 %2</translation>
-    </message>
-    <message>
-        <source>打开记录文件</source>
-        <translation>Open Trace File</translation>
-    </message>
-    <message>
-        <source>已保存 %1 帧到 %2</source>
-        <translation>Saved %1 frames to %2</translation>
     </message>
 </context>
 <context>
@@ -659,6 +651,10 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Add Curve To</translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation> Signal Curves</translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation>Show as Curve</translation>
     </message>
@@ -693,10 +689,6 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
     <message>
         <source>停止保存</source>
         <translation>Stop Saving</translation>
-    </message>
-    <message>
-        <source>%1信号曲线</source>
-        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>
@@ -1157,10 +1149,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>定量保存</source>
         <translation>New File by Frame Count</translation>
     </message>
-    <message>
-        <source>定时保存时间：</source>
-        <translation>Timed save period:</translation>
-    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1227,10 +1215,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>请选择文件路径...</source>
         <translation>Select a folder...</translation>
-    </message>
-    <message>
-        <source>应用于：%1</source>
-        <translation>Applies to: %1</translation>
     </message>
 </context>
 <context>
@@ -1767,6 +1751,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
         <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
 </context>
 <context>
@@ -2788,6 +2776,14 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -2988,6 +2984,28 @@ File name: </translation>
     <message>
         <source>数据文件解析完毕！</source>
         <translation>All data files have been decoded!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation>{%1} was not converted: %2</translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation>{%1}: %2 frames converted, but the file has a problem: %3</translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation>Conversion cancelled.</translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
+        <translation>These files were not converted:
+%1</translation>
     </message>
 </context>
 <context>
@@ -3211,6 +3229,18 @@ File name: </translation>
     <message>
         <source>不再提示</source>
         <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation>The device&apos;s firmware is being upgraded; please wait until the upgrade has ended.</translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation>the device is being initialised</translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation>Device %1 is in use (%2). Stop it before upgrading its firmware.</translation>
     </message>
 </context>
 <context>
@@ -3792,6 +3822,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>固件文件中没有数据！</source>
         <translation>The firmware file holds no data!</translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
 </context>
 <context>
@@ -4478,8 +4512,8 @@ File name: </translation>
         <translation>UDS Services</translation>
     </message>
     <message>
-        <source>服务编辑</source>
-        <translation>Edit services</translation>
+        <source>UDS诊断</source>
+        <translation>The UDS diagnostics</translation>
     </message>
 </context>
 <context>
@@ -4646,6 +4680,14 @@ File name: </translation>
     <message>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
     </message>
 </context>
 <context>
@@ -6970,6 +7012,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
 </context>
 <context>
     <name>FormSendLINMsg</name>
@@ -7847,6 +7893,10 @@ File name: </translation>
         <source>保存列表文件</source>
         <translation>Save list file</translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
 </context>
 <context>
     <name>FormSigChangeEqualDiff</name>
@@ -8102,6 +8152,10 @@ File name: </translation>
         <translation>Pause scrolling</translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation> signal curve</translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -8142,12 +8196,16 @@ File name: </translation>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
     </message>
     <message>
-        <source>%1信号曲线</source>
-        <translation>Signal curve %1</translation>
+        <source>第%1列</source>
+        <translation>Column %1</translation>
     </message>
     <message>
-        <source>时间(s)</source>
-        <translation>Time (s)</translation>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation>The file is too large (more than %1 MB) to import.</translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation>The file has %1 data columns, more than the %2 curves a curve window shows; it is not imported.</translation>
     </message>
 </context>
 <context>
@@ -8211,6 +8269,10 @@ File name: </translation>
     <message>
         <source>第%1行：%2</source>
         <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>the file is too large</translation>
     </message>
 </context>
 <context>
@@ -8358,6 +8420,10 @@ File name: </translation>
         <translation>Add curve to</translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation>Curve</translation>
     </message>
@@ -8422,8 +8488,8 @@ File name: </translation>
         <translation>Raw data (Hex)</translation>
     </message>
     <message>
-        <source>信号曲线%1</source>
-        <translation>Signal curve %1</translation>
+        <source>写入文件出错！</source>
+        <translation>Error writing the file!</translation>
     </message>
 </context>
 <context>
@@ -9014,6 +9080,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Notice</translation>
     </message>
     <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>Switching the language restarts the application. Continue?</translation>
+    </message>
+    <message>
         <source>CAN视图%1</source>
         <translation>CAN View %1</translation>
     </message>
@@ -9090,26 +9160,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN UDS列表发送</source>
         <translation>LIN UDS Request Lists</translation>
-    </message>
-    <message>
-        <source>切换语言会重启应用。</source>
-        <translation>Switching the language restarts the program.</translation>
-    </message>
-    <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation>The %1 open views will close and their data will not be kept; the %2 running channels will stop.</translation>
-    </message>
-    <message>
-        <source>是否继续？</source>
-        <translation>Continue?</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -9284,12 +9334,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Sending the start command failed!</translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
-        <translation>The firmware did not start!</translation>
-    </message>
-    <message>
         <source>固件更新成功！</source>
         <translation>Firmware updated!</translation>
+    </message>
+    <message>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation>Firmware erased, new firmware not written!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation>Firmware written, but the node does not answer!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
+        <translation>Firmware written, but the node is still in boot mode!</translation>
     </message>
 </context>
 <context>
@@ -9393,6 +9451,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Warning</translation>
     </message>
     <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation>These files hold no frames to play, or cannot be read:
@@ -9411,10 +9473,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 %2</source>
         <translation>Playback of %1:
 %2</translation>
-    </message>
-    <message>
-        <source>打开记录文件</source>
-        <translation>Open Trace File</translation>
     </message>
 </context>
 <context>
@@ -9627,6 +9685,32 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation>The data written so far is kept in: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation>%1 is running. Closing the window stops it.</translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation>Stop and close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ScanDevRangeDialog</name>
     <message>
         <source>Scan Node</source>
@@ -9694,6 +9778,18 @@ A key library is code that runs inside this program; load only files from a sour
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation>The library has no key function. The expected prototype is:
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation>Security access needs a key library to compute the key, but none is set. Choose the key library in the settings first; nothing is sent this time.</translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
+        <translation>The key library cannot be found:
+%1
+Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
@@ -9875,6 +9971,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>Add curve to</translation>
     </message>
     <message>
+        <source>信号曲线</source>
+        <translation>Signal curve </translation>
+    </message>
+    <message>
         <source>曲线显示</source>
         <translation>Show as curve</translation>
     </message>
@@ -9899,12 +9999,9 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>Delete signal</translation>
     </message>
     <message>
-        <source>%1信号曲线</source>
-        <translation>Signal curve %1</translation>
-    </message>
-    <message>
-        <source>信号曲线%1</source>
-        <translation>Signal curve %1</translation>
+        <source>信号曲线</source>
+        <comment>after a curve window&apos;s number</comment>
+        <translation> signal curve</translation>
     </message>
 </context>
 <context>
@@ -9993,6 +10090,10 @@ Changed settings cannot be saved.</translation>
         <source>不支持的文件类型：%1</source>
         <translation>Unsupported file type: %1</translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>the file exists already</translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -10007,6 +10108,28 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>the file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation>The view&apos;s record file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
+        <translation>Only %1 of the view&apos;s %2 frames could be read from its record file.</translation>
     </message>
 </context>
 <context>
@@ -10138,6 +10261,18 @@ Changed settings cannot be saved.</translation>
         <source>发送成功</source>
         <translation>Sent</translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation>The security unlock file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation>File read error: %1</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10202,10 +10337,6 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>响应错误[%1]</source>
         <translation>Response error [%1]</translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
-        <translation>File error</translation>
     </message>
     <message>
         <source>获取函数错误</source>
@@ -10291,6 +10422,26 @@ Changed settings cannot be saved.</translation>
         <source>发送成功</source>
         <translation>Sent</translation>
     </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation>No key library set</translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation>Key library not found: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation>No program file set</translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation>Program file not found: %1</translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowFile</name>
@@ -10309,6 +10460,10 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>流程文件%1格式错误：%2</source>
         <translation>The flow file %1 is malformed: %2</translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
+        <translation>the file is too large (%1 bytes, at most %2 bytes)</translation>
     </message>
 </context>
 <context>

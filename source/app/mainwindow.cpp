@@ -62,6 +62,7 @@ const Tool kHeldCloseOrder[] = {
     Tool::LDFListSend,         Tool::LDFListSendChanged,   Tool::SendSentDataNormal,  Tool::SendSifDataNormal,
     Tool::SendKWPDataNormal,   Tool::SendELINSDataNormal,  Tool::SendMeLiBuDataNormal, Tool::SendLUMIBUSDataNormal,
     Tool::SendEUCANDataNormal, Tool::SendUCANDataNormal,   Tool::SendNCANDataNormal,  Tool::LINUDSListSend,
+    Tool::CANUDSBootloader,    Tool::LINUDSBootloader,     Tool::LINUDSSend,
 };
 
 // The hub ends of the openers' connection labels.

@@ -1,5 +1,5 @@
 #include "projectfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include "appsettings.h"
 #include "filedialogex.h"
@@ -74,7 +74,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
         return false;
     }
     QString problem = QStringLiteral("incomplete write");
-    if (file.write(bytes) != bytes.size() || !SaveFile::commit(file, &problem)) {
+    if (file.write(bytes) != bytes.size() || !SafeFile::commit(file, &problem)) {
         qWarning().noquote() << "Project: cannot write" << path << ":" << problem;
         return false;
     }

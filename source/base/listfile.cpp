@@ -1,5 +1,5 @@
 #include "listfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -181,7 +181,7 @@ QByteArray compose(const QString &magic, const QStringList &titles, const QList<
 bool write(const QString &path, const QString &magic, const QStringList &titles, const QList<QStringList> &records,
            bool byteOrderMark, QString *error)
 {
-    return SaveFile::write(path, compose(magic, titles, records, byteOrderMark), error);
+    return SafeFile::write(path, compose(magic, titles, records, byteOrderMark), error);
 }
 
 } // namespace ListFile

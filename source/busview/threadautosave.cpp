@@ -302,17 +302,34 @@ bool ThreadAutoSave::useFormat(const std::shared_ptr<const AutoSaveFormat> &form
 
 bool ThreadAutoSave::startNewFile()
 {
-    const QString name = nextFileName();
-    const QString dir = QFileInfo(name).path();
-    if (!QFileInfo(dir).isDir())
-        QDir().mkpath(dir);
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failed(name, file.errorString());
+    // A file is claimed by creating it exclusively: another view, another
+    // run or another program may write into the same folder with the same
+    // prefix, and a name that exists is never reopened; the next free one is
+    // taken instead.
+    QString name;
+    QString error;
+    bool created = false;
+    for (int attempt = 0; attempt < 1000 && !created; ++attempt) {
+        name = nextFileName();
+        const QString dir = QFileInfo(name).path();
+        if (!QFileInfo(dir).isDir())
+            QDir().mkpath(dir);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            created = true;
+        } else if (!QFileInfo::exists(name)) {
+            error = file.errorString();
+            break; // not a name taken meanwhile: the folder is the fault
+        } else {
+            error = tr("文件已存在");
+        }
+    }
+    if (!created) {
+        failed(name, error);
         m_haveFile = false;
         return false;
     }
-    file.close();
     m_fileName = name;
     m_haveFile = true;
     m_fileRecords = 0;
@@ -340,8 +357,14 @@ QString ThreadAutoSave::nextFileName()
     if (!m_setting.FileName.isEmpty())
         base += m_setting.FileName + QLatin1Char('_');
     const QString type = m_setting.FileTypeStr;
-    if (m_setting.FileSuffix != 0)
-        return base + QString::number(m_fileSn++) + type;
+    if (m_setting.FileSuffix != 0) {
+        // The next serial number whose file does not exist yet: a second run
+        // with the same options goes on after the first one's files.
+        QString name = base + QString::number(m_fileSn++) + type;
+        for (int n = 0; n < 100000 && QFileInfo::exists(name); ++n)
+            name = base + QString::number(m_fileSn++) + type;
+        return name;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
     QString name = base + stamp + type;
     QStringList made;

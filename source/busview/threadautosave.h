@@ -49,10 +49,13 @@ struct AutoSaveFormat
 // up from FileSn) or the date and time "yyyyMMdd_hhmmsszzz", + FileTypeStr;
 // the folder is autoSaveFolder(FileDir) (an empty or relative folder lies in
 // the user's data folder, never the working folder), and a missing folder
-// is created. A date-time name that exists already gets "_2", "_3",
-// ... so that fast splits never overwrite a file of this run. A file is
-// created empty and gets its head with its first record; it is closed with
-// its tail (ASC's closing line, BLF's last container) at every split and at
+// is created. A file is claimed by creating it exclusively, so no
+// existing file is ever truncated: a serial number whose file exists is
+// skipped (a second run goes on after the first one's files), a date-time
+// name that exists gets "_2", "_3", ..., and two views or programs writing
+// into one folder with the same options never share or truncate a file. A
+// file is created empty and gets its head with its first record; it is
+// closed with its tail (ASC's closing line, BLF's last container) at every split and at
 // the end, so every file is complete.
 //
 // Splits. SaveType 0: a new file when SaveTime seconds have passed and the

@@ -1,5 +1,5 @@
 #include "linusersignalfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -97,7 +97,7 @@ bool write(const QString &fileName, const QList<LDFDecoder::LIN_FRAME> &frames, 
     for (const QString &line : lines(frames))
         bytes += line.toUtf8() + "\r\n";
     file.write(bytes);
-    return SaveFile::commit(file, error);
+    return SafeFile::commit(file, error);
 }
 
 bool read(QIODevice &device, QList<LDFDecoder::LIN_FRAME> *frames, QString *error)

@@ -1,5 +1,5 @@
 #include "linudslistfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include "udslistfile.h"
 
@@ -106,18 +106,22 @@ Content decode(const QByteArray &bytes)
 
 bool save(const QString &path, int version, const Rows &rows, QString *error)
 {
-    return SaveFile::write(path, encode(version, rows), error);
+    return SafeFile::write(path, encode(version, rows), error);
 }
 
 Content load(const QString &path)
 {
     QFile f(path);
+    Content c;
     if (!f.open(QIODevice::ReadOnly)) {
-        Content c;
         c.status = Status::CannotOpen;
         return c;
     }
-    return decode(f.readAll());
+    if (f.size() > MaxFileBytes) {
+        c.status = Status::TooLarge;
+        return c;
+    }
+    return decode(f.read(MaxFileBytes));
 }
 
 uint32_t parseCNumber(const QString &text)

@@ -1,5 +1,5 @@
 #include "udslistfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -225,7 +225,7 @@ ReadResult decode(const QByteArray &bytes)
 
 bool save(const QString &path, const QList<Row> &rows, QString *error)
 {
-    return SaveFile::write(path, encode(rows), error);
+    return SafeFile::write(path, encode(rows), error);
 }
 
 ReadResult load(const QString &path)

@@ -1,5 +1,5 @@
 #include "canusersignalfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include "dbccoding.h"
 
@@ -74,7 +74,7 @@ bool write(const QString &fileName, const QList<DBC_MESSAGE> &messages, QString 
         bytes += "\r\n";
     }
     file.write(bytes);
-    return SaveFile::commit(file, error);
+    return SafeFile::commit(file, error);
 }
 
 bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)

@@ -25,19 +25,37 @@ BLSystemTime blfSystemTime(const QDateTime &local)
 BlfTraceWriter::~BlfTraceWriter()
 {
     if (m_handle != BL_INVALID_HANDLE)
-        close();
+        discard();
 }
 
-bool BlfTraceWriter::open(const QString &path, bool)
+bool BlfTraceWriter::open(const QString &path, bool append)
 {
-    m_handle = BLCreateFile(QFile::encodeName(path).constData(), BL_GENERIC_WRITE);
+    // The library writes by path: a new file goes to a temporary name that
+    // replaces `path` on close(); an appended one (always empty: BLF cannot
+    // be continued) is written where it is.
+    QString name = path;
+    if (!append) {
+        name = beginReplace(path);
+        if (name.isEmpty())
+            return false;
+    }
+    m_handle = BLCreateFile(QFile::encodeName(name).constData(), BL_GENERIC_WRITE);
     if (m_handle == BL_INVALID_HANDLE) {
         setError(QStringLiteral("BLCreateFile failed"));
         qDebug() << "Open file error" << path;
+        finishReplace(false);
         return false;
     }
-    m_file.setFileName(path);
+    m_file.setFileName(name);
     return true;
+}
+
+void BlfTraceWriter::discard()
+{
+    if (m_handle != BL_INVALID_HANDLE)
+        BLCloseHandle(m_handle);
+    m_handle = BL_INVALID_HANDLE;
+    finishReplace(false);
 }
 
 bool BlfTraceWriter::append(const char *records, int count)
@@ -91,7 +109,7 @@ bool BlfTraceWriter::close()
     if (!BLCloseHandle(m_handle))
         setError(QStringLiteral("writing the BLF file failed"));
     m_handle = BL_INVALID_HANDLE;
-    return errorString().isEmpty();
+    return finishReplace(errorString().isEmpty()) && errorString().isEmpty();
 }
 
 // ------------------------------------------------------------------ reader

@@ -34,6 +34,7 @@ public:
     bool append(const char *records, int count) override;
     bool flush() override;
     bool close() override;
+    void discard() override;
 
 protected:
     // `nsPerUnit`: nanoseconds per unit of the format's traceTime.

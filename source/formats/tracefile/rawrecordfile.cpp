@@ -1,5 +1,5 @@
 #include "rawrecordfile.h"
-#include "savefile.h"
+#include "safefile.h"
 
 #include "traceparse.h"
 
@@ -48,7 +48,7 @@ bool write(const QString &path, const QByteArray &header, const char *records, q
     file.write(header);
     if (size > 0)
         file.write(records, size);
-    return SaveFile::commit(file, error);
+    return SafeFile::commit(file, error);
 }
 
 } // namespace RawRecordFile

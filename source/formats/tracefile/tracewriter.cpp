@@ -1,6 +1,9 @@
 #include "tracewriter.h"
 
+#include "safefile.h"
+
 #include <QDebug>
+#include <QFile>
 #include <QLocale>
 
 namespace {
@@ -27,24 +30,74 @@ TraceFormat traceFormatFromName(const QString &fileName)
 
 TraceWriter::~TraceWriter()
 {
-    if (m_file.isOpen())
+    if (m_replacing)
+        TraceWriter::discard();
+    else if (m_file.isOpen())
         close();
+}
+
+QString TraceWriter::beginReplace(const QString &path)
+{
+    QString error;
+    const QString temp = SafeFile::createTemporaryFor(path, &error);
+    if (temp.isEmpty()) {
+        setError(error);
+        return QString();
+    }
+    m_replacing = true;
+    m_target = path;
+    m_temporary = temp;
+    return temp;
+}
+
+bool TraceWriter::finishReplace(bool ok)
+{
+    if (!m_replacing)
+        return ok;
+    m_replacing = false;
+    if (!ok) {
+        QFile::remove(m_temporary);
+        return false;
+    }
+    QString error;
+    if (!SafeFile::replace(m_temporary, m_target, &error)) {
+        setError(error);
+        return false;
+    }
+    return true;
 }
 
 bool TraceWriter::open(const QString &path, bool append)
 {
-    m_file.setFileName(path);
+    QString name = path;
+    if (!append) {
+        name = beginReplace(path);
+        if (name.isEmpty()) {
+            qDebug() << "Open file error" << path << errorString();
+            return false;
+        }
+    }
+    m_file.setFileName(name);
     const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append)
                                             : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_file.open(mode)) {
         setError(m_file.errorString());
         qDebug() << "Open file error" << path << m_file.errorString();
+        finishReplace(false);
         return false;
     }
     m_appending = append && m_file.size() > 0;
     if (!m_appending)
         writeHead();
     return drain();
+}
+
+void TraceWriter::discard()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_out.clear();
+    finishReplace(false);
 }
 
 void TraceWriter::put(const char *data, int n)
@@ -79,7 +132,7 @@ bool TraceWriter::close()
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         setError(m_file.errorString());
-    return m_error.isEmpty();
+    return finishReplace(m_error.isEmpty()) && m_error.isEmpty();
 }
 
 QStringList TraceRows::cells(const char *record)
@@ -174,7 +227,7 @@ HtmlTraceWriter::HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, q
 void HtmlTraceWriter::writeHead()
 {
     QString head = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
-        + escape(m_file.fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
+        + escape(fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
     for (const QString &t : m_rows.format().traceHeader())
         head += QStringLiteral("<th>") + escape(t) + QStringLiteral("</th>\r\n");
     head += QStringLiteral("</tr>\r\n<tr>");

@@ -70,18 +70,26 @@ public:
     TraceWriter(const TraceWriter &) = delete;
     TraceWriter &operator=(const TraceWriter &) = delete;
 
-    // Creates the file (truncating it), or with `append` continues it: the
-    // head is then written only when the file is empty. False (with
-    // errorString()) when the file cannot be opened.
+    // Starts a new file at `path`, or with `append` continues it: the head
+    // is then written only when the file is empty. A new file is written
+    // beside `path` and takes its place only when close() succeeds, so an
+    // existing file is never truncated and a failed save leaves no half file
+    // under the name. False (with errorString()) when the file cannot be
+    // opened.
     virtual bool open(const QString &path, bool append = false);
     // Appends `count` records of the bus's record size.
     virtual bool append(const char *records, int count) = 0;
     // Writes what is collected and flushes the file.
     virtual bool flush();
-    // Writes the tail and closes the file. True when everything reached it.
+    // Writes the tail and closes the file. True when everything reached it
+    // (and a new file took the place of the one at its path).
     virtual bool close();
+    // Gives a new file up: nothing replaces the file at its path. (A file
+    // continued with `append` keeps what reached it.) The destructor does
+    // this with a new file that was not closed.
+    virtual void discard();
     bool isOpen() const { return m_file.isOpen(); }
-    QString fileName() const { return m_file.fileName(); }
+    QString fileName() const { return m_replacing ? m_target : m_file.fileName(); }
     QString errorString() const { return m_error; }
     // Records appended so far.
     qint64 recordsWritten() const { return m_records; }
@@ -100,6 +108,12 @@ protected:
             m_error = e;
     }
     bool appending() const { return m_appending; }
+    // For writers that write through a library by path: the temporary name
+    // a new file at `path` is written under (empty with errorString() when
+    // none can be made), and its end: renamed over `path` when `ok`, else
+    // removed. False when the file did not take its place.
+    QString beginReplace(const QString &path);
+    bool finishReplace(bool ok);
 
     QFile m_file;
     QByteArray m_out;
@@ -108,6 +122,9 @@ protected:
 private:
     QString m_error;
     bool m_appending = false;
+    bool m_replacing = false;
+    QString m_target;
+    QString m_temporary;
 };
 
 // Display lists (TXT with CR LF, CSV with LF): UTF-8 with a byte-order mark,

@@ -2,6 +2,7 @@
 // sampling, names with prefix, date and serial number, error records per
 // format, BLF times, an unwritable folder and a full disk, the settings
 // dialog, and the CAN view's "自动保存" switch from start to the files.
+#include "busviewtracefiles.h"
 #include "appsettings.h"
 #include "autosavesetting.h"
 #include "busviewautosave.h"
@@ -37,6 +38,10 @@
 #include <csignal>
 #include <cstring>
 #include <atomic>
+
+
+// Opening and saving run in a worker: waits until the view's has ended.
+#define WAIT_TRACE_IDLE(view) QTRY_VERIFY_WITH_TIMEOUT(!(view).findChild<BusViewTraceFiles *>()->isBusy(), 20000)
 
 namespace {
 
@@ -115,6 +120,8 @@ private slots:
     void timeSplitOnlyWithFrames();
     void sampling();
     void names();
+    void twoViewsAndSecondRunNeverCollide_data();
+    void twoViewsAndSecondRunNeverCollide();
     void channelAndDeviceSelection();
     void blfTimesAndClassicRaw();
     void unwritableFolderIsReported();
@@ -304,6 +311,54 @@ void TestCanAutoSave::names()
             QCOMPARE(readBack(f).size(), f == t.files().last() ? 50 : 100);
         }
     }
+}
+
+void TestCanAutoSave::twoViewsAndSecondRunNeverCollide_data()
+{
+    QTest::addColumn<int>("suffix");
+    QTest::newRow("serial") << 1;
+    QTest::newRow("date-time") << 0;
+}
+
+// Two views auto-saving with the same options into one folder, then a second
+// run with the same options: every frame of every run is on disk, in files
+// of its own, and no file of the first run was truncated.
+void TestCanAutoSave::twoViewsAndSecondRunNeverCollide()
+{
+    QFETCH(int, suffix);
+    const QString folder = dir(QStringLiteral("collide%1").arg(suffix));
+    AUTO_SAVE_SETTING s = setting(folder, QStringLiteral(".cdat"), 1, 100);
+    s.FileSuffix = uint8_t(suffix);
+    s.FileSn = 1;
+    QStringList all;
+    qint64 total = 0;
+    for (int run = 0; run < 2; ++run) {
+        ThreadAutoSaveCAN a(device(true), 0, s, formatter(true));
+        ThreadAutoSaveCAN b(device(true), 0, s, formatter(true));
+        a.setCycleMs(1);
+        b.setCycleMs(1);
+        a.start();
+        b.start();
+        const QList<CANFD_MSG> frames = traffic(500);
+        for (int i = 0; i < 500; i += 50) {
+            a.on_gotNewData(kHandle, 0, frames.mid(i, 50));
+            b.on_gotNewData(kHandle, 0, frames.mid(i, 50));
+        }
+        a.stopSave();
+        b.stopSave();
+        QVERIFY(a.wait(10000));
+        QVERIFY(b.wait(10000));
+        QCOMPARE(a.recordsWritten() + b.recordsWritten(), qint64(1000));
+        for (const QString &f : a.files())
+            QVERIFY2(!b.files().contains(f), qPrintable(f));
+        all << a.files() << b.files();
+        total += 1000;
+    }
+    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
+    qint64 onDisk = 0;
+    for (const QString &f : qAsConst(all))
+        onDisk += readBack(f).size();
+    QCOMPARE(onDisk, total);
 }
 
 void TestCanAutoSave::channelAndDeviceSelection()
@@ -549,6 +604,7 @@ void TestCanAutoSave::viewSwitch()
     ScriptedFileDialog open;
     open.acceptNext({QDir(folder).filePath(files.first())});
     reader.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(reader);
     QCOMPARE(reader.model()->getMsgNum(), qulonglong(100));
 
     // Cancelling the dialog leaves auto-save off.

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cstring>
@@ -321,17 +323,43 @@ void TestCanTrace::formatFromName()
 
 void TestCanTrace::incrementalAndErrors()
 {
-    // A recorder's use: open, batches, flushes, close; a flushed BLF file
-    // reads while the writer goes on.
+    // A recorder's use (it opens its new, empty files to append): open,
+    // batches, flushes, close; a flushed BLF file reads while the writer
+    // goes on.
     auto f = std::make_shared<CANFormatter>(device(true), setting());
     CanBlfWriter w(f);
-    QVERIFY(w.open(path("rec.blf")));
+    QVERIFY(w.open(path("rec.blf"), true));
     const QList<CANFD_MSG> trace = fdTrace();
     const QByteArray b = bytesOf(trace);
     QVERIFY(w.append(b.constData(), 3) && w.flush());
     QCOMPARE(readBack(path("rec.blf")).size(), 3);
     QVERIFY(w.append(b.constData() + 3 * 76, trace.size() - 3) && w.close());
     QCOMPARE(readBack(path("rec.blf")).size(), trace.size());
+
+    // A save replaces the file of its name only once it is complete: until
+    // then, and when it is given up, the old file stays as it was.
+    for (const char *name : {"save.blf", "save.asc", "save.txt"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        for (bool complete : {false, true}) {
+            auto writer = createCanTraceWriter(traceFormatFromName(file), f, QStringLiteral("KQV0503"));
+            QVERIFY(writer->open(file));
+            QVERIFY(writer->append(b.constData(), trace.size()) && writer->flush());
+            QCOMPARE(QFileInfo(file).size(), qint64(3));
+            if (complete) {
+                QVERIFY(writer->close());
+                QVERIFY(QFileInfo(file).size() > 3);
+                QVERIFY(!readBack(file).isEmpty());
+            } else {
+                writer->discard();
+                QCOMPARE(QFileInfo(file).size(), qint64(3));
+            }
+        }
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 
     // Files that cannot be created are refused with a reason.
     for (const char *name : {"no/dir/x.txt", "no/dir/x.blf", "no/dir/x.cdat", "no/dir/x.asc"}) {

@@ -181,6 +181,7 @@ void TestLinViewTrace::displayListKeepsItsTimesOfDay()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("abs.txt")}, filterFor("abs.txt"));
     source.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(source);
 
     // A channel started at another time of day (earlier, then later than
     // the list): the shown times are the list's all the same.
@@ -191,6 +192,7 @@ void TestLinViewTrace::displayListKeepsItsTimesOfDay()
         LINViewForm target({other}, 2);
         dialogs.acceptNext({path("abs.txt")});
         target.ActOpenData_triggered();
+        WAIT_TRACE_IDLE(target);
         QCOMPARE(target.model()->getMsgNum(), qint64(frames.size()));
         const auto shown = target.model()->formatterSnapshot();
         const auto saved = source.model()->formatterSnapshot();

@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRO_SANITIZE=ON -DFERRO_BUILD_TESTS=ON -DFERRO_BUILD_BENCH=ON >/dev/null
+# Line tables (-g1) are all the sanitizers' reports need; full debug
+# information would make every test program's link several times slower.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRO_SANITIZE=ON -DFERRO_BUILD_TESTS=ON -DFERRO_BUILD_BENCH=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build/test -j"$jobs"
 # Every oracle test (python-can, canmatrix, scapy, srecord, ...) must run
 # here: a missing oracle fails instead of skipping.

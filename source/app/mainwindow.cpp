@@ -697,6 +697,16 @@ void MainWindow::on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_
     emit gotNewData(DevHandle, LINIndex, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
 // ----------------------------------------------- device list and reconnection
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)

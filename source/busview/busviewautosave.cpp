@@ -81,6 +81,13 @@ void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error
 {
     if (!m_thread || !m_action)
         return;
+    if (m_stopOnFailure) {
+        const QString path = QFileInfo(fileName).absoluteFilePath();
+        stop(false);
+        Prompter::warning(m_view, tr("警告"),
+                          tr("自动保存无法写入文件：\n%1\n%2\n\n自动保存已停止。").arg(path, error));
+        return;
+    }
     m_action->setText(tr("停止保存（写入失败）"));
     if (m_failureShown)
         return;

@@ -6,6 +6,7 @@
 #include "prompter.h"
 #include "statusnote.h"
 #include "threadexporttrace.h"
+#include "tracereporttext.h"
 
 #include <QAction>
 #include <QDebug>
@@ -146,29 +147,44 @@ void BusViewTraceFiles::loadFinished()
     qDebug() << "FileSize=" << loaded << report.format << report.status << report.detail;
 
     QString problem;
+    const bool anyRead = loaded > 0 || report.frames > 0 || report.skipped > 0;
+    const QString nothing = report.skipped > 0
+        ? tr("文件中没有可显示的报文，当前视图未改变。")
+        : tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
     switch (report.status) {
     case TraceReadReport::Ok:
     case TraceReadReport::Cancelled:
         if (loaded == 0 && report.status == TraceReadReport::Ok)
-            problem = tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
+            problem = nothing;
         break;
     case TraceReadReport::OpenFailed: problem = tr("无法打开文件，当前视图未改变。"); break;
     case TraceReadReport::SinkFailed: problem = tr("读取的报文无法写入视图的临时文件（磁盘已满？）。"); break;
-    case TraceReadReport::WrongFormat:
-        problem = loaded ? QString() : tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
-        break;
+    case TraceReadReport::WrongFormat: problem = loaded ? QString() : nothing; break;
     case TraceReadReport::Unsupported: problem = tr("不支持该文件的格式版本，当前视图未改变。"); break;
     case TraceReadReport::Truncated: problem = tr("文件不完整，已读取结尾之前的 %1 帧报文。").arg(loaded); break;
     case TraceReadReport::Corrupt: problem = tr("文件已损坏，已读取损坏处之前的 %1 帧报文。").arg(loaded); break;
     }
+    QString text = fileName;
     if (!problem.isEmpty())
-        Prompter::warning(m_parent, tr("警告"), QStringLiteral("%1\n\n%2").arg(fileName, problem));
+        text += QStringLiteral("\n\n") + problem;
+    if (anyRead && report.status != TraceReadReport::OpenFailed)
+        text += QStringLiteral("\n\n")
+            + TraceReportText::summary(report, loaded, [this](int v) { return m_client->viewChannelName(v); });
+    if (!problem.isEmpty())
+        Prompter::warning(m_parent, tr("警告"), text);
+    else
+        Prompter::information(m_parent, tr("打开文件"), text);
     emit finished();
+}
+
+QString TraceFileClient::traceSaveTitle() const
+{
+    return BusViewTraceFiles::tr("Save File");
 }
 
 void BusViewTraceFiles::ActSaveData_triggered()
 {
-    FileDialogEx dialog(m_parent, tr("Save File"), QString(), m_client->traceSaveFilter());
+    FileDialogEx dialog(m_parent, m_client->traceSaveTitle(), QString(), m_client->traceSaveFilter());
     saveTo(dialog.getSaveFileName());
 }
 
@@ -180,7 +196,7 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     // A paused display saves what it shows; otherwise every whole record now.
     const qint64 count = m_view->isPaused() ? m_view->mapper()->maximum() : qint64(model->recordCount());
     const DEV_STATE device = m_view->currentDevState();
-    const TraceFormat format = traceFormatFromName(fileName);
+    const TraceFormat format = m_client->traceFormatOf(fileName);
     std::unique_ptr<TraceWriter> writer = m_client->traceWriter(format, device);
     if (!writer) {
         // A name of no known format gives an empty file.

@@ -31,6 +31,11 @@ public:
     virtual QString traceSaveFilter() const = 0;
     // The warning when no device runs ("请先启动CAN总线！" and the like).
     virtual QString startBusFirstText() const = 0;
+    // The title of the save dialog.
+    virtual QString traceSaveTitle() const;
+    // The format a file name asks for: traceFormatFromName, unless the bus
+    // has a raw format of its own (".sifdat" and the like).
+    virtual TraceFormat traceFormatOf(const QString &fileName) const { return traceFormatFromName(fileName); }
     // A reader of the file for this device, run in a worker thread: it
     // streams records of the view's record size for the device.
     virtual TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const = 0;
@@ -40,6 +45,8 @@ public:
     // A writer of the format with the view's current formatter (an
     // immutable snapshot; the writer runs in a worker). Null: no such format.
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
+    // The name of view channel `index` (0-based) in the open summary.
+    virtual QString viewChannelName(int index) const { return QString::number(index + 1); }
 };
 
 // The records a loader delivered (`count` records of Rec's size) as a list.
@@ -60,12 +67,14 @@ QList<Rec> loadedRecordList(const char *records, int count)
 // serves the view's "打开文件" and "保存文件" actions.
 //
 // Open: after the warnings and the file dialog, the file is read in a worker
-// (ThreadLoadTrace) while a window-modal progress dialog shows how far it
-// got and can cancel; its records take the path of received frames (record
-// files, filter, counters, the view's gotNewData). The view's entry is
-// emptied when the first records arrive, so a file that yields none (wrong
-// format, empty, unreadable) leaves the view as it was. A reading that did
-// not go well is explained in a warning naming the file.
+// (ThreadLoadTrace) while a window-modal progress dialog shows how far it got and
+// can cancel; its records take the path of received frames (record files,
+// filter, counters, the view's gotNewData). The view's entry is emptied
+// when the first records arrive, so a file that yields none (wrong format,
+// empty, unreadable) leaves the view as it was. The reading ends with a
+// message naming the file: the frames read, what was skipped and why, which
+// file channel became which view channel (TraceReportText); a warning when
+// the reading did not go well.
 //
 // Save: the first N records of the shown record file (N: the paused
 // display's count, or all whole records now) are written in a worker

@@ -357,21 +357,21 @@ QString ThreadAutoSave::nextFileName()
     if (!m_setting.FileName.isEmpty())
         base += m_setting.FileName + QLatin1Char('_');
     const QString type = m_setting.FileTypeStr;
-    if (m_setting.FileSuffix != 0) {
-        // The next serial number whose file does not exist yet: a second run
-        // with the same options goes on after the first one's files.
-        QString name = base + QString::number(m_fileSn++) + type;
-        for (int n = 0; n < 100000 && QFileInfo::exists(name); ++n)
-            name = base + QString::number(m_fileSn++) + type;
-        return name;
-    }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
-    QString name = base + stamp + type;
     QStringList made;
     {
         QMutexLocker lock(&m_mutex);
         made = m_files;
     }
+    if (m_setting.FileSuffix != 0) {
+        // A number whose file exists (an earlier run's) is skipped: a run
+        // never truncates a file it did not make.
+        QString name = base + QString::number(m_fileSn++) + type;
+        while (QFileInfo::exists(name) || made.contains(name))
+            name = base + QString::number(m_fileSn++) + type;
+        return name;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    QString name = base + stamp + type;
     for (int n = 2; QFileInfo::exists(name) || made.contains(name); ++n)
         name = base + stamp + QLatin1Char('_') + QString::number(n) + type;
     return name;

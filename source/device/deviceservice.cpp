@@ -311,6 +311,8 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
             qWarning() << "KWP_InitChannel ret =" << r;
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"));
         }
+        // The K-line records are stamped from the channel's start.
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         return SetUp::ok();
     default: // PWM and anything without an adapter set-up of its own
         return SetUp::ok();

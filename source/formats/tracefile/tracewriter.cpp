@@ -1,5 +1,6 @@
 #include "tracewriter.h"
 
+#include "gzipstream.h"
 #include "safefile.h"
 
 #include <QDebug>
@@ -28,12 +29,25 @@ TraceFormat traceFormatFromName(const QString &fileName)
     return TraceFormat::None;
 }
 
+TraceWriter::TraceWriter() = default;
+
 TraceWriter::~TraceWriter()
 {
     if (m_replacing)
         TraceWriter::discard();
     else if (m_file.isOpen())
         close();
+}
+
+bool TraceWriter::writeOut(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !m_file.isOpen())
+        return true;
+    if (m_file.write(bytes) != bytes.size()) {
+        setError(m_file.errorString());
+        return false;
+    }
+    return true;
 }
 
 QString TraceWriter::beginReplace(const QString &path)
@@ -87,6 +101,16 @@ bool TraceWriter::open(const QString &path, bool append)
         return false;
     }
     m_appending = append && m_file.size() > 0;
+    m_gzip.reset();
+    if (path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
+        m_gzip = std::make_unique<GzipEncoder>();
+        if (!m_gzip->ok()) {
+            setError(QStringLiteral("gzip compression is not available"));
+            m_file.close();
+            finishReplace(false);
+            return false;
+        }
+    }
     if (!m_appending)
         writeHead();
     return drain();
@@ -109,8 +133,7 @@ bool TraceWriter::drain()
 {
     if (m_out.isEmpty())
         return m_error.isEmpty();
-    if (m_file.isOpen() && m_file.write(m_out) != m_out.size())
-        setError(m_file.errorString());
+    writeOut(m_gzip ? m_gzip->feed(m_out.constData(), m_out.size()) : m_out);
     m_out.clear();
     return m_error.isEmpty();
 }
@@ -129,6 +152,10 @@ bool TraceWriter::close()
         return false;
     writeTail();
     drain();
+    if (m_gzip) {
+        writeOut(m_gzip->finish());
+        m_gzip.reset();
+    }
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         setError(m_file.errorString());
@@ -280,8 +307,12 @@ bool RawRecordWriter::append(const char *records, int count)
         return true;
     drain();
     const qint64 bytes = qint64(count) * m_recordSize;
-    if (m_file.write(records, bytes) != bytes)
+    if (compressed()) {
+        put(records, int(bytes));
+        drain();
+    } else if (m_file.write(records, bytes) != bytes) {
         setError(m_file.errorString());
+    }
     m_records += count;
     return errorString().isEmpty();
 }
@@ -304,7 +335,8 @@ void AscTraceWriter::head(const char *firstRecord)
         start = firstRecord ? QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(firstRecord))
                             : QDateTime::currentDateTime();
     const QString text = startText(start.toLocalTime());
-    put("\xEF\xBB\xBF", 3);
+    // No byte-order mark: other tools' readers take the first line as
+    // they find it.
     put(QStringLiteral("date %1\r\nbase hex timestamps absolute\r\nBegin TriggerBlock %1\r\n").arg(text).toUtf8());
 }
 

@@ -387,7 +387,8 @@ void TestCanAutoSave::channelAndDeviceSelection()
 
 void TestCanAutoSave::blfTimesAndClassicRaw()
 {
-    // BLF: the first object of every file at time 0, the next 1.5 ms later.
+    // BLF: objects at the records' own times (the file opens with the times
+    // it was saved with), the next one 1.5 ms later.
     const QString folder = dir(QStringLiteral("blf"));
     ThreadAutoSaveCAN t(device(true), 0, setting(folder, QStringLiteral(".blf"), 1, 100), formatter(true));
     t.start();
@@ -397,8 +398,7 @@ void TestCanAutoSave::blfTimesAndClassicRaw()
     for (const QString &f : t.files()) {
         const QList<CANFD_MSG> back = readBack(f);
         QVERIFY(!back.isEmpty());
-        QCOMPARE(recordTime(back.at(0)), quint64(0));
-        QCOMPARE(recordTime(back.at(1)), quint64(1500));
+        QCOMPARE(recordTime(back.at(1)) - recordTime(back.at(0)), quint64(1500));
     }
     // A classic device's raw file holds 20-byte records after its header.
     CAN_MSG c;

@@ -180,11 +180,11 @@ void TestCanTrace::roundTrip()
     QCOMPARE(writer->recordsWritten(), qint64(want.size()));
     const QList<CANFD_MSG> got = readBack(file);
 
-    // Display lists have no row for an error frame; ASC and display lists
-    // keep time as text, BLF relative to the first frame, ASC and raw
-    // records as recorded.
+    // Display lists have no row for an error frame and keep time as text
+    // relative to the first frame; ASC, BLF and raw records keep the times
+    // as recorded.
     const bool text = format == TraceFormat::Txt || format == TraceFormat::Csv;
-    const quint64 base = (text || format == TraceFormat::Blf) ? recordTime(want.first()) : 0;
+    const quint64 base = text ? recordTime(want.first()) : 0;
     QList<CANFD_MSG> exp;
     for (const CANFD_MSG &m : want) {
         if (text && m.ID == kCanErrorId)
@@ -269,7 +269,7 @@ void TestCanTrace::ascBytes()
     // Start: channel 2's start time plus 1.5 s, in local time.
     const QString start = CanAscWriter::startText(QDateTime::fromMSecsSinceEpoch(kStart + 1 + 1500).toLocalTime());
     QVERIFY(start.contains(QRegularExpression("^[A-Z][a-z]{2} [A-Z][a-z]{2} \\d{1,2} \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [ap]m \\d{4}$")));
-    QCOMPARE(a, "\xEF\xBB\xBF" "date " + start.toUtf8() + "\r\nbase hex timestamps absolute\r\nBegin TriggerBlock "
+    QCOMPARE(a, "date " + start.toUtf8() + "\r\nbase hex timestamps absolute\r\nBegin TriggerBlock "
                  + start.toUtf8() + "\r\n   1.500000 2 ErrorFrame\r\n   1.600000 1 ErrorFrame\r\nEnd TriggerBlock\r\n");
     // An empty file still gets its head and end.
     CanAscWriter empty(f);
@@ -293,21 +293,24 @@ void TestCanTrace::blfObjects()
     QCOMPARE(int(st.MeasurementStartTime.Year), start.date().year());
     QCOMPARE(int(st.MeasurementStartTime.DayOfWeek), start.date().dayOfWeek() % 7);
     QCOMPARE(int(st.MeasurementStartTime.Milliseconds), start.time().msec());
-    BLCanFdMessage m;
+    // CAN FD frames go out as CAN FD message 64 objects, at their own times.
+    BLCanFdMessage64 m;
     QVERIFY(BLPeekObject(h, &m.Header.Base));
+    QCOMPARE(int(m.Header.Base.ObjectType), BL_OBJ_TYPE_CAN_FD_MESSAGE_64);
     QVERIFY(BLReadObjectSecure(h, &m.Header.Base, sizeof m));
-    QCOMPARE(m.Header.ObjectTimeStamp, quint64(0));
+    QCOMPARE(m.Header.ObjectTimeStamp, quint64(777000));
     QCOMPARE(int(m.Header.ObjectFlags), BL_OBJ_FLAG_TIME_ONE_NANS);
     QCOMPARE(int(m.Dlc), 11);
-    QCOMPARE(int(m.ValidDataBytes), 20);
+    QCOMPARE(int(m.ValidDataBytes), 0); // a remote frame carries no bytes
     QCOMPARE(int(m.Channel), 2);
-    QCOMPARE(int(m.Flags), 0x81);
+    QCOMPARE(int(m.Flags), 0x1000 | 0x10);
+    QCOMPARE(int(m.Dir), 1);
     QCOMPARE(m.Id, 0x10u);
-    QCOMPARE(int(m.CanFdFlags), 0x01);
     QVERIFY(BLPeekObject(h, &m.Header.Base));
     QVERIFY(BLReadObjectSecure(h, &m.Header.Base, sizeof m));
-    QCOMPARE(m.Header.ObjectTimeStamp, quint64(1000000));
-    QCOMPARE(int(m.CanFdFlags), 0x03);
+    QCOMPARE(m.Header.ObjectTimeStamp, quint64(1777000));
+    QCOMPARE(int(m.Flags), 0x1000 | 0x2000);
+    QCOMPARE(int(m.ValidDataBytes), 20);
     BLCloseHandle(h);
 }
 

@@ -169,7 +169,11 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     target.ActOpenData_triggered();
     WAIT_TRACE_IDLE(target);
     QCOMPARE(dialogs.requests().last().caption, QStringLiteral("打开记录文件"));
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件会清空当前视图所有数据，是否继续？")});
+    // The question, then the summary of what was read.
+    QCOMPARE(prompter.texts().size(), 2);
+    QCOMPARE(prompter.texts().first(), QStringLiteral("打开文件会清空当前视图所有数据，是否继续？"));
+    QVERIFY2(prompter.texts().last().contains(QStringLiteral("已读取 %1 帧报文").arg(frames.size())),
+             qPrintable(prompter.texts().last()));
     QCOMPARE(target.model()->getMsgNum(), qulonglong(frames.size()));
     QCOMPARE(forwarded, frames.size());
     const QByteArray got = bytesOf(target.model());
@@ -178,11 +182,12 @@ void TestCanViewTrace::saveAndOpenEachFormat()
         return;
     }
     // Other formats: every frame's ID, flags, data and channel, and its time
-    // to the microsecond (relative to the first frame where the format is).
+    // to the microsecond (relative to the first frame in the display lists;
+    // ASC and BLF keep the recorded times).
     for (int i = 0; i < frames.size(); ++i) {
         CANFD_MSG a = frames.at(i), b;
         std::memcpy(&b, got.constData() + i * 76, 76);
-        if (!name.endsWith(QLatin1String(".asc")))
+        if (!name.endsWith(QLatin1String(".asc")) && !name.endsWith(QLatin1String(".blf")))
             setRecordTime(a, recordTime(a) - recordTime(frames.first()));
         if (name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".csv")))
             a.Flags &= quint8(~0x02);
@@ -357,8 +362,31 @@ void TestCanViewTrace::pythonCanTraceOpens()
     view.ActOpenData_triggered();
     WAIT_TRACE_IDLE(view);
     QCOMPARE(view.model()->getMsgNum(), qulonglong(50));
-    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().size(), 2);
     QCOMPARE(view.model()->getRowData(49).value(1), QStringLiteral("0x131"));
+    QVERIFY(prompter.texts().last().contains(QStringLiteral("文件通道 2 → CAN2（25 帧）")));
+
+    // A BLF of python-can on channels beyond the view's four opens whole,
+    // the mapping on screen.
+    QProcess b;
+    b.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.BLFWriter(sys.argv[1])\n"
+                                                  "for i in range(80):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=10 + i / 1000, arbitration_id=0x200 + i, "
+                                                  "is_extended_id=False, data=[i], channel=[4, 1, 6, 8][i % 4]))\n"
+                                                  "w.stop()\n"),
+             path("py.blf")});
+    QVERIFY(b.waitForFinished(30000) && b.exitCode() == 0);
+    CANViewForm blfView({device(true)}, 1);
+    dialogs.acceptNext({path("py.blf")});
+    blfView.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(blfView);
+    QCOMPARE(blfView.model()->getMsgNum(), qulonglong(80));
+    const QString summary = prompter.texts().last();
+    for (const char *m : {"文件通道 5 → CAN1（20 帧）", "文件通道 2 → CAN2（20 帧）", "文件通道 7 → CAN3（20 帧）",
+                          "文件通道 9 → CAN4（20 帧）"})
+        QVERIFY2(summary.contains(QString::fromUtf8(m)), qPrintable(summary));
 }
 
 void TestCanViewTrace::exportStopsWithItsTail()

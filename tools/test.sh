@@ -11,4 +11,6 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRO_SANITIZE=ON -DFERRO_BUILD_TESTS=ON -DFERRO_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+# Every oracle test (python-can, canmatrix, scapy, srecord, ...) must run
+# here: a missing oracle fails instead of skipping.
+FERRO_REQUIRE_ORACLES=1 ctest --test-dir build/test --output-on-failure -j"$jobs"

@@ -433,6 +433,14 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>已过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -446,10 +454,6 @@
     </message>
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -501,6 +505,14 @@
     <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已保存 %1 帧到 %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -670,10 +682,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -707,6 +715,10 @@
     </message>
     <message>
         <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1286,6 +1298,10 @@
         <source>定量保存</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>定时保存时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1351,6 +1367,10 @@
     </message>
     <message>
         <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用于：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4813,6 +4833,10 @@
     </message>
     <message>
         <source>UDS诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10041,10 +10065,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -10094,6 +10114,14 @@
     </message>
     <message>
         <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(s)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10517,10 +10545,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10586,6 +10610,10 @@
     </message>
     <message>
         <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11191,10 +11219,6 @@
         <translation>提示</translation>
     </message>
     <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>切换语言会重启应用，是否继续？</translation>
-    </message>
-    <message>
         <source>CAN视图%1</source>
         <translation>CAN视图%1</translation>
     </message>
@@ -11269,6 +11293,26 @@
     </message>
     <message>
         <source>LIN UDS列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11616,10 +11660,6 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation type="unfinished"></translation>
@@ -11635,6 +11675,10 @@
     <message>
         <source>回放 %1：
 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11935,6 +11979,13 @@
     <message>
         <source>取消</source>
         <translation type="unfinished">取消</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>文件没有完整写入（磁盘已满？）</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -12260,10 +12311,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12288,8 +12335,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
+        <source>%1信号曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

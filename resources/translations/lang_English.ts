@@ -442,6 +442,14 @@ Auto-save has stopped.</translation>
         <translation>Temporary data files cannot be created; the data of the channels marked red is not recorded:
 %1</translation>
     </message>
+    <message>
+        <source>已过滤</source>
+        <translation>Filtered</translation>
+    </message>
+    <message>
+        <source>数据过滤已开启：表格和帧数只包含通过过滤条件的帧。</source>
+        <translation>The data filter is on: the table and the frame counts hold only the frames that pass it.</translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -456,10 +464,6 @@ Auto-save has stopped.</translation>
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
         <translation>Opening a file clears all data of the current view. Continue?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
     </message>
     <message>
         <source>正在打开文件...</source>
@@ -512,6 +516,14 @@ Auto-save has stopped.</translation>
     <message>
         <source>打开文件</source>
         <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation>Open Trace File</translation>
+    </message>
+    <message>
+        <source>已保存 %1 帧到 %2</source>
+        <translation>Saved %1 frames to %2</translation>
     </message>
 </context>
 <context>
@@ -681,10 +693,6 @@ Auto-save has stopped.</translation>
         <translation>Add Curve To</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation> Signal Curves</translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Show as Curve</translation>
     </message>
@@ -719,6 +727,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>停止保存</source>
         <translation>Stop Saving</translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>
@@ -1319,6 +1331,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>定量保存</source>
         <translation>New File by Frame Count</translation>
     </message>
+    <message>
+        <source>定时保存时间：</source>
+        <translation>Timed save period:</translation>
+    </message>
 </context>
 <context>
     <name>DialogAutoSaveSetting</name>
@@ -1385,6 +1401,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>请选择文件路径...</source>
         <translation>Select a folder...</translation>
+    </message>
+    <message>
+        <source>应用于：%1</source>
+        <translation>Applies to: %1</translation>
     </message>
 </context>
 <context>
@@ -4855,6 +4875,10 @@ File name: </translation>
     <message>
         <source>UDS诊断</source>
         <translation>The UDS diagnostics</translation>
+    </message>
+    <message>
+        <source>服务编辑</source>
+        <translation>Edit services</translation>
     </message>
 </context>
 <context>
@@ -10099,10 +10123,6 @@ File name: </translation>
         <translation>Pause scrolling</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation> signal curve</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -10153,6 +10173,14 @@ File name: </translation>
     <message>
         <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
         <translation>The file has %1 data columns, more than the %2 curves a curve window shows; it is not imported.</translation>
+    </message>
+    <message>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
+    </message>
+    <message>
+        <source>时间(s)</source>
+        <translation>Time (s)</translation>
     </message>
 </context>
 <context>
@@ -10575,10 +10603,6 @@ File name: </translation>
         <translation>Add curve to</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Curve</translation>
     </message>
@@ -10645,6 +10669,10 @@ File name: </translation>
     <message>
         <source>写入文件出错！</source>
         <translation>Error writing the file!</translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>
@@ -11254,10 +11282,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Notice</translation>
     </message>
     <message>
-        <source>切换语言会重启应用，是否继续？</source>
-        <translation>Switching the language restarts the application. Continue?</translation>
-    </message>
-    <message>
         <source>CAN视图%1</source>
         <translation>CAN View %1</translation>
     </message>
@@ -11334,6 +11358,26 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN UDS列表发送</source>
         <translation>LIN UDS Request Lists</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用。</source>
+        <translation>Switching the language restarts the program.</translation>
+    </message>
+    <message>
+        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
+        <translation>The %1 open views will close and their data will not be kept; the %2 running channels will stop.</translation>
+    </message>
+    <message>
+        <source>是否继续？</source>
+        <translation>Continue?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -11680,10 +11724,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Warning</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
         <source>以下文件没有可回放的报文，或无法读取：
 %1</source>
         <translation>These files hold no frames to play, or cannot be read:
@@ -11702,6 +11742,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 %2</source>
         <translation>Playback of %1:
 %2</translation>
+    </message>
+    <message>
+        <source>打开记录文件</source>
+        <translation>Open Trace File</translation>
     </message>
 </context>
 <context>
@@ -12006,6 +12050,13 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>文件没有完整写入（磁盘已满？）</source>
+        <translation>The file was not written completely (is the disk full?)</translation>
     </message>
 </context>
 <context>
@@ -12339,10 +12390,6 @@ Nothing is sent this time.</translation>
         <translation>Add curve to</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <translation>Signal curve </translation>
-    </message>
-    <message>
         <source>曲线显示</source>
         <translation>Show as curve</translation>
     </message>
@@ -12367,9 +12414,12 @@ Nothing is sent this time.</translation>
         <translation>Delete signal</translation>
     </message>
     <message>
-        <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
-        <translation> signal curve</translation>
+        <source>%1信号曲线</source>
+        <translation>Signal curve %1</translation>
+    </message>
+    <message>
+        <source>信号曲线%1</source>
+        <translation>Signal curve %1</translation>
     </message>
 </context>
 <context>

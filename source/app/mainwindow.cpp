@@ -33,6 +33,7 @@
 #include <QSvgRenderer>
 #include <QSysInfo>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -529,7 +530,25 @@ void MainWindow::CheckSoftwareUpdate()
 
 void MainWindow::on_LangSwitch()
 {
-    if (Prompter::question(this, tr("提示"), tr("切换语言会重启应用，是否继续？"), QMessageBox::Yes | QMessageBox::No)
+    // The question says what the restart ends before it happens; its
+    // buttons carry the program's own (translated) texts.
+    int views = 0;
+    for (const QList<ViewEntry> &kind : viewLists)
+        views += kind.size();
+    int channels = 0;
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        for (int c = 0; c < qMin<int>(dev.CANChannelNum, CAN_PORT_CHANNELS); ++c)
+            channels += dev.CANChStarted[c] ? 1 : 0;
+        for (int c = 0; c < qMin<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++c)
+            channels += dev.LINChStarted[c] ? 1 : 0;
+    }
+    QString text = tr("切换语言会重启应用。");
+    if (views > 0 || channels > 0)
+        text += QLatin1Char('\n')
+            + tr("打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。").arg(views).arg(channels);
+    text += QLatin1Char('\n') + tr("是否继续？");
+    if (Prompter::withTexts(Prompter::Kind::Question, this, tr("提示"), text,
+                            {{QMessageBox::Yes, tr("是")}, {QMessageBox::No, tr("否")}}, QMessageBox::No)
         != QMessageBox::Yes)
         return;
     const QString language = Startup::currentLanguage(*settings);
@@ -727,6 +746,8 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     }
 
     emit DevStateChanged(DevStateList);
+    // New devices may bring longer channel names: the dock follows them.
+    fitDeviceDockWidth();
     qDebug() << "DevStateList Changed";
 }
 
@@ -1008,14 +1029,17 @@ void MainWindow::fitDeviceDockWidth()
     // beside a docked view the user may widen it by its splitter.
     const bool besideView = std::any_of(docks.cbegin() + 1, docks.cend(),
                                         [](const QDockWidget *d) { return !d->isHidden() && !d->isFloating(); });
+    // At least as wide as its names need (they are never cut).
+    const int width = pDevManage ? pDevManage->contentWidth(kDeviceDockWidth) : kDeviceDockWidth;
+    device->setMinimumWidth(width);
     if (!besideView) {
-        device->setMaximumWidth(kDeviceDockWidth);
+        device->setMaximumWidth(width);
         return;
     }
     if (device->maximumWidth() == QWIDGETSIZE_MAX)
         return;
     device->setMaximumWidth(QWIDGETSIZE_MAX);
-    resizeDocks({device}, {kDeviceDockWidth}, Qt::Horizontal);
+    resizeDocks({device}, {width}, Qt::Horizontal);
 }
 
 bool MainWindow::hasView(ViewKind kind) const
@@ -1236,6 +1260,13 @@ void MainWindow::openTool(Tool tool)
         if (!window)
             return;
         held = window;
+        // Held windows have no parent (they are kept hidden when closed), yet
+        // stay above the main window like every other tool window.
+        window->winId();
+        if (QWindow *handle = window->windowHandle()) {
+            winId();
+            handle->setTransientParent(windowHandle());
+        }
         connectTool(info, window);
         if (tool == Tool::LDFListSend) {
             // The LIN receive threads running now also follow the list

@@ -1,4 +1,5 @@
 #include "projectfile.h"
+#include "safefile.h"
 
 #include "appsettings.h"
 #include "filedialogex.h"
@@ -72,8 +73,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
         qWarning().noquote() << "Project: cannot write" << path << ":" << file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "Project: cannot write" << path << ":" << file.errorString();
+    QString problem = QStringLiteral("incomplete write");
+    if (file.write(bytes) != bytes.size() || !SafeFile::commit(file, &problem)) {
+        qWarning().noquote() << "Project: cannot write" << path << ":" << problem;
         return false;
     }
 

@@ -1,4 +1,5 @@
 #include "listfile.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -180,19 +181,7 @@ QByteArray compose(const QString &magic, const QStringList &titles, const QList<
 bool write(const QString &path, const QString &magic, const QStringList &titles, const QList<QStringList> &records,
            bool byteOrderMark, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(compose(magic, titles, records, byteOrderMark));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, compose(magic, titles, records, byteOrderMark), error);
 }
 
 } // namespace ListFile

@@ -1,8 +1,11 @@
 #ifndef SAFEFILE_H
 #define SAFEFILE_H
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+
+class QSaveFile;
 
 // Files a user keeps are replaced in one step: the new content goes into a
 // temporary file beside the target, which is renamed over the target only
@@ -21,6 +24,19 @@ QString createTemporaryFor(const QString &target, QString *error = nullptr);
 // the temporary file is removed, `target` is left as it was and `error`
 // says why.
 bool replace(const QString &temporary, const QString &target, QString *error = nullptr);
+
+// QSaveFile buffers what it is given, and a write the disk takes only in
+// part (a full disk, a file-size limit) can leave no error behind for
+// commit(): the target would be replaced by a cut file and the save
+// reported as done. commit() flushes first and commits only when every byte
+// reached the temporary file; otherwise the temporary file goes and the old
+// target stays as it was. `file` is open for writing with every byte handed
+// over; false, with the reason in `error`, when not all of it reached the
+// disk.
+bool commit(QSaveFile &file, QString *error = nullptr);
+
+// Writes `bytes` as the whole file `path` through a QSaveFile (see commit()).
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace SafeFile
 

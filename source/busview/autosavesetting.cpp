@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 
+#include <QDir>
 #include <QSettings>
 
 #include <limits>
@@ -66,4 +67,19 @@ int readAutoSaveFileTypeIndex(QSettings &s)
 int readAutoSaveTimeUnitsIndex(QSettings &s)
 {
     return readInt(s, "SaveTimeUnitsIndex", 0);
+}
+
+QString defaultAutoSaveDir()
+{
+    return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/AutoSave");
+}
+
+QString autoSaveFolder(const QString &fileDir)
+{
+    const QString dir = fileDir.trimmed();
+    if (dir.isEmpty())
+        return defaultAutoSaveDir();
+    if (QDir::isAbsolutePath(dir))
+        return QDir::cleanPath(dir);
+    return QDir::cleanPath(defaultAutoSaveDir() + QLatin1Char('/') + dir);
 }

@@ -16,7 +16,7 @@ struct AUTO_SAVE_SETTING
     bool AutoSaveFlag = false;      // the dialog was accepted: auto-save is to run
     uint8_t SaveType = 1;           // 0 new file after a period, 1 after a number of frames, 2 timed sampling
     int32_t SaveTime = 10;          // period in seconds (at least 1 is used)
-    QString FileDir;                // folder of the files; empty: the working folder
+    QString FileDir;                // folder of the files; empty: defaultAutoSaveDir() (see autoSaveFolder)
     QString FileName;               // name prefix; empty for none
     uint8_t FileSuffix = 0;         // 0 date and time, 1 sequence number
     QString FileTypeStr = QStringLiteral(".csv"); // extension with its dot
@@ -41,5 +41,14 @@ void writeAutoSaveSetting(QSettings &settings, const AUTO_SAVE_SETTING &setting,
 // combo (default 0).
 int readAutoSaveFileTypeIndex(QSettings &settings);
 int readAutoSaveTimeUnitsIndex(QSettings &settings);
+
+// The data folder in the user's home that takes auto-save files when no
+// folder was given: home + "/quellan/ferrolyzer/AutoSave".
+QString defaultAutoSaveDir();
+// The folder the files of `fileDir` go into: an absolute folder as it is;
+// an empty one is defaultAutoSaveDir(), a relative one lies below it. Never
+// the working folder (which is the program's own when it is started from
+// a desktop).
+QString autoSaveFolder(const QString &fileDir);
 
 #endif // AUTOSAVESETTING_H

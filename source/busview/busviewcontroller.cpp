@@ -10,10 +10,12 @@
 #include "tracerowdelegate.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCursor>
 #include <QDebug>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -39,6 +41,21 @@ namespace {
 const char *const kGrayLight = ":/image/trafficlight_gray_16px.png";
 const char *const kBlueLight = ":/image/trafficlight_blue_16px.png";
 const char *const kGreenLight = ":/image/trafficlight_green_16px.png";
+
+// The box layout that holds `w` directly, searched from `layout` down.
+QBoxLayout *boxLayoutHolding(QLayout *layout, QWidget *w)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w)
+            return qobject_cast<QBoxLayout *>(layout);
+        if (QBoxLayout *inner = boxLayoutHolding(item->layout(), w))
+            return inner;
+    }
+    return nullptr;
+}
 const int kTickMs = 200;
 // Room around a header title and around a cell's text.
 const int kHeaderPadding = 24;
@@ -126,14 +143,43 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     }
     m_w.view->installEventFilter(this);
 
+    // The entries name model, handle and channel: the box is as wide as they
+    // are, never cut.
+    m_w.entryBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 const QString text = m_w.entryBox->itemText(index);
                 qDebug() << "\narg1 = " << text;
+                const QString stopped = m_shownStopped ? m_showEntry : QString();
                 loadShowData(text);
-                setLight(m_w.busLight, text.size() > 7 ? kGreenLight : kGrayLight);
+                if (!stopped.isEmpty() && text != stopped) {
+                    // The user chose another entry: the stopped one leaves the list.
+                    m_shownStopped = false;
+                    const QSignalBlocker block(m_w.entryBox);
+                    const int at = m_w.entryBox->findText(stopped);
+                    if (at >= 0)
+                        m_w.entryBox->removeItem(at);
+                }
+                setLight(m_w.busLight, text.size() > 7 && !m_shownStopped ? kGreenLight : kGrayLight);
             });
     connect(m_w.splitter, &QSplitter::splitterMoved, this, [this](int, int) { refreshTreeView(); });
+
+    // The mark of an active data filter, beside the counters it affects.
+    m_filterMark = new QLabel(tr("已过滤"), m_w.view);
+    m_filterMark->setObjectName(QStringLiteral("labelFilterOn"));
+    m_filterMark->setToolTip(tr("数据过滤已开启：表格和帧数只包含通过过滤条件的帧。"));
+    m_filterMark->setStyleSheet(QStringLiteral("QLabel{background:#F5A623;color:#000000;padding:0px 6px;"
+                                               "border-radius:3px;font-weight:bold;}"));
+    m_filterMark->hide();
+    if (m_w.rxCount) {
+        if (QBoxLayout *box = boxLayoutHolding(m_w.view->layout(), m_w.rxCount)) {
+            int at = box->indexOf(m_w.rxCount);
+            // Before the counter's title when it stands just before it.
+            if (at > 0 && qobject_cast<QLabel *>(box->itemAt(at - 1)->widget()))
+                --at;
+            box->insertWidget(at, m_filterMark);
+        }
+    }
 
     m_progressWait = new QProgressBar(m_w.view);
     m_progressWait->setObjectName(QStringLiteral("progressWait"));
@@ -306,7 +352,14 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
     QComboBox *box = m_w.entryBox;
     const QSignalBlocker blocker(box);
     const QString current = box->currentText();
-    const QStringList entries = m_client->entryTexts(devices);
+    QStringList entries = m_client->entryTexts(devices);
+    // The shown entry stays listed (and shown) when its channel stops or its
+    // device goes: the view keeps what it recorded until the user clears it
+    // or chooses another entry.
+    m_shownStopped = !current.isEmpty() && current == m_showEntry && !entries.contains(current) && m_files
+        && m_files->find(current);
+    if (m_shownStopped)
+        entries << current;
     for (const QString &entry : entries) {
         int handle = 0;
         quint8 channel = 0;
@@ -336,6 +389,15 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
     if (at >= 0)
         box->setCurrentIndex(at);
     return entries;
+}
+
+QString BusViewController::viewTitle() const
+{
+    for (QWidget *w = m_w.view; w; w = w->parentWidget()) {
+        if (auto *dock = qobject_cast<QDockWidget *>(w))
+            return dock->windowTitle();
+    }
+    return m_w.view ? m_w.view->window()->windowTitle() : QString();
 }
 
 void BusViewController::markBrokenEntries()
@@ -374,7 +436,7 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
     m_ready = true;
     if (!entries.isEmpty())
         loadShowData(m_w.entryBox->currentText());
-    setLight(m_w.busLight, m_w.entryBox->currentText().size() < 8 ? kGrayLight : kGreenLight);
+    setLight(m_w.busLight, m_w.entryBox->currentText().size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
 }
 
 void BusViewController::updateDevice(const DEV_STATE &device)
@@ -869,6 +931,7 @@ void BusViewController::ActDataFilter_toggled(bool checked)
         }
     }
     loadShowData(entry);
+    m_filterMark->setVisible(m_filterOn);
     qDebug() << "enableFilter = " << (m_filterOn ? "true" : "false");
 }
 

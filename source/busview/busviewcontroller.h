@@ -139,7 +139,9 @@ public:
 
     // --- devices and entries
     // A new device list: the entries are listed again (files of entries that
-    // disappear stay) and the current entry is shown again.
+    // disappear stay) and the current entry is shown again. The shown entry
+    // stays listed and shown when its channel stops (its light grey): a view
+    // keeps its records until the user clears them or picks another entry.
     void setDevices(const QList<DEV_STATE> &devices);
     // One device changed: it replaces the list's entry of the same handle.
     void updateDevice(const DEV_STATE &device);
@@ -183,6 +185,9 @@ public:
     const QList<DEV_STATE> &devices() const { return m_devices; }
     const DEV_STATE &currentDevState() const { return m_currentDev; }
     QString currentEntry() const { return m_showEntry; }
+    // The view's title as the user sees it: the title of the dock that holds
+    // it, else its window's title.
+    QString viewTitle() const;
     int markNum() const { return m_markNum; }
     ScrollBarMapper *mapper() const { return m_mapper; }
     MSG_NUM msgNum(const QString &fileName) const;
@@ -191,6 +196,8 @@ public:
     bool isFollowing() const { return m_follow; }
     bool isFilterOn() const { return m_filterOn; }
     bool isFilterDone() const { return m_filterDone; }
+    // The mark shown beside the counters while the data filter is on.
+    QLabel *filterMark() const { return m_filterMark; }
     bool isUpdateDisplayOn() const { return m_updateDisplay; }
     // Writes made to the all-records file of an entry (-1: no such entry).
     qint64 appendCallsOf(const QString &entryText) const;
@@ -265,6 +272,7 @@ private:
     ScrollBarMapper *m_mapper = nullptr;
     SoftFilterControl *m_softFilter = nullptr;
     QProgressBar *m_progressWait = nullptr;
+    QLabel *m_filterMark = nullptr; // "已过滤" while the data filter is on
     QTimer *m_refreshTimer = nullptr;
     QTimer *m_updateTimer = nullptr;
     QMenu *m_viewMenu = nullptr;
@@ -283,6 +291,7 @@ private:
     int m_showHandle = 0;
     quint8 m_showChannel = 0;
     bool m_entryShown = false;
+    bool m_shownStopped = false; // the shown entry's channel no longer runs
     QString m_showEntry;
     QString m_filterEntry; // entry whose filtered file the running pass rebuilds
     qint64 m_lastScrollMax = -1;

@@ -4,11 +4,13 @@
 #include "busviewcontroller.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "statusnote.h"
 #include "threadexporttrace.h"
 #include "tracereporttext.h"
 
 #include <QAction>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QProgressDialog>
@@ -93,7 +95,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    FileDialogEx dialog(m_parent, tr("打开列表文件"), QString(), m_client->traceOpenFilter());
+    FileDialogEx dialog(m_parent, tr("打开记录文件"), QString(), m_client->traceOpenFilter());
     const QString fileName = dialog.getOpenFileName();
     if (fileName.isEmpty() || isBusy())
         return;
@@ -220,11 +222,14 @@ void BusViewTraceFiles::saveFinished()
     m_save->wait(); // has finished: returns at once
     const bool ok = m_save->succeeded();
     const QString error = m_save->errorString();
+    const qint64 written = m_save->written();
     m_save.reset();
     endWork();
     if (!ok) {
         qDebug() << "Open file error" << error;
         Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(m_fileName, error));
+    } else {
+        StatusNote::show(m_parent, tr("已保存 %1 帧到 %2").arg(written).arg(QDir::toNativeSeparators(m_fileName)));
     }
     emit finished();
 }

@@ -4,7 +4,6 @@
 #include "appsettings.h"
 #include "filedialogex.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
 #include <limits>
@@ -32,6 +31,8 @@ DialogAutoSaveSetting::DialogAutoSaveSetting(const Options &options, QWidget *pa
     ui->widgetAutoSaveTime->hide();
     ui->widgetFileFrameMaxNum->show();
     ui->widgetStartNum->hide();
+    ui->labelTarget->hide();
+    ui->lineEditFileDir->setPlaceholderText(defaultAutoSaveDir());
 
     m_settings = openSettings();
     AutoSaveSetting = readAutoSaveSetting(*m_settings);
@@ -48,6 +49,17 @@ DialogAutoSaveSetting::~DialogAutoSaveSetting()
 void DialogAutoSaveSetting::setFileSn(int n)
 {
     ui->spinBoxStartNum->setValue(n);
+}
+
+void DialogAutoSaveSetting::setTarget(const QString &view, const QString &channel)
+{
+    QStringList parts;
+    for (const QString &p : {view, channel}) {
+        if (!p.trimmed().isEmpty())
+            parts << p.trimmed();
+    }
+    ui->labelTarget->setText(tr("应用于：%1").arg(parts.join(QStringLiteral("  "))));
+    ui->labelTarget->setVisible(!parts.isEmpty());
 }
 
 void DialogAutoSaveSetting::setFileTypeList(const QStringList &types)
@@ -69,7 +81,10 @@ void DialogAutoSaveSetting::on_buttonBox_accepted()
     a.SaveType = uint8_t(qMax(0, ui->comboBox->currentIndex()));
     a.FileSuffix = uint8_t(qMax(0, ui->comboBoxFileNameSuffix->currentIndex()));
     a.AutoSaveFlag = true;
-    a.FileDir = ui->lineEditFileDir->text();
+    // No folder: the data folder in the home folder, shown in the field.
+    if (ui->lineEditFileDir->text().trimmed().isEmpty())
+        ui->lineEditFileDir->setText(defaultAutoSaveDir());
+    a.FileDir = autoSaveFolder(ui->lineEditFileDir->text());
     a.SaveMsgMaxNum = ui->spinBoxFileFrameMaxNum->value();
     a.SavedMsgNum = 0;
     writeAutoSaveSetting(*m_settings, a, ui->comboBoxFileType->currentIndex(), unit);
@@ -100,7 +115,8 @@ void DialogAutoSaveSetting::on_comboBoxFileNameSuffix_currentIndexChanged(int in
 
 void DialogAutoSaveSetting::on_pushButtonSelectDir_clicked()
 {
-    FileDialogEx dialog(this, tr("请选择文件路径..."), QCoreApplication::applicationDirPath(), QString());
+    // The chooser starts at the folder the field names (or would use).
+    FileDialogEx dialog(this, tr("请选择文件路径..."), autoSaveFolder(ui->lineEditFileDir->text()), QString());
     const QString dir = dialog.getExistingDirectory();
     if (!dir.isEmpty())
         ui->lineEditFileDir->setText(dir);

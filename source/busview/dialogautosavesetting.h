@@ -24,7 +24,9 @@ class DialogAutoSaveSetting;
 // stores the options (AutoSaveSetting then holds them, AutoSaveFlag set).
 // Every rejection (Cancel, Esc, the close button) clears AutoSaveFlag, so the
 // view starts saving only after OK. Intervals are held in seconds and cut
-// to the 32-bit range (about 68 years).
+// to the 32-bit range (about 68 years). An empty folder stands for the data
+// folder in the user's home (defaultAutoSaveDir(), shown as the folder
+// field's placeholder); OK writes it into the field and the options.
 class DialogAutoSaveSetting : public QDialog
 {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
 
     // Sets the start number the form shows.
     void setFileSn(int n);
+    // Names what the recording applies to (the view's title and its device
+    // and channel), shown at the top of the form; empty texts hide it.
+    void setTarget(const QString &view, const QString &channel);
     // Replaces the file types offered.
     void setFileTypeList(const QStringList &types);
 

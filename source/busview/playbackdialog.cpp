@@ -205,7 +205,7 @@ void PlaybackDialog::on_pushButtonAddFile_clicked()
         Prompter::warning(this, tr("警告"), noChannelText());
         return;
     }
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), fileFilter());
+    FileDialogEx dialog(this, tr("打开记录文件"), QString(), fileFilter());
     convertFiles(dialog.getOpenFileNames());
 }
 
@@ -250,7 +250,9 @@ void PlaybackDialog::ConvFileEnded()
         qDebug() << "path=" << pendingFiles.at(i);
     }
     busy->hide();
-    ui.addFile->setEnabled(ui.listSend->text() == listSendText());
+    // The button texts come from each bus's form in its own translation
+    // context: the state is the flag, never a text.
+    ui.addFile->setEnabled(!m_listRunning);
     ui.listSend->setEnabled(true);
     if (!failed.isEmpty() && !closing)
         Prompter::warning(this, tr("警告"), tr("以下文件没有可回放的报文，或无法读取：\n%1").arg(failed.join(QLatin1Char('\n'))));
@@ -376,8 +378,7 @@ void PlaybackDialog::dataSendEnded(int threadMark)
     }
     if (closing)
         return;
-    const bool listOn = ui.listSend->text() == stopListText();
-    if (!listOn)
+    if (!m_listRunning)
         return;
     for (int row = threadMark + 1; row < threadList.size(); ++row) {
         if (rowChecked(row)) {
@@ -395,6 +396,7 @@ void PlaybackDialog::dataSendEnded(int threadMark)
         }
     }
     setListControlsEnabled(true);
+    m_listRunning = false;
     ui.listSend->setText(listSendText());
 }
 
@@ -413,7 +415,8 @@ void PlaybackDialog::dataSendFailed(int threadMark, const QString &reason)
 
 void PlaybackDialog::on_pushButtonListSend_clicked()
 {
-    if (ui.listSend->text() == listSendText()) {
+    if (!m_listRunning) {
+        m_listRunning = true;
         for (int row = 0; row < threadList.size(); ++row) {
             if (rowChecked(row)) {
                 listButtonSend(row);
@@ -423,6 +426,7 @@ void PlaybackDialog::on_pushButtonListSend_clicked()
         ui.listSend->setText(stopListText());
         setListControlsEnabled(false);
     } else {
+        m_listRunning = false;
         ui.listSend->setText(listSendText());
         for (ThreadPlayBack *t : qAsConst(threadList))
             t->stopSend();

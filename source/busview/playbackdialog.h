@@ -153,6 +153,7 @@ private:
     QList<ThreadConvTraceFiles *> oldConversions;
     QProgressBar *busy = nullptr;
     bool closing = false;
+    bool m_listRunning = false; // "列表发送" runs the checked rows in turn
     bool m_deleteWhenIdle = false;
 };
 

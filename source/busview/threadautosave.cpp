@@ -312,7 +312,7 @@ bool ThreadAutoSave::startNewFile()
     for (int attempt = 0; attempt < 1000 && !created; ++attempt) {
         name = nextFileName();
         const QString dir = QFileInfo(name).path();
-        if (!m_setting.FileDir.isEmpty() && !QFileInfo(dir).isDir())
+        if (!QFileInfo(dir).isDir())
             QDir().mkpath(dir);
         QFile file(name);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -353,9 +353,7 @@ void ThreadAutoSave::closeFile()
 
 QString ThreadAutoSave::nextFileName()
 {
-    QString base;
-    if (!m_setting.FileDir.isEmpty())
-        base = m_setting.FileDir + QLatin1Char('/');
+    QString base = autoSaveFolder(m_setting.FileDir) + QLatin1Char('/');
     if (!m_setting.FileName.isEmpty())
         base += m_setting.FileName + QLatin1Char('_');
     const QString type = m_setting.FileTypeStr;

@@ -47,9 +47,10 @@ struct AutoSaveFormat
 //
 // Files. Named FileDir + "/" + FileName + "_" + a sequence number (counting
 // up from FileSn, skipping numbers whose file exists) or the date and time
-// "yyyyMMdd_hhmmsszzz", + FileTypeStr;
-// no folder part when FileDir is empty (the working folder), and a missing
-// folder is created. A file is claimed by creating it exclusively, so no
+// "yyyyMMdd_hhmmsszzz", + FileTypeStr; the folder is autoSaveFolder(FileDir)
+// (an empty or relative folder lies in the user's data folder, never the
+// working folder), and a missing folder is created. A file is claimed by
+// creating it exclusively, so no
 // existing file is ever truncated: a serial number whose file exists is
 // skipped (a second run goes on after the first one's files), a date-time
 // name that exists gets "_2", "_3", ..., and two views or programs writing

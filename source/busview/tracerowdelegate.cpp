@@ -24,6 +24,15 @@ void TraceRowDelegate::setCellFont(const QFont &font)
     m_charWidth = qMax(1, fm.averageCharWidth());
 }
 
+QString TraceRowDelegate::fittedText(const QString &text, int fit)
+{
+    if (text.size() <= fit)
+        return text;
+    if (fit >= 2)
+        return text.left(fit - 1) + QChar(0x2026);
+    return text.left(qMax(0, fit));
+}
+
 void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect rect = option.rect;
@@ -59,12 +68,15 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         }
     }
     const QPointF baseline(rect.left() + kMargin, rect.top() + (rect.height() + m_ascent - m_descent) / 2.0);
+    // A cut text ends in an ellipsis, so that a cell never looks complete
+    // when it is not (its tooltip shows the whole text).
     if (narrow) {
-        painter->drawText(baseline, text.size() > fit ? text.left(fit) : text);
+        painter->drawText(baseline, fittedText(text, fit));
     } else {
+        const QFontMetrics fm(m_font);
         painter->save();
         painter->setClipRect(rect.adjusted(0, 0, -kMargin, 0));
-        painter->drawText(baseline, text.left(fit + 1));
+        painter->drawText(baseline, fm.elidedText(text, Qt::ElideRight, width));
         painter->restore();
     }
 }

@@ -12,8 +12,8 @@
 // font. A trace table repaints up to five times a second while it follows
 // traffic, so the cell is painted directly, without the style's item
 // painting; text beyond the cell's width is not laid out (the cell font has
-// a fixed pitch), and a cut-off cell shows its full text as a tooltip (the
-// view's business).
+// a fixed pitch) but ends in an ellipsis, and a cut-off cell shows its full
+// text as a tooltip (the view's business).
 class TraceRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -23,6 +23,10 @@ public:
     void setCellFont(const QFont &font);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // A narrow (fixed-pitch) text as a cell of `fit` characters shows it:
+    // whole, or cut with an ellipsis as its last character.
+    static QString fittedText(const QString &text, int fit);
 
 private:
     QFont m_font;

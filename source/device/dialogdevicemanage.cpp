@@ -19,6 +19,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QStyle>
 #include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
@@ -516,6 +519,27 @@ void DialogDeviceManage::addDevToTreeList()
     header->setSectionResizeMode(2, QHeaderView::Fixed);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree->expandAll();
+}
+
+int DialogDeviceManage::contentWidth(int minimum) const
+{
+    const QTreeWidget *tree = ui->treeWidget;
+    const QFontMetrics fm(tree->font());
+    const int icon = tree->iconSize().isValid() ? tree->iconSize().width() : 16;
+    int names = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *dev = tree->topLevelItem(i);
+        names = std::max(names, tree->indentation() + fm.horizontalAdvance(dev->text(0)));
+        for (int c = 0; c < dev->childCount(); ++c)
+            names = std::max(names, 2 * tree->indentation() + icon + 6 + fm.horizontalAdvance(dev->child(c)->text(0)));
+    }
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    // The name column, the two button columns, the tree's frame and scroll
+    // bar, the form's margins and the dock's frame.
+    const int needed = names + 12 + tree->columnWidth(1) + tree->columnWidth(2) + 2 * tree->frameWidth() + scrollBar
+        + m.left() + m.right() + 8;
+    return std::max(minimum, needed);
 }
 
 void DialogDeviceManage::on_treeWidget_customContextMenuRequested(QPoint pos)

@@ -60,6 +60,10 @@ public:
     // records; starts the devices' time-stamp correction threads.
     void addDevToTreeList();
 
+    // The width the dock needs to show every device and channel name of the
+    // tree uncut beside the start and stop columns (at least `minimum`).
+    int contentWidth(int minimum) const;
+
     // Brings the enabled channels of the port that busType selects into the
     // running state (DeviceService::InitDev); on success writes the record
     // into DevStateList and announces the list.

@@ -26,7 +26,8 @@ public:
     {
         FileDialogEx::Operation operation;
         QString caption;
-        QString directory;
+        QString directory;      // as the caller passed it
+        QString startDirectory; // where the dialog starts
         QString filter;
         QFileDialog::AcceptMode acceptMode;
         QFileDialog::FileMode fileMode;

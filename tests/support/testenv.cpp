@@ -72,4 +72,10 @@ void expectWiringFaults(int count)
     s_expectedWiringFaults += count;
 }
 
+bool oraclesRequired()
+{
+    const QByteArray v = qgetenv("FERRO_REQUIRE_ORACLES");
+    return !v.isEmpty() && v != "0";
+}
+
 } // namespace TestEnv

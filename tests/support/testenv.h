@@ -1,6 +1,7 @@
 #ifndef TESTENV_H
 #define TESTENV_H
 
+#include <QByteArray>
 #include <QString>
 
 // Prepares the process for a test run before any application object exists:
@@ -26,7 +27,23 @@ int finish(int testResult);
 // purpose (a test of the fault reporting itself).
 void expectWiringFaults(int count);
 
+// True when a test must not go without its oracle (an independent tool it
+// compares with: python-can, canmatrix, scapy, srecord, ...): the
+// environment variable FERRO_REQUIRE_ORACLES is set and not "0". CI sets it
+// (tools/test.sh).
+bool oraclesRequired();
+
 } // namespace TestEnv
+
+// Ends a test whose oracle is missing: a failure when oracles are required
+// (CI), else a skip; both name what is missing.
+#define FERRO_ORACLE_MISSING(what)                                                                      \
+    do {                                                                                                \
+        const QByteArray ferroOracleText = QByteArray("oracle missing: ") + QByteArray(what);            \
+        if (TestEnv::oraclesRequired())                                                                 \
+            QFAIL(ferroOracleText.constData());                                                         \
+        QSKIP(ferroOracleText.constData());                                                             \
+    } while (false)
 
 // Test main for QtTest programs: prepares the environment, creates a
 // QApplication and runs the test object.

@@ -1,14 +1,20 @@
-// CPU use of the running program while a trace view follows a saturated
-// CAN FD channel (20,000 frames/s), while it idles (no new frames), and
-// while a LIN view follows the demo schedule. The program is the real main
-// window on the default scenario; channels are started with the device
-// dock's own buttons. A thread of this tool feeds the extra CAN FD frames
-// into the adapter's receive queue; its CPU time is not counted.
+// CPU use of the running program under a real X server (Xvfb, real
+// painting): the main window on the default scenario
+//   1. idle: no channel started;
+//   2. one CAN view following CAN1 of the CAN FD adapter at 20,000 frames/s;
+//   3. four CAN views following the same channel;
+//   4. the four views with no new frames.
+// The frames come from the simulated adapter: a feeder thread of this tool
+// ("podlink-feed") puts them into the adapter's receive queue, beside the
+// simulator's own scheduler thread ("podlink-sim"). Their CPU time is the
+// simulator's share, reported apart and subtracted from the program's.
 //
-//   xvfb-run -a -s '-screen 0 1600x1000x24' bench_app_cpu [seconds per phase]
+//   bench_app_cpu [seconds per phase]
 //
-// The source builds against trees without the LIN view too (that phase is
-// then left out), so figures before and after a change come from one tool.
+// Without an X display (or on the offscreen platform) it runs itself again
+// under xvfb-run -a -s "-screen 0 1600x1000x24". Goals: idle below 0.5 % of
+// a core, one view below 3 % and four views below 10 % beyond the
+// simulator's share.
 #include "appsettings.h"
 #include "dialogdevicemanage.h"
 #include "helpers.h"
@@ -23,42 +29,58 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
-#include <sys/syscall.h>
+#include <vector>
 
 namespace {
 
 const uint32_t kFd = 0x53010203;
+const int kRate = 20000;
 
-// CPU seconds of one thread of this process, or of all threads but one.
-double threadSeconds(const QString &tid)
+// Threads of this process by id: name and CPU seconds so far.
+struct ThreadTime
 {
-    QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = f.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the line; 12 and 13 after the name.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    QString name;
+    double seconds = 0;
+};
+
+QMap<long, ThreadTime> threadTimes()
+{
+    QMap<long, ThreadTime> out;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = f.readAll();
+        const int open = line.indexOf('(');
+        const int close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+        ThreadTime t;
+        t.name = QString::fromLatin1(line.mid(open + 1, close - open - 1));
+        t.seconds = (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
+        out.insert(tid.toLong(), t);
+    }
+    return out;
 }
 
-double processSecondsExcept(long excludedTid)
+bool isSimulator(const QString &name)
 {
-    double sum = 0;
-    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (tid.toLong() != excludedTid)
-            sum += threadSeconds(tid);
-    }
-    return sum;
+    return name.startsWith(QLatin1String("podlink-"));
 }
 
 // Runs the event loop for ms milliseconds (sleeping while there is nothing to do).
@@ -85,27 +107,34 @@ QPushButton *startButton(MainWindow &w, const QString &device, const QString &ch
     return nullptr;
 }
 
-// Feeds CAN FD frames into CAN1 of the adapter: `rate` frames per second in
-// 10 ms steps, 64 data bytes with bit-rate switch, 64 identifiers.
-struct Flood
+// Puts CAN FD frames into the receive queue of CAN1 of the adapter: `rate`
+// frames per second in 10 ms steps, 64 data bytes with bit-rate switch,
+// 64 identifiers.
+struct Feeder
 {
     std::atomic<bool> run{true};
-    std::atomic<long> tid{0};
     std::atomic<int> rate{0};
     QThread *thread = nullptr;
 
     void start()
     {
         thread = QThread::create([this] {
-            tid = long(syscall(SYS_gettid));
+            pthread_setname_np(pthread_self(), "podlink-feed");
             std::vector<CANFD_MSG> frames(1000);
             quint64 n = 0;
             QElapsedTimer clock;
             clock.start();
             qint64 sent = 0;
+            int lastRate = 0;
             while (run) {
-                const qint64 due = clock.elapsed() * rate.load() / 1000;
-                int k = int(qMin<qint64>(due - sent, qint64(frames.size())));
+                const int r = rate.load();
+                if (r != lastRate) { // a new rate counts from now
+                    lastRate = r;
+                    clock.restart();
+                    sent = 0;
+                }
+                const qint64 due = clock.elapsed() * r / 1000;
+                const int k = int(qMin<qint64>(due - sent, qint64(frames.size())));
                 for (int i = 0; i < k; ++i, ++n) {
                     CANFD_MSG &m = frames[size_t(i)];
                     std::memset(&m, 0, sizeof m);
@@ -122,8 +151,6 @@ struct Flood
             }
         });
         thread->start();
-        while (!tid)
-            QThread::msleep(1);
     }
     void stop()
     {
@@ -133,26 +160,70 @@ struct Flood
     }
 };
 
-void measure(const char *label, int seconds, long excludedTid, long guiTid)
+struct Goal
 {
-    runFor(2000); // settle
-    const double before = processSecondsExcept(excludedTid);
-    const double guiBefore = threadSeconds(QString::number(guiTid));
+    const char *label;
+    double limit; // % of a core beyond the simulator's share; 0: none
+};
+
+bool measure(const Goal &goal, int seconds)
+{
+    runFor(2500); // settle (the activity light turns grey after 2 s)
+    const QMap<long, ThreadTime> before = threadTimes();
     QElapsedTimer wall;
     wall.start();
     runFor(seconds * 1000);
     const double elapsed = wall.elapsed() / 1000.0;
-    const double used = processSecondsExcept(excludedTid) - before;
-    const double gui = threadSeconds(QString::number(guiTid)) - guiBefore;
-    std::printf("%-58s %6.2f %% of a core (GUI thread %5.2f %%) over %.0f s\n", label, 100.0 * used / elapsed,
-                100.0 * gui / elapsed, elapsed);
+    const QMap<long, ThreadTime> after = threadTimes();
+    double program = 0, simulator = 0;
+    QMap<QString, double> byName;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const double used = it->seconds - before.value(it.key()).seconds;
+        (isSimulator(it->name) ? simulator : program) += used;
+        byName[it->name] += used;
+    }
+    const double pct = 100.0 * program / elapsed;
+    const bool ok = goal.limit <= 0 || pct < goal.limit;
+    std::printf("%-46s %6.2f %% of a core beyond the simulator's %5.2f %%", goal.label, pct,
+                100.0 * simulator / elapsed);
+    if (goal.limit > 0)
+        std::printf("  (goal < %.1f %%: %s)", goal.limit, ok ? "met" : "MISSED");
+    std::printf("\n");
+    // The busiest threads of the program, for finding what costs.
+    QList<QPair<double, QString>> top;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        if (!isSimulator(it.key()) && it.value() > 0)
+            top << qMakePair(it.value(), it.key());
+    std::sort(top.begin(), top.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (int i = 0; i < top.size() && i < 4; ++i)
+        std::printf("    %-20s %6.2f %%\n", qPrintable(top.at(i).second), 100.0 * top.at(i).first / elapsed);
     std::fflush(stdout);
+    return ok;
+}
+
+// Runs this program again under xvfb-run when there is no X display.
+void ensureXServer(int argc, char **argv)
+{
+    const bool offscreen = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+    if ((!qEnvironmentVariableIsEmpty("DISPLAY") && !offscreen) || qEnvironmentVariableIsSet("FERRO_BENCH_UNDER_XVFB"))
+        return;
+    qputenv("FERRO_BENCH_UNDER_XVFB", "1");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    std::vector<char *> args{const_cast<char *>("xvfb-run"), const_cast<char *>("-a"), const_cast<char *>("-s"),
+                             const_cast<char *>("-screen 0 1600x1000x24")};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("xvfb-run (Debian xvfb)");
+    std::exit(2);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    ensureXServer(argc, argv);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_app_cpu-XXXXXX"));
     const QByteArray homePath = home.path().toLocal8Bit();
     qputenv("HOME", homePath);
@@ -160,7 +231,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", homePath + "/.config");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     initConfigDir();
     {
         auto s = openSettings();
@@ -175,7 +246,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(p.text));
         return QMessageBox::Ok;
     });
-    const long guiTid = long(syscall(SYS_gettid));
     // The channel dialogs a start opens are confirmed with their settings.
     DialogDeviceManage::setChannelDialogRunner(
         [](DialogDeviceManage::ChannelDialog which, const DEV_STATE &dev, int, QWidget *) {
@@ -198,37 +268,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the device dock shows no adapter 53010203\n");
         return 1;
     }
-    std::printf("program: main window 1600x1000, default scenario, CAN1 of KQV0503 started (CAN FD 500k/2M)\n");
+    std::printf("main window 1600x1000 under %s, default scenario, %d s per phase\n",
+                qPrintable(QGuiApplication::platformName()), seconds);
+    Feeder feeder;
+    feeder.start();
+    bool ok = measure({"idle, no channel started", 0.5}, seconds);
+
+    // Only the feeder's frames: the demo nodes would add their own.
+    podsim::setNodesEnabled(false);
     can1->click();
     runFor(1000);
-
-    Flood flood;
-    flood.start();
-    flood.rate = 20000;
-    measure("CAN view following CAN FD at 20000 frames/s + demo traffic", seconds, flood.tid, guiTid);
-    flood.rate = 0;
-    measure("CAN view following the demo traffic only", seconds, flood.tid, guiTid);
-    podsim::setNodesEnabled(false);
-    runFor(2500); // the activity light turns grey after 2 s
-    measure("CAN view, no new frames", seconds, flood.tid, guiTid);
-    flood.stop();
-
-#if __has_include("linviewform.h")
-    QPushButton *lin1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("LIN"));
-    if (lin1) {
-        // The LIN nodes only: the CAN view stays idle.
-        for (const std::string &node : podsim::nodeNames()) {
-            if (node.rfind("lin", 0) == 0)
-                podsim::setNodeEnabled(node, true);
-        }
-        lin1->click();
-        runFor(1000);
-        measure("LIN view following the demo schedule (CAN view idle)", seconds, 0, guiTid);
-        podsim::setNodesEnabled(false);
-        runFor(2500);
-        measure("CAN view and LIN view, no new frames", seconds, 0, guiTid);
-    }
-#endif
+    feeder.rate = kRate;
+    ok &= measure({"one CAN view, CAN1 at 20000 frames/s", 3.0}, seconds);
+    for (int i = 0; i < 3; ++i)
+        w.NewCANView_triggered();
+    ok &= measure({"four CAN views, CAN1 at 20000 frames/s", 10.0}, seconds);
+    feeder.rate = 0;
+    measure({"four CAN views, no new frames", 0}, seconds);
+    feeder.stop();
+    std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
     w.close();
     runFor(500);
     return 0;

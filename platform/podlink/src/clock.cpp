@@ -2,6 +2,9 @@
 #include "core.h"
 
 #include <chrono>
+#ifdef __linux__
+#include <pthread.h>
+#endif
 #include <cstdio>
 
 namespace podsim {
@@ -101,6 +104,11 @@ void Scheduler::wake()
 
 void Scheduler::run()
 {
+#ifdef __linux__
+    // Named, so that tools can tell the simulator's CPU time from the
+    // program's (bench/app/cpu).
+    pthread_setname_np(pthread_self(), "podlink-sim");
+#endif
     std::unique_lock<std::mutex> lk(m_m);
     while (!m_stop) {
         if (m_clock.isVirtual() || m_queue.empty()) {

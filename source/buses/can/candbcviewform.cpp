@@ -1,4 +1,5 @@
 #include "candbcviewform.h"
+#include "textfit.h"
 #include "ui_candbcviewform.h"
 
 #include "candbcfiltermodel.h"
@@ -365,7 +366,8 @@ void CANDBCViewForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int w = ui->treeView->width();
     for (int c = 0; c < CANDBCRowBuilder::ColumnCount; ++c)
-        ui->treeView->setColumnWidth(c, w * kColumnFactors[c] / 1368);
+        ui->treeView->setColumnWidth(
+            c, TextFit::atLeastTitle(ui->treeView->header(), c, w * kColumnFactors[c] / 1368)); // titles never cut
 }
 
 void CANDBCViewForm::closeEvent(QCloseEvent *event)
@@ -460,7 +462,7 @@ void CANDBCViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
             QWidget *w = windows.at(i);
             if (w && w->metaObject()->indexOfMethod("getFormIndex()") >= 0)
                 QMetaObject::invokeMethod(w, "getFormIndex", Qt::DirectConnection, Q_RETURN_ARG(int, number));
-            sub->addAction(QString::number(number) + tr("信号曲线"))->setData(QPoint(0, number));
+            sub->addAction(tr("%1信号曲线").arg(number + 1))->setData(QPoint(0, number)); // titles count from 1
         }
     }
     const struct {

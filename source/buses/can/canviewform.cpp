@@ -184,6 +184,7 @@ std::unique_ptr<TraceWriter> CANViewForm::traceWriter(TraceFormat format, const 
 
 bool CANViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
 {
+    autoSaveSetting->setTarget(view->viewTitle(), view->currentEntry());
     if (BusViewController::runDialog(autoSaveSetting) != QDialog::Accepted)
         return false;
     *setting = autoSaveSetting->AutoSaveSetting;

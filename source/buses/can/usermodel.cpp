@@ -117,15 +117,15 @@ int UserModel::dataColumn() const
 QStringList UserModel::sampleRow() const
 {
     // A long frame of the device's kind: extended identifier, eight data
-    // bytes (a CAN FD row shows more, cut off, with its text as a tooltip),
-    // a time stamp of a day's length.
+    // bytes (sixteen on a CAN FD device; longer rows end in an ellipsis and
+    // show their text as a tooltip), a time stamp of a day's length.
     const quint64 t = 86399999999ull;
     QStringList row;
     if (m_fileData->formatter().canFD()) {
         CANFD_MSG m;
         std::memset(&m, 0xCC, sizeof m);
         m.ID = 0x98FF1234u;
-        m.DLC = 8;
+        m.DLC = 16;
         m.Flags = 0x85;
         m.TimeStamp = quint32(t);
         m.TimeStampHigh = quint8(t >> 32);

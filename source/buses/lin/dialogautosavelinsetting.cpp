@@ -6,6 +6,7 @@ DialogAutoSaveSetting::Options linOptions()
 {
     DialogAutoSaveSetting::Options o;
     o.saveModes = QStringList{DialogAutoSaveLINSetting::tr("定时保存"), DialogAutoSaveLINSetting::tr("定量保存")};
+    o.intervalLabel = DialogAutoSaveLINSetting::tr("定时保存时间：");
     o.intervalMin = 10;
     o.intervalMax = 100000;
     o.intervalValue = 10;

@@ -1,4 +1,5 @@
 #include "linldfviewform.h"
+#include "textfit.h"
 
 #include "filedialogex.h"
 #include "ldfdecodedwriter.h"
@@ -426,7 +427,8 @@ void LINLDFViewForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const unsigned w = unsigned(qMax(0, treeView->width()));
     for (int c = 0; c < 9; ++c)
-        treeView->setColumnWidth(c, w < 200 ? kWidthBase[c] : int(unsigned(kWidthBase[c]) * w / 1285u));
+        treeView->setColumnWidth(c, TextFit::atLeastTitle(treeView->header(), c,
+                                                          w < 200 ? kWidthBase[c] : int(unsigned(kWidthBase[c]) * w / 1285u)));
 }
 
 void LINLDFViewForm::closeEvent(QCloseEvent *event)
@@ -482,7 +484,7 @@ void LINLDFViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
     if (!numbers.isEmpty()) {
         QMenu *sub = menu.addMenu(tr("添加曲线到"));
         for (int n : qAsConst(numbers))
-            sub->addAction(tr("信号曲线") + QString::number(n))->setData(QVariantList{0, n});
+            sub->addAction(tr("信号曲线%1").arg(n + 1))->setData(QVariantList{0, n}); // titles count from 1
     }
     menu.addAction(tr("曲线显示"))->setData(QVariantList{0, -1});
     menu.addAction(tr("表盘显示"))->setData(QVariantList{1, -1});

@@ -1,4 +1,5 @@
 #include "linusersignalfile.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -95,12 +96,8 @@ bool write(const QString &fileName, const QList<LDFDecoder::LIN_FRAME> &frames, 
     QByteArray bytes;
     for (const QString &line : lines(frames))
         bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    file.write(bytes);
+    return SafeFile::commit(file, error);
 }
 
 bool read(QIODevice &device, QList<LDFDecoder::LIN_FRAME> *frames, QString *error)

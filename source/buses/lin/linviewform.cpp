@@ -11,10 +11,15 @@
 #include "linusermodel.h"
 #include "lintracewriters.h"
 #include "linfileconverter.h"
+#include "lintracereaders.h"
 #include "linviewentry.h"
 #include "threadprocesslinshowdata.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
+
+#include <array>
+#include <vector>
 
 namespace {
 // Frames are written in chunks of this many records.
@@ -140,27 +145,75 @@ QString LINViewForm::startBusFirstText() const
 }
 
 namespace {
-// LIN records of a trace as the view's records, byte for byte.
+// LIN records of a trace as the view's records. A V2.0 display list gives
+// each frame its time of day (the list's start time is the first one): its
+// frames are moved onto the channel's time base, so that start time + frame
+// time is that time of day on the channel's start day (the next day when
+// the list starts earlier in the day than the channel did). Every other
+// trace keeps its times byte for byte.
 class LoadedLinRecords : public RecordSink<LIN_EX_MSG>
 {
 public:
-    explicit LoadedLinRecords(TraceByteSink &out) : m_out(out) {}
+    LoadedLinRecords(TraceByteSink &out, const qint64 *listStart, const std::array<qint64, 8> &channelStart)
+        : m_out(out)
+        , m_listStart(listStart)
+        , m_channelStart(channelStart)
+    {
+    }
     bool write(const LIN_EX_MSG *records, int count) override
     {
-        return m_out.write(reinterpret_cast<const char *>(records), count);
+        if (*m_listStart < 0)
+            return m_out.write(reinterpret_cast<const char *>(records), count);
+        m_buffer.assign(records, records + count);
+        for (LIN_EX_MSG &m : m_buffer) {
+            const int ch = LinRecord::channelOf(m) & 7;
+            const qint64 start = m_channelStart[size_t(ch)];
+            if (start <= 0)
+                continue; // no time base to move onto
+            if (!m_offsetKnown[ch]) {
+                m_offset[ch] = offsetFor(start, qint64(LinRecord::timeOf(m)));
+                m_offsetKnown[ch] = true;
+            }
+            const qint64 t = qint64(LinRecord::timeOf(m)) + m_offset[ch];
+            setRecordTime(m, quint64(qBound<qint64>(0, t, kMaxTime)));
+        }
+        return m_out.write(reinterpret_cast<const char *>(m_buffer.data()), count);
     }
 
 private:
+    static constexpr qint64 kMaxTime = (qint64(1) << 40) - 1; // 40-bit frame times
+    // start + t + offset is the time of day t on the start's day, or on the
+    // next day when that lies before the start.
+    static qint64 offsetFor(qint64 start, qint64 timeOfDay)
+    {
+        QDate day = QDateTime::fromMSecsSinceEpoch(start).date();
+        qint64 midnight = QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch();
+        if (midnight + timeOfDay < start)
+            midnight = QDateTime(day.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        return midnight - start;
+    }
+
     TraceByteSink &m_out;
+    const qint64 *m_listStart;
+    const std::array<qint64, 8> m_channelStart;
+    std::vector<LIN_EX_MSG> m_buffer;
+    qint64 m_offset[8] = {};
+    bool m_offsetKnown[8] = {};
 };
 } // namespace
 
-TraceLoader LINViewForm::traceLoader(const QString &fileName, const DEV_STATE &) const
+TraceLoader LINViewForm::traceLoader(const QString &fileName, const DEV_STATE &device) const
 {
-    return [fileName](TraceByteSink &sink, TraceProgress &progress) {
-        LoadedLinRecords records(sink);
+    std::array<qint64, 8> starts{};
+    for (int ch = 0; ch < 8; ++ch)
+        starts[size_t(ch)] = device.LINStartTime[ch];
+    return [fileName, starts](TraceByteSink &sink, TraceProgress &progress) {
+        qint64 listStart = -1; // set by a V2.0 display list whose rows carry times of day
+        LoadedLinRecords records(sink, &listStart, starts);
+        LINFileConverter::Extras extras;
+        extras.startTime = &listStart;
         // The frames keep their own time stamps.
-        return LINFileConverter::readTrace(fileName, true, records, progress);
+        return LINFileConverter::readTrace(fileName, true, records, progress, extras);
     };
 }
 
@@ -181,6 +234,7 @@ std::unique_ptr<TraceWriter> LINViewForm::traceWriter(TraceFormat format, const 
 
 bool LINViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
 {
+    m_autoSaveSetting->setTarget(view->viewTitle(), view->currentEntry());
     if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
         return false;
     *setting = m_autoSaveSetting->AutoSaveSetting;

@@ -1,4 +1,5 @@
 #include "linudslistfile.h"
+#include "safefile.h"
 
 #include "udslistfile.h"
 
@@ -105,13 +106,7 @@ Content decode(const QByteArray &bytes)
 
 bool save(const QString &path, int version, const Rows &rows, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(encode(version, rows)) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, encode(version, rows), error);
 }
 
 Content load(const QString &path)

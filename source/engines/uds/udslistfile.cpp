@@ -1,4 +1,5 @@
 #include "udslistfile.h"
+#include "safefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -224,14 +225,7 @@ ReadResult decode(const QByteArray &bytes)
 
 bool save(const QString &path, const QList<Row> &rows, QString *error)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = encode(rows);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, encode(rows), error);
 }
 
 ReadResult load(const QString &path)

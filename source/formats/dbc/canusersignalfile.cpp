@@ -1,4 +1,5 @@
 #include "canusersignalfile.h"
+#include "safefile.h"
 
 #include "dbccoding.h"
 
@@ -73,12 +74,7 @@ bool write(const QString &fileName, const QList<DBC_MESSAGE> &messages, QString 
         bytes += "\r\n";
     }
     file.write(bytes);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::commit(file, error);
 }
 
 bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)

@@ -1,4 +1,5 @@
 #include "rawrecordfile.h"
+#include "safefile.h"
 
 #include "traceparse.h"
 
@@ -47,12 +48,7 @@ bool write(const QString &path, const QByteArray &header, const char *records, q
     file.write(header);
     if (size > 0)
         file.write(records, size);
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::commit(file, error);
 }
 
 } // namespace RawRecordFile

@@ -1,4 +1,5 @@
 #include "dialogfirmwarebrowser.h"
+#include "safefile.h"
 
 #include "appsettings.h"
 #include "firmwarecatalog.h"
@@ -243,7 +244,7 @@ void DialogFirmwareBrowser::saveDownload(bool ok, const QString &error, const QS
     QDir().mkpath(m_localFolder);
     const QString target = QDir(m_localFolder).absoluteFilePath(name);
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !SafeFile::commit(file)) {
         m_status->setText(tr("保存固件文件失败：%1").arg(target));
         return;
     }

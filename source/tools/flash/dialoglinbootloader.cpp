@@ -1,4 +1,5 @@
 #include "dialoglinbootloader.h"
+#include "safefile.h"
 #include "ui_dialoglinbootloader.h"
 
 #include "filedialogex.h"
@@ -177,7 +178,7 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
             return false;
         }
         QSaveFile out(working);
-        if (!out.open(QIODevice::WriteOnly) || out.write(flat) != flat.size() || !out.commit()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(flat) != flat.size() || !SafeFile::commit(out)) {
             Prompter::warning(this, tr("警告"), tr("打开文件失败！"), QMessageBox::Ok);
             return false;
         }

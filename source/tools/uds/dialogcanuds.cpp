@@ -1,4 +1,5 @@
 #include "dialogcanuds.h"
+#include "textfit.h"
 #include "ui_dialogcanuds.h"
 
 #include "appsettings.h"
@@ -53,6 +54,8 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
 
     m_constructed = true;
     on_UDSAddrChanged();
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 DialogCANUDS::~DialogCANUDS()

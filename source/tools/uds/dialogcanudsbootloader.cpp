@@ -1,4 +1,5 @@
 #include "dialogcanudsbootloader.h"
+#include "textfit.h"
 #include "ui_dialogcanudsbootloader.h"
 
 #include "appsettings.h"
@@ -75,6 +76,8 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
 
     ui->pushButtonAutoStart->hide();
     resizeColumns();
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 DialogCANUDSBootloader::~DialogCANUDSBootloader()

@@ -1,4 +1,5 @@
 #include "dialoglinuds.h"
+#include "textfit.h"
 #include "runningclose.h"
 
 #include "appsettings.h"
@@ -12,6 +13,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,31 +25,74 @@
 
 DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
 {
-    LinUdsWidgets::setUpDialog(this, "DialogLINUDS", tr("LIN UDS诊断"), 1300, 760);
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    m_devChannel = new QComboBox(this);
+    LinUdsWidgets::setUpDialog(this, "DialogLINUDS", tr("LIN UDS诊断"), 1164, 740);
+    // The form: a framed top bar (device and channel; request and response
+    // frame IDs and NAD; "更多设置", "服务编辑") above the tab widget.
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout_6"));
+    auto *column = new QVBoxLayout;
+    column->setObjectName(QStringLiteral("verticalLayout_2"));
+    grid->addLayout(column, 0, 0);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame_4"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Raised);
+    column->addWidget(frame);
+    auto *frameGrid = new QGridLayout(frame);
+    frameGrid->setObjectName(QStringLiteral("gridLayout_5"));
+    auto *bar = new QHBoxLayout;
+    bar->setObjectName(QStringLiteral("horizontalLayout_7"));
+    frameGrid->addLayout(bar, 0, 0);
+
+    auto *channelRow = new QHBoxLayout;
+    channelRow->setObjectName(QStringLiteral("horizontalLayout"));
+    auto *channelLabel = new QLabel(tr("设备通道："), frame);
+    channelLabel->setObjectName(QStringLiteral("label_2"));
+    channelLabel->setMinimumWidth(60);
+    channelLabel->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
+    m_devChannel = new QComboBox(frame);
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    m_devChannel->setMinimumWidth(240);
-    m_reqId = LinUdsWidgets::spinBox(this, "spinBoxReqID", 0, 255, 0, 16);
-    m_resId = LinUdsWidgets::spinBox(this, "spinBoxResID", 0, 255, 0, 16);
-    m_nad = LinUdsWidgets::spinBox(this, "spinBoxNAD", 0, 255, 0, 16);
-    auto *more = new QPushButton(tr("更多设置"), this);
+    m_devChannel->setMinimumWidth(200);
+    // The entries name model, handle and channel: the box is as wide as they
+    // are, never cut.
+    m_devChannel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    channelRow->addWidget(channelLabel);
+    channelRow->addWidget(m_devChannel);
+    bar->addLayout(channelRow);
+
+    auto *settingRow = new QHBoxLayout;
+    settingRow->setObjectName(QStringLiteral("horizontalLayout_6"));
+    const auto hexBox = [&](const char *layoutName, const char *labelName, const QString &text, const char *name,
+                            int value) {
+        auto *row = new QHBoxLayout;
+        row->setObjectName(QLatin1String(layoutName));
+        auto *label = new QLabel(text, frame);
+        label->setObjectName(QLatin1String(labelName));
+        QSpinBox *box = LinUdsWidgets::spinBox(frame, name, 0, 255, value, 16);
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        row->addWidget(label);
+        row->addWidget(box);
+        settingRow->addLayout(row);
+        return box;
+    };
+    m_reqId = hexBox("horizontalLayout_2", "label_3", tr("请求ID(Hex)："), "spinBoxReqID", 0x3C);
+    m_resId = hexBox("horizontalLayout_3", "label_4", tr("响应ID(Hex)："), "spinBoxResID", 0x3D);
+    m_nad = hexBox("horizontalLayout_4", "label_5", tr("节点地址(Hex)："), "spinBoxNAD", 0x7F);
+    settingRow->addItem(new QSpacerItem(18, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    auto *more = new QPushButton(tr("更多设置"), frame);
     more->setObjectName(QStringLiteral("pushButtonSettingMore"));
-    top->addWidget(new QLabel(tr("设备通道："), this));
-    top->addWidget(m_devChannel);
-    top->addStretch();
-    top->addWidget(new QLabel(tr("请求ID(Hex)："), this));
-    top->addWidget(m_reqId);
-    top->addWidget(new QLabel(tr("响应ID(Hex)："), this));
-    top->addWidget(m_resId);
-    top->addWidget(new QLabel(tr("节点地址(Hex)："), this));
-    top->addWidget(m_nad);
-    top->addWidget(more);
-    v->addLayout(top);
+    settingRow->addWidget(more);
+    // As in the CAN UDS window, the service catalogue is edited in its file
+    // (config/uds_service_editor.json); the button is there, not active.
+    auto *serviceEdit = new QPushButton(tr("服务编辑"), frame);
+    serviceEdit->setObjectName(QStringLiteral("pushButtonServiceEdit"));
+    serviceEdit->setEnabled(false);
+    settingRow->addWidget(serviceEdit);
+    bar->addLayout(settingRow);
+
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabWidget"));
-    v->addWidget(m_tabs);
+    column->addWidget(m_tabs);
 
     qDebug().noquote() << "ConfigFilePath = " << configDir;
     m_settings = openSettings();
@@ -68,6 +114,8 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : QDi
     connect(more, &QPushButton::clicked, this, &DialogLINUDS::on_pushButtonSettingMore_clicked);
     m_ready = true;
     on_UDSAddrChanged();
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 DialogLINUDS::~DialogLINUDS() = default;

@@ -1,4 +1,5 @@
 #include "dialoglinudsbootloader.h"
+#include "textfit.h"
 
 #include "appsettings.h"
 #include "dialogcanudsbootconfig.h"
@@ -141,6 +142,8 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     connect(editFlow, &QToolButton::clicked, this, &DialogLINUDSBootloader::on_toolButtonSetting_clicked);
     connect(m_upgrate, &QPushButton::clicked, this, &DialogLINUDSBootloader::on_pushButtonUpgrate_clicked);
     connect(more, &QPushButton::clicked, this, &DialogLINUDSBootloader::on_pushButtonMoreSetting_clicked);
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 DialogLINUDSBootloader::~DialogLINUDSBootloader()

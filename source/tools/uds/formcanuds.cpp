@@ -1,4 +1,5 @@
 #include "formcanuds.h"
+#include "textfit.h"
 #include "ui_formcanuds.h"
 
 #include "appsettings.h"
@@ -113,6 +114,8 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
         setTableRows(saved.rows);
     else if (saved.status == UdsListFile::ReadStatus::NotAListFile)
         on_CANUDSNotice(tr("临时列表文件“%1”格式错误，请求列表为空。").arg(QDir::toNativeSeparators(m_tempListFile)));
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 FormCANUDS::~FormCANUDS()
@@ -284,7 +287,7 @@ void FormCANUDS::sizeColumns()
         int width = fixed[c];
         if (w >= 600)
             width = c == ColAddr ? w / 8 : w * fixed[c] / 840;
-        t->setColumnWidth(c, width);
+        t->setColumnWidth(c, TextFit::atLeastTitle(t->horizontalHeader(), c, width));
     }
 }
 

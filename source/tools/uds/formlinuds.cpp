@@ -1,4 +1,5 @@
 #include "formlinuds.h"
+#include "textfit.h"
 #include "threadretire.h"
 
 #include "canudssetting.h"
@@ -65,6 +66,8 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
     setColumnWidths();
     openListFile(m_listFilePath);
     showCounters();
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 FormLINUDS::~FormLINUDS()
@@ -610,7 +613,8 @@ void FormLINUDS::setColumnWidths()
     static const int widths[ColCount] = {34, 188, 293, 68, 130, 68};
     const int w = m_table->width();
     for (int c = 0; c < ColCount; ++c)
-        m_table->setColumnWidth(c, w < 600 ? widths[c] : w * widths[c] / 840);
+        m_table->setColumnWidth(c, TextFit::atLeastTitle(m_table->horizontalHeader(), c,
+                                                         w < 600 ? widths[c] : w * widths[c] / 840));
 }
 
 void FormLINUDS::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,5 @@
 #include "formsendudslinmsg.h"
+#include "textfit.h"
 
 #include "appsettings.h"
 #include "filedialogex.h"
@@ -88,6 +89,8 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
     openListFile(m_listFile);
     QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
     UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions);
+    // Labels keep their whole text in every language.
+    TextFit::keepTextsWhole(this);
 }
 
 FormSendUDSLINMsg::~FormSendUDSLINMsg()
@@ -740,7 +743,7 @@ void FormSendUDSLINMsg::setColumnWidths()
         return;
     static const int parts[ColCount] = {30, 75, 75, 75, 75, 185, 85, 60, 85, 85, 85, 85, 85};
     for (int c = 0; c < ColCount; ++c)
-        tableWidget->setColumnWidth(c, w * parts[c] / 1130);
+        tableWidget->setColumnWidth(c, TextFit::atLeastTitle(tableWidget->horizontalHeader(), c, w * parts[c] / 1130));
 }
 
 void FormSendUDSLINMsg::resizeEvent(QResizeEvent *event)

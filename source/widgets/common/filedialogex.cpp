@@ -1,5 +1,10 @@
 #include "filedialogex.h"
 
+#include "appsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QVariant>
 
 namespace {
@@ -13,13 +18,31 @@ FileDialogEx::TestHook &testHook()
 // The hook is told what the caller passed, not what the dialog made of it.
 const char *const kDirectoryProperty = "_ferro_directory";
 const char *const kFilterProperty = "_ferro_filter";
+const char *const kStartProperty = "_ferro_start";
+const char kLastFolderKey[] = "Ferrolyzer/LastFileDialogFolder";
+
+QString &rememberedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+bool namesNoFolder(const QString &directory)
+{
+    const QString d = directory.trimmed();
+    if (d.isEmpty() || d == QLatin1String(".") || d == QLatin1String("./"))
+        return true;
+    const QString app = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return !app.isEmpty() && QDir::cleanPath(d) == QDir::cleanPath(app);
+}
 
 } // namespace
 
 FileDialogEx::FileDialogEx(QWidget *parent, const QString &caption, const QString &directory,
                            const QString &filter)
-    : QFileDialog(parent, caption, directory, filter)
+    : QFileDialog(parent, caption, startDirectory(directory), filter)
 {
+    setProperty(kStartProperty, startDirectory(directory));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     setModal(true);
     setProperty(kDirectoryProperty, directory);
@@ -41,22 +64,57 @@ bool FileDialogEx::hasTestHook()
 FileDialogEx::HookAnswer FileDialogEx::run(Operation operation)
 {
     const TestHook &hook = testHook();
+    HookAnswer answer;
     if (!hook) {
-        HookAnswer answer;
         answer.accepted = exec() == QDialog::Accepted;
         if (answer.accepted) {
             answer.files = selectedFiles();
             answer.selectedNameFilter = selectedNameFilter();
         }
-        return answer;
+    } else {
+        const HookRequest request{operation, windowTitle(), property(kDirectoryProperty).toString(),
+                                  property(kStartProperty).toString(), property(kFilterProperty).toString(), this};
+        answer = hook(request);
+        if (answer.accepted && answer.selectedNameFilter.isEmpty())
+            answer.selectedNameFilter = selectedNameFilter();
     }
-
-    const HookRequest request{operation, windowTitle(), property(kDirectoryProperty).toString(),
-                              property(kFilterProperty).toString(), this};
-    HookAnswer answer = hook(request);
-    if (answer.accepted && answer.selectedNameFilter.isEmpty())
-        answer.selectedNameFilter = selectedNameFilter();
+    if (answer.accepted && !answer.files.isEmpty() && !answer.files.first().isEmpty()) {
+        const QString first = answer.files.first();
+        rememberFolder(operation == Operation::ExistingDirectory ? first : QFileInfo(first).absolutePath());
+    }
     return answer;
+}
+
+QString FileDialogEx::lastFolder()
+{
+    QString &folder = rememberedFolder();
+    if (folder.isEmpty() && !configDir.isEmpty())
+        folder = openSettings()->value(QLatin1String(kLastFolderKey)).toString();
+    return folder;
+}
+
+void FileDialogEx::rememberFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.isEmpty() || clean == rememberedFolder())
+        return;
+    rememberedFolder() = clean;
+    if (configDir.isEmpty())
+        return;
+    auto settings = openSettings();
+    settings->setValue(QLatin1String(kLastFolderKey), clean);
+    settings->sync();
+}
+
+QString FileDialogEx::startDirectory(const QString &directory)
+{
+    const bool bareName = !directory.isEmpty() && !namesNoFolder(directory) && QFileInfo(directory).isRelative()
+        && !directory.contains(QLatin1Char('/'));
+    if (!namesNoFolder(directory) && !bareName)
+        return directory;
+    const QString last = lastFolder();
+    const QString folder = !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+    return bareName ? folder + QLatin1Char('/') + directory : folder;
 }
 
 namespace {

@@ -9,6 +9,13 @@
 // The one dialog through which the program asks for file and folder names.
 // Each caller builds one per question and runs exactly one operation; an
 // empty result (empty string or list) means that the user cancelled.
+//
+// Where it starts: a caller that names no folder of its own (an empty
+// directory, "." or "./", or the program's folder) gets the folder the user
+// last chose a file or folder in, else the home folder; a bare file name
+// (a proposed save name) is put into that folder. The folder of every
+// accepted answer is remembered (in memory and under
+// "Ferrolyzer/LastFileDialogFolder" of the main settings file).
 class FileDialogEx : public QFileDialog
 {
 public:
@@ -28,6 +35,11 @@ public:
     // leaves the name unchanged.
     static QString applySaveExtension(const QString &name, const QString &selectedFilter);
 
+    // The folder a dialog starts in for the caller's `directory` (see above).
+    static QString startDirectory(const QString &directory);
+    // The folder last chosen in a dialog (empty: none yet).
+    static QString lastFolder();
+
     // Test hook: when set, the operations do not show the dialog but ask the
     // hook, which answers as the user would.
     enum class Operation { OpenFileName, OpenFileNames, SaveFileName, ExistingDirectory };
@@ -35,7 +47,8 @@ public:
     {
         Operation operation;
         QString caption;
-        QString directory;
+        QString directory;      // as the caller passed it
+        QString startDirectory; // where the dialog starts (startDirectory())
         QString filter;
         const FileDialogEx *dialog; // configured for the operation
     };
@@ -53,6 +66,7 @@ private:
     // Runs the dialog (or asks the hook). Accepted: the selected files and
     // the selected filter entry; cancelled: `accepted` false.
     HookAnswer run(Operation operation);
+    static void rememberFolder(const QString &folder);
 };
 
 #endif // FILEDIALOGEX_H

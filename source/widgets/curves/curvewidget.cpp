@@ -350,6 +350,14 @@ void CurveWidget::setNamesVisible(bool on)
     update();
 }
 
+void CurveWidget::setXUnit(const QString &unit)
+{
+    if (unit == m_xUnit)
+        return;
+    m_xUnit = unit;
+    update();
+}
+
 void CurveWidget::setXTimeMode(XTimeMode mode)
 {
     if (mode == m_xTimeMode)
@@ -738,6 +746,9 @@ void CurveWidget::drawAxes(QPainter &painter)
             if (px >= kLeftMargin && px <= E)
                 painter.drawText(QRectF(px - 55, H - 27, 110, 26), Qt::AlignHCenter | Qt::AlignTop, formatX(t));
         }
+        // The axis unit in the corner below the Y labels (clock times need none).
+        if (!m_xUnit.isEmpty() && m_xTimeMode != XTimeSystem)
+            painter.drawText(QRectF(0, H - 27, kLeftMargin - 8, 26), Qt::AlignRight | Qt::AlignTop, m_xUnit);
     };
 
     if (m_laneMode) {

@@ -121,6 +121,10 @@ public slots:
     void setNamesVisible(bool on);
     XTimeMode xTimeMode() const { return m_xTimeMode; }
     void setXTimeMode(XTimeMode mode);
+    // The unit of the X axis (such as "s"), shown below the Y axis labels
+    // unless the axis shows clock times; empty: none.
+    void setXUnit(const QString &unit);
+    QString xUnit() const { return m_xUnit; }
     void setXTimeOffsetSec(double offsetSec);
     double xTimeOffsetSec() const { return m_xTimeOffsetSec; }
     void resetView();
@@ -181,6 +185,7 @@ private:
     bool m_namesVisible = true;
     RenderMode m_renderMode = RenderAuto;
     XTimeMode m_xTimeMode = XTimeNumber;
+    QString m_xUnit;
     double m_xTimeOffsetSec = 0.0;
     bool m_streaming = false;
     bool m_frozen = false;

@@ -183,7 +183,7 @@ void FormWaveShowAll::construct(const QString &busWord, int channel, int splitLe
     splitter->setSizes({splitLeft, splitRight});
     CurveCount = 0;
     if (busWord != QLatin1String("SENT") && busWord != QLatin1String("SIF"))
-        setWindowTitle(QString::number(WaveFormIndex) + tr("信号曲线"));
+        setWindowTitle(tr("%1信号曲线").arg(WaveFormIndex + 1)); // numbered from 1 for people
     LiveFlag = true;
     pushButtonPause->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
     connect(widgetMultiCheckBoxs, &MultiCheckBoxs::stateChanged, widgetWave, &CurveWidget::setCurveVisible);
@@ -224,6 +224,7 @@ void FormWaveShowAll::applySetting()
     widgetWave->setStreaming(true, setting.ShowTime);
     widgetWave->setBackgroundColor(QColor(setting.ColorName));
     widgetWave->setXTimeMode(CurveWidget::XTimeMode(setting.TimeFormat));
+    widgetWave->setXUnit(tr("时间(s)"));
     widgetWave->setNamesVisible(setting.ShowLegend);
 }
 

@@ -144,9 +144,9 @@ void SignalViewManager::addSignalEntries(QMenu &menu, bool userSignal, bool numb
     if (!WaveWindowList.isEmpty()) {
         QMenu *sub = menu.addMenu(tr("添加曲线到"));
         for (FormWaveShowAll *w : qAsConst(WaveWindowList)) {
-            const QString number = QString::number(w->getFormIndex());
-            QAction *action = sub->addAction(numberFirst ? number + tr("信号曲线", "after a curve window's number")
-                                                         : tr("信号曲线") + number);
+            // Windows are named from 1, as their titles say.
+            const int number = w->getFormIndex() + 1;
+            QAction *action = sub->addAction(numberFirst ? tr("%1信号曲线").arg(number) : tr("信号曲线%1").arg(number));
             action->setData(w->getFormIndex());
             connect(action, &QAction::triggered, this, &SignalViewManager::actAddWaveShow);
         }

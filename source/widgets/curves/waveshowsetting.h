@@ -14,7 +14,7 @@
 struct WaveShowSetting
 {
     QString ColorName = QStringLiteral("black"); // background, an SVG colour keyword
-    int ShowTime = 1000;   // scrolling window, seconds (1 .. 100000)
+    int ShowTime = 10;     // scrolling window, seconds (1 .. 100000); a live curve fills it
     int WaveType = 1;      // line style: 0 points .. 5 separate lines (carried only)
     int TimeFormat = 0;    // x labels: 0 numbers, 1 relative seconds, 2 wall clock
     bool ShowLegend = true;

@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
@@ -934,6 +935,20 @@ void TestAppHub::heldToolWindows()
     QCOMPARE(normal->mode, QStringLiteral("CSM_NORMAL"));
     QVERIFY(!normal->parent());
     QVERIFY(normal->isVisible());
+    // Like the tool windows the main window parents (playback, UDS), it
+    // stays above the main window: the main window is its transient parent.
+    QVERIFY(normal->windowHandle());
+    QVERIFY(w->windowHandle());
+    QCOMPARE(normal->windowHandle()->transientParent(), w->windowHandle());
+    w->CANPlayBack_triggered();
+    QWidget *playback = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->parentWidget() == w.get() && top->isWindow() && top->isVisible())
+            playback = top;
+    }
+    QVERIFY(playback && playback->windowHandle());
+    QCOMPARE(playback->windowHandle()->transientParent(), normal->windowHandle()->transientParent());
+    playback->close();
 
     normal->showMinimized();
     w->SendCANDataNormal_triggered();
@@ -1021,13 +1036,29 @@ void TestAppHub::languageSwitchNoLeavesEverything()
     registerDoubles();
     setMainKey("language", QVariant());
     auto w = makeWindow();
+    // Nothing open: the question names only the restart.
+    {
+        ScriptedPrompter quiet(QMessageBox::No);
+        w->on_LangSwitch();
+        QCOMPARE(quiet.texts(), QStringList{QStringLiteral("切换语言会重启应用。\n是否继续？")});
+    }
+    w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
     w->on_DevStartGetData(device(0x53000101, true));
+    w->NewCANView_triggered();
     ScriptedPrompter prompter(QMessageBox::No);
     w->on_LangSwitch();
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().title, QStringLiteral("提示"));
-    QCOMPARE(prompter.prompts().first().text, QStringLiteral("切换语言会重启应用，是否继续？"));
+    // It says what the restart ends (the open views, the running CAN1 and
+    // LIN1), with the program's own button texts, No the default.
+    const QString text = prompter.prompts().first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("切换语言会重启应用。\n打开的 ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("个视图将关闭，其中的数据不会保留；正在运行的 2 个通道将停止。")), qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("是否继续？")));
     QCOMPARE(prompter.prompts().first().buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(prompter.prompts().first().buttonTexts.value(QMessageBox::Yes), QStringLiteral("是"));
+    QCOMPARE(prompter.prompts().first().buttonTexts.value(QMessageBox::No), QStringLiteral("否"));
+    QCOMPARE(prompter.prompts().first().defaultButton, QMessageBox::No);
     QVERIFY(!openSettings()->contains(QStringLiteral("language")));
     QVERIFY(w->receiveThread(ThreadFamily::CANPort, 0x53000101)->isRunning());
 }

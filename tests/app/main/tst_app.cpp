@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QMetaType>
 #include <QPointer>
+#include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ private slots:
     void initTestCase();
     void construction_data();
     void construction();
+    void readmeListsWhatIsNotBuilt();
     void loadProjectChecks_data();
     void loadProjectChecks();
     void projectLoadedAfterLoopStarts();
@@ -112,6 +115,51 @@ void TestApp::construction()
     // The device list can travel through queued connections.
     QVERIFY(QMetaType::type("DEV_STATE") != QMetaType::UnknownType);
     QVERIFY(QMetaType::type("QList<DEV_STATE>") != QMetaType::UnknownType);
+}
+
+// Every menu entry the program shows disabled (its part is not built) is
+// named in the README's "Not built yet" list, by its own text or, for the
+// entries every bus has ("新增…视图", "普通发送", "数据回放"), by its bus;
+// and no enabled entry is named there.
+void TestApp::readmeListsWhatIsNotBuilt()
+{
+    QFile readme(QStringLiteral(FERRO_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString all = QString::fromUtf8(readme.readAll());
+    const int from = all.indexOf(QLatin1String("## Not built yet"));
+    QVERIFY(from >= 0);
+    const int to = all.indexOf(QLatin1String("\n## "), from + 3);
+    const QString section = all.mid(from, to < 0 ? -1 : to - from).simplified();
+
+    setFullScreen(false);
+    MainWindow w;
+    const QRegularExpression busWord(QStringLiteral("^(?:新增|发送)(.+?)(?:视图|数据)$"));
+    int disabled = 0;
+    for (QMenu *menu : w.findChildren<QMenu *>()) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu() || a->isSeparator() || a->text().isEmpty())
+                continue;
+            const QString text = QString(a->text()).replace(QLatin1String("&&"), QLatin1String("&"));
+            const bool generic = text == QStringLiteral("普通发送") || text == QStringLiteral("数据回放")
+                || busWord.match(text).hasMatch();
+            if (a->isEnabled()) {
+                if (!generic)
+                    QVERIFY2(!section.contains(QLatin1Char('"') + text + QLatin1Char('"')), qPrintable(text));
+                continue;
+            }
+            ++disabled;
+            QString named = text;
+            if (generic) {
+                const QRegularExpressionMatch m = busWord.match(busWord.match(text).hasMatch() ? text : menu->title());
+                QVERIFY2(m.hasMatch(), qPrintable(menu->title() + QLatin1String(" / ") + text));
+                named = m.captured(1);
+            } else {
+                named = QLatin1Char('"') + text + QLatin1Char('"');
+            }
+            QVERIFY2(section.contains(named), qPrintable(QStringLiteral("README does not name %1 (%2)").arg(named, text)));
+        }
+    }
+    QVERIFY(disabled > 0);
 }
 
 void TestApp::loadProjectChecks_data()

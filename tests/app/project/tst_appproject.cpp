@@ -400,7 +400,7 @@ void TestAppProject::saveWritesEverything()
 void TestAppProject::independentReaderSeesSave()
 {
     if (!QFileInfo::exists(QString::fromLatin1(kPython)))
-        QSKIP("python3 is not installed");
+        FERRO_ORACLE_MISSING("python3 is not installed");
     Setup setup;
     setup.create();
     FakeHost host;
@@ -722,7 +722,7 @@ void TestAppProject::declinedLoadChangesNothing()
 void TestAppProject::independentWriterLoads()
 {
     if (!QFileInfo::exists(QString::fromLatin1(kPython)))
-        QSKIP("python3 is not installed");
+        FERRO_ORACLE_MISSING("python3 is not installed");
     const QString first = "/elsewhere/a/x.dbc";
     const QString second = "/elsewhere/b/x.dbc";
     const QByteArray settings = QStringLiteral("[CANSetting]\n%1\\CAN1\\DBCFileName=%2\n%1\\CAN2\\DBCFileName=%3\n")

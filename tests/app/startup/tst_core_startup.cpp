@@ -205,8 +205,11 @@ void TestCoreStartup::settingsFileProblems()
     QVERIFY(QDir(file).removeRecursively());
 
     // Permissions do not bind the superuser; the rest only for other users.
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
+        qInfo("running as root: the unreadable and unwritable settings-file cases are left out "
+              "(permissions do not bind the superuser)");
         return;
+    }
     writeIni(file, "[Ferrolyzer]\n");
     QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
     QCOMPARE(Startup::mainSettingsFileProblem(), QStringLiteral("设置文件无法写入：\n%1\n更改的设置将无法保存。").arg(file));

@@ -349,7 +349,7 @@ void TestCoreCrc::againstCrcmod()
                 << files);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         if (p.readAllStandardError().contains("No module named"))
-            QSKIP("python3-crcmod is not installed");
+            FERRO_ORACLE_MISSING("python3-crcmod is not installed");
         QFAIL("python3 failed");
     }
     const QJsonObject all = QJsonDocument::fromJson(p.readAllStandardOutput()).object();

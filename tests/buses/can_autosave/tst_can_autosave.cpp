@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
@@ -126,6 +127,7 @@ private slots:
     void unwritableFolderIsReported();
     void fullDiskIsReported();
     void settingsDialog();
+    void emptyFolderIsTheHomeDataFolder();
     void viewSwitch();
     void viewShowsFailure();
 
@@ -520,6 +522,43 @@ void TestCanAutoSave::settingsDialog()
     QVERIFY(d.AutoSaveSetting.SaveTime > 0);
 }
 
+void TestCanAutoSave::emptyFolderIsTheHomeDataFolder()
+{
+    // No folder never means the working folder (the program's own when it
+    // is started from a desktop): OK puts the data folder in the home folder
+    // into the field and the options, and the writer uses it for an empty or
+    // relative folder too.
+    const QString home = TestEnv::home() + QStringLiteral("/quellan/ferrolyzer/AutoSave");
+    DialogAutoSaveCANSetting d(nullptr);
+    auto *folder = d.findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"));
+    QCOMPARE(folder->placeholderText(), home);
+    folder->setText(QStringLiteral("  "));
+    d.setTarget(QStringLiteral("CAN视图1"), QStringLiteral("KQV0503-[5300A1F2][CAN1]"));
+    auto *target = d.findChild<QLabel *>(QStringLiteral("labelTarget"));
+    QVERIFY(!target->isHidden());
+    QCOMPARE(target->text(), QStringLiteral("应用于：CAN视图1  KQV0503-[5300A1F2][CAN1]"));
+    QMetaObject::invokeMethod(&d, "on_buttonBox_accepted");
+    QCOMPARE(d.AutoSaveSetting.FileDir, home);
+    QCOMPARE(folder->text(), home);
+    QCOMPARE(autoSaveFolder(QStringLiteral("runs")), home + QStringLiteral("/runs"));
+    QCOMPARE(autoSaveFolder(m_dir.path()), m_dir.path());
+
+    const QString work = dir(QStringLiteral("work"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    ThreadAutoSaveCAN t(device(true), 0, setting(QString(), QStringLiteral(".csv")), formatter(true));
+    t.setCycleMs(5);
+    t.start();
+    t.on_gotNewData(kHandle, 0, traffic(10));
+    t.stopSave();
+    QVERIFY(t.wait(20000));
+    QDir::setCurrent(before);
+    QCOMPARE(t.files().size(), 1);
+    QCOMPARE(QFileInfo(t.files().first()).absolutePath(), home);
+    QCOMPARE(readBack(t.files().first()).size(), 10);
+    QVERIFY(QDir(work).entryList(QDir::Files).isEmpty());
+}
+
 void TestCanAutoSave::viewSwitch()
 {
     // The CAN view's switch: OK starts a recording ("停止保存"), the view's
@@ -529,10 +568,13 @@ void TestCanAutoSave::viewSwitch()
     QAction *act = view.controller()->autoSaveAction();
     QVERIFY(act->isEnabled());
     int dialogs = 0;
+    QString targetText;
     BusViewController::setDialogHook([&](QDialog *d) {
         ++dialogs;
         if (d->objectName() != QLatin1String("DialogAutoSaveCANSetting"))
             return int(QDialog::Rejected);
+        // The dialog names the channel it records.
+        targetText = d->findChild<QLabel *>(QStringLiteral("labelTarget"))->text();
         d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".asc"));
         d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
         d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(100);
@@ -541,6 +583,7 @@ void TestCanAutoSave::viewSwitch()
     });
     act->trigger();
     QCOMPARE(dialogs, 1);
+    QVERIFY2(targetText.contains(view.controller()->currentEntry()), qPrintable(targetText));
     QVERIFY(act->isChecked());
     QCOMPARE(act->text(), QStringLiteral("停止保存"));
     for (int i = 0; i < 5; ++i)

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <cstring>
@@ -358,6 +359,12 @@ void TestCANDBCView::contextMenu()
     v.form.show();
     v.feed({frame(0x100, QByteArray::fromHex("1027"))});
     v.tree->expandAll();
+    // However narrow the view, no column title is cut.
+    v.form.resize(1, 400); // as narrow as its layout lets it be
+    QTest::qWait(50);
+    for (int c = 0; c < v.tree->header()->count(); ++c)
+        QVERIFY2(v.tree->columnWidth(c) >= v.tree->header()->sectionSizeHint(c), qPrintable(QString::number(c)));
+    v.form.resize(1200, 600);
     QStringList offered;
     QString pick;
     CANDBCViewForm::setMenuHook([&](QMenu *menu) -> QAction * {

@@ -165,6 +165,7 @@ private slots:
     void settingsDialog();
 
     void dialogRowsAndList();
+    void addFilesStaysUsable();
     void dialogSeekAndClose();
     void dialogPlaysBlfOntoBus();
 
@@ -653,6 +654,47 @@ void TestCanPlayback::dialogRowsAndList()
     dialog->close();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
     QVERIFY(!QFile::exists(cacheA));
+}
+
+void TestCanPlayback::addFilesStaysUsable()
+{
+    // The form's button texts are translated in the form's own context (the
+    // English catalogue calls the list button "Play List"): the dialog's
+    // state never depends on them. "Add Files" stays usable after each added
+    // file and while a row is paused, and is grey only while a list plays.
+    ScriptedPrompter prompter;
+    QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});
+    dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
+    auto *add = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"));
+    auto *list = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
+    list->setText(QStringLiteral("Play List"));
+    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    dialog->convertFiles({writeAsc(path(QStringLiteral("first.asc")), 2000, 0x100)});
+    QVERIFY(added.wait(20000));
+    QVERIFY(add->isEnabled());
+    dialog->convertFiles({writeAsc(path(QStringLiteral("second.asc")), 20, 0x200)});
+    QVERIFY(added.wait(20000));
+    QCOMPARE(dialog->rowCount(), 2);
+    QVERIFY(add->isEnabled());
+
+    // A row played and paused: files can still be added.
+    dialog->rowButton(0)->click();
+    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
+    dialog->rowButton(0)->click();
+    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("发送"));
+    QVERIFY(add->isEnabled());
+    dialog->convertFiles({writeAsc(path(QStringLiteral("third.asc")), 20, 0x300)});
+    QVERIFY(added.wait(20000));
+    QCOMPARE(dialog->rowCount(), 3);
+    QVERIFY(add->isEnabled());
+
+    // The list plays: grey; it ends: usable again.
+    list->click();
+    QVERIFY(!add->isEnabled());
+    list->click();
+    QVERIFY(add->isEnabled());
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
 }
 
 void TestCanPlayback::dialogSeekAndClose()

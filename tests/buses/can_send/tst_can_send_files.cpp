@@ -15,8 +15,12 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -183,19 +187,45 @@ void TestCanSendFiles::listFileMagicAndQuoting()
 
 void TestCanSendFiles::listFileWriteFailureKeepsOldFile()
 {
+    // A folder that cannot exist (below a regular file) and a write that
+    // fails half-way (a file-size limit, which binds root as well): false,
+    // a reason, and the old file as it was.
     QString missing;
     QVERIFY(!CanListFile::write(dir.filePath("no/such/folder.canlist"), {}, {}, true, &missing));
     QVERIFY(!missing.isEmpty());
+    const QString regular = dir.filePath("regular");
+    QVERIFY(CanListFile::write(regular, {}, {}, true));
+    QString below;
+    QVERIFY(!CanListFile::write(regular + "/x.canlist", {}, {}, true, &below));
+    QVERIFY(!below.isEmpty());
+
     const QString path = dir.filePath("keep.canlist");
     QVERIFY(CanListFile::write(path, {}, {row("1", "1", "00")}, true));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QList<QStringList> many;
+    for (int i = 0; i < 200; ++i)
+        many << row(QString::number(i), "1", "00 11 22 33 44 55 66 77");
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 512;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = CanListFile::write(path, {}, {}, true, &error);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written)
-        QSKIP("the folder stays writable for this user (root)");
+    const bool written = CanListFile::write(path, {}, many, true, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY(!written);
     QVERIFY(!error.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
     QCOMPARE(CanListFile::read(path).rows.size(), 1);
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList({"keep.canlist*"}, QDir::Files), QStringList{"keep.canlist"});
 }
 
 // --------------------------------------------------------------- raw files

@@ -194,7 +194,7 @@ void TestCANShowWave::numberingAndClosing()
     QCOMPARE(view.registry()->records().size(), 6);
     menu.choice.clear();
     menuOn(view, tree, open);
-    QCOMPARE(menu.seen.mid(0, 3), QStringList({"添加曲线到/信号曲线0", "添加曲线到/信号曲线2", "曲线显示"}));
+    QCOMPARE(menu.seen.mid(0, 3), QStringList({"添加曲线到/信号曲线1", "添加曲线到/信号曲线3", "曲线显示"}));
     menu.choice = QStringLiteral("曲线显示");
     menuOn(view, tree, open);
     QCOMPARE(view.waveWindows().last()->getFormIndex(), 3);
@@ -225,7 +225,7 @@ void TestCANShowWave::menusAndRelay()
     QCOMPARE(view.registry()->records().first().Signals, QStringList({"Engine|Speed", "Engine|Gear"}));
 
     // Adding a signal to it through the submenu.
-    menu.choice = QStringLiteral("添加曲线到/信号曲线0");
+    menu.choice = QStringLiteral("添加曲线到/信号曲线1");
     menuOn(view, tree, itemIndex(tree, "Door", "Open"));
     QCOMPARE(w->curveCount(), 3);
     QCOMPARE(view.registry()->records().first().Signals.size(), 3);
@@ -412,7 +412,7 @@ void TestCANShowWave::layoutRoundTrip()
         QTreeView *tree = view.databaseTree();
         menu.choice = QStringLiteral("曲线显示");
         menuOn(view, tree, itemIndex(tree, "Engine", "Speed"));
-        menu.choice = QStringLiteral("添加曲线到/信号曲线0");
+        menu.choice = QStringLiteral("添加曲线到/信号曲线1");
         menuOn(view, tree, itemIndex(tree, "Door", "Open"));
         menu.choice = QStringLiteral("数值显示");
         menuOn(view, tree, itemIndex(tree, "Engine", "Gear"));

@@ -178,7 +178,7 @@ void TestCanTraceInterop::ownFilesReadByPythonCan_data()
 void TestCanTraceInterop::ownFilesReadByPythonCan()
 {
     if (!m_available)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     QFETCH(bool, canFD);
     QFETCH(QString, name);
     QFETCH(QString, command);
@@ -227,7 +227,7 @@ void TestCanTraceInterop::pythonCanFilesReadHere_data()
 void TestCanTraceInterop::pythonCanFilesReadHere()
 {
     if (!m_available)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     QFETCH(QString, name);
     QFETCH(QString, command);
     const QString path = m_dir.filePath(name);

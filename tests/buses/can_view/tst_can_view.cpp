@@ -223,6 +223,9 @@ private slots:
         CANViewForm view({device(false, 2)}, 2, nullptr);
         auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QCOMPARE(box->count(), 3);
+        // The box is as wide as its longest entry: none is cut.
+        QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+        QVERIFY(box->sizeHint().width() > box->fontMetrics().horizontalAdvance(box->itemText(0)));
         feed(view, batch<CAN_MSG>(4), 0);
         box->setCurrentIndex(2); // all channels
         feed(view, batch<CAN_MSG>(3), 0);
@@ -230,6 +233,38 @@ private slots:
         QCOMPARE(view.model()->getMsgNum(), 6ull);
         box->setCurrentIndex(0);
         QCOMPARE(view.model()->getMsgNum(), 4ull);
+    }
+
+    void stoppedChannelKeepsItsRecords()
+    {
+        // Two channels run, the view shows CAN1; CAN1 stops: the view stays
+        // on it with its frames (light grey) and saves them, until the user
+        // picks another entry, which takes the stopped one off the list.
+        CANViewForm view({device(false, 2)}, 12, nullptr);
+        auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QCOMPARE(box->currentText(), entry(0));
+        feed(view, batch<CAN_MSG>(10), 0);
+        DEV_STATE onlySecond = device(false, 2);
+        onlySecond.CANChStarted[0] = 0;
+        view.on_DevStateChanged({onlySecond});
+        QCOMPARE(box->currentText(), entry(0));
+        QCOMPARE(view.controller()->currentEntry(), entry(0));
+        QCOMPARE(view.model()->getMsgNum(), 10ull);
+        QVERIFY(box->findText(entry(1)) >= 0);
+        feed(view, batch<CAN_MSG>(5), 1); // the running channel is not shown
+        QCOMPARE(view.model()->getMsgNum(), 10ull);
+        view.on_DevStateChanged({onlySecond}); // another update changes nothing
+        QCOMPARE(box->currentText(), entry(0));
+        QCOMPARE(view.model()->getMsgNum(), 10ull);
+
+        // Started again: the same entry, its frames kept.
+        view.on_DevStateChanged({device(false, 2)});
+        QCOMPARE(box->currentText(), entry(0));
+        QCOMPARE(view.model()->getMsgNum(), 10ull);
+        view.on_DevStateChanged({onlySecond});
+        box->setCurrentIndex(box->findText(entry(1)));
+        QCOMPARE(view.controller()->currentEntry(), entry(1));
+        QCOMPARE(box->findText(entry(0)), -1);
     }
 
     void rowWindowFollowsAndPauseFreezes()
@@ -320,6 +355,11 @@ private slots:
         view.controller()->filterAction()->trigger();
         QVERIFY(!view.controller()->filterAction()->isChecked());
         QVERIFY(!view.controller()->isFilterOn());
+        // The mark beside the counters says when the counts are filtered.
+        QLabel *mark = view.findChild<QLabel *>(QStringLiteral("labelFilterOn"));
+        QVERIFY(mark);
+        QVERIFY(mark->isHidden());
+        QCOMPARE(mark->parentWidget(), view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->parentWidget());
 
         CANViewForm::setDialogHook([](QDialog *d) {
             auto *dialog = qobject_cast<DialogCANMsgSoftFilter *>(d);
@@ -330,6 +370,7 @@ private slots:
         view.controller()->filterAction()->trigger();
         QVERIFY(view.controller()->isFilterOn());
         QCOMPARE(view.model()->fileName(), filtered);
+        QVERIFY(!mark->isHidden());
         QTRY_VERIFY(view.controller()->isFilterDone());
         QCOMPARE(view.model()->getMsgNum(), 8ull); // the 0x200 frames, no error frames
         QCOMPARE(view.controller()->msgNum(filtered).RevMsgNum + view.controller()->msgNum(filtered).SendMsgNum, 8);
@@ -348,6 +389,7 @@ private slots:
         view.controller()->filterAction()->trigger();
         QVERIFY(!view.controller()->isFilterOn());
         QCOMPARE(view.model()->fileName(), all);
+        QVERIFY(mark->isHidden());
         QCOMPARE(view.model()->getMsgNum(), 30ull);
     }
 

@@ -17,6 +17,9 @@
 #include "usermodel.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +168,7 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     dialogs.acceptNext({path(name)});
     target.ActOpenData_triggered();
     WAIT_TRACE_IDLE(target);
-    QCOMPARE(dialogs.requests().last().caption, QStringLiteral("打开列表文件"));
+    QCOMPARE(dialogs.requests().last().caption, QStringLiteral("打开记录文件"));
     // The question, then the summary of what was read.
     QCOMPARE(prompter.texts().size(), 2);
     QCOMPARE(prompter.texts().first(), QStringLiteral("打开文件会清空当前视图所有数据，是否继续？"));
@@ -233,16 +236,25 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     QCOMPARE(dialogs.requests().size(), 1);
     QVERIFY(!QFile::exists(path("none.csv")));
 
-    // Paused: exactly the frames the paused display counts.
-    CANViewForm view({device(true)}, 2);
-    view.on_gotNewData(kHandle, 0, traffic(5));
-    view.controller()->pauseAction()->trigger();
-    view.on_gotNewData(kHandle, 0, traffic(7));
-    QCOMPARE(view.model()->getMsgNum(), qulonglong(12));
+    // Paused: exactly the frames the paused display counts; the main
+    // window's status bar confirms the save.
+    QMainWindow main;
+    auto *dock = new QDockWidget(QStringLiteral("CAN1"), &main);
+    auto *view = new CANViewForm({device(true)}, 2);
+    dock->setWidget(view);
+    main.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    QVERIFY(main.statusBar()->currentMessage().isEmpty());
+    view->on_gotNewData(kHandle, 0, traffic(5));
+    view->controller()->pauseAction()->trigger();
+    view->on_gotNewData(kHandle, 0, traffic(7));
+    QCOMPARE(view->model()->getMsgNum(), qulonglong(12));
     dialogs.acceptNext({path("paused.cdat")}, filterFor("paused.cdat"));
-    view.ActSaveData_triggered();
-    WAIT_TRACE_IDLE(view);
+    view->ActSaveData_triggered();
+    WAIT_TRACE_IDLE(*view);
     QCOMPARE(QFileInfo(path("paused.cdat")).size(), qint64(256 + 5 * 76));
+    QVERIFY2(main.statusBar()->currentMessage().contains(QStringLiteral("paused.cdat")),
+             qPrintable(main.statusBar()->currentMessage()));
+    QVERIFY(main.statusBar()->currentMessage().contains(QStringLiteral(" 5 ")));
 
     // An ASC export of error frames only: its head, one line each, its end.
     CANViewForm errors({device(true)}, 3);
@@ -260,9 +272,11 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     // A file that cannot be written is reported.
     prompter.clear();
     dialogs.acceptNext({path("no/such/dir/x.blf")}, filterFor("no/such/dir/x.blf"));
-    view.ActSaveData_triggered();
-    WAIT_TRACE_IDLE(view);
+    main.statusBar()->clearMessage();
+    view->ActSaveData_triggered();
+    WAIT_TRACE_IDLE(*view);
     QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(main.statusBar()->currentMessage().isEmpty()); // nothing is confirmed
     QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));
 }
 
@@ -340,7 +354,7 @@ void TestCanViewTrace::pythonCanTraceOpens()
                                                   "w.stop()\n"),
              path("py.asc")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     CANViewForm view({device(true)}, 1);
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,6 +193,8 @@ void TestLinAutoSave::settingsDialog()
     auto *interval = d.findChild<QSpinBox *>(QStringLiteral("spinBoxAutoSaveTime"));
     QCOMPARE(interval->minimum(), 10);
     QCOMPARE(interval->maximum(), 100000);
+    // The LIN dialog names its interval as a timed-save period.
+    QCOMPARE(d.findChild<QLabel *>(QStringLiteral("label_7"))->text(), QStringLiteral("定时保存时间："));
     mode->setCurrentIndex(0);
     interval->setValue(30);
     types->setCurrentIndex(0);

@@ -217,7 +217,7 @@ void TestLINShowWave::curveWindow()
     const Frame g = linFrame("Other", 0x21, {linSignal("A", 8, 0)});
     FormWaveShowAll w(device(), 1, QList<Frame>{f}, 2, nullptr);
     QCOMPARE(w.busWord(), QStringLiteral("LIN"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("2信号曲线"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("3信号曲线"));
     w.addLDFSignal(g, g.Signals.first());
     QCOMPARE(w.curveCount(), 3);
     QCOMPARE(w.checkList()->signalText(0, 2), QStringLiteral("%"));
@@ -374,7 +374,7 @@ void TestLINShowWave::channelsAndNumbering()
     view.waveWindows().at(1)->parentWidget()->close();
     menu.choice.clear();
     menuOn(view, tree, rain);
-    QCOMPARE(menu.seen.mid(0, 3), QStringList({"添加曲线到/0信号曲线", "添加曲线到/2信号曲线", "曲线显示"}));
+    QCOMPARE(menu.seen.mid(0, 3), QStringList({"添加曲线到/1信号曲线", "添加曲线到/3信号曲线", "曲线显示"}));
     menu.choice = QStringLiteral("曲线显示所有信号");
     menuOn(view, tree, itemIndex(tree, "Wiper_Status"));
     QCOMPARE(view.waveWindows().last()->getFormIndex(), 3);
@@ -383,7 +383,7 @@ void TestLINShowWave::channelsAndNumbering()
     QCOMPARE(view.getShowWindows().size(), 3);
 
     // Adding a signal a window shows already changes nothing.
-    menu.choice = QStringLiteral("添加曲线到/0信号曲线");
+    menu.choice = QStringLiteral("添加曲线到/1信号曲线");
     menuOn(view, tree, rain);
     QCOMPARE(view.waveWindows().first()->curveCount(), 1);
     for (const SHOW_WINDOW_INFO &r : view.registry()->records()) {

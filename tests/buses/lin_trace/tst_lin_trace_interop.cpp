@@ -95,7 +95,7 @@ QJsonObject TestLinTraceInterop::run(const QString &kind, const QString &file)
 void TestLinTraceInterop::blfReadByPythonCan()
 {
     if (!m_available)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     const QString path = m_dir.filePath(QStringLiteral("lin.blf"));
     const QList<LIN_EX_MSG> frames = traffic(5000); // several containers
     QVERIFY(writeTrace(TraceFormat::Blf, path, frames));
@@ -109,7 +109,7 @@ void TestLinTraceInterop::blfReadByPythonCan()
 void TestLinTraceInterop::mixedBlfKeepsCanFrames()
 {
     if (!m_available)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     const QString path = m_dir.filePath(QStringLiteral("mixed.blf"));
     BLHANDLE h = BLCreateFile(QFile::encodeName(path).constData(), BL_GENERIC_WRITE);
     QVERIFY(h != BL_INVALID_HANDLE);
@@ -135,7 +135,7 @@ void TestLinTraceInterop::mixedBlfKeepsCanFrames()
 void TestLinTraceInterop::ascReadByPythonCan()
 {
     if (!m_available)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     const QString path = m_dir.filePath(QStringLiteral("lin.asc"));
     QVERIFY(writeTrace(TraceFormat::Asc, path, traffic(50)));
     const QJsonObject r = run(QStringLiteral("asc"), path);

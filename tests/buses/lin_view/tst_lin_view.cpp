@@ -238,11 +238,13 @@ private slots:
         feed(*view, batch(10));
         QCOMPARE(view->model()->getMsgNum(), 10);
 
-        // The channel stops: its text leaves the selector, its files stay;
-        // it comes back with the same text and its earlier frames.
+        // The shown channel stops: it stays listed and shown with its frames,
+        // its files stay; it comes back with the same text and its frames.
         view->on_DevStateChanged(QList<DEV_STATE>{device(0x2)});
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
-        QCOMPARE(box->count(), 1);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentText(), entry(0));
+        QCOMPARE(view->model()->getMsgNum(), 10);
         QVERIFY(QFile::exists(stale));
         view->on_DevStateChanged(QList<DEV_STATE>{device(0x3)});
         box->setCurrentIndex(0);

@@ -1,8 +1,10 @@
 // Opening and saving traces in the LIN trace view: each format saved from a
 // view and opened again into another, and bad files that leave the view as
 // it was with a message naming the file.
+#include "appsettings.h"
 #include "busviewtracefiles.h"
 #include "busviewcontroller.h"
+#include "linformatter.h"
 #include "linframes.h"
 #include "linrecord.h"
 #include "linusermodel.h"
@@ -13,6 +15,7 @@
 #include "tracetestkit.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -69,6 +72,7 @@ private slots:
     void saveAndOpenEachFormat();
     void badFilesKeepTheView_data();
     void badFilesKeepTheView();
+    void displayListKeepsItsTimesOfDay();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -157,6 +161,54 @@ void TestLinViewTrace::badFilesKeepTheView()
     QCOMPARE(bytesOf(view.model()), before);
     QVERIFY(!prompter.texts().isEmpty());
     QVERIFY2(prompter.texts().last().contains(file), qPrintable(prompter.texts().last()));
+}
+
+void TestLinViewTrace::displayListKeepsItsTimesOfDay()
+{
+    // A V2.0 display list saved with absolute times ("hh:mm.ss.zzz") and
+    // opened again shows the same absolute times: the frames follow the
+    // list's start time, not the channel's start plus the time of day.
+    initConfigDir();
+    {
+        auto settings = openSettings();
+        settings->setValue(QStringLiteral("LINSetting/DisplaySetting/TimeFormat"), 2);
+        settings->sync();
+    }
+    const QList<LIN_EX_MSG> frames = traffic();
+    LINViewForm source({device()}, 1);
+    source.on_gotNewData(kHandle, 0, frames);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path("abs.txt")}, filterFor("abs.txt"));
+    source.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(source);
+
+    // A channel started at another time of day (earlier, then later than
+    // the list): the shown times are the list's all the same.
+    for (const qint64 shift : {-3 * 3600000LL, 5 * 3600000LL}) {
+        DEV_STATE other = device();
+        for (int ch = 0; ch < 8; ++ch)
+            other.LINStartTime[ch] += shift;
+        LINViewForm target({other}, 2);
+        dialogs.acceptNext({path("abs.txt")});
+        target.ActOpenData_triggered();
+        WAIT_TRACE_IDLE(target);
+        QCOMPARE(target.model()->getMsgNum(), qint64(frames.size()));
+        const auto shown = target.model()->formatterSnapshot();
+        const auto saved = source.model()->formatterSnapshot();
+        const QByteArray got = bytesOf(target.model());
+        const QByteArray want = bytesOf(source.model());
+        for (int i = 0; i < frames.size(); ++i) {
+            const char *a = want.constData() + i * 20;
+            const char *b = got.constData() + i * 20;
+            const QTime wantTime = QDateTime::fromMSecsSinceEpoch(saved->traceAbsoluteMs(a)).time();
+            const QTime gotTime = QDateTime::fromMSecsSinceEpoch(shown->traceAbsoluteMs(b)).time();
+            QCOMPARE(gotTime, wantTime);
+            // Never before the channel's start.
+            QVERIFY(shown->traceAbsoluteMs(b) >= other.LINStartTime[0]);
+        }
+    }
+    openSettings()->remove(QStringLiteral("LINSetting/DisplaySetting/TimeFormat"));
 }
 
 FERRO_TEST_MAIN(TestLinViewTrace)

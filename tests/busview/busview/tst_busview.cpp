@@ -3,6 +3,7 @@
 #include "recordfileset.h"
 #include "scrollbarmapper.h"
 #include "testenv.h"
+#include "tracerowdelegate.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,8 @@ private slots:
     void mapperSignals();
     void rowWindow_data();
     void rowWindow();
+    void cutCellsEndInEllipsis_data();
+    void cutCellsEndInEllipsis();
 };
 
 void TestBusView::appendReadAndCache()
@@ -516,6 +519,28 @@ void TestBusView::rowWindow()
     const RowWindow w = computeRowWindow(total, visibleRowCount(viewport, 18), value);
     QCOMPARE(w.rowCount, rows);
     QCOMPARE(w.offset, offset);
+}
+
+void TestBusView::cutCellsEndInEllipsis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<QString>("shown");
+    const QString data = QStringLiteral("00 11 22 33 44 55 66 77 88 99");
+    QTest::newRow("fits") << data << 29 << data;
+    QTest::newRow("wider") << data << 40 << data;
+    QTest::newRow("cut") << data << 10 << (QStringLiteral("00 11 22 ") + QChar(0x2026));
+    QTest::newRow("two") << data << 2 << (QStringLiteral("0") + QChar(0x2026));
+    QTest::newRow("one") << data << 1 << QStringLiteral("0");
+    QTest::newRow("none") << data << 0 << QString();
+}
+
+void TestBusView::cutCellsEndInEllipsis()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fit);
+    QFETCH(QString, shown);
+    QCOMPARE(TraceRowDelegate::fittedText(text, fit), shown);
 }
 
 FERRO_TEST_MAIN(TestBusView)

@@ -212,7 +212,7 @@ void TestCANDialogs::presetRowsAgainstPythonCan()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import can")}) != 0)
-        QSKIP("python3-can is not installed");
+        FERRO_ORACLE_MISSING("python3-can is not installed");
     QByteArray input;
     QList<QPair<uint32_t, float>> expected;
     for (const NamedTable &t : allTables()) {

@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -271,6 +272,14 @@ void TestDeviceDock::rescanAndVanishingDevices()
     QVERIFY(waitForAnnouncements(spy, 2));
     QCOMPARE(deviceRows(tree), (QStringList{"KQV0503-[53000101]", "KQV0401-[41000201]"}));
     QCOMPARE(rowTexts(tree->topLevelItem(1)), (QStringList{"CAN[1]", "CAN[2]", "LIN/SENT/PWM/SIF/KWP[1]"}));
+    // The dock asks for the width its longest name needs beside the button
+    // columns, so that no name is cut.
+    const QFontMetrics fm(tree->font());
+    const int wanted = dock.contentWidth(330);
+    QVERIFY(wanted >= 330);
+    QVERIFY(wanted - tree->columnWidth(1) - tree->columnWidth(2)
+            > fm.horizontalAdvance(QStringLiteral("LIN/SENT/PWM/SIF/KWP[1]")) + 2 * tree->indentation());
+    QCOMPARE(dock.contentWidth(2000), 2000);
 
     // A is unplugged: the next scan cannot re-open it and drops it.
     podsim::unplug(kUsbA);

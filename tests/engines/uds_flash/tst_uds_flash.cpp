@@ -490,7 +490,7 @@ void TestUdsFlash::downloadProgramsTheImage()
             p.start(QStringLiteral("srec_cat"), {path, QStringLiteral("-intel"), QStringLiteral("-o"),
                                                  m_dir.filePath(QStringLiteral("app.s19")), QStringLiteral("-motorola")});
             if (!p.waitForFinished() || p.exitCode() != 0)
-                QSKIP("srec_cat is not installed");
+                FERRO_ORACLE_MISSING("srec_cat is not installed");
             path = m_dir.filePath(QStringLiteral("app.s19"));
         }
     }

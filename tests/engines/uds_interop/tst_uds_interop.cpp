@@ -87,7 +87,7 @@ void TestUdsInterop::initTestCase()
     QProcess check;
     check.start(QLatin1String(kPython), {QStringLiteral(FERRO_ISOTP_ORACLE), QStringLiteral("check")});
     if (!check.waitForFinished(30000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
-        QSKIP("python3-scapy (scapy.contrib.isotp, scapy.contrib.automotive.uds) is not installed");
+        FERRO_ORACLE_MISSING("python3-scapy (scapy.contrib.isotp, scapy.contrib.automotive.uds) is not installed");
 }
 
 void TestUdsInterop::init()

@@ -7,7 +7,8 @@ canmatrix's, and random payloads of every message are decoded by both: raw
 and physical values must be equal. The places where the two deliberately
 differ are listed once, in DIVERGENCES, and applied by the checks below.
 
-Exit code 77 (skipped) when canmatrix is not installed.
+Exit code 77 (skipped) when canmatrix is not installed, or 1 (failed) when
+FERRO_REQUIRE_ORACLES is set (CI): the oracle may not be missing there.
 """
 
 import json
@@ -21,7 +22,10 @@ import tempfile
 try:
     import canmatrix.formats
 except ImportError:
-    print("python3-canmatrix is not installed: skipped")
+    if os.environ.get("FERRO_REQUIRE_ORACLES", "0") not in ("", "0"):
+        print("oracle missing: python3-canmatrix is not installed (FERRO_REQUIRE_ORACLES is set)")
+        sys.exit(1)
+    print("oracle missing: python3-canmatrix is not installed: skipped")
     sys.exit(77)
 
 # The documented divergences, in one place.

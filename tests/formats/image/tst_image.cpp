@@ -287,7 +287,7 @@ void TestImage::againstSrecordAndIntelhex()
 {
     const QString srecCat = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
     if (srecCat.isEmpty())
-        QSKIP("srec_cat (Debian srecord) is not installed");
+        FERRO_ORACLE_MISSING("srec_cat (Debian srecord) is not installed");
     QTemporaryDir dir;
 
     // Known blocks: gaps, a block across a 64 KiB boundary (extended
@@ -350,7 +350,7 @@ void TestImage::againstSrecordAndIntelhex()
     const QString python = QStringLiteral("/usr/bin/python3");
     QByteArray probe;
     if (!runTool(python, {QStringLiteral("-c"), QStringLiteral("import intelhex")}, &probe))
-        QSKIP("python3-intelhex is not installed");
+        FERRO_ORACLE_MISSING("python3-intelhex is not installed");
     const QString script = QStringLiteral(
         "import sys, json, intelhex\n"
         "ih = intelhex.IntelHex(sys.argv[1])\n"

@@ -33,7 +33,7 @@ void TestPodlinkBoot::filesOfTheIndependentMaker()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
-        QSKIP("no /usr/bin/python3");
+        FERRO_ORACLE_MISSING("no /usr/bin/python3");
     const QString tool = QStringLiteral(FERRO_SOURCE_DIR "/tools/make-firmware.py");
     const QString adapter = m_dir.path() + QStringLiteral("/a.bin");
     const QString sent = m_dir.path() + QStringLiteral("/s.bin");
@@ -67,7 +67,7 @@ void TestPodlinkBoot::nodeImagesOfTheMaker()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
-        QSKIP("no /usr/bin/python3");
+        FERRO_ORACLE_MISSING("no /usr/bin/python3");
     const QString tool = QStringLiteral(FERRO_SOURCE_DIR "/tools/make-firmware.py");
     QByteArray reference;
     for (const char *format : {"bin", "hex", "s19"}) {

@@ -804,7 +804,7 @@ void TestBootloader::cbcAcrossPiecesAgreesWithOpenssl()
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (openssl.isEmpty())
-        QSKIP("openssl not installed");
+        FERRO_ORACLE_MISSING("openssl not installed");
     QByteArray plain(1030, Qt::Uninitialized);
     for (int i = 0; i < plain.size(); ++i)
         plain[i] = char((i * 7 + 3) & 0xFF);

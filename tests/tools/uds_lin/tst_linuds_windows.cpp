@@ -22,6 +22,9 @@
 #include "udssteps.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +60,7 @@ private slots:
     void cleanupTestCase();
 
     void addressingDefaultsAndChannels();
+    void dialogForm();
     void settingsDialog();
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
@@ -113,6 +117,51 @@ void TestLinUdsWindows::addressingDefaultsAndChannels()
     QCOMPARE(LINUDSSettings::pduTextToBytes(QString()), QByteArray(1, '\0'));
     QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral("0x3E 100 xy")), QByteArray::fromHex("3E0000"));
     QCOMPARE(LINUDSSettings::bytesToPduText(QByteArray()), QString());
+}
+
+void TestLinUdsWindows::dialogForm()
+{
+    // The window's form: its size, the framed top bar in its order (device
+    // and channel, the three hexadecimal boxes, "更多设置", "服务编辑"),
+    // then the tab widget with the console as "UDS服务".
+    DialogLINUDS dialog({device()});
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("LIN UDS诊断"));
+    QCOMPARE(dialog.size(), QSize(1164, 740));
+    auto *frame = child<QFrame>(&dialog, "frame_4");
+    QCOMPARE(frame->frameShape(), QFrame::Box);
+    QCOMPARE(frame->frameShadow(), QFrame::Raised);
+    QStringList order;
+    for (QWidget *w : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->objectName().startsWith(QLatin1String("qt_")))
+            order << w->objectName();
+    }
+    QCOMPARE(order, (QStringList{"label_2", "comboBoxDevAndChannel", "label_3", "spinBoxReqID", "label_4",
+                                 "spinBoxResID", "label_5", "spinBoxNAD", "pushButtonSettingMore",
+                                 "pushButtonServiceEdit"}));
+    QCOMPARE(child<QLabel>(&dialog, "label_2")->text(), QStringLiteral("设备通道："));
+    // No label is cut, in any language: each is at least as wide as its text.
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && !label->wordWrap() && !label->text().contains(QLatin1Char('\n')))
+            QVERIFY2(label->minimumWidth() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+    }
+    QVERIFY(child<QLabel>(&dialog, "label_2")->minimumWidth() >= 60);
+    QVERIFY(child<QComboBox>(&dialog, "comboBoxDevAndChannel")->minimumWidth() >= 200);
+    QCOMPARE(child<QLabel>(&dialog, "label_3")->text(), QStringLiteral("请求ID(Hex)："));
+    QCOMPARE(child<QLabel>(&dialog, "label_4")->text(), QStringLiteral("响应ID(Hex)："));
+    QCOMPARE(child<QLabel>(&dialog, "label_5")->text(), QStringLiteral("节点地址(Hex)："));
+    for (const char *name : {"spinBoxReqID", "spinBoxResID", "spinBoxNAD"}) {
+        auto *box = child<QSpinBox>(&dialog, name);
+        QCOMPARE(box->displayIntegerBase(), 16);
+        QCOMPARE(box->maximum(), 255);
+        QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    }
+    QCOMPARE(child<QPushButton>(&dialog, "pushButtonSettingMore")->text(), QStringLiteral("更多设置"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButtonServiceEdit")->text(), QStringLiteral("服务编辑"));
+    auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("UDS服务"));
+    QCOMPARE(tabs->widget(0), static_cast<QWidget *>(dialog.console()));
 }
 
 void TestLinUdsWindows::settingsDialog()

@@ -1,6 +1,7 @@
 // Flat sub-window style, file dialog, clickable labels and the prompter seam.
 
 #include "clickedlabel.h"
+#include "appsettings.h"
 #include "filedialogex.h"
 #include "flatsubwindowstyle.h"
 #include "prompter.h"
@@ -10,6 +11,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -99,6 +101,7 @@ private slots:
     void saveExtension_data();
     void saveExtension();
     void dialogWindowFlags();
+    void startFolder();
     void operationsThroughHook();
     void cancelGivesEmpty();
 
@@ -326,6 +329,39 @@ void TestCoreWidgets::dialogWindowFlags()
     QVERIFY(!(flags & (Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint)));
     QVERIFY(dialog.isModal());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("保存"));
+}
+
+void TestCoreWidgets::startFolder()
+{
+    // A caller that names no folder (nothing, ".", the program's folder)
+    // starts in the home folder, then in the folder last chosen; a bare
+    // save name goes into that folder; a folder of the caller's own stays.
+    initConfigDir();
+    ScriptedFileDialog dialogs;
+    const QString home = QDir::homePath();
+    const QString app = QCoreApplication::applicationDirPath();
+    QCOMPARE(FileDialogEx::startDirectory(QString()), home);
+    QCOMPARE(FileDialogEx::startDirectory(app), home);
+    FileDialogEx(nullptr, "first", QString(), QString()).getOpenFileName();
+    QCOMPARE(dialogs.requests().last().startDirectory, home);
+    QCOMPARE(dialogs.requests().last().directory, QString());
+
+    const QString chosen = TestEnv::root() + QStringLiteral("/traces");
+    QVERIFY(QDir().mkpath(chosen));
+    dialogs.acceptNext({chosen + QStringLiteral("/a.asc")});
+    FileDialogEx(nullptr, "open", QStringLiteral("./"), QString()).getOpenFileName();
+    QCOMPARE(FileDialogEx::lastFolder(), chosen);
+    QCOMPARE(openSettings()->value(QStringLiteral("Ferrolyzer/LastFileDialogFolder")).toString(), chosen);
+    for (const QString &d : {QString(), QStringLiteral("."), QStringLiteral("./"), app})
+        QCOMPARE(FileDialogEx::startDirectory(d), chosen);
+    QCOMPARE(FileDialogEx::startDirectory(QStringLiteral("run.csv")), chosen + QStringLiteral("/run.csv"));
+    QCOMPARE(FileDialogEx::startDirectory(home + QStringLiteral("/x")), home + QStringLiteral("/x"));
+    FileDialogEx(nullptr, "save", QString(), QString()).getSaveFileName();
+    QCOMPARE(dialogs.requests().last().startDirectory, chosen);
+    // A folder chosen as such is remembered itself.
+    dialogs.acceptNext({home});
+    FileDialogEx(nullptr, "folder", QString(), QString()).getExistingDirectory();
+    QCOMPARE(FileDialogEx::lastFolder(), home);
 }
 
 void TestCoreWidgets::operationsThroughHook()

@@ -396,7 +396,7 @@ void TestWaveshowEngine::settingsKeysAndDefaults()
     const WaveShowSetting loaded = loadWaveSetting(QStringLiteral("CAN"), 0x53000101, 0);
     QVERIFY(loaded == defaults);
     QCOMPARE(loaded.ColorName, QStringLiteral("black"));
-    QCOMPARE(loaded.ShowTime, 1000);
+    QCOMPARE(loaded.ShowTime, 10);
     QCOMPARE(loaded.TimeFormat, 0);
     QVERIFY(loaded.ShowLegend);
     QVERIFY(!loaded.AllOnOne);
@@ -429,7 +429,7 @@ void TestWaveshowEngine::absurdSettingsAreReplaced()
     }
     QStringList problems;
     const WaveShowSetting s = loadWaveSetting(QStringLiteral("LIN"), 5, 2, &problems);
-    QCOMPARE(s.ShowTime, 1000);
+    QCOMPARE(s.ShowTime, 10);
     QCOMPARE(s.TimeFormat, 0);
     QCOMPARE(s.ColorName, QStringLiteral("black"));
     QCOMPARE(s.WaveWidth, 1);

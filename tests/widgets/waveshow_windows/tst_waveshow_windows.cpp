@@ -231,7 +231,7 @@ void TestWaveshowWindows::curveWindowMatchesAndKeys()
     const DBC_MESSAGE m1 = message("Engine", 0x100, {sig("Speed", 0, 16, "rpm"), sig("Temp", 16, 8, "C")});
     const DBC_MESSAGE m2 = message("Body", 0x200, {sig("Speed", 0, 8)});
     FormWaveShowAll w(device(), 0, QList<DBC_MESSAGE>{m1}, 0, 4, nullptr);
-    QCOMPARE(w.windowTitle(), QStringLiteral("4信号曲线"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("5信号曲线"));
     QCOMPARE(w.busWord(), QStringLiteral("CAN"));
     w.addDBCSignal(m2, m2.Signals.at(0));
     w.addDBCSignal(m2, m2.Signals.at(0)); // already shown
@@ -355,7 +355,11 @@ void TestWaveshowWindows::curveWindowSettings()
         FormWaveShowAll w(device(), 0, m, m.Signals.at(0), 0, 0, nullptr);
         QCOMPARE(w.plot()->backgroundColor(), QColor("black"));
         QVERIFY(w.plot()->laneMode());
-        QCOMPARE(w.plot()->windowSec(), 1000.0);
+        // A new window shows the last 10 s, its axis in seconds, and is
+        // named from 1 ("1信号曲线" for index 0).
+        QCOMPARE(w.plot()->windowSec(), 10.0);
+        QCOMPARE(w.plot()->xUnit(), QStringLiteral("时间(s)"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("1信号曲线"));
         answerDialog<DialogWaveShowSetting>([](DialogWaveShowSetting *d) {
             d->findChild<QSpinBox *>("spinBoxWaveShowTime")->setValue(20);
             d->findChild<QCheckBox *>("checkBoxAllInOne")->setChecked(true);
@@ -367,7 +371,7 @@ void TestWaveshowWindows::curveWindowSettings()
         QVERIFY(!w.plot()->laneMode());
         QCOMPARE(w.plot()->backgroundColor(), QColor("navy"));
         // Nothing is stored before the window goes.
-        QCOMPARE(loadWaveSetting(QStringLiteral("CAN"), kHandle, 0).ShowTime, 1000);
+        QCOMPARE(loadWaveSetting(QStringLiteral("CAN"), kHandle, 0).ShowTime, 10);
     }
     QCOMPARE(loadWaveSetting(QStringLiteral("CAN"), kHandle, 0).ShowTime, 20);
     QCOMPARE(loadWaveSetting(QStringLiteral("CAN"), kHandle, 0).ColorName, QStringLiteral("navy"));
@@ -380,7 +384,7 @@ void TestWaveshowWindows::curveWindowSettings()
     }
     ScriptedPrompter prompter;
     FormWaveShowAll w(device(), 1, m, m.Signals.at(0), 0, 0, nullptr);
-    QCOMPARE(w.waveSetting().ShowTime, 1000);
+    QCOMPARE(w.waveSetting().ShowTime, 10);
     QTRY_COMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.prompts().at(0).text.contains("forever"));
 }

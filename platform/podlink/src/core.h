@@ -356,6 +356,7 @@ struct ProtoChannel
 };
 
 struct BootData; // boot.h
+struct SentDevice; // sent.h
 
 struct ChannelLock
 {
@@ -393,6 +394,7 @@ struct Device
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
     std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
+    std::shared_ptr<SentDevice> sent; // SENT traffic of the channels (sent.h), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;

@@ -46,6 +46,10 @@ public:
 
     ThreadAutoSave *thread() const { return m_thread; }
     bool isSaving() const { return m_thread != nullptr; }
+    // With `on`, a file that cannot be created or written ends the recording
+    // at once, with a warning saying so (instead of keeping the frames and
+    // trying a new file every cycle).
+    void setStopOnFailure(bool on) { m_stopOnFailure = on; }
     // The view's entry or formatter changed.
     void entryChanged();
     // Ends a recording (if any) and waits for it; `report` shows a warning
@@ -64,6 +68,7 @@ private:
     QWidget *m_view;
     ThreadAutoSave *m_thread = nullptr;
     bool m_failureShown = false;
+    bool m_stopOnFailure = false;
 };
 
 #endif // BUSVIEWAUTOSAVE_H

@@ -35,6 +35,13 @@ public:
     // A writer of the format with the view's current formatter (an
     // immutable snapshot; the writer runs in a worker). Null: no such format.
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
+    // The writer of a file the user named; by default that of the format the
+    // name gives (traceFormatFromName). A bus whose formats the name alone
+    // does not tell chooses here.
+    virtual std::unique_ptr<TraceWriter> traceWriterFor(const QString &fileName, const DEV_STATE &device) const
+    {
+        return traceWriter(traceFormatFromName(fileName), device);
+    }
 };
 
 // The records a loader delivered (`count` records of Rec's size) as a list.

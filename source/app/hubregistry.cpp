@@ -24,6 +24,8 @@
 #include "dialoglinlistfilesend.h"
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
+#include "channelforms.h"
+#include "dialogsentsetting.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formlinshowwave.h"
@@ -32,12 +34,14 @@
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
+#include "formsentview.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
 #include "threadgetlindata.h"
+#include "threadgetsentdata.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -384,6 +388,9 @@ void registerBuiltInClasses()
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
     setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
     setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
+    setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
+    setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
 }
 
 } // namespace Hub

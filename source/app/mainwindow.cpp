@@ -677,6 +677,11 @@ void MainWindow::on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_
     emit gotNewData(DevHandle, LINIndex, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, SentIndex, MsgList);
+}
+
 // ----------------------------------------------- device list and reconnection
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)

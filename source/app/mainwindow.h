@@ -139,6 +139,7 @@ signals:
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
     void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
+    void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -150,6 +151,7 @@ public slots:
     void on_setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void on_setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

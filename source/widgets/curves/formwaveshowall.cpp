@@ -462,6 +462,14 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char sentIndex, QList<SENT_MS
     if (DevHandle != DevState.DevHandle || uint8_t(sentIndex) != SentIndex)
         return;
     beginBatch();
+    // Names and curves of a plain (not multiplexed) channel, once per batch.
+    const QString plainFrame = QStringLiteral("SENT%1").arg(SentIndex + 1);
+    const int plainCurve1 = qMax(0, widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH1")));
+    const int plainCurve2 = widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH2"));
+    QStringList plainNames{QStringLiteral("FAST CH1")};
+    if (plainCurve2 >= 0)
+        plainNames << QStringLiteral("FAST CH2");
+    const QStringList muxOneName{QStringLiteral("FAST CH1")};
     int curve1 = -1, curve2 = -1;
     for (const SENT_MSG &m : MsgList) {
         if (SentRecord::frameType(m) != SentRecord::FastFrame || SentRecord::crcError(m))
@@ -472,7 +480,7 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char sentIndex, QList<SENT_MS
         if (!v.hasCh1 && !v.hasCh2)
             continue;
         const bool pairs = format >= 18 && format <= 22;
-        QString frame = QStringLiteral("SENT%1").arg(SentIndex + 1);
+        QString frame = plainFrame;
         QStringList names;
         if (SentDecode::curvesMultiplexed(format)) {
             curve1 = sentMuxCurve(v.mux, 1, pairs);
@@ -482,14 +490,12 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char sentIndex, QList<SENT_MS
                 names << QStringLiteral("FC[%1][CH1]").arg(v.mux) << QStringLiteral("FC[%1][CH2]").arg(v.mux);
             } else {
                 curve2 = -1;
-                names << QStringLiteral("FAST CH1");
+                names = muxOneName;
             }
         } else {
-            curve1 = qMax(0, widgetMultiCheckBoxs->signalIndex(QStringLiteral("SENT%1/FAST CH1").arg(SentIndex + 1)));
-            curve2 = widgetMultiCheckBoxs->signalIndex(QStringLiteral("SENT%1/FAST CH2").arg(SentIndex + 1));
-            names << QStringLiteral("FAST CH1");
-            if (curve2 >= 0)
-                names << QStringLiteral("FAST CH2");
+            curve1 = plainCurve1;
+            curve2 = plainCurve2;
+            names = plainNames;
         }
         const double timeMs = double(SentRecord::timeUs(m)) / 1000.0;
         const double x = timeMs / 1000.0;

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -241,28 +243,45 @@ int cpuShare(int seconds)
     FormSentView view({sentDevice(0xF)}, 4, nullptr);
     view.resize(1400, 900);
     view.show();
+    // SENT-ALL of the device is the selector's last entry.
+    auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+    if (box)
+        box->setCurrentIndex(box->count() - 1);
+    std::printf("showing %s\n", box ? qPrintable(box->currentText()) : "?");
     view.controller()->updateAction()->trigger();
     view.waveAction()->trigger();
-    QList<SENT_MSG> batches[4];
-    int counter = 0;
-    QTimer feeder;
-    feeder.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&feeder, &QTimer::timeout, [&] {
+    // The receive thread builds the lists; made beforehand here, so that the
+    // figure is the view's (and the hub's delivery), not the list building.
+    const int passes = seconds * 20 + 2;
+    std::vector<QList<SENT_MSG>> batches(size_t(passes) * 4);
+    for (int p = 0; p < passes; ++p) {
         for (int ch = 0; ch < 4; ++ch) {
-            QList<SENT_MSG> &b = batches[ch];
-            b.clear();
+            QList<SENT_MSG> &b = batches[size_t(p * 4 + ch)];
+            b.reserve(framesPerPass);
             for (int i = 0; i < framesPerPass; ++i) {
-                SENT_MSG m = sentFrame(counter + i, ch);
-                if ((counter + i) % 97 == 0) { // now and then a serial message
+                const int n = p * framesPerPass + i;
+                SENT_MSG m = sentFrame(n, ch);
+                if (n % 97 == 0) { // now and then a serial message
                     m.MsgType = quint8(0x03 | (ch << 4));
-                    m.Data[0] = quint8((counter + i) % 7);
+                    m.Data[0] = quint8(n % 7);
                     m.CRC = 0;
                 }
                 b << m;
             }
-            view.on_gotNewData(kHandle, char(ch), b);
         }
-        counter += framesPerPass;
+    }
+    int pass = 0;
+    QTimer feeder;
+    feeder.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        if (pass >= passes)
+            return;
+        for (int ch = 0; ch < 4; ++ch) {
+            QList<SENT_MSG> &b = batches[size_t(pass * 4 + ch)];
+            view.on_gotNewData(kHandle, char(ch), b);
+            b = QList<SENT_MSG>(); // delivered lists end in the GUI thread too
+        }
+        ++pass;
     });
     runFor(1000); // settle
     feeder.start(50);

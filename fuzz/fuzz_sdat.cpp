@@ -1,5 +1,6 @@
 // SENT raw record files (".sdat") as the SENT view opens them: the header
 // check and the records, whatever the file holds.
+#include "sentmsg.h"
 #include "senttracefiles.h"
 
 #include <QCoreApplication>

@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -329,9 +333,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>自动保存无法写入文件，已停止自动保存：
+        <source>自动保存无法写入文件：
 %1
-%2</source>
+%2
+
+自动保存已停止。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -418,6 +424,15 @@
         <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
     </message>
+    <message>
+        <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>临时数据文件无法创建，标红的通道的数据不会被记录：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -478,6 +493,14 @@
 %1
 %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有可显示的报文，当前视图未改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
     </message>
 </context>
 <context>
@@ -714,15 +737,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先启动CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -799,6 +822,131 @@
     </message>
 </context>
 <context>
+    <name>ChipBurnLog</name>
+    <message>
+        <source>日期时间,设备号,通道号,烧写次数,烧写状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[日期时间][设备号][通道号][烧写次数]-烧写状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”无法打开：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件“%1”写入失败：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipChannelForm</name>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+</context>
+<context>
+    <name>ChipImage</name>
+    <message>
+        <source>没有选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（超过%1字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序过大（0x%1至0x%2超过%3字节）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoader</name>
+    <message>
+        <source>烧写已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始发送第%1个测试文件数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1个测试文件数据发送完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoaderStation</name>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadOut</name>
+    <message>
+        <source>文件“%1”无法写入：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件“%1”写入失败：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipStation</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -847,6 +995,21 @@
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>自动 Y 范围（左/右轴）</translation>
+    </message>
+</context>
+<context>
+    <name>DBCNotes</name>
+    <message>
+        <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 编码，按 %1 读取</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1125,17 +1288,6 @@
     </message>
 </context>
 <context>
-    <name>DialogAutoSaveSENTSetting</name>
-    <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DialogAutoSaveSetting</name>
     <message>
         <source>自动保存文件设置</source>
@@ -1199,6 +1351,17 @@
     </message>
     <message>
         <source>请选择文件路径...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSifSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1455,6 +1618,65 @@
     <message>
         <source>在线固件</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogBusDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>显示列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
     </message>
 </context>
 <context>
@@ -1735,6 +1957,10 @@
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2753,6 +2979,14 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -2865,6 +3099,65 @@
     </message>
 </context>
 <context>
+    <name>DialogChipLoader</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -2952,6 +3245,27 @@
     </message>
     <message>
         <source>数据文件解析完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3176,6 +3490,18 @@
     <message>
         <source>不再提示</source>
         <translation type="unfinished">不再提示</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3582,6 +3908,13 @@
     </message>
 </context>
 <context>
+    <name>DialogIndieFlashLoader</name>
+    <message>
+        <source>Indie固件升级</source>
+        <translation type="unfinished">Indie固件升级</translation>
+    </message>
+</context>
+<context>
     <name>DialogInit</name>
     <message>
         <source>设置</source>
@@ -3594,6 +3927,41 @@
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKWPSetting</name>
+    <message>
+        <source>诊断仪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>模式选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>发送字节间隔(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3755,6 +4123,10 @@
     </message>
     <message>
         <source>固件文件中没有数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4439,6 +4811,10 @@
         <source>UDS服务</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>UDS诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -4605,257 +4981,266 @@
         <source>[%1]升级刷写完毕</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>DialogSENTDisplaySetting</name>
     <message>
-        <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
-    </message>
-    <message>
-        <source>状态</source>
+        <source>流程文件保存失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据类型</source>
+        <source>升级刷写</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>校验</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>触发总时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>触发低时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation type="unfinished">方向</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>快速通道1 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速通道2 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
-    </message>
-    <message>
-        <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
-    </message>
-    <message>
-        <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
-    </message>
-    <message>
-        <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
-    </message>
-    <message>
-        <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
-    </message>
-    <message>
-        <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
-    </message>
-    <message>
-        <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
-    </message>
-    <message>
-        <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
-    </message>
-    <message>
-        <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
-    </message>
-    <message>
-        <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
-    </message>
-    <message>
-        <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
     </message>
 </context>
 <context>
-    <name>DialogSENTMsgSoftFilter</name>
+    <name>DialogPWM</name>
     <message>
-        <source>LIN数据过滤</source>
+        <source>PWM输出</source>
+        <translation type="unfinished">PWM输出</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>状态值：</source>
+        <source>频率：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
-    </message>
-    <message>
-        <source>快速通道帧</source>
+        <source>占空比：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>慢速通道帧</source>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>不对比</source>
+        <source>输出频率值：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>过滤类型：</source>
-        <translation type="unfinished">过滤类型：</translation>
-    </message>
-    <message>
-        <source>过滤满足条件的帧</source>
-        <translation type="unfinished">过滤满足条件的帧</translation>
-    </message>
-    <message>
-        <source>显示满足条件的帧</source>
-        <translation type="unfinished">显示满足条件的帧</translation>
-    </message>
-    <message>
-        <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
+        <source>占空比参数：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
+        <source>相位参数值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出脉冲数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出波形时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使能上拉电阻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比变化波形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比值变化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化周期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化间隔：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器没有接受新的PWM参数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器拒绝了新的占空比（返回值%1），占空比变化已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，不能写入设备！请选择LIN通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
-    <name>DialogSentSetting</name>
+    <name>DialogPWMListOut</name>
     <message>
-        <source>SENT设置</source>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>主从机选择：</source>
+        <source>确定要清空列表中的所有数据？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SENT-从机</source>
+        <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SENT-主机</source>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SPC-从机</source>
+        <source>打开列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>SPC-主机</source>
+        <source>无法打开文件“%1”！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>半字节数：</source>
+        <source>文件格式错误！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>节拍时间：</source>
+        <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>暂停脉冲：</source>
+        <source>请先选择PWM通道！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>不支持</source>
+        <source>所选设备没有PWM输出！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>支持</source>
+        <source>选中了%1步，适配器最多保存%2步，只有前%2步会写入设备。是否继续？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>校验含状态：</source>
+        <source>PWM列表输出</source>
+        <translation type="unfinished">PWM列表输出</translation>
+    </message>
+    <message>
+        <source>选择</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>不含</source>
+        <source>输出频率(Hz)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>包含</source>
+        <source>占空比值(%)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>校验类型：</source>
+        <source>输出时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>类型1</source>
+        <source>发送状态</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>类型2</source>
+        <source>执行次数</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>类型3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>总线电压：</source>
+        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4871,47 +5256,309 @@
         <translation type="unfinished">5V</translation>
     </message>
     <message>
-        <source>空闲极性：</source>
+        <source>输出电压：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>低电平</source>
-        <translation type="unfinished">低电平</translation>
-    </message>
-    <message>
-        <source>高电平</source>
-        <translation type="unfinished">高电平</translation>
-    </message>
-    <message>
-        <source>数据帧格式：</source>
+        <source>空闲低电平</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>格式详情</source>
+        <source>空闲高电平</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>传感器类型：</source>
+        <source>波形极性：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>自动识别</source>
+        <source>循环次数：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据格式说明</source>
+        <source>输出PWM</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>正在探测...</source>
+        <source>写入设备</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <source>新增一行</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>传感器类型自动探测</source>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存临时列表文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有选中的数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一次的列表输出还没有结束，请稍后再试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSetting</name>
+    <message>
+        <source>探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>精&#x3000;度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSniffer</name>
+    <message>
+        <source>PWM监控</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>150us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>200us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>250us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation type="unfinished">更新时间：</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 文件路径：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止保存</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4919,15 +5566,43 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>初始化SENT总线错误！</source>
+        <source>请先选择PWM通道！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>探测传感器类型错误！</source>
+        <source>设置接口电压失败（返回值%1），没有开始探测！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>未探测到传感器类型！</source>
+        <source>启动PWM探测失败（返回值%1）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），探测已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），保存已停止！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用该功能需要把固件版本升级到v1.8.3及以上才支持！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件“%1”出错，保存已停止：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5035,6 +5710,237 @@
     </message>
 </context>
 <context>
+    <name>DialogSifDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSifSetting</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主从选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation type="unfinished">从机</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation type="unfinished">主机</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移位顺序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低位在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高位在前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲电平：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished">低电平</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished">高电平</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>和校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>异或校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑0低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑0高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑1低电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>逻辑1高电平时间(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件：</source>
+        <translation type="unfinished">协议文件：</translation>
+    </message>
+    <message>
+        <source>数据解析协议文件，没有可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开数据解析协议文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>无法读取协议文件：%1
+通道将不解析数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开DBC文件</source>
+        <translation type="unfinished">打开DBC文件</translation>
+    </message>
+    <message>
+        <source>CANdb Network(*.dbc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSoftwareSetting</name>
     <message>
         <source>软件设置</source>
@@ -5099,6 +6005,13 @@
     <message>
         <source>选择数据缓存目录</source>
         <translation>选择数据缓存目录</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTinychipFlashLoader</name>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -6285,6 +7198,33 @@
     </message>
 </context>
 <context>
+    <name>FormChipLoader</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -6772,6 +7712,65 @@
     </message>
 </context>
 <context>
+    <name>FormKWPView</name>
+    <message>
+        <source>KWP2000视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>KWP Data (*.kwpdat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormLINSendLDF</name>
     <message>
         <source>全选</source>
@@ -7247,6 +8246,223 @@
     <message>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsg</name>
+    <message>
+        <source>5波特率初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KWP List File (*.kwplist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择KWP列表文件（*.kwplist）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线或将对应通道配置为诊断仪模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsgTable</name>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation type="unfinished">发送KWP2000数据</translation>
     </message>
 </context>
 <context>
@@ -7927,6 +9143,227 @@
     </message>
 </context>
 <context>
+    <name>FormSendSifMsg</name>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>十六进制字节，以空格分隔，如 01 02 03</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据解析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation type="unfinished">发送数据</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sif List File (*.siflist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSifMsgTable</name>
+    <message>
+        <source>发送SIF数据</source>
+        <translation type="unfinished">发送SIF数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
@@ -8120,11 +9557,15 @@
         <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>FormSentView</name>
+    <name>FormSifView</name>
     <message>
-        <source>SENT视图</source>
+        <source>SIF视图</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -8144,11 +9585,7 @@
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>显示慢速通道数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>显示数据波形</source>
+        <source>显示解析数据</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -8156,32 +9593,24 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
+        <source>显示设置无法保存到设置文件，只对本次运行有效。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sent Data (*.sdat);;Any file (*)</source>
+        <source>Sif Data (*.sifdat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;Text (*.txt);;Sent Data (*.sdat)</source>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请先启动SENT总线！</source>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线！</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation type="unfinished">序号</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>帧数量</source>
-        <translation type="unfinished">帧数量</translation>
     </message>
 </context>
 <context>
@@ -8481,6 +9910,18 @@
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>第%1列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -8542,6 +9983,218 @@
     </message>
     <message>
         <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KwpFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5波特率初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备未应答 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误 </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KwpListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8757,6 +10410,10 @@
         <source>原始数据(Hex)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LINViewForm</name>
@@ -8781,19 +10438,19 @@
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先启动LIN总线！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</source>
+        <source>添加到发送列表</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>添加到发送列表</source>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist *.gz);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9594,11 +11251,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
+        <source>固件更新成功！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>固件更新成功！</source>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9799,6 +11464,72 @@
     </message>
 </context>
 <context>
+    <name>PwmFlashPrompt</name>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>发送</source>
@@ -9924,64 +11655,38 @@
         <source>数据(</source>
         <translation type="unfinished">数据(</translation>
     </message>
-    <message>
-        <source>快速通道帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>简短串行帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>增强串行帧</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>触发总时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>触发低时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速通道1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>快速通道2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通道</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
     </message>
 </context>
 <context>
@@ -10045,6 +11750,16 @@
     <message>
         <source>获取库加密函数失败！要求函数原型为：
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10130,6 +11845,76 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SifDecodePanel</name>
+    <message>
+        <source>信号名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SifFileData</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10338,6 +12123,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>不支持的文件类型：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -10351,6 +12140,28 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10483,6 +12294,18 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送成功</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10546,10 +12369,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>响应错误[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -10636,6 +12455,279 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>发送成功</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tinychip_LIN_Loader</name>
+    <message>
+        <source>开始连接芯片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>芯片连接成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换波特率读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始安全访问...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始同步升级信息...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步升级信息无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件升级信息同步请求出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>同步升级信息成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始擦除数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据获取响应出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除固件无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除固件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求下载无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求下载出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级数据无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出升级出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出升级成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验无应答！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件校验成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点数%1超过%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReadNotes</name>
+    <message>
+        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceReportText</name>
+    <message>
+        <source>已读取 %1 帧报文（格式：%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法成为有效报文的行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误/状态行 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有空闲视图通道的报文 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>非报文的行或对象 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未跳过任何报文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>跳过：%1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1 → %2（%3 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件通道 %1：未显示（%2 帧）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道映射：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与其他工具的差异：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowFile</name>
@@ -10653,6 +12745,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>流程文件%1格式错误：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

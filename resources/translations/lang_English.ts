@@ -115,6 +115,10 @@
         <source>固件升级成功！</source>
         <translation>Firmware upgraded!</translation>
     </message>
+    <message>
+        <source>固件文件过大，超出设备的程序存储区！</source>
+        <translation>The firmware file is too large: it would end beyond the adapter&apos;s program area!</translation>
+    </message>
 </context>
 <context>
     <name>AttrForm</name>
@@ -333,12 +337,16 @@
 Frames are kept in memory and a new file is tried every 100 ms; check the folder and the free disk space, or stop auto save.</translation>
     </message>
     <message>
-        <source>自动保存无法写入文件，已停止自动保存：
+        <source>自动保存无法写入文件：
 %1
-%2</source>
-        <translation>Auto-save cannot write the file and has stopped:
+%2
+
+自动保存已停止。</source>
+        <translation>Auto-save cannot write the file:
 %1
-%2</translation>
+%2
+
+Auto-save has stopped.</translation>
     </message>
 </context>
 <context>
@@ -424,6 +432,16 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Writing the temporary data file failed; the recording is incomplete (disk full?):
 %1</translation>
     </message>
+    <message>
+        <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
+        <translation>The temporary data file cannot be created; this channel&apos;s data is not recorded: %1</translation>
+    </message>
+    <message>
+        <source>临时数据文件无法创建，标红的通道的数据不会被记录：
+%1</source>
+        <translation>Temporary data files cannot be created; the data of the channels marked red is not recorded:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>BusViewTraceFiles</name>
@@ -486,6 +504,14 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Saving the file failed:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>文件中没有可显示的报文，当前视图未改变。</source>
+        <translation>The file holds no frame that can be shown; the view is unchanged.</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
     </message>
 </context>
 <context>
@@ -722,16 +748,16 @@ Frames are kept in memory and a new file is tried every 100 ms; check the folder
         <translation>Add to send list</translation>
     </message>
     <message>
-        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</source>
-        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
-        <translation>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</translation>
-    </message>
-    <message>
         <source>请先启动CAN总线！</source>
         <translation>Please start the CAN bus first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
+        <translation>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</translation>
     </message>
 </context>
 <context>
@@ -812,6 +838,131 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>ChipBurnLog</name>
+    <message>
+        <source>日期时间,设备号,通道号,烧写次数,烧写状态</source>
+        <translation>Date time,Device,Channel,Run,Result</translation>
+    </message>
+    <message>
+        <source>[日期时间][设备号][通道号][烧写次数]-烧写状态</source>
+        <translation>[Date time][Device][Channel][Run]-Result</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
+        <translation>The log file &quot;%1&quot; is neither a .csv nor a .txt file; no results can be logged to it</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”无法打开：%2</source>
+        <translation>The log file &quot;%1&quot; cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>日志文件“%1”写入失败：%2</source>
+        <translation>Writing the log file &quot;%1&quot; failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChipChannelForm</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation>This channel is in use!</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+</context>
+<context>
+    <name>ChipImage</name>
+    <message>
+        <source>没有选择文件</source>
+        <translation>No file chosen</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>文件过大（超过%1字节）</source>
+        <translation>The file is too large (more than %1 bytes)</translation>
+    </message>
+    <message>
+        <source>文件中没有数据</source>
+        <translation>The file holds no data</translation>
+    </message>
+    <message>
+        <source>程序过大（0x%1至0x%2超过%3字节）</source>
+        <translation>The program is too large (0x%1 to 0x%2 is more than %3 bytes)</translation>
+    </message>
+    <message>
+        <source>文件无法读取</source>
+        <translation>The file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoader</name>
+    <message>
+        <source>烧写已停止！</source>
+        <translation>Programming stopped!</translation>
+    </message>
+    <message>
+        <source>开始发送第%1个测试文件数据...</source>
+        <translation>Sending test file %1...</translation>
+    </message>
+    <message>
+        <source>第%1个测试文件数据发送完毕！</source>
+        <translation>Test file %1 sent!</translation>
+    </message>
+</context>
+<context>
+    <name>ChipLoaderStation</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadOut</name>
+    <message>
+        <source>文件“%1”无法写入：%2</source>
+        <translation>The file &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>文件“%1”写入失败：%2</source>
+        <translation>Writing the file &quot;%1&quot; failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChipStation</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
+        <translation>This function needs adapter firmware above v1.6.6. Please upgrade the firmware with [Tools] -&gt; [Adapter Firmware Upgrade]!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
+        <translation>Programming is under way. Stop it and close the window?</translation>
+    </message>
+</context>
+<context>
     <name>CurveWidget</name>
     <message>
         <source>（右轴）</source>
@@ -860,6 +1011,21 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>Auto Y Range (Left/Right Axis)</translation>
+    </message>
+</context>
+<context>
+    <name>DBCNotes</name>
+    <message>
+        <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
+        <translation>%1 signals give no range ([0|0]): their range is that of their raw values (two&apos;s complement when signed) through factor and offset (canmatrix keeps 0..0)</translation>
+    </message>
+    <message>
+        <source>%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）</source>
+        <translation>%1 multiplexed signals in messages with SG_MUL_VAL_ have none of their own: they follow the message&apos;s multiplexor by their m value (canmatrix decodes them nowhere)</translation>
+    </message>
+    <message>
+        <source>文件不是 UTF-8 编码，按 %1 读取</source>
+        <translation>The file is not UTF-8; it is read as %1</translation>
     </message>
 </context>
 <context>
@@ -1155,17 +1321,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
-    <name>DialogAutoSaveSENTSetting</name>
-    <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-</context>
-<context>
     <name>DialogAutoSaveSetting</name>
     <message>
         <source>自动保存文件设置</source>
@@ -1230,6 +1385,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>请选择文件路径...</source>
         <translation>Select a folder...</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSifSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
     </message>
 </context>
 <context>
@@ -1485,6 +1651,65 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>在线固件</source>
         <translation>Online firmware</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBusDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>显示列</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Sent frame colour:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Received frame colour:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error frame colour:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Sent background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Received background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Time stamp format:</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
     </message>
 </context>
 <context>
@@ -1766,6 +1991,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
         <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
 </context>
 <context>
@@ -2787,6 +3016,14 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
+    <message>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
+    </message>
+    <message>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSSettings</name>
@@ -2899,6 +3136,65 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogChipLoader</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation>Chip model:</translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation>Application:</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+</context>
+<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -2987,6 +3283,28 @@ File name: </translation>
     <message>
         <source>数据文件解析完毕！</source>
         <translation>All data files have been decoded!</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>{%1}未能转换：%2</source>
+        <translation>{%1} was not converted: %2</translation>
+    </message>
+    <message>
+        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation>{%1}: %2 frames converted, but the file has a problem: %3</translation>
+    </message>
+    <message>
+        <source>转换已取消。</source>
+        <translation>Conversion cancelled.</translation>
+    </message>
+    <message>
+        <source>以下文件未能转换：
+%1</source>
+        <translation>These files were not converted:
+%1</translation>
     </message>
 </context>
 <context>
@@ -3210,6 +3528,18 @@ File name: </translation>
     <message>
         <source>不再提示</source>
         <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>设备正在更新固件，请等待更新结束。</source>
+        <translation>The device&apos;s firmware is being upgraded; please wait until the upgrade has ended.</translation>
+    </message>
+    <message>
+        <source>设备正在初始化</source>
+        <translation>the device is being initialised</translation>
+    </message>
+    <message>
+        <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
+        <translation>Device %1 is in use (%2). Stop it before upgrading its firmware.</translation>
     </message>
 </context>
 <context>
@@ -3617,6 +3947,13 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
 </context>
 <context>
+    <name>DialogIndieFlashLoader</name>
+    <message>
+        <source>Indie固件升级</source>
+        <translation>Indie Firmware Upgrade</translation>
+    </message>
+</context>
+<context>
     <name>DialogInit</name>
     <message>
         <source>设置</source>
@@ -3629,6 +3966,41 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>参数设置</source>
         <translation>Parameters</translation>
+    </message>
+</context>
+<context>
+    <name>DialogKWPSetting</name>
+    <message>
+        <source>诊断仪</source>
+        <translation>Tester</translation>
+    </message>
+    <message>
+        <source>监控器</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External supply</translation>
+    </message>
+    <message>
+        <source>模式选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface supply:</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>发送字节间隔(ms)：</source>
+        <translation>Byte gap (ms):</translation>
+    </message>
+    <message>
+        <source>响应超时(ms)：</source>
+        <translation>Response time-out (ms):</translation>
     </message>
 </context>
 <context>
@@ -3791,6 +4163,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>固件文件中没有数据！</source>
         <translation>The firmware file holds no data!</translation>
+    </message>
+    <message>
+        <source>固件文件过大（超过 %1 MB）！</source>
+        <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
 </context>
 <context>
@@ -4476,6 +4852,10 @@ File name: </translation>
         <source>UDS服务</source>
         <translation>UDS Services</translation>
     </message>
+    <message>
+        <source>UDS诊断</source>
+        <translation>The UDS diagnostics</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -4642,258 +5022,267 @@ File name: </translation>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
     </message>
-</context>
-<context>
-    <name>DialogSENTDisplaySetting</name>
     <message>
-        <source>显示设置</source>
-        <translation>Display Settings</translation>
+        <source>流程文件保存失败：%1</source>
+        <translation>The flow file could not be saved: %1</translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation>Data Type</translation>
-    </message>
-    <message>
-        <source>ID</source>
-        <translation>ID</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>校验</source>
-        <translation>CRC</translation>
-    </message>
-    <message>
-        <source>触发总时间</source>
-        <translation>Trigger Total</translation>
-    </message>
-    <message>
-        <source>触发低时间</source>
-        <translation>Trigger Low</translation>
-    </message>
-    <message>
-        <source>方向</source>
-        <translation>Direction</translation>
-    </message>
-    <message>
-        <source>时间标识</source>
-        <translation>Timestamp</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation>Event</translation>
-    </message>
-    <message>
-        <source>通道号</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
-    </message>
-    <message>
-        <source>快速通道1 </source>
-        <translation>Fast Channel 1 </translation>
-    </message>
-    <message>
-        <source>快速通道2 </source>
-        <translation>Fast Channel 2 </translation>
-    </message>
-    <message>
-        <source>发送帧颜色：</source>
-        <translation>Tx Frame Color:</translation>
-    </message>
-    <message>
-        <source>接收帧颜色：</source>
-        <translation>Rx Frame Color:</translation>
-    </message>
-    <message>
-        <source>错误帧颜色：</source>
-        <translation>Error Frame Color:</translation>
-    </message>
-    <message>
-        <source>发送背景色：</source>
-        <translation>Tx Background:</translation>
-    </message>
-    <message>
-        <source>接收背景色：</source>
-        <translation>Rx Background:</translation>
-    </message>
-    <message>
-        <source>错误背景色：</source>
-        <translation>Error Background:</translation>
-    </message>
-    <message>
-        <source>时间戳格式：</source>
-        <translation>Timestamp Format:</translation>
-    </message>
-    <message>
-        <source>相对时间</source>
-        <translation>Relative</translation>
-    </message>
-    <message>
-        <source>增量时间</source>
-        <translation>Delta</translation>
-    </message>
-    <message>
-        <source>系统时间</source>
-        <translation>System Time</translation>
-    </message>
-    <message>
-        <source>原始时间</source>
-        <translation>Raw</translation>
-    </message>
-    <message>
-        <source>数据显示格式：</source>
-        <translation>Data Format:</translation>
-    </message>
-    <message>
-        <source>十六进制</source>
-        <translation>Hex</translation>
-    </message>
-    <message>
-        <source>十进制</source>
-        <translation>Decimal</translation>
-    </message>
-    <message>
-        <source>二进制</source>
-        <translation>Binary</translation>
+        <source>升级刷写</source>
+        <translation>The flash programming</translation>
     </message>
 </context>
 <context>
-    <name>DialogSENTMsgSoftFilter</name>
+    <name>DialogPWM</name>
     <message>
-        <source>LIN数据过滤</source>
-        <translation>LIN Data Filter</translation>
+        <source>PWM输出</source>
+        <translation>PWM Output</translation>
     </message>
     <message>
-        <source>状态值：</source>
-        <translation>Status values:</translation>
+        <source>波形示例</source>
+        <translation>Waveform</translation>
     </message>
     <message>
-        <source>帧类型：</source>
-        <translation>Frame type:</translation>
+        <source>频率：</source>
+        <translation>Frequency:</translation>
     </message>
     <message>
-        <source>错误帧</source>
-        <translation>Error Frame</translation>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
-        <source>快速通道帧</source>
-        <translation>Fast Channel Frame</translation>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
     </message>
     <message>
-        <source>慢速通道帧</source>
-        <translation>Slow Channel Frame</translation>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
     </message>
     <message>
-        <source>不对比</source>
-        <translation>Not Compared</translation>
+        <source>输出频率值：</source>
+        <translation>Frequency:</translation>
     </message>
     <message>
-        <source>过滤类型：</source>
-        <translation>Filter Mode:</translation>
+        <source>占空比参数：</source>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
-        <source>过滤满足条件的帧</source>
-        <translation>Hide matching frames</translation>
+        <source>相位参数值：</source>
+        <translation>Phase:</translation>
     </message>
     <message>
-        <source>显示满足条件的帧</source>
-        <translation>Show matching frames</translation>
+        <source>0V(需要外接电压)</source>
+        <translation>0 V (external supply)</translation>
     </message>
     <message>
-        <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
-        <translation>Note: separate the status values by blanks, in hexadecimal, like “1 5 A F”</translation>
+        <source>12V</source>
+        <translation>12 V</translation>
     </message>
     <message>
-        <source>数据过滤</source>
-        <translation>Data Filter</translation>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation>Output voltage:</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>输出脉冲数：</source>
+        <translation>Pulses:</translation>
+    </message>
+    <message>
+        <source>输出波形时间：</source>
+        <translation>Output time:</translation>
+    </message>
+    <message>
+        <source>us</source>
+        <translation>µs</translation>
+    </message>
+    <message>
+        <source>使能上拉电阻</source>
+        <translation>Pull-up resistor</translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation>Output PWM</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>占空比变化波形</source>
+        <translation>Duty cycle pattern</translation>
+    </message>
+    <message>
+        <source>占空比值变化</source>
+        <translation>Duty cycle change</translation>
+    </message>
+    <message>
+        <source>变化方式：</source>
+        <translation>Change type:</translation>
+    </message>
+    <message>
+        <source>变化周期：</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>变化间隔：</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>变化公式：</source>
+        <translation>Formula:</translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation>Stop PWM</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>所选设备没有PWM输出！</source>
+        <translation>The selected device has no PWM outputs!</translation>
+    </message>
+    <message>
+        <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
+        <translation>The adapter&apos;s PWM clock cannot make %1 Hz!</translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation>Configuring the adapter failed!</translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation>Starting the PWM output failed!</translation>
+    </message>
+    <message>
+        <source>适配器没有接受新的PWM参数！</source>
+        <translation>The adapter did not take the new PWM values!</translation>
+    </message>
+    <message>
+        <source>适配器拒绝了新的占空比（返回值%1），占空比变化已停止！</source>
+        <translation>The adapter refused a duty cycle (result %1); the duty cycle pattern stopped!</translation>
+    </message>
+    <message>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，不能写入设备！请选择LIN通道。</source>
+        <translation>%1 has no stand-alone storage area of its own and cannot be written! Choose a LIN channel.</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation>%1 has no stand-alone storage area of its own; only the LIN channels are written. Go on?</translation>
     </message>
 </context>
 <context>
-    <name>DialogSentSetting</name>
+    <name>DialogPWMListOut</name>
     <message>
-        <source>SENT设置</source>
-        <translation>SENT Settings</translation>
+        <source>提示</source>
+        <translation>Note</translation>
     </message>
     <message>
-        <source>主从机选择：</source>
-        <translation>Mode:</translation>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
     </message>
     <message>
-        <source>SENT-从机</source>
-        <translation>SENT Slave</translation>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
     </message>
     <message>
-        <source>SENT-主机</source>
-        <translation>SENT Master</translation>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
     </message>
     <message>
-        <source>SPC-从机</source>
-        <translation>SPC Slave</translation>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
     <message>
-        <source>SPC-主机</source>
-        <translation>SPC Master</translation>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>半字节数：</source>
-        <translation>Nibbles:</translation>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
     </message>
     <message>
-        <source>节拍时间：</source>
-        <translation>Tick time (µs):</translation>
+        <source>无法打开文件“%1”！</source>
+        <translation>Cannot open the file &quot;%1&quot;!</translation>
     </message>
     <message>
-        <source>暂停脉冲：</source>
-        <translation>Pause pulse:</translation>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
     </message>
     <message>
-        <source>不支持</source>
-        <translation>No</translation>
+        <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
+        <translation>A list holds at most %1 rows; the other %3 rows of &quot;%2&quot; were not loaded!</translation>
     </message>
     <message>
-        <source>支持</source>
-        <translation>Yes</translation>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
     </message>
     <message>
-        <source>校验含状态：</source>
-        <translation>CRC with status:</translation>
+        <source>所选设备没有PWM输出！</source>
+        <translation>The selected device has no PWM outputs!</translation>
     </message>
     <message>
-        <source>不含</source>
-        <translation>Excluded</translation>
+        <source>选中了%1步，适配器最多保存%2步，只有前%2步会写入设备。是否继续？</source>
+        <translation>%1 steps are ticked; the adapter keeps at most %2, so only the first %2 are written. Go on?</translation>
     </message>
     <message>
-        <source>包含</source>
-        <translation>Included</translation>
+        <source>PWM列表输出</source>
+        <translation>PWM List Output</translation>
     </message>
     <message>
-        <source>校验类型：</source>
-        <translation>CRC type:</translation>
+        <source>选择</source>
+        <translation>Use</translation>
     </message>
     <message>
-        <source>类型1</source>
-        <translation>Type 1</translation>
+        <source>输出频率(Hz)</source>
+        <translation>Frequency (Hz)</translation>
     </message>
     <message>
-        <source>类型2</source>
-        <translation>Type 2</translation>
+        <source>占空比值(%)</source>
+        <translation>Duty cycle (%)</translation>
     </message>
     <message>
-        <source>类型3</source>
-        <translation>Type 3</translation>
+        <source>输出时间(ms)</source>
+        <translation>Hold time (ms)</translation>
     </message>
     <message>
-        <source>总线电压：</source>
-        <translation>Bus voltage:</translation>
+        <source>发送状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>执行次数</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
     </message>
     <message>
         <source>外接电压</source>
@@ -4908,64 +5297,354 @@ File name: </translation>
         <translation>5 V</translation>
     </message>
     <message>
-        <source>空闲极性：</source>
-        <translation>Idle level:</translation>
+        <source>输出电压：</source>
+        <translation>Output voltage:</translation>
     </message>
     <message>
-        <source>低电平</source>
-        <translation>Low</translation>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
     </message>
     <message>
-        <source>高电平</source>
-        <translation>High</translation>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
     </message>
     <message>
-        <source>数据帧格式：</source>
-        <translation>Data format:</translation>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
     </message>
     <message>
-        <source>格式详情</source>
-        <translation>Format Details</translation>
+        <source>循环次数：</source>
+        <translation>Loop count:</translation>
     </message>
     <message>
-        <source>传感器类型：</source>
-        <translation>Sensor type:</translation>
+        <source>输出PWM</source>
+        <translation>Output PWM</translation>
     </message>
     <message>
-        <source>自动识别</source>
-        <translation>Detect</translation>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
     </message>
     <message>
-        <source>数据格式说明</source>
-        <translation>Data Format</translation>
+        <source>新增一行</source>
+        <translation>Add row</translation>
     </message>
     <message>
-        <source>正在探测...</source>
-        <translation>Detecting...</translation>
+        <source>列表操作</source>
+        <translation>List actions</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
+        <source>全选</source>
+        <translation>Select all</translation>
     </message>
     <message>
-        <source>传感器类型自动探测</source>
-        <translation>Sensor Type Detection</translation>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>无法保存临时列表文件“%1”：%2</source>
+        <translation>Cannot save the temporary list file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>停止输出</source>
+        <translation>Stop output</translation>
+    </message>
+    <message>
+        <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
+        <translation>The hold time &quot;%2&quot; in row %1 is no number of milliseconds; enter a whole number!</translation>
+    </message>
+    <message>
+        <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
+        <translation>Row %1: the adapter&apos;s PWM clock cannot make %2 Hz!</translation>
+    </message>
+    <message>
+        <source>列表中没有选中的数据！</source>
+        <translation>No row of the list is ticked!</translation>
+    </message>
+    <message>
+        <source>上一次的列表输出还没有结束，请稍后再试！</source>
+        <translation>The previous list output has not ended yet; try again in a moment!</translation>
+    </message>
+    <message>
+        <source>列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。</source>
+        <translation>The list output did not start: %1 returned %2 (the adapter refused the PWM settings).</translation>
+    </message>
+    <message>
+        <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
+        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step&apos;s settings).</translation>
+    </message>
+    <message>
+        <source>输出时间</source>
+        <translation>Hold time</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSetting</name>
+    <message>
+        <source>探测</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>外接电源</source>
+        <translation>External supply</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation>1us</translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation>2us</translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation>5us</translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation>10us</translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation>20us</translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation>50us</translation>
+    </message>
+    <message>
+        <source>模式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>电压：</source>
+        <translation>Voltage:</translation>
+    </message>
+    <message>
+        <source>精&#x3000;度：</source>
+        <translation>Step:</translation>
+    </message>
+</context>
+<context>
+    <name>DialogPWMSniffer</name>
+    <message>
+        <source>PWM监控</source>
+        <translation>PWM Capture</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>设备和通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation>0 V (external supply)</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface voltage:</translation>
+    </message>
+    <message>
+        <source>1us</source>
+        <translation>1us</translation>
+    </message>
+    <message>
+        <source>2us</source>
+        <translation>2us</translation>
+    </message>
+    <message>
+        <source>5us</source>
+        <translation>5us</translation>
+    </message>
+    <message>
+        <source>10us</source>
+        <translation>10us</translation>
+    </message>
+    <message>
+        <source>20us</source>
+        <translation>20us</translation>
+    </message>
+    <message>
+        <source>50us</source>
+        <translation>50us</translation>
+    </message>
+    <message>
+        <source>100us</source>
+        <translation>100us</translation>
+    </message>
+    <message>
+        <source>150us</source>
+        <translation>150us</translation>
+    </message>
+    <message>
+        <source>200us</source>
+        <translation>200us</translation>
+    </message>
+    <message>
+        <source>250us</source>
+        <translation>250us</translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation>Time step:</translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Update every:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation>Capture PWM</translation>
+    </message>
+    <message>
+        <source> 文件路径：</source>
+        <translation> File:</translation>
+    </message>
+    <message>
+        <source>保存全部</source>
+        <translation>Save all</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>停止探测</source>
+        <translation>Stop capture</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
     </message>
     <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>初始化SENT总线错误！</source>
-        <translation>Initialising the SENT channel failed!</translation>
+        <source>请先选择PWM通道！</source>
+        <translation>Select a PWM channel first!</translation>
     </message>
     <message>
-        <source>探测传感器类型错误！</source>
-        <translation>Reading the sensor failed!</translation>
+        <source>设置接口电压失败（返回值%1），没有开始探测！</source>
+        <translation>Setting the interface voltage failed (result %1); the capture did not start!</translation>
     </message>
     <message>
-        <source>未探测到传感器类型！</source>
-        <translation>No sensor type detected!</translation>
+        <source>启动PWM探测失败（返回值%1）！</source>
+        <translation>Starting the PWM capture failed (result %1)!</translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），探测已停止！</source>
+        <translation>Reading the PWM capture failed (result %1); the capture stopped!</translation>
+    </message>
+    <message>
+        <source>读取PWM探测数据失败（返回值%1），保存已停止！</source>
+        <translation>Reading the PWM capture failed (result %1); saving stopped!</translation>
+    </message>
+    <message>
+        <source>使用该功能需要把固件版本升级到v1.8.3及以上才支持！</source>
+        <translation>This function needs firmware v1.8.3 or later!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>写入文件“%1”出错，保存已停止：%2</source>
+        <translation>Writing the file &quot;%1&quot; failed; saving stopped: %2</translation>
+    </message>
+    <message>
+        <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
+        <translation>Low time (us),High time (us),Frequency (Hz),Duty cycle (%)</translation>
     </message>
 </context>
 <context>
@@ -5072,6 +5751,238 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogSifDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show and count error frames</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSifSetting</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>主从选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation>Slave</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface Voltage:</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5V</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>移位顺序：</source>
+        <translation>Bit order:</translation>
+    </message>
+    <message>
+        <source>低位在前</source>
+        <translation>LSB first</translation>
+    </message>
+    <message>
+        <source>高位在前</source>
+        <translation>MSB first</translation>
+    </message>
+    <message>
+        <source>空闲电平：</source>
+        <translation>Idle level:</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low Level</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>校验算法：</source>
+        <translation>Check Algorithm:</translation>
+    </message>
+    <message>
+        <source>和校验</source>
+        <translation>Sum check</translation>
+    </message>
+    <message>
+        <source>异或校验</source>
+        <translation>XOR check</translation>
+    </message>
+    <message>
+        <source>同步低电平时间(us)：</source>
+        <translation>Sync low time (us):</translation>
+    </message>
+    <message>
+        <source>同步高电平时间(us)：</source>
+        <translation>Sync high time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑0低电平时间(us)：</source>
+        <translation>Logic 0 low time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑0高电平时间(us)：</source>
+        <translation>Logic 0 high time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑1低电平时间(us)：</source>
+        <translation>Logic 1 low time (us):</translation>
+    </message>
+    <message>
+        <source>逻辑1高电平时间(us)：</source>
+        <translation>Logic 1 high time (us):</translation>
+    </message>
+    <message>
+        <source>协议文件：</source>
+        <translation>Protocol File:</translation>
+    </message>
+    <message>
+        <source>数据解析协议文件，没有可以不选择</source>
+        <translation>Decode file (DBC); optional</translation>
+    </message>
+    <message>
+        <source>打开数据解析协议文件</source>
+        <translation>Open decode file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>无法读取协议文件：%1
+通道将不解析数据。</source>
+        <translation>Cannot read the decode file: %1
+The channel&apos;s data will not be decoded.</translation>
+    </message>
+    <message>
+        <source>（另有%1个问题，见日志）</source>
+        <translation>(%1 more problems, see the log)</translation>
+    </message>
+    <message>
+        <source>协议文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation>Parts of the decode file %1 cannot be parsed; the rest was loaded:</translation>
+    </message>
+    <message>
+        <source>打开DBC文件</source>
+        <translation>Open DBC File</translation>
+    </message>
+    <message>
+        <source>CANdb Network(*.dbc)</source>
+        <translation>CANdb Network(*.dbc)</translation>
+    </message>
+</context>
+<context>
     <name>DialogSoftwareSetting</name>
     <message>
         <source>软件设置</source>
@@ -5136,6 +6047,13 @@ File name: </translation>
     <message>
         <source>选择数据缓存目录</source>
         <translation>Choose Data Cache Folder</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTinychipFlashLoader</name>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation>Tinychip Chip Programming</translation>
     </message>
 </context>
 <context>
@@ -6325,6 +7243,33 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormChipLoader</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+</context>
+<context>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
@@ -6812,6 +7757,65 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormKWPView</name>
+    <message>
+        <source>KWP2000视图</source>
+        <translation>KWP2000 View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Received:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Sent:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>Save by time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>Save by count</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative time</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta time</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw time</translation>
+    </message>
+    <message>
+        <source>KWP Data (*.kwpdat);;Any file (*)</source>
+        <translation>KWP Data (*.kwpdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;KWP Data (*.kwpdat)</translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线！</source>
+        <translation>Start the KWP bus first!</translation>
+    </message>
+</context>
+<context>
     <name>FormLINSendLDF</name>
     <message>
         <source>全选</source>
@@ -7289,6 +8293,226 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsg</name>
+    <message>
+        <source>5波特率初始化</source>
+        <translation>5-baud init</translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation>Fast init</translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation>Response</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Message type:</translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>目标地址：</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>源地址：</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>服务标识：</source>
+        <translation>Service ID:</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)：</source>
+        <translation>Period (ms):</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to List</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw Data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation>Service ID</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period(ms)</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List Actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Cyclic</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the messages of the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear all data of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>KWP List File (*.kwplist);;Any file (*)</source>
+        <translation>KWP List File (*.kwplist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择KWP列表文件（*.kwplist）！</source>
+        <translation>Choose a KWP list file (*.kwplist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save List File</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请先启动KWP总线或将对应通道配置为诊断仪模式！</source>
+        <translation>Start the KWP bus first, or set the channel to tester mode!</translation>
+    </message>
+    <message>
+        <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
+        <translation>The device is gone or the K-line channel is not started; the list send has ended (status %1).</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendKWPMsgTable</name>
+    <message>
+        <source>发送KWP2000数据</source>
+        <translation>Send KWP2000 Data</translation>
     </message>
 </context>
 <context>
@@ -7974,6 +9198,230 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSendSifMsg</name>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>十六进制字节，以空格分隔，如 01 02 03</source>
+        <translation>Hexadecimal bytes separated by spaces, e.g. 01 02 03</translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation>Frame period:</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Raw data</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>数据解析</source>
+        <translation>Decoded data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Frame period (ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送数据</source>
+        <translation>Send Data</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动SIF总线或将对应通道配置为主机模式！</source>
+        <translation>Please start the SIF bus first or set the channel to master mode!</translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation>Sending failed (result %1); check that the device is connected and the channel is in master mode.</translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation>The list file cannot be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation>Cannot open the list file:
+%1</translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation>The list file has more than %1 rows; the rest was not read.</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; the list was not sent.</translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation>%1 rows are checked; the device plays at most %2 rows at a time, so only the first %2 are sent.</translation>
+    </message>
+    <message>
+        <source>列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
+        <translation>The list could not be started (result %1); check that the device is connected and the channel is in master mode.</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>Sif List File (*.siflist);;Any file (*)</source>
+        <translation>Sif List File (*.siflist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSifMsgTable</name>
+    <message>
+        <source>发送SIF数据</source>
+        <translation>Send SIF Data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
@@ -8167,12 +9615,16 @@ File name: </translation>
         <source>保存列表文件</source>
         <translation>Save list file</translation>
     </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
 </context>
 <context>
-    <name>FormSentView</name>
+    <name>FormSifView</name>
     <message>
-        <source>SENT视图</source>
-        <translation>SENT View</translation>
+        <source>SIF视图</source>
+        <translation>SIF View</translation>
     </message>
     <message>
         <source>设备及通道：</source>
@@ -8191,44 +9643,32 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>显示慢速通道数据</source>
-        <translation>Show Slow Channel Data</translation>
-    </message>
-    <message>
-        <source>显示数据波形</source>
-        <translation>Show Curves</translation>
+        <source>显示解析数据</source>
+        <translation>Show Decoded Data</translation>
     </message>
     <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
-        <translation>Unusable values in the SENT display settings were replaced by defaults:</translation>
+        <source>显示设置无法保存到设置文件，只对本次运行有效。</source>
+        <translation>The display settings could not be saved to the settings file; they apply to this run only.</translation>
     </message>
     <message>
-        <source>Sent Data (*.sdat);;Any file (*)</source>
-        <translation>SENT Data (*.sdat);;Any file (*)</translation>
+        <source>Sif Data (*.sifdat);;Any file (*)</source>
+        <translation>Sif Data (*.sifdat);;Any file (*)</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;Text (*.txt);;Sent Data (*.sdat)</source>
-        <translation>Comma separated value(*.csv);;Text (*.txt);;SENT Data (*.sdat)</translation>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;Sif Data (*.sifdat)</translation>
     </message>
     <message>
-        <source>请先启动SENT总线！</source>
-        <translation>Please start the SENT bus first!</translation>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
     <message>
-        <source>序号</source>
-        <translation>Line Num</translation>
-    </message>
-    <message>
-        <source>数据</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>帧数量</source>
-        <translation>Count</translation>
+        <source>请先启动SIF总线！</source>
+        <translation>Please start the SIF bus first!</translation>
     </message>
 </context>
 <context>
@@ -8528,6 +9968,18 @@ File name: </translation>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
         <translation>%1 rows have more columns than the header; the extra columns were ignored</translation>
     </message>
+    <message>
+        <source>第%1列</source>
+        <translation>Column %1</translation>
+    </message>
+    <message>
+        <source>文件过大（超过 %1 MB），不能导入。</source>
+        <translation>The file is too large (more than %1 MB) to import.</translation>
+    </message>
+    <message>
+        <source>文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。</source>
+        <translation>The file has %1 data columns, more than the %2 curves a curve window shows; it is not imported.</translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -8590,6 +10042,218 @@ File name: </translation>
     <message>
         <source>第%1行：%2</source>
         <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>the file is too large</translation>
+    </message>
+</context>
+<context>
+    <name>IndieFraming</name>
+    <message>
+        <source>程序过大：从0x1C00起最多%1字节</source>
+        <translation>The program is too large: at most %1 bytes from 0x1C00</translation>
+    </message>
+    <message>
+        <source>程序过短：至少%1字节</source>
+        <translation>The program is too short: at least %1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>Indie_LIN_Loader</name>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation>Failed to switch the supply output!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！正在重试...</source>
+        <translation>Failed to send LIN data! Retrying...</translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation>Handshake failed!</translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation>No answer to the handshake!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>进入编程模式出错！</source>
+        <translation>Failed to enter programming mode!</translation>
+    </message>
+    <message>
+        <source>进入编程模式无应答！</source>
+        <translation>No answer to entering programming mode!</translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation>Failed to leave programming mode!</translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是0x1C00或0x1C08</source>
+        <translation>The program starts at 0x%1, not at 0x1C00 or 0x1C08</translation>
+    </message>
+    <message>
+        <source>发送程序数据出错！</source>
+        <translation>Failed to send program data!</translation>
+    </message>
+    <message>
+        <source>发送程序数据响应错误！</source>
+        <translation>Failed to read the answer to the program data!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址无响应！</source>
+        <translation>No answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送程序起始地址响应出错！</source>
+        <translation>Wrong answer to the program start address!</translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation>Failed to send upgrade data!</translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation>Upgrading firmware...</translation>
+    </message>
+    <message>
+        <source>文件校验错误！</source>
+        <translation>File check failed!</translation>
+    </message>
+</context>
+<context>
+    <name>KwpFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式(Hex)</source>
+        <translation>Format(Hex)</translation>
+    </message>
+    <message>
+        <source>目标地址(Hex)</source>
+        <translation>Target(Hex)</translation>
+    </message>
+    <message>
+        <source>源地址(Hex)</source>
+        <translation>Source(Hex)</translation>
+    </message>
+    <message>
+        <source>服务标识(Hex)</source>
+        <translation>Service ID(Hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>5波特率初始化</source>
+        <translation>5-baud init</translation>
+    </message>
+    <message>
+        <source>快速初始化</source>
+        <translation>Fast init</translation>
+    </message>
+    <message>
+        <source>请求数据</source>
+        <translation>Request</translation>
+    </message>
+    <message>
+        <source>响应数据</source>
+        <translation>Response</translation>
+    </message>
+    <message>
+        <source>错误类型</source>
+        <translation>Wrong type</translation>
+    </message>
+    <message>
+        <source>校验错误 </source>
+        <translation>Checksum error </translation>
+    </message>
+    <message>
+        <source>设备未应答 </source>
+        <translation>No answer </translation>
+    </message>
+    <message>
+        <source>数据格式错误 </source>
+        <translation>Data format error </translation>
+    </message>
+</context>
+<context>
+    <name>KwpListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>目标地址</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>源地址</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>服务标识</source>
+        <translation>Service ID</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period(ms)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
     </message>
 </context>
 <context>
@@ -8804,6 +10468,10 @@ File name: </translation>
         <source>原始数据(Hex)</source>
         <translation>Raw data (Hex)</translation>
     </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Error writing the file!</translation>
+    </message>
 </context>
 <context>
     <name>LINViewForm</name>
@@ -8828,20 +10496,20 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
-        <translation>Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</translation>
-    </message>
-    <message>
         <source>请先启动LIN总线！</source>
         <translation>Please start the LIN bus first!</translation>
     </message>
     <message>
-        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</source>
-        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)</translation>
-    </message>
-    <message>
         <source>添加到发送列表</source>
         <translation>Add to send list</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist *.gz);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;gzip-compressed traces (*.gz);;Any file (*)</source>
+        <translation>All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist *.gz);;LIN raw data (*.ldat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;gzip-compressed traces (*.gz);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
+        <translation>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</translation>
     </message>
 </context>
 <context>
@@ -9647,12 +11315,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Sending the start command failed!</translation>
     </message>
     <message>
-        <source>固件执行失败！</source>
-        <translation>The firmware did not start!</translation>
-    </message>
-    <message>
         <source>固件更新成功！</source>
         <translation>Firmware updated!</translation>
+    </message>
+    <message>
+        <source>固件已擦除，未写入新固件！</source>
+        <translation>Firmware erased, new firmware not written!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点无应答！</source>
+        <translation>Firmware written, but the node does not answer!</translation>
+    </message>
+    <message>
+        <source>固件已写入，但节点仍处于BOOT模式！</source>
+        <translation>Firmware written, but the node is still in boot mode!</translation>
     </message>
 </context>
 <context>
@@ -9856,6 +11532,75 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
 </context>
 <context>
+    <name>PwmFlashPrompt</name>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware is too old for this function to work reliably; please update it first!
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation>The data was written!
+Powered from a USB charger, the adapter starts it by itself!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation>The storage area is not empty; nothing was written!</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>发送</source>
@@ -9981,64 +11726,38 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <source>数据(</source>
         <translation>Data(</translation>
     </message>
-    <message>
-        <source>快速通道帧</source>
-        <translation>Fast Channel Frame</translation>
-    </message>
-    <message>
-        <source>简短串行帧</source>
-        <translation>Short Serial Frame</translation>
-    </message>
-    <message>
-        <source>增强串行帧</source>
-        <translation>Enhanced Serial Frame</translation>
-    </message>
-    <message>
-        <source>校验错误</source>
-        <translation>CRC Error</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>数据类型</source>
-        <translation>Data Type</translation>
-    </message>
-    <message>
-        <source>校验(Hex)</source>
-        <translation>CRC(Hex)</translation>
-    </message>
-    <message>
-        <source>触发总时间</source>
-        <translation>Trigger Total</translation>
-    </message>
-    <message>
-        <source>触发低时间</source>
-        <translation>Trigger Low</translation>
-    </message>
-    <message>
-        <source>快速通道1</source>
-        <translation>Fast Channel 1</translation>
-    </message>
-    <message>
-        <source>快速通道2</source>
-        <translation>Fast Channel 2</translation>
-    </message>
-    <message>
-        <source>通道</source>
-        <translation>Channel</translation>
-    </message>
-    <message>
-        <source>事件</source>
-        <translation>Event</translation>
-    </message>
 </context>
 <context>
     <name>QStyledItemDelegate</name>
     <message>
         <source>数据(</source>
         <translation>数据(</translation>
+    </message>
+</context>
+<context>
+    <name>ReplacingFile</name>
+    <message>
+        <source>已写入的数据保存在：%1</source>
+        <translation>The data written so far is kept in: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunningClose</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>%1正在运行。关闭窗口会停止它。</source>
+        <translation>%1 is running. Closing the window stops it.</translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation>Stop and close</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -10109,6 +11828,18 @@ A key library is code that runs inside this program; load only files from a sour
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</source>
         <translation>The library has no key function. The expected prototype is:
 int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,const unsigned int iSecurityLevel,const char* ipVariant,unsigned char* iopKeyArray, unsigned int iMaxKeyArraySize,unsigned int* oActualKeyArraySize);</translation>
+    </message>
+    <message>
+        <source>安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。</source>
+        <translation>Security access needs a key library to compute the key, but none is set. Choose the key library in the settings first; nothing is sent this time.</translation>
+    </message>
+    <message>
+        <source>找不到解锁算法库：
+%1
+本次不发送。</source>
+        <translation>The key library cannot be found:
+%1
+Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
@@ -10194,6 +11925,76 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
         <translation>The window layout file cannot be read; the display windows are not restored and the file is not overwritten:</translation>
+    </message>
+</context>
+<context>
+    <name>SifDecodePanel</name>
+    <message>
+        <source>信号名称</source>
+        <translation>Signal Name</translation>
+    </message>
+    <message>
+        <source>原始值(Hex)</source>
+        <translation>Raw Value(Hex)</translation>
+    </message>
+    <message>
+        <source>物理值</source>
+        <translation>Physical value</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>SifFileData</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>Check error</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
     </message>
 </context>
 <context>
@@ -10409,6 +12210,10 @@ Changed settings cannot be saved.</translation>
         <source>不支持的文件类型：%1</source>
         <translation>Unsupported file type: %1</translation>
     </message>
+    <message>
+        <source>文件已存在</source>
+        <translation>the file exists already</translation>
+    </message>
 </context>
 <context>
     <name>ThreadCANPlayBack</name>
@@ -10423,6 +12228,28 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。</source>
         <translation>Playback stopped: the device did not take all frames within 3 seconds (%1 of %2 taken).</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDecodeLINData</name>
+    <message>
+        <source>已取消</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>无法读取文件</source>
+        <translation>the file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadExportTrace</name>
+    <message>
+        <source>无法读取视图的记录文件：%1</source>
+        <translation>The view&apos;s record file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
+        <translation>Only %1 of the view&apos;s %2 frames could be read from its record file.</translation>
     </message>
 </context>
 <context>
@@ -10554,6 +12381,18 @@ Changed settings cannot be saved.</translation>
         <source>发送成功</source>
         <translation>Sent</translation>
     </message>
+    <message>
+        <source>安全解锁文件不存在：%1</source>
+        <translation>The security unlock file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>文件读取错误：%1</source>
+        <translation>File read error: %1</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPlayBack</name>
@@ -10618,10 +12457,6 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>响应错误[%1]</source>
         <translation>Response error [%1]</translation>
-    </message>
-    <message>
-        <source>文件解析错误</source>
-        <translation>File error</translation>
     </message>
     <message>
         <source>获取函数错误</source>
@@ -10707,6 +12542,279 @@ Changed settings cannot be saved.</translation>
         <source>发送成功</source>
         <translation>Sent</translation>
     </message>
+    <message>
+        <source>未设置解锁文件</source>
+        <translation>No key library set</translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation>Key library not found: %1</translation>
+    </message>
+    <message>
+        <source>解锁文件没有计算出密钥</source>
+        <translation>The key library computed no key</translation>
+    </message>
+    <message>
+        <source>未设置程序文件</source>
+        <translation>No program file set</translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation>Program file not found: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tinychip_LIN_Loader</name>
+    <message>
+        <source>开始连接芯片...</source>
+        <translation>Connecting to the chip...</translation>
+    </message>
+    <message>
+        <source>设置电源输出出错！</source>
+        <translation>Failed to switch the supply output!</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>芯片连接成功！</source>
+        <translation>Chip connected!</translation>
+    </message>
+    <message>
+        <source>握手出错！</source>
+        <translation>Handshake failed!</translation>
+    </message>
+    <message>
+        <source>握手无应答！</source>
+        <translation>No answer to the handshake!</translation>
+    </message>
+    <message>
+        <source>设置波特率读取LIN数据出错！</source>
+        <translation>Failed to read LIN data while setting the baud rate!</translation>
+    </message>
+    <message>
+        <source>设置波特率无应答！</source>
+        <translation>No answer to setting the baud rate!</translation>
+    </message>
+    <message>
+        <source>设置波特率出错！</source>
+        <translation>Failed to set the baud rate!</translation>
+    </message>
+    <message>
+        <source>切换波特率读取LIN数据出错！</source>
+        <translation>Failed to read LIN data while switching the baud rate!</translation>
+    </message>
+    <message>
+        <source>开始安全访问...</source>
+        <translation>Starting security access...</translation>
+    </message>
+    <message>
+        <source>安全访问读取LIN数据出错！</source>
+        <translation>Failed to read LIN data during security access!</translation>
+    </message>
+    <message>
+        <source>安全访问无应答！</source>
+        <translation>No answer to security access!</translation>
+    </message>
+    <message>
+        <source>安全访问出错！</source>
+        <translation>Security access failed!</translation>
+    </message>
+    <message>
+        <source>安全访问成功！</source>
+        <translation>Security access granted!</translation>
+    </message>
+    <message>
+        <source>开始同步升级信息...</source>
+        <translation>Synchronizing upgrade information...</translation>
+    </message>
+    <message>
+        <source>读取LIN数据出错！</source>
+        <translation>Failed to read LIN data!</translation>
+    </message>
+    <message>
+        <source>同步升级信息无应答！</source>
+        <translation>No answer to the upgrade information!</translation>
+    </message>
+    <message>
+        <source>固件升级信息同步请求出错！</source>
+        <translation>Upgrade information request failed!</translation>
+    </message>
+    <message>
+        <source>同步升级信息成功！</source>
+        <translation>Upgrade information synchronized!</translation>
+    </message>
+    <message>
+        <source>开始擦除数据...</source>
+        <translation>Erasing data...</translation>
+    </message>
+    <message>
+        <source>擦除数据获取响应出错！</source>
+        <translation>Failed to read the answer to the erase!</translation>
+    </message>
+    <message>
+        <source>数据擦除成功！</source>
+        <translation>Data erased!</translation>
+    </message>
+    <message>
+        <source>擦除固件无应答！</source>
+        <translation>No answer to the firmware erase!</translation>
+    </message>
+    <message>
+        <source>擦除固件出错！</source>
+        <translation>Firmware erase failed!</translation>
+    </message>
+    <message>
+        <source>请求下载无应答！</source>
+        <translation>No answer to the download request!</translation>
+    </message>
+    <message>
+        <source>请求下载出错！</source>
+        <translation>Download request failed!</translation>
+    </message>
+    <message>
+        <source>升级数据无应答！</source>
+        <translation>No answer to the upgrade data!</translation>
+    </message>
+    <message>
+        <source>发送升级数据出错！</source>
+        <translation>Failed to send upgrade data!</translation>
+    </message>
+    <message>
+        <source>正在升级固件...</source>
+        <translation>Upgrading firmware...</translation>
+    </message>
+    <message>
+        <source>退出升级出错！</source>
+        <translation>Failed to end the transfer!</translation>
+    </message>
+    <message>
+        <source>退出升级成功</source>
+        <translation>Transfer ended</translation>
+    </message>
+    <message>
+        <source>固件校验无应答！</source>
+        <translation>No answer to the firmware check!</translation>
+    </message>
+    <message>
+        <source>固件校验错误！</source>
+        <translation>Firmware check failed!</translation>
+    </message>
+    <message>
+        <source>固件校验成功！</source>
+        <translation>Firmware checked!</translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation>Upgrade done! Took %1 s</translation>
+    </message>
+    <message>
+        <source>App文件错误</source>
+        <translation>Application file error</translation>
+    </message>
+    <message>
+        <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
+        <translation>The program starts at 0x%1, not at 0x%2 of the chosen chip model</translation>
+    </message>
+    <message>
+        <source>退出编程模式错误！</source>
+        <translation>Failed to leave programming mode!</translation>
+    </message>
+    <message>
+        <source>自动分配NAD出错！</source>
+        <translation>Automatic NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>节点数%1超过%2</source>
+        <translation>%1 nodes are more than %2</translation>
+    </message>
+    <message>
+        <source>开始自动分配NAD...</source>
+        <translation>Assigning NADs automatically...</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD出错！</source>
+        <translation>[%1] Automatic NAD assignment failed!</translation>
+    </message>
+    <message>
+        <source>[%1]自动分配NAD成功！</source>
+        <translation>[%1] NAD assigned!</translation>
+    </message>
+</context>
+<context>
+    <name>TraceReadNotes</name>
+    <message>
+        <source>%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取（python-can 将其标为 CAN FD）</source>
+        <translation>%1 CANFD lines have EDL clear in their flags and are read as classic CAN frames (python-can marks them CAN FD)</translation>
+    </message>
+    <message>
+        <source>%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取（python-can 将其读作远程帧）</source>
+        <translation>%1 CAN FD frames without data bytes are read as data frames of length 0 (python-can reads them as remote frames)</translation>
+    </message>
+    <message>
+        <source>%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）</source>
+        <translation>%1 classic CAN frames state a DLC above 8 and are read with 8 data bytes (python-can keeps their DLC)</translation>
+    </message>
+</context>
+<context>
+    <name>TraceReportText</name>
+    <message>
+        <source>已读取 %1 帧报文（格式：%2）。</source>
+        <translation>%1 frames read (format: %2).</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>无法成为有效报文的行 %1</source>
+        <translation>%1 lines that cannot be a valid frame</translation>
+    </message>
+    <message>
+        <source>错误/状态行 %1</source>
+        <translation>%1 error and status lines</translation>
+    </message>
+    <message>
+        <source>没有空闲视图通道的报文 %1</source>
+        <translation>%1 frames of channels no view channel was left for</translation>
+    </message>
+    <message>
+        <source>非报文的行或对象 %1</source>
+        <translation>%1 lines or objects that are no frame</translation>
+    </message>
+    <message>
+        <source>未跳过任何报文。</source>
+        <translation>Nothing was skipped.</translation>
+    </message>
+    <message>
+        <source>跳过：%1。</source>
+        <translation>Skipped: %1.</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>文件通道 %1 → %2（%3 帧）</source>
+        <translation>file channel %1 → %2 (%3 frames)</translation>
+    </message>
+    <message>
+        <source>文件通道 %1：未显示（%2 帧）</source>
+        <translation>file channel %1: not shown (%2 frames)</translation>
+    </message>
+    <message>
+        <source>通道映射：%1</source>
+        <translation>Channels: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>与其他工具的差异：%1</source>
+        <translation>Read otherwise than other tools read it: %1</translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowFile</name>
@@ -10725,6 +12833,10 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>流程文件%1格式错误：%2</source>
         <translation>The flow file %1 is malformed: %2</translation>
+    </message>
+    <message>
+        <source>文件过大（%1 字节，上限 %2 字节）</source>
+        <translation>the file is too large (%1 bytes, at most %2 bytes)</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,10 @@
 #include "dialogcanstatus.h"
 #include "dialogdecodelindata.h"
 #include "dialogdevicesetting.h"
+#include "dialogpwm.h"
+#include "dialogpwmlistout.h"
+#include "dialogpwmsniffer.h"
+#include "dialogindieflashloader.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -24,23 +28,33 @@
 #include "dialoglinlistfilesend.h"
 #include "dialoglinplayback.h"
 #include "dialogsetidmode.h"
-#include "channelforms.h"
+#include "dialogsifsetting.h"
+#include "dialogtinychipflashloader.h"
 #include "dialogsentsetting.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
+#include "formkwpview.h"
+#include "formsendkwpmsgtable.h"
+#include "dialogkwpsetting.h"
+#include "channelforms.h"
 #include "formlinshowwave.h"
 #include "formlinsendldf.h"
 #include "formlinsendldfchanged.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
+#include "formsendsifmsgtable.h"
+#include "formsifview.h"
 #include "formsentview.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
+#include "pwmhooks.h"
 #include "receivethread.h"
 #include "threadgetcandata.h"
 #include "threadgetlindata.h"
+#include "threadgetsifdata.h"
+#include "channelforms.h"
 #include "threadgetsentdata.h"
 #include "udsmetatypes.h"
 
@@ -167,13 +181,13 @@ Tables makeTables()
     // In the order of the Tool enumeration.
     t.tools = {
         tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
-        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {}),
         tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}),
         tool(Tool::CANFilterSetting, "CANFilterSettingAct_triggered", each, "", {L::DevIn, L::DevOut}),
         tool(Tool::SerialCANConfig, "SerialCANConfigAct_triggered", modal, "", {}),
         tool(Tool::SerialConfig, "SerialConfigAct_triggered", modal, "", {}),
-        tool(Tool::LINUDSSend, "LINUDSSend_triggered", each, "", {L::LINOut, L::DevIn}),
+        tool(Tool::LINUDSSend, "LINUDSSend_triggered", held, "", {L::LINOut, L::DevIn}),
         tool(Tool::SendCANDataNormal, "SendCANDataNormal_triggered", held, "CSM_NORMAL",
              {L::DevIn, L::CANFDOut, L::CANOut, L::Pause, L::Retry, L::AddCAN, L::AddCANFD}),
         tool(Tool::CANDBCSend, "CANDBCSend_triggered", held, "CSM_DBC", canSender),
@@ -188,9 +202,9 @@ Tables makeTables()
              {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause, L::Retry}),
         tool(Tool::CANPlayBack, "CANPlayBack_triggered", each, "", canSender),
         tool(Tool::CANBootloader, "CANBootloaderAct_triggered", each, "", canSender),
-        tool(Tool::CANUDSBootloader, "CANUDSBootloaderAct_triggered", each, "", canSender),
+        tool(Tool::CANUDSBootloader, "CANUDSBootloaderAct_triggered", held, "", canSender),
         tool(Tool::LINBootloader, "LINBootloaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
-        tool(Tool::LINUDSBootloader, "LINUDSBootloaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::LINUDSBootloader, "LINUDSBootloaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::CANRelay, "CANRelayAct_triggered", each, "", {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause}),
         tool(Tool::CAN2LIN, "CAN2LINAct_triggered", each, "",
              {L::DevIn, L::CANFDOut, L::CANOut, L::LINOut, L::CANPause, L::LINPause}),
@@ -210,7 +224,7 @@ Tables makeTables()
              {L::DevIn, L::LINOut, L::Retry}),
         tool(Tool::CANBusLoadRate, "CANBusLoadRate_triggered", each, "", {L::CANFDIn, L::CANIn, L::LINIn, L::DevIn}),
         tool(Tool::CANBusUDS, "CANBusUDS_triggered", each, "", {L::CANFDOut, L::CANOut, L::DevIn}),
-        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::ButtonTest, "on_ButtonTestAct", each, "", {L::LINOut}),
         tool(Tool::CarButtonTest, "on_CarButtonTestAct", each, "", bench),
         tool(Tool::CarButtonTestUMAT, "on_CarButtonTestActUMAT", each, "", bench),
@@ -384,10 +398,35 @@ void registerBuiltInClasses()
     setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::PWMOut, toolFactory<DialogPWM>());
+    mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
+    mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;
+    setToolFactory(Tool::PWMSniffer, toolFactory<DialogPWMSniffer>());
+    mutableToolInfo(Tool::PWMSniffer).serves = PwmHooks::captureServes;
+    mutableToolInfo(Tool::PWMSniffer).setCurrentDevChannel = PwmHooks::captureAssign;
+    setToolFactory(Tool::PWMListOut, toolFactory<DialogPWMListOut>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_PWM, PwmHooks::channelForm());
     setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
     setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
     setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
     setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
+    setViewFactory(ViewKind::KWP, viewFactory<FormKWPView>());
+    setToolFactory(Tool::SendKWPDataNormal, toolFactoryWithMode<FormSendKWPMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_KWP, DialogKWPSetting::channelForm());
+    setViewFactory(ViewKind::SIF, viewFactory<FormSifView>());
+    setThreadFactory(ThreadFamily::SIF, threadFactory<ThreadGetSifData>());
+    setToolFactory(Tool::SendSifDataNormal, toolFactoryWithMode<FormSendSifMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SIF,
+                          {[](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {
+                               return new DialogSifSetting(dev, channel, parent);
+                           },
+                           [](QWidget *form, DEV_STATE *dev) {
+                               auto *sif = static_cast<DialogSifSetting *>(form);
+                               sif->SyncSettings();
+                               *dev = sif->DevState;
+                           }});
+    setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
+    setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());

@@ -61,6 +61,7 @@ const Tool kHeldCloseOrder[] = {
     Tool::LDFListSend,         Tool::LDFListSendChanged,   Tool::SendSentDataNormal,  Tool::SendSifDataNormal,
     Tool::SendKWPDataNormal,   Tool::SendELINSDataNormal,  Tool::SendMeLiBuDataNormal, Tool::SendLUMIBUSDataNormal,
     Tool::SendEUCANDataNormal, Tool::SendUCANDataNormal,   Tool::SendNCANDataNormal,  Tool::LINUDSListSend,
+    Tool::CANUDSBootloader,    Tool::LINUDSBootloader,     Tool::LINUDSSend,
 };
 
 // The hub ends of the openers' connection labels.
@@ -675,6 +676,16 @@ void MainWindow::on_setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool sta
 void MainWindow::on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList)
 {
     emit gotNewData(DevHandle, LINIndex, MsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
 }
 
 void MainWindow::on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList)

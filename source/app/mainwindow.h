@@ -6,6 +6,7 @@
 #include "hubregistry.h"
 #include "metatypes.h"
 #include "projectfile.h"
+#include "sifmsg.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -136,9 +137,11 @@ signals:
     void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void setLINGetDataPauseFlag(int DevHandle, int LINIndex, bool state);
     void gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
+    void gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &KWPMsgList);
     void addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
     void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
+    void gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &SifMsgList);
     void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
 public slots:
@@ -151,6 +154,8 @@ public slots:
     void on_setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void on_setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
     // --- device list and reconnection ---

@@ -1,5 +1,7 @@
 #include "metatypes.h"
 
+#include "sifmsg.h"
+
 void registerCoreMetaTypes()
 {
     qRegisterMetaType<DEV_STATE>("DEV_STATE");
@@ -12,6 +14,10 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<LIN_EX_MSG>>("QList<LIN_EX_MSG>");
     qRegisterMetaType<SENT_MSG>("SENT_MSG");
     qRegisterMetaType<QList<SENT_MSG>>("QList<SENT_MSG>");
+    qRegisterMetaType<KWP_MSG>("KWP_MSG");
+    qRegisterMetaType<QList<KWP_MSG>>("QList<KWP_MSG>");
+    qRegisterMetaType<SIF_MSG>("SIF_MSG");
+    qRegisterMetaType<QList<SIF_MSG>>("QList<SIF_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
     // The views' gotNewData signals name their channel argument uint8_t.
     qRegisterMetaType<uint8_t>("uint8_t");

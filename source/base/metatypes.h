@@ -18,10 +18,11 @@
 Q_DECLARE_METATYPE(CAN_MSG)
 Q_DECLARE_METATYPE(CANFD_MSG)
 Q_DECLARE_METATYPE(LIN_EX_MSG)
+Q_DECLARE_METATYPE(KWP_MSG)
 
 // Registers "DEV_STATE", "QList<DEV_STATE>", "CAN_MSG", "QList<CAN_MSG>",
 // "CANFD_MSG", "QList<CANFD_MSG>", "LIN_EX_MSG", "QList<LIN_EX_MSG>",
-// "SENT_MSG", "QList<SENT_MSG>" and "MSG_NUM" by
+// "SENT_MSG", "QList<SENT_MSG>", "KWP_MSG", "QList<KWP_MSG>" and "MSG_NUM" by
 // these exact names, for connections made with signature strings. Called
 // once at start-up; further calls do nothing.
 void registerCoreMetaTypes();

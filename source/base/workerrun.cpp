@@ -1,23 +1,36 @@
 #include "workerrun.h"
 
-#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 
-namespace WorkerRun {
+WorkerJob::WorkerJob(QObject *owner) : QObject(owner) {}
 
-void run(const std::function<void()> &job)
+WorkerJob::~WorkerJob()
 {
-    QEventLoop loop;
-    QThread *thread = QThread::create([&job] { job(); });
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    // The thread may have finished before the loop runs: the queued quit
-    // still arrives.
-    loop.exec();
-    thread->wait();
-    delete thread;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
 }
+
+bool WorkerJob::start(std::function<void()> job, std::function<void()> done)
+{
+    if (m_thread)
+        return false;
+    m_thread = QThread::create(std::move(job));
+    connect(m_thread, &QThread::finished, this, [this, done] {
+        QThread *t = m_thread;
+        m_thread = nullptr;
+        t->wait(); // has finished: returns at once
+        delete t;
+        if (done)
+            done();
+    }, Qt::QueuedConnection);
+    m_thread->start();
+    return true;
+}
+
+namespace WorkerRun {
 
 void post(QObject *context, std::function<void()> fn)
 {

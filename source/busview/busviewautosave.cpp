@@ -82,12 +82,10 @@ void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error
     if (!m_thread || !m_action)
         return;
     if (m_stopOnFailure) {
-        qWarning() << "auto-save stopped: cannot write" << fileName << error;
-        m_failureShown = true;
+        const QString path = QFileInfo(fileName).absoluteFilePath();
         stop(false);
         Prompter::warning(m_view, tr("警告"),
-                          tr("自动保存无法写入文件，已停止自动保存：\n%1\n%2")
-                              .arg(QFileInfo(fileName).absoluteFilePath(), error));
+                          tr("自动保存无法写入文件：\n%1\n%2\n\n自动保存已停止。").arg(path, error));
         return;
     }
     m_action->setText(tr("停止保存（写入失败）"));

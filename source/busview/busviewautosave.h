@@ -34,8 +34,9 @@ public:
 // its file and the file is closed.
 //
 // A file that cannot be created or written is reported once in a warning,
-// and the action reads "停止保存（写入失败）" until writing works again; a
-// recording that ends with frames it could not save says how many.
+// and the action reads "停止保存（写入失败）" until writing works again (or,
+// with setStopOnFailure, the recording ends there); a recording that ends
+// with frames it could not save says how many.
 class BusViewAutoSave : public QObject
 {
     Q_OBJECT
@@ -46,15 +47,14 @@ public:
 
     ThreadAutoSave *thread() const { return m_thread; }
     bool isSaving() const { return m_thread != nullptr; }
-    // With `on`, a file that cannot be created or written ends the recording
-    // at once, with a warning saying so (instead of keeping the frames and
-    // trying a new file every cycle).
-    void setStopOnFailure(bool on) { m_stopOnFailure = on; }
     // The view's entry or formatter changed.
     void entryChanged();
     // Ends a recording (if any) and waits for it; `report` shows a warning
     // when frames could not be saved.
     void stop(bool report = true);
+    // With `stop` set, a file that cannot be created or written ends the
+    // recording with a warning instead of being retried (default: retried).
+    void setStopOnFailure(bool stop) { m_stopOnFailure = stop; }
 
 public slots:
     void ActAutoSave_toggled(bool checked);

@@ -117,11 +117,13 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_rowDelegate = new TraceRowDelegate(tree);
     tree->setItemDelegate(m_rowDelegate);
     tree->viewport()->installEventFilter(this);
-    m_w.latestTable->hide();
-    QFont mono(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
-    m_w.latestTable->setFont(mono);
-    m_w.latestTable->viewport()->installEventFilter(this);
+    if (m_w.latestTable) {
+        m_w.latestTable->hide();
+        QFont mono(QStringLiteral("Monospace"));
+        mono.setStyleHint(QFont::TypeWriter);
+        m_w.latestTable->setFont(mono);
+        m_w.latestTable->viewport()->installEventFilter(this);
+    }
     m_w.view->installEventFilter(this);
 
     connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -188,6 +190,8 @@ void BusViewController::buildMenus()
     m_actUpdate->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     m_actUpdate->setCheckable(true);
     connect(m_actUpdate, &QAction::triggered, this, &BusViewController::ActUpdateDisplay_toggled);
+    // A view without a latest-frame table has no use for the entry.
+    m_actUpdate->setVisible(m_w.latestTable != nullptr);
 
     m_dataMenu = new QMenu(tr("数据操作"), view);
     // Opening and saving traces and automatic saving come with their own
@@ -317,17 +321,43 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
         }
         if (!dev)
             continue;
-        m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        RecordFilePair *pair = m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        if (pair && !(pair->all().isWritable() && pair->filtered().isWritable()))
+            m_brokenEntries.insert(entry, pair->all().isWritable() ? pair->filtered().lastError()
+                                                                   : pair->all().lastError());
         // A new pair starts empty, and so do its counts.
         countsOf(createShowTempFileName(entry, false)) = MSG_NUM();
         countsOf(createShowTempFileName(entry, true)) = MSG_NUM();
     }
     box->clear();
     box->addItems(entries);
+    markBrokenEntries();
     const int at = entries.indexOf(current);
     if (at >= 0)
         box->setCurrentIndex(at);
     return entries;
+}
+
+void BusViewController::markBrokenEntries()
+{
+    // An entry whose temporary files could not be created records nothing:
+    // it is shown in red with the reason, and the user is told once.
+    QComboBox *box = m_w.entryBox;
+    QString first;
+    for (int i = 0; i < box->count(); ++i) {
+        const auto it = m_brokenEntries.constFind(box->itemText(i));
+        if (it == m_brokenEntries.constEnd())
+            continue;
+        box->setItemData(i, QColor(Qt::red), Qt::ForegroundRole);
+        box->setItemData(i, tr("临时数据文件无法创建，此通道的数据不会被记录：%1").arg(it.value()), Qt::ToolTipRole);
+        if (first.isEmpty())
+            first = it.value();
+    }
+    if (first.isEmpty() || m_openFailureReported)
+        return;
+    m_openFailureReported = true;
+    Prompter::warning(m_w.view, tr("警告"),
+                      tr("临时数据文件无法创建，标红的通道的数据不会被记录：\n%1").arg(first));
 }
 
 void BusViewController::enableAutoSave(AutoSaveClient *client)
@@ -405,6 +435,11 @@ void BusViewController::loadShowData(const QString &text)
 
 void BusViewController::setupLatestTable()
 {
+    m_w.tree->show();
+    m_w.tree->setFocusPolicy(Qt::NoFocus);
+    m_w.tree->header()->setHighlightSections(true);
+    if (!m_w.latestTable)
+        return;
     QStringList titles = m_client->latestTitles();
     const bool ownTitles = !titles.isEmpty();
     if (!ownTitles) {
@@ -435,10 +470,6 @@ void BusViewController::setupLatestTable()
     m_delegate->setDataColumn(ownTitles ? -1 : m_model->dataColumn());
     table->setItemDelegate(m_delegate);
     delete oldDelegate;
-
-    m_w.tree->show();
-    m_w.tree->setFocusPolicy(Qt::NoFocus);
-    m_w.tree->header()->setHighlightSections(true);
 }
 
 void BusViewController::removeTempFiles()
@@ -533,7 +564,7 @@ void BusViewController::resetColumnWidths()
         const QString sample = samples.value(i);
         const int cell = cellMetrics.horizontalAdvance(sample) + kCellPadding;
         m_w.tree->setColumnWidth(i, qMax(title, cell));
-        if (sameLatestColumns)
+        if (m_w.latestTable && sameLatestColumns)
             m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
     }
 }
@@ -551,12 +582,14 @@ void BusViewController::setViewFont(const QFont &font)
         m_rowDelegate->setCellFont(m_model->cellFont());
         emit m_model->layoutChanged();
     }
-    QFont mono = font;
-    mono.setFamily(QStringLiteral("Monospace"));
-    mono.setStyleHint(QFont::TypeWriter);
-    m_w.latestTable->setFont(mono);
-    m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
-                                                                     : RecordTableModel::kRowHeight);
+    if (m_w.latestTable) {
+        QFont mono = font;
+        mono.setFamily(QStringLiteral("Monospace"));
+        mono.setStyleHint(QFont::TypeWriter);
+        m_w.latestTable->setFont(mono);
+        m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
+                                                                         : RecordTableModel::kRowHeight);
+    }
     m_widthTitles.clear(); // the widths follow the new font
     resetColumnWidths();
     m_window = Window();
@@ -616,7 +649,7 @@ void BusViewController::refreshTick()
 
 void BusViewController::updateTick()
 {
-    if (!m_updateDisplay || m_paused || !m_latest)
+    if (!m_updateDisplay || m_paused || !m_latest || !m_w.latestTable)
         return;
     const bool changed = m_latest->fadeRows();
     const int rows = m_latest->latestRowCount();
@@ -676,7 +709,7 @@ bool BusViewController::handleToolTip(QWidget *viewport, QEvent *event)
 bool BusViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip
-        && (watched == m_w.tree->viewport() || watched == m_w.latestTable->viewport()))
+        && (watched == m_w.tree->viewport() || (m_w.latestTable && watched == m_w.latestTable->viewport())))
         return handleToolTip(static_cast<QWidget *>(watched), event);
     if (watched == m_w.view) {
         if (event->type() == QEvent::Resize) {
@@ -732,7 +765,9 @@ void BusViewController::ActScrollDisplay_toggled(bool checked)
 
 void BusViewController::ActUpdateDisplay_toggled(bool checked)
 {
-    m_updateDisplay = checked;
+    m_updateDisplay = checked && m_w.latestTable;
+    if (!m_w.latestTable)
+        return;
     if (checked) {
         m_w.latestTable->show();
         if (m_latest)
@@ -783,7 +818,8 @@ void BusViewController::clearShowData()
     if (m_updateDisplay) {
         if (m_latest)
             m_latest->clearRows();
-        m_w.latestTable->setRowCount(0);
+        if (m_w.latestTable)
+            m_w.latestTable->setRowCount(0);
         m_latestShown = 0;
     }
     if (m_model) {

@@ -12,6 +12,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -243,6 +244,7 @@ private:
     MSG_NUM &countsOf(const QString &fileName);
     RecordFilePair *currentPair() const;
     void reportWriteFailure(RecordFilePair *pair);
+    void markBrokenEntries();
     const DEV_STATE *findDevice(int handle) const;
 
     BusViewClient *m_client;
@@ -298,6 +300,8 @@ private:
     bool m_filterDone = true;
     bool m_forceClear = true;
     bool m_writeFailureReported = false;
+    bool m_openFailureReported = false;
+    QMap<QString, QString> m_brokenEntries; // entry text -> why its files could not be created
     bool m_closed = false;
     int m_latestShown = 0;
     int m_writeChunk = 0;

@@ -5,12 +5,12 @@
 #include "filedialogex.h"
 #include "prompter.h"
 #include "threadexporttrace.h"
+#include "tracereporttext.h"
 
 #include <QAction>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
+#include <QSaveFile>
 #include <QProgressDialog>
 
 BusViewTraceFiles::BusViewTraceFiles(BusViewController *view, BusViewClient *bus, TraceFileClient *client,
@@ -27,27 +27,63 @@ BusViewTraceFiles::BusViewTraceFiles(BusViewController *view, BusViewClient *bus
     connect(view->saveAction(), &QAction::triggered, this, &BusViewTraceFiles::ActSaveData_triggered);
 }
 
-void BusViewTraceFiles::runWithProgress(QThread *thread, const QString &label, std::function<void()> cancel)
+BusViewTraceFiles::~BusViewTraceFiles()
 {
-    QProgressDialog progress(label, tr("取消"), 0, 100, m_parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    connect(&progress, &QProgressDialog::canceled, this, [cancel] { cancel(); });
-    connect(thread, SIGNAL(progressChanged(int)), &progress, SLOT(setValue(int)));
-    QEventLoop loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    // A worker still running is told to stop; its thread ends within a
+    // block, and nothing it produced reaches the (closing) view.
+    if (m_load) {
+        disconnect(m_load.get(), nullptr, this, nullptr);
+        m_load->requestStop();
+    }
+    if (m_save) {
+        disconnect(m_save.get(), nullptr, this, nullptr);
+        m_save->abandon();
+    }
+    m_load.reset();
+    m_save.reset();
+    delete m_progress.data(); // null when it went with the view
+}
+
+void BusViewTraceFiles::cancelWork()
+{
+    if (m_load)
+        m_load->requestStop();
+    if (m_save)
+        m_save->requestStop();
+}
+
+void BusViewTraceFiles::startWork(QThread *thread, const QString &label)
+{
+    m_view->openAction()->setEnabled(false);
+    m_view->saveAction()->setEnabled(false);
+    m_progress = new QProgressDialog(label, tr("取消"), 0, 100, m_parent);
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(0);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &BusViewTraceFiles::cancelWork);
+    connect(thread, SIGNAL(progressChanged(int)), m_progress, SLOT(setValue(int)));
+    m_progress->show();
     thread->start();
-    if (!thread->isFinished())
-        loop.exec();
-    thread->wait();
-    progress.close();
+}
+
+void BusViewTraceFiles::endWork()
+{
+    if (m_progress) {
+        disconnect(m_progress, nullptr, this, nullptr); // closing it emits canceled()
+        m_progress->close();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    m_view->openAction()->setEnabled(true);
+    m_view->saveAction()->setEnabled(true);
 }
 
 void BusViewTraceFiles::ActOpenData_triggered()
 {
+    if (isBusy())
+        return;
     const QString entry = m_view->currentEntry();
     if (entry.size() < 8) {
         Prompter::warning(m_parent, tr("警告"), m_client->startBusFirstText());
@@ -59,7 +95,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
         return;
     FileDialogEx dialog(m_parent, tr("打开列表文件"), QString(), m_client->traceOpenFilter());
     const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || isBusy())
         return;
     int handle = 0;
     quint8 channel = 0;
@@ -68,62 +104,92 @@ void BusViewTraceFiles::ActOpenData_triggered()
     const DEV_STATE device = m_view->currentDevState();
     qDebug() << "OpenFile=" << fileName;
 
-    QElapsedTimer timer;
-    timer.start();
-    ThreadLoadTrace thread(m_client->traceLoader(fileName, device), m_bus->recordSizeFor(device));
-    bool cleared = false;
-    qint64 loaded = 0;
-    const auto take = [&] {
-        for (const QByteArray &batch : thread.takeBatches()) {
-            if (!cleared) {
-                // The entry is emptied only once the file has given records.
-                m_view->clearShowData();
-                cleared = true;
-            }
-            const int count = batch.size() / thread.recordSize();
-            m_client->acceptLoadedRecords(handle, channel, batch.constData(), count);
-            loaded += count;
+    m_fileName = fileName;
+    m_handle = handle;
+    m_channel = channel;
+    m_cleared = false;
+    m_loaded = 0;
+    m_load = std::make_unique<ThreadLoadTrace>(m_client->traceLoader(fileName, device), m_bus->recordSizeFor(device));
+    connect(m_load.get(), &ThreadLoadTrace::batchesReady, this, &BusViewTraceFiles::takeLoaded, Qt::QueuedConnection);
+    connect(m_load.get(), &QThread::finished, this, &BusViewTraceFiles::loadFinished, Qt::QueuedConnection);
+    startWork(m_load.get(), tr("正在打开文件..."));
+}
+
+void BusViewTraceFiles::takeLoaded()
+{
+    if (!m_load)
+        return;
+    for (const QByteArray &batch : m_load->takeBatches()) {
+        if (!m_cleared) {
+            // The entry is emptied only once the file has given records.
+            m_view->clearShowData();
+            m_cleared = true;
         }
-    };
-    // Batches announced but not yet taken when the reading ends are taken
-    // below; the context object goes first, dropping their pending calls.
-    QObject context;
-    connect(&thread, &ThreadLoadTrace::batchesReady, &context, take, Qt::QueuedConnection);
-    runWithProgress(&thread, tr("正在打开文件..."), [&thread] { thread.requestStop(); });
-    take();
-    const TraceReadReport report = thread.report();
-    qDebug() << "FileSize=" << loaded << report.format << report.status << report.detail << "Time =" << timer.elapsed();
+        const int count = batch.size() / m_load->recordSize();
+        m_client->acceptLoadedRecords(m_handle, m_channel, batch.constData(), count);
+        m_loaded += count;
+    }
+}
+
+void BusViewTraceFiles::loadFinished()
+{
+    if (!m_load)
+        return;
+    m_load->wait(); // has finished: returns at once
+    takeLoaded();
+    const TraceReadReport report = m_load->report();
+    m_load.reset();
+    endWork();
+    const QString fileName = m_fileName;
+    const qint64 loaded = m_loaded;
+    qDebug() << "FileSize=" << loaded << report.format << report.status << report.detail;
 
     QString problem;
+    const bool anyRead = loaded > 0 || report.frames > 0 || report.skipped > 0;
+    const QString nothing = report.skipped > 0
+        ? tr("文件中没有可显示的报文，当前视图未改变。")
+        : tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
     switch (report.status) {
     case TraceReadReport::Ok:
     case TraceReadReport::Cancelled:
         if (loaded == 0 && report.status == TraceReadReport::Ok)
-            problem = tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
+            problem = nothing;
         break;
     case TraceReadReport::OpenFailed: problem = tr("无法打开文件，当前视图未改变。"); break;
     case TraceReadReport::SinkFailed: problem = tr("读取的报文无法写入视图的临时文件（磁盘已满？）。"); break;
-    case TraceReadReport::WrongFormat:
-        problem = loaded ? QString() : tr("文件中没有可读取的报文（文件为空或格式不符），当前视图未改变。");
-        break;
+    case TraceReadReport::WrongFormat: problem = loaded ? QString() : nothing; break;
     case TraceReadReport::Unsupported: problem = tr("不支持该文件的格式版本，当前视图未改变。"); break;
     case TraceReadReport::Truncated: problem = tr("文件不完整，已读取结尾之前的 %1 帧报文。").arg(loaded); break;
     case TraceReadReport::Corrupt: problem = tr("文件已损坏，已读取损坏处之前的 %1 帧报文。").arg(loaded); break;
     }
+    QString text = fileName;
     if (!problem.isEmpty())
-        Prompter::warning(m_parent, tr("警告"), QStringLiteral("%1\n\n%2").arg(fileName, problem));
+        text += QStringLiteral("\n\n") + problem;
+    if (anyRead && report.status != TraceReadReport::OpenFailed)
+        text += QStringLiteral("\n\n")
+            + TraceReportText::summary(report, loaded, [this](int v) { return m_client->viewChannelName(v); });
+    if (!problem.isEmpty())
+        Prompter::warning(m_parent, tr("警告"), text);
+    else
+        Prompter::information(m_parent, tr("打开文件"), text);
+    emit finished();
+}
+
+QString TraceFileClient::traceSaveTitle() const
+{
+    return BusViewTraceFiles::tr("Save File");
 }
 
 void BusViewTraceFiles::ActSaveData_triggered()
 {
-    FileDialogEx dialog(m_parent, tr("Save File"), QString(), m_client->traceSaveFilter());
+    FileDialogEx dialog(m_parent, m_client->traceSaveTitle(), QString(), m_client->traceSaveFilter());
     saveTo(dialog.getSaveFileName());
 }
 
 void BusViewTraceFiles::saveTo(const QString &fileName)
 {
     RecordTableModel *model = m_view->model();
-    if (!model || model->recordCount() == 0 || fileName.isEmpty())
+    if (!model || model->recordCount() == 0 || fileName.isEmpty() || isBusy())
         return;
     // A paused display saves what it shows; otherwise every whole record now.
     const qint64 count = m_view->isPaused() ? m_view->mapper()->maximum() : qint64(model->recordCount());
@@ -131,19 +197,33 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     std::unique_ptr<TraceWriter> writer = m_client->traceWriterFor(fileName, device);
     if (!writer) {
         // A name of no known format gives an empty file.
-        QFile empty(fileName);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qDebug() << "Open file error";
+        QSaveFile empty(fileName);
+        if (!empty.open(QIODevice::WriteOnly) || !empty.commit()) {
+            qDebug() << "Open file error" << fileName << empty.errorString();
+            Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(fileName, empty.errorString()));
+        }
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
     qDebug() << "dataCnt = " << count;
-    ThreadExportTrace thread(model->recordFileName(), m_bus->recordSizeFor(device), count, std::move(writer), fileName);
-    runWithProgress(&thread, tr("正在保存文件..."), [&thread] { thread.requestStop(); });
-    qDebug() << "Time = " << timer.elapsed();
-    if (!thread.succeeded()) {
-        qDebug() << "Open file error" << thread.errorString();
-        Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(fileName, thread.errorString()));
+    m_fileName = fileName;
+    m_save = std::make_unique<ThreadExportTrace>(model->recordFileName(), m_bus->recordSizeFor(device), count,
+                                                 std::move(writer), fileName);
+    connect(m_save.get(), &QThread::finished, this, &BusViewTraceFiles::saveFinished, Qt::QueuedConnection);
+    startWork(m_save.get(), tr("正在保存文件..."));
+}
+
+void BusViewTraceFiles::saveFinished()
+{
+    if (!m_save)
+        return;
+    m_save->wait(); // has finished: returns at once
+    const bool ok = m_save->succeeded();
+    const QString error = m_save->errorString();
+    m_save.reset();
+    endWork();
+    if (!ok) {
+        qDebug() << "Open file error" << error;
+        Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(m_fileName, error));
     }
+    emit finished();
 }

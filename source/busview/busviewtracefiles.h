@@ -7,14 +7,19 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 class BusViewClient;
 class BusViewController;
+class QProgressDialog;
+class QThread;
 class QWidget;
+class ThreadExportTrace;
 
 // What a bus supplies for opening and saving traces in its view.
 class TraceFileClient
@@ -26,6 +31,11 @@ public:
     virtual QString traceSaveFilter() const = 0;
     // The warning when no device runs ("请先启动CAN总线！" and the like).
     virtual QString startBusFirstText() const = 0;
+    // The title of the save dialog.
+    virtual QString traceSaveTitle() const;
+    // The format a file name asks for: traceFormatFromName, unless the bus
+    // has a raw format of its own (".sifdat" and the like).
+    virtual TraceFormat traceFormatOf(const QString &fileName) const { return traceFormatFromName(fileName); }
     // A reader of the file for this device, run in a worker thread: it
     // streams records of the view's record size for the device.
     virtual TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const = 0;
@@ -35,12 +45,14 @@ public:
     // A writer of the format with the view's current formatter (an
     // immutable snapshot; the writer runs in a worker). Null: no such format.
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
-    // The writer of a file the user named; by default that of the format the
-    // name gives (traceFormatFromName). A bus whose formats the name alone
-    // does not tell chooses here.
+    // The name of view channel `index` (0-based) in the open summary.
+    virtual QString viewChannelName(int index) const { return QString::number(index + 1); }
+    // The writer of a file the user named: by default that of the format
+    // traceFormatOf gives. A bus whose writer depends on more of the name
+    // than its format chooses here.
     virtual std::unique_ptr<TraceWriter> traceWriterFor(const QString &fileName, const DEV_STATE &device) const
     {
-        return traceWriter(traceFormatFromName(fileName), device);
+        return traceWriter(traceFormatOf(fileName), device);
     }
 };
 
@@ -62,40 +74,69 @@ QList<Rec> loadedRecordList(const char *records, int count)
 // serves the view's "打开文件" and "保存文件" actions.
 //
 // Open: after the warnings and the file dialog, the file is read in a worker
-// (ThreadLoadTrace) while a modal progress dialog shows how far it got and
+// (ThreadLoadTrace) while a window-modal progress dialog shows how far it got and
 // can cancel; its records take the path of received frames (record files,
 // filter, counters, the view's gotNewData). The view's entry is emptied
 // when the first records arrive, so a file that yields none (wrong format,
-// empty, unreadable) leaves the view as it was. A reading that did not go
-// well is explained in a warning naming the file.
+// empty, unreadable) leaves the view as it was. The reading ends with a
+// message naming the file: the frames read, what was skipped and why, which
+// file channel became which view channel (TraceReportText); a warning when
+// the reading did not go well.
 //
 // Save: the first N records of the shown record file (N: the paused
 // display's count, or all whole records now) are written in a worker
-// (ThreadExportTrace) in the format the file name gives, with a modal
-// progress dialog that can cancel (the file keeps its tail then). A file
-// that cannot be written is reported.
+// (ThreadExportTrace) in the format the file name gives, with a progress
+// dialog that can cancel (the file keeps its tail then). A file that cannot
+// be written, or a record file that cannot be read, is reported, and the
+// file of that name stays as it was.
+//
+// Both run asynchronously: the calls return at once, the open and save
+// actions are disabled until the worker has ended (finished() then), and no
+// local event loop runs. Deleting the object (closing the view) stops a
+// running worker; its results are dropped.
 class BusViewTraceFiles : public QObject
 {
     Q_OBJECT
 
 public:
     BusViewTraceFiles(BusViewController *view, BusViewClient *bus, TraceFileClient *client, QWidget *parent);
+    ~BusViewTraceFiles() override;
 
     // Writes the shown records to `fileName` (the save without its dialog).
     void saveTo(const QString &fileName);
+    // A file is being read or written.
+    bool isBusy() const { return m_load || m_save; }
+
+signals:
+    // An open or a save has ended (its messages shown).
+    void finished();
 
 public slots:
     void ActOpenData_triggered();
     void ActSaveData_triggered();
 
 private:
-    // Runs a worker behind a modal progress dialog until it has finished.
-    void runWithProgress(QThread *thread, const QString &label, std::function<void()> cancel);
+    void startWork(QThread *thread, const QString &label);
+    void cancelWork();
+    void endWork();
+    void takeLoaded();
+    void loadFinished();
+    void saveFinished();
 
     BusViewController *m_view;
     BusViewClient *m_bus;
     TraceFileClient *m_client;
     QWidget *m_parent;
+
+    QPointer<QProgressDialog> m_progress;
+    std::unique_ptr<ThreadLoadTrace> m_load;
+    std::unique_ptr<ThreadExportTrace> m_save;
+    // The open under way.
+    QString m_fileName;
+    int m_handle = 0;
+    quint8 m_channel = 0;
+    bool m_cleared = false;
+    qint64 m_loaded = 0;
 };
 
 #endif // BUSVIEWTRACEFILES_H

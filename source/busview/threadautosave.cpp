@@ -302,17 +302,34 @@ bool ThreadAutoSave::useFormat(const std::shared_ptr<const AutoSaveFormat> &form
 
 bool ThreadAutoSave::startNewFile()
 {
-    const QString name = nextFileName();
-    const QString dir = QFileInfo(name).path();
-    if (!m_setting.FileDir.isEmpty() && !QFileInfo(dir).isDir())
-        QDir().mkpath(dir);
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failed(name, file.errorString());
+    // A file is claimed by creating it exclusively: another view, another
+    // run or another program may write into the same folder with the same
+    // prefix, and a name that exists is never reopened; the next free one is
+    // taken instead.
+    QString name;
+    QString error;
+    bool created = false;
+    for (int attempt = 0; attempt < 1000 && !created; ++attempt) {
+        name = nextFileName();
+        const QString dir = QFileInfo(name).path();
+        if (!m_setting.FileDir.isEmpty() && !QFileInfo(dir).isDir())
+            QDir().mkpath(dir);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            created = true;
+        } else if (!QFileInfo::exists(name)) {
+            error = file.errorString();
+            break; // not a name taken meanwhile: the folder is the fault
+        } else {
+            error = tr("文件已存在");
+        }
+    }
+    if (!created) {
+        failed(name, error);
         m_haveFile = false;
         return false;
     }
-    file.close();
     m_fileName = name;
     m_haveFile = true;
     m_fileRecords = 0;
@@ -342,15 +359,21 @@ QString ThreadAutoSave::nextFileName()
     if (!m_setting.FileName.isEmpty())
         base += m_setting.FileName + QLatin1Char('_');
     const QString type = m_setting.FileTypeStr;
-    if (m_setting.FileSuffix != 0)
-        return base + QString::number(m_fileSn++) + type;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
-    QString name = base + stamp + type;
     QStringList made;
     {
         QMutexLocker lock(&m_mutex);
         made = m_files;
     }
+    if (m_setting.FileSuffix != 0) {
+        // A number whose file exists (an earlier run's) is skipped: a run
+        // never truncates a file it did not make.
+        QString name = base + QString::number(m_fileSn++) + type;
+        while (QFileInfo::exists(name) || made.contains(name))
+            name = base + QString::number(m_fileSn++) + type;
+        return name;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    QString name = base + stamp + type;
     for (int n = 2; QFileInfo::exists(name) || made.contains(name); ++n)
         name = base + stamp + QLatin1Char('_') + QString::number(n) + type;
     return name;

@@ -46,12 +46,16 @@ struct AutoSaveFormat
 // the view's frame lists and hands their records to appendRecords().
 //
 // Files. Named FileDir + "/" + FileName + "_" + a sequence number (counting
-// up from FileSn) or the date and time "yyyyMMdd_hhmmsszzz", + FileTypeStr;
+// up from FileSn, skipping numbers whose file exists) or the date and time
+// "yyyyMMdd_hhmmsszzz", + FileTypeStr;
 // no folder part when FileDir is empty (the working folder), and a missing
-// folder is created. A date-time name that exists already gets "_2", "_3",
-// ... so that fast splits never overwrite a file of this run. A file is
-// created empty and gets its head with its first record; it is closed with
-// its tail (ASC's closing line, BLF's last container) at every split and at
+// folder is created. A file is claimed by creating it exclusively, so no
+// existing file is ever truncated: a serial number whose file exists is
+// skipped (a second run goes on after the first one's files), a date-time
+// name that exists gets "_2", "_3", ..., and two views or programs writing
+// into one folder with the same options never share or truncate a file. A
+// file is created empty and gets its head with its first record; it is
+// closed with its tail (ASC's closing line, BLF's last container) at every split and at
 // the end, so every file is complete.
 //
 // Splits. SaveType 0: a new file when SaveTime seconds have passed and the

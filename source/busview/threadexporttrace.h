@@ -16,6 +16,10 @@
 // view's immutable formatter. progressChanged() reports whole percentages,
 // each once; requestStop() ends early, and the writer still writes its
 // tail, so the file stays well-formed with the records written so far.
+// The file replaces one of the same name only when it is complete: a record
+// file that cannot be opened or read to `count`, or a failed write, is
+// reported (succeeded() false, errorString()) and leaves the old file as it
+// was.
 class ThreadExportTrace : public QThread
 {
     Q_OBJECT
@@ -26,6 +30,12 @@ public:
     ~ThreadExportTrace() override;
 
     void requestStop() { m_stop.store(true); }
+    // Stops and leaves no file (the view that asked for it is going).
+    void abandon()
+    {
+        m_discard.store(true);
+        m_stop.store(true);
+    }
     // Valid once the thread has finished.
     bool succeeded() const { return m_ok; }
     QString errorString() const { return m_error; }
@@ -44,6 +54,7 @@ private:
     std::unique_ptr<TraceWriter> m_writer;
     const QString m_outFile;
     std::atomic_bool m_stop{false};
+    std::atomic_bool m_discard{false};
     bool m_ok = false;
     QString m_error;
     qint64 m_written = 0;

@@ -136,8 +136,10 @@ bool connectForInit(DEV_STATE &d)
         d.DevOpened = deviceOk(DEV_ReconnectUsb(d.DevHandle)) ? 1 : 0;
         if (d.DevOpened)
             break;
+        // No event loop runs here: the dock waits for a device that is not
+        // open in a worker before it starts it, so this normally succeeds at
+        // once.
         tb.sleep(tb.timings.pollIntervalMs);
-        QCoreApplication::processEvents();
         if (tb.now() - start >= tb.timings.initReconnectWindowMs)
             break;
     }
@@ -309,6 +311,8 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
             qWarning() << "KWP_InitChannel ret =" << r;
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"));
         }
+        // The K-line records are stamped from the channel's start.
+        d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         return SetUp::ok();
     default: // PWM and anything without an adapter set-up of its own
         return SetUp::ok();
@@ -477,16 +481,20 @@ uint8_t canPortProtocolVbatOutputIndex(const DEV_STATE &devState, int c)
     return static_cast<uint8_t>((c * devState.LINChannelNum) / 2);
 }
 
-bool RetryConnectDev(int DevHandle, int TimeOutMs)
+bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
 {
     const TimeBase tb = timeBase();
     const qint64 start = tb.now();
     for (;;) {
         if (deviceOk(DEV_ReconnectUsb(DevHandle)))
             return true;
-        tb.sleep(tb.timings.pollIntervalMs);
-        QCoreApplication::processEvents();
-        if (tb.now() - start >= TimeOutMs)
+        if (stop && stop())
+            return false;
+        // Short pauses, so that a stop request is seen soon.
+        const qint64 pauseEnd = tb.now() + tb.timings.pollIntervalMs;
+        while (tb.now() < pauseEnd && !(stop && stop()))
+            tb.sleep(int(qMin<qint64>(20, pauseEnd - tb.now())));
+        if (tb.now() - start >= TimeOutMs || (stop && stop()))
             return false;
     }
 }

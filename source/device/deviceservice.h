@@ -21,6 +21,7 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 
 class QSettings;
@@ -53,11 +54,11 @@ void setClock(const Clock &c);
 // Back to the defaults and the real clock.
 void resetTimingsAndClock();
 
-// Polls DEV_ReconnectUsb until the device answers or TimeOutMs has passed:
-// the first attempt at once, then one after each poll interval, processing
-// the calling thread's pending events after each pause. A time-out of 0 or
-// less allows exactly one attempt. True when the device answered.
-bool RetryConnectDev(int DevHandle, int TimeOutMs);
+// Polls DEV_ReconnectUsb until the device answers, TimeOutMs has passed or
+// `stop` (when given) reads true: the first attempt at once, then one after
+// each poll interval. No event loop runs meanwhile. A time-out of 0 or less
+// allows exactly one attempt. True when the device answered.
+bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
 
 // Brings the enabled channels of the port that busType selects into the
 // running state: reconnects the device when it is not open (up to the

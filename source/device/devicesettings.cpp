@@ -495,10 +495,10 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     for (int n = 1; n <= canNum; ++n) {
         const QString key = QStringLiteral("CANSetting/%1/CAN%2/").arg(h).arg(n);
         // The DBC file, its protocol (0 plain CAN, else J1939) and its codec
-        // (0 "GBK", else "UTF8").
+        // (0 "GBK", else "UTF8"; UTF-8 with detection when none is stored).
         const QString path = settings.value(key + "DBCFileName").toString();
         const bool isJ1939 = settings.value(key + "DBCProtocolIndex", 0).toInt() != 0;
-        const bool utf8 = settings.value(key + "DBCFileCodeIndex", 0).toInt() != 0;
+        const bool utf8 = settings.value(key + "DBCFileCodeIndex", 1).toInt() != 0;
         if (fileExists(path))
             d->pDBCDecoder[n - 1] = buildDBCDecoder(path, utf8, isJ1939);
         else

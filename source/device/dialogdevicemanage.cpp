@@ -1,4 +1,5 @@
 #include "dialogdevicemanage.h"
+#include "threadbootloader.h"
 #include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
@@ -241,6 +242,18 @@ DialogDeviceManage::~DialogDeviceManage()
         delete thread;
     }
     CorrectionTimestampThreads.clear();
+    // A reconnect wait is cut short.
+    reconnectStop->store(true);
+    delete reconnectJob;
+    reconnectJob = nullptr;
+    // An upgrade is left to finish: an adapter cut off in the middle would
+    // stay in its bootloader.
+    if (firmwareThread) {
+        disconnect(firmwareThread, nullptr, this, nullptr);
+        firmwareThread->wait();
+        delete firmwareThread;
+        firmwareThread = nullptr;
+    }
     if (pScanDeviceThread) {
         pScanDeviceThread->wait();
         delete pScanDeviceThread;
@@ -297,7 +310,8 @@ bool DialogDeviceManage::scanRunning() const
 
 bool DialogDeviceManage::startNewScan(bool network, bool reloadSettings)
 {
-    if (scanRunning())
+    // A scan opens and closes every adapter: not while one is upgraded.
+    if (scanRunning() || firmwareUpdateRunning)
         return false;
     auto *thread = new ThreadScanDevice(DevStateList, nullptr);
     connect(thread, &ThreadScanDevice::ScanDeviceEnded, this, &DialogDeviceManage::on_ScanDeviceEnded);
@@ -584,6 +598,12 @@ void DialogDeviceManage::storeRecord(const DEV_STATE &rec)
 bool DialogDeviceManage::InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent)
 {
     const int h = devState->DevHandle;
+    if (firmwareUpdateRunning && h == firmwareHandle) {
+        qWarning() << "InitDev refused: the adapter's firmware is being upgraded";
+        if (!silent)
+            Prompter::warning(this, tr("警告"), tr("设备正在更新固件，请等待更新结束。"));
+        return false;
+    }
     const bool owner = !busyDevices.contains(h);
     busyDevices.insert(h);
     const bool ok = DeviceService::InitDev(devState, busType, channel, silent, this);
@@ -721,6 +741,12 @@ void DialogDeviceManage::startOrStopButton_clicked()
     }
 
     if (start) {
+        if (!r.DevOpened && !r.VirtualDevice) {
+            // A device that is not open is waited for in a worker first;
+            // meanwhile it is busy (its buttons wait) and the dock goes on.
+            reconnectThenStart(h, kind, c);
+            return;
+        }
         // The button may be gone once the dialogs have run: it is not
         // touched again.
         startFromButton(h, kind, c);
@@ -789,6 +815,31 @@ void DialogDeviceManage::finishButtonClick(DEV_STATE &r)
     }
     storeRecord(r);
     emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
+{
+    if (reconnectJob->isRunning())
+        return;
+    busyDevices.insert(DevHandle);
+    auto answered = std::make_shared<bool>(false);
+    auto stop = reconnectStop;
+    const int window = DeviceService::timings().initReconnectWindowMs;
+    reconnectJob->start(
+        [DevHandle, window, answered, stop] {
+            *answered = DeviceService::RetryConnectDev(DevHandle, window, [stop] { return stop->load(); });
+        },
+        [this, DevHandle, kind, c, answered] {
+            releaseDevice(DevHandle);
+            if (!*answered) {
+                qWarning() << "device" << Qt::hex << static_cast<uint32_t>(DevHandle) << "did not answer";
+                Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
+                return;
+            }
+            // The device answers: the start opens it at its first attempt.
+            if (findRecord(DevHandle))
+                startFromButton(DevHandle, kind, c);
+        });
 }
 
 void DialogDeviceManage::releaseDevice(int DevHandle)

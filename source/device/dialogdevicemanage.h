@@ -2,6 +2,7 @@
 #define DIALOGDEVICEMANAGE_H
 
 #include "devstate.h"
+#include "workerrun.h"
 
 #include <QDialog>
 #include <QFont>
@@ -15,9 +16,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <atomic>
 #include <memory>
 
 class QTreeWidgetItem;
+class ThreadBootloader;
 class ThreadScanDevice;
 class ThreadCorrectionTimestamp;
 class QProgressDialog;
@@ -147,6 +150,9 @@ public slots:
     // Context-menu entry "升级固件": upgrades the adapter with a chosen image
     // file in the background (dockfirmware.cpp).
     void updateDevFirmware();
+    // An adapter firmware upgrade runs (the adapter is locked meanwhile).
+    bool isFirmwareUpdateRunning() const { return firmwareUpdateRunning; }
+
     // A report of the background firmware upgrade for the progress dialog.
     void on_bootStatus(int DevHandle, QString status, int process, bool state);
 
@@ -156,9 +162,14 @@ private:
     // newer image there (and the offer switched on) the user is asked. At
     // most one upgrade per call. Runs once, on the first list with devices.
     void offerFirmwareUpdates();
-    // Runs ThreadBootloader for the adapter and the file, with its
-    // time-stamp correction paused, until it ends; true after success.
+    // Starts ThreadBootloader for the adapter and the file and returns; the
+    // upgrade ends in firmwareUpdateEnded(). An adapter with started
+    // channels is refused with a message naming them; while the upgrade runs
+    // the adapter is locked (its start buttons, initialisation, recovery and
+    // scans wait) and its time-stamp correction is paused. False: not
+    // started.
     bool runFirmwareUpdate(int DevHandle, const QString &fileName);
+    void firmwareUpdateEnded();
     void showBootProgressDialog();
 
     // Starts a new scan over a copy of DevStateList unless one runs; false
@@ -181,6 +192,9 @@ private:
     // to DevStateList by handle after each wait and keep the device busy
     // until they end.
     void startFromButton(int DevHandle, RowKind kind, int c);
+    // Waits in a worker until a device that is not open answers, then starts
+    // as the button asked; "打开设备失败！" when it does not answer in time.
+    void reconnectThenStart(int DevHandle, RowKind kind, int c);
     PortStart startPort(DEV_STATE &r, bool canPort, int channel);
     // Gives r the buttons of the device's current tree rows, or none when
     // the device is no longer listed (false then).
@@ -215,6 +229,11 @@ private:
     QPointer<QProgressDialog> pBootProgressDialog;
     bool firmwareUpdateRunning = false;
     bool firmwareCheckDone = false;
+    ThreadBootloader *firmwareThread = nullptr;
+    WorkerJob *reconnectJob = new WorkerJob(this);
+    std::shared_ptr<std::atomic<bool>> reconnectStop = std::make_shared<std::atomic<bool>>(false);
+    int firmwareHandle = 0;
+    ThreadCorrectionTimestamp *pausedCorrection = nullptr;
 };
 
 #endif // DIALOGDEVICEMANAGE_H

@@ -193,10 +193,12 @@ void DialogDeviceSetting::loadFileNames()
         dbcName = db->FileName;
         ui->comboBoxFileCoding->setCurrentIndex(db->CodecName == QLatin1String("GBK") ? 0 : 1);
         ui->comboBoxProtocol->setCurrentIndex(db->Protocol != 0 ? 1 : 0);
+        ui->lineEditDBCFileName->setToolTip(db->Notes.join(QLatin1Char('\n')));
     } else {
         dbcName = readCANChannelSetting(handle, number, QStringLiteral("DBCFileName"));
-        setStoredIndex(ui->comboBoxFileCoding,
-                       readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex")).toInt());
+        // UTF-8 (with detection) unless the channel stored a choice.
+        const QVariant coding = readCANChannelSetting(handle, number, QStringLiteral("DBCFileCodeIndex"));
+        setStoredIndex(ui->comboBoxFileCoding, coding.isValid() && !coding.toString().isEmpty() ? coding.toInt() : 1);
         setStoredIndex(ui->comboBoxProtocol,
                        readCANChannelSetting(handle, number, QStringLiteral("DBCProtocolIndex")).toInt());
     }
@@ -313,6 +315,8 @@ void DialogDeviceSetting::SyncSettings()
     const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
     DevState.pDBCDecoder[c] = buildDBCDecoder(dbcPath, utf8, j1939);
     reportDBCProblems(*DevState.pDBCDecoder[c]);
+    // Where the file is read otherwise than other tools read it.
+    ui->lineEditDBCFileName->setToolTip(DevState.pDBCDecoder[c]->Notes.join(QLatin1Char('\n')));
     if (all) {
         for (int k = 1; k < last; ++k)
             DevState.pDBCDecoder[k] = buildDBCDecoder(dbcPath, utf8, j1939);

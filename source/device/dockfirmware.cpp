@@ -3,6 +3,7 @@
 // background upgrade thread with its progress dialog, and the pause of the
 // adapter's time-stamp correction meanwhile.
 #include "dialogdevicemanage.h"
+#include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
 #include "firmwarecatalog.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -55,28 +55,66 @@ void DialogDeviceManage::showBootProgressDialog()
 
 bool DialogDeviceManage::runFirmwareUpdate(int DevHandle, const QString &fileName)
 {
+    if (firmwareUpdateRunning)
+        return false;
+    // The adapter must not be in use: its started channels are named, and
+    // nothing is switched into the bootloader under them.
+    if (const DEV_STATE *dev = findRecord(DevHandle)) {
+        QStringList running;
+        for (int c = 0; c < CAN_PORT_CHANNELS && c < dev->CANChannelNum; ++c) {
+            if (dev->CANChStarted[c])
+                running << QStringLiteral("CAN%1").arg(c + 1);
+        }
+        for (int c = 0; c < LIN_PORT_CHANNELS && c < dev->LINChannelNum; ++c) {
+            if (dev->LINChStarted[c])
+                running << QStringLiteral("LIN%1").arg(c + 1);
+        }
+        if (!running.isEmpty() || isDeviceBusy(DevHandle)) {
+            const QString what = running.isEmpty() ? tr("设备正在初始化") : running.join(QStringLiteral(", "));
+            qWarning() << "firmware update refused, the adapter is in use:" << what;
+            if (pBootProgressDialog)
+                pBootProgressDialog->close();
+            Prompter::warning(this, tr("警告"),
+                              tr("设备%1正在使用中（%2），请先停止后再更新固件。").arg(dev->ModelName, what));
+            return false;
+        }
+    }
     firmwareUpdateRunning = true;
-    ThreadCorrectionTimestamp *correction = CorrectionTimestampThreads.value(DevHandle, nullptr);
-    if (correction)
-        correction->stop();
-    auto *thread = new ThreadBootloader(DevHandle, fileName);
-    connect(thread, SIGNAL(bootStatus(int,QString,int,bool)), this, SLOT(on_bootStatus(int,QString,int,bool)));
-    QEventLoop loop;
-    connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    thread->start();
-    // The dock stays usable meanwhile; the reports arrive queued.
-    loop.exec();
-    thread->wait();
-    const bool ok = thread->succeeded();
-    delete thread;
-    if (CorrectionTimestampThreads.value(DevHandle, nullptr) == correction && correction)
-        correction->startCorrection();
+    firmwareHandle = DevHandle;
+    busyDevices.insert(DevHandle); // locked: starts, recoveries and scans wait
+    ui->pushButtonScanDevice->setEnabled(false);
+    ui->pushButtonScanNetDevice->setEnabled(false);
+    pausedCorrection = CorrectionTimestampThreads.value(DevHandle, nullptr);
+    if (pausedCorrection)
+        pausedCorrection->stop();
+    firmwareThread = new ThreadBootloader(DevHandle, fileName);
+    connect(firmwareThread, SIGNAL(bootStatus(int,QString,int,bool)), this, SLOT(on_bootStatus(int,QString,int,bool)));
+    // The dock stays usable meanwhile; the reports and the end arrive queued.
+    connect(firmwareThread, &QThread::finished, this, &DialogDeviceManage::firmwareUpdateEnded, Qt::QueuedConnection);
+    firmwareThread->start();
+    return true;
+}
+
+void DialogDeviceManage::firmwareUpdateEnded()
+{
+    if (!firmwareThread)
+        return;
+    firmwareThread->wait(); // has finished: returns at once
+    const bool ok = firmwareThread->succeeded();
+    delete firmwareThread;
+    firmwareThread = nullptr;
+    const int DevHandle = firmwareHandle;
+    if (pausedCorrection && CorrectionTimestampThreads.value(DevHandle, nullptr) == pausedCorrection)
+        pausedCorrection->startCorrection();
+    pausedCorrection = nullptr;
     firmwareUpdateRunning = false;
+    ui->pushButtonScanDevice->setEnabled(true);
+    ui->pushButtonScanNetDevice->setEnabled(true);
+    releaseDevice(DevHandle);
     qDebug() << "firmware update of" << Qt::hex << static_cast<uint32_t>(DevHandle) << (ok ? "done" : "failed");
     // The adapter restarted with new firmware: read its information again.
     if (ok)
         on_pushButtonScanDevice_clicked();
-    return ok;
 }
 
 void DialogDeviceManage::on_bootStatus(int DevHandle, QString status, int process, bool state)

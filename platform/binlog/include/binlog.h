@@ -7,9 +7,12 @@
  * bytes (object flags, client index, object version, 64-bit time stamp);
  * version 2 headers are 40 bytes long. Frame objects are stored inside
  * LOG_CONTAINER objects whose payload is either stored as is or compressed
- * with zlib; an object may begin in one container and end in the next.
+ * with zlib (deflate in a zlib wrapper); a container states the size of its
+ * payload uncompressed. An object may begin in one container and end in the
+ * next.
  *
- * Reading: BLCreateFile(path, BL_GENERIC_READ), then BLPeekObject to see the
+ * Reading: BLCreateFile(path, BL_GENERIC_READ) (or BLCreateFileFromMemory,
+ * BLCreateFileFromStream), then BLPeekObject to see the
  * next object's base header, and BLReadObjectSecure or BLSkipObject to take
  * it. Objects are handed out with a version 1 header whatever the file holds
  * (a version 2 header is converted, its original time stamp dropped), so the
@@ -18,14 +21,18 @@
  * BL_OBJ_FLAG_TIME_ONE_NANS). Unknown object types are skipped by their
  * size. A truncated file ends quietly after its last whole object; a file
  * whose structure is broken (bad signature, absurd sizes, undecodable
- * container) ends at the break. BLGetLastError tells which of these ended
+ * container) ends at the break. A container is inflated whole into the size
+ * it states (libdeflate); one whose stated size is wrong, or that a cut file
+ * ends inside, is inflated as a stream instead (zlib), keeping what it
+ * holds. BLGetLastError tells which of these ended
  * the reading. No size taken from a file is trusted beyond the limits below:
  * nothing larger than BL_MAX_OBJECT_SIZE or BL_MAX_CONTAINER_SIZE is ever
  * allocated.
  *
  * Writing: BLCreateFile(path, BL_GENERIC_WRITE), BLSetApplication,
  * BLSetMeasurementStartTime, BLSetWriteOptions (compression level 0 stores
- * containers uncompressed, 1..9 compresses them with zlib at that level),
+ * containers uncompressed, 1..9 compresses them at that zlib level, whole
+ * containers at a time with libdeflate),
  * then BLWriteObject for every object and BLCloseHandle, which writes the
  * last container and completes the file header. Containers hold 128 KiB of
  * objects before they are compressed; BLFlushFileBuffers writes the current
@@ -34,7 +41,8 @@
  *
  * A handle belongs to one thread at a time; different handles may be used
  * from different threads at once. Calls on BL_INVALID_HANDLE or a closed
- * handle fail. The library uses only the C++ standard library and zlib.
+ * handle fail. The library uses only the C++ standard library, libdeflate and
+ * zlib.
  */
 #ifndef BINLOG_H
 #define BINLOG_H
@@ -296,6 +304,11 @@ typedef struct BLLinMessage2 {
 BINLOG_API BLHANDLE BLCreateFile(const char *path, uint32_t access);
 /* Reading from memory: data must stay valid until BLCloseHandle. */
 BINLOG_API BLHANDLE BLCreateFileFromMemory(const void *data, size_t size);
+/* Reading from a stream: read(context, buffer, size) gives up to size bytes
+ * (fewer only at the end), 0 at the end and (size_t)-1 on a read error;
+ * context must stay valid until BLCloseHandle. */
+typedef size_t (*BLReadFunction)(void *context, void *buffer, size_t size);
+BINLOG_API BLHANDLE BLCreateFileFromStream(BLReadFunction read, void *context);
 /* Closes the handle; a writer writes its last container and completes the
  * file header first. Result: nonzero when everything reached the file. */
 BINLOG_API int BLCloseHandle(BLHANDLE handle);

@@ -77,6 +77,11 @@ BLHANDLE BLCreateFileFromMemory(const void *data, size_t size)
     return openReader(binlog::memorySource(data, size));
 }
 
+BLHANDLE BLCreateFileFromStream(BLReadFunction read, void *context)
+{
+    return openReader(read ? binlog::streamSource(read, context) : nullptr);
+}
+
 int BLCloseHandle(BLHANDLE handle)
 {
     Handle *h = toHandle(handle);

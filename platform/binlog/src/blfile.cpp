@@ -1,5 +1,6 @@
 #include "blfile.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -102,6 +103,36 @@ private:
     size_t m_pos = 0;
 };
 
+class StreamSource : public ByteSource
+{
+public:
+    StreamSource(BLReadFunction read, void *context) : m_read(read), m_context(context) {}
+    size_t read(void *out, size_t n) override
+    {
+        size_t got = 0;
+        while (got < n && !m_failed && !m_end) {
+            const size_t r = m_read(m_context, static_cast<uint8_t *>(out) + got, n - got);
+            if (r == size_t(-1))
+                m_failed = true;
+            else if (r == 0 || r > n - got)
+                m_end = true;
+            else
+                got += r;
+        }
+        m_pos += got;
+        return got;
+    }
+    bool failed() const override { return m_failed; }
+    uint64_t position() const override { return m_pos; }
+
+private:
+    BLReadFunction m_read;
+    void *m_context;
+    uint64_t m_pos = 0;
+    bool m_failed = false;
+    bool m_end = false;
+};
+
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 {
@@ -139,6 +170,11 @@ std::unique_ptr<ByteSource> openFileSource(const char *path)
 std::unique_ptr<ByteSource> memorySource(const void *data, size_t size)
 {
     return std::make_unique<MemorySource>(data, data ? size : 0);
+}
+
+std::unique_ptr<ByteSource> streamSource(BLReadFunction read, void *context)
+{
+    return std::make_unique<StreamSource>(read, context);
 }
 
 int64_t systemTimeToMs(const BLSystemTime &t)
@@ -285,19 +321,61 @@ int inflatePayload(const uint8_t *in, size_t inLen, bool complete, ByteBuffer &o
     return status;
 }
 
+// One libdeflate decompressor per thread (they are not shareable, and
+// allocating one per container would cost more than small containers).
+struct Decompressor {
+    libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+    ~Decompressor() { libdeflate_free_decompressor(d); }
+};
+
+// Inflates a whole container payload that states its size: true when the
+// payload inflates to exactly `stated` bytes. Anything else (a wrong stated
+// size, bad data) is left to the streaming inflate, which keeps what it can.
+bool inflateWhole(const uint8_t *in, size_t inLen, size_t stated, ByteBuffer &out)
+{
+    thread_local Decompressor dec;
+    if (!dec.d || stated == 0 || stated > BL_MAX_CONTAINER_SIZE)
+        return false;
+    out.resize(stated);
+    size_t got = 0;
+    if (libdeflate_zlib_decompress(dec.d, in, inLen, out.data(), stated, &got) != LIBDEFLATE_SUCCESS
+        || got != stated) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct Reader::Unit : WorkerPool::Job {
     ByteBuffer raw;           // the whole object as read
     size_t payloadAt = 0;     // a zlib container's payload starts here
     bool complete = true;
+    size_t stated = 0;        // the uncompressed size the container states
     bool inflate = false;     // `out` is made by run()
     bool submitted = false;   // run() runs on a helper thread
     bool end = false;         // no object: the end of the file
     int status = BL_OK;       // what this unit's reading or inflating came to
     ByteBuffer out;           // the bytes of objects it contributes
+    // Ready for the next object, its buffers kept.
+    void reset()
+    {
+        raw.clear();
+        out.clear();
+        payloadAt = 0;
+        complete = true;
+        stated = 0;
+        inflate = submitted = end = false;
+        status = BL_OK;
+        done = false;
+    }
     void run() override
     {
+        if (complete && inflateWhole(raw.data() + payloadAt, raw.size() - payloadAt, stated, out)) {
+            status = BL_OK;
+            return;
+        }
         status = inflatePayload(raw.data() + payloadAt, raw.size() - payloadAt, complete, out);
         if (!complete && status == BL_OK)
             status = BL_ERR_TRUNCATED;
@@ -306,7 +384,14 @@ struct Reader::Unit : WorkerPool::Job {
 
 std::shared_ptr<Reader::Unit> Reader::readUnit()
 {
-    auto unit = std::make_shared<Unit>();
+    std::shared_ptr<Unit> unit;
+    if (!m_spareUnits.empty()) {
+        unit = std::move(m_spareUnits.back());
+        m_spareUnits.pop_back();
+        unit->reset();
+    } else {
+        unit = std::make_shared<Unit>();
+    }
     const auto end = [&](int status) {
         m_sourceDone = true;
         unit->end = true;
@@ -375,6 +460,7 @@ std::shared_ptr<Reader::Unit> Reader::readUnit()
         return end(BL_ERR_UNSUPPORTED);
     }
     unit->payloadAt = kContainerHeader;
+    unit->stated = rd32(unit->raw.data() + 24);
     unit->inflate = true;
     return unit;
 }
@@ -417,6 +503,8 @@ bool Reader::pullTopLevel()
         m_pos = 0;
     }
     m_data.insert(m_data.end(), unit->out.begin(), unit->out.end());
+    if (m_spareUnits.size() < 12)
+        m_spareUnits.push_back(unit);
     if (unit->status != BL_OK) {
         setError(unit->status);
         if (unit->status != BL_ERR_TRUNCATED) {
@@ -709,6 +797,28 @@ void WorkerPool::work()
     }
 }
 
+namespace {
+
+// One libdeflate compressor per thread and level (not shareable).
+libdeflate_compressor *compressorFor(int level)
+{
+    struct Compressors {
+        libdeflate_compressor *c[10] = {};
+        ~Compressors()
+        {
+            for (libdeflate_compressor *p : c)
+                libdeflate_free_compressor(p);
+        }
+    };
+    thread_local Compressors all;
+    level = std::max(1, std::min(level, 9));
+    if (!all.c[level])
+        all.c[level] = libdeflate_alloc_compressor(level);
+    return all.c[level];
+}
+
+} // namespace
+
 struct Writer::CompressJob : WorkerPool::Job {
     std::vector<uint8_t> in;
     std::vector<uint8_t> out;
@@ -716,10 +826,17 @@ struct Writer::CompressJob : WorkerPool::Job {
     bool ok = false;
     void run() override
     {
-        uLongf outLen = compressBound(uLong(in.size()));
-        out.resize(outLen);
-        ok = compress2(out.data(), &outLen, in.data(), uLong(in.size()), std::min(level, 9)) == Z_OK;
-        out.resize(ok ? outLen : 0);
+        // A whole container at once, in the zlib wrapper every reader expects.
+        libdeflate_compressor *c = compressorFor(level);
+        if (!c) {
+            ok = false;
+            out.clear();
+            return;
+        }
+        out.resize(libdeflate_zlib_compress_bound(c, in.size()));
+        const size_t n = libdeflate_zlib_compress(c, in.data(), in.size(), out.data(), out.size());
+        ok = n > 0;
+        out.resize(n);
     }
 };
 
@@ -749,7 +866,10 @@ bool Writer::writeOldest()
         m_error = BL_ERR_IO;
         return false;
     }
-    return writeContainer(BL_COMPRESSION_ZLIB, job->out.data(), job->out.size(), job->in.size());
+    const bool ok = writeContainer(BL_COMPRESSION_ZLIB, job->out.data(), job->out.size(), job->in.size());
+    job->done = false;
+    m_spareJobs.push_back(job);
+    return ok;
 }
 
 bool Writer::drainJobs()
@@ -768,7 +888,13 @@ bool Writer::emitContainer(size_t n)
     } else {
         if (!m_pool)
             m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(8));
-        auto job = std::make_shared<CompressJob>();
+        std::shared_ptr<CompressJob> job;
+        if (!m_spareJobs.empty()) {
+            job = std::move(m_spareJobs.back());
+            m_spareJobs.pop_back();
+        } else {
+            job = std::make_shared<CompressJob>();
+        }
         job->in.assign(m_buf.begin(), m_buf.begin() + std::ptrdiff_t(n));
         job->level = m_level;
         m_jobs.push_back(job);

@@ -1,5 +1,5 @@
-// The reader and writer behind the BL* calls of binlog.h. Plain C++17 and
-// zlib; see binlog.h for what a BLF file holds and what the calls promise.
+// The reader and writer behind the BL* calls of binlog.h. Plain C++17,
+// libdeflate and zlib; see binlog.h for what a BLF file holds and what the calls promise.
 #ifndef BINLOG_BLFILE_H
 #define BINLOG_BLFILE_H
 
@@ -30,6 +30,7 @@ public:
 
 std::unique_ptr<ByteSource> openFileSource(const char *path);
 std::unique_ptr<ByteSource> memorySource(const void *data, size_t size);
+std::unique_ptr<ByteSource> streamSource(BLReadFunction read, void *context);
 
 // Milliseconds since 1970-01-01 of a date and time taken as UTC, and back
 // (with the day of the week filled in). Out-of-range fields are not checked.
@@ -98,6 +99,7 @@ private:
     std::vector<uint8_t> m_data; // decoded object bytes, m_pos the next unread
     size_t m_pos = 0;
     std::deque<std::shared_ptr<Unit>> m_units; // read ahead, in file order
+    std::vector<std::shared_ptr<Unit>> m_spareUnits; // taken units, their buffers kept for the next ones
     std::unique_ptr<WorkerPool> m_pool;
     bool m_sourceDone = false; // no further unit can be read from the source
     bool m_finished = false;   // the end unit was taken
@@ -144,6 +146,10 @@ private:
     struct CompressJob;
     std::unique_ptr<WorkerPool> m_pool;
     std::deque<std::shared_ptr<CompressJob>> m_jobs; // in file order
+    // Written jobs, their buffers kept: a container's buffers are reused,
+    // never freed and mapped again (which costs page faults and, with
+    // helper threads, address-space flushes on every core).
+    std::vector<std::shared_ptr<CompressJob>> m_spareJobs;
 };
 
 } // namespace binlog

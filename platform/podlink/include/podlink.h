@@ -215,13 +215,18 @@ PODLINK_API int CANFD_UpdateSchMsg(int handle, uint8_t channel, uint8_t table, u
 /* bitrate: bit/s (1000..20000 typical); masterMode: 1 master, 0 slave. Records the start time (initialising a channel
  * that runs LIN already keeps it). Result: 0 or negative. */
 PODLINK_API int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode);
+/* As LIN_EX_Init for a channel whose bit rate changes in the middle of a session: the channel keeps its
+ * receive queue and start time. checkMode, responseTimeoutMs and interByteUs are recorded. Result: 0 or negative. */
+PODLINK_API int LIN_EX_InitEx(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t checkMode,
+                              uint16_t responseTimeoutMs, uint16_t interByteUs);
 /* Start time of the channel (ms since the epoch), 0 when never initialised or on failure. */
 PODLINK_API int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel);
 /* startTimeMs: new origin of the channel's time stamps (ms since the epoch). Result: 0 or negative. */
 PODLINK_API int LIN_EX_SetStartTime(int handle, uint8_t channel, int64_t startTimeMs);
 /* Sets the origin to now; channel 255 = every LIN channel. Result: 0 or negative. */
 PODLINK_API int LIN_EX_ClearStartTime(int handle, uint8_t channel);
-/* output: VBAT output index; value: 0 external, 1 12 V, 2 5 V. Result: 0 or negative. */
+/* output: VBAT output index (the LIN channel whose bus it supplies); value: 0 external (the bus's supply off),
+ * 1 12 V, 2 5 V. Chips on the bus follow the supply (podlink_sim_chips.h). Result: 0 or negative. */
 PODLINK_API int LIN_EX_SetVbatOut(int handle, uint8_t output, uint8_t value);
 /* Sends a break (13 bits) on the master channel. Result: 0 or negative. */
 PODLINK_API int LIN_EX_SendBreak(int handle, uint8_t channel);
@@ -239,7 +244,8 @@ PODLINK_API int LIN_EX_MasterStopSch(int handle, uint8_t channel);
 PODLINK_API int LIN_EX_MasterReadSch(int handle, uint8_t channel, LIN_EX_MSG *msg);
 /* Result: 1 while a master schedule runs, 0 when none runs, negative = failure. */
 PODLINK_API int LIN_EX_MasterGetSchState(int handle, uint8_t channel);
-/* request: count entries as for the schedule; response: room for count records, each the frame as seen on the bus. Result: records written, negative = failure. */
+/* request: count entries as for the schedule (MsgType 5: a break); response: room for count records, each the frame
+ * as seen on the bus (a break: MsgType 5 without data). Result: records written, negative = failure. */
 PODLINK_API int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request, LIN_EX_MSG *response, uint32_t count);
 /* id: 0..63 header to send; data: room for 8 bytes. Result: data bytes a slave answered (0 = none), negative = failure. */
 PODLINK_API int LIN_EX_MasterRead(int handle, uint8_t channel, uint8_t id, uint8_t *data);
@@ -317,6 +323,25 @@ PODLINK_API int64_t SIF_ReadStartTime(int handle, uint8_t channel);
 PODLINK_API int SIF_StopChannel(int handle, uint8_t channel);
 /* bitrate: bit/s; vbatOut: supply output value. Result: 0 or negative. */
 PODLINK_API int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatOut);
+/* K-line exchanges of a channel started with KWP_InitChannel. Each blocks for
+ * the bus time of the exchange and fills the records it is given: time stamp
+ * (ms from the channel's start), channel in Flags bits 4-6, Flags bit 7 on
+ * what the tester sent, the checksum, and Flags bit 1 when the ECU did not
+ * answer within resTimeOutMs (bit 0: a response with a wrong checksum).
+ * Result: 0, PODLINK_ERR_HANDLE (device gone), PODLINK_ERR_STATE (channel
+ * not a K-line channel), PODLINK_ERR_PARAM, or 1 when the ECU did not answer.
+ * Five-baud initialisation: the address byte msg->TgtAddr at 5 baud, then the
+ * ECU's sync and key bytes (msg gets SId 0x55 and the two key bytes). */
+PODLINK_API int KWP_FiveBaudInit(int handle, uint8_t channel, uint32_t bitrate, KWP_MSG *msg, uint32_t resTimeOutMs);
+/* Fast initialisation: the 25 ms + 25 ms wake-up pattern (msg), the
+ * StartCommunication request built from msg's addresses (result1) and the
+ * ECU's answer (result2). */
+PODLINK_API int KWP_FastInit(int handle, uint8_t channel, uint32_t bitrate, KWP_MSG *result1, KWP_MSG *msg,
+                             KWP_MSG *result2, uint32_t resTimeOutMs);
+/* Sends the request msg (its checksum is computed). */
+PODLINK_API int KWP_SendRequest(int handle, uint8_t channel, KWP_MSG *msg);
+/* Reads the ECU's response to the last request into msg. */
+PODLINK_API int KWP_ReadResponse(int handle, uint8_t channel, KWP_MSG *msg, uint32_t resTimeOutMs);
 /* ELINS on a CAN-port channel: bitrate, masterMode, resEnable (termination), version. Result: 0 or negative. */
 PODLINK_API int ELINS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable, uint8_t version);
 /* timeoutUs: response time-out. Result: 0 or negative. */
@@ -368,5 +393,7 @@ PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 #include "podlink_uds.h"
 /* Diagnostic transport on LIN. */
 #include "podlink_linuds.h"
+/* PWM output and capture. */
+#include "podlink_pwm.h"
 
 #endif /* PODLINK_H */

@@ -218,6 +218,11 @@ struct LinWireFrame
 // 65536 frames are kept), and clearing that log.
 PODLINK_SIM_API std::vector<LinWireFrame> linScheduleLog(uint32_t handle, int channel);
 PODLINK_SIM_API void clearLinScheduleLog(uint32_t handle, int channel);
+// Every frame and break on the LIN bus of the channel, whoever ran it
+// (transfers, diagnostic calls, schedules, nodes), oldest first (the newest
+// 65536 kept; slotEndUs = endUs), and clearing that log.
+PODLINK_SIM_API std::vector<LinWireFrame> linBusLog(uint32_t handle, int channel);
+PODLINK_SIM_API void clearLinBusLog(uint32_t handle, int channel);
 
 // ------------------------------------------------------------------ faults
 //

@@ -248,4 +248,34 @@ PODLINK_STATIC_ASSERT(offsetof(UCAN_CONFIG, BusProtocol) == 16, "UCAN_CONFIG.Bus
 PODLINK_STATIC_ASSERT(sizeof(NCAN_CONFIG) == 12, "NCAN_CONFIG is 12 bytes");
 PODLINK_STATIC_ASSERT(offsetof(NCAN_CONFIG, ResEnable) == 8, "NCAN_CONFIG.ResEnable");
 
+/* K-line (KWP2000) message, 268 bytes, laid out as an ISO 14230-2 message.
+ * Going to the adapter, TimeStamp is the message's period in ms (signed);
+ * coming back, the time stamp bits 0..31 in ms from the channel's start
+ * time, TimeStampHigh bits 32..39. */
+#pragma pack(push, 1)
+typedef struct _KWP_MSG {
+    uint32_t TimeStamp;
+    uint8_t  TimeStampHigh;
+    uint8_t  MsgType;       /* 1 five-baud init, 2 fast init, 3 request, 4 response */
+    uint8_t  Flags;         /* bit0 checksum error, bit1 no answer, bit2 format error, bits4-6 channel, bit7 sent */
+    uint8_t  Reserved;
+    uint8_t  Fmt;           /* bit7 addresses present, bits0-5 length of SId + data (0: in Len) */
+    uint8_t  TgtAddr;
+    uint8_t  SrcAddr;
+    uint8_t  Len;           /* length of SId + data when Fmt bits0-5 are 0 */
+    uint8_t  SId;
+    uint8_t  Data[254];
+    uint8_t  CheckSum;      /* byte sum of the message mod 256 */
+} KWP_MSG;
+#pragma pack(pop)
+
+PODLINK_STATIC_ASSERT(sizeof(KWP_MSG) == 268, "KWP_MSG is 268 bytes");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, MsgType) == 5, "KWP_MSG.MsgType");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, Flags) == 6, "KWP_MSG.Flags");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, Fmt) == 8, "KWP_MSG.Fmt");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, Len) == 11, "KWP_MSG.Len");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, SId) == 12, "KWP_MSG.SId");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, Data) == 13, "KWP_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, CheckSum) == 267, "KWP_MSG.CheckSum");
+
 #endif /* PODLINK_TYPES_H */

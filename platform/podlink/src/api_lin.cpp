@@ -3,6 +3,7 @@
 #include "boot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using namespace podsim;
@@ -46,7 +47,20 @@ int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers,
     int64_t at = c.sim().clock.nowUs();
     for (uint32_t i = 0; i < n; ++i) {
         int64_t end = at;
-        LIN_EX_MSG rec = bus->runFrame(ch.get(), headers[i], at, baud, &end);
+        LIN_EX_MSG rec;
+        if (headers[i].msgType == 5) {
+            // A break: the pulse of its length, reported as a break record.
+            const int bits = headers[i].breakBits > 0 ? headers[i].breakBits : 13;
+            end = bus->pulse(at, int64_t(std::ceil((bits + 1) * 1e6 / baud)), baud, 0x00);
+            std::memset(&rec, 0, sizeof rec);
+            rec.MsgType = 5;
+            std::lock_guard<std::mutex> g(ch->m);
+            const int64_t ms = end / 1000 - ch->startMs;
+            setTime(rec, uint64_t(ms < 0 ? 0 : ms));
+            rec.ChannelKind = uint8_t((ch->index & 0x0F) | (5 << 4));
+        } else {
+            rec = bus->runFrame(ch.get(), headers[i], at, baud, &end);
+        }
         if (out)
             out[i] = rec;
         at = end + int64_t(delaysMs ? delaysMs[i] : 0) * 1000;
@@ -110,6 +124,33 @@ int LIN_EX_Init(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMod
     return c.ret(PODLINK_OK);
 }
 
+int LIN_EX_InitEx(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t checkMode,
+                  uint16_t responseTimeoutMs, uint16_t interByteUs)
+{
+    Call c("LIN_EX_InitEx", hKey(handle), channel);
+    c.args(joinArgs({bitrate, masterMode, checkMode, responseTimeoutMs, interByteUs}));
+    if (c.faulted())
+        return c.injected<int>();
+    std::shared_ptr<Device> d;
+    std::shared_ptr<LinChannel> ch;
+    int r = linChannel(c, handle, channel, &d, &ch);
+    if (r != PODLINK_OK)
+        return c.ret(r);
+    if (bitrate < 1000 || bitrate > 200000 || masterMode > 1)
+        return c.ret(PODLINK_ERR_PARAM);
+    dropOtherProtocols(*d, channel, false);
+    std::lock_guard<std::mutex> g(ch->m);
+    if (!ch->initialised || ch->uart) {
+        ch->stopLocked();
+        ch->startMs = c.sim().clock.nowMs();
+    }
+    ch->uart = false;
+    ch->initialised = true;
+    ch->master = masterMode == 1;
+    ch->baud = bitrate;
+    return c.ret(PODLINK_OK);
+}
+
 int64_t LIN_EX_ReadStartTime(int handle, uint8_t channel)
 {
     return channelStartMs("LIN_EX_ReadStartTime", handle, channel, &Device::linAt);
@@ -158,8 +199,21 @@ int LIN_EX_SetVbatOut(int handle, uint8_t output, uint8_t value)
     const int outputs = std::max(d->linCount, d->canCount);
     if (output >= outputs || output >= 16 || value > 2)
         return c.ret(PODLINK_ERR_PARAM);
-    std::lock_guard<std::mutex> g(d->m);
-    d->vbat[output] = value;
+    {
+        std::lock_guard<std::mutex> g(d->m);
+        d->vbat[output] = value;
+    }
+    // The nodes on the bus of the LIN channel this output supplies follow it.
+    if (auto ch = d->linAt(output)) {
+        std::vector<std::shared_ptr<LinNode>> nodes;
+        if (auto bus = busOf(*ch)) {
+            std::lock_guard<std::mutex> g(bus->m);
+            nodes = bus->nodes;
+        }
+        const int64_t now = c.sim().clock.nowUs();
+        for (auto &n : nodes)
+            n->onSupply(value != 0, now);
+    }
     return c.ret(PODLINK_OK);
 }
 
@@ -242,6 +296,8 @@ int LIN_EX_MasterTransfer(int handle, uint8_t channel, const LIN_EX_MSG *request
     std::vector<uint32_t> delays(count);
     for (uint32_t i = 0; i < count; ++i) {
         headers[i] = linHeaderOf(request[i]);
+        if (request[i].MsgType == 5)
+            headers[i].msgType = 5;
         delays[i] = request[i].Timestamp;
     }
     return c.ret(masterFrames(c, handle, channel, headers.data(), delays.data(), count, response));

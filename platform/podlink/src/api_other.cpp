@@ -1,4 +1,4 @@
-// The other protocols of the LIN-port (SENT, SIF, KWP, PWM) and CAN-port
+// The other protocols of the LIN-port (SENT, SIF, KWP; PWM in pwm.cpp) and CAN-port
 // (ELINS, MeLiBu, LUMIBUS, UART-CAN, NCAN) channels. They keep their settings
 // and start time per channel; a protocol started on a channel takes it over
 // from CAN or LIN. SENT traffic is api_sent.cpp's.
@@ -180,11 +180,20 @@ int SENT_StopChannel(int handle, uint8_t channel)
 
 int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config)
 {
-    return initProto("SIF_InitChannel", handle, channel, SIF, config, sizeof(SIF_CONFIG));
+    const int r = initProto("SIF_InitChannel", handle, channel, SIF, config, sizeof(SIF_CONFIG));
+    if (r == PODLINK_OK && config)
+        sifChannelStarted(handle, channel, *config); // its traffic: api_sif.cpp
+    return r;
 }
 
 int64_t SIF_ReadStartTime(int handle, uint8_t channel) { return startOf("SIF_ReadStartTime", handle, channel, SIF); }
-int SIF_StopChannel(int handle, uint8_t channel) { return stopProto("SIF_StopChannel", handle, channel, SIF, false); }
+int SIF_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("SIF_StopChannel", handle, channel, SIF, false);
+    if (r == PODLINK_OK)
+        sifChannelStopped(handle, channel);
+    return r;
+}
 
 int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatOut)
 {
@@ -275,8 +284,5 @@ int NCAN_InitChannel(int handle, uint8_t channel, const NCAN_CONFIG *config)
 
 int64_t NCAN_ReadStartTime(int handle, uint8_t channel) { return startOf("NCAN_ReadStartTime", handle, channel, NCAN); }
 int NCAN_StopChannel(int handle, uint8_t channel) { return stopProto("NCAN_StopChannel", handle, channel, NCAN, true); }
-
-int PWM_StopChannel(int handle, uint8_t channel) { return stopProto("PWM_StopChannel", handle, channel, PWM, false); }
-int PWM_StopCapture(int handle, uint8_t channel) { return stopProto("PWM_StopCapture", handle, channel, PWM, false); }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #define PODLINK_CORE_H
 
 #include "podlink.h"
+#include "podlink_sif.h"
 #include "podlink_sim.h"
 #include "cantools.h"
 #include "lin_faults.h"
@@ -197,6 +198,19 @@ struct LinRespSeq
     size_t pos = 0;
 };
 
+// SIF mode of a LIN-port channel (api_sif.cpp), guarded by its channel's m.
+struct SifPort
+{
+    bool active = false;   // SIF_InitChannel ran; cleared when the channel stops or changes protocol
+    SIF_CONFIG config{};
+    Ring<SIF_MSG> rx{4096};
+    uint64_t dropped = 0, sent = 0, received = 0;
+    uint64_t listGen = 0;  // a new list or a stop makes older list events void
+    bool listRunning = false;
+    uint8_t injectErrors = 0; // error bits (Flags 0-3) for the next injectCount frames heard
+    int injectCount = 0;
+};
+
 struct LinChannel
 {
     LinChannel(uint32_t handle, int index, int rxCapacity, int defaultRunTimes);
@@ -227,6 +241,7 @@ struct LinChannel
     bool uart = false;
     uint32_t uartBaud = 0;
     Ring<uint8_t> uartRx;
+    SifPort sif; // SIF mode (api_sif.cpp)
 
     void stopLocked();
     void queueLocked(const LIN_EX_MSG &rec, int64_t endUs);
@@ -277,6 +292,16 @@ struct LinBus
     std::vector<std::shared_ptr<LinNode>> nodes;
     int64_t busyUntilUs = 0;
     LinFaultQueue faults;
+    // Every frame and break on the bus, oldest first (the newest
+    // kBusLogFrames kept): the bus-time figures of tests and benchmarks.
+    static constexpr size_t kBusLogFrames = 65536;
+    std::deque<LinWireFrame> log;
+    void logFrameLocked(const LinWireFrame &w)
+    {
+        log.push_back(w);
+        if (log.size() > kBusLogFrames)
+            log.pop_front();
+    }
 
     // Runs one frame from master (nullptr: a node), starting no earlier than
     // atUs. Returns the frame as the master saw it; *endUs its end time.
@@ -332,6 +357,19 @@ public:
     virtual bool respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs) = 0;
     // Every complete frame on the bus.
     virtual void onFrame(uint8_t id, const uint8_t *data, uint8_t length) = 0;
+    // The same with the frame's end on the bus (what the bus calls).
+    virtual void onFrameAt(uint8_t id, const uint8_t *data, uint8_t length, int64_t endUs)
+    {
+        (void)endUs;
+        onFrame(id, data, length);
+    }
+    // The supply of the bus (LIN_EX_SetVbatOut of a channel on it) went on
+    // or off at atUs. Called without any lock of the library held.
+    virtual void onSupply(bool on, int64_t atUs)
+    {
+        (void)on;
+        (void)atUs;
+    }
 };
 
 std::shared_ptr<Node> makeDemoEcu(std::shared_ptr<CanChannel> anchor);
@@ -344,7 +382,27 @@ std::shared_ptr<Node> makeUdsEcu(std::shared_ptr<CanChannel> anchor);
 // The UDS slave on a LIN channel's bus (node_linuds.cpp).
 std::shared_ptr<Node> makeLinUdsSlave(std::shared_ptr<LinChannel> anchor);
 std::shared_ptr<Node> makeLinSlave(std::shared_ptr<LinChannel> anchor);
+// The K-line ECU on a LIN-port channel's bus (node_kwpecu.cpp).
+std::shared_ptr<Node> makeKwpEcu(std::shared_ptr<LinChannel> anchor);
+// The chips with LIN boot loaders (node_indiechip.cpp, node_tinychip.cpp);
+// homeBaud: the rate a chip returns to after a power cycle.
+std::shared_ptr<LinNode> makeIndieChip(std::shared_ptr<LinChannel> anchor);
+std::shared_ptr<LinNode> makeTinychipChip(std::shared_ptr<LinChannel> anchor, uint32_t homeBaud);
 std::shared_ptr<Node> makeLinMaster(std::shared_ptr<LinChannel> anchor);
+// The SIF peer on a LIN-port channel's bus (node_sif.cpp).
+std::shared_ptr<Node> makeSifNode(std::shared_ptr<LinChannel> anchor);
+// A SIF frame from `sender` (null: a node, with the timings of `config`) put
+// on the bus of `channel` at atUs or when the bus is free; every SIF channel
+// on it hears it when it ends. Returns the frame's end time (api_sif.cpp).
+int64_t sifTransmit(const std::shared_ptr<LinChannel> &channel, bool fromChannel, const SIF_CONFIG &config,
+                    const uint8_t *data, int length, int64_t atUs);
+// Bus time of a SIF frame (µs): sync, then every bit of the data and check byte.
+int64_t sifFrameUs(const SIF_CONFIG &config, const uint8_t *data, int length);
+// SIF_InitChannel and SIF_StopChannel succeeded on a channel (api_sif.cpp).
+void sifChannelStarted(int handle, int channel, const SIF_CONFIG &config);
+void sifChannelStopped(int handle, int channel);
+// The PWM signal source on a LIN channel's bus (pwm.cpp).
+std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 
 // ------------------------------------------------------------------ devices
 
@@ -356,6 +414,7 @@ struct ProtoChannel
 };
 
 struct BootData; // boot.h
+struct PwmData;  // pwm.cpp
 struct SentDevice; // sent.h
 
 struct ChannelLock
@@ -394,6 +453,7 @@ struct Device
     bool sentModule = false;
     std::map<std::pair<int, int>, ProtoChannel> proto;
     std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
+    std::shared_ptr<PwmData> pwm;   // PWM outputs and captures (pwm.cpp), made on first use
     std::shared_ptr<SentDevice> sent; // SENT traffic of the channels (sent.h), made on first use
 
     std::mutex lockM;
@@ -413,6 +473,8 @@ struct Device
     }
     // Channels lose their settings (unplug, close).
     void stopAllChannels();
+    // PWM outputs and captures stop (pwm.cpp; part of stopAllChannels).
+    void stopPwm();
 };
 
 // ------------------------------------------------------- faults and call log

@@ -31,6 +31,12 @@ int64_t LinBus::pulse(int64_t atUs, int64_t durationUs, uint32_t baud, uint8_t h
     const int64_t start = std::max(atUs, busyUntilUs);
     const int64_t end = start + durationUs;
     busyUntilUs = end;
+    LinWireFrame w;
+    w.startUs = start;
+    w.endUs = end;
+    w.slotEndUs = end;
+    w.msgType = 5;
+    logFrameLocked(w);
     LIN_EX_MSG rec;
     std::memset(&rec, 0, sizeof rec);
     rec.MsgType = 5;

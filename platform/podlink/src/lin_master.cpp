@@ -158,6 +158,25 @@ std::vector<LinWireFrame> linScheduleLog(uint32_t handle, int channel)
     return std::vector<LinWireFrame>(ch->schLog.begin(), ch->schLog.end());
 }
 
+std::vector<LinWireFrame> linBusLog(uint32_t handle, int channel)
+{
+    auto ch = detail::linChannelOf(handle, channel);
+    auto bus = ch ? detail::busOf(*ch) : nullptr;
+    if (!bus)
+        return {};
+    std::lock_guard<std::mutex> g(bus->m);
+    return std::vector<LinWireFrame>(bus->log.begin(), bus->log.end());
+}
+
+void clearLinBusLog(uint32_t handle, int channel)
+{
+    auto ch = detail::linChannelOf(handle, channel);
+    if (auto bus = ch ? detail::busOf(*ch) : nullptr) {
+        std::lock_guard<std::mutex> g(bus->m);
+        bus->log.clear();
+    }
+}
+
 void clearLinScheduleLog(uint32_t handle, int channel)
 {
     if (auto ch = detail::linChannelOf(handle, channel)) {

@@ -1,131 +1,34 @@
 // The simulated LIN UDS slave: the services of UdsServer carried over the
-// LIN transport layer. It hears the master's request frames (0x3C), answers
-// response headers (0x3D) with its single, first and consecutive frames when
-// an answer is due, and keeps the memory image of the server.
+// LIN transport node, which hears the master's request frames (0x3C) and
+// answers response headers (0x3D) with single, first and consecutive frames
+// when an answer is due; the node keeps the memory image of the server.
 #include "node_linuds.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace podsim {
 namespace detail {
 
 LinUdsSlave::LinUdsSlave(std::shared_ptr<LinChannel> a)
-    : anchor(std::move(a))
+    : LinTpNode(std::move(a), 0x01, false)
 {
 }
 
-void LinUdsSlave::onFrame(uint8_t id, const uint8_t *data, uint8_t length)
+std::vector<LinTpNode::Reply> LinUdsSlave::handleRequest(const LinTpSlave::Request &request, int64_t endUs)
 {
-    std::lock_guard<std::mutex> g(m);
-    if (id != (m_link.requestId & 0x3F) || length != 8)
-        return;
-    const uint8_t nad = data[0];
-    const bool functional = nad == 0x7E;
-    if (nad != m_link.nad && nad != 0x7F && !functional)
-        return;
-    // A frame ends about one frame time after the master started it.
-    const int64_t endUs = sim().clock.nowUs() + linFrameUs(8, baud.load(), 13);
-    const uint8_t pci = data[1];
-    switch (pci >> 4) {
-    case 0x0: {
-        const int n = pci & 0x0F;
-        m_rx.active = false;
-        if (n < 1 || n > 6)
-            return;
-        handleRequest(std::vector<uint8_t>(data + 2, data + 2 + n), functional, endUs);
-        return;
-    }
-    case 0x1: {
-        const uint32_t total = uint32_t(pci & 0x0F) << 8 | data[2];
-        if (total < 7) {
-            m_rx.active = false;
-            return;
-        }
-        m_rx.active = true;
-        m_rx.functional = functional;
-        m_rx.expected = total;
-        m_rx.nextSn = 1;
-        m_rx.data.assign(data + 3, data + 8);
-        return;
-    }
-    case 0x2: {
-        if (!m_rx.active)
-            return;
-        if ((pci & 0x0F) != m_rx.nextSn) {
-            m_rx.active = false;  // a lost frame: the request is dropped
-            return;
-        }
-        m_rx.nextSn = (m_rx.nextSn + 1) & 0x0F;
-        const size_t take = std::min<size_t>(6, m_rx.expected - m_rx.data.size());
-        m_rx.data.insert(m_rx.data.end(), data + 2, data + 2 + take);
-        if (m_rx.data.size() >= m_rx.expected) {
-            m_rx.active = false;
-            handleRequest(m_rx.data, m_rx.functional, endUs);
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-void LinUdsSlave::handleRequest(const std::vector<uint8_t> &request, bool functional, int64_t endUs)
-{
-    // A new request cancels an answer that is still due or under way.
-    m_queue.clear();
-    m_tx = Tx();
-    auto answers = m_server.handle(request.data(), request.size(), functional, endUs);
-    if (functional)
-        return;  // functional requests are not answered on LIN
+    auto answers = m_server.handle(request.pdu.data(), request.pdu.size(), request.functional, endUs);
+    std::vector<Reply> out;
     for (auto &a : answers)
-        m_queue.push_back(Due{std::move(a.pdu), endUs + a.afterUs});
-}
-
-bool LinUdsSlave::respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enhanced, int64_t atUs)
-{
-    std::lock_guard<std::mutex> g(m);
-    if (id != (m_link.responseId & 0x3F))
-        return false;
-    if (!m_tx.active) {
-        if (m_queue.empty() || m_queue.front().dueUs > atUs)
-            return false;
-        m_tx.active = true;
-        m_tx.pdu = std::move(m_queue.front().pdu);
-        m_tx.offset = 0;
-        m_tx.sn = 1;
-        m_queue.pop_front();
-    }
-    std::memset(data, 0xFF, 8);
-    data[0] = m_link.nad;
-    const size_t n = m_tx.pdu.size();
-    if (m_tx.offset == 0 && n <= 6) {
-        data[1] = uint8_t(n);
-        std::memcpy(data + 2, m_tx.pdu.data(), n);
-        m_tx = Tx();
-    } else if (m_tx.offset == 0) {
-        data[1] = uint8_t(0x10 | ((n >> 8) & 0x0F));
-        data[2] = uint8_t(n & 0xFF);
-        std::memcpy(data + 3, m_tx.pdu.data(), 5);
-        m_tx.offset = 5;
-    } else {
-        const size_t take = std::min<size_t>(6, n - m_tx.offset);
-        data[1] = uint8_t(0x20 | m_tx.sn);
-        std::memcpy(data + 2, m_tx.pdu.data() + m_tx.offset, take);
-        m_tx.offset += take;
-        m_tx.sn = (m_tx.sn + 1) & 0x0F;
-        if (m_tx.offset >= n)
-            m_tx = Tx();
-    }
-    *length = 8;
-    *enhanced = false;
-    return true;
+        out.push_back(Reply{std::move(a.pdu), a.afterUs});
+    return out;
 }
 
 void LinUdsSlave::setLink(const LinUdsSlaveConfig &link)
 {
-    std::lock_guard<std::mutex> g(m);
-    m_link = link;
+    {
+        std::lock_guard<std::mutex> g(m);
+        m_link = link;
+    }
+    setIds(link.requestId, link.responseId);
+    setNad(link.nad);
 }
 
 LinUdsSlaveConfig LinUdsSlave::link()
@@ -162,9 +65,7 @@ void LinUdsSlave::reset()
 {
     std::lock_guard<std::mutex> g(m);
     m_server.reset();
-    m_queue.clear();
-    m_tx = Tx();
-    m_rx = Rx();
+    tp.reset();
 }
 
 std::vector<uint8_t> LinUdsSlave::readMemory(uint32_t address, uint32_t length)

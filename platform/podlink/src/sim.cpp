@@ -83,6 +83,10 @@ void LinChannel::stopLocked()
     uart = false;
     uartBaud = 0;
     uartRx.clear();
+    sif.active = false;
+    sif.rx.clear();
+    ++sif.listGen;
+    sif.listRunning = false;
 }
 
 void LinChannel::hearUartLocked(const uint8_t *bytes, size_t n, uint32_t busBaud)
@@ -395,6 +399,15 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
     busyUntilUs = end;
     if (endUs)
         *endUs = end;
+    {
+        LinWireFrame w;
+        w.startUs = start;
+        w.endUs = end;
+        w.slotEndUs = end;
+        w.pid = pid;
+        w.msgType = h.msgType == 1 ? 1 : 2;
+        logFrameLocked(w);
+    }
 
     LIN_EX_MSG rec;
     std::memset(&rec, 0, sizeof rec);
@@ -450,7 +463,7 @@ LIN_EX_MSG LinBus::runFrame(LinChannel *master, const LinHeader &h, int64_t atUs
     if (len > 0 && seenType != 4 && !badParity)
         for (auto &node : nodes)
             if (node->enabled.load() && ratesMatch(node->baud, baud, 0.02))
-                node->onFrame(id, data, len);
+                node->onFrameAt(id, data, len, end);
 
     if (master) {
         std::lock_guard<std::mutex> cg(master->m);
@@ -490,6 +503,7 @@ void Device::stopAllChannels()
         std::lock_guard<std::mutex> g(c->m);
         c->stopLocked();
     }
+    stopPwm();
     std::lock_guard<std::mutex> g(m);
     proto.clear();
     paramOpen = false;
@@ -958,7 +972,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                                       : makeCanBootNode(canAnchor, bootConfig);
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
-               || type == "linUdsSlave") {
+               || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -968,6 +982,12 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = std::static_pointer_cast<LinNode>(makeLinUdsSlave(c));
         else if (type == "linBootNode")
             node = linNode = makeLinBootNode(c, bootConfig);
+        else if (type == "pwmSource")
+            node = linNode = makePwmSource(c);
+        else if (type == "indieChip")
+            node = linNode = makeIndieChip(c);
+        else if (type == "tinychipChip")
+            node = linNode = makeTinychipChip(c, d->desc.linBitrate);
         else
             node = type == "linMaster" ? makeLinMaster(c) : makeLinFaults(c);
         port = "/LIN" + std::to_string(channel + 1);
@@ -989,10 +1009,21 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         node = makeSentSensor(c);
         port = "/LIN" + std::to_string(channel + 1);
+    } else if (type == "kwpEcu") {
+        auto c = d->linAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
+        node = makeKwpEcu(c);
+    } else if (type == "sifNode") {
+        auto c = d->linAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
+        node = makeSifNode(c);
+        port = "/LIN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, sentSensor)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, sentSensor)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

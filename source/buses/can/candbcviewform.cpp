@@ -152,7 +152,7 @@ CANDBCViewForm::~CANDBCViewForm()
     if (ShowTimerId)
         killTimer(ShowTimerId);
     if (SaveFile)
-        SaveFile->close();
+        stopSaving(false);
     delete ui;
 }
 
@@ -512,7 +512,7 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
         return;
     ui->lineEditSaveFileName->setText(name);
     ui->lineEditSaveFileName->setEnabled(false);
-    SaveFile = new QFile(name, this);
+    SaveFile = new ReplacingFile(name, this);
     if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning().noquote() << "DBC view: cannot open" << name << SaveFile->errorString();
         delete SaveFile;
@@ -540,12 +540,20 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     ui->spinBoxSaveTime->setEnabled(false);
 }
 
-void CANDBCViewForm::stopSaving()
+void CANDBCViewForm::stopSaving(bool report)
 {
     if (SaveFile) {
         SaveFile->close();
+        const QString name = SaveFile->targetName();
+        const QString failure = SaveFile->failureText();
+        const bool saved = SaveFile->committed();
         delete SaveFile;
         SaveFile = nullptr;
+        if (!saved) {
+            qWarning().noquote() << "DBC view: data not saved to" << name << failure;
+            if (report)
+                Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
+        }
     }
     if (SaveTimerId) {
         killTimer(SaveTimerId);
@@ -627,7 +635,6 @@ void CANDBCViewForm::writeFrames(const QList<Msg> &list)
 
 void CANDBCViewForm::saveWriteFailed()
 {
-    qWarning().noquote() << "DBC view: writing" << SaveFile->fileName() << "failed:" << SaveFile->errorString();
+    qWarning().noquote() << "DBC view: writing" << SaveFile->targetName() << "failed:" << SaveFile->errorString();
     stopSaving();
-    Prompter::warning(this, tr("警告"), tr("写入文件出错！"));
 }

@@ -21,6 +21,8 @@
 #include "dbcdecoder.h"
 #include "devstate.h"
 
+#include "safefile.h"
+
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -136,7 +138,7 @@ private:
     void saveCANFDMsgToFile(int DevHandle, char CANIndex, const QList<CANFD_MSG> &CANFDMsgList);
     template <class Msg>
     void writeFrames(const QList<Msg> &list);
-    void stopSaving();
+    void stopSaving(bool report = true);
     // A write to the save file failed: saving stops with a warning.
     void saveWriteFailed();
     void startSaveTimer(int ms);
@@ -161,7 +163,7 @@ private:
     int MsgIdleTimeMs = 2000;
     CANDBCRowBuilder builder;
 
-    QFile *SaveFile = nullptr;
+    ReplacingFile *SaveFile = nullptr;
     int SaveMsgCount = 0;
     bool SaveFlag = false;
     int SaveTimerId = 0;

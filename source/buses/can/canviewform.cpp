@@ -111,14 +111,15 @@ quint8 CANViewForm::delegateKind() const
 
 QString CANViewForm::traceOpenFilter() const
 {
-    return tr("All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc);;CAN raw data (*.cdat);;"
+    return tr("All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;"
               "BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;"
-              "ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;Any file (*)");
+              "ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)");
 }
 
 QString CANViewForm::traceSaveFilter() const
 {
-    return tr("Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;"
+    return tr("Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;"
+              "Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;"
               "CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)");
 }
 

@@ -74,6 +74,7 @@ public:
     // CAN file converter and save through the CAN trace writers.
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
+    QString viewChannelName(int index) const override { return QStringLiteral("%1%2").arg(QLatin1String("CAN")).arg(index + 1); }
     QString startBusFirstText() const override;
     TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;

@@ -55,7 +55,7 @@ DialogCANLoadRate::~DialogCANLoadRate()
 {
     if (TimerId)
         killTimer(TimerId);
-    stopSaving();
+    stopSaving(false);
     delete ui;
 }
 
@@ -163,11 +163,8 @@ void DialogCANLoadRate::tick()
     if (SaveFile) {
         const QByteArray row = QStringLiteral("%1,%2\r\n").arg(load, rate).toLatin1();
         if (SaveFile->write(row) != row.size() || !SaveFile->flush()) {
-            const QString name = SaveFile->fileName();
-            const QString error = SaveFile->errorString();
-            qWarning() << "Bus load file write failed:" << name << error;
+            qWarning() << "Bus load file write failed:" << SaveFile->targetName() << SaveFile->errorString();
             stopSaving();
-            Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(name, error));
         }
     }
     ui->widgetBusRate->graph(0)->rescaleValueAxis(true);
@@ -175,13 +172,18 @@ void DialogCANLoadRate::tick()
     ui->widgetBusRate->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void DialogCANLoadRate::stopSaving()
+void DialogCANLoadRate::stopSaving(bool report)
 {
     if (!SaveFile)
         return;
     SaveFile->close();
-    SaveFile.reset();
+    const std::unique_ptr<ReplacingFile> file = std::move(SaveFile);
     ui->pushButtonSaveToFile->setText(tr("实时保存"));
+    if (!file->committed()) {
+        qWarning() << "Bus load file not saved:" << file->targetName() << file->failureText();
+        if (report)
+            Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(file->targetName(), file->failureText()));
+    }
 }
 
 void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
@@ -195,7 +197,7 @@ void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
     const QString name = dialog.getSaveFileName();
     if (name.isEmpty())
         return;
-    auto file = std::make_unique<QFile>(name);
+    auto file = std::make_unique<ReplacingFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qWarning() << "Bus load file cannot be created:" << name << file->errorString();
         Prompter::warning(this, tr("警告"), tr("无法创建文件：%1\n%2").arg(name, file->errorString()));

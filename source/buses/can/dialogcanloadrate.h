@@ -4,6 +4,8 @@
 #include "busloadmeter.h"
 #include "devstate.h"
 
+#include "safefile.h"
+
 #include <QDialog>
 #include <QFile>
 #include <QList>
@@ -53,14 +55,16 @@ private:
     int refreshMs() const;
     void restart();
     QVector<double> timeKeys(int periodMs) const;
-    void stopSaving();
+    // Ends the recording; its file takes the chosen name. `report` shows a
+    // failure (not from the destructor).
+    void stopSaving(bool report = true);
 
     Ui::DialogCANLoadRate *ui;
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
     BusLoadMeter Meter;
     int TimerId = 0;
-    std::unique_ptr<QFile> SaveFile;
+    std::unique_ptr<ReplacingFile> SaveFile;
 };
 
 #endif // DIALOGCANLOADRATE_H

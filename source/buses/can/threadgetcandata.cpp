@@ -161,7 +161,8 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
         qWarning().noquote() << QStringLiteral("[%1]CAN_GetMsgWithSize ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                              << ret;
 
-    if (!DialogDeviceManage::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    if (!DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                        [this] { return stopRequested(); })) {
         qWarning().noquote() << QStringLiteral("ThreadGetCANData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);

@@ -4,8 +4,9 @@
 #include "ldfbatchdecode.h"
 #include "linfileconverter.h"
 #include "prompter.h"
+#include "threaddecodelindata.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,13 @@ DialogDecodeLINData::DialogDecodeLINData(QWidget *parent)
     : QDialog(parent)
 {
     setupUi();
+}
+
+DialogDecodeLINData::~DialogDecodeLINData()
+{
+    // The window goes while a run is on (its parent is deleted): the worker
+    // is told to stop and ends within a few thousand records.
+    delete m_thread;
 }
 
 void DialogDecodeLINData::setupUi()
@@ -137,11 +145,47 @@ void DialogDecodeLINData::on_pushButtonSelDecodeLINDataDir_clicked()
 void DialogDecodeLINData::log(const QString &text)
 {
     textBrowser->append(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral("  ") + text);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DialogDecodeLINData::setRunning(bool running)
+{
+    for (QPushButton *b : {pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
+        b->setEnabled(!running);
+    pushButtonStart->setText(running ? tr("取消") : tr("开始转换"));
+    pushButtonStart->setEnabled(true);
+}
+
+void DialogDecodeLINData::closeEvent(QCloseEvent *event)
+{
+    if (m_thread) {
+        // The run is stopped; the window closes when the worker has ended.
+        m_closeWhenDone = true;
+        m_thread->requestStop();
+        pushButtonStart->setEnabled(false);
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void DialogDecodeLINData::reject()
+{
+    if (m_thread) {
+        m_closeWhenDone = true;
+        m_thread->requestStop();
+        pushButtonStart->setEnabled(false);
+        return;
+    }
+    QDialog::reject();
 }
 
 void DialogDecodeLINData::on_pushButtonStart_clicked()
 {
+    if (m_thread) {
+        m_thread->requestStop();
+        pushButtonStart->setEnabled(false);
+        return;
+    }
     if (lineEditLDFFile->text().isEmpty()) {
         Prompter::warning(this, tr("警告"), tr("请选择数据解析协议文件(.ldf)！"));
         return;
@@ -156,27 +200,61 @@ void DialogDecodeLINData::on_pushButtonStart_clicked()
     }
     const QString inDir = lineEditLINDataFileDir->text();
     const QString outDir = lineEditDecodeDataDir->text();
-    const QStringList outputs = LDFBatchDecode::outputNames(LINDataFiles, inDir, outDir);
-    progressBar->setMaximum(LINDataFiles.size());
+    m_outputs = LDFBatchDecode::outputNames(LINDataFiles, inDir, outDir);
+    QList<ThreadDecodeLINData::Job> jobs;
+    for (int i = 0; i < LINDataFiles.size(); ++i)
+        jobs << ThreadDecodeLINData::Job{inDir + QLatin1Char('/') + LINDataFiles.at(i),
+                                         outDir + QLatin1Char('/') + m_outputs.at(i)};
+    progressBar->setMaximum(1000);
     progressBar->setValue(0);
-    for (QPushButton *b : {pushButtonStart, pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
-        b->setEnabled(false);
-    for (int i = 0; i < LINDataFiles.size(); ++i) {
-        const QString name = LINDataFiles.at(i);
-        qDebug() << name;
-        log(tr("从{%1}文件中获取LIN数据...").arg(name));
-        // The records keep their own time stamps: the time cell of a row.
-        const QList<LIN_EX_MSG> records = LINFileConverter::getLINMsg(inDir + QLatin1Char('/') + name, 1, 0, nullptr);
-        qDebug() << "msgList.len = " << records.size();
-        log(tr("正在解析数据并写入{%1}文件...").arg(outputs.at(i)));
-        QString error;
-        if (!LDFBatchDecode::writeDecodedFile(outDir + QLatin1Char('/') + outputs.at(i), records, LDFFrames, &error)) {
-            qWarning() << "decoded file" << outputs.at(i) << error;
-            Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-        }
-        progressBar->setValue(i + 1);
+    m_thread = new ThreadDecodeLINData(jobs, LDFFrames);
+    connect(m_thread, &ThreadDecodeLINData::fileStarted, this, &DialogDecodeLINData::onFileStarted);
+    connect(m_thread, &ThreadDecodeLINData::fileFinished, this, &DialogDecodeLINData::onFileFinished);
+    connect(m_thread, &ThreadDecodeLINData::progressChanged, progressBar, &QProgressBar::setValue);
+    connect(m_thread, &QThread::finished, this, &DialogDecodeLINData::onFinished);
+    setRunning(true);
+    m_thread->start();
+}
+
+void DialogDecodeLINData::onFileStarted(int index)
+{
+    log(tr("从{%1}文件中获取LIN数据...").arg(LINDataFiles.value(index)));
+    log(tr("正在解析数据并写入{%1}文件...").arg(m_outputs.value(index)));
+}
+
+void DialogDecodeLINData::onFileFinished(int index, qint64 records, bool ok, const QString &error)
+{
+    if (!ok)
+        log(tr("{%1}未能转换：%2").arg(LINDataFiles.value(index), error));
+    else if (!error.isEmpty())
+        log(tr("{%1}已转换 %2 帧报文，但文件有问题：%3").arg(LINDataFiles.value(index)).arg(records).arg(error));
+}
+
+void DialogDecodeLINData::onFinished()
+{
+    if (!m_thread)
+        return;
+    const bool stopped = m_thread->stopRequested();
+    const QStringList failures = m_thread->failures();
+    m_thread->deleteLater();
+    m_thread = nullptr;
+    setRunning(false);
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        close();
+        return;
     }
-    for (QPushButton *b : {pushButtonStart, pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
-        b->setEnabled(true);
+    if (stopped) {
+        log(tr("转换已取消。"));
+        return;
+    }
+    progressBar->setValue(progressBar->maximum());
+    if (!failures.isEmpty()) {
+        QStringList names;
+        for (const QString &f : failures)
+            names << QFileInfo(f).fileName();
+        Prompter::warning(this, tr("警告"), tr("以下文件未能转换：\n%1").arg(names.join(QLatin1Char('\n'))));
+        return;
+    }
     Prompter::information(this, tr("消息"), tr("数据文件解析完毕！"));
 }

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QStringList>
 
+class QCloseEvent;
 class QLineEdit;
+class ThreadDecodeLINData;
 class QProgressBar;
 class QPushButton;
 class QTextBrowser;
@@ -16,8 +18,11 @@ class QTextBrowser;
 // of a folder with one LDF into one CSV signal table per file, written to an
 // output folder. Output names never collide within a batch and never name an
 // input; an LDF that fails to load leaves the one loaded before, and its
-// path, in place. GUI thread; the log and the progress bar repaint between
-// files.
+// path, in place. The files are decoded by a worker thread
+// (ThreadDecodeLINData) as streams; meanwhile the choosers are disabled and
+// the start button reads "取消" and stops the run. Closing the window while
+// it runs stops the run first, and the window closes when the worker has
+// ended.
 class DialogDecodeLINData : public QDialog
 {
     Q_OBJECT
@@ -25,7 +30,14 @@ class DialogDecodeLINData : public QDialog
 public:
     explicit DialogDecodeLINData(QWidget *parent = nullptr);
 
+    ~DialogDecodeLINData() override;
+
     const QList<LDFDecoder::LIN_FRAME> &frames() const { return LDFFrames; }
+    bool isRunning() const { return m_thread != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private slots:
     void on_pushButtonOpenLDFFile_clicked();
@@ -38,6 +50,10 @@ private:
     void setupUi();
     bool loadLDF(const QString &path);
     void log(const QString &text);
+    void setRunning(bool running);
+    void onFileStarted(int index);
+    void onFileFinished(int index, qint64 records, bool ok, const QString &error);
+    void onFinished();
 
     QLineEdit *lineEditLDFFile = nullptr;
     QPushButton *pushButtonOpenLDFFile = nullptr;
@@ -52,6 +68,9 @@ private:
     QList<LDFDecoder::LIN_FRAME> LDFFrames;
     QString LoadedLDFPath;
     QStringList LINDataFiles;
+    QStringList m_outputs;
+    ThreadDecodeLINData *m_thread = nullptr;
+    bool m_closeWhenDone = false;
 };
 
 #endif // DIALOGDECODELINDATA_H

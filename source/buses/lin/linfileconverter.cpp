@@ -1,5 +1,7 @@
 #include "linfileconverter.h"
 
+#include "gzipstream.h"
+
 #include "lintracereaders.h"
 #include "playbackcache.h"
 #include "traceparse.h"
@@ -56,24 +58,29 @@ TraceReadReport LINFileConverter::readTrace(const QString &fileName, bool keepTi
                                             TraceProgress &progress, const Extras &extras)
 {
     TraceReadReport r;
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+    TraceInput input(fileName);
+    if (!QFileInfo(fileName).isFile() || !input.open()) {
         r.fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
         return r;
     }
-    progress.setTotal(file.size());
-    const TraceKind kind = recognize(fileName, traceFirstLine(fileName));
-    const LinTraceSource src{file, fileName, keepTimeStamp, progress};
+    progress.setTotal(input.size());
+    const TraceKind kind = recognize(input.name(), traceFirstLine(fileName));
+    const LinTraceSource src{input.device(), input.name(), keepTimeStamp, progress};
+    const auto gz = [&input](TraceReadReport rep) {
+        if (input.compressed() && input.streamError())
+            rep.fail(TraceReadReport::Corrupt, QStringLiteral("the gzip stream breaks off"));
+        return rep;
+    };
     switch (kind) {
-    case VehicleSpy: return readLinVehicleSpy(src, out);
-    case DisplayListOld: return readLinDisplayListOld(src, out);
-    case DisplayList: return readLinDisplayList(src, out, extras.startTime);
-    case ListFile: return readLinListFile(src, out, extras.e2e, extras.did);
-    case Csv: return readLinCsv(src, out);
-    case Raw: return readLinRaw(src, out);
-    case Asc: return readLinAsc(src, out);
-    case Ltrc: return readLinLtrc(src, out);
-    case Blf: return readLinBlf(src, out);
+    case VehicleSpy: return gz(readLinVehicleSpy(src, out));
+    case DisplayListOld: return gz(readLinDisplayListOld(src, out));
+    case DisplayList: return gz(readLinDisplayList(src, out, extras.startTime));
+    case ListFile: return gz(readLinListFile(src, out, extras.e2e, extras.did));
+    case Csv: return gz(readLinCsv(src, out));
+    case Raw: return gz(readLinRaw(src, out));
+    case Asc: return gz(readLinAsc(src, out));
+    case Ltrc: return gz(readLinLtrc(src, out));
+    case Blf: return gz(readLinBlf(src, out));
     case Unknown: break;
     }
     r.fail(TraceReadReport::WrongFormat, QStringLiteral("not a LIN trace this program reads"));

@@ -84,7 +84,7 @@ LINLDFViewForm::~LINLDFViewForm()
 {
     if (DisplayTimerId)
         killTimer(DisplayTimerId);
-    stopSaving();
+    stopSaving(false);
 }
 
 void LINLDFViewForm::setupUi()
@@ -515,7 +515,7 @@ void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
             return;
         lineEditSaveFileName->setText(name);
         lineEditSaveFileName->setEnabled(false);
-        SaveFile = new QFile(name);
+        SaveFile = new ReplacingFile(name);
         if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             qWarning() << "open save file error:" << name << SaveFile->errorString();
             Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
@@ -539,12 +539,20 @@ void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
     stopSaving();
 }
 
-void LINLDFViewForm::stopSaving()
+void LINLDFViewForm::stopSaving(bool report)
 {
     if (SaveFile) {
         SaveFile->close();
+        const QString name = SaveFile->targetName();
+        const QString failure = SaveFile->failureText();
+        const bool saved = SaveFile->committed();
         delete SaveFile;
         SaveFile = nullptr;
+        if (!saved) {
+            qWarning() << "LDF view: data not saved to" << name << failure;
+            if (report)
+                Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
+        }
     }
     SaveWriter.reset();
     if (SaveTimerId) {
@@ -581,6 +589,8 @@ void LINLDFViewForm::writeMsgToFile(int DevHandle, int LINIndex, const QList<LIN
     for (const LIN_EX_MSG &m : list)
         SaveWriter->append(m, block);
     SaveFrameCount = int(SaveWriter->count());
-    if (!block.isEmpty() && SaveFile->write(block) != block.size())
-        qWarning() << "write error:" << SaveFile->fileName() << SaveFile->errorString();
+    if (!block.isEmpty() && SaveFile->write(block) != block.size()) {
+        qWarning() << "write error:" << SaveFile->targetName() << SaveFile->errorString();
+        stopSaving();
+    }
 }

@@ -5,6 +5,8 @@
 #include "ldfdecoder.h"
 #include "ldfrowtext.h"
 
+#include "safefile.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -84,7 +86,7 @@ private:
     void updateFrameRow(int row, const QStringList &frameCells, const QList<QStringList> &signalRows);
     void renderEntry(int index);
     void writeMsgToFile(int DevHandle, int LINIndex, const QList<LIN_EX_MSG> &list);
-    void stopSaving();
+    void stopSaving(bool report = true);
     void setLamp(QLabel *label, const char *color);
 
     // Widgets (object names as the slots expect).
@@ -123,7 +125,7 @@ private:
     bool UpdateDisplayFlag = true;
     QStringList HeaderList;
     int MsgActiveTime = 2000;
-    QFile *SaveFile = nullptr;
+    ReplacingFile *SaveFile = nullptr;
     int SaveFrameCount = 0;
     bool SaveNowFlag = false;
     int SaveTimerId = 0;

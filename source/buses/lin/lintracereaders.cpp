@@ -313,51 +313,57 @@ size_t linBlfReadSize(quint32 type)
     }
 }
 
-quint8 channelBits(quint16 channel)
-{
-    return quint8((quint8(channel) - 1) & 0x0F);
-}
 } // namespace
 
+// The direction of LIN message objects is their direction byte: 0 received,
+// 1 sent, 2 a sent header whose response came from a slave (received); the
+// wake-up objects name their channel too. File channels map onto the view's
+// as TraceReadReport::mapChannel says; object times are kept.
 TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
 {
     TraceReadReport report;
-    QByteArray memory;
-    const BLHANDLE h = blfOpenSource(src.in, src.fileName, memory, report);
+    report.viewChannels = 16;
+    BlfSource source(src.in, src.fileName);
+    const BLHANDLE h = source.open(report);
     TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
     if (h == BL_INVALID_HANDLE)
         return finishReading(emitter, report);
-    bool haveOrigin = false;
-    quint64 origin = 0, prevMs = 0;
+    bool havePrev = false;
+    quint64 prevMs = 0;
     blfReadObjects<LinBlfBuffer>(h, src.progress, report, linBlfReadSize, [&](const LinBlfBuffer &buf) {
         LIN_EX_MSG m;
         std::memset(&m, 0, sizeof m);
+        int channel;
+        bool rx = true;
         switch (buf.base.ObjectType) {
         case BL_OBJ_TYPE_LIN_MESSAGE: {
             const BLLinMessage &o = buf.lin;
-            const bool rx = o.Dir == 0;
+            channel = o.Channel;
+            rx = o.Dir != 1;
             m.MsgType = rx ? 2 : 1;
             m.CheckType = 1;
             m.DataLen = quint8(qMin<int>(o.Dlc, 8));
             m.PID = o.Id;
             std::memcpy(m.Data, o.Data, m.DataLen);
-            m.ChannelKind = quint8(channelBits(o.Channel) | (rx ? 0x20 : 0x10));
             break;
         }
         case BL_OBJ_TYPE_LIN_WAKEUP:
+            channel = buf.lin.Channel;
             m.MsgType = 5;
             m.CheckType = 1;
             m.PID = 0xFF;
-            m.ChannelKind = quint8(channelBits(buf.lin.Channel) | 0x50);
             break;
         case BL_OBJ_TYPE_LIN_WAKEUP2:
+            // Bus-event header (start of frame, event baud rate, ...), then
+            // the channel at the same place as in LIN message 2.
+            channel = buf.lin2.Channel;
             m.MsgType = 5;
             m.PID = 0xFF;
-            m.ChannelKind = 0x50;
             break;
         default: { // LIN message 2 and its error forms
             const BLLinMessage2 &o = buf.lin2;
-            const bool rx = o.Dir == 0;
+            channel = o.Channel;
+            rx = o.Dir != 1;
             const int n = qMin<int>(o.Dlc, 8);
             m.MsgType = rx ? 2 : 1;
             m.CheckType = o.ChecksumModel;
@@ -368,20 +374,20 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
                 m.Check = LinRecord::checksum(0, m.Data, n, false);
             else
                 m.Check = o.Dlc == 255 ? 0xFF : LinRecord::checksum(m.PID, m.Data, n, true);
-            m.ChannelKind = quint8(channelBits(o.Channel) | (rx ? 0x20 : 0x10));
             break;
         }
         }
+        const int view = report.mapChannel(channel);
+        if (view < 0)
+            return true;
+        const bool wake = m.MsgType == 5;
+        m.ChannelKind = quint8((view & 0x0F) | (wake ? 0x50 : rx ? 0x20 : 0x10));
         const quint64 ms = blfObjectNs(buf.header) / 1000000u;
-        if (!haveOrigin) {
-            haveOrigin = true;
-            origin = ms;
-            prevMs = ms;
-        }
-        emitter.pushTimed(m, ms > origin ? ms - origin : 0, ms > prevMs ? double(ms - prevMs) : 0.0);
+        emitter.pushTimed(m, ms, havePrev && ms > prevMs ? double(ms - prevMs) : 0.0);
+        havePrev = true;
         prevMs = ms;
         return !emitter.failed();
     });
-    blfCloseSource(h, report);
+    source.close(report);
     return finishReading(emitter, report);
 }

@@ -122,14 +122,15 @@ quint8 LINViewForm::delegateKind() const
 
 QString LINViewForm::traceOpenFilter() const
 {
-    return tr("All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist);;LIN raw data (*.ldat);;"
+    return tr("All Support Files(*.ldat *.blf *.csv *.asc *.txt *.ltrc *.linlist *.gz);;LIN raw data (*.ldat);;"
               "BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;"
-              "ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;Any file (*)");
+              "ASCII File(*.asc);;LIN Trace(*.ltrc);;LIN List File(*.linlist);;gzip-compressed traces (*.gz);;Any file (*)");
 }
 
 QString LINViewForm::traceSaveFilter() const
 {
-    return tr("Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;"
+    return tr("Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;"
+              "Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;"
               "LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)");
 }
 

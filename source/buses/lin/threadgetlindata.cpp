@@ -89,7 +89,8 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
 
     qWarning().noquote() << QStringLiteral("[%1]LIN_EX_SlaveGetData ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                          << ret;
-    if (!DialogDeviceManage::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    if (!DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                        [this] { return stopRequested(); })) {
         qWarning().noquote() << QStringLiteral("ThreadGetLINData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);

@@ -151,7 +151,8 @@ bool ThreadSendLINListData::recover(int result)
         sleepUntil(sendClock().nowUs() + kPollUs);
         return true;
     }
-    if (DeviceService::RetryConnectDev(pass.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    if (DeviceService::RetryConnectDev(pass.handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                       [this] { return !runFlag.load(); })) {
         qWarning() << "RetryConnectDev OK";
         sleepUntil(sendClock().nowUs() + kReconnectPauseUs);
         emit RetryInitDev(pass.handle);

@@ -53,7 +53,7 @@
 //
 // A channel whose bit rate is 0 sends nothing: gotError(ErrNoBitrate), then
 // the job ends. An adapter that is gone (a read fails, or a call answers that
-// the device is unknown) is reconnected for up to 5 s; when that fails the
+// the device is unknown) is reconnected for up to 5 s (cut short by stopSend()); when that fails the
 // job ends with gotError(ErrDeviceLost). Any other refused call ends its
 // batch, and the next batch follows after a short pause.
 //

@@ -1,13 +1,13 @@
 #include "sentdisplaysetting.h"
 
 #include "appsettings.h"
-#include "tracedisplaysetting.h"
 
 #include <QColor>
 #include <QDebug>
 
 namespace {
-const QString kPrefix = QStringLiteral("SentSetting/DisplaySetting/");
+const QString kGroup = QStringLiteral("SentSetting");
+const QString kPrefix = BusDisplaySetting::prefix(kGroup);
 
 void correct(qint32 &value, qint32 def, const char *name, QStringList *problems)
 {
@@ -44,10 +44,7 @@ SENT_DISPLAY_SETTING checkedSENTDisplaySetting(SENT_DISPLAY_SETTING d, QStringLi
 
 SENT_DISPLAY_SETTING readSENTDisplaySetting(QSettings &s, QStringList *problems)
 {
-    SENT_DISPLAY_SETTING d;
-    TraceDisplaySetting::read(s, kPrefix, d);
-    d.ShowErrFrame = s.value(kPrefix + QLatin1String("ShowErrFrame"), d.ShowErrFrame).toBool();
-    return checkedSENTDisplaySetting(d, problems);
+    return checkedSENTDisplaySetting(BusDisplaySetting::read(s, kGroup), problems);
 }
 
 SENT_DISPLAY_SETTING readSENTDisplaySetting(QStringList *problems)
@@ -58,10 +55,7 @@ SENT_DISPLAY_SETTING readSENTDisplaySetting(QStringList *problems)
 
 void writeSENTDisplaySetting(QSettings &s, const SENT_DISPLAY_SETTING &d)
 {
-    // In the order of the record, ShowErrFrame before DataShowFormat.
-    TraceDisplaySetting::write(s, kPrefix, d);
-    s.setValue(kPrefix + QLatin1String("ShowErrFrame"), d.ShowErrFrame);
-    s.sync();
+    BusDisplaySetting::write(s, kGroup, d);
 }
 
 void writeSENTDisplaySetting(const SENT_DISPLAY_SETTING &d)

@@ -1,26 +1,20 @@
 #ifndef SENTDISPLAYSETTING_H
 #define SENTDISPLAYSETTING_H
 
+#include "busdisplaysetting.h"
+
 #include <QStringList>
 #include <QtGlobal>
 
 class QSettings;
 
-// Display options of the SENT views, under "SentSetting/DisplaySetting/".
-// Every view reads them when it is built and writes all ten after the
-// display settings dialog was confirmed.
-struct SENT_DISPLAY_SETTING {
-    quint32 ShowMask = 0xFFFFFFFFu;      // column bits 0..13 (SentFormatter::Column); 14..31 kept as they are
-    qint32 GetMsgColorIndex = 44;        // dodgerblue
-    qint32 SendMsgColorIndex = 25;       // darkgreen
-    qint32 GetMsgBackColorIndex = 140;   // transparent
-    qint32 SendMsgBackColorIndex = 140;  // transparent
-    qint32 ErrorMsgColorIndex = 119;     // red
-    qint32 ErrorMsgBackColorIndex = 140; // transparent
-    qint32 TimeFormat = 3;               // 0 relative, 1 delta, 2 system time, 3 raw
-    bool ShowErrFrame = true;            // a CRC error makes an error row and an event text
-    qint32 DataShowFormat = 0;           // 0 hex, 1 decimal, 2 binary, 3 text form (no data cells)
-};
+// Display options of the SENT views, under "SentSetting/DisplaySetting/":
+// the further buses' record (ShowMask bits 0..13 are SentFormatter::Column,
+// 14..31 kept as they are; TimeFormat 0 relative, 1 delta, 2 system time,
+// 3 raw; DataShowFormat 0 hex, 1 decimal, 2 binary, 3 text form). Every view
+// reads them when it is built and writes all ten after the display settings
+// dialog was confirmed.
+using SENT_DISPLAY_SETTING = BUS_DISPLAY_SETTING;
 
 // Reads the ten keys with their defaults. Values a hand-edited file may hold
 // out of range (a colour index outside the named colours, a time format

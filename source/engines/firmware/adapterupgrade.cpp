@@ -97,12 +97,6 @@ void AdapterUpgrade::report(const QString &text, int progress, bool state)
         m_hooks.report(text, progress, state);
 }
 
-void AdapterUpgrade::processEvents()
-{
-    if (m_hooks.processEvents)
-        m_hooks.processEvents();
-}
-
 bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, Image *image)
 {
     if (fileName.isEmpty()) {
@@ -118,6 +112,15 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         report(tr("打开固件文件失败！"));
+        return false;
+    }
+    // Checked before anything is read or the adapter is touched: an image
+    // must end inside the application area.
+    const qint64 room = qint64(PODLINK_APP_FLASH_END) - qint64(appStart(handle));
+    if (file.size() > room + qint64(sizeof(FIRMWARE_HEADER))) {
+        qWarning() << "firmware file" << fileName << "of" << file.size() << "bytes exceeds the application area of"
+                   << room << "bytes";
+        report(tr("固件文件过大，超出设备的程序存储区！"));
         return false;
     }
     image->bytes = file.readAll();
@@ -147,6 +150,10 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
         return false;
     }
     image->start = appStart(handle);
+    if (qint64(image->start) + image->size > qint64(PODLINK_APP_FLASH_END)) {
+        report(tr("固件文件过大，超出设备的程序存储区！"));
+        return false;
+    }
     return true;
 }
 
@@ -200,7 +207,6 @@ bool AdapterUpgrade::reconnectAfterJump(int handle)
             } else {
                 qDebug() << "DevNum = " << n;
             }
-            processEvents();
         } else {
             ok = (DEV_ReconnectUsb(handle) & 0xFF) != 0;
         }
@@ -250,7 +256,6 @@ bool AdapterUpgrade::enterBootloader(int handle, DEV_INFO *info)
             qDebug() << "获取设备信息失败！";
             info->Functions = 0;
         }
-        processEvents();
     }
     return true;
 }
@@ -268,7 +273,6 @@ bool AdapterUpgrade::writeImage(int handle, const Image &image)
         }
         if (m_variant == Variant::Background)
             report(tr("正在更新固件数据..."), int((k + 1) * 512000 / length));
-        processEvents();
     }
     const qint64 rest = length % BlockSize;
     if (rest > 0) {
@@ -344,7 +348,6 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
     }
     report(tr("固件擦除成功！"));
     report(tr("正在写固件，请稍后..."));
-    processEvents();
 
     if (!writeImage(handle, image))
         return false;
@@ -366,7 +369,6 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
             if (elapsed > ReconnectWindowMs)
                 break;
             elapsed += 200;
-            processEvents();
         }
     } else {
         back = reconnectAfterJump(handle);
@@ -390,7 +392,6 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
         report(tr("重新连接设备成功！"));
         if (m_hooks.showInfo)
             m_hooks.showInfo(info, functions);
-        processEvents();
         closeDevice(handle);
     } else {
         report(tr("固件升级成功！"), 100, true);

@@ -54,8 +54,6 @@ public:
         std::function<bool()> confirmModelMismatch;
         // Dialog: the device information read after a reconnect.
         std::function<void(const DEV_INFO &info, const QString &functions)> showInfo;
-        // Dialog: keep the window alive between steps.
-        std::function<void()> processEvents;
     };
 
     static constexpr uint32_t BootloaderAddress = 0x08000000u;
@@ -86,7 +84,6 @@ public:
 private:
     struct Image;
     void report(const QString &text, int progress = 0, bool state = false);
-    void processEvents();
     bool loadFile(const QString &fileName, int handle, bool batch, Image *image);
     bool readInfo(int handle, DEV_INFO *info, QString *functions);
     bool readInfoWithRetries(int handle, DEV_INFO *info, QString *functions);

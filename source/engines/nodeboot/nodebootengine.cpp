@@ -62,27 +62,46 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
     for (const Block &b : blocks)
         total += b.data.size();
 
+    // Nodes erased so far: when the download ends early, every one of them
+    // except the row that shows the failure is reported as erased but not
+    // programmed (its application is gone).
+    QVector<int> erased;
+    int failedRow = -1;
+    const auto fail = [&](int row, const QString &text) {
+        failedRow = row;
+        cell(row, ColumnState, text);
+    };
+    const auto ended = [&](Outcome outcome) {
+        if (outcome != Outcome::Done) {
+            for (int row : qAsConst(erased)) {
+                if (row != failedRow)
+                    cell(row, ColumnState, tr("固件已擦除，未写入新固件！"));
+            }
+        }
+        return outcome;
+    };
+
     // Boot entry and erase, node by node.
     for (const Node &n : nodes) {
         uint8_t mode = 0;
         uint32_t version = 0;
         if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0) {
-            cell(n.row, ColumnState, tr("获取固件信息失败！"));
-            return Outcome::Failed;
+            fail(n.row, tr("获取固件信息失败！"));
+            return ended(Outcome::Failed);
         }
         if (mode != NodeBoot::ModeBoot) {
             if (client.enterBootMode(n.nad) != 0) {
-                cell(n.row, ColumnState, tr("进入BOOT模式失败！"));
-                return Outcome::Failed;
+                fail(n.row, tr("进入BOOT模式失败！"));
+                return ended(Outcome::Failed);
             }
             WaitClock::sleepMs(o.bootPauseMs);
             if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0) {
-                cell(n.row, ColumnState, tr("获取固件信息失败！"));
-                return Outcome::Failed;
+                fail(n.row, tr("获取固件信息失败！"));
+                return ended(Outcome::Failed);
             }
             if (mode != NodeBoot::ModeBoot) {
-                cell(n.row, ColumnState, tr("进入BOOT模式失败！"));
-                return Outcome::Failed;
+                fail(n.row, tr("进入BOOT模式失败！"));
+                return ended(Outcome::Failed);
             }
         }
         qDebug() << "ENTER BOOT MODE";
@@ -92,9 +111,11 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
         }
         cell(n.row, ColumnState, tr("开始擦除固件，该操作可能比较耗时..."));
         const int r = client.eraseFlash(n.nad, uint32_t(total), o.eraseTimeout);
+        // A failed erase may have erased part of the node all the same.
+        erased << n.row;
         if (r != 0) {
-            cell(n.row, ColumnState, tr("执行固件擦除指令失败！") + QStringLiteral("\r\n") + Texts::errorText(r));
-            return Outcome::Failed;
+            fail(n.row, tr("执行固件擦除指令失败！") + QStringLiteral("\r\n") + Texts::errorText(r));
+            return ended(Outcome::Failed);
         }
         cell(n.row, ColumnState, tr("固件擦除成功！"));
     }
@@ -117,8 +138,8 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                 uint16_t size = 0;
                 const int r = client.setAddrOffset(n.nad, target, &size, o.addressTimeout);
                 if (r != 0) {
-                    cell(n.row, ColumnState, withCode(tr("设置地址偏移失败！"), r));
-                    return Outcome::Failed;
+                    fail(n.row, withCode(tr("设置地址偏移失败！"), r));
+                    return ended(Outcome::Failed);
                 }
                 bufferSize = first ? size : std::min(bufferSize, size);
                 first = false;
@@ -126,7 +147,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             if (bufferSize == 0) {
                 if (hooks.warning)
                     hooks.warning(tr("获取数据缓冲区大小为0！"));
-                return Outcome::Failed;
+                return ended(Outcome::Failed);
             }
             qDebug() << "SetAddrOffset = " << QStringLiteral("0x%1").arg(target, 8, 16, QLatin1Char('0'))
                      << "BufferSize = " << bufferSize;
@@ -138,15 +159,16 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             if (o.broadcast) {
                 const int r = client.sendAppData(NodeBoot::Broadcast, data + offset, uint16_t(chunk), &crc);
                 if (r != 0) {
+                    erased.clear(); // every row says why
                     everyRow(withCode(tr("发送数据失败！"), r));
-                    return Outcome::Failed;
+                    return ended(Outcome::Failed);
                 }
             } else {
                 for (const Node &n : nodes) {
                     const int r = client.sendAppData(n.nad, data + offset, uint16_t(chunk), &crc);
                     if (r != 0) {
-                        cell(n.row, ColumnState, withCode(tr("发送数据失败！"), r));
-                        return Outcome::Failed;
+                        fail(n.row, withCode(tr("发送数据失败！"), r));
+                        return ended(Outcome::Failed);
                     }
                     qDebug() << "Send App Data Success" << "CRC16 = " << QString::asprintf("%04X", crc);
                 }
@@ -154,36 +176,38 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             for (const Node &n : nodes) {
                 const int r = client.checkAppData(n.nad, crc, o.checkTimeout);
                 if (r != 0) {
-                    cell(n.row, ColumnState, withCode(tr("APP数据写入失败！"), r));
-                    return Outcome::Failed;
+                    fail(n.row, withCode(tr("APP数据写入失败！"), r));
+                    return ended(Outcome::Failed);
                 }
             }
             offset += chunk;
             done += chunk;
             if (hooks.progress && !hooks.progress(done))
-                return Outcome::Cancelled;
+                return ended(Outcome::Cancelled);
         }
     }
     if (hooks.progress && !hooks.progress(total))
-        return Outcome::Cancelled;
+        return ended(Outcome::Cancelled);
 
     // Start the applications and see them answer.
     if (o.broadcast) {
         const int r = client.executeApp(NodeBoot::Broadcast);
         if (r != 0) {
+            erased.clear(); // every row says why
             everyRow(withCode(tr("发送执行固件指令失败！"), r));
-            return Outcome::Failed;
+            return ended(Outcome::Failed);
         }
     } else {
         for (const Node &n : nodes) {
             const int r = client.executeApp(n.nad);
             if (r != 0) {
-                cell(n.row, ColumnState, withCode(tr("发送执行固件指令失败！"), r));
-                return Outcome::Failed;
+                fail(n.row, withCode(tr("发送执行固件指令失败！"), r));
+                return ended(Outcome::Failed);
             }
         }
     }
     WaitClock::sleepMs(o.startPauseMs);
+    bool allRunning = true;
     for (const Node &n : nodes) {
         qDebug() << "GET CHIP INFO " << n.nad;
         int r = NodeBoot::NoAnswer;
@@ -197,14 +221,21 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             if (o.verifyAttempts > 1)
                 WaitClock::sleepMs(int(o.verifyIntervalMs - (WaitClock::nowMs() - started)));
         }
+        // Success only for a node that is back in its application.
         if (r != 0) {
-            cell(n.row, ColumnState, tr("固件执行失败！"));
+            cell(n.row, ColumnState, tr("固件已写入，但节点无应答！"));
+            allRunning = false;
             continue;
         }
         cell(n.row, ColumnMode, NodeBoot::modeText(mode));
         cell(n.row, ColumnVersion, NodeBoot::versionText(version));
+        if (mode != NodeBoot::ModeApp) {
+            cell(n.row, ColumnState, tr("固件已写入，但节点仍处于BOOT模式！"));
+            allRunning = false;
+            continue;
+        }
         cell(n.row, ColumnState, tr("固件更新成功！"));
     }
     qDebug() << QStringLiteral("%1s").arg(clock.elapsed() / 1000.0);
-    return Outcome::Done;
+    return allRunning ? Outcome::Done : Outcome::Failed;
 }

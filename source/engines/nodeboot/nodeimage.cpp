@@ -24,9 +24,16 @@ Error load(const QString &path, int memWidth, uint32_t binStart, QVector<NodeBoo
     QFile file(path);
     QByteArray bytes;
     bool read = file.open(QIODevice::ReadOnly);
+    if (read && file.size() > MaxFileBytes) {
+        if (problem)
+            *problem = QStringLiteral("the file has %1 bytes, more than the %2 a node image may have")
+                           .arg(file.size())
+                           .arg(MaxFileBytes);
+        return Error::TooLarge;
+    }
     if (read) {
         try {
-            bytes = file.readAll();
+            bytes = file.read(MaxFileBytes);
         } catch (const std::bad_alloc &) {
             read = false;
         }

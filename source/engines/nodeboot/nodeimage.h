@@ -24,7 +24,10 @@ Kind kindOf(const QString &path);
 
 constexpr int MaxBlocks = 64;
 
-enum class Error { None, Unreadable, Malformed, TooManyBlocks };
+enum class Error { None, Unreadable, Malformed, TooManyBlocks, TooLarge };
+
+// Node images are at most this large (a larger file is not read: TooLarge).
+constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
 
 // Reads the image: HEX and S19 blocks sorted by address through the
 // program's image parser (malformed, overlapping or truncated files are

@@ -117,12 +117,16 @@ bool save(const QString &path, int version, const Rows &rows, QString *error)
 Content load(const QString &path)
 {
     QFile f(path);
+    Content c;
     if (!f.open(QIODevice::ReadOnly)) {
-        Content c;
         c.status = Status::CannotOpen;
         return c;
     }
-    return decode(f.readAll());
+    if (f.size() > MaxFileBytes) {
+        c.status = Status::TooLarge;
+        return c;
+    }
+    return decode(f.read(MaxFileBytes));
 }
 
 uint32_t parseCNumber(const QString &text)

@@ -45,7 +45,11 @@ QStringList headerV2();
 // Whole file bytes of a version (1 or 2) with the given rows.
 QByteArray encode(int version, const Rows &rows);
 
-enum class Status { Ok, CannotOpen, NotAListFile };
+enum class Status { Ok, CannotOpen, NotAListFile, TooLarge };
+
+// A list file holds a few hundred requests; a larger file than this is not
+// read (TooLarge).
+constexpr qint64 MaxFileBytes = 8 * 1024 * 1024;
 struct Content
 {
     Status status = Status::Ok;

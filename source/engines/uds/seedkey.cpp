@@ -1,5 +1,7 @@
 #include "seedkey.h"
 
+#include "elfsymbols.h"
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QLibrary>
@@ -142,12 +144,29 @@ Result computeKey(const QString &path, const QByteArray &seedIn, uint8_t level, 
 
 bool hasExport(const QString &path, const char *name)
 {
-    return resolve(path, name) != nullptr;
+    const QString file = canonicalPath(path);
+    if (file.isEmpty())
+        return false;
+    // Looked up in the file's symbol table: nothing of the library runs.
+    switch (ElfSymbols::fileDefines(file, QByteArray(name))) {
+    case ElfSymbols::Answer::Defined:
+        return true;
+    case ElfSymbols::Answer::Missing:
+        return false;
+    case ElfSymbols::Answer::NotElf:
+        break;
+    }
+    // Another format is loaded to look, and only once the user approved it.
+    if (!isApproved(file)) {
+        qWarning().noquote() << "seed-to-key library" << file << "not inspected: not an ELF file, not approved";
+        return false;
+    }
+    return resolve(file, name) != nullptr;
 }
 
 bool hasKeyExport(const QString &path)
 {
-    return resolve(path, "GenerateKeyEx") || resolve(path, "ZEVKey") || resolve(path, "GenerateKeyExOpt");
+    return hasExport(path, "GenerateKeyEx") || hasExport(path, "ZEVKey") || hasExport(path, "GenerateKeyExOpt");
 }
 
 } // namespace SeedKey

@@ -67,8 +67,10 @@ struct Result
 // text being seedEx in Latin-1.
 Result computeKey(const QString &path, const QByteArray &seed, uint8_t level, const QString &seedEx);
 
-// Whether the library at `path` exports `name` (the library is loaded to
-// look; nothing is called). hasKeyExport: any of the three key functions.
+// Whether the library at `path` exports `name`. An ELF library is looked
+// at in its symbol table without being loaded; a file of another format is
+// loaded to look only when it is approved (else false). hasKeyExport: any
+// of the three key functions.
 bool hasExport(const QString &path, const char *name);
 bool hasKeyExport(const QString &path);
 

@@ -339,8 +339,8 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     const QByteArray seed = resp.mid(2, int(SeedKey::MaxKeySize));
     const QString lib = step.GenerateKeyFile;
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
-        report(index, 0, tr("安全解锁文件不存在"));
-        qDebug().noquote() << "Key file error";
+        report(index, 0, lib.isEmpty() ? tr("安全解锁文件不存在") : tr("安全解锁文件不存在：%1").arg(lib));
+        qDebug().noquote() << "Key file error" << lib;
         return End::Stop;
     }
     // GenerateKeyEx, else ZEVKey; GenerateKeyExOpt only when neither exists.
@@ -373,6 +373,11 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
                                    &keySize);
     }
     keySize = std::min(keySize, SeedKey::MaxKeySize);
+    if (keySize == 0) {
+        // Never a send-key request without its key.
+        report(index, 0, tr("解锁文件没有计算出密钥"));
+        return End::Stop;
+    }
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
@@ -440,7 +445,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
     const QByteArray &data = step.UDSData.ReqData;
     sendTesterPresent(addr);
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
-        report(index, 0, tr("文件读取错误"));
+        report(index, 0, t.AppFileName.isEmpty() ? tr("文件读取错误") : tr("文件读取错误：%1").arg(t.AppFileName));
         qDebug().noquote() << "app file error";
         return End::Stop;
     }

@@ -131,6 +131,9 @@ bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
     if (msg.Data.size() < 2 || s < 2 || uint8_t(seedAnswer.at(0)) != 0x67)
         return true;
     const uint8_t level = uint8_t(msg.Data.at(1));
+    // Only a seed request (odd sub-function) is followed by a key.
+    if (!(level & 1))
+        return true;
     QString lib;
     QString seedEx;
     {
@@ -139,9 +142,10 @@ bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
         seedEx = m_setting.SeedEx;
     }
     const SeedKey::Result key = SeedKey::computeKey(lib, seedAnswer.mid(2, int(SeedKey::MaxKeySize)), level, seedEx);
-    if (key.outcome == SeedKey::Outcome::NoFile || key.outcome == SeedKey::Outcome::NotApproved
-        || key.outcome == SeedKey::Outcome::NoExport) {
-        qDebug() << "Key file error";
+    if (key.outcome != SeedKey::Outcome::Key) {
+        // No key, no send-key request (never one without its key).
+        qWarning() << "security access: no key from" << lib << "outcome" << int(key.outcome) << "result"
+                   << key.libraryResult << "- no key sent";
         return false;
     }
     QByteArray keyRequest;

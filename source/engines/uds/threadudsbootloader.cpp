@@ -307,9 +307,10 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     const QByteArray seed = resp.mid(2, int(SeedKey::MaxKeySize));
     const QString lib = step.GenerateKeyFile;
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
-        report(index, 0, tr("文件解析错误"));
-        qDebug().noquote() << "Key file error";
-        return End::Continue;
+        // A failed step ends the flow: nothing after it runs unlocked.
+        report(index, 0, lib.isEmpty() ? tr("未设置解锁文件") : tr("找不到解锁文件：%1").arg(lib));
+        qDebug().noquote() << "Key file error" << lib;
+        return End::Stop;
     }
     qDebug().noquote() << "SeedNum = " << r - 2;
     uint8_t key[SeedKey::MaxKeySize];
@@ -337,9 +338,14 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     if (result == SeedKey::ExportMissing) {
         report(index, 0, tr("获取函数错误"));
         qDebug().noquote() << "Key file error";
-        return End::Continue;
+        return End::Stop;
     }
     keySize = std::min(keySize, SeedKey::MaxKeySize);
+    if (keySize == 0) {
+        // Never a send-key request without its key.
+        report(index, 0, tr("解锁文件没有计算出密钥"));
+        return End::Stop;
+    }
     qDebug().noquote() << "KeyNum = " << keySize;
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
@@ -420,7 +426,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
     Exchange x = exchangeFor(d);
     qDebug().noquote() << "UDSBootPara.TxFilePara.AppFileName = " << t.AppFileName;
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
-        report(index, 0, tr("文件解析错误"));
+        report(index, 0, t.AppFileName.isEmpty() ? tr("未设置程序文件") : tr("找不到程序文件：%1").arg(t.AppFileName));
         qDebug().noquote() << "app file error";
         return End::Stop;
     }

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTextStream>
@@ -81,17 +83,27 @@ QString baseName(const QString &path)
     return path.mid(cut + 1);
 }
 
-// A library or image path: as written when it exists, else beside the flow
-// file when a file of that name lies there, else empty.
+// A library or image path as the flow names it. A relative path counts
+// from the flow file's folder (never from the working folder); a file of
+// the path's name beside the flow also serves (flows moved with their
+// files). A path that names no file is kept as resolved, so that the step
+// can name the file it misses.
 QString lookUpPath(const QString &written, const QString &flowFile)
 {
-    if (!written.isEmpty() && QFileInfo(written).isFile())
-        return written;
-    const QString name = baseName(written);
-    if (name.isEmpty())
+    if (written.isEmpty())
         return QString();
-    const QString beside = QFileInfo(flowFile).absolutePath() + QLatin1Char('/') + name;
-    return QFileInfo(beside).isFile() ? beside : QString();
+    const QString folder = QFileInfo(flowFile).absolutePath();
+    const bool relative = QFileInfo(written).isRelative() && !written.contains(QLatin1Char('\\'));
+    const QString resolved = relative ? QDir::cleanPath(folder + QLatin1Char('/') + written) : written;
+    if (QFileInfo(resolved).isFile())
+        return resolved;
+    const QString name = baseName(written);
+    if (!name.isEmpty()) {
+        const QString beside = folder + QLatin1Char('/') + name;
+        if (QFileInfo(beside).isFile())
+            return beside;
+    }
+    return resolved;
 }
 
 CrcModel tableModel(const QString &name)
@@ -492,21 +504,20 @@ QByteArray serialize(const QList<UDS_BOOT_PARA> &steps)
     return doc.toByteArray(1);
 }
 
-bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path)
+bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug().noquote() << " Read Open false" << path;
+    // Written beside and renamed over the old file: a failed write leaves
+    // the old flow whole.
+    QSaveFile file(path);
+    const QByteArray bytes = serialize(steps);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = serialize(steps);
-    const bool ok = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (ok)
-        qDebug().noquote() << "Save to file success";
-    else
-        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
-    return ok;
+    qDebug().noquote() << "Save to file success";
+    return true;
 }
 
 ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLookup &lookup)
@@ -601,14 +612,20 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
 ReadResult read(const QString &path, const SubServiceLookup &lookup)
 {
     QFile file(path);
+    ReadResult r;
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << " Read Open false" << path;
-        ReadResult r;
         r.status = Status::Unreadable;
         r.error = file.errorString();
         return r;
     }
-    return parse(file.readAll(), path, lookup);
+    if (file.size() > kMaxFlowFileBytes) {
+        qWarning().noquote() << "Flow file too large:" << path << file.size();
+        r.status = Status::Unreadable;
+        r.error = tr("文件过大（%1 字节，上限 %2 字节）").arg(file.size()).arg(kMaxFlowFileBytes);
+        return r;
+    }
+    return parse(file.read(kMaxFlowFileBytes), path, lookup);
 }
 
 QString errorText(const ReadResult &result, const QString &path)

@@ -86,8 +86,12 @@ struct ReadResult
 
 // The document of a flow (UTF-8).
 QByteArray serialize(const QList<UDS_BOOT_PARA> &steps);
-// Writes the flow; false when the file cannot be opened or written.
-bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path);
+// Writes the flow through a temporary file that replaces the old one when
+// complete; false (with `error`) when it cannot be written.
+bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error = nullptr);
+
+// Flow files are a few kilobytes; a larger file than this is refused.
+constexpr qint64 kMaxFlowFileBytes = 16 * 1024 * 1024;
 
 // Reads a flow file. `path` also decides the ".zflash" value maps (its name
 // ends with ".zflash", case-sensitive) and the folder of the beside-the-flow

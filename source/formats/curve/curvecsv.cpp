@@ -88,9 +88,17 @@ CurveCsvRecorder::OpenFile *CurveCsvRecorder::openFor(const QString &frameName, 
         delete f;
         m_files.remove(frameName);
     }
-    const QString baseName = uniqueFileName(frameName, m_usedNames);
-    auto file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + baseName + QStringLiteral(".csv"));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // A name whose file exists (an earlier recording's) is skipped: a file is
+    // created only where none is, never truncated.
+    QString baseName;
+    std::unique_ptr<QFile> file;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        baseName = uniqueFileName(frameName, m_usedNames);
+        file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + baseName + QStringLiteral(".csv"));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text) || !file->exists())
+            break; // made, or failed for another reason than an existing file
+    }
+    if (!file->isOpen()) {
         // The name is not used after all; the next row tries again.
         m_usedNames.removeAll(baseName);
         ++m_openFailures;
@@ -151,11 +159,16 @@ bool oneOf(const QString &text, const QString &first, const QStringList &others)
 CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const QString &fallbackName)
 {
     CurveCsvData data;
+    if (!device.isSequential() && device.size() > CurveCsvData::MaxFileBytes) {
+        data.error = CurveCsvData::TooLarge;
+        return data;
+    }
     QTextStream in(&device);
     in.setCodec("UTF-8");
+    const qint64 maxLine = CurveCsvData::MaxLineChars;
 
     // Line 1: "<frame title>,<frame name>".
-    QString line = in.readLine();
+    QString line = in.readLine(maxLine);
     line.remove(QChar(0xFEFF));
     const int comma = line.indexOf(QLatin1Char(','));
     const QString firstTitle = line.left(comma).trimmed();
@@ -169,20 +182,36 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
 
     // Line 2: "<start title>,<time>".
     if (!in.atEnd()) {
-        const QStringList fields = in.readLine().split(QLatin1Char(','));
+        const QStringList fields = in.readLine(maxLine).split(QLatin1Char(','));
         if (fields.size() >= 2 && oneOf(fields.at(0).trimmed(), texts.startTitle, texts.startTitles))
             data.startTime = QDateTime::fromString(fields.at(1).trimmed(), kTimeFormat);
     }
 
     // Line 3: "<time title>,<signal>,...".
     if (!in.atEnd()) {
-        line = in.readLine();
+        line = in.readLine(maxLine);
         line.remove(QChar(0xFEFF));
-        const QStringList fields = line.split(QLatin1Char(','));
-        for (int i = 1; i < fields.size(); ++i) {
-            const QString title = fields.at(i).trimmed();
-            if (title.isEmpty())
+        QStringList titles = line.split(QLatin1Char(',')).mid(1);
+        for (QString &t : titles)
+            t = t.trimmed();
+        while (!titles.isEmpty() && titles.last().isEmpty())
+            titles.removeLast();
+        if (titles.size() > CurveCsvData::MaxSignals) {
+            data.error = CurveCsvData::TooManyColumns;
+            data.signalNames.clear();
+            data.columnCount = titles.size();
+            return data;
+        }
+        for (int i = 0; i < titles.size(); ++i) {
+            const QString &title = titles.at(i);
+            if (title.isEmpty()) {
+                // An untitled column keeps its place: the columns after it
+                // keep their own data.
+                data.signalNames << (texts.untitledTitle.isEmpty() ? QStringLiteral("#%1")
+                                                                   : texts.untitledTitle)
+                                        .arg(i + 1);
                 continue;
+            }
             data.signalNames << (texts.valueTitles.contains(title) ? data.frameName : title);
         }
     }
@@ -194,7 +223,7 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
 
     const QLocale c = QLocale::c();
     while (!in.atEnd()) {
-        line = in.readLine();
+        line = in.readLine(maxLine);
         if (line.isEmpty())
             continue;
         const QVector<QStringRef> fields = line.splitRef(QLatin1Char(','));

@@ -14,10 +14,11 @@
 // accepts the texts of every interface language.
 //
 // Recording (CurveCsvRecorder). start() and stop() close every file and
-// forget their names, so a new recording never appends to an earlier one
-// (a file of the same name is truncated). A frame's file is opened at its
-// first row; its name is the cleaned frame name, made unique within the
-// recording ("A_B", "A_B_2"). A file keeps the column set of its header: a
+// forget their names, so a new recording never appends to an earlier one.
+// A frame's file is created at its first row; its name is the cleaned frame
+// name, made unique within the recording ("A_B", "A_B_2"), and a name whose
+// file exists already (an earlier recording's) is skipped: no file is ever
+// truncated. A file keeps the column set of its header: a
 // row whose signal names differ (a curve added to the message later) closes
 // that file and starts a new one with a new header, so no file holds rows
 // its header does not describe. A file that cannot be created loses its rows
@@ -50,6 +51,9 @@ struct CurveCsvTexts
     QStringList frameTitles;    // first title of line 1 (also "信号名称" files)
     QStringList startTitles;
     QStringList valueTitles;    // tr("信号值"): stands for the frame name
+    // The name of a column whose title is empty, with %1 for its number
+    // (counting from 1); empty: "#%1".
+    QString untitledTitle;
 };
 
 class CurveCsvRecorder
@@ -109,7 +113,11 @@ private:
 // What a curve data file holds.
 struct CurveCsvData
 {
-    enum Error { Ok, CannotOpen, BadFormat, NoData };
+    enum Error { Ok, CannotOpen, BadFormat, NoData, TooManyColumns, TooLarge };
+    // What a curve window takes from one file.
+    static constexpr int MaxSignals = 256;
+    static constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+    static constexpr int MaxLineChars = 1 << 20;
     Error error = Ok;
     QString frameName;
     QDateTime startTime;         // invalid when line 2 gives none
@@ -119,10 +127,16 @@ struct CurveCsvData
     QVector<QVector<double>> values;
     int pointCount = 0;
     int extraColumnRows = 0;     // rows with more fields than the header has columns
+    int columnCount = 0;         // TooManyColumns: the columns the header has
 };
 
 // Reads a curve data file from `device` (opened for reading). The file's
-// base name stands in for an empty frame name (`fallbackName`).
+// base name stands in for an empty frame name (`fallbackName`). A column
+// with an empty title keeps its place (named by texts.untitledTitle), so
+// the columns after it keep their data; empty titles at the end of the
+// line are no columns. More than MaxSignals columns (TooManyColumns) or a
+// device larger than MaxFileBytes (TooLarge) are refused before any data is
+// read; a line longer than MaxLineChars is read in pieces.
 CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const QString &fallbackName);
 
 #endif // CURVECSV_H

@@ -46,12 +46,12 @@ double physicalValue(const DBC_SIGNAL &sig, uint64_t raw)
         const uint32_t bits = uint32_t(raw);
         float f;
         std::memcpy(&f, &bits, sizeof f);
-        return double(f);
+        return sig.Offset + sig.Factor * double(f);
     }
     if (sig.ValueType == 2) {
         double d;
         std::memcpy(&d, &raw, sizeof d);
-        return d;
+        return sig.Offset + sig.Factor * d;
     }
     double v;
     if (sig.IsSigned && n > 0 && ((raw >> (n - 1)) & 1))
@@ -71,6 +71,8 @@ double rawToPhysical(DBC_SIGNAL &sig)
 
 uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical)
 {
+    if ((sig.ValueType == 1 || sig.ValueType == 2) && sig.Factor != 0.0)
+        physical = (physical - sig.Offset) / sig.Factor;
     if (sig.ValueType == 1) {
         const float f = float(physical);
         uint32_t bits;
@@ -114,22 +116,70 @@ uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical)
     return uint64_t(r) & mask;
 }
 
+int muxSwitchOf(const DBC_MESSAGE &msg, int index)
+{
+    const DBC_SIGNAL &sig = msg.Signals.at(index);
+    if (sig.MuxType != 1)
+        return -1;
+    for (int i = 0; i < msg.Signals.size(); ++i) {
+        const DBC_SIGNAL &s = msg.Signals.at(i);
+        if (i == index)
+            continue;
+        if (sig.MuxSwitchName.isEmpty() ? s.MuxType == 2 : (s.Name == sig.MuxSwitchName && (s.MuxType == 2 || s.MuxIsSwitch)))
+            return i;
+    }
+    return -1;
+}
+
+bool muxSelects(const DBC_SIGNAL &sig, uint64_t switchRaw)
+{
+    if (sig.MuxRanges.isEmpty())
+        return switchRaw == uint64_t(sig.MuxValue);
+    for (const auto &r : sig.MuxRanges) {
+        if (switchRaw >= r.first && switchRaw <= r.second)
+            return true;
+    }
+    return false;
+}
+
+bool signalPresent(const DBC_MESSAGE &msg, int index, const uint8_t *data)
+{
+    // Up the chain of switches; a chain longer than the message has
+    // signals is a loop in the file and selects nothing.
+    int at = index;
+    for (int depth = 0; depth <= msg.Signals.size(); ++depth) {
+        const DBC_SIGNAL &s = msg.Signals.at(at);
+        if (s.MuxType != 1)
+            return true;
+        const int sw = muxSwitchOf(msg, at);
+        if (sw < 0 || !muxSelects(s, extractRawSignal(msg.Signals.at(sw), data)))
+            return false;
+        at = sw;
+    }
+    return false;
+}
+
 int decodeSignals(const DBC_MESSAGE &msg, const uint8_t *data, DBCSignalValue *out, int capacity)
 {
     const int n = qMin(msg.Signals.size(), capacity);
-    bool haveSwitch = false;
-    uint64_t selector = 0;
-    for (const DBC_SIGNAL &s : msg.Signals) {
-        if (s.MuxType == 2) {
-            haveSwitch = true;
-            selector = extractRawSignal(s, data);
-            break;
-        }
+    // The plain case at the speed it had: one switch, values by MuxValue.
+    bool extended = false;
+    int top = -1;
+    for (int i = 0; i < msg.Signals.size(); ++i) {
+        const DBC_SIGNAL &s = msg.Signals.at(i);
+        if (s.MuxIsSwitch || !s.MuxSwitchName.isEmpty() || !s.MuxRanges.isEmpty())
+            extended = true;
+        if (top < 0 && s.MuxType == 2)
+            top = i;
     }
+    const uint64_t selector = top >= 0 ? extractRawSignal(msg.Signals.at(top), data) : 0;
     for (int i = 0; i < n; ++i) {
         const DBC_SIGNAL &s = msg.Signals.at(i);
         DBCSignalValue &v = out[i];
-        v.present = s.MuxType != 1 || (haveSwitch && uint64_t(s.MuxValue) == selector);
+        if (extended)
+            v.present = signalPresent(msg, i, data);
+        else
+            v.present = s.MuxType != 1 || (top >= 0 && uint64_t(s.MuxValue) == selector);
         if (!v.present)
             continue;
         v.raw = extractRawSignal(s, data);
@@ -221,9 +271,23 @@ uint16_t motorolaStartBit(uint16_t msbPosition, uint16_t length)
 void applyDefaultRange(DBC_SIGNAL &sig)
 {
     const int n = qMin<int>(sig.Length, 64);
-    const double m = n == 0 ? 0.0 : std::ldexp(1.0, n) - 1.0;
-    sig.Min = sig.Offset;
-    sig.Max = sig.Offset + sig.Factor * m;
+    double lo = 0.0, hi = 0.0;
+    if (sig.ValueType == 1) {
+        lo = -double(std::numeric_limits<float>::max());
+        hi = double(std::numeric_limits<float>::max());
+    } else if (sig.ValueType == 2) {
+        lo = -std::numeric_limits<double>::max();
+        hi = std::numeric_limits<double>::max();
+    } else if (n > 0 && sig.IsSigned) {
+        lo = -std::ldexp(1.0, n - 1);
+        hi = std::ldexp(1.0, n - 1) - 1.0;
+    } else if (n > 0) {
+        hi = std::ldexp(1.0, n) - 1.0;
+    }
+    const double a = sig.Offset + sig.Factor * lo;
+    const double b = sig.Offset + sig.Factor * hi;
+    sig.Min = qMin(a, b);
+    sig.Max = qMax(a, b);
 }
 
 bool signalFitsFrame(const DBC_SIGNAL &sig, int bytes)

@@ -33,10 +33,9 @@ uint64_t extractRawSignal(const DBC_SIGNAL &sig, const uint8_t *data);
 // All ones in the low min(length, 64) bits; 0 for length 0.
 uint64_t rawMask(int length);
 
-// The physical value of `raw` (masked to the signal's length first): the
-// IEEE single or double the bits hold for ValueType 1 and 2 (Factor and
-// Offset not applied), else Offset + Factor * the unsigned or two's
-// complement value.
+// The physical value of `raw` (masked to the signal's length first):
+// Offset + Factor * the value the bits hold: the IEEE single or double for
+// ValueType 1 and 2, else the unsigned or two's complement integer.
 double physicalValue(const DBC_SIGNAL &sig, uint64_t raw);
 
 // physicalValue of the signal's RawValue. A RawValue wider than the signal
@@ -50,8 +49,22 @@ double rawToPhysical(DBC_SIGNAL &sig);
 // min(Length, 64) bits) and converted through 64-bit integers, never
 // through a narrower type; a result that is not a number (or Factor 0)
 // gives raw 0.
-// ValueType 1 and 2: the bit pattern of the single or double.
+// ValueType 1 and 2: the bit pattern of the single or double
+// (physical - Offset) / Factor (Factor 0: the physical value itself).
 uint64_t physicalToRaw(const DBC_SIGNAL &sig, double physical);
+
+// Multiplexing. The switch that selects signal `index` of `msg`: the signal
+// its MuxSwitchName names, else the message's first switch (MuxType 2);
+// -1 for a signal that is not multiplexed or whose switch is missing.
+int muxSwitchOf(const DBC_MESSAGE &msg, int index);
+// True when switch value `switchRaw` selects `sig` (one of its MuxRanges,
+// or its MuxValue when it has none).
+bool muxSelects(const DBC_SIGNAL &sig, uint64_t switchRaw);
+// True when signal `index` is in a frame with these 64 data bytes: plain
+// signals and switches that are not multiplexed always; a multiplexed
+// signal when its switch is present and selects it, along the whole chain
+// of switches (extended multiplexing).
+bool signalPresent(const DBC_MESSAGE &msg, int index, const uint8_t *data);
 
 // One decoded signal of a frame.
 struct DBCSignalValue {
@@ -62,8 +75,7 @@ struct DBCSignalValue {
 
 // Decodes every signal of `msg` over `data` (64 bytes) into out[0..n-1], n =
 // the message's signal count (at most `capacity`; returns n). A multiplexed
-// signal is present only when the message has a switch (its first MuxType 2
-// signal) whose raw value equals the signal's MuxValue.
+// signal is present only when signalPresent says so.
 int decodeSignals(const DBC_MESSAGE &msg, const uint8_t *data, DBCSignalValue *out, int capacity);
 
 // Writes the low bits of `raw` into `data` at the signal's positions: Intel
@@ -109,8 +121,10 @@ int motorolaIndex(int position);
 // byte (p + 15).
 uint16_t motorolaStartBit(uint16_t msbPosition, uint16_t length);
 
-// The default range: Min = Offset, Max = Offset + Factor * (2^n - 1) with
-// n = min(Length, 64) (0 for length 0); signedness is not considered.
+// The default range of a signal whose file gives none ([0|0]): the range of
+// its raw values (n = min(Length, 64) bits, two's complement for a signed
+// signal; the single or double range for float signals) through Factor and
+// Offset, lower end first.
 void applyDefaultRange(DBC_SIGNAL &sig);
 
 // True when every bit of the signal lies within the first `bytes` data

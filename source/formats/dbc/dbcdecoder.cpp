@@ -60,8 +60,10 @@ void DBCDecoder::parseData(const QByteArray &bytes)
 {
     Messages.clear();
     AttributeDefs.clear();
+    Comment.clear();
+    TextEncoding = QString::fromLatin1(detectEncoding(bytes, CodecName == QLatin1String("GBK")));
     {
-        DBCParser parser(*this);
+        DBCParser parser(*this, TextEncoding.toLatin1());
         parser.run(bytes);
     }
     if (Messages.isEmpty() && !bytes.trimmed().isEmpty())
@@ -76,9 +78,13 @@ void DBCDecoder::buildLookups()
     byId.reserve(Messages.size());
     byPgn.reserve(Messages.size());
     for (int i = 0; i < Messages.size(); ++i) {
+        if (Messages.at(i).ID & 0x40000000u)
+            continue; // the pseudo-message: no frame is it
         const uint32_t id = Messages.at(i).ID & 0x9FFFFFFFu;
         if (!byId.contains(id))
             byId.insert(id, i);
+        if (!(Messages.at(i).ID & 0x80000000u))
+            continue; // a parameter group is a 29-bit identifier
         const uint32_t pgn = j1939PGN(Messages.at(i).ID);
         if (!byPgn.contains(pgn))
             byPgn.insert(pgn, i);
@@ -178,4 +184,77 @@ int DBCDecoder::findMessageById(uint32_t keyValue) const
 int DBCDecoder::findMessageByPGN(uint32_t frameId) const
 {
     return byPgn.value(j1939PGN(frameId), -1);
+}
+
+QByteArray DBCDecoder::detectEncoding(const QByteArray &bytes, bool preferGbk)
+{
+    const int n = bytes.size();
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    // UTF-8: every sequence well formed (no overlong forms or surrogates).
+    bool utf8 = true;
+    for (int i = 0; i < n && utf8;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            utf8 = false;
+            break;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+                utf8 = false;
+                break;
+            }
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (utf8 && ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+            utf8 = false;
+        i += more + 1;
+    }
+    if (utf8)
+        return "UTF-8";
+    // GBK: lead 0x81..0xFE, trail 0x40..0xFE but not 0x7F. Runs of bytes
+    // above 0x7F tell the rest: Chinese text (both bytes mostly 0xA1 and
+    // above) makes runs of even length, Windows-1252 mostly single letters.
+    bool gbk = true;
+    for (int i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (p[i] == 0x80 || p[i] == 0xFF || i + 1 >= n || p[i + 1] < 0x40 || p[i + 1] == 0x7F || p[i + 1] == 0xFF) {
+            gbk = false;
+            break;
+        }
+        i += 2;
+    }
+    int runs = 0, oddRuns = 0;
+    for (int i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n && p[i] >= 0x80)
+            ++i;
+        ++runs;
+        if ((i - start) % 2)
+            ++oddRuns;
+    }
+    if (gbk && (preferGbk || oddRuns * 2 <= runs))
+        return "GBK";
+    return "Windows-1252";
 }

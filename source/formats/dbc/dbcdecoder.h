@@ -45,8 +45,9 @@ public:
     // Larger files are refused (a DBC of thousands of messages is a few MB).
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
-    // codecName "GBK" (exactly) reads the file as GBK, any other name as
-    // UTF-8.
+    // The text is UTF-8 when the file is valid UTF-8, whatever codecName
+    // says; otherwise GBK or Windows-1252 as detectEncoding tells (codecName
+    // "GBK" prefers GBK when the bytes could be either).
     DBCDecoder(const QString &fileName, const QString &codecName);
     // A database parsed from the bytes of a DBC file (tests, fuzzing);
     // FileName stays empty.
@@ -57,6 +58,18 @@ public:
     int32_t Protocol = 0;                 // 0 match frames by identifier, 1 by J1939 PGN
     QString FileName;
     QString CodecName;
+    QString Comment;      // the network comment (CM_ "...")
+    QString TextEncoding; // what the text was read as: "UTF-8", "GBK" or "Windows-1252"
+    // Where this database is read otherwise than other tools read it
+    // (translated, one line each; the channel dialog shows them).
+    QStringList Notes;
+
+    // The encoding of a DBC file's bytes: "UTF-8" when they are valid UTF-8
+    // (ASCII included); else "GBK" when every byte above 0x7F forms a GBK
+    // pair and runs of such bytes have even lengths (Chinese text), else
+    // "Windows-1252" (single accented letters among ASCII). `preferGbk`
+    // takes GBK whenever the bytes are valid GBK.
+    static QByteArray detectEncoding(const QByteArray &bytes, bool preferGbk);
 
     // False when the file could not be opened or read (or was refused).
     bool FileRead = false;
@@ -72,9 +85,11 @@ public:
     bool setMessageByName(const QString &messageName, const DBC_MESSAGE &message);
     bool setSignalByName(const QString &messageName, const QString &signalName, const DBC_SIGNAL &sig);
 
-    // Index in Messages of the first message whose ID equals `keyValue`
-    // (identifier with the extended flag as bit 31, bits 29 and 30 clear),
-    // or -1. A hash look-up.
+    // Index in Messages of the first message whose 29-bit identifier and
+    // extended flag (bit 31) equal those of `keyValue` (bits 29 and 30 are
+    // ignored), or -1. A hash look-up. The pseudo-message of signals that
+    // belong to no frame (VECTOR__INDEPENDENT_SIG_MSG, bit 30 set in its
+    // identifier) matches no frame.
     int findMessageById(uint32_t keyValue) const;
     // Index of the first message whose J1939 parameter group number equals
     // that of `frameId`, or -1. A hash look-up.

@@ -4,6 +4,7 @@
 #include "dbcdecoder.h"
 #include "dbcstatements.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextCodec>
 
@@ -160,22 +161,23 @@ const char *kindName(int kind)
                                         "signal value type (SIG_VALTYPE_)",
                                         "attribute default (BA_DEF_DEF_)",
                                         "attribute definition (BA_DEF_)",
-                                        "attribute value (BA_)"};
+                                        "attribute value (BA_)",
+                                        "extended multiplexing (SG_MUL_VAL_)"};
     return names[kind];
 }
 
 } // namespace
 
-DBCParser::DBCParser(DBCDecoder &db)
+DBCParser::DBCParser(DBCDecoder &db, const QByteArray &encoding)
     : db(db)
 {
-    const bool gbk = db.CodecName == QLatin1String("GBK");
-    codec = QTextCodec::codecForName(gbk ? "GBK" : "UTF-8");
+    codec = QTextCodec::codecForName(encoding);
     if (!codec) {
-        db.addProblem(0, QStringLiteral("the GBK text codec is not available; the file is read as UTF-8"));
+        db.addProblem(0, QStringLiteral("the %1 text codec is not available; the file is read as UTF-8")
+                             .arg(QString::fromLatin1(encoding)));
         codec = QTextCodec::codecForName("UTF-8");
     }
-    utf8 = !gbk || codec->mibEnum() == 106;
+    utf8 = codec->mibEnum() == 106;
 }
 
 DBCParser::Kind DBCParser::classify(const QByteArray &s)
@@ -199,6 +201,8 @@ DBCParser::Kind DBCParser::classify(const QByteArray &s)
     case 'S':
         if (is("SG_", 3))
             return Kind::Signal;
+        if (is("SG_MUL_VAL_", 11))
+            return Kind::MuxValue;
         if (is("SIG_VALTYPE_", 12))
             return Kind::ValueType;
         break;
@@ -223,10 +227,19 @@ void DBCParser::run(const QByteArray &data)
     QByteArray simplified;
     QString text;
     Tokens tokens;
+    QByteArray clean;
     while (reader.next(st)) {
         if (st.strayQuote)
             db.addProblem(st.line, QStringLiteral("quoted text that is never closed; only this line is read"));
-        DBCStatementReader::simplify(st.begin, st.end, simplified);
+        if (std::memchr(st.begin, 0, size_t(st.end - st.begin))) {
+            // Zero bytes belong to no DBC text: dropped, and said so.
+            clean = QByteArray(st.begin, int(st.end - st.begin));
+            clean.replace('\0', QByteArray());
+            db.addProblem(st.line, QStringLiteral("zero bytes in the statement are ignored"));
+            DBCStatementReader::simplify(clean.constData(), clean.constData() + clean.size(), simplified);
+        } else {
+            DBCStatementReader::simplify(st.begin, st.end, simplified);
+        }
         const Kind kind = classify(simplified);
         if (kind == Kind::None)
             continue;
@@ -240,7 +253,10 @@ void DBCParser::run(const QByteArray &data)
             continue;
         }
         tokens = text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
-        const int needed = kind == Kind::Signal ? 7 : (kind == Kind::AttrDef || kind == Kind::AttrDefault) ? 3 : 4;
+        const int needed = kind == Kind::Signal ? 7
+            : (kind == Kind::AttrDef || kind == Kind::AttrDefault) ? 3
+            : kind == Kind::Comment ? 2
+            : kind == Kind::MuxValue ? 5 : 4;
         if (tokens.size() < needed) {
             db.addProblem(st.line,
                           QStringLiteral("incomplete %1 statement is skipped").arg(QLatin1String(kindName(int(kind)))));
@@ -256,7 +272,10 @@ void DBCParser::run(const QByteArray &data)
             parseSignalLine(tokens, st.line);
             break;
         case Kind::Comment:
-            parseCommentLine(tokens);
+            parseCommentLine(tokens, st.line);
+            break;
+        case Kind::MuxValue:
+            parseMuxValueLine(tokens, st.line);
             break;
         case Kind::ValueDesc:
             parseValueDescLine(tokens);
@@ -276,6 +295,32 @@ void DBCParser::run(const QByteArray &data)
     }
     applyAttributeValues();
     applyAttributes();
+    applyLongNames();
+    noteDifferences();
+}
+
+void DBCParser::noteDifferences()
+{
+    int openRanges = 0, partial = 0;
+    for (const DBC_MESSAGE &msg : qAsConst(db.Messages)) {
+        bool extended = false;
+        for (const DBC_SIGNAL &s : msg.Signals)
+            extended = extended || !s.MuxSwitchName.isEmpty();
+        for (const DBC_SIGNAL &s : msg.Signals) {
+            if (s.RangeComputed)
+                ++openRanges;
+            if (extended && s.MuxType == 1 && s.MuxSwitchName.isEmpty())
+                ++partial;
+        }
+    }
+    if (openRanges)
+        db.Notes << QCoreApplication::translate("DBCNotes", "%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）")
+                        .arg(openRanges);
+    if (partial)
+        db.Notes << QCoreApplication::translate("DBCNotes", "%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）")
+                        .arg(partial);
+    if (db.TextEncoding != QLatin1String("UTF-8"))
+        db.Notes << QCoreApplication::translate("DBCNotes", "文件不是 UTF-8 编码，按 %1 读取").arg(db.TextEncoding);
 }
 
 bool DBCParser::decode(const QByteArray &bytes, int line, QString &text)
@@ -407,11 +452,16 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     } else if (t.size() > 3 && t.at(3).contains(QLatin1Char(':'))) {
         t.remove(3);
     }
-    if (indicator.contains(QLatin1Char('M'))) {
-        sig.MuxType = 2;
-    } else if (indicator.contains(QLatin1Char('m'))) {
+    if (indicator.contains(QLatin1Char('m'))) {
+        // "m3", or "m3M": multiplexed, and a switch itself.
         sig.MuxType = 1;
-        sig.MuxValue = uint16_t(toU32(QStringRef(&(scratch = indicator.toString().remove(QLatin1Char('m'))))) & 0xFFFF);
+        sig.MuxIsSwitch = indicator.contains(QLatin1Char('M')) ? 1 : 0;
+        QString value = indicator.toString();
+        value.remove(QLatin1Char('m'));
+        value.remove(QLatin1Char('M'));
+        sig.MuxValue = uint16_t(toU32(QStringRef(&value)) & 0xFFFF);
+    } else if (indicator.contains(QLatin1Char('M'))) {
+        sig.MuxType = 2;
     }
 
     QStringRef parts[3];
@@ -443,15 +493,19 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2) {
         sig.Min = toReal(parts[0]);
         sig.Max = toReal(parts[1]);
-        if (sig.Min == sig.Max)
+        if (sig.Min == sig.Max) {
             applyDefaultRange(sig);
+            sig.RangeComputed = 1;
+        }
     }
     int collectedFrom = -1;
+    int afterUnit = 7; // the receivers follow the unit
     for (int i = 6; i < t.size(); ++i) {
         const QStringRef &token = t.at(i);
         const int quotes = token.count(QLatin1Char('"'));
         if (quotes == 2) {
             sig.Unit = withoutQuotes(token);
+            afterUnit = i + 1;
             break;
         }
         if (quotes == 1) {
@@ -462,18 +516,28 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
             const QStringRef &first = t.at(collectedFrom);
             sig.Unit = withoutQuotes(QStringRef(first.string(), first.position(),
                                                 token.position() + token.size() - first.position()));
+            afterUnit = i + 1;
             break;
         }
         if (collectedFrom < 0)
             break;
     }
-    if (!t.last().isEmpty())
-        sig.Receivers = t.last().toString().split(QLatin1Char(','));
+    // Every receiver: "A,B", "A, B" and "A B" all name two.
+    for (int i = afterUnit; i < t.size(); ++i) {
+        for (const QString &r : t.at(i).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = r.trimmed();
+            if (!name.isEmpty())
+                sig.Receivers << name;
+        }
+    }
 
     DBC_MESSAGE &msg = db.Messages.last();
+    // The pseudo-message of signals that belong to no frame (its
+    // identifier has bit 30 set) has no data bytes to lie in.
+    const bool pseudo = msg.ID & 0x40000000u;
     if (sig.Length == 0 || sig.Length > 64)
         db.addProblem(line, QStringLiteral("signal %1 has %2 bits; a signal holds 1 to 64").arg(sig.Name).arg(sig.Length));
-    else if (msg.Length <= 64 && !signalFitsFrame(sig, msg.Length))
+    else if (!pseudo && msg.Length <= 64 && !signalFitsFrame(sig, msg.Length))
         db.addProblem(line, QStringLiteral("signal %1 lies outside the %2 data bytes of message %3; "
                                            "bits beyond the frame read as 0")
                                 .arg(sig.Name)
@@ -486,17 +550,65 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     msg.Signals.append(sig);
 }
 
-void DBCParser::parseCommentLine(const Tokens &t)
+void DBCParser::parseCommentLine(const Tokens &t, int line)
 {
-    const uint32_t key = toU32(t.at(2));
-    if (t.at(1) == QLatin1String("BO_")) {
-        const int at = messageIndex(key);
-        if (at >= 0)
-            db.Messages[at].Comment = unquoteText(joinFrom(t, 3));
-    } else if (t.at(1) == QLatin1String("SG_")) {
-        if (DBC_SIGNAL *sig = resolveSignal(key, t.at(3)))
-            sig->Comment = unquoteText(joinFrom(t, 4));
+    // CM_ [BU_ <node> | BO_ <id> | SG_ <id> <signal> | EV_ <variable>] "<text>"
+    const QStringRef &object = t.at(1);
+    int textAt = 1;
+    if (object == QLatin1String("BU_") || object == QLatin1String("EV_"))
+        textAt = 3;
+    else if (object == QLatin1String("BO_"))
+        textAt = 3;
+    else if (object == QLatin1String("SG_"))
+        textAt = 4;
+    const QString text = textAt < t.size() ? joinFrom(t, textAt) : QString();
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"'))) {
+        db.addProblem(line, QStringLiteral("unreadable comment (CM_): a quoted text is expected after %1")
+                                .arg(textAt == 1 ? QStringLiteral("CM_") : joinFrom(t, 1).left(40)));
+        return;
     }
+    if (textAt == 1) {
+        db.Comment = unquoteText(text);
+    } else if (object == QLatin1String("BO_")) {
+        const int at = messageIndex(toU32(t.at(2)));
+        if (at >= 0)
+            db.Messages[at].Comment = unquoteText(text);
+    } else if (object == QLatin1String("SG_")) {
+        if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(2)), t.at(3)))
+            sig->Comment = unquoteText(text);
+    }
+    // Node and environment-variable comments have no place here.
+}
+
+void DBCParser::parseMuxValueLine(const Tokens &t, int line)
+{
+    // SG_MUL_VAL_ <message id> <signal> <switch> <from>-<to>[, <from>-<to>...]
+    DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), t.at(2));
+    if (!sig) {
+        db.addProblem(line, QStringLiteral("extended multiplexing names signal %1 of message %2, which is not defined")
+                                .arg(t.at(2).toString(), t.at(1).toString()));
+        return;
+    }
+    QList<QPair<uint64_t, uint64_t>> ranges;
+    const QString list = joinFrom(t, 4);
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+        bool okA = false, okB = false;
+        const qulonglong a = ends.value(0).trimmed().toULongLong(&okA);
+        const qulonglong b = ends.size() == 2 ? ends.value(1).trimmed().toULongLong(&okB) : 0;
+        if (!okA || !okB || b < a) {
+            db.addProblem(line, QStringLiteral("extended multiplexing of signal %1: unreadable value range \"%2\"")
+                                    .arg(sig->Name, part.trimmed()));
+            continue;
+        }
+        ranges.append(qMakePair(uint64_t(a), uint64_t(b)));
+    }
+    if (sig->MuxType != 1) {
+        db.addProblem(line, QStringLiteral("extended multiplexing of signal %1, which is not multiplexed").arg(sig->Name));
+        return;
+    }
+    sig->MuxSwitchName = t.at(3).toString();
+    sig->MuxRanges = ranges;
 }
 
 // Value-description pairs: a value, then its quoted text.
@@ -617,6 +729,11 @@ void DBCParser::applyAttributeValues()
         if (def < 0)
             continue;
         DBC_ATTRIBUTE attr = db.AttributeDefs.at(def);
+        if (t.at(2) == QLatin1String("BU_")) {
+            if (t.size() >= 5 && attr.Name == QLatin1String("SystemNodeLongSymbol"))
+                nodeLongNames.insert(t.at(3).toString(), unquoteText(valueToken(t, 4)));
+            continue;
+        }
         if (t.at(2) == QLatin1String("BO_")) {
             if (t.size() < 5)
                 continue;
@@ -634,6 +751,49 @@ void DBCParser::applyAttributeValues()
             attr.Value = valueToken(t, 5);
             sig->Attributes.append(attr);
             sig->RawValue = toU32(QStringRef(&attr.Value));
+        }
+    }
+}
+
+void DBCParser::applyLongNames()
+{
+    // Names longer than 32 characters are written cut, with the whole name
+    // in an attribute; the whole name is the name.
+    const auto longName = [](const QList<DBC_ATTRIBUTE> &attrs, const char *which, QString *out) {
+        for (const DBC_ATTRIBUTE &a : attrs) {
+            if (a.Name == QLatin1String(which)) {
+                const QString v = unquoteText(a.Value);
+                if (!v.isEmpty()) {
+                    *out = v;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto node = [this](QString &name) {
+        const auto it = nodeLongNames.constFind(name);
+        if (it != nodeLongNames.constEnd() && !it->isEmpty())
+            name = *it;
+    };
+    for (DBC_MESSAGE &msg : db.Messages) {
+        longName(msg.Attributes, "SystemMessageLongSymbol", &msg.Name);
+        node(msg.Sender);
+        QHash<QString, QString> renamed;
+        for (DBC_SIGNAL &sig : msg.Signals) {
+            QString name = sig.Name;
+            if (longName(sig.Attributes, "SystemSignalLongSymbol", &name)) {
+                renamed.insert(sig.Name, name);
+                sig.Name = name;
+            }
+            for (QString &r : sig.Receivers)
+                node(r);
+        }
+        if (!renamed.isEmpty()) {
+            for (DBC_SIGNAL &sig : msg.Signals) {
+                if (!sig.MuxSwitchName.isEmpty())
+                    sig.MuxSwitchName = renamed.value(sig.MuxSwitchName, sig.MuxSwitchName);
+            }
         }
     }
 }

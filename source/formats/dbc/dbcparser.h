@@ -4,8 +4,9 @@
 // The parse of one DBC file into a DBCDecoder (internal to the DBC layer).
 //
 // Statements come from DBCStatementReader; each is simplified (white-space
-// runs become one blank), classified by its keyword, decoded (GBK or UTF-8,
-// UTF-8 stopping at a zero byte), stripped of ";" outside quoted text and
+// runs outside quoted text become one blank), classified by its keyword,
+// decoded (the encoding detected for the file: UTF-8, GBK or Windows-1252;
+// zero bytes are dropped and reported), stripped of ";" outside quoted text and
 // split at blanks into tokens that refer into the decoded text. Message,
 // signal, comment, value-description, value-type and attribute definition
 // and default statements act at once; attribute values are applied after
@@ -31,11 +32,12 @@ class DBCParser
 public:
     using Tokens = QVector<QStringRef>;
 
-    explicit DBCParser(DBCDecoder &db);
+    // `encoding`: "UTF-8", "GBK" or "Windows-1252" (see detectDbcEncoding).
+    DBCParser(DBCDecoder &db, const QByteArray &encoding);
     void run(const QByteArray &data);
 
 private:
-    enum class Kind { None, Message, Signal, Comment, ValueDesc, ValueType, AttrDefault, AttrDef, AttrValue };
+    enum class Kind { None, Message, Signal, Comment, ValueDesc, ValueType, AttrDefault, AttrDef, AttrValue, MuxValue };
     struct AttrValueLine {
         int line;
         QString text;
@@ -45,7 +47,10 @@ private:
     bool decode(const QByteArray &bytes, int line, QString &text);
     void parseMessageLine(Tokens &t, int line);
     void parseSignalLine(Tokens &t, int line);
-    void parseCommentLine(const Tokens &t);
+    void parseCommentLine(const Tokens &t, int line);
+    void parseMuxValueLine(const Tokens &t, int line);
+    void applyLongNames();
+    void noteDifferences();
     void parseValueDescLine(const Tokens &t);
     void parseValueTypeLine(const Tokens &t);
     void parseAttrDefLine(const Tokens &t);
@@ -69,6 +74,7 @@ private:
     QHash<QString, int> attributeTable;               // name -> position in AttributeDefs
     QList<uint32_t> messageKeys;                      // key of each message, parallel to Messages
     QList<AttrValueLine> attributeValues;
+    QHash<QString, QString> nodeLongNames; // SystemNodeLongSymbol: short -> long
     bool signalsRejected = false; // the last message statement was unreadable
 };
 

@@ -11,6 +11,7 @@
 // being a byte's least significant bit; 0..511 cover the 64 data bytes.
 
 #include <QList>
+#include <QPair>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -39,11 +40,19 @@ struct DBC_SIGNAL {
     int32_t ValueType = 0;  // 0 integer, 1 IEEE single (low 32 raw bits), 2 IEEE double
     double Min = 0.0;       // physical range
     double Max = 0.0;
-    double Factor = 1.0;    // physical = Offset + Factor * raw (integers only)
+    uint8_t RangeComputed = 0; // the file gave none ([0|0]): Min and Max are the raw range scaled
+    double Factor = 1.0;    // physical = Offset + Factor * raw (the IEEE value for float signals)
     double Offset = 0.0;
     QString Unit;
-    int32_t MuxType = 0;    // 0 plain, 1 multiplexed (present when the switch equals MuxValue), 2 switch
+    int32_t MuxType = 0;    // 0 plain, 1 multiplexed (present when its switch selects it), 2 switch
     uint16_t MuxValue = 0;
+    // Extended multiplexing: a multiplexed signal that is a switch itself
+    // ("m3M"); the switch that selects it (SG_MUL_VAL_; empty: the
+    // message's switch) and the switch values that select it (SG_MUL_VAL_
+    // ranges; none: MuxValue).
+    uint8_t MuxIsSwitch = 0;
+    QString MuxSwitchName;
+    QList<QPair<uint64_t, uint64_t>> MuxRanges;
     QStringList Receivers;
     QString Comment;
     QStringList ValueDescs; // "<value as %g> - <text>", one per described value

@@ -193,12 +193,24 @@ bool DBCStatementReader::next(DBCStatement &out)
 
 void DBCStatementReader::simplify(const char *begin, const char *end, QByteArray &out)
 {
+    // Outside quoted text every run of white space becomes one blank; inside
+    // it the text stays as written (line breaks and runs of blanks are the
+    // author's).
     out.resize(int(end - begin));
     char *o = out.data();
     bool pendingBlank = false;
     bool any = false;
+    bool inQuote = false;
     for (const char *p = begin; p < end; ++p) {
         const char c = *p;
+        if (inQuote) {
+            *o++ = c;
+            if (c == '\\' && p + 1 < end && p[1] == '"')
+                *o++ = *++p;
+            else if (c == '"')
+                inQuote = false;
+            continue;
+        }
         if (isSpace(c)) {
             pendingBlank = any;
             continue;
@@ -209,6 +221,8 @@ void DBCStatementReader::simplify(const char *begin, const char *end, QByteArray
         }
         *o++ = c;
         any = true;
+        if (c == '"')
+            inQuote = true;
     }
     out.resize(int(o - out.data()));
 }

@@ -45,7 +45,8 @@ public:
 
     // White space of DBC text: blank, tab, CR, LF, VT, FF.
     static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    // Collapses every run of white space into one blank and trims both ends.
+    // Collapses every run of white space outside quoted text into one blank
+    // and trims both ends; quoted text stays as it is.
     static void simplify(const char *begin, const char *end, QByteArray &out);
 
 private:

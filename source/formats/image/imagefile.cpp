@@ -366,9 +366,11 @@ Result readImage(const QString &path, int memType, uint32_t binStart, int maxBlo
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(Error::Unreadable, 0);
+    if (file.size() > MaxFileBytes)
+        return fail(Error::TooLarge, 0);
     QByteArray bytes;
     try {
-        bytes = file.readAll();
+        bytes = file.read(MaxFileBytes);
     } catch (const std::bad_alloc &) {
         return fail(Error::Unreadable, 0);
     }
@@ -441,6 +443,7 @@ QString errorText(const Result &r)
     case Error::AddressOverflow: what = QT_TRANSLATE_NOOP("ImageFile", "数据超出32位地址范围"); break;
     case Error::BadMemType: what = QT_TRANSLATE_NOOP("ImageFile", "不支持的存储类型"); break;
     case Error::TooManyBlocks: what = QT_TRANSLATE_NOOP("ImageFile", "数据块过多"); break;
+    case Error::TooLarge: what = QT_TRANSLATE_NOOP("ImageFile", "文件过大"); break;
     }
     QString text = QCoreApplication::translate("ImageFile", what);
     if (r.error == Error::Overlap || r.error == Error::AddressOverflow)

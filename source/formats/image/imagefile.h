@@ -67,6 +67,7 @@ enum class Error {
     AddressOverflow, // data beyond address 0xFFFFFFFF
     BadMemType,      // a memory type other than 1, 2 or 4
     TooManyBlocks,   // more blocks than the caller can take
+    TooLarge,        // the file is larger than MaxFileBytes (not read)
 };
 
 struct Result
@@ -87,6 +88,8 @@ inline Result parseS19(const QByteArray &text, int memType = 1) { return parseS1
 
 // Reads a file and parses it by its extension: HEX and S-records as above,
 // a ".BIN" file as one block at binStart holding every byte of the file.
+// Files larger than MaxFileBytes are not read (Error::TooLarge).
+constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 // Another extension gives Error::BadRecordType with line 0. maxBlocks > 0
 // refuses images with more blocks than that (Error::TooManyBlocks, the
 // blocks are still returned).

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <vector>
+
 namespace LDFBatchDecode {
 
 QStringList dataFiles(const QString &dir)
@@ -46,36 +48,95 @@ QStringList outputNames(const QStringList &inputs, const QString &inputDir, cons
     return outputs;
 }
 
-bool writeDecodedFile(const QString &path, const QList<LIN_EX_MSG> &records,
-                      const QList<LDFDecoder::LIN_FRAME> &frames, QString *error)
+namespace {
+constexpr int kBlockBytes = 1 << 20;
+}
+
+DecodedFileSink::DecodedFileSink(const QString &path, const QList<LDFDecoder::LIN_FRAME> &frames)
+    : m_file(path)
+    , m_writer(frames, LDFDecodedWriter::BatchStyle)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = file.errorString();
+}
+
+DecodedFileSink::~DecodedFileSink()
+{
+    abandon();
+}
+
+bool DecodedFileSink::open()
+{
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        m_error = m_file.errorString();
         return false;
     }
-    LDFDecodedWriter writer(frames, LDFDecodedWriter::BatchStyle);
-    QByteArray block = LDFDecodedWriter::header();
-    constexpr int kBlockBytes = 1 << 20;
-    block.reserve(kBlockBytes + 4096);
-    for (const LIN_EX_MSG &m : records) {
-        writer.append(m, block);
-        if (block.size() >= kBlockBytes) {
-            if (file.write(block) != block.size()) {
-                if (error)
-                    *error = file.errorString();
-                return false;
-            }
-            block.resize(0);
-        }
+    m_block = LDFDecodedWriter::header();
+    m_block.reserve(kBlockBytes + 4096);
+    return true;
+}
+
+bool DecodedFileSink::drain()
+{
+    if (m_block.isEmpty())
+        return true;
+    if (m_file.write(m_block) != m_block.size()) {
+        m_error = m_file.errorString();
+        return false;
     }
-    if (file.write(block) != block.size() || !file.flush()) {
-        if (error)
-            *error = file.errorString();
+    m_block.resize(0);
+    return true;
+}
+
+bool DecodedFileSink::write(const LIN_EX_MSG *records, int count)
+{
+    if (!m_file.isOpen())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        m_writer.append(records[i], m_block);
+        if (m_block.size() >= kBlockBytes && !drain())
+            return false;
+    }
+    m_records += count;
+    return true;
+}
+
+bool DecodedFileSink::finish()
+{
+    if (!m_file.isOpen())
+        return false;
+    if (!drain()) {
+        m_file.discard();
+        return false;
+    }
+    m_file.close();
+    if (!m_file.committed()) {
+        m_error = m_file.commitError();
+        if (!m_file.keptAs().isEmpty())
+            QFile::remove(m_file.keptAs());
         return false;
     }
     return true;
+}
+
+void DecodedFileSink::abandon()
+{
+    m_file.discard();
+}
+
+bool writeDecodedFile(const QString &path, const QList<LIN_EX_MSG> &records,
+                      const QList<LDFDecoder::LIN_FRAME> &frames, QString *error)
+{
+    DecodedFileSink sink(path, frames);
+    bool ok = sink.open();
+    constexpr int kBatch = 4096;
+    for (int i = 0; ok && i < records.size(); i += kBatch) {
+        const int n = qMin(kBatch, records.size() - i);
+        std::vector<LIN_EX_MSG> batch(records.begin() + i, records.begin() + i + n);
+        ok = sink.write(batch.data(), n);
+    }
+    ok = ok && sink.finish();
+    if (!ok && error)
+        *error = sink.error();
+    return ok;
 }
 
 } // namespace LDFBatchDecode

@@ -141,18 +141,35 @@ double toDouble0(const QString &s)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-// A version text times 100, cut toward zero: the text is read as a single
-// precision number and multiplied in double precision, so "2.1" gives 209
-// and "1.3" gives 129. J2602 and ISO 17987 versions count as 2.0.
-int versionTimes100(const QString &value)
+// A version text "major.minor" as major * 100 + minor, read as text (never
+// through a floating-point number, which made "2.1" 209): "2.1" gives 210,
+// "1.3" 130, "2.2" 220, "2.10" 210 too (a minor of one digit counts in
+// tenths), "2" 200. J2602 and ISO 17987 versions count as 2.0 (as a
+// protocol; as a language version they are no number: 0); anything else
+// that is no version gives 0.
+int versionTimes100(const QString &value, bool standardsAre200 = true)
 {
-    const QString v = unquoted(value);
+    const QString v = unquoted(value).trimmed();
     if (v.contains(QLatin1String("J2602")) || v.contains(QLatin1String("ISO17987")))
-        return 200;
-    const double x = double(toFloat0(v)) * 100.0;
-    if (!(x > -2147483648.0 && x < 2147483647.0))
+        return standardsAre200 ? 200 : 0;
+    int i = 0;
+    int major = 0;
+    while (i < v.size() && v.at(i).isDigit() && i < 4)
+        major = major * 10 + v.at(i++).digitValue();
+    if (i == 0)
         return 0;
-    return int(x);
+    int minor = 0;
+    if (i < v.size() && v.at(i) == QLatin1Char('.')) {
+        ++i;
+        int digits = 0;
+        while (i < v.size() && v.at(i).isDigit() && digits < 2) {
+            minor = minor * 10 + v.at(i++).digitValue();
+            ++digits;
+        }
+        if (digits == 1)
+            minor *= 10;
+    }
+    return major * 100 + minor;
 }
 
 // The value of `key` (e.g. "LIN_speed") up to the next ";": the text after
@@ -608,10 +625,7 @@ int LDFDecoder::getLanguageVersion() const
         return 0;
     }
     const QString v = keyValue(LdfFileStr, QStringLiteral("LIN_language_version="));
-    if (v.isNull())
-        return 0;
-    const double x = double(toFloat0(unquoted(v))) * 100.0;
-    return (x > -2147483648.0 && x < 2147483647.0) ? int(x) : 0;
+    return v.isNull() ? 0 : versionTimes100(v, false);
 }
 
 int LDFDecoder::getBaudrate() const

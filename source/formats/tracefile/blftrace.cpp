@@ -1,6 +1,5 @@
 #include "blftrace.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 
@@ -25,19 +24,37 @@ BLSystemTime blfSystemTime(const QDateTime &local)
 BlfTraceWriter::~BlfTraceWriter()
 {
     if (m_handle != BL_INVALID_HANDLE)
-        close();
+        discard();
 }
 
-bool BlfTraceWriter::open(const QString &path, bool)
+bool BlfTraceWriter::open(const QString &path, bool append)
 {
-    m_handle = BLCreateFile(QFile::encodeName(path).constData(), BL_GENERIC_WRITE);
+    // The library writes by path: a new file goes to a temporary name that
+    // replaces `path` on close(); an appended one (always empty: BLF cannot
+    // be continued) is written where it is.
+    QString name = path;
+    if (!append) {
+        name = beginReplace(path);
+        if (name.isEmpty())
+            return false;
+    }
+    m_handle = BLCreateFile(QFile::encodeName(name).constData(), BL_GENERIC_WRITE);
     if (m_handle == BL_INVALID_HANDLE) {
         setError(QStringLiteral("BLCreateFile failed"));
         qDebug() << "Open file error" << path;
+        finishReplace(false);
         return false;
     }
-    m_file.setFileName(path);
+    m_file.setFileName(name);
     return true;
+}
+
+void BlfTraceWriter::discard()
+{
+    if (m_handle != BL_INVALID_HANDLE)
+        BLCloseHandle(m_handle);
+    m_handle = BL_INVALID_HANDLE;
+    finishReplace(false);
 }
 
 bool BlfTraceWriter::append(const char *records, int count)
@@ -48,10 +65,14 @@ bool BlfTraceWriter::append(const char *records, int count)
         return true;
     if (!m_started) {
         m_started = true;
-        m_base = m_format->traceTime(records);
+        // Objects keep the records' own times, counted from the measurement
+        // start: the absolute time of record time 0 (so a file saved and
+        // opened again shows the times it was saved with, as ASC does).
+        const quint64 first = m_format->traceTime(records);
         QDateTime start = m_start;
         if (!start.isValid())
-            start = QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(records));
+            start = QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(records)
+                                                   - qint64(first * m_nsPerUnit / 1000000u));
         const BLSystemTime st = blfSystemTime(start.toLocalTime());
         if (!BLSetApplication(m_handle, 6, 1, 0, 1) || !BLSetMeasurementStartTime(m_handle, &st)
             || !BLSetWriteOptions(m_handle, 6, 0)) {
@@ -64,8 +85,7 @@ bool BlfTraceWriter::append(const char *records, int count)
     const int size = m_format->traceRecordSize();
     for (int i = 0; i < count; ++i) {
         const char *rec = records + qint64(i) * size;
-        const quint64 t = m_format->traceTime(rec);
-        const quint64 ns = t > m_base ? (t - m_base) * m_nsPerUnit : 0;
+        const quint64 ns = m_format->traceTime(rec) * m_nsPerUnit;
         if (!BLWriteObject(m_handle, blfObject(rec, ns))) {
             setError(QStringLiteral("writing the BLF file failed"));
             return false;
@@ -91,7 +111,7 @@ bool BlfTraceWriter::close()
     if (!BLCloseHandle(m_handle))
         setError(QStringLiteral("writing the BLF file failed"));
     m_handle = BL_INVALID_HANDLE;
-    return errorString().isEmpty();
+    return finishReplace(errorString().isEmpty()) && errorString().isEmpty();
 }
 
 // ------------------------------------------------------------------ reader
@@ -123,32 +143,38 @@ QString errorText(int blError)
 
 } // namespace
 
-BLHANDLE blfOpenSource(QIODevice &in, const QString &fileName, QByteArray &memory, TraceReadReport &report)
+BlfSource::~BlfSource()
 {
-    report.format = QStringLiteral("BLF");
-    BLHANDLE h;
-    if (auto *buffer = qobject_cast<QBuffer *>(&in)) {
-        memory = buffer->data();
-        h = BLCreateFileFromMemory(memory.constData(), size_t(memory.size()));
-    } else {
-        h = BLCreateFile(QFile::encodeName(fileName).constData(), BL_GENERIC_READ);
-    }
-    if (h == BL_INVALID_HANDLE) {
-        const int e = BLGetLastError(BL_INVALID_HANDLE);
-        report.fail(statusOf(e), errorText(e));
-        return h;
-    }
-    BLFileStatistics stats;
-    std::memset(&stats, 0, sizeof stats);
-    stats.StatisticsSize = sizeof stats;
-    BLGetFileStatisticsEx(h, &stats);
-    return h;
+    if (m_handle != BL_INVALID_HANDLE)
+        BLCloseHandle(m_handle);
 }
 
-void blfCloseSource(BLHANDLE h, TraceReadReport &report)
+size_t BlfSource::readFrom(void *context, void *buffer, size_t size)
 {
-    const int e = BLGetLastError(h);
+    auto *in = static_cast<QIODevice *>(context);
+    const qint64 got = in->read(static_cast<char *>(buffer), qint64(qMin<size_t>(size, 1u << 30)));
+    return got < 0 ? size_t(-1) : size_t(got);
+}
+
+BLHANDLE BlfSource::open(TraceReadReport &report)
+{
+    report.format = QStringLiteral("BLF");
+    m_handle = BLCreateFileFromStream(&BlfSource::readFrom, &m_in);
+    if (m_handle == BL_INVALID_HANDLE) {
+        const int e = BLGetLastError(BL_INVALID_HANDLE);
+        report.fail(statusOf(e), errorText(e));
+        qDebug() << "BLF:" << m_fileName << errorText(e);
+    }
+    return m_handle;
+}
+
+void BlfSource::close(TraceReadReport &report)
+{
+    if (m_handle == BL_INVALID_HANDLE)
+        return;
+    const int e = BLGetLastError(m_handle);
     if (e != BL_OK)
         report.fail(statusOf(e), errorText(e));
-    BLCloseHandle(h);
+    BLCloseHandle(m_handle);
+    m_handle = BL_INVALID_HANDLE;
 }

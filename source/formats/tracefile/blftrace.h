@@ -21,9 +21,9 @@ class QIODevice;
 BLSystemTime blfSystemTime(const QDateTime &local);
 
 // BLF writer: application 6 1.0.1, zlib level 6, one object per record
-// (blfObject), time stamps in ns from the first record of the file. The
-// measurement start is the first record's absolute time (or the time set by
-// setStartTime). A file whose set-up fails is given up (closed) and
+// (blfObject), time stamps in ns: the records' own times. The measurement
+// start is the absolute time of record time 0 (the first record's absolute
+// time less its time stamp), or the time set by setStartTime. A file whose set-up fails is given up (closed) and
 // reported, never filled with unprepared objects.
 class BlfTraceWriter : public TraceWriter
 {
@@ -34,6 +34,7 @@ public:
     bool append(const char *records, int count) override;
     bool flush() override;
     bool close() override;
+    void discard() override;
 
 protected:
     // `nsPerUnit`: nanoseconds per unit of the format's traceTime.
@@ -42,8 +43,8 @@ protected:
         , m_nsPerUnit(nsPerUnit)
     {
     }
-    // The object of a record `ns` nanoseconds after the file's first one
-    // (kept by the writer until the next call).
+    // The object of a record at `ns` nanoseconds (kept by the writer until
+    // the next call).
     virtual const BLObjectHeaderBase *blfObject(const char *record, quint64 ns) = 0;
     const TraceRowFormat &format() const { return *m_format; }
 
@@ -53,15 +54,29 @@ private:
     BLHANDLE m_handle = BL_INVALID_HANDLE;
     QDateTime m_start;
     bool m_started = false;
-    quint64 m_base = 0;
 };
 
-// The reading side: a BLF source opened through the library (from memory
-// when `in` is a QBuffer, else by `fileName`). Null handle: the report says
-// why.
-BLHANDLE blfOpenSource(QIODevice &in, const QString &fileName, QByteArray &memory, TraceReadReport &report);
-// Closes the handle and puts a read error of the library into the report.
-void blfCloseSource(BLHANDLE h, TraceReadReport &report);
+// The reading side: a BLF source read through the library from the open
+// device `in` (a file, a buffer, a gzip stream), from where it stands.
+class BlfSource
+{
+public:
+    BlfSource(QIODevice &in, const QString &fileName) : m_in(in), m_fileName(fileName) {}
+    ~BlfSource();
+    BlfSource(const BlfSource &) = delete;
+    BlfSource &operator=(const BlfSource &) = delete;
+    // The library's handle; BL_INVALID_HANDLE when the source is no BLF file
+    // (the report says why). Sets the report's format.
+    BLHANDLE open(TraceReadReport &report);
+    // Closes the handle and puts a read error of the library into the report.
+    void close(TraceReadReport &report);
+
+private:
+    static size_t readFrom(void *context, void *buffer, size_t size);
+    QIODevice &m_in;
+    QString m_fileName;
+    BLHANDLE m_handle = BL_INVALID_HANDLE;
+};
 // An object's time stamp in nanoseconds, whatever unit its flags name.
 inline quint64 blfObjectNs(const BLObjectHeader &h)
 {

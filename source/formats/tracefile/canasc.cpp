@@ -5,6 +5,7 @@
 #include "tracelinereader.h"
 #include "traceparse.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QIODevice>
 
@@ -248,152 +249,206 @@ struct Fields {
     }
 };
 
-// Identifier text with an "x" marking an extended ID anywhere in it.
-quint32 ascId(const Fields &f, int i)
+// A number in the file's base ("base hex" or "base dec").
+bool ascNumber(const Fields &f, int i, bool hex, quint32 *value)
 {
-    char tmp[64];
-    int k = 0;
-    for (int j = 0; j < f.n[i] && k < int(sizeof tmp); ++j) {
-        if (f.p[i][j] != 'x' && f.p[i][j] != 'X')
-            tmp[k++] = f.p[i][j];
+    if (i >= f.count)
+        return false;
+    if (hex)
+        return isHexBytes(f.p[i], f.n[i], value);
+    bool ok = false;
+    const quint64 v = parseUDec(f.p[i], f.n[i], &ok);
+    if (ok && v <= 0xFFFFFFFFull) {
+        *value = quint32(v);
+        return true;
     }
-    quint32 id = parseHex32(tmp, k) & 0x1FFFFFFFu;
-    if (f.hasX(i))
-        id |= 0x80000000u;
-    return id;
+    return false;
 }
 
-int readData(const Fields &f, int first, int count, quint8 *out)
+// Identifier text: the number, "x" after it marking an extended ID.
+bool ascId(const Fields &f, int i, bool hex, quint32 *id)
 {
-    int i = 0;
-    for (; i < count && first + i < f.count; ++i) {
+    int n = f.n[i];
+    const bool ext = n > 0 && (f.p[i][n - 1] == 'x' || f.p[i][n - 1] == 'X');
+    if (ext)
+        --n;
+    quint32 v = 0;
+    bool ok;
+    if (hex) {
+        ok = n > 0 && isHexBytes(f.p[i], n, &v);
+    } else {
+        const quint64 d = parseUDec(f.p[i], n, &ok);
+        v = quint32(d);
+        ok = ok && d <= 0x1FFFFFFFu;
+    }
+    if (!ok || v > 0x1FFFFFFFu)
+        return false;
+    *id = v | (ext ? 0x80000000u : 0);
+    return true;
+}
+
+// `count` data bytes from field `first` on; false when fewer are there or
+// one is no byte.
+bool readData(const Fields &f, int first, int count, bool hex, quint8 *out)
+{
+    if (first + count > f.count)
+        return false;
+    for (int i = 0; i < count; ++i) {
         quint32 v;
-        if (!isHexBytes(f.p[first + i], f.n[first + i], &v))
-            break;
+        if (!ascNumber(f, first + i, hex, &v) || v > 0xFF)
+            return false;
         out[i] = quint8(v);
     }
-    return i;
+    return true;
 }
 
-// Channel number 1..4 as an index; -1 otherwise.
-int channelIndex(const Fields &f, int i)
+// The file's channel number of field i (1 = first); 0 when it is none.
+int fileChannel(const Fields &f, int i)
 {
     bool ok;
     const quint64 ch = parseUDec(f.p[i], f.n[i], &ok);
-    return ok && ch >= 1 && ch <= 4 ? int(ch) - 1 : -1;
+    return ok && ch >= 1 && ch <= 0xFFFF ? int(ch) : 0;
 }
 
-// Parses one collapsed line into `m`; false when it is no frame line.
-bool parseFrame(const Fields &f, CANFD_MSG &m)
+bool isFdLength(quint64 n)
+{
+    return n <= 8 || n == 12 || n == 16 || n == 20 || n == 24 || n == 32 || n == 48 || n == 64;
+}
+
+enum class Line { NotFrame, Invalid, Frame };
+
+// What the reader noticed about a frame line that other tools read otherwise.
+struct AscNotes {
+    qint64 classicLong = 0;   // classic line with a DLC above 8
+    qint64 fdWithoutEdl = 0;  // CANFD line whose flags say EDL 0: a classic frame
+    qint64 fdEmpty = 0;       // CANFD data frame without data bytes
+};
+
+// Parses one collapsed line into `m` and its file channel; NotFrame for
+// lines of other kinds (header, events, statistics), Invalid for a frame
+// line that cannot be a valid frame.
+Line parseFrame(const Fields &f, bool hex, CANFD_MSG &m, int &channel, AscNotes &notes)
 {
     std::memset(&m, 0, sizeof m);
+    channel = 0;
     // Error frames: "<t> <ch> ErrorFrame" and "<t> CANFD <ch> <dir> ErrorFrame".
     if (f.count >= 3 && f.isNoCase(2, "ErrorFrame") && isDecBytes(f.p[1], f.n[1])) {
-        const int ch = channelIndex(f, 1);
-        if (ch < 0)
-            return false;
+        channel = fileChannel(f, 1);
+        if (!channel)
+            return Line::Invalid;
         m.ID = kCanErrorId;
-        m.Flags = quint8(ch << 5);
-        return true;
+        return Line::Frame;
     }
     if (f.count >= 4 && f.is(1, "CANFD") && (f.isNoCase(3, "ErrorFrame") || f.isNoCase(4, "ErrorFrame"))) {
-        const int ch = channelIndex(f, 2);
-        if (ch < 0)
-            return false;
+        channel = fileChannel(f, 2);
+        if (!channel)
+            return Line::Invalid;
         m.ID = kCanErrorId;
-        m.Flags = quint8((ch << 5) | (f.is(3, "Tx") ? 0x80 : 0));
-        return true;
+        m.Flags = quint8(f.is(3, "Tx") ? 0x80 : 0);
+        return Line::Frame;
     }
     if (f.count < 5)
-        return false;
+        return Line::NotFrame;
     if (f.is(1, "CANFD")) {
         if (!isDecBytes(f.p[2], f.n[2]))
-            return false;
-        const int ch = channelIndex(f, 2);
-        if (ch < 0)
-            return false;
-        m.Flags = quint8((ch << 5) | 0x04);
-        int brs, count, dataAt;
-        bool remoteDlc = false; // a remote frame's DLC came from its code
+            return Line::NotFrame;
+        channel = fileChannel(f, 2);
+        if (!channel)
+            return Line::Invalid;
+        m.Flags = 0x04;
         if (f.is(3, "Tx") || f.is(3, "Rx")) {
-            // Direction first; a symbolic message name may follow the ID.
-            if (f.count < 9)
-                return false;
+            // "<t> CANFD <ch> <dir> <id> [<name>] <brs> <esi> <dlc> <len> <data> <duration> <length>
+            //  <flags> ...": the direction first; a symbolic name may follow the ID.
             if (f.is(3, "Tx"))
                 m.Flags |= 0x80;
-            m.ID = ascId(f, 4);
-            const int s = (f.is(5, "0") || f.is(5, "1")) ? 0 : 1;
+            if (f.count < 9 || !ascId(f, 4, hex, &m.ID))
+                return Line::Invalid;
+            const int s = isDecBytes(f.p[5], f.n[5]) ? 0 : 1;
             if (f.count < 9 + s)
-                return false;
-            brs = 5 + s;
+                return Line::Invalid;
+            const int brs = 5 + s;
             quint32 code = 0;
-            isHexBytes(f.p[7 + s], f.n[7 + s], &code);
-            bool ok;
-            count = int(qMin<quint64>(parseUDec(f.p[8 + s], f.n[8 + s], &ok), 64));
-            dataAt = 9 + s;
-            // The flags field after duration and length: EDL, remote.
-            const int flagsAt = dataAt + count + 2;
+            bool ok = false;
+            const quint64 count = parseUDec(f.p[8 + s], f.n[8 + s], &ok);
+            if (!ascNumber(f, 7 + s, hex, &code) || code > 15 || !ok || count > 64)
+                return Line::Invalid;
+            const int dataAt = 9 + s;
+            // The flags field after the data, duration and length: EDL (0x1000), remote (0x10).
+            const int flagsAt = dataAt + int(count) + 2;
             quint32 flags = 0x1000;
-            if (flagsAt < f.count && !isHexBytes(f.p[flagsAt], f.n[flagsAt], &flags))
+            const bool haveFlags = flagsAt < f.count && isHexBytes(f.p[flagsAt], f.n[flagsAt], &flags);
+            if (!haveFlags)
                 flags = 0x1000;
-            const bool remote = (flags & 0x10) || (count == 0 && code > 0);
-            if (!(flags & 0x1000))
-                m.Flags &= quint8(~0x04);
+            const bool remote = (flags & 0x10) || (count == 0 && code > 0 && !haveFlags);
+            if (f.is(brs, "1"))
+                m.Flags |= 0x01;
+            if (f.is(brs + 1, "1"))
+                m.Flags |= 0x02;
             if (remote) {
                 m.ID |= 0x40000000u;
-                m.DLC = quint8(getDataLenFromDLC(qint8(qMin<quint32>(code, 15))));
-                remoteDlc = true;
+                m.DLC = quint8(getDataLenFromDLC(qint8(code)));
+                if (!(flags & 0x1000))
+                    m.Flags = quint8(m.Flags & 0x80); // a classic remote frame
+                return Line::Frame;
             }
-        } else {
-            // ID first (this program's older layout), with "d" or "r".
-            if (f.count < 10)
-                return false;
-            m.ID = ascId(f, 3);
-            if (f.is(4, "Tx"))
-                m.Flags |= 0x80;
-            brs = 5;
-            if (f.is(7, "r"))
-                m.ID |= 0x40000000u;
-            const qint64 code = qint64(parseUDec(f.p[8], f.n[8]));
-            count = qBound(0, getDataLenFromDLC(qint8(qMin<qint64>(code, 127))), 64);
-            dataAt = 10;
-        }
-        if (f.is(brs, "1"))
-            m.Flags |= 0x01;
-        if (f.is(brs + 1, "1"))
-            m.Flags |= 0x02;
-        if (!remoteDlc) {
+            // More than 8 bytes make a CAN FD frame whatever the flags say;
+            // up to 8 with EDL clear are a classic frame on a CAN FD channel.
+            if (count > 8 || !isFdLength(count))
+                m.Flags |= 0x04;
+            if (!isFdLength(count))
+                return Line::Invalid;
+            if (count <= 8 && !(flags & 0x1000)) {
+                m.Flags = quint8(m.Flags & 0x80);
+                ++notes.fdWithoutEdl;
+            } else if (count == 0) {
+                ++notes.fdEmpty;
+            }
             m.DLC = quint8(count);
-            readData(f, dataAt, count, m.Data);
+            return readData(f, dataAt, int(count), hex, m.Data) ? Line::Frame : Line::Invalid;
         }
-        return true;
+        // ID first (this program's older layout), with "d" or "r".
+        if (f.count < 10 || !ascId(f, 3, hex, &m.ID))
+            return Line::Invalid;
+        if (f.is(4, "Tx"))
+            m.Flags |= 0x80;
+        if (f.is(5, "1"))
+            m.Flags |= 0x01;
+        if (f.is(6, "1"))
+            m.Flags |= 0x02;
+        if (f.is(7, "r"))
+            m.ID |= 0x40000000u;
+        const qint64 code = qint64(parseUDec(f.p[8], f.n[8]));
+        const int count = qBound(0, getDataLenFromDLC(qint8(qMin<qint64>(code, 127))), 64);
+        m.DLC = quint8(count);
+        if (m.ID & 0x40000000u)
+            return Line::Frame;
+        return readData(f, 10, count, hex, m.Data) ? Line::Frame : Line::Invalid;
     }
     // Classic: "<t> <ch> <id> <dir> d <dlc> <data>" or "... r [dlc]".
-    if (!(f.isNoCase(3, "Tx") || f.isNoCase(3, "Rx")))
-        return false; // statistics and other event lines
-    if (isDecBytes(f.p[1], f.n[1])) {
-        const int ch = channelIndex(f, 1);
-        if (ch < 0)
-            return false;
-        m.Flags = quint8(ch << 5);
-    }
-    m.ID = ascId(f, 2);
+    if (!(f.isNoCase(3, "Tx") || f.isNoCase(3, "Rx")) || !isDecBytes(f.p[1], f.n[1]))
+        return Line::NotFrame; // statistics and other event lines
+    channel = fileChannel(f, 1);
+    if (!channel || !ascId(f, 2, hex, &m.ID))
+        return Line::Invalid;
     if (f.isNoCase(3, "Tx"))
         m.Flags |= 0x80;
-    if (f.is(4, "r")) {
+    if (f.isNoCase(4, "r")) {
         m.ID |= 0x40000000u;
         quint32 dlc = 0;
-        if (f.count > 5 && isHexBytes(f.p[5], f.n[5], &dlc))
+        if (f.count > 5 && isDecBytes(f.p[5], f.n[5]) && ascNumber(f, 5, hex, &dlc))
             m.DLC = quint8(qMin<quint32>(dlc, 8));
-        return true;
+        return Line::Frame;
     }
-    if (f.count < 6)
-        return false;
-    const qint64 dlc = parseAutoBase(f.p[5], f.n[5]);
-    const int count = int(qBound<qint64>(0, dlc, 8));
+    if (!f.isNoCase(4, "d"))
+        return Line::Invalid;
+    quint32 dlc = 0;
+    if (f.count < 6 || !ascNumber(f, 5, hex, &dlc) || dlc > 15)
+        return Line::Invalid;
+    if (dlc > 8)
+        ++notes.classicLong;
+    const int count = int(qMin<quint32>(dlc, 8));
     m.DLC = quint8(count);
-    readData(f, 6, count, m.Data);
-    return true;
+    return readData(f, 6, count, hex, m.Data) ? Line::Frame : Line::Invalid;
 }
 
 } // namespace
@@ -404,21 +459,17 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
     report.format = QStringLiteral("ASC");
     TraceLineReader lines(src.in);
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
-    const char *p;
-    int n;
-    if (lines.next(p, n)) {
-        QString title = decodeFileText(p, n);
-        title.remove(QLatin1Char('\r'));
-        title.remove(QLatin1Char(','));
-        qDebug() << title;
-    }
     if (!src.fileName.toLower().contains(QLatin1String(".asc"))) {
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("the file name does not end in .asc"));
         emitter.finish();
         return report;
     }
     Fields f;
+    AscNotes notes;
+    bool hex = true; // "base hex" unless the header says "base dec"
     quint64 prevT = 0;
+    const char *p;
+    int n;
     bool overlong;
     QByteArray decoded;
     while (lines.next(p, n, &overlong)) {
@@ -435,20 +486,31 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             n = decoded.size();
         }
         f.count = splitBlank(p, n, f.p, f.n, Fields::Max);
+        if (f.count >= 2 && f.isNoCase(0, "base")) {
+            hex = !f.isNoCase(1, "dec");
+            ++report.skipped;
+            continue;
+        }
         if (f.count < 3 || !isDecBytes(f.p[0], f.n[0])) {
             ++report.skipped;
             continue;
         }
         CANFD_MSG m;
-        if (!parseFrame(f, m)) {
-            ++report.skipped;
+        int channel;
+        const Line kind = parseFrame(f, hex, m, channel, notes);
+        if (kind != Line::Frame) {
+            if (kind == Line::Invalid)
+                report.skip(TraceReadReport::SkipInvalid);
+            else
+                ++report.skipped;
             continue;
         }
+        const int view = report.mapChannel(channel);
+        if (view < 0)
+            continue;
+        m.Flags |= quint8(view << 5);
         const quint64 t = parseSecondsUs(f.p[0], f.n[0]);
-        const bool first = emitter.count() == 0;
         const double gapMs = (double(t) - double(prevT)) / 1000.0;
-        if (!first && gapMs > 1000.0 && !(m.Flags & 0x04))
-            qDebug() << "lastTime = " << double(prevT) / 1e6 << QByteArray(p, n);
         prevT = t;
         if (src.keepTimeStamp) {
             setRecordTime(m, t);
@@ -456,6 +518,22 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
         } else {
             emitter.push(m, gapMs);
         }
+        if (emitter.failed())
+            break;
     }
+    if (lines.readError())
+        report.fail(TraceReadReport::Corrupt, QStringLiteral("read error"));
+    if (notes.classicLong)
+        report.note(traceNoteClassicLong(notes.classicLong));
+    if (notes.fdWithoutEdl)
+        report.note(QCoreApplication::translate("TraceReadNotes",
+                                                "%1 行 CANFD 报文的标志中 EDL 为 0，按经典 CAN 报文读取"
+                                                "（python-can 将其标为 CAN FD）")
+                        .arg(notes.fdWithoutEdl));
+    if (notes.fdEmpty)
+        report.note(QCoreApplication::translate("TraceReadNotes",
+                                                "%1 帧没有数据字节的 CAN FD 报文按长度为 0 的数据帧读取"
+                                                "（python-can 将其读作远程帧）")
+                        .arg(notes.fdEmpty));
     return finishReading(emitter, report, "no ASC frame line found");
 }

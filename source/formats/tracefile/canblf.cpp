@@ -35,20 +35,32 @@ const BLObjectHeaderBase *errorObject(int channel, const quint8 *data, int dlc, 
 
 } // namespace
 
+namespace {
+
+const BLObjectHeaderBase *classicObject(int channel, quint32 id, bool ext, bool remote, bool tx, const quint8 *data,
+                                        int len, quint64 ns, CanBlfObject &out)
+{
+    std::memset(&out, 0, sizeof out);
+    BLCanMessage2 &m = out.can;
+    header(m.Header, BL_OBJ_TYPE_CAN_MESSAGE2, sizeof m, ns);
+    m.Channel = quint16(channel + 1);
+    m.Flags = quint8((tx ? 0x01 : 0) | (remote ? 0x80 : 0));
+    m.Dlc = quint8(len);
+    m.Id = (id & 0x1FFFFFFFu) | (ext ? 0x80000000u : 0);
+    if (!remote)
+        std::memcpy(m.Data, data, size_t(qMin(len, 8)));
+    return &out.base;
+}
+
+} // namespace
+
 const BLObjectHeaderBase *canBlfObject(const CAN_MSG &msg, quint64 ns, CanBlfObject &out)
 {
     const int channel = (msg.Flags >> 5) & 3;
     if (msg.ID == kCanErrorId)
         return errorObject(channel, msg.Data, msg.DataLen, ns, out);
-    std::memset(&out, 0, sizeof out);
-    BLCanMessage &m = out.can;
-    header(m.Header, BL_OBJ_TYPE_CAN_MESSAGE, sizeof m, ns);
-    m.Channel = quint16(channel + 1);
-    m.Flags = quint8((msg.Flags & 0x80 ? 0x01 : 0) | (msg.Flags & 0x01 ? 0x80 : 0));
-    m.Dlc = msg.DataLen;
-    m.Id = (msg.ID & 0x1FFFFFFFu) | (msg.Extended & 1 ? 0x80000000u : 0);
-    std::memcpy(m.Data, msg.Data, size_t(qMin<int>(msg.DataLen, 8)));
-    return &out.base;
+    return classicObject(channel, msg.ID, msg.Extended & 1, msg.Flags & 0x01, msg.Flags & 0x80, msg.Data,
+                         qMin<int>(msg.DataLen, 8), ns, out);
 }
 
 const BLObjectHeaderBase *canBlfObject(const CANFD_MSG &msg, quint64 ns, CanBlfObject &out)
@@ -56,17 +68,26 @@ const BLObjectHeaderBase *canBlfObject(const CANFD_MSG &msg, quint64 ns, CanBlfO
     const int channel = (msg.Flags >> 5) & 3;
     if (msg.ID == kCanErrorId)
         return errorObject(channel, msg.Data, msg.DLC, ns, out);
-    std::memset(&out, 0, sizeof out);
-    BLCanFdMessage &m = out.fd;
-    header(m.Header, BL_OBJ_TYPE_CAN_FD_MESSAGE, sizeof m, ns);
-    const int len = qMin<int>(msg.DLC, 64);
-    m.Channel = quint16(channel + 1);
-    m.Flags = quint8((msg.Flags & 0x80 ? 0x01 : 0) | (msg.ID & 0x40000000u ? 0x80 : 0));
+    const bool remote = msg.ID & 0x40000000u;
+    if (!(msg.Flags & 0x04))
+        return classicObject(channel, msg.ID, msg.ID & 0x80000000u, remote, msg.Flags & 0x80, msg.Data,
+                             qMin<int>(msg.DLC, 8), ns, out);
+    // The object holds as many data bytes as the frame; its size says so.
+    const int len = getDataLenFromDLC(qint8(getDLCFromDataLen(qMin<int>(msg.DLC, 64))));
+    std::memset(&out, 0, offsetof(BLCanFdMessage64, Data));
+    BLCanFdMessage64 &m = out.fd;
+    const quint32 size = quint32(offsetof(BLCanFdMessage64, Data)) + quint32(remote ? 0 : len);
+    header(m.Header, BL_OBJ_TYPE_CAN_FD_MESSAGE_64, size, ns);
+    m.Channel = quint8(channel + 1);
     m.Dlc = quint8(getDLCFromDataLen(len));
-    m.Id = msg.ID & ~0x40000000u;
-    m.CanFdFlags = quint8((msg.Flags & 0x04 ? 0x01 : 0) | (msg.Flags & 0x01 ? 0x02 : 0) | (msg.Flags & 0x02 ? 0x04 : 0));
-    m.ValidDataBytes = quint8(len);
-    std::memcpy(m.Data, msg.Data, size_t(len));
+    m.ValidDataBytes = quint8(remote ? 0 : len);
+    m.Id = (msg.ID & 0x1FFFFFFFu) | (msg.ID & 0x80000000u);
+    m.Flags = 0x1000u | (msg.Flags & 0x01 ? 0x2000u : 0) | (msg.Flags & 0x02 ? 0x4000u : 0) | (remote ? 0x10u : 0);
+    m.Dir = msg.Flags & 0x80 ? 1 : 0;
+    if (!remote) {
+        std::memcpy(m.Data, msg.Data, size_t(qMin<int>(msg.DLC, 64)));
+        std::memset(m.Data + qMin<int>(msg.DLC, 64), 0, size_t(len - qMin<int>(msg.DLC, 64)));
+    }
     return &out.base;
 }
 
@@ -76,6 +97,7 @@ namespace {
 
 union ReadBuffer {
     BLObjectHeaderBase base;
+    BLObjectHeader header;
     BLCanMessage can;
     BLCanMessage2 can2;
     BLCanFdMessage fd;
@@ -93,55 +115,71 @@ size_t readSize(quint32 type)
     case BL_OBJ_TYPE_CAN_FD_MESSAGE: return sizeof(BLCanFdMessage);
     case BL_OBJ_TYPE_CAN_FD_MESSAGE_64: return sizeof(BLCanFdMessage64);
     case BL_OBJ_TYPE_CAN_ERROR_EXT: return sizeof(BLCanErrorFrameExt);
+    case BL_OBJ_TYPE_CAN_ERROR:
+    case BL_OBJ_TYPE_CAN_FD_ERROR_64: return sizeof(BLObjectHeader) + 8;
     default: return 0;
     }
 }
 
-// Identifier word of an object: 29 bits and the extended bit.
-quint32 objectId(quint32 id)
+// The identifier of an object's ID word (29 bits, bit 31 the extended
+// flag), with bit 30 for a remote frame.
+quint32 objectId(quint32 id, bool remote)
 {
-    return id & 0x9FFFFFFFu;
+    return (id & 0x9FFFFFFFu) | (remote ? 0x40000000u : 0);
 }
 
 } // namespace
 
+// Every flag is read as the format defines it: CAN message (1, 86) and CAN
+// FD message (100) flags bit 0 is the direction (set: sent), bit 7 a remote
+// frame, the other bits (wake-up, single-wire) no direction; CAN FD message
+// flags bit 0 EDL, 1 BRS, 2 ESI; CAN FD message 64 flags bit 4 remote, bit
+// 12 EDL, 13 BRS, 14 ESI and its direction byte (non-zero: sent); error
+// objects give error frames. The data bytes are those the object holds
+// (its DLC, or the valid bytes of a CAN FD object).
 TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
 {
     TraceReadReport report;
-    QByteArray memory;
-    const BLHANDLE h = blfOpenSource(src.in, src.fileName, memory, report);
+    BlfSource source(src.in, src.fileName);
+    const BLHANDLE h = source.open(report);
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
     if (h == BL_INVALID_HANDLE) {
         emitter.finish();
         return report;
     }
-    bool haveOrigin = false;
-    quint64 origin = 0, prev = 0;
-    qint64 outOfRange = 0;
+    bool havePrev = false;
+    quint64 prev = 0;
+    qint64 classicLong = 0;
     blfReadObjects<ReadBuffer>(h, src.progress, report, readSize, [&](const ReadBuffer &buf) {
         CANFD_MSG m;
         std::memset(&m, 0, sizeof m);
-        int channel; // 1-based as in the file
+        int channel; // as in the file (1 = first)
         switch (buf.base.ObjectType) {
         case BL_OBJ_TYPE_CAN_MESSAGE:
         case BL_OBJ_TYPE_CAN_MESSAGE2: {
             const BLCanMessage &o = buf.can;
             channel = o.Channel;
-            m.ID = objectId(o.Id) | (o.Flags & 0x80 ? 0x40000000u : 0);
-            m.DLC = o.Dlc;
-            std::memcpy(m.Data, o.Data, size_t(qMin<int>(o.Dlc, 8)));
-            m.Flags = quint8(o.Flags & 0x0F ? 0x80 : 0);
+            const bool remote = o.Flags & 0x80;
+            m.ID = objectId(o.Id, remote);
+            if (o.Dlc > 8)
+                ++classicLong; // a classic frame carries 8 bytes whatever its DLC
+            m.DLC = quint8(qMin<int>(o.Dlc, 8));
+            if (!remote)
+                std::memcpy(m.Data, o.Data, m.DLC);
+            m.Flags = quint8(o.Flags & 0x01 ? 0x80 : 0);
             break;
         }
         case BL_OBJ_TYPE_CAN_FD_MESSAGE: {
             const BLCanFdMessage &o = buf.fd;
             channel = o.Channel;
             const bool edl = o.CanFdFlags & 0x01;
+            const bool remote = o.Flags & 0x80;
             const int code = qMin<int>(o.Dlc, 15);
-            m.ID = objectId(o.Id) | (o.Flags & 0x80 ? 0x40000000u : 0);
+            m.ID = objectId(o.Id, remote);
             m.DLC = quint8(edl ? getDataLenFromDLC(qint8(code)) : qMin(code, 8));
-            std::memcpy(m.Data, o.Data, m.DLC);
-            m.Flags = quint8((o.Flags & 0x0F ? 0x80 : 0) | (edl ? 0x04 : 0) | (o.CanFdFlags & 0x02 ? 0x01 : 0)
+            if (!remote)
+                std::memcpy(m.Data, o.Data, qMin<size_t>(m.DLC, qMin<int>(o.ValidDataBytes, 64)));
+            m.Flags = quint8((o.Flags & 0x01 ? 0x80 : 0) | (edl ? 0x04 : 0) | (o.CanFdFlags & 0x02 ? 0x01 : 0)
                              | (o.CanFdFlags & 0x04 ? 0x02 : 0));
             break;
         }
@@ -149,15 +187,19 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             const BLCanFdMessage64 &o = buf.fd64;
             channel = o.Channel;
             const bool edl = o.Flags & 0x1000;
+            const bool remote = o.Flags & 0x10;
             const int code = qMin<int>(o.Dlc, 15);
-            m.ID = objectId(o.Id) | (o.Flags & 0x10 ? 0x40000000u : 0);
+            m.ID = objectId(o.Id, remote);
             m.DLC = quint8(edl ? getDataLenFromDLC(qint8(code)) : qMin(code, 8));
-            std::memcpy(m.Data, o.Data, m.DLC);
+            // The object may hold fewer bytes than its size promises: the
+            // buffer is zero beyond what it holds.
+            if (!remote)
+                std::memcpy(m.Data, o.Data, qMin<size_t>(m.DLC, qMin<int>(o.ValidDataBytes, 64)));
             m.Flags = quint8((o.Dir ? 0x80 : 0) | (edl ? 0x04 : 0) | (o.Flags & 0x2000 ? 0x01 : 0)
                              | (o.Flags & 0x4000 ? 0x02 : 0));
             break;
         }
-        default: { // extended error frame
+        case BL_OBJ_TYPE_CAN_ERROR_EXT: {
             const BLCanErrorFrameExt &o = buf.error;
             channel = o.Channel;
             m.ID = kCanErrorId;
@@ -165,35 +207,35 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             std::memcpy(m.Data, o.Data, 8);
             break;
         }
+        case BL_OBJ_TYPE_CAN_ERROR: // channel (16 bits), length
+            channel = buf.bytes[32] | (buf.bytes[33] << 8);
+            m.ID = kCanErrorId;
+            break;
+        default: // CAN FD error frame 64: channel (8 bits), DLC, ...
+            channel = buf.bytes[32];
+            m.ID = kCanErrorId;
+            break;
         }
-        if (channel < 1 || channel > 4) {
-            ++outOfRange; // the records have room for channels 1 to 4 only
-            return true;
-        }
-        m.Flags |= quint8((channel - 1) << 5);
-        const quint64 t = blfObjectNs(buf.fd.Header);
-        if (!haveOrigin) {
-            haveOrigin = true;
-            origin = t;
-            prev = t;
-        }
+        const int view = report.mapChannel(channel);
+        if (view < 0)
+            return true; // counted by the mapping
+        m.Flags |= quint8(view << 5);
+        const quint64 t = blfObjectNs(buf.header);
+        // Object times count from the measurement start; they are kept, to
+        // the nearest microsecond (writers that compute nanoseconds in
+        // floating point store 999 for 1000).
         if (src.keepTimeStamp) {
-            // Nearest microsecond: writers that compute nanoseconds in
-            // floating point store 999 for 1000.
-            setRecordTime(m, t > origin ? (t - origin + 500u) / 1000u : 0);
+            setRecordTime(m, (t + 500u) / 1000u);
             emitter.push(m);
         } else {
-            emitter.push(m, t > prev ? double(t - prev) / 1e6 : 0.0);
+            emitter.push(m, havePrev && t > prev ? double(t - prev) / 1e6 : 0.0);
         }
+        havePrev = true;
         prev = t;
-        return true;
+        return !emitter.failed();
     });
-    blfCloseSource(h, report);
-    if (!emitter.finish())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    report.frames = emitter.count();
-    report.skipped += outOfRange;
-    if (outOfRange)
-        qDebug() << "BLF:" << outOfRange << "frames on channels above 4 skipped";
-    return report;
+    source.close(report);
+    if (classicLong)
+        report.note(traceNoteClassicLong(classicLong));
+    return finishReading(emitter, report);
 }

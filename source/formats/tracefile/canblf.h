@@ -6,15 +6,17 @@
 
 #include <QtGlobal>
 
-// BLF objects of CAN records. Classic records become CAN message objects
-// (type 1, 48 bytes), CAN FD records CAN FD message objects (type 100, 120
-// bytes), error records extended CAN error frame objects (type 73, their
-// first 8 data bytes kept), all with version 1 headers and time stamps in
-// nanoseconds. Channels count from 1 in the objects.
+// BLF objects of CAN records, as other tools write them: classic frames
+// (CAN_MSG records, and CANFD_MSG records without the FD flag) become CAN
+// message 2 objects (type 86, 56 bytes with their 8-byte payload), CAN FD
+// frames CAN FD message 64 objects (type 101, 72 bytes and the frame's
+// data bytes), error records extended CAN error frame objects (type 73,
+// their first 8 data bytes kept), all with version 1 headers and time
+// stamps in nanoseconds. Channels count from 1 in the objects.
 union CanBlfObject {
     BLObjectHeaderBase base;
-    BLCanMessage can;
-    BLCanFdMessage fd;
+    BLCanMessage2 can;
+    BLCanFdMessage64 fd;
     BLCanErrorFrameExt error;
 };
 

@@ -1,6 +1,7 @@
 #include "canfileconverter.h"
 
 #include "cantracereaders.h"
+#include "gzipstream.h"
 #include "playbackcache.h"
 #include "rawrecordfile.h"
 #include "traceparse.h"
@@ -26,11 +27,11 @@ template <class Rec>
 void runReader(const QString &fileName, bool keep, RecordSink<Rec> &sink,
                TraceReadReport (*reader)(const CanTraceSource &, RecordSink<Rec> &))
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    TraceInput input(fileName);
+    if (!input.open())
         return;
     TraceProgress progress;
-    reader(CanTraceSource{file, fileName, keep, progress}, sink);
+    reader(CanTraceSource{input.device(), input.name(), keep, progress}, sink);
 }
 
 CANFD_MSG asRecord(const CANFD_MSG &m, const CANFD_MSG *) { return m; }
@@ -103,15 +104,27 @@ TraceReadReport CANFileConverter::readTrace(const QString &fileName, bool keepTi
                                             TraceProgress &progress)
 {
     TraceReadReport report;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.fail(TraceReadReport::OpenFailed, file.errorString());
+    TraceInput input(fileName);
+    if (!input.open()) {
+        report.fail(TraceReadReport::OpenFailed, input.errorString());
         return report;
     }
     const QString line = firstLine(fileName);
-    const TraceKind kind = recognize(fileName, line);
-    progress.setTotal(file.size());
-    const CanTraceSource src{file, fileName, keepTimeStamp, progress};
+    const TraceKind kind = recognize(input.name(), line);
+    progress.setTotal(input.size());
+    const CanTraceSource src{input.device(), input.name(), keepTimeStamp, progress};
+    TraceReadReport r = readKind(kind, src, out);
+    if (input.compressed()) {
+        r.format += QStringLiteral(" (gzip)");
+        if (input.streamError())
+            r.fail(TraceReadReport::Corrupt, QStringLiteral("the gzip stream breaks off"));
+    }
+    return r;
+}
+
+TraceReadReport CANFileConverter::readKind(TraceKind kind, const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
+{
+    TraceReadReport report;
     ConvertingSink<CAN_MSG, CANFD_MSG> convert(out, toCANFDMsg);
     switch (kind) {
     case VehicleSpy: return readVehicleSpy(src, convert);
@@ -141,7 +154,7 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
     const QString line = firstLine(fileName, &opened);
     if (!opened) {
         r.fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
-    } else if (recognize(fileName, line) == SendList) {
+    } else if (recognize(traceBaseName(fileName), line) == SendList) {
         r.format = QStringLiteral("CAN send list");
         r.fail(TraceReadReport::WrongFormat, QStringLiteral("a CAN send list is not a trace"));
     } else {

@@ -49,7 +49,8 @@ public:
     // read); empty when the file cannot be read.
     static QString firstLine(const QString &fileName, bool *opened = nullptr);
 
-    // Reads any supported CAN trace into `out`. A send list is refused.
+    // Reads any supported CAN trace into `out`, gzip-compressed ones too
+    // (recognised by the name without ".gz"). A send list is refused.
     static TraceReadReport readTrace(const QString &fileName, bool keepTimeStamp, RecordSink<CANFD_MSG> &out,
                                      TraceProgress &progress);
 
@@ -88,6 +89,7 @@ public:
 
 private:
     CANFileConverter() = delete;
+    static TraceReadReport readKind(TraceKind kind, const TraceSource &src, RecordSink<CANFD_MSG> &out);
 };
 
 #endif // CANFILECONVERTER_H

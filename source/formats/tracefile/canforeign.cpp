@@ -148,18 +148,22 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
             const bool fd = type == "FD" || type == "FB" || type == "FE" || type == "BI";
             const bool error = type == "ER";
             if (!(fd || error || type == "DT" || type == "RR")) {
-                ++report.skipped; // status, error counter and event lines
+                report.skip(TraceReadReport::SkipStatus); // status, error counter and event lines
                 continue;
             }
-            int channel = 0;
+            int bus = 1;
             if (cols.bus >= 0) {
-                const quint64 bus = parseUDec(fld[cols.bus], fl[cols.bus]);
-                if (bus < 1 || bus > 4) {
-                    ++report.skipped;
+                bool ok = false;
+                const quint64 b = parseUDec(fld[cols.bus], fl[cols.bus], &ok);
+                if (!ok || b < 1 || b > 0xFFFF) {
+                    report.skip(TraceReadReport::SkipInvalid);
                     continue;
                 }
-                channel = int(bus) - 1;
+                bus = int(b);
             }
+            const int channel = report.mapChannel(bus);
+            if (channel < 0)
+                continue;
             t = parseDecimalScaled(fld[cols.offset], fl[cols.offset], 3);
             m.Flags = quint8(channel << 5);
             if (cols.dir >= 0 && QByteArray(fld[cols.dir], fl[cols.dir]) == "Tx")
@@ -196,7 +200,8 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
             QByteArray line(p, len);
             line.replace(')', "").replace('-', "");
             const int k = splitBlank(line.constData(), line.size(), fld, fl, 80);
-            if (k < 5 || !isDecBytes(fld[0], fl[0])) {
+            // Number, time, ID and length at least (a frame of no bytes).
+            if (k < 4 || !isDecBytes(fld[0], fl[0])) {
                 ++report.skipped;
                 continue;
             }
@@ -221,13 +226,21 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
                 lenField = 3;
             }
             if (field(2) == "Error" || field(2) == "Warng" || field(3) == "Error" || field(3) == "Warng") {
-                ++report.skipped; // bus status lines
+                report.skip(TraceReadReport::SkipStatus); // bus status lines
                 continue;
             }
             if (lenField >= k) {
-                ++report.skipped;
+                report.skip(TraceReadReport::SkipInvalid);
                 continue;
             }
+            // Identifier FFFFFFFF: a bus status line (its "data" are the
+            // status bits), never a data frame.
+            if (fl[idField] == 8 && field(idField).toUpper() == "FFFFFFFF") {
+                report.skip(TraceReadReport::SkipStatus);
+                continue;
+            }
+            if (report.mapChannel(1) < 0)
+                continue;
             c.ID = parseHex32(fld[idField], fl[idField]) & 0x1FFFFFFFu;
             c.Extended = fl[idField] > 4 ? 1 : 0;
             c.DataLen = quint8(parseUDec(fld[lenField], fl[lenField]));

@@ -1,6 +1,9 @@
 #include "traceparse.h"
+
+#include "gzipstream.h"
 #include "tracereport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <QTextCodec>
@@ -383,15 +386,22 @@ bool hasHighBytes(const char *p, int n)
 
 QString traceFirstLine(const QString &fileName, bool *opened)
 {
-    QFile file(fileName);
-    const bool ok = file.open(QIODevice::ReadOnly);
+    TraceInput input(fileName);
+    const bool ok = input.open();
     if (opened)
         *opened = ok;
     if (!ok)
         return QString();
-    const QByteArray head = file.read(4096);
+    const QByteArray head = input.device().read(4096);
     int end = head.indexOf('\n');
     if (end < 0)
         end = head.size();
     return titleText(head.constData(), end);
+}
+
+QString traceNoteClassicLong(qint64 frames)
+{
+    return QCoreApplication::translate("TraceReadNotes",
+                                       "%1 帧经典 CAN 报文的 DLC 大于 8，按 8 个数据字节读取（python-can 保留其 DLC）")
+        .arg(frames);
 }

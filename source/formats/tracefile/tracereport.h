@@ -2,12 +2,21 @@
 #define TRACEREPORT_H
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 class QIODevice;
-#include <QtGlobal>
 
 #include <atomic>
 #include <functional>
+#include <vector>
+
+// One channel of a trace file and the view channel its frames went to.
+struct TraceChannel {
+    int file = 0;       // the channel's number in the file (as the file counts, 1 = first)
+    int view = -1;      // the view channel (0-based) it shows as; -1: not shown
+    qint64 frames = 0;  // frames of this channel read
+};
 
 // What one reading of a trace file came to. Readers never show anything to
 // the user; callers turn a report into a message (the bus views do).
@@ -22,11 +31,95 @@ struct TraceReadReport {
         Corrupt,     // the file's structure breaks off; the records before are kept
         Cancelled,   // stopped on request; the records before are kept
     };
+    // Why something was not taken. Lines and objects that are no frame at
+    // all (headers, comments, events, objects of other kinds) are the rest
+    // of `skipped`.
+    enum SkipKind {
+        SkipInvalid, // a frame line or object that cannot be a valid frame
+        SkipStatus,  // error, status and bus-state lines not shown as frames
+        SkipChannel, // frames of a channel no view channel was left for
+        SkipKindCount
+    };
     Status status = Ok;
     qint64 frames = 0;  // records delivered
-    qint64 skipped = 0; // lines or objects that were not taken
+    qint64 skipped = 0; // lines or objects that were not taken, of every kind
+    qint64 skippedBy[SkipKindCount] = {};
     QString format;     // name of the format read ("ASC", "BLF", ...)
     QString detail;     // English detail for the log
+    // The file's channels in order of first appearance and where they went.
+    std::vector<TraceChannel> channels;
+    // View channels the file's channels are mapped onto (see mapChannel).
+    int viewChannels = 4;
+    // Differences from how other tools read the file, in English, one line
+    // each (shown with the report).
+    QStringList notes;
+
+    void skip(SkipKind kind, qint64 n = 1)
+    {
+        skippedBy[kind] += n;
+        skipped += n;
+    }
+    // Lines and objects skipped that are no frame.
+    qint64 skippedOther() const
+    {
+        qint64 n = skipped;
+        for (qint64 k : skippedBy)
+            n -= k;
+        return n;
+    }
+    void note(const QString &text)
+    {
+        if (!notes.contains(text))
+            notes.append(text);
+    }
+    // The view channel (0-based) of a frame on file channel `fileChannel`,
+    // counting the frame; -1 (and the frame counted as skipped) when no view
+    // channel is left. A file channel keeps its own number when that view
+    // channel is free (files of up to `viewChannels` channels map one to
+    // one); the others take, in order of first appearance, the lowest view
+    // channel not yet taken.
+    int mapChannel(int fileChannel)
+    {
+        if (m_last >= 0 && channels[size_t(m_last)].file == fileChannel)
+            return countOn(channels[size_t(m_last)]);
+        for (size_t i = 0; i < channels.size(); ++i) {
+            if (channels[i].file == fileChannel) {
+                m_last = int(i);
+                return countOn(channels[i]);
+            }
+        }
+        TraceChannel c;
+        c.file = fileChannel;
+        const auto taken = [this](int v) {
+            for (const TraceChannel &t : channels) {
+                if (t.view == v)
+                    return true;
+            }
+            return false;
+        };
+        if (fileChannel >= 1 && fileChannel <= viewChannels && !taken(fileChannel - 1)) {
+            c.view = fileChannel - 1;
+        } else {
+            for (int v = 0; v < viewChannels; ++v) {
+                if (!taken(v)) {
+                    c.view = v;
+                    break;
+                }
+            }
+        }
+        channels.push_back(c);
+        m_last = int(channels.size()) - 1;
+        return countOn(channels.back());
+    }
+    // The file channel shown on view channel `view`, or 0.
+    int fileChannelOf(int view) const
+    {
+        for (const TraceChannel &c : channels) {
+            if (c.view == view)
+                return c.file;
+        }
+        return 0;
+    }
 
     bool failed() const { return status == OpenFailed || status == SinkFailed || status == WrongFormat || status == Unsupported; }
     // Sets the status unless an earlier, more important one is set.
@@ -37,6 +130,16 @@ struct TraceReadReport {
             detail = text;
         }
     }
+
+private:
+    int countOn(TraceChannel &c)
+    {
+        ++c.frames;
+        if (c.view < 0)
+            skip(SkipChannel);
+        return c.view;
+    }
+    int m_last = -1;
 };
 
 // The end of a reading: what is held goes out, the count and a refusing
@@ -107,6 +210,10 @@ struct TraceSource {
     bool keepTimeStamp;
     TraceProgress &progress;
 };
+
+// The note (translated) on classic frames whose DLC is above 8: they are
+// read with 8 data bytes (python-can keeps the DLC).
+QString traceNoteClassicLong(qint64 frames);
 
 // The first line of a file as recognition compares it (titleText of at most
 // its first 4 KiB); empty, with *opened false, when the file cannot be read.

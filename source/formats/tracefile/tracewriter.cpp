@@ -1,6 +1,10 @@
 #include "tracewriter.h"
 
+#include "gzipstream.h"
+#include "safefile.h"
+
 #include <QDebug>
+#include <QFile>
 #include <QLocale>
 
 namespace {
@@ -25,26 +29,99 @@ TraceFormat traceFormatFromName(const QString &fileName)
     return TraceFormat::None;
 }
 
+TraceWriter::TraceWriter() = default;
+
 TraceWriter::~TraceWriter()
 {
-    if (m_file.isOpen())
+    if (m_replacing)
+        TraceWriter::discard();
+    else if (m_file.isOpen())
         close();
+}
+
+bool TraceWriter::writeOut(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !m_file.isOpen())
+        return true;
+    if (m_file.write(bytes) != bytes.size()) {
+        setError(m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString TraceWriter::beginReplace(const QString &path)
+{
+    QString error;
+    const QString temp = SafeFile::createTemporaryFor(path, &error);
+    if (temp.isEmpty()) {
+        setError(error);
+        return QString();
+    }
+    m_replacing = true;
+    m_target = path;
+    m_temporary = temp;
+    return temp;
+}
+
+bool TraceWriter::finishReplace(bool ok)
+{
+    if (!m_replacing)
+        return ok;
+    m_replacing = false;
+    if (!ok) {
+        QFile::remove(m_temporary);
+        return false;
+    }
+    QString error;
+    if (!SafeFile::replace(m_temporary, m_target, &error)) {
+        setError(error);
+        return false;
+    }
+    return true;
 }
 
 bool TraceWriter::open(const QString &path, bool append)
 {
-    m_file.setFileName(path);
+    QString name = path;
+    if (!append) {
+        name = beginReplace(path);
+        if (name.isEmpty()) {
+            qDebug() << "Open file error" << path << errorString();
+            return false;
+        }
+    }
+    m_file.setFileName(name);
     const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append)
                                             : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_file.open(mode)) {
         setError(m_file.errorString());
         qDebug() << "Open file error" << path << m_file.errorString();
+        finishReplace(false);
         return false;
     }
     m_appending = append && m_file.size() > 0;
+    m_gzip.reset();
+    if (path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive)) {
+        m_gzip = std::make_unique<GzipEncoder>();
+        if (!m_gzip->ok()) {
+            setError(QStringLiteral("gzip compression is not available"));
+            m_file.close();
+            finishReplace(false);
+            return false;
+        }
+    }
     if (!m_appending)
         writeHead();
     return drain();
+}
+
+void TraceWriter::discard()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_out.clear();
+    finishReplace(false);
 }
 
 void TraceWriter::put(const char *data, int n)
@@ -56,8 +133,7 @@ bool TraceWriter::drain()
 {
     if (m_out.isEmpty())
         return m_error.isEmpty();
-    if (m_file.isOpen() && m_file.write(m_out) != m_out.size())
-        setError(m_file.errorString());
+    writeOut(m_gzip ? m_gzip->feed(m_out.constData(), m_out.size()) : m_out);
     m_out.clear();
     return m_error.isEmpty();
 }
@@ -76,10 +152,14 @@ bool TraceWriter::close()
         return false;
     writeTail();
     drain();
+    if (m_gzip) {
+        writeOut(m_gzip->finish());
+        m_gzip.reset();
+    }
     m_file.close();
     if (m_file.error() != QFileDevice::NoError)
         setError(m_file.errorString());
-    return m_error.isEmpty();
+    return finishReplace(m_error.isEmpty()) && m_error.isEmpty();
 }
 
 QStringList TraceRows::cells(const char *record)
@@ -174,7 +254,7 @@ HtmlTraceWriter::HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, q
 void HtmlTraceWriter::writeHead()
 {
     QString head = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\"/>\r\n<title>")
-        + escape(m_file.fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
+        + escape(fileName()) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n<table border=\"1\">\r\n<tr>\r\n");
     for (const QString &t : m_rows.format().traceHeader())
         head += QStringLiteral("<th>") + escape(t) + QStringLiteral("</th>\r\n");
     head += QStringLiteral("</tr>\r\n<tr>");
@@ -227,8 +307,12 @@ bool RawRecordWriter::append(const char *records, int count)
         return true;
     drain();
     const qint64 bytes = qint64(count) * m_recordSize;
-    if (m_file.write(records, bytes) != bytes)
+    if (compressed()) {
+        put(records, int(bytes));
+        drain();
+    } else if (m_file.write(records, bytes) != bytes) {
         setError(m_file.errorString());
+    }
     m_records += count;
     return errorString().isEmpty();
 }
@@ -251,7 +335,8 @@ void AscTraceWriter::head(const char *firstRecord)
         start = firstRecord ? QDateTime::fromMSecsSinceEpoch(m_format->traceAbsoluteMs(firstRecord))
                             : QDateTime::currentDateTime();
     const QString text = startText(start.toLocalTime());
-    put("\xEF\xBB\xBF", 3);
+    // No byte-order mark: other tools' readers take the first line as
+    // they find it.
     put(QStringLiteral("date %1\r\nbase hex timestamps absolute\r\nBegin TriggerBlock %1\r\n").arg(text).toUtf8());
 }
 

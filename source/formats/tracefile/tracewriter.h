@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class GzipEncoder;
+
 // Writers of trace files, the same for every bus. A writer is used by one
 // thread at a time (the GUI thread or a worker) and works incrementally:
 // open(), append() batches of raw records as many times as needed, flush()
@@ -70,24 +72,33 @@ public:
     TraceWriter(const TraceWriter &) = delete;
     TraceWriter &operator=(const TraceWriter &) = delete;
 
-    // Creates the file (truncating it), or with `append` continues it: the
-    // head is then written only when the file is empty. False (with
-    // errorString()) when the file cannot be opened.
+    // Starts a new file at `path`, or with `append` continues it: the head
+    // is then written only when the file is empty. A new file is written
+    // beside `path` and takes its place only when close() succeeds, so an
+    // existing file is never truncated and a failed save leaves no half file
+    // under the name. False (with errorString()) when the file cannot be
+    // opened. A name ending in ".gz" makes a gzip-compressed file (appending
+    // adds a gzip member, which readers take as the continuation).
     virtual bool open(const QString &path, bool append = false);
     // Appends `count` records of the bus's record size.
     virtual bool append(const char *records, int count) = 0;
     // Writes what is collected and flushes the file.
     virtual bool flush();
-    // Writes the tail and closes the file. True when everything reached it.
+    // Writes the tail and closes the file. True when everything reached it
+    // (and a new file took the place of the one at its path).
     virtual bool close();
+    // Gives a new file up: nothing replaces the file at its path. (A file
+    // continued with `append` keeps what reached it.) The destructor does
+    // this with a new file that was not closed.
+    virtual void discard();
     bool isOpen() const { return m_file.isOpen(); }
-    QString fileName() const { return m_file.fileName(); }
+    QString fileName() const { return m_replacing ? m_target : m_file.fileName(); }
     QString errorString() const { return m_error; }
     // Records appended so far.
     qint64 recordsWritten() const { return m_records; }
 
 protected:
-    TraceWriter() = default;
+    TraceWriter();
     // The head, written by open() into an empty file; the tail, by close().
     virtual void writeHead() {}
     virtual void writeTail() {}
@@ -100,14 +111,26 @@ protected:
             m_error = e;
     }
     bool appending() const { return m_appending; }
+    bool compressed() const { return m_gzip != nullptr; }
+    // For writers that write through a library by path: the temporary name
+    // a new file at `path` is written under (empty with errorString() when
+    // none can be made), and its end: renamed over `path` when `ok`, else
+    // removed. False when the file did not take its place.
+    QString beginReplace(const QString &path);
+    bool finishReplace(bool ok);
 
     QFile m_file;
     QByteArray m_out;
     qint64 m_records = 0;
 
 private:
+    bool writeOut(const QByteArray &bytes);
     QString m_error;
     bool m_appending = false;
+    std::unique_ptr<GzipEncoder> m_gzip;
+    bool m_replacing = false;
+    QString m_target;
+    QString m_temporary;
 };
 
 // Display lists (TXT with CR LF, CSV with LF): UTF-8 with a byte-order mark,
@@ -167,7 +190,7 @@ private:
     int m_recordSize;
 };
 
-// Vector ASC traces, the frame of every bus: UTF-8 with a byte-order mark,
+// Vector ASC traces, the frame of every bus: UTF-8 without a byte-order mark,
 // "date <start>", "base hex timestamps absolute", "Begin TriggerBlock
 // <start>", one line per record (the bus's putRecord), "End TriggerBlock"
 // when the file is closed. The start is the absolute time of the first

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextCursor>
+#include <QThread>
 
 namespace {
 
@@ -103,7 +104,15 @@ DialogBootloader::DialogBootloader(DEV_STATE state, QWidget *parent)
     ScanFirmwareFiles(state);
 }
 
-DialogBootloader::~DialogBootloader() = default;
+DialogBootloader::~DialogBootloader()
+{
+    if (m_job) {
+        // Only when the program ends mid-way: the upgrade is let finish, so
+        // that the adapter is not left in its bootloader.
+        m_job->wait();
+        delete m_job;
+    }
+}
 
 QString DialogBootloader::handleText(int DevHandle)
 {
@@ -123,13 +132,23 @@ void DialogBootloader::reject()
     QDialog::reject();
 }
 
-void DialogBootloader::runBusy(const std::function<void()> &job)
+void DialogBootloader::runBusy(std::function<void()> job, std::function<void()> done)
 {
     busy = true;
     ui->groupBox->setEnabled(false);
-    WorkerRun::run(job);
-    ui->groupBox->setEnabled(true);
-    busy = false;
+    m_job = QThread::create(std::move(job));
+    // Queued: the log lines the job posted arrive first.
+    connect(m_job, &QThread::finished, this, [this, done] {
+        QThread *t = m_job;
+        m_job = nullptr;
+        t->wait(); // has finished: returns at once
+        delete t;
+        ui->groupBox->setEnabled(true);
+        busy = false;
+        if (done)
+            done();
+    }, Qt::QueuedConnection);
+    m_job->start();
 }
 
 // ------------------------------------------------------------------ log
@@ -143,8 +162,6 @@ void DialogBootloader::appendLog(const QString &text)
     insertText(cursor, text, QColor(0, 0, 0));
     cursor.movePosition(QTextCursor::End);
     ui->logTextBrowser->setTextCursor(cursor);
-    if (!busy)
-        QCoreApplication::processEvents();
 }
 
 void DialogBootloader::showFirmwareInfo(const DEV_INFO &info, const QString &functions)
@@ -324,33 +341,42 @@ void DialogBootloader::on_getFirmwareInfoPushButton_clicked()
         showHardwareInfo(hardware);
 }
 
-bool DialogBootloader::upgradeOneDevice(int DevHandle, bool batch)
+void DialogBootloader::upgradeOneDevice(int DevHandle, bool batch, std::function<void(bool)> done)
 {
+    if (busy)
+        return;
+    const QString file = ui->firmwareFileLineEdit->text();
+    // The question about a file of another model is asked here, before the
+    // worker starts: the worker never waits for the user.
+    bool goOnWithOtherModel = false;
+    if (!batch && !file.isEmpty()) {
+        const QByteArray path = QFile::encodeName(file);
+        FIRMWARE_HEADER head{};
+        if ((BOOT_CheckFirmwareFile(path.constData()) & 0xFF) && (BOOT_ReadFirmwareHeader(path.constData(), &head) & 0xFF)
+            && !AdapterUpgrade::modelMatches(head.Model, DevHandle)) {
+            goOnWithOtherModel = Prompter::warning(this, tr("警告"), tr("当前固件文件跟设备不匹配，是否继续更新！"),
+                                                   QMessageBox::Yes | QMessageBox::No)
+                == QMessageBox::Yes;
+        }
+    }
     AdapterUpgrade::Hooks hooks;
     hooks.report = [this](const QString &text, int, bool) {
         WorkerRun::post(this, [this, text] { appendLog(text); });
     };
-    hooks.confirmModelMismatch = [this] {
-        bool yes = false;
-        WorkerRun::call(this, [this, &yes] {
-            yes = Prompter::warning(this, tr("警告"), tr("当前固件文件跟设备不匹配，是否继续更新！"),
-                                    QMessageBox::Yes | QMessageBox::No)
-                == QMessageBox::Yes;
-        });
-        return yes;
-    };
+    hooks.confirmModelMismatch = [goOnWithOtherModel] { return goOnWithOtherModel; };
     hooks.showInfo = [this](const DEV_INFO &info, const QString &functions) {
         WorkerRun::post(this, [this, info, functions] { showFirmwareInfo(info, functions); });
     };
-    const QString file = ui->firmwareFileLineEdit->text();
-    bool ok = false;
-    runBusy([&] {
-        AdapterUpgrade upgrade(AdapterUpgrade::Variant::Dialog, hooks);
-        ok = upgrade.run(DevHandle, file, batch);
-    });
-    // The job's last log lines are queued: show them before going on.
-    QCoreApplication::sendPostedEvents(this);
-    return ok;
+    auto ok = std::make_shared<bool>(false);
+    runBusy(
+        [hooks, DevHandle, file, batch, ok] {
+            AdapterUpgrade upgrade(AdapterUpgrade::Variant::Dialog, hooks);
+            *ok = upgrade.run(DevHandle, file, batch);
+        },
+        [ok, done] {
+            if (done)
+                done(*ok);
+        });
 }
 
 void DialogBootloader::warnNetworkDevice()
@@ -362,6 +388,8 @@ void DialogBootloader::warnNetworkDevice()
 
 void DialogBootloader::on_upgradeFirmwarePushButton_clicked()
 {
+    if (busy)
+        return;
     const int handle = currentHandle();
     if (isNetwork(handle)) {
         warnNetworkDevice();
@@ -372,6 +400,8 @@ void DialogBootloader::on_upgradeFirmwarePushButton_clicked()
 
 void DialogBootloader::on_pushButtonUpgradeAll_clicked()
 {
+    if (busy)
+        return;
     const int handle = currentHandle();
     if (isNetwork(handle)) {
         warnNetworkDevice();
@@ -412,28 +442,37 @@ void DialogBootloader::on_pushButtonUpgradeAll_clicked()
         != QMessageBox::Yes)
         return;
 
-    const QList<QWidget *> controls = {ui->pushButtonUpgradeAll, ui->upgradeFirmwarePushButton,
-                                       ui->pushButtonScanDevice, ui->comboBoxDevHandle};
-    for (QWidget *w : controls)
-        w->setEnabled(false);
-    int succeeded = 0;
-    QStringList failed;
-    for (int i = 0; i < group.size(); ++i) {
+    m_batch = group;
+    m_batchAt = 0;
+    m_batchSucceeded = 0;
+    m_batchFailed.clear();
+    upgradeNextOfBatch();
+}
+
+void DialogBootloader::upgradeNextOfBatch()
+{
+    // One adapter after the other, each started when the one before has
+    // ended; the controls stay disabled (the group box) meanwhile.
+    if (m_batchAt < m_batch.size()) {
+        const int h = m_batch.at(m_batchAt);
         appendLog(tr("---- 开始升级第 %1/%2 台设备(设备号: %3) ----")
-                      .arg(i + 1)
-                      .arg(group.size())
-                      .arg(handleText(group.at(i))));
-        if (upgradeOneDevice(group.at(i), true))
-            ++succeeded;
-        else
-            failed << handleText(group.at(i));
-        QCoreApplication::processEvents();
+                      .arg(m_batchAt + 1)
+                      .arg(m_batch.size())
+                      .arg(handleText(h)));
+        upgradeOneDevice(h, true, [this, h](bool ok) {
+            if (ok)
+                ++m_batchSucceeded;
+            else
+                m_batchFailed << handleText(h);
+            ++m_batchAt;
+            upgradeNextOfBatch();
+        });
+        return;
     }
-    for (QWidget *w : controls)
-        w->setEnabled(true);
-    appendLog(tr("---- 批量升级完成：成功 %1 台，失败 %2 台 ----").arg(succeeded).arg(failed.size()));
-    if (!failed.isEmpty())
-        appendLog(tr("失败设备号：") + failed.join(QStringLiteral(", ")));
+    appendLog(tr("---- 批量升级完成：成功 %1 台，失败 %2 台 ----").arg(m_batchSucceeded).arg(m_batchFailed.size()));
+    if (!m_batchFailed.isEmpty())
+        appendLog(tr("失败设备号：") + m_batchFailed.join(QStringLiteral(", ")));
+    m_batch.clear();
     refreshDevHandleList();
 }
 
@@ -462,8 +501,6 @@ void DialogBootloader::on_pushButtonEraseUserData_clicked()
     for (int i = 0; i < 4; ++i) {
         const bool ok = (DEV_EraseUserData(handle, areas[i].base) & 0xFF) != 0;
         appendLog(tr(ok ? areas[i].ok : areas[i].failed));
-        if (i < 3)
-            QCoreApplication::processEvents();
     }
     appendLog((DEV_EraseDefaultUserData(handle) & 0xFF) ? tr("默认用户区数据成功擦除！") : tr("默认用户区数据擦除失败！"));
 }
@@ -477,15 +514,18 @@ void DialogBootloader::on_pushButtonUpgradeSentFirmware_clicked()
         appendLog(tr("打开设备失败！"));
         return;
     }
+    if (busy)
+        return;
     QByteArray key;
     FirmwareCipher::sentModuleKey(&key);
-    runBusy([&] {
-        SentModuleUpgrade upgrade([this](const QString &text) {
-            WorkerRun::post(this, [this, text] { appendLog(text); });
-        });
-        upgrade.run(handle, file, key);
-    });
-    QCoreApplication::sendPostedEvents(this);
+    runBusy(
+        [this, handle, file, key] {
+            SentModuleUpgrade upgrade([this](const QString &text) {
+                WorkerRun::post(this, [this, text] { appendLog(text); });
+            });
+            upgrade.run(handle, file, key);
+        },
+        {});
 }
 
 void DialogBootloader::on_pushButtonFirmwareBrowser_clicked()

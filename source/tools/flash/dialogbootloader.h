@@ -11,9 +11,12 @@
 // questions (ScanFirmwareFiles, needUpdate, getBackupFirmwareFileName) are
 // FirmwareCatalog's, which the device dock's automatic update asks too.
 //
-// Upgrades run in a worker thread (WorkerRun) while the dialog keeps
-// repainting and logging; meanwhile its operation controls are disabled and
-// it cannot be closed.
+// Upgrades run in a worker thread while the dialog keeps repainting and
+// logging; the calls return at once and the end of the job is a callback.
+// Meanwhile its operation controls are disabled and it cannot be closed (an
+// adapter cut off in the middle of its upgrade would stay in its
+// bootloader); a dialog deleted meanwhile lets the upgrade finish first.
+// No local event loop runs.
 
 #include "devstate.h"
 #include "podlink.h"
@@ -22,7 +25,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QThread;
 
 namespace Ui {
 class DialogBootloader;
@@ -50,9 +56,13 @@ public:
     // newest image of its model folder (never for "H7" firmware).
     bool needUpdate();
 
-    // Upgrades one adapter with the image of the firmware file field; batch
-    // asks no question. True when the whole sequence succeeded.
-    bool upgradeOneDevice(int DevHandle, bool batch);
+    // Starts the upgrade of one adapter with the image of the firmware file
+    // field; batch asks no question (a file of another model is refused,
+    // else the question comes before the worker starts). `done` gets true
+    // when the whole sequence succeeded. Nothing starts while a job runs.
+    void upgradeOneDevice(int DevHandle, bool batch, std::function<void(bool ok)> done = {});
+    // An upgrade runs.
+    bool isBusy() const { return busy; }
 
     void appendLog(const QString &text);
     void showFirmwareInfo(const DEV_INFO &info, const QString &functions);
@@ -85,14 +95,22 @@ public slots:
 private:
     int currentHandle() const;
     void showSentRow(int DevHandle);
-    // Runs job in a worker with the operation controls disabled.
-    void runBusy(const std::function<void()> &job);
+    // Runs job in a worker with the operation controls disabled; `done`
+    // follows in the dialog's thread once it has ended.
+    void runBusy(std::function<void()> job, std::function<void()> done);
+    void upgradeNextOfBatch();
     void warnNetworkDevice();
 
     std::unique_ptr<Ui::DialogBootloader> ui;
     DEV_STATE devState;
     QList<DEV_STATE> devStateList;
     bool busy = false;
+    QThread *m_job = nullptr;
+    // The batch upgrade under way.
+    QList<int> m_batch;
+    int m_batchAt = 0;
+    int m_batchSucceeded = 0;
+    QStringList m_batchFailed;
 };
 
 #endif // DIALOGBOOTLOADER_H

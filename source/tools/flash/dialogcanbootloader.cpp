@@ -142,9 +142,10 @@ void DialogCANBootloader::withReceptionPaused(void (DialogCANBootloader::*operat
 {
     const int handle = CurrentDevState.DevHandle;
     const int channel = CANIndex;
-    NodeBootForm::runExclusive(
-        &busy, ui->comboBoxDevAndChannel->currentText(),
-        [&](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); }, [this, operation] { (this->*operation)(); });
+    runOperation(
+        ui->comboBoxDevAndChannel->currentText(),
+        [this, handle, channel](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); },
+        [this, operation] { (this->*operation)(); });
 }
 
 void DialogCANBootloader::on_pushButtonScanNode_clicked()
@@ -175,8 +176,8 @@ void DialogCANBootloader::scanNode()
     int start = 0, end = 0, timeOut = 0;
     if (!NodeBootForm::askScanRange(&start, &end, &timeOut))
         return;
-    CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
-    if (!initProtocol(boot))
+    auto boot = std::make_shared<CANBootloader>(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
+    if (!initProtocol(*boot))
         return;
     NodeTable::prepareForScan(ui->nodeListTableWidget);
 
@@ -185,12 +186,13 @@ void DialogCANBootloader::scanNode()
     options.end = end & 0xFFFF;
     options.timeout = timeOut;
     options.skipBroadcast = true;
-    const NodeBootEngine::ScanResult result =
-        NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, decimalAddress);
-    NodeBootRunner::reportScan(this, result,
-                               {tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
-                                tr("2，检查总线终端电阻是否接好？"), tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"),
-                                tr("4，检查总线接线是否正确？")});
+    runner()->scan(boot, options, decimalAddress, [this](NodeBootEngine::ScanResult result) {
+        operationEnded();
+        NodeBootRunner::reportScan(this, result,
+                                   {tr("发送CAN数据失败！"), tr("1，检查CAN总线波特率是否匹配？"),
+                                    tr("2，检查总线终端电阻是否接好？"), tr("3，单片机程序CAN引脚配置是否跟硬件匹配？"),
+                                    tr("4，检查总线接线是否正确？")});
+    });
 }
 
 void DialogCANBootloader::updateFirmware()
@@ -203,7 +205,10 @@ void DialogCANBootloader::updateFirmware()
     const NodeImage::Error error = NodeImage::load(path, ui->comboBoxMemSize->currentIndex() + 1, binStart, &blocks, &problem);
     if (error != NodeImage::Error::None) {
         qWarning() << "firmware image" << path << ":" << problem;
-        Prompter::warning(this, tr("警告"), kind == NodeImage::Kind::Bin ? tr("打开文件失败！") : tr("读取固件文件失败！"),
+        Prompter::warning(this, tr("警告"),
+                          error == NodeImage::Error::TooLarge
+                              ? tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20)
+                              : kind == NodeImage::Kind::Bin ? tr("打开文件失败！") : tr("读取固件文件失败！"),
                           QMessageBox::Ok);
         return;
     }
@@ -219,8 +224,8 @@ void DialogCANBootloader::updateFirmware()
         qDebug() << QStringLiteral("blockNum[%1] ").arg(i)
                  << QStringLiteral("Addr=%1 ").arg(blocks.at(i).start, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
 
-    CANBootloader boot(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
-    if (!initProtocol(boot))
+    auto boot = std::make_shared<CANBootloader>(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
+    if (!initProtocol(*boot))
         return;
 
     NodeBootEngine::DownloadOptions options;
@@ -237,12 +242,17 @@ void DialogCANBootloader::updateFirmware()
     options.verifyAttempts = 10;
     options.verifyTimeout = 100;
     options.verifyIntervalMs = 100;
-    NodeBootRunner::download(this, ui->nodeListTableWidget, boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 0),
-                             blocks, options);
+    runner()->download(boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 0), blocks, options,
+                       [this](NodeBootEngine::Outcome) { operationEnded(); });
 }
 
 void DialogCANBootloader::closeEvent(QCloseEvent *event)
 {
+    if (isBusy()) {
+        // The running job is cancelled; the window closes when it has ended.
+        NodeBootDialog::closeEvent(event);
+        return;
+    }
     qDebug() << "RetryInitDev";
     settings->setValue(QLatin1String(kSendKey), ui->spinBoxSendID->value());
     settings->setValue(QLatin1String(kReceiveKey), ui->spinBoxReceiveID->value());

@@ -15,9 +15,10 @@
 // again (RetryInitDev), which also gives the channel its acceptance filters
 // back.
 //
-// Scans and downloads run in a worker thread behind a modal progress
-// dialog; the window stays in the GUI thread. What it shares with the LIN
-// window is NodeBootDialog.
+// Scans and downloads run in a worker thread with a progress dialog
+// (NodeBootRunner) and end in a callback; closing the window cancels them
+// and the window closes once the worker has ended. What it shares with the
+// LIN window is NodeBootDialog.
 
 #include "nodebootdialog.h"
 #include "podlink.h"

@@ -6,6 +6,7 @@
 #include "ftplisting.h"
 #include "workerrun.h"
 
+#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ DialogFirmwareBrowser::DialogFirmwareBrowser(const QString &model, const QString
     , m_model(model)
     , m_localFolder(localFolder)
     , m_url(serverUrl())
+    , m_job(new WorkerJob(this))
 {
     setObjectName(QStringLiteral("DialogFirmwareBrowser"));
     setWindowTitle(tr("在线固件"));
@@ -97,30 +99,72 @@ DialogFirmwareBrowser::DialogFirmwareBrowser(const QString &model, const QString
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void DialogFirmwareBrowser::reject()
+{
+    if (m_job->isRunning()) {
+        m_closeWhenDone = true; // closes when the transfer has ended
+        return;
+    }
+    QDialog::reject();
+}
+
+void DialogFirmwareBrowser::closeEvent(QCloseEvent *event)
+{
+    if (m_job->isRunning()) {
+        m_closeWhenDone = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void DialogFirmwareBrowser::jobEnded()
+{
+    setEnabled(true);
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        reject();
+    }
+}
+
 void DialogFirmwareBrowser::refresh()
 {
+    if (m_job->isRunning())
+        return;
     m_table->setRowCount(0);
     if (!m_url.isValid()) {
         m_status->setText(tr("未设置固件服务器(%1)！").arg(QLatin1String(SettingsKey)));
         return;
     }
     m_status->setText(tr("正在读取文件列表..."));
-    QVector<FtpListing::Entry> entries;
-    QString error;
-    bool ok = false;
+    struct Result
+    {
+        QVector<FtpListing::Entry> entries;
+        QString error;
+        bool ok = false;
+    };
+    auto r = std::make_shared<Result>();
     const QUrl url = m_url;
     const QString folder = folderOf(m_url, m_model);
     setEnabled(false);
-    WorkerRun::run([&] {
-        FtpClient ftp(optionsOf(url));
-        QByteArray listing;
-        ok = ftp.open() && ftp.list(folder, &listing);
-        if (ok)
-            entries = FtpListing::parse(listing);
-        else
-            error = ftp.lastError();
-    });
-    setEnabled(true);
+    m_job->start(
+        [r, url, folder] {
+            FtpClient ftp(optionsOf(url));
+            QByteArray listing;
+            r->ok = ftp.open() && ftp.list(folder, &listing);
+            if (r->ok)
+                r->entries = FtpListing::parse(listing);
+            else
+                r->error = ftp.lastError();
+        },
+        [this, r] {
+            showListing(r->ok, r->error, r->entries);
+            jobEnded();
+        });
+}
+
+void DialogFirmwareBrowser::showListing(bool ok, const QString &error, const QVector<FtpListing::Entry> &entries)
+{
     if (!ok) {
         qWarning() << "firmware server:" << error;
         m_status->setText(tr("读取固件服务器失败：%1").arg(error));
@@ -163,20 +207,34 @@ void DialogFirmwareBrowser::downloadSelected()
     const QString name = m_table->item(row, 0)->text();
     if (!FtpListing::safeName(name) || !FirmwareCatalog::nameFitsModel(name, m_model))
         return;
-    QByteArray data;
-    QString error;
-    bool ok = false;
+    if (m_job->isRunning())
+        return;
+    struct Result
+    {
+        QByteArray data;
+        QString error;
+        bool ok = false;
+    };
+    auto r = std::make_shared<Result>();
     const QUrl url = m_url;
     const QString path = folderOf(m_url, m_model) + QLatin1Char('/') + name;
     setEnabled(false);
     m_status->setText(tr("正在下载%1...").arg(name));
-    WorkerRun::run([&] {
-        FtpClient ftp(optionsOf(url));
-        ok = ftp.open() && ftp.retrieve(path, &data);
-        if (!ok)
-            error = ftp.lastError();
-    });
-    setEnabled(true);
+    m_job->start(
+        [r, url, path] {
+            FtpClient ftp(optionsOf(url));
+            r->ok = ftp.open() && ftp.retrieve(path, &r->data);
+            if (!r->ok)
+                r->error = ftp.lastError();
+        },
+        [this, r, name] {
+            saveDownload(r->ok, r->error, name, r->data);
+            jobEnded();
+        });
+}
+
+void DialogFirmwareBrowser::saveDownload(bool ok, const QString &error, const QString &name, const QByteArray &data)
+{
     if (!ok) {
         qWarning() << "firmware download:" << error;
         m_status->setText(tr("下载固件失败：%1").arg(error));

@@ -12,13 +12,20 @@
 // update dialog hides the browser's button. The model's images are in the
 // server folder named like the model ("<folder>/KQV0503").
 //
-// Listing and download run in a worker thread; names from the server are
-// taken only when they are plain file names of the model ending in ".bin".
+// Listing and download run in a worker thread and end in a callback; the
+// window is disabled meanwhile, and closing it waits for the transfer to
+// end (the connection's time-outs bound it) before it goes. Names from the
+// server are taken only when they are plain file names of the model ending
+// in ".bin".
+
+#include "ftplisting.h"
+#include "workerrun.h"
 
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
+class QCloseEvent;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -37,12 +44,24 @@ public:
 
     // The file downloaded last (absolute), empty when none.
     QString downloadedFile() const { return m_downloaded; }
+    // A listing or download runs.
+    bool isBusy() const { return m_job->isRunning(); }
 
 public slots:
     void refresh();
     void downloadSelected();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showListing(bool ok, const QString &error, const QVector<FtpListing::Entry> &entries);
+    void saveDownload(bool ok, const QString &error, const QString &name, const QByteArray &data);
+    void jobEnded();
+
+    WorkerJob *m_job;
+    bool m_closeWhenDone = false;
     QString m_model;
     QString m_localFolder;
     QUrl m_url;

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -114,16 +115,17 @@ void DialogLINBootloader::on_pushButtonAddNode_clicked()
 void DialogLINBootloader::on_pushButtonScanNode_clicked()
 {
     // Only a download pauses the application's reception of the channel.
-    NodeBootForm::runExclusive(&busy, ui->comboBoxDevAndChannel->currentText(), {}, [this] { scanNode(); });
+    runOperation(ui->comboBoxDevAndChannel->currentText(), {}, [this] { scanNode(); });
 }
 
 void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
 {
     const int handle = CurrentDevState.DevHandle;
     const int channel = LINIndex;
-    NodeBootForm::runExclusive(
-        &busy, ui->comboBoxDevAndChannel->currentText(),
-        [&](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); }, [this] { updateFirmware(); });
+    runOperation(
+        ui->comboBoxDevAndChannel->currentText(),
+        [this, handle, channel](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); },
+        [this] { updateFirmware(); });
 }
 
 void DialogLINBootloader::scanNode()
@@ -131,10 +133,10 @@ void DialogLINBootloader::scanNode()
     int start = 0, end = 0, timeOut = 0;
     if (!NodeBootForm::askScanRange(&start, &end, &timeOut))
         return;
-    LINBootloader boot(CurrentDevState, LINIndex, true);
-    boot.LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
-                       uint8_t(ui->comboBoxCheckType->currentIndex()));
-    connect(&boot, &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
+    auto boot = std::make_shared<LINBootloader>(CurrentDevState, LINIndex, true);
+    boot->LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
+                        uint8_t(ui->comboBoxCheckType->currentIndex()));
+    connect(boot.get(), &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
     NodeTable::prepareForScan(ui->nodeListTableWidget);
 
     NodeBootEngine::ScanOptions options;
@@ -142,11 +144,12 @@ void DialogLINBootloader::scanNode()
     options.end = end;
     options.timeout = 50; // every address gets a fixed time
     options.skipBroadcast = false;
-    const NodeBootEngine::ScanResult result =
-        NodeBootRunner::scan(this, ui->nodeListTableWidget, boot, options, hexAddress);
-    NodeBootRunner::reportScan(this, result,
-                               {tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
-                                tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")});
+    runner()->scan(boot, options, hexAddress, [this](NodeBootEngine::ScanResult result) {
+        operationEnded();
+        NodeBootRunner::reportScan(this, result,
+                                   {tr("发送LIN数据失败！"), tr("1，检查LIN总线波特率是否匹配？"),
+                                    tr("2，检查12V接口电压是否正常？"), tr("3，检查总线是否有短路情况？")});
+    });
 }
 
 // The working file from the image, read back. Images with addresses are
@@ -156,6 +159,12 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
 {
     const QString working = workingFileName();
     QFile::remove(working);
+    if (QFileInfo(path).size() > NodeImage::MaxFileBytes) {
+        qWarning() << "firmware image" << path << "too large:" << QFileInfo(path).size();
+        Prompter::warning(this, tr("警告"), tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20),
+                          QMessageBox::Ok);
+        return false;
+    }
     if (NodeImage::kindOf(path) != NodeImage::Kind::Bin) {
         QVector<NodeBootEngine::Block> blocks;
         QString problem;
@@ -195,11 +204,11 @@ void DialogLINBootloader::updateFirmware()
         Prompter::warning(this, tr("警告"), tr("固件文件中没有数据！"), QMessageBox::Ok);
         return;
     }
-    LINBootloader boot(CurrentDevState, LINIndex, true);
-    boot.LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
-                       uint8_t(ui->comboBoxCheckType->currentIndex()));
-    boot.LIN_BOOT_SetFrameTime(ui->spinBoxFrameTime->value());
-    connect(&boot, &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
+    auto boot = std::make_shared<LINBootloader>(CurrentDevState, LINIndex, true);
+    boot->LIN_BOOT_Init(uint8_t(ui->spinBoxSendID->value()), uint8_t(ui->spinBoxReceiveID->value()),
+                        uint8_t(ui->comboBoxCheckType->currentIndex()));
+    boot->LIN_BOOT_SetFrameTime(ui->spinBoxFrameTime->value());
+    connect(boot.get(), &LINBootloader::dataSended, this, &DialogLINBootloader::on_gotNewData);
 
     NodeBootEngine::Block block;
     block.start = 0;
@@ -219,6 +228,6 @@ void DialogLINBootloader::updateFirmware()
     options.verifyAttempts = 1;
     options.verifyTimeout = 50;
     options.verifyIntervalMs = 0;
-    NodeBootRunner::download(this, ui->nodeListTableWidget, boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 16),
-                             {block}, options);
+    runner()->download(boot, NodeTable::checkedNodes(ui->nodeListTableWidget, 16), {block}, options,
+                       [this](NodeBootEngine::Outcome) { operationEnded(); });
 }

@@ -9,9 +9,9 @@
 //
 // The window keeps no settings. The frames of the exchange reach the main
 // window's LIN views through gotNewData; setGetDataPauseFlag is emitted
-// around a download. Scans and downloads run in a worker thread behind a
-// modal progress dialog. What it shares with the CAN window is
-// NodeBootDialog.
+// around a download. Scans and downloads run in a worker thread with a
+// progress dialog and end in a callback (see NodeBootDialog, which it
+// shares with the CAN window).
 
 #include "nodebootdialog.h"
 #include "podlink.h"

@@ -1,7 +1,10 @@
 #include "nodebootdialog.h"
 
 #include "nodebootprotocol.h"
+#include "nodebootrunner.h"
 #include "nodetable.h"
+
+#include <QCloseEvent>
 
 #include <QComboBox>
 #include <QTableWidget>
@@ -10,6 +13,67 @@ NodeBootDialog::NodeBootDialog(QList<DEV_STATE> list, QWidget *parent)
     : QDialog(parent)
     , DevStateList(std::move(list))
 {
+}
+
+NodeBootDialog::~NodeBootDialog()
+{
+    // A job still running is cancelled and ended before the window's parts
+    // go; the channel's reception is given back.
+    delete m_runner;
+    m_runner = nullptr;
+}
+
+void NodeBootDialog::runOperation(const QString &channelText, std::function<void(bool)> pause,
+                                  const std::function<void()> &operation)
+{
+    if (busy || channelText.size() <= 8 || !m_nodes)
+        return;
+    if (!m_runner)
+        m_runner = new NodeBootRunner(this, m_nodes);
+    busy = true;
+    m_pause = std::move(pause);
+    if (m_pause)
+        m_pause(true);
+    operation();
+    if (!m_runner->isRunning())
+        operationEnded(); // refused or asked nothing of the nodes
+}
+
+void NodeBootDialog::operationEnded()
+{
+    if (!busy)
+        return;
+    if (m_pause)
+        m_pause(false);
+    m_pause = nullptr;
+    busy = false;
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        close();
+    }
+}
+
+void NodeBootDialog::closeEvent(QCloseEvent *event)
+{
+    if (busy) {
+        m_closeWhenDone = true;
+        if (m_runner)
+            m_runner->cancel();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void NodeBootDialog::reject()
+{
+    if (busy) {
+        m_closeWhenDone = true;
+        if (m_runner)
+            m_runner->cancel();
+        return;
+    }
+    QDialog::reject();
 }
 
 QString NodeBootDialog::getBootErrorText(int code)

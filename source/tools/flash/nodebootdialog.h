@@ -4,9 +4,12 @@
 // What the CAN and the LIN node boot loader windows share (DialogCANBootloader,
 // DialogLINBootloader): the device list and the chosen device, the channel
 // box that follows the device list, the node table and its column widths,
-// and the flag that lets one scan or download run at a time
-// (NodeBootForm::runExclusive). A window fills its own channel entries
+// and the one scan or download that may run at a time (runOperation, over a
+// NodeBootRunner). A window fills its own channel entries
 // (updateDevChannelList) and reads the chosen entry (getCurrentDev).
+//
+// Closing the window while an operation runs cancels it; the window closes
+// once the worker has ended (it is never hidden with its work going on).
 //
 // GUI thread only.
 
@@ -16,6 +19,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class NodeBootRunner;
+class QCloseEvent;
 class QComboBox;
 class QTableWidget;
 
@@ -35,12 +42,30 @@ public:
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
 
+    // A scan or download runs.
+    bool isBusy() const { return busy; }
+
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
 
 protected:
     NodeBootDialog(QList<DEV_STATE> list, QWidget *parent);
+    ~NodeBootDialog() override;
+
+    // Runs a scan or a download: nothing when one is running or no channel
+    // is chosen (a channel text of 8 characters or fewer). `pause` (may be
+    // empty) is called with true before and with false once the operation
+    // has ended, to hold the application's reception of the channel.
+    // `operation` starts the job on runner() (or returns without one);
+    // the job's done callback calls operationEnded().
+    void runOperation(const QString &channelText, std::function<void(bool pause)> pause,
+                      const std::function<void()> &operation);
+    void operationEnded();
+    NodeBootRunner *runner() const { return m_runner; }
+
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
     // After setupUi: sets the node table up, fills the channel box and
     // sizes the table's columns.
@@ -52,6 +77,9 @@ protected:
 private:
     QComboBox *m_channels = nullptr;
     QTableWidget *m_nodes = nullptr;
+    NodeBootRunner *m_runner = nullptr;
+    std::function<void(bool)> m_pause;
+    bool m_closeWhenDone = false;
 };
 
 #endif // NODEBOOTDIALOG_H

@@ -51,22 +51,6 @@ void addNode(QWidget *owner, QTableWidget *table, const std::function<QString(in
     NodeTable::addRow(table, addressText(ask.nodeAddr), uint8_t(ask.nodeType), 0);
 }
 
-void runExclusive(bool *busy, const QString &channelText, const std::function<void(bool)> &pause,
-                  const std::function<void()> &operation)
-{
-    if (*busy || channelText.size() <= 8)
-        return;
-    *busy = true;
-    if (pause)
-        pause(true);
-    const auto resume = qScopeGuard([&] {
-        if (pause)
-            pause(false);
-        *busy = false;
-    });
-    operation();
-}
-
 bool askScanRange(int *start, int *end, int *timeOut)
 {
     ScanDevRangeDialog ask(nullptr);

@@ -34,13 +34,6 @@ bool applyFileText(QWidget *owner, const QString &text, QLineEdit *startAddr, QC
 // row: the address by addressText, the chosen type, version 0.0.0.0.
 void addNode(QWidget *owner, QTableWidget *table, const std::function<QString(int nad)> &addressText);
 
-// Runs a scan or a download of the window: nothing when one is running
-// (*busy) or no channel is chosen (a channel text of 8 characters or
-// fewer). `pause` (may be empty) is called with true before and false after
-// the operation, to hold the application's reception of the channel.
-void runExclusive(bool *busy, const QString &channelText, const std::function<void(bool pause)> &pause,
-                  const std::function<void()> &operation);
-
 // Asks for the scan range (ScanDevRangeDialog, no parent); false when not
 // accepted.
 bool askScanRange(int *start, int *end, int *timeOut);

@@ -4,68 +4,99 @@
 #include "prompter.h"
 #include "workerrun.h"
 
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTableWidget>
+#include <QThread>
 
-#include <atomic>
 #include <climits>
-#include <memory>
 
-namespace {
-
-// The progress dialog of one operation and the cancel request the worker reads.
-struct Progress
+NodeBootRunner::NodeBootRunner(QWidget *owner, QTableWidget *table)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_table(table)
 {
-    QPointer<QProgressDialog> dialog;
-    std::atomic<bool> cancelled{false};
+}
 
-    void open(QWidget *owner, const QString &label, const QString &title, qint64 maximum)
-    {
-        dialog = new QProgressDialog(label, NodeBootRunner::tr("取消"), 0, int(std::min<qint64>(maximum, INT_MAX)), owner);
-        dialog->setWindowTitle(title);
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        QObject::connect(dialog, &QProgressDialog::canceled, [this] { cancelled.store(true); });
-        dialog->setValue(0);
-        dialog->show();
-    }
-    void close()
-    {
-        delete dialog.data();
-    }
-};
-
-} // namespace
-
-NodeBootEngine::ScanResult NodeBootRunner::scan(QWidget *owner, QTableWidget *table, NodeBootClient &client,
-                                                const NodeBootEngine::ScanOptions &options,
-                                                const std::function<QString(uint8_t)> &addressText)
+NodeBootRunner::~NodeBootRunner()
 {
-    Progress progress;
-    progress.open(owner, tr("正在扫描节点..."), tr("扫描节点"), std::max(0, options.end - options.start));
-    QCoreApplication::processEvents();
+    if (m_job) {
+        // The window goes: the job is told to stop and ends after the
+        // exchange it is in; its queued reports are dropped with this object.
+        m_cancelled->store(true);
+        m_job->wait();
+        delete m_job;
+        m_job = nullptr;
+    }
+    closeProgress();
+}
+
+void NodeBootRunner::cancel()
+{
+    if (m_cancelled)
+        m_cancelled->store(true);
+}
+
+void NodeBootRunner::openProgress(const QString &label, const QString &title, qint64 maximum)
+{
+    closeProgress();
+    m_dialog = new QProgressDialog(label, tr("取消"), 0, int(std::min<qint64>(maximum, INT_MAX)), m_owner);
+    m_dialog->setWindowTitle(title);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    connect(m_dialog, &QProgressDialog::canceled, this, &NodeBootRunner::cancel);
+    m_dialog->setValue(0);
+    m_dialog->show();
+}
+
+void NodeBootRunner::closeProgress()
+{
+    delete m_dialog.data();
+}
+
+void NodeBootRunner::start(std::function<void()> job, std::function<void()> done)
+{
+    m_job = QThread::create(std::move(job));
+    // Queued: the reports the job posted before its end arrive first.
+    connect(m_job, &QThread::finished, this, [this, done] {
+        QThread *t = m_job;
+        m_job = nullptr;
+        t->wait(); // has finished: returns at once
+        delete t;
+        closeProgress();
+        done();
+    }, Qt::QueuedConnection);
+    m_job->start();
+}
+
+void NodeBootRunner::scan(std::shared_ptr<NodeBootClient> client, const NodeBootEngine::ScanOptions &options,
+                          std::function<QString(uint8_t)> addressText,
+                          std::function<void(NodeBootEngine::ScanResult)> done)
+{
+    if (m_job)
+        return;
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    openProgress(tr("正在扫描节点..."), tr("扫描节点"), std::max(0, options.end - options.start));
+    auto cancelled = m_cancelled;
+    auto result = std::make_shared<NodeBootEngine::ScanResult>();
     NodeBootEngine::ScanHooks hooks;
-    hooks.found = [&](uint8_t nad, uint8_t mode, uint32_t version) {
-        WorkerRun::post(table, [table, nad, mode, version, addressText] {
-            NodeTable::addRow(table, addressText(nad), mode, version);
+    QPointer<QTableWidget> table = m_table;
+    hooks.found = [this, table, addressText](uint8_t nad, uint8_t mode, uint32_t version) {
+        WorkerRun::post(this, [table, nad, mode, version, addressText] {
+            if (table)
+                NodeTable::addRow(table, addressText(nad), mode, version);
         });
     };
-    hooks.progress = [&](int value) {
-        QPointer<QProgressDialog> d = progress.dialog;
-        WorkerRun::post(table, [d, value] {
-            if (d)
-                d->setValue(value);
+    hooks.progress = [this, cancelled](int value) {
+        WorkerRun::post(this, [this, value] {
+            if (m_dialog)
+                m_dialog->setValue(value);
         });
-        return !progress.cancelled.load();
+        return !cancelled->load();
     };
-    NodeBootEngine::ScanResult result;
-    WorkerRun::run([&] { result = NodeBootEngine::scan(client, options, hooks); });
-    QCoreApplication::sendPostedEvents(table);
-    progress.close();
-    return result;
+    start([client, options, hooks, result] { *result = NodeBootEngine::scan(*client, options, hooks); },
+          [result, done] { done(*result); });
 }
 
 void NodeBootRunner::reportScan(QWidget *owner, const NodeBootEngine::ScanResult &result, const QStringList &busFailure)
@@ -84,35 +115,42 @@ void NodeBootRunner::reportScan(QWidget *owner, const NodeBootEngine::ScanResult
     }
 }
 
-NodeBootEngine::Outcome NodeBootRunner::download(QWidget *owner, QTableWidget *table, NodeBootClient &client,
-                                                 const QVector<NodeBootEngine::Node> &nodes,
-                                                 const QVector<NodeBootEngine::Block> &blocks,
-                                                 const NodeBootEngine::DownloadOptions &options)
+void NodeBootRunner::download(std::shared_ptr<NodeBootClient> client, const QVector<NodeBootEngine::Node> &nodes,
+                              const QVector<NodeBootEngine::Block> &blocks,
+                              const NodeBootEngine::DownloadOptions &options,
+                              std::function<void(NodeBootEngine::Outcome)> done)
 {
-    Progress progress;
+    if (m_job)
+        return;
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto cancelled = m_cancelled;
+    // What the worker needs of the table, taken now.
+    const int rowCount = m_table ? m_table->rowCount() : 0;
+    QPointer<QTableWidget> table = m_table;
     NodeBootEngine::DownloadHooks hooks;
-    hooks.setCell = [table](int row, int column, const QString &text) {
-        WorkerRun::post(table, [table, row, column, text] { NodeTable::setCell(table, row, column, text); });
-    };
-    hooks.startProgress = [&](qint64 maximum) {
-        WorkerRun::call(owner, [&] { progress.open(owner, tr("正在更新固件..."), tr("更新固件"), maximum); });
-    };
-    hooks.progress = [&](qint64 value) {
-        QPointer<QProgressDialog> d = progress.dialog;
-        WorkerRun::post(table, [d, value] {
-            if (d)
-                d->setValue(int(std::min<qint64>(value, d->maximum())));
+    hooks.setCell = [this, table](int row, int column, const QString &text) {
+        WorkerRun::post(this, [table, row, column, text] {
+            if (table)
+                NodeTable::setCell(table, row, column, text);
         });
-        return !progress.cancelled.load();
     };
-    hooks.warning = [owner](const QString &text) {
-        WorkerRun::call(owner, [owner, text] { Prompter::warning(owner, tr("警告"), text, QMessageBox::Ok); });
+    hooks.startProgress = [this](qint64 maximum) {
+        WorkerRun::post(this, [this, maximum] { openProgress(tr("正在更新固件..."), tr("更新固件"), maximum); });
     };
-    NodeBootEngine::Outcome outcome = NodeBootEngine::Outcome::Failed;
-    WorkerRun::run([&] {
-        outcome = NodeBootEngine::download(client, nodes, table->rowCount(), blocks, options, hooks);
-    });
-    QCoreApplication::sendPostedEvents(table);
-    progress.close();
-    return outcome;
+    hooks.progress = [this, cancelled](qint64 value) {
+        WorkerRun::post(this, [this, value] {
+            if (m_dialog)
+                m_dialog->setValue(int(std::min<qint64>(value, m_dialog->maximum())));
+        });
+        return !cancelled->load();
+    };
+    QWidget *owner = m_owner;
+    hooks.warning = [this, owner](const QString &text) {
+        WorkerRun::post(this, [owner, text] { Prompter::warning(owner, tr("警告"), text, QMessageBox::Ok); });
+    };
+    auto outcome = std::make_shared<NodeBootEngine::Outcome>(NodeBootEngine::Outcome::Failed);
+    start([client, nodes, rowCount, blocks, options, hooks, outcome] {
+        *outcome = NodeBootEngine::download(*client, nodes, rowCount, blocks, options, hooks);
+    },
+          [outcome, done] { done(*outcome); });
 }

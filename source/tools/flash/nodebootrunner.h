@@ -2,29 +2,48 @@
 #define NODEBOOTRUNNER_H
 
 // Runs a node scan or a firmware download of a node boot loader window in a
-// worker thread (WorkerRun) while the window shows a modal progress dialog
-// with a Cancel button and its node table fills in. Returns when the
-// operation has ended; GUI thread only.
+// worker thread while the window shows a progress dialog with a Cancel
+// button and its node table fills in. The calls return at once; the job's
+// end is reported to `done` in the window's thread. GUI thread only.
+//
+// The worker gets everything it needs when it starts (the client, the
+// options, the nodes and the table's row count) and touches no widget: the
+// table and the progress dialog are updated through queued calls. Deleting
+// the runner while a job runs cancels the job and waits for it to stop
+// (after the current exchange).
 
 #include "nodebootengine.h"
 
-#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
-#include <functional>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
 class QTableWidget;
+class QThread;
 class QWidget;
 
-class NodeBootRunner
+class NodeBootRunner : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(NodeBootRunner)
+    Q_OBJECT
 
 public:
+    NodeBootRunner(QWidget *owner, QTableWidget *table);
+    ~NodeBootRunner() override;
+
+    bool isRunning() const { return m_job != nullptr; }
+    // Asks the running job to stop (as the progress dialog's Cancel does).
+    void cancel();
+
     // Scan: progress "正在扫描节点..." over end - start; each node found
     // becomes a row, its address written by addressText.
-    static NodeBootEngine::ScanResult scan(QWidget *owner, QTableWidget *table, NodeBootClient &client,
-                                           const NodeBootEngine::ScanOptions &options,
-                                           const std::function<QString(uint8_t nad)> &addressText);
+    void scan(std::shared_ptr<NodeBootClient> client, const NodeBootEngine::ScanOptions &options,
+              std::function<QString(uint8_t nad)> addressText,
+              std::function<void(NodeBootEngine::ScanResult)> done);
 
     // The warning after a scan, titled "警告", lines joined by CR LF: the
     // bus's own `busFailure` lines when the bus failed, the checklist of a
@@ -34,10 +53,20 @@ public:
 
     // Download: progress "正在更新固件..." over the image size from the
     // data phase on; warnings in message boxes titled "警告".
-    static NodeBootEngine::Outcome download(QWidget *owner, QTableWidget *table, NodeBootClient &client,
-                                            const QVector<NodeBootEngine::Node> &nodes,
-                                            const QVector<NodeBootEngine::Block> &blocks,
-                                            const NodeBootEngine::DownloadOptions &options);
+    void download(std::shared_ptr<NodeBootClient> client, const QVector<NodeBootEngine::Node> &nodes,
+                  const QVector<NodeBootEngine::Block> &blocks, const NodeBootEngine::DownloadOptions &options,
+                  std::function<void(NodeBootEngine::Outcome)> done);
+
+private:
+    void openProgress(const QString &label, const QString &title, qint64 maximum);
+    void closeProgress();
+    void start(std::function<void()> job, std::function<void()> done);
+
+    QWidget *m_owner;
+    QPointer<QTableWidget> m_table;
+    QPointer<QProgressDialog> m_dialog;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+    QThread *m_job = nullptr;
 };
 
 #endif // NODEBOOTRUNNER_H

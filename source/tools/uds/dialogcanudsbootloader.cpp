@@ -6,6 +6,7 @@
 #include "dialogcanudssettings.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "runningclose.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
@@ -199,6 +200,21 @@ void DialogCANUDSBootloader::saveSettings()
     s.sync();
 }
 
+void DialogCANUDSBootloader::reject()
+{
+    const bool running = m_seriesRunning || m_testerPresentTimer != 0 || (m_worker && m_worker->isRunning());
+    if (running) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return;
+        if (m_worker)
+            m_worker->stopRun();
+        stopTesterPresent();
+        m_seriesRunning = false;
+        ui->pushButtonStart->setText(tr("执行"));
+    }
+    QDialog::reject();
+}
+
 void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)
 {
     collectUDSSetting();
@@ -265,8 +281,11 @@ void DialogCANUDSBootloader::on_ListHaveUpdate()
         addUDSParaToList(step);
     setFlowProblem(QString());
     const QString file = ui->lineEditFileName->text();
-    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file))
-        qWarning().noquote() << "Flow not written back to" << file;
+    QString error;
+    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file, &error)) {
+        qWarning().noquote() << "Flow not written back to" << file << error;
+        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(file) + QStringLiteral("\n") + error);
+    }
 }
 
 // -------------------------------------------------------------------- run

@@ -95,6 +95,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Closing (also by Esc) while a flow runs asks first; stopping ends
+    // the run and the tester-present requests before the window goes.
+    void reject() override;
 
 private:
     void setFlowProblem(const QString &problem);

@@ -1,4 +1,5 @@
 #include "dialoglinuds.h"
+#include "runningclose.h"
 
 #include "appsettings.h"
 #include "dialoglinudsbootsetting.h"
@@ -150,6 +151,16 @@ void DialogLINUDS::on_pushButtonSettingMore_clicked()
     m_nad->setValue(m_setting.NAD);
     m_ready = ready;
     on_UDSAddrChanged();
+}
+
+void DialogLINUDS::reject()
+{
+    if (m_console->isSending()) {
+        if (!RunningClose::askStop(this, tr("UDS诊断")))
+            return;
+        m_console->stopSending();
+    }
+    QDialog::reject();
 }
 
 void DialogLINUDS::closeEvent(QCloseEvent *event)

@@ -52,6 +52,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Closing (also by Esc) while the console sends asks first; stopping
+    // ends the send before the window goes.
+    void reject() override;
 
 private:
     QList<DEV_STATE> m_devStateList;

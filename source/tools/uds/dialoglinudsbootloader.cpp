@@ -8,6 +8,7 @@
 #include "linudswidgets.h"
 #include "linudssettingstore.h"
 #include "prompter.h"
+#include "runningclose.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadlinudsbootloader.h"
@@ -252,8 +253,11 @@ void DialogLINUDSBootloader::on_ListHaveUpdate()
         addUDSParaToList(step);
     setFlowProblem(QString());
     const QString file = m_flowName->text();
-    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file))
-        qWarning().noquote() << "Flow not written back to" << file;
+    QString error;
+    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file, &error)) {
+        qWarning().noquote() << "Flow not written back to" << file << error;
+        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(file) + QStringLiteral("\n") + error);
+    }
 }
 
 // ------------------------------------------------------------------- run
@@ -396,6 +400,19 @@ void DialogLINUDSBootloader::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     resizeColumns();
+}
+
+void DialogLINUDSBootloader::reject()
+{
+    if (m_seriesRunning || (m_worker && m_worker->isRunning())) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return;
+        if (m_worker)
+            m_worker->stopRun();
+        m_seriesRunning = false;
+        m_upgrate->setText(tr("执行"));
+    }
+    QDialog::reject();
 }
 
 void DialogLINUDSBootloader::closeEvent(QCloseEvent *event)

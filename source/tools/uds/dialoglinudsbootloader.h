@@ -87,6 +87,9 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Closing (also by Esc) while a flow runs asks first; stopping ends
+    // the run before the window goes.
+    void reject() override;
 
 private:
     void setFlowProblem(const QString &problem);

@@ -1,4 +1,5 @@
 #include "formlinuds.h"
+#include "threadretire.h"
 
 #include "canudssetting.h"
 #include "filedialogex.h"
@@ -68,7 +69,28 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
 
 FormLINUDS::~FormLINUDS()
 {
+    m_pendingStart = nullptr;
     stopThread();
+    // Told to stop: each ends within its current request.
+    deleteRetired(m_retired);
+}
+
+bool FormLINUDS::isSending() const
+{
+    if (m_thread && m_thread->isRunning())
+        return true;
+    for (ThreadSendUSDLINData *t : m_retired) {
+        if (t->isRunning())
+            return true;
+    }
+    return false;
+}
+
+void FormLINUDS::stopSending()
+{
+    m_pendingStart = nullptr;
+    stopThread();
+    on_dataSendEnd(0, 0, 0);
 }
 
 void FormLINUDS::buildForm()
@@ -320,6 +342,14 @@ void FormLINUDS::openListFile(const QString &path)
     const LinUdsListFile::Content c = LinUdsListFile::load(path);
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
+    if (c.status == LinUdsListFile::Status::TooLarge) {
+        qWarning().noquote() << "LIN UDS list too large:" << path;
+        Prompter::warning(this, tr("警告"),
+                          tr("文件过大（超过 %1 MB），不是列表文件：%2")
+                              .arg(LinUdsListFile::MaxFileBytes >> 20)
+                              .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     m_table->setRowCount(0);
     for (const QStringList &row : c.rows) {
         if (c.version == 1)
@@ -430,16 +460,34 @@ void FormLINUDS::stopThread()
 {
     if (!m_thread)
         return;
-    m_thread->stopSend();
-    m_thread->wait();
-    m_thread.reset();
+    ThreadSendUSDLINData *t = m_thread.release();
+    disconnect(t, nullptr, this, nullptr);
+    retireThread(t, m_retired, this);
+    if (!m_retired.contains(t))
+        return;
+    // A send that waits for this one starts when it has ended.
+    connect(t, &QThread::finished, this, [this] {
+        if (m_retired.isEmpty() && m_pendingStart) {
+            const std::function<void()> start = std::move(m_pendingStart);
+            m_pendingStart = nullptr;
+            start();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
 {
     stopThread();
+    if (!m_retired.isEmpty()) {
+        // The channel is still busy with the stopped send: this one follows.
+        m_pendingStart = [this, list, passes] { startThread(list, passes); };
+        return;
+    }
     const bool needsKey = std::any_of(list.begin(), list.end(),
-                                      [](const LIN_UDS_MSG &m) { return !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27; });
+                                      [](const LIN_UDS_MSG &m) {
+                                          return m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27
+                                                 && (uint8_t(m.Data.at(1)) & 1) && m.GetResponse;
+                                      });
     if (needsKey && !confirmKeyLibrary()) {
         on_dataSendEnd(0, 0, 0);
         return;

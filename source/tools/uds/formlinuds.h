@@ -10,7 +10,9 @@
 // Requests are addressed with the current LIN_UDSSetting (request and
 // response frame IDs, NAD, check type, frame time as stmin, time-out); a
 // running thread keeps the setting it was started with. At most one request
-// thread: a new send stops and waits for the old one; the destructor too.
+// thread: a new send stops the old one and starts once it has ended; a send
+// stopped by the user or by closing ends by itself, never waited for in the
+// window's thread (the destructor waits for a thread already told to stop).
 // Move and delete work on the table in memory and then store the list; a
 // list file that cannot be written brings a warning, the table stays as
 // edited. Names and texts with commas are quoted in the file.
@@ -24,6 +26,9 @@
 
 #include <QWidget>
 
+#include <QSet>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -66,6 +71,10 @@ public:
     int noCheckCount() const { return m_resultLog.counters().unchecked; }
     LIN_UDSSetting setting() const { return m_setting; }
     ThreadSendUSDLINData *thread() const { return m_thread.get(); }
+    // A request or list is being sent (or a stopped send is finishing).
+    bool isSending() const;
+    // Stops the send; its thread ends by itself (no waiting here).
+    void stopSending();
     int devHandle() const { return m_devState.DevHandle; }
     int linIndex() const { return m_linIndex; }
 
@@ -124,6 +133,8 @@ private:
     QString m_serviceName;
     QString m_listFilePath;
     std::unique_ptr<ThreadSendUSDLINData> m_thread;
+    QSet<ThreadSendUSDLINData *> m_retired; // stopped, deleted when they end
+    std::function<void()> m_pendingStart;   // a send waiting for a stopped one to end
     LinUdsResultLog m_resultLog;
     std::unique_ptr<UdsLogPane> m_logPane;
 

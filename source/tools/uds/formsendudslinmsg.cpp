@@ -397,7 +397,8 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
     stopThread();
     const QString keyFile = lineEditUnlockFile->text().trimmed();
     const bool needsKey = std::any_of(list.begin(), list.end(), [](const LIN_UDS_MSG &m) {
-        return m.Selected && !m.Data.isEmpty() && uint8_t(m.Data.at(0)) == 0x27;
+        return m.Selected && m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27 && (uint8_t(m.Data.at(1)) & 1)
+               && m.GetResponse;
     });
     if (needsKey && !SeedKeyPrompt::confirmLibrary(this, keyFile)) {
         showSendEnd(0);
@@ -599,6 +600,14 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
     const LinUdsListFile::Content c = LinUdsListFile::load(path);
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
+    if (c.status == LinUdsListFile::Status::TooLarge) {
+        qWarning().noquote() << "LIN UDS list too large:" << path;
+        Prompter::warning(this, tr("警告"),
+                          tr("文件过大（超过 %1 MB），不是列表文件：%2")
+                              .arg(LinUdsListFile::MaxFileBytes >> 20)
+                              .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     if (c.status != LinUdsListFile::Status::Ok || c.version != 1) {
         Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
         return;

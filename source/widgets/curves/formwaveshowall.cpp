@@ -54,6 +54,7 @@ CurveCsvTexts FormWaveShowAll::csvTexts()
                                     QStringLiteral("Signal name"), tr("信号名称")};
     texts.startTitles = QStringList{QStringLiteral("起始时间"), QStringLiteral("Start time")};
     texts.valueTitles = QStringList{QStringLiteral("信号值"), QStringLiteral("Signal value"), tr("信号值")};
+    texts.untitledTitle = tr("第%1列");
     return texts;
 }
 
@@ -783,6 +784,16 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
     if (data.error == CurveCsvData::BadFormat) {
         qWarning() << "curve data file has no curve data header:" << path;
         Prompter::warning(this, tr("警告"), tr("文件格式错误或不支持该类型文件"));
+        return;
+    }
+    if (data.error == CurveCsvData::TooManyColumns || data.error == CurveCsvData::TooLarge) {
+        qWarning() << "curve data file refused:" << path << data.error << data.columnCount;
+        Prompter::warning(this, tr("警告"),
+                          data.error == CurveCsvData::TooLarge
+                              ? tr("文件过大（超过 %1 MB），不能导入。").arg(CurveCsvData::MaxFileBytes >> 20)
+                              : tr("文件有 %1 列数据，超过一个曲线窗口可显示的 %2 条曲线，不能导入。")
+                                    .arg(data.columnCount)
+                                    .arg(CurveCsvData::MaxSignals));
         return;
     }
     if (data.error == CurveCsvData::NoData) {

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,9 +59,9 @@ void FormSigChangeUserData::on_pushButtonExport_clicked()
     const QString name = dialog.getSaveFileName();
     if (name.isEmpty())
         return;
-    QFile file(name);
+    QSaveFile file(name);
     const QByteArray bytes = SigGen::sequenceFileBytes(textEditValueList->toPlainText(), name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning() << "sequence export failed:" << name << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
     }

@@ -88,9 +88,10 @@ QString DialogCANUDSBootConfig::getSubServiceStr(uint8_t serviceId, uint8_t subS
 
 // ------------------------------------------------------------------ files
 
-bool DialogCANUDSBootConfig::saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName)
+bool DialogCANUDSBootConfig::saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName,
+                                                   QString *error)
 {
-    return UdsFlowFile::save(list, fileName);
+    return UdsFlowFile::save(list, fileName, error);
 }
 
 UdsFlowFile::ReadResult DialogCANUDSBootConfig::readFlowFile(const QString &fileName)
@@ -109,8 +110,9 @@ void DialogCANUDSBootConfig::on_toolButtonExport_clicked()
     const QString name = dialog.getSaveFileName();
     if (name.isEmpty())
         return;
-    if (!saveUDSBootParaToFile(UDSBootParaList, name))
-        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(name));
+    QString error;
+    if (!saveUDSBootParaToFile(UDSBootParaList, name, &error))
+        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(name) + QStringLiteral("\n") + error);
 }
 
 void DialogCANUDSBootConfig::on_toolButtonImport_clicked()

@@ -42,7 +42,7 @@ public:
     QStringList getSubServiceStrList(uint8_t serviceId) const;
     QString getSubServiceStr(uint8_t serviceId, uint8_t subService) const;
 
-    bool saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName);
+    bool saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName, QString *error = nullptr);
     QList<UDS_BOOT_PARA> getUDSBootParaFromFile(const QString &fileName);
     // The same with the outcome (unreadable file, no XML, steps with problems).
     UdsFlowFile::ReadResult readFlowFile(const QString &fileName);

@@ -4,6 +4,7 @@
 #include "prompter.h"
 #include "seedkey.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,7 +38,17 @@ bool SeedKeyPrompt::confirmFlowLibraries(QWidget *parent, const QList<UDS_BOOT_P
 bool SeedKeyPrompt::confirmLibrary(QWidget *parent, const QString &path)
 {
     const QString canonical = SeedKey::canonicalPath(path);
-    if (canonical.isEmpty() || SeedKey::isApproved(path))
+    if (canonical.isEmpty()) {
+        // Without a library no key can be made: nothing is sent rather than
+        // a send-key request without its key.
+        qWarning().noquote() << "security access refused, no key library:" << path;
+        Prompter::warning(parent, tr("警告"),
+                          path.isEmpty()
+                              ? tr("安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。")
+                              : tr("找不到解锁算法库：\n%1\n本次不发送。").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (SeedKey::isApproved(path))
         return true;
     const QMessageBox::StandardButton answer = Prompter::question(
         parent, tr("安全访问"),

@@ -2,9 +2,12 @@
 
 #include "filedialogex.h"
 #include "prompter.h"
+#include "safefile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -24,7 +27,14 @@ UdsLogPane::UdsLogPane(QWidget *owner, QTextBrowser *log, QPushButton *saveButto
     m_log->document()->setMaximumBlockCount(MaxLines);
 }
 
-UdsLogPane::~UdsLogPane() = default;
+UdsLogPane::~UdsLogPane()
+{
+    if (m_realTime) {
+        m_realTime->close();
+        if (!m_realTime->committed())
+            qWarning() << "UDS log not saved:" << m_realTime->targetName() << m_realTime->failureText();
+    }
+}
 
 void UdsLogPane::appendLine(const UdsResultLog::Line &line)
 {
@@ -39,8 +49,9 @@ void UdsLogPane::appendLine(const UdsResultLog::Line &line)
         cursor.insertText(p.text, format);
     }
     if (m_realTime && m_realTime->isOpen()) {
-        m_realTime->write((doc->lastBlock().text() + QLatin1Char('\n')).toUtf8());
-        m_realTime->flush();
+        const QByteArray bytes = (doc->lastBlock().text() + QLatin1Char('\n')).toUtf8();
+        if (m_realTime->write(bytes) != bytes.size() || !m_realTime->flush())
+            stopRealTimeSave();
     }
     QScrollBar *bar = m_log->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -57,9 +68,9 @@ void UdsLogPane::exportLog()
     const QString file = dialog.getSaveFileName();
     if (file.isEmpty())
         return;
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)
-        || f.write(m_log->toPlainText().toUtf8()) < 0) {
+    QSaveFile f(file);
+    const QByteArray bytes = m_log->toPlainText().toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit()) {
         Prompter::warning(m_owner, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
     }
@@ -68,17 +79,15 @@ void UdsLogPane::exportLog()
 void UdsLogPane::toggleRealTimeSave()
 {
     if (m_realTime) {
-        m_realTime.reset();
-        if (m_saveButton)
-            m_saveButton->setText(tr("实时保存"));
+        stopRealTimeSave();
         return;
     }
     FileDialogEx dialog(m_owner, tr("保存数据"), QString(), QLatin1String(kLogFilter));
     const QString file = dialog.getSaveFileName();
     if (file.isEmpty())
         return;
-    std::unique_ptr<QFile> f(new QFile(file));
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    std::unique_ptr<ReplacingFile> f(new ReplacingFile(file));
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Text)) {
         // Not saving: the button stays as it was and the user learns why.
         Prompter::warning(m_owner, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f->errorString()));
@@ -92,4 +101,19 @@ void UdsLogPane::toggleRealTimeSave()
     m_realTime = std::move(f);
     if (m_saveButton)
         m_saveButton->setText(tr("停止保存"));
+}
+
+void UdsLogPane::stopRealTimeSave()
+{
+    if (!m_realTime)
+        return;
+    const std::unique_ptr<ReplacingFile> f = std::move(m_realTime);
+    f->close();
+    if (m_saveButton)
+        m_saveButton->setText(tr("实时保存"));
+    if (!f->committed()) {
+        qWarning() << "UDS log not saved:" << f->targetName() << f->failureText();
+        Prompter::warning(m_owner, tr("警告"),
+                          tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(f->targetName()), f->failureText()));
+    }
 }

@@ -23,6 +23,8 @@ class QPushButton;
 class QTextBrowser;
 class QWidget;
 
+class ReplacingFile;
+
 class UdsLogPane
 {
     Q_DECLARE_TR_FUNCTIONS(UdsLogPane)
@@ -43,10 +45,12 @@ public:
     bool isSavingRealTime() const { return bool(m_realTime); }
 
 private:
+    void stopRealTimeSave();
+
     QWidget *m_owner;
     QTextBrowser *m_log;
     QPushButton *m_saveButton;
-    std::unique_ptr<QFile> m_realTime;
+    std::unique_ptr<ReplacingFile> m_realTime;
 };
 
 #endif // UDSLOGPANE_H

@@ -8,10 +8,14 @@
 #include "appsettings.h"
 #include "dialogcanplayback.h"
 #include "dialogdevicemanage.h"
+#include "dialogpwm.h"
+#include "dialogpwmlistout.h"
+#include "dialogpwmsniffer.h"
 #include "helpers.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
 #include "podlink_sim.h"
+#include "pwmhooks.h"
 #include "receivethread.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -262,14 +266,20 @@ void registerPwmDoubles()
     }
 }
 
+// The PWM windows of the build, as registerBuiltInClasses() registers them.
+void registerBuiltInPwm()
+{
+    Hub::setToolFactory(Tool::PWMOut, Hub::toolFactory<DialogPWM>());
+    Hub::mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
+    Hub::mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;
+    Hub::setToolFactory(Tool::PWMSniffer, Hub::toolFactory<DialogPWMSniffer>());
+    Hub::mutableToolInfo(Tool::PWMSniffer).serves = PwmHooks::captureServes;
+    Hub::mutableToolInfo(Tool::PWMSniffer).setCurrentDevChannel = PwmHooks::captureAssign;
+}
+
 void clearDoubles()
 {
-    for (Tool tool : {Tool::PWMOut, Tool::PWMSniffer}) {
-        Hub::ToolInfo &info = Hub::mutableToolInfo(tool);
-        info.create = {};
-        info.serves = {};
-        info.setCurrentDevChannel = {};
-    }
+    registerBuiltInPwm();
     for (ViewKind kind : kDoubleViews)
         Hub::setViewFactory(kind, {});
     Hub::setThreadFactory(ThreadFamily::CANPort, {});
@@ -369,6 +379,7 @@ private slots:
     void pauseRoutedByHandle();
     void receiveThreadsStartReuseRestart();
     void pwmWindowsPerChannel();
+    void pwmBuiltInWindows();
     void viewDocks();
     void heldToolWindows();
     void closeMirrorsDeviceSettings();
@@ -472,8 +483,9 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
 
 void TestAppHub::menuTable()
 {
-    // The CAN and LIN view kinds and the CSM_NORMAL send window exist,
-    // nothing else of the bus subsystems: their entries are there, disabled.
+    // The CAN and LIN view kinds, the CSM_NORMAL send window and the SIF
+    // bus (registered by the build) exist, nothing else of the bus
+    // subsystems: their entries are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LINWave, Hub::viewFactory<TestView>()); // cleared by other tests' clean-up
@@ -510,7 +522,7 @@ void TestAppHub::menuTable()
         "新增视图/新增LIN视图|新增LDF视图|on",
         "新增视图/新增LIN视图|新增LIN曲线视图|on",
         "新增视图/新增SENT视图|新增SENT视图|off",
-        "新增视图/新增SIF视图|新增SIF视图|off",
+        "新增视图/新增SIF视图|新增SIF视图|on",
         "新增视图/新增ELINS视图|新增ELINS视图|off",
         "新增视图/新增MeLiBu视图|新增MeLiBu视图|off",
         "新增视图/新增LUMIBUS视图|新增LUMIBUS视图|off",
@@ -533,7 +545,7 @@ void TestAppHub::menuTable()
         "发送数据/发送LIN数据|列表文件发送|on",
         "发送数据/发送LIN数据|设置从机响应数据|on",
         "发送数据/发送SENT数据|普通发送|off",
-        "发送数据/发送SIF数据|普通发送|off",
+        "发送数据/发送SIF数据|普通发送|on",
         "发送数据/发送ELINS数据|普通发送|off",
         "发送数据/发送ELINS数据|数据回放|off",
         "发送数据/发送MeLiBu数据|普通发送|off",
@@ -559,9 +571,9 @@ void TestAppHub::menuTable()
         "高级功能|CAN&&LIN互转|off",
         "高级功能|CAN转PWM|off",
         "高级功能|-",
-        "高级功能|PWM输出|off",
-        "高级功能|PWM探测|off",
-        "高级功能|PWM列表输出|off",
+        "高级功能|PWM输出|on",
+        "高级功能|PWM探测|on",
+        "高级功能|PWM列表输出|on",
         "工具集合|适配器固件升级|on",
         "工具集合|LIN串口控制配置|off",
         "工具集合|CAN串口控制配置|off",
@@ -800,6 +812,47 @@ void TestAppHub::pwmWindowsPerChannel()
     QCOMPARE(windows().size(), 1);
     w->on_DevStartGetData(dev);
     QCOMPARE(windows().size(), 2);
+}
+
+// The PWM windows themselves: a device start opens an output and a capture
+// window for its started PWM channels, once each; the openers make a new
+// window on every trigger.
+void TestAppHub::pwmBuiltInWindows()
+{
+    registerBuiltInPwm();
+    auto w = makeWindow();
+    DEV_STATE dev = device(0x55020301, false);
+    dev.ModelName = QStringLiteral("KQV0505");
+    dev.LINChannelNum = 4;
+    dev.PWMChannelNum = 6;
+    for (int ch : {2, 3}) {
+        dev.LINChStarted[ch] = 1;
+        dev.LINChBusType[ch] = BUS_PWM;
+        dev.PWMConfig[ch] = defaultPWMConfig();
+    }
+    dev.PWMConfig[3].Mode = 0;
+    w->on_DevStateChanged(QList<DEV_STATE>{dev});
+    w->on_DevStartGetData(dev);
+    w->on_DevStartGetData(dev);
+    const QList<DialogPWM *> outputs = w->findChildren<DialogPWM *>();
+    const QList<DialogPWMSniffer *> captures = w->findChildren<DialogPWMSniffer *>();
+    QCOMPARE(outputs.size(), 1);
+    QCOMPARE(captures.size(), 1);
+    QCOMPARE(outputs.first()->AssignedChannel, 2);
+    QCOMPARE(captures.first()->AssignedChannel, 3);
+    QCOMPARE(outputs.first()->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->currentText(),
+             QStringLiteral("KQV0505-[55020301][LIN3]"));
+    QCOMPARE(captures.first()->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->currentText(),
+             QStringLiteral("KQV0505-[55020301][LIN4]"));
+    w->PWMOutAct_triggered();
+    w->PWMSnifferAct_triggered();
+    w->PWMListOutLAct_triggered();
+    w->PWMListOutLAct_triggered();
+    QCOMPARE(w->findChildren<DialogPWM *>().size(), 2);
+    QCOMPARE(w->findChildren<DialogPWMSniffer *>().size(), 2);
+    QCOMPARE(w->findChildren<DialogPWMListOut *>().size(), 2);
+    for (QWidget *d : w->findChildren<QDialog *>())
+        d->close();
 }
 
 void TestAppHub::viewDocks()

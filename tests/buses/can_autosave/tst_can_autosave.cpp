@@ -2,6 +2,7 @@
 // sampling, names with prefix, date and serial number, error records per
 // format, BLF times, an unwritable folder and a full disk, the settings
 // dialog, and the CAN view's "自动保存" switch from start to the files.
+#include "busviewtracefiles.h"
 #include "appsettings.h"
 #include "autosavesetting.h"
 #include "busviewautosave.h"
@@ -36,6 +37,10 @@
 #include <csignal>
 #include <cstring>
 #include <atomic>
+
+
+// Opening and saving run in a worker: waits until the view's has ended.
+#define WAIT_TRACE_IDLE(view) QTRY_VERIFY_WITH_TIMEOUT(!(view).findChild<BusViewTraceFiles *>()->isBusy(), 20000)
 
 namespace {
 
@@ -114,6 +119,8 @@ private slots:
     void timeSplitOnlyWithFrames();
     void sampling();
     void names();
+    void twoViewsAndSecondRunNeverCollide_data();
+    void twoViewsAndSecondRunNeverCollide();
     void channelAndDeviceSelection();
     void blfTimesAndClassicRaw();
     void unwritableFolderIsReported();
@@ -304,6 +311,54 @@ void TestCanAutoSave::names()
     }
 }
 
+void TestCanAutoSave::twoViewsAndSecondRunNeverCollide_data()
+{
+    QTest::addColumn<int>("suffix");
+    QTest::newRow("serial") << 1;
+    QTest::newRow("date-time") << 0;
+}
+
+// Two views auto-saving with the same options into one folder, then a second
+// run with the same options: every frame of every run is on disk, in files
+// of its own, and no file of the first run was truncated.
+void TestCanAutoSave::twoViewsAndSecondRunNeverCollide()
+{
+    QFETCH(int, suffix);
+    const QString folder = dir(QStringLiteral("collide%1").arg(suffix));
+    AUTO_SAVE_SETTING s = setting(folder, QStringLiteral(".cdat"), 1, 100);
+    s.FileSuffix = uint8_t(suffix);
+    s.FileSn = 1;
+    QStringList all;
+    qint64 total = 0;
+    for (int run = 0; run < 2; ++run) {
+        ThreadAutoSaveCAN a(device(true), 0, s, formatter(true));
+        ThreadAutoSaveCAN b(device(true), 0, s, formatter(true));
+        a.setCycleMs(1);
+        b.setCycleMs(1);
+        a.start();
+        b.start();
+        const QList<CANFD_MSG> frames = traffic(500);
+        for (int i = 0; i < 500; i += 50) {
+            a.on_gotNewData(kHandle, 0, frames.mid(i, 50));
+            b.on_gotNewData(kHandle, 0, frames.mid(i, 50));
+        }
+        a.stopSave();
+        b.stopSave();
+        QVERIFY(a.wait(10000));
+        QVERIFY(b.wait(10000));
+        QCOMPARE(a.recordsWritten() + b.recordsWritten(), qint64(1000));
+        for (const QString &f : a.files())
+            QVERIFY2(!b.files().contains(f), qPrintable(f));
+        all << a.files() << b.files();
+        total += 1000;
+    }
+    QCOMPARE(all.size(), QSet<QString>(all.begin(), all.end()).size());
+    qint64 onDisk = 0;
+    for (const QString &f : qAsConst(all))
+        onDisk += readBack(f).size();
+    QCOMPARE(onDisk, total);
+}
+
 void TestCanAutoSave::channelAndDeviceSelection()
 {
     // Channel 255 records every channel of the device; other devices and,
@@ -330,7 +385,8 @@ void TestCanAutoSave::channelAndDeviceSelection()
 
 void TestCanAutoSave::blfTimesAndClassicRaw()
 {
-    // BLF: the first object of every file at time 0, the next 1.5 ms later.
+    // BLF: objects at the records' own times (the file opens with the times
+    // it was saved with), the next one 1.5 ms later.
     const QString folder = dir(QStringLiteral("blf"));
     ThreadAutoSaveCAN t(device(true), 0, setting(folder, QStringLiteral(".blf"), 1, 100), formatter(true));
     t.start();
@@ -340,8 +396,7 @@ void TestCanAutoSave::blfTimesAndClassicRaw()
     for (const QString &f : t.files()) {
         const QList<CANFD_MSG> back = readBack(f);
         QVERIFY(!back.isEmpty());
-        QCOMPARE(recordTime(back.at(0)), quint64(0));
-        QCOMPARE(recordTime(back.at(1)), quint64(1500));
+        QCOMPARE(recordTime(back.at(1)) - recordTime(back.at(0)), quint64(1500));
     }
     // A classic device's raw file holds 20-byte records after its header.
     CAN_MSG c;
@@ -506,6 +561,7 @@ void TestCanAutoSave::viewSwitch()
     ScriptedFileDialog open;
     open.acceptNext({QDir(folder).filePath(files.first())});
     reader.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(reader);
     QCOMPARE(reader.model()->getMsgNum(), qulonglong(100));
 
     // Cancelling the dialog leaves auto-save off.

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cstring>
@@ -178,11 +180,11 @@ void TestCanTrace::roundTrip()
     QCOMPARE(writer->recordsWritten(), qint64(want.size()));
     const QList<CANFD_MSG> got = readBack(file);
 
-    // Display lists have no row for an error frame; ASC and display lists
-    // keep time as text, BLF relative to the first frame, ASC and raw
-    // records as recorded.
+    // Display lists have no row for an error frame and keep time as text
+    // relative to the first frame; ASC, BLF and raw records keep the times
+    // as recorded.
     const bool text = format == TraceFormat::Txt || format == TraceFormat::Csv;
-    const quint64 base = (text || format == TraceFormat::Blf) ? recordTime(want.first()) : 0;
+    const quint64 base = text ? recordTime(want.first()) : 0;
     QList<CANFD_MSG> exp;
     for (const CANFD_MSG &m : want) {
         if (text && m.ID == kCanErrorId)
@@ -267,7 +269,7 @@ void TestCanTrace::ascBytes()
     // Start: channel 2's start time plus 1.5 s, in local time.
     const QString start = CanAscWriter::startText(QDateTime::fromMSecsSinceEpoch(kStart + 1 + 1500).toLocalTime());
     QVERIFY(start.contains(QRegularExpression("^[A-Z][a-z]{2} [A-Z][a-z]{2} \\d{1,2} \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [ap]m \\d{4}$")));
-    QCOMPARE(a, "\xEF\xBB\xBF" "date " + start.toUtf8() + "\r\nbase hex timestamps absolute\r\nBegin TriggerBlock "
+    QCOMPARE(a, "date " + start.toUtf8() + "\r\nbase hex timestamps absolute\r\nBegin TriggerBlock "
                  + start.toUtf8() + "\r\n   1.500000 2 ErrorFrame\r\n   1.600000 1 ErrorFrame\r\nEnd TriggerBlock\r\n");
     // An empty file still gets its head and end.
     CanAscWriter empty(f);
@@ -291,21 +293,24 @@ void TestCanTrace::blfObjects()
     QCOMPARE(int(st.MeasurementStartTime.Year), start.date().year());
     QCOMPARE(int(st.MeasurementStartTime.DayOfWeek), start.date().dayOfWeek() % 7);
     QCOMPARE(int(st.MeasurementStartTime.Milliseconds), start.time().msec());
-    BLCanFdMessage m;
+    // CAN FD frames go out as CAN FD message 64 objects, at their own times.
+    BLCanFdMessage64 m;
     QVERIFY(BLPeekObject(h, &m.Header.Base));
+    QCOMPARE(int(m.Header.Base.ObjectType), BL_OBJ_TYPE_CAN_FD_MESSAGE_64);
     QVERIFY(BLReadObjectSecure(h, &m.Header.Base, sizeof m));
-    QCOMPARE(m.Header.ObjectTimeStamp, quint64(0));
+    QCOMPARE(m.Header.ObjectTimeStamp, quint64(777000));
     QCOMPARE(int(m.Header.ObjectFlags), BL_OBJ_FLAG_TIME_ONE_NANS);
     QCOMPARE(int(m.Dlc), 11);
-    QCOMPARE(int(m.ValidDataBytes), 20);
+    QCOMPARE(int(m.ValidDataBytes), 0); // a remote frame carries no bytes
     QCOMPARE(int(m.Channel), 2);
-    QCOMPARE(int(m.Flags), 0x81);
+    QCOMPARE(int(m.Flags), 0x1000 | 0x10);
+    QCOMPARE(int(m.Dir), 1);
     QCOMPARE(m.Id, 0x10u);
-    QCOMPARE(int(m.CanFdFlags), 0x01);
     QVERIFY(BLPeekObject(h, &m.Header.Base));
     QVERIFY(BLReadObjectSecure(h, &m.Header.Base, sizeof m));
-    QCOMPARE(m.Header.ObjectTimeStamp, quint64(1000000));
-    QCOMPARE(int(m.CanFdFlags), 0x03);
+    QCOMPARE(m.Header.ObjectTimeStamp, quint64(1777000));
+    QCOMPARE(int(m.Flags), 0x1000 | 0x2000);
+    QCOMPARE(int(m.ValidDataBytes), 20);
     BLCloseHandle(h);
 }
 
@@ -321,17 +326,43 @@ void TestCanTrace::formatFromName()
 
 void TestCanTrace::incrementalAndErrors()
 {
-    // A recorder's use: open, batches, flushes, close; a flushed BLF file
-    // reads while the writer goes on.
+    // A recorder's use (it opens its new, empty files to append): open,
+    // batches, flushes, close; a flushed BLF file reads while the writer
+    // goes on.
     auto f = std::make_shared<CANFormatter>(device(true), setting());
     CanBlfWriter w(f);
-    QVERIFY(w.open(path("rec.blf")));
+    QVERIFY(w.open(path("rec.blf"), true));
     const QList<CANFD_MSG> trace = fdTrace();
     const QByteArray b = bytesOf(trace);
     QVERIFY(w.append(b.constData(), 3) && w.flush());
     QCOMPARE(readBack(path("rec.blf")).size(), 3);
     QVERIFY(w.append(b.constData() + 3 * 76, trace.size() - 3) && w.close());
     QCOMPARE(readBack(path("rec.blf")).size(), trace.size());
+
+    // A save replaces the file of its name only once it is complete: until
+    // then, and when it is given up, the old file stays as it was.
+    for (const char *name : {"save.blf", "save.asc", "save.txt"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        for (bool complete : {false, true}) {
+            auto writer = createCanTraceWriter(traceFormatFromName(file), f, QStringLiteral("KQV0503"));
+            QVERIFY(writer->open(file));
+            QVERIFY(writer->append(b.constData(), trace.size()) && writer->flush());
+            QCOMPARE(QFileInfo(file).size(), qint64(3));
+            if (complete) {
+                QVERIFY(writer->close());
+                QVERIFY(QFileInfo(file).size() > 3);
+                QVERIFY(!readBack(file).isEmpty());
+            } else {
+                writer->discard();
+                QCOMPARE(QFileInfo(file).size(), qint64(3));
+            }
+        }
+    }
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 
     // Files that cannot be created are refused with a reason.
     for (const char *name : {"no/dir/x.txt", "no/dir/x.blf", "no/dir/x.cdat", "no/dir/x.asc"}) {

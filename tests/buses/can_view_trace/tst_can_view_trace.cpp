@@ -1,6 +1,7 @@
 // Opening and saving traces in the CAN trace view: each format saved from a
 // view and opened again into one, python-can's files opened, the warnings
 // and questions, a paused save, and bad files that leave the view as it was.
+#include "busviewtracefiles.h"
 #include "busviewcontroller.h"
 #include "canrecords.h"
 #include "canviewentry.h"
@@ -16,6 +17,7 @@
 #include "usermodel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +26,10 @@
 #include <QtTest>
 
 #include <cstring>
+
+
+// Opening and saving run in a worker: waits until the view's has ended.
+#define WAIT_TRACE_IDLE(view) QTRY_VERIFY_WITH_TIMEOUT(!(view).findChild<BusViewTraceFiles *>()->isBusy(), 20000)
 
 namespace {
 
@@ -93,6 +99,8 @@ private slots:
     void truncatedBlfLoadsItsFrames();
     void pythonCanTraceOpens();
     void exportStopsWithItsTail();
+    void exportOfUnreadableSourceFails();
+    void closingTheViewWhileOpeningOrSaving();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -117,6 +125,7 @@ void TestCanViewTrace::actionsAndNoDevice()
     prompter.clear();
     prompter.enqueue(QMessageBox::No);
     running.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(running);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件会清空当前视图所有数据，是否继续？")});
     QVERIFY(dialogs.requests().isEmpty());
 }
@@ -141,6 +150,7 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path(name)}, filterFor(name));
     source.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(source);
     QCOMPARE(dialogs.requests().value(0).caption, QStringLiteral("Save File"));
     QVERIFY(QFileInfo(path(name)).size() > 0);
     QVERIFY(prompter.prompts().isEmpty());
@@ -154,8 +164,13 @@ void TestCanViewTrace::saveAndOpenEachFormat()
             [&forwarded](int, uint8_t, QList<CANFD_MSG> list) { forwarded += list.size(); });
     dialogs.acceptNext({path(name)});
     target.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(target);
     QCOMPARE(dialogs.requests().last().caption, QStringLiteral("打开列表文件"));
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件会清空当前视图所有数据，是否继续？")});
+    // The question, then the summary of what was read.
+    QCOMPARE(prompter.texts().size(), 2);
+    QCOMPARE(prompter.texts().first(), QStringLiteral("打开文件会清空当前视图所有数据，是否继续？"));
+    QVERIFY2(prompter.texts().last().contains(QStringLiteral("已读取 %1 帧报文").arg(frames.size())),
+             qPrintable(prompter.texts().last()));
     QCOMPARE(target.model()->getMsgNum(), qulonglong(frames.size()));
     QCOMPARE(forwarded, frames.size());
     const QByteArray got = bytesOf(target.model());
@@ -164,11 +179,12 @@ void TestCanViewTrace::saveAndOpenEachFormat()
         return;
     }
     // Other formats: every frame's ID, flags, data and channel, and its time
-    // to the microsecond (relative to the first frame where the format is).
+    // to the microsecond (relative to the first frame in the display lists;
+    // ASC and BLF keep the recorded times).
     for (int i = 0; i < frames.size(); ++i) {
         CANFD_MSG a = frames.at(i), b;
         std::memcpy(&b, got.constData() + i * 76, 76);
-        if (!name.endsWith(QLatin1String(".asc")))
+        if (!name.endsWith(QLatin1String(".asc")) && !name.endsWith(QLatin1String(".blf")))
             setRecordTime(a, recordTime(a) - recordTime(frames.first()));
         if (name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".csv")))
             a.Flags &= quint8(~0x02);
@@ -188,6 +204,7 @@ void TestCanViewTrace::classicDeviceText()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("c.txt")}, filterFor("c.txt"));
     view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
     QFile f(path("c.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("\xEF\xBB\xBFPODLCANFD&LIN Display List File\r\n"));
@@ -195,6 +212,7 @@ void TestCanViewTrace::classicDeviceText()
     CANViewForm again({device(false)}, 2);
     dialogs.acceptNext({path("c.txt")});
     again.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(again);
     QCOMPARE(again.model()->getMsgNum(), qulonglong(frames.size()));
     CAN_MSG m;
     std::memcpy(&m, bytesOf(again.model()).constData() + 20, 20);
@@ -211,6 +229,7 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     CANViewForm empty({device(true)}, 1);
     dialogs.acceptNext({path("none.csv")}, filterFor("none.csv"));
     empty.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(empty);
     QCOMPARE(dialogs.requests().size(), 1);
     QVERIFY(!QFile::exists(path("none.csv")));
 
@@ -222,6 +241,7 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     QCOMPARE(view.model()->getMsgNum(), qulonglong(12));
     dialogs.acceptNext({path("paused.cdat")}, filterFor("paused.cdat"));
     view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
     QCOMPARE(QFileInfo(path("paused.cdat")).size(), qint64(256 + 5 * 76));
 
     // An ASC export of error frames only: its head, one line each, its end.
@@ -229,6 +249,7 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     errors.on_gotNewData(kHandle, 0, QList<CANFD_MSG>{fd(kCanErrorId, 8, 0, 1500000)});
     dialogs.acceptNext({path("err.asc")}, filterFor("err.asc"));
     errors.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(errors);
     QFile f(path("err.asc"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -240,6 +261,7 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     prompter.clear();
     dialogs.acceptNext({path("no/such/dir/x.blf")}, filterFor("no/such/dir/x.blf"));
     view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));
 }
@@ -277,6 +299,7 @@ void TestCanViewTrace::badFilesKeepTheView()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({file});
     view.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(view);
     QCOMPARE(bytesOf(view.model()), before);
     QCOMPARE(prompter.prompts().size(), 2);
     QVERIFY2(prompter.texts().last().contains(file), qPrintable(prompter.texts().last()));
@@ -293,10 +316,12 @@ void TestCanViewTrace::truncatedBlfLoadsItsFrames()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("long.blf")}, filterFor("long.blf"));
     source.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(source);
     QVERIFY(QFile::resize(path("long.blf"), QFileInfo(path("long.blf")).size() - 100));
     CANViewForm view({device(true)}, 2);
     dialogs.acceptNext({path("long.blf")});
     view.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(view);
     const qulonglong n = view.model()->getMsgNum();
     QVERIFY(n > 1000 && n < 4000);
     QVERIFY(prompter.texts().last().contains(QStringLiteral("文件不完整")));
@@ -321,9 +346,32 @@ void TestCanViewTrace::pythonCanTraceOpens()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("py.asc")});
     view.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(view);
     QCOMPARE(view.model()->getMsgNum(), qulonglong(50));
-    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().size(), 2);
     QCOMPARE(view.model()->getRowData(49).value(1), QStringLiteral("0x131"));
+    QVERIFY(prompter.texts().last().contains(QStringLiteral("文件通道 2 → CAN2（25 帧）")));
+
+    // A BLF of python-can on channels beyond the view's four opens whole,
+    // the mapping on screen.
+    QProcess b;
+    b.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.BLFWriter(sys.argv[1])\n"
+                                                  "for i in range(80):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=10 + i / 1000, arbitration_id=0x200 + i, "
+                                                  "is_extended_id=False, data=[i], channel=[4, 1, 6, 8][i % 4]))\n"
+                                                  "w.stop()\n"),
+             path("py.blf")});
+    QVERIFY(b.waitForFinished(30000) && b.exitCode() == 0);
+    CANViewForm blfView({device(true)}, 1);
+    dialogs.acceptNext({path("py.blf")});
+    blfView.ActOpenData_triggered();
+    QCOMPARE(blfView.model()->getMsgNum(), qulonglong(80));
+    const QString summary = prompter.texts().last();
+    for (const char *m : {"文件通道 5 → CAN1（20 帧）", "文件通道 2 → CAN2（20 帧）", "文件通道 7 → CAN3（20 帧）",
+                          "文件通道 9 → CAN4（20 帧）"})
+        QVERIFY2(summary.contains(QString::fromUtf8(m)), qPrintable(summary));
 }
 
 void TestCanViewTrace::exportStopsWithItsTail()
@@ -341,6 +389,84 @@ void TestCanViewTrace::exportStopsWithItsTail()
     QFile f(path("stop.html"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().endsWith("</table>\r\n</body>\r\n</html>"));
+}
+
+void TestCanViewTrace::exportOfUnreadableSourceFails()
+{
+    // A record file that cannot be read, or holds fewer records than
+    // counted: the save fails with a reason, and the file already under the
+    // name stays as it was (no half file replaces it).
+    CANViewForm view({device(true)}, 1);
+    view.on_gotNewData(kHandle, 0, traffic(10));
+    for (const QString &type : {QStringLiteral("keep.csv"), QStringLiteral("keep.blf")}) {
+        {
+            QFile old(path(type));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the user's file");
+        }
+        const TraceFormat format = traceFormatFromName(type);
+        ThreadExportTrace missing(path("no-such-record-file"), 76, 10,
+                                  createCanTraceWriter(format, view.model()->formatterSnapshot(), QString()), path(type));
+        missing.start();
+        QVERIFY(missing.wait(10000));
+        QVERIFY(!missing.succeeded());
+        QVERIFY(!missing.errorString().isEmpty());
+        ThreadExportTrace tooFew(view.model()->fileName(), 76, 50,
+                                 createCanTraceWriter(format, view.model()->formatterSnapshot(), QString()), path(type));
+        tooFew.start();
+        QVERIFY(tooFew.wait(10000));
+        QVERIFY(!tooFew.succeeded());
+        QVERIFY(tooFew.errorString().contains(QStringLiteral("10")));
+        QFile f(path(type));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the user's file"));
+        QCOMPARE(QDir(QFileInfo(path(type)).path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    }
+    // Through the view: the failure is shown.
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    QFile::remove(view.model()->fileName());
+    view.saveCANDataToBLF(path("view.asc"));
+    WAIT_TRACE_IDLE(view);
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));
+    QVERIFY(!QFile::exists(path("view.asc")));
+}
+
+// Opening and saving run in a worker: the view's open and save actions
+// wait meanwhile, and a view closed in the middle stops the worker (no
+// crash, no use of the gone view, no half file under the save's name).
+void TestCanViewTrace::closingTheViewWhileOpeningOrSaving()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    {
+        CANViewForm source({device(true)}, 1);
+        for (int i = 0; i < 20; ++i)
+            source.on_gotNewData(kHandle, 0, traffic(10000));
+        dialogs.acceptNext({path("big.cdat")}, filterFor("big.cdat"));
+        source.ActSaveData_triggered();
+        WAIT_TRACE_IDLE(source);
+    }
+    for (int round = 0; round < 2; ++round) {
+        auto *view = new CANViewForm({device(true)}, 2);
+        if (round == 0) {
+            dialogs.acceptNext({path("big.cdat")});
+            view->ActOpenData_triggered();
+        } else {
+            for (int i = 0; i < 20; ++i)
+                view->on_gotNewData(kHandle, 0, traffic(10000));
+            dialogs.acceptNext({path("big.txt")}, filterFor("big.txt"));
+            view->ActSaveData_triggered();
+        }
+        auto *files = view->findChild<BusViewTraceFiles *>();
+        QVERIFY(files->isBusy());
+        QVERIFY(!view->controller()->openAction()->isEnabled());
+        QVERIFY(!view->controller()->saveAction()->isEnabled());
+        QTest::qWait(20);
+        delete view;
+    }
+    QVERIFY(!QFile::exists(path("big.txt")));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
 }
 
 FERRO_TEST_MAIN(TestCanViewTrace)

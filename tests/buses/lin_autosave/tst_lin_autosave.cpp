@@ -1,6 +1,7 @@
 // LIN auto-save: count splits of every LIN type with files that read back
 // whole, channel selection, the settings dialog with the LIN modes and
 // types, and the LIN view's "自动保存" switch from start to the files.
+#include "busviewtracefiles.h"
 #include "appsettings.h"
 #include "busviewautosave.h"
 #include "busviewcontroller.h"
@@ -30,6 +31,10 @@
 #include <QtTest>
 
 using LinFrames::frame;
+
+
+// Opening and saving run in a worker: waits until the view's has ended.
+#define WAIT_TRACE_IDLE(view) QTRY_VERIFY_WITH_TIMEOUT(!(view).findChild<BusViewTraceFiles *>()->isBusy(), 20000)
 
 namespace {
 
@@ -243,6 +248,7 @@ void TestLinAutoSave::viewSwitch()
     ScriptedFileDialog open;
     open.acceptNext({QDir(folder).filePath(files.first())});
     reader.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(reader);
     QCOMPARE(reader.model()->getMsgNum(), qint64(100));
 
     // Cancelling the dialog leaves auto-save off.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -155,6 +156,7 @@ private slots:
 
     // Batch
     void batchDialog();
+    void batchCancelAndCloseWhileRunning();
 };
 
 void TestLinLdf::initTestCase()
@@ -711,7 +713,12 @@ void TestLinLdf::batchDialog()
     child<QPushButton>(&dialog, "pushButtonSelDecodeLINDataDir")->click();
     prompter.clear();
     child<QPushButton>(&dialog, "pushButtonStart")->click();
+    // The worker decodes; the choosers wait meanwhile.
+    QVERIFY(dialog.isRunning());
+    QVERIFY(!child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 20000);
     QCOMPARE(prompter.texts(), QStringList{"数据文件解析完毕！"});
+    QVERIFY(child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->isEnabled());
     QCOMPARE(QDir(data).entryList(QDir::Files), (QStringList{"trace.asc", "trace.csv", "trace.ldat", "trace_2.csv"}));
     QFile asc(data + "/trace.csv");
     QVERIFY(asc.open(QIODevice::ReadOnly));
@@ -724,6 +731,71 @@ void TestLinLdf::batchDialog()
     // The unknown identifier 0x3F is left out.
     QCOMPARE(rawOut.count("\r\n"), 1 + 1 + 3);
     QVERIFY(rawOut.contains("\r\n1,1.500,WiperCtrl,Wiper_Status"));
+}
+
+// A large trace decoded in the worker: the start button cancels it, and
+// closing the window stops it; the window closes only when the worker has
+// ended, and neither run leaves a decoded file under the output name (an
+// older file of that name stays as it was).
+void TestLinLdf::batchCancelAndCloseWhileRunning()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    const QString out = dir.filePath("out");
+    QDir().mkpath(data);
+    QDir().mkpath(out);
+    {
+        QFile raw(data + "/big.ldat");
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        QByteArray head("KQV0503_LIN_DATA\r\n");
+        head.resize(256);
+        raw.write(head);
+        QByteArray block;
+        const LIN_EX_MSG m = frame(0x20, QByteArray::fromHex("4001"), 0, 1500);
+        for (int i = 0; i < 20000; ++i)
+            block.append(reinterpret_cast<const char *>(&m), sizeof m);
+        for (int i = 0; i < 50; ++i) // 1 M frames
+            raw.write(block);
+        QFile old(out + "/big.csv");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older file");
+    }
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    for (int round = 0; round < 2; ++round) {
+        auto *dialog = new DialogDecodeLINData;
+        dialog->show();
+        dialogs.acceptNext({QStringLiteral(FERRO_EXAMPLES "/demo.ldf")});
+        child<QPushButton>(dialog, "pushButtonOpenLDFFile")->click();
+        dialogs.acceptNext({data});
+        child<QPushButton>(dialog, "pushButtonSelLINDataDir")->click();
+        dialogs.acceptNext({out});
+        child<QPushButton>(dialog, "pushButtonSelDecodeLINDataDir")->click();
+        prompter.clear();
+        QPushButton *start = child<QPushButton>(dialog, "pushButtonStart");
+        start->click();
+        QVERIFY(dialog->isRunning());
+        QCOMPARE(start->text(), QString("取消"));
+        QTest::qWait(100); // a million frames take seconds
+        QVERIFY(dialog->isRunning());
+        if (round == 0) {
+            start->click(); // cancel
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 20000);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(start->text(), QString("开始转换"));
+            QVERIFY(prompter.texts().isEmpty());
+        } else {
+            QVERIFY(!dialog->close()); // refused while the worker stops
+            QVERIFY(dialog->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            QVERIFY(!dialog->isRunning());
+        }
+        delete dialog;
+        QFile old(out + "/big.csv");
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("older file"));
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"big.csv"});
+    }
 }
 
 FERRO_TEST_MAIN(TestLinLdf)

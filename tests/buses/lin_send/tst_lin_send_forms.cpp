@@ -117,6 +117,7 @@ private slots:
     void listEditingAndPageFiles();
     void importAndExport();
     void refusedSendsGiveMessages();
+    void closingDuringReconnectDoesNotWait();
     void offlineWriteAndRead();
     void slaveDialogTable();
     void slaveDialogEdges();
@@ -451,6 +452,24 @@ void TestLinSendForms::refusedSendsGiveMessages()
     QCOMPARE(prompter.texts().last(), QStringLiteral("设备连接已断开，发送已停止！"));
     QCOMPARE(devs.size(), 1);
     QCOMPARE(devs.first().at(0).value<QList<DEV_STATE>>().first().LINChStarted[0], uint8_t(0));
+}
+
+// The page goes while its engine reconnects a vanished adapter: the engine
+// gives the reconnect up at once instead of polling the adapter for its
+// whole time-out while the window's thread waits for it.
+void TestLinSendForms::closingDuringReconnectDoesNotWait()
+{
+    DeviceService::resetTimingsAndClock(); // the reconnect polls in real time
+    auto *page = new FormSendLINMsg({device()});
+    ScriptedPrompter prompter;
+    child<QSpinBox>(page, "spinBoxSendMsgNum")->setValue(200);
+    child<QPushButton>(page, "pushButtonSend")->click();
+    QVERIFY(clock->advance(30'000));
+    podsim::unplug(kHandle);
+    QVERIFY(clock->runUntil([] { return podsim::callCount("DEV_ReconnectUsb") > 0; }, 60'000'000));
+    delete page;
+    const int attempts = podsim::callCount("DEV_ReconnectUsb");
+    QVERIFY2(attempts <= 2, qPrintable(QString::number(attempts)));
 }
 
 void TestLinSendForms::offlineWriteAndRead()

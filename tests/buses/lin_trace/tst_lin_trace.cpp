@@ -180,9 +180,9 @@ void TestLinTrace::roundTrip()
             QCOMPARE(b.MsgType, a.MsgType);
             QCOMPARE(LinRecord::kindOf(b), LinRecord::kindOf(a));
         }
-        if (times && name.endsWith(QLatin1String(".blf")))
-            QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a) - t0);
-        else if (times && !name.endsWith(QLatin1String(".csv")) && !name.endsWith(QLatin1String(".txt")))
+        // BLF and ASC keep the records' own times (a file saved and opened
+        // again shows the same times).
+        if (times && !name.endsWith(QLatin1String(".csv")) && !name.endsWith(QLatin1String(".txt")))
             QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a));
     }
 }
@@ -379,11 +379,11 @@ void TestLinTrace::blfReader()
     QCOMPARE(out.at(0).CheckType, quint8(1));
     QCOMPARE(out.at(0).PID, quint8(0x12));
     QCOMPARE(out.at(0).Check, quint8(0));
-    QCOMPARE(out.at(0).Timestamp, 0u);
+    QCOMPARE(out.at(0).Timestamp, 1u); // object times are kept
     QCOMPARE(out.at(1).Check, quint8(0xC0));
     QCOMPARE(out.at(1).ChannelKind, quint8(0x21));
-    QCOMPARE(out.at(1).Timestamp, 1u);
-    QCOMPARE(out.at(2).ChannelKind, quint8(0x50));
+    QCOMPARE(out.at(1).Timestamp, 2u);
+    QCOMPARE(out.at(2).ChannelKind, quint8(0x52)); // the wake-up names its channel 3
     QCOMPARE(out.at(3).DataLen, quint8(8));
     out.clear();
     readFile(path, false, out);

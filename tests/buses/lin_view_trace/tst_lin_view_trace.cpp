@@ -1,6 +1,7 @@
 // Opening and saving traces in the LIN trace view: each format saved from a
 // view and opened again into another, and bad files that leave the view as
 // it was with a message naming the file.
+#include "busviewtracefiles.h"
 #include "busviewcontroller.h"
 #include "linframes.h"
 #include "linrecord.h"
@@ -20,6 +21,10 @@
 #include <cstring>
 
 using LinFrames::frame;
+
+
+// Opening and saving run in a worker: waits until the view's has ended.
+#define WAIT_TRACE_IDLE(view) QTRY_VERIFY_WITH_TIMEOUT(!(view).findChild<BusViewTraceFiles *>()->isBusy(), 20000)
 
 namespace {
 
@@ -90,6 +95,7 @@ void TestLinViewTrace::saveAndOpenEachFormat()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path(name)}, filterFor(name));
     source.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(source);
     QVERIFY(QFileInfo(path(name)).size() > 0);
     QVERIFY(prompter.prompts().isEmpty());
     if (name.endsWith(QLatin1String(".html")))
@@ -99,6 +105,7 @@ void TestLinViewTrace::saveAndOpenEachFormat()
     target.on_gotNewData(kHandle, 0, QList<LIN_EX_MSG>{frame(0x3F, 1, 1, QByteArray("\x01", 1))});
     dialogs.acceptNext({path(name)});
     target.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(target);
     QCOMPARE(target.model()->getMsgNum(), qint64(frames.size()));
     const QByteArray got = bytesOf(target.model());
     if (name.endsWith(QLatin1String(".ldat"))) {
@@ -146,6 +153,7 @@ void TestLinViewTrace::badFilesKeepTheView()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({file});
     view.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(view);
     QCOMPARE(bytesOf(view.model()), before);
     QVERIFY(!prompter.texts().isEmpty());
     QVERIFY2(prompter.texts().last().contains(file), qPrintable(prompter.texts().last()));

@@ -824,10 +824,11 @@ void TestCANDialogs::dbcFileMissing()
     QCOMPARE(child<QComboBox>(&form, "comboBoxProtocol")->currentText(), QStringLiteral("J1939"));
     QCOMPARE(child<QLineEdit>(&form, "lineEditE2EFileName")->text(), QStringLiteral("/opt/remembered.so"));
 
-    // Nothing stored: empty names, first entries.
+    // Nothing stored: empty names, first entries; the DBC text UTF-8 (with
+    // detection), whatever the language.
     DialogDeviceSetting other(d, 0, nullptr);
     QCOMPARE(child<QLineEdit>(&other, "lineEditDBCFileName")->text(), QString());
-    QCOMPARE(child<QComboBox>(&other, "comboBoxFileCoding")->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>(&other, "comboBoxFileCoding")->currentText(), QStringLiteral("UTF8"));
     QCOMPARE(child<QComboBox>(&other, "comboBoxProtocol")->currentIndex(), 0);
 }
 

@@ -147,6 +147,7 @@ private slots:
     void channelStartedDuringScanIsKept();
     void scanStatusLine();
     void channelDialogTitleNamesDeviceAndChannel();
+    void lostDeviceIsWaitedForInAWorker();
 };
 
 void TestDeviceDock::initTestCase()
@@ -584,6 +585,63 @@ void TestDeviceDock::channelDialogTitleNamesDeviceAndChannel()
     DEV_STATE dev = lastList(spy).at(0);
     QCOMPARE(DialogDeviceManage::channelDialogTitle(QStringLiteral("T"), dev, true, ALL_CHANNELS),
              QStringLiteral("T - KQV0503-[53000101] 全部CAN通道"));
+}
+
+// Starting a channel of a device that is not open waits for it in a worker:
+// the dock goes on meanwhile (the device is busy), the start follows when
+// the device answers, a dock closed during the wait cuts it short, and a
+// device that never answers is reported.
+void TestDeviceDock::lostDeviceIsWaitedForInAWorker()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    int dialogs = 0;
+    DialogDeviceManage::setChannelDialogRunner([&](DialogDeviceManage::ChannelDialog, const DEV_STATE &d, int, QWidget *) {
+        ++dialogs;
+        DialogDeviceManage::ChannelDialogResult r;
+        r.accepted = false; // the start goes as far as its dialog
+        r.devState = d;
+        return r;
+    });
+    ScriptedPrompter prompter;
+    for (int round = 0; round < 3; ++round) {
+        auto *dock = new DialogDeviceManage({}, nullptr);
+        QSignalSpy spy(dock, &DialogDeviceManage::DevStateChanged);
+        QVERIFY(waitForAnnouncements(spy, 3));
+        QTreeWidget *tree = treeOf(*dock);
+        dock->on_DevConnectLost(static_cast<int>(kUsbA));
+        // Real time for the wait: it takes a while unless the device answers.
+        DeviceService::resetTimingsAndClock();
+        podsim::setReconnectAfterPolls(kUsbA, round == 0 ? 3 : 1000000);
+        if (round == 2) {
+            DeviceService::Timings fast;
+            fast.pollIntervalMs = 5;
+            fast.initReconnectWindowMs = 100;
+            DeviceService::setTimings(fast);
+        }
+        dialogs = 0;
+        prompter.clear();
+        cellButton(tree, tree->topLevelItem(0)->child(0), 1)->click();
+        QVERIFY(dock->isDeviceBusy(static_cast<int>(kUsbA)));
+        QCOMPARE(dialogs, 0);
+        if (round == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 10000); // answered: the start goes on
+            QVERIFY(prompter.prompts().isEmpty());
+        } else if (round == 1) {
+            QTest::qWait(50);
+            delete dock; // in the middle of the wait
+            dock = nullptr;
+            QCOMPARE(dialogs, 0);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!dock->isDeviceBusy(static_cast<int>(kUsbA)), 10000);
+            QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开设备失败！")});
+            QCOMPARE(dialogs, 0);
+        }
+        delete dock;
+        DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [](int ms) { podsim::advanceMs(ms); }});
+        podsim::setReconnectAfterPolls(kUsbA, 0);
+    }
+    DialogDeviceManage::setChannelDialogRunner({});
 }
 
 FERRO_TEST_MAIN(TestDeviceDock)

@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QToolButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -91,6 +94,8 @@ private slots:
     void bootFirmwareIsUpgradedAtOnce();
     void contextMenuUpgradeWithWrongFile();
     void progressReports();
+    void upgradeRefusedWhileChannelsRunAndLocksTheAdapter();
+    void oversizedImageRefusedBeforeTheBootloader();
 
 private:
     QTemporaryDir m_dir;
@@ -211,6 +216,7 @@ void TestBootloaderDock::contextMenuUpgradeWithWrongFile()
     files.acceptNext({wrong});
     podsim::clearCallLog();
     pickMenuEntry(dock, 0, QStringLiteral("升级固件"));
+    QTRY_VERIFY(!dock.isFirmwareUpdateRunning());
     auto *progress = dock.findChild<QProgressDialog *>();
     QVERIFY(progress);
     QCOMPARE(progress->labelText(), QStringLiteral("当前固件文件跟设备不匹配，请选择正确的文件！"));
@@ -238,6 +244,7 @@ void TestBootloaderDock::progressReports()
     writeImage(good, 0x53, 0x01090000);
     files.acceptNext({good});
     pickMenuEntry(dock, 0, QStringLiteral("升级固件"));
+    QTRY_VERIFY(!dock.isFirmwareUpdateRunning());
     auto *progress = dock.findChild<QProgressDialog *>();
     QVERIFY(progress);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("固件升级成功！")});
@@ -248,6 +255,85 @@ void TestBootloaderDock::progressReports()
     QCOMPARE(progress->value(), 50);
     dock.on_bootStatus(int(kFd), QStringLiteral("done"), 100, false);
     QCOMPARE(prompter.prompts().size(), 1); // 100 without success: no box
+}
+
+// An adapter with a started channel is not upgraded (the message names the
+// channel); during an upgrade the adapter is locked against starts and
+// scans, and a dock closed meanwhile lets the upgrade finish: the adapter is
+// not left in its bootloader.
+void TestBootloaderDock::upgradeRefusedWhileChannelsRunAndLocksTheAdapter()
+{
+    addAdapter(kFd, "PODLCANF");
+    openSettings()->setValue(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), false);
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    auto *dock = new DialogDeviceManage({}, nullptr);
+    QSignalSpy spy(dock, &DialogDeviceManage::DevStateChanged);
+    auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_VERIFY(!spy.isEmpty());
+    DEV_STATE dev = spy.last().at(0).value<QList<DEV_STATE>>().at(0);
+    dev.CANChEnable[1] = 1;
+    QVERIFY(dock->InitDev(&dev, BUS_CAN, 1, true));
+    dev.pStopAllButton->setEnabled(true); // as the start path leaves it
+
+    const QString good = QDir::currentPath() + QStringLiteral("/KQV0503_firmware_v1.9.0.bin");
+    writeImage(good, 0x53, 0x01090000);
+    ScriptedFileDialog files;
+    files.acceptNext({good});
+    podsim::clearCallLog();
+    pickMenuEntry(*dock, 0, QStringLiteral("升级固件"));
+    QVERIFY(!dock->isFirmwareUpdateRunning());
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY2(prompter.texts().first().contains(QStringLiteral("CAN2")), qPrintable(prompter.texts().first()));
+    QCOMPARE(podsim::callCount("BOOT_JumpTo"), 0);
+
+    // Stopped: the upgrade runs, and the adapter is locked meanwhile.
+    const QList<DEV_STATE> now = spy.last().at(0).value<QList<DEV_STATE>>();
+    DEV_STATE stopped = now.at(0);
+    dock->stopAllChannel(stopped);
+    QTRY_VERIFY(!spy.last().at(0).value<QList<DEV_STATE>>().at(0).CANChStarted[1]);
+    prompter.clear();
+    files.acceptNext({good});
+    pickMenuEntry(*dock, 0, QStringLiteral("升级固件"));
+    QVERIFY(dock->isFirmwareUpdateRunning());
+    DEV_STATE again = spy.last().at(0).value<QList<DEV_STATE>>().at(0);
+    again.CANChEnable[0] = 1;
+    QVERIFY(!dock->InitDev(&again, BUS_CAN, 0, true));
+    QVERIFY(!dock->findChild<QToolButton *>(QStringLiteral("pushButtonScanDevice"))->isEnabled());
+    // Closing the dock in the middle: the upgrade ends first.
+    delete dock;
+    const podsim::AdapterBootState st = podsim::adapterBootState(kFd);
+    QVERIFY(!st.inBootloader);
+    QCOMPARE(st.firmwareVersion, 0x01090000u);
+}
+
+// An image that would end beyond the application area is refused before
+// the adapter is switched into its bootloader.
+void TestBootloaderDock::oversizedImageRefusedBeforeTheBootloader()
+{
+    addAdapter(kFd, "PODLCANF");
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    DialogDeviceManage dock({}, nullptr);
+    QTRY_COMPARE(dock.findChild<QTreeWidget *>(QStringLiteral("treeWidget"))->topLevelItemCount(), 1);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    cfg.imageSize = PODLINK_APP_FLASH_END - 0x08020000u; // the digest does not fit any more
+    const auto bytes = podsim::makeFirmwareFile(cfg);
+    const QString big = QDir::currentPath() + QStringLiteral("/KQV0503_firmware_v1.9.0.bin");
+    QFile f(big);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+    f.close();
+    ScriptedFileDialog files;
+    files.acceptNext({big});
+    podsim::clearCallLog();
+    pickMenuEntry(dock, 0, QStringLiteral("升级固件"));
+    QTRY_VERIFY(!dock.isFirmwareUpdateRunning());
+    auto *progress = dock.findChild<QProgressDialog *>();
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QStringLiteral("固件文件过大，超出设备的程序存储区！"));
+    QCOMPARE(podsim::callCount("BOOT_JumpTo"), 0);
+    QVERIFY(!podsim::adapterBootState(kFd).inBootloader);
 }
 
 FERRO_TEST_MAIN(TestBootloaderDock)

@@ -1,6 +1,7 @@
 // The diagnostics engine without widgets: the CAN UDS settings record and
 // its persistence, PDU texts, the service catalogue, request list files, the
 // result log's lines and counters, and seed-to-key libraries.
+#include "elfsymbols.h"
 #include "appsettings.h"
 #include "canudssetting.h"
 #include "seedkey.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -73,6 +75,7 @@ class TestUdsEngine : public QObject
 
 private slots:
     void initTestCase();
+    void exportLookUpLoadsNothing();
 
     void settingsDefaultsAndRoundTrip();
     void settingsTolerateBadValues_data();
@@ -607,6 +610,39 @@ void TestUdsEngine::seedKeyNeedsApproval()
     QVERIFY(!SeedKey::isApproved(copy));
     QVERIFY(SeedKey::hasKeyExport(lib));
     QVERIFY(!SeedKey::hasKeyExport(QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)));
+}
+
+// Looking for an export in a library the user has not approved reads its
+// symbol table and loads nothing (no code of it runs).
+void TestUdsEngine::exportLookUpLoadsNothing()
+{
+    SeedKey::forgetApprovals();
+    const QString lib = QStringLiteral(FERRO_TEST_SEEDKEY_ZEV);
+    const auto loaded = [&] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFileInfo(lib).canonicalFilePath().toUtf8());
+    };
+    QVERIFY(!loaded());
+    QVERIFY(SeedKey::hasExport(lib, "ZEVKey"));
+    QVERIFY(!SeedKey::hasExport(lib, "GenerateKeyEx"));
+    QVERIFY(SeedKey::hasKeyExport(lib));
+    QVERIFY(SeedKey::hasExport(QStringLiteral(FERRO_TEST_SEEDKEY_OPT), "GenerateKeyExOpt"));
+    QVERIFY(!SeedKey::hasKeyExport(QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)));
+    QVERIFY(!loaded());
+    // Not a library: no export, nothing loaded.
+    QVERIFY(!SeedKey::hasExport(QFINDTESTDATA("tst_uds_engine.cpp"), "ZEVKey"));
+    // Cut short or garbled files are read safely.
+    QFile f(lib);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    QCOMPARE(ElfSymbols::defines(image, "ZEVKey"), ElfSymbols::Answer::Defined);
+    for (int cut : {4, 60, 64, 200, image.size() / 2, image.size() - 1})
+        ElfSymbols::defines(image.left(cut), "ZEVKey");
+    QByteArray garbled = image;
+    for (int i = 16; i < 64 && i < garbled.size(); ++i)
+        garbled[i] = char(0xFF);
+    QCOMPARE(ElfSymbols::defines(garbled, "ZEVKey"), ElfSymbols::Answer::Missing);
+    QCOMPARE(ElfSymbols::defines("MZ not elf", "ZEVKey"), ElfSymbols::Answer::NotElf);
 }
 
 FERRO_TEST_MAIN(TestUdsEngine)

@@ -77,7 +77,7 @@ private slots:
     void pendingAndTimeOut();
     void securityAccess_data();
     void securityAccess();
-    void keyLibraryMissingGoesOn();
+    void keyLibraryProblemsStopTheFlow();
     void linkControl();
     void delayPauseAndStop();
     void testerPresentBetweenExchanges();
@@ -314,8 +314,9 @@ void TestUdsFlash::securityAccess_data()
     QTest::newRow("-1000 falls back to ZEVKey") << QStringLiteral(FERRO_TEST_SEEDKEY_DECLINES) << "" << 1 << "成功";
     QTest::newRow("GenerateKeyExOpt with its options") << QStringLiteral(FERRO_TEST_SEEDKEY_OPT) << "FERR" << 1
                                                        << "成功";
+    // Wrong options make no key: no send-key request goes out without one.
     QTest::newRow("GenerateKeyExOpt, wrong options") << QStringLiteral(FERRO_TEST_SEEDKEY_OPT) << "x" << 0
-                                                     << "安全访问响应错误[7F 27 35]";
+                                                     << "解锁文件没有计算出密钥";
 }
 
 void TestUdsFlash::securityAccess()
@@ -337,19 +338,30 @@ void TestUdsFlash::securityAccess()
     QCOMPARE(st.unlockedLevel, status == 1 ? 1 : 0);
 }
 
-void TestUdsFlash::keyLibraryMissingGoesOn()
+void TestUdsFlash::keyLibraryProblemsStopTheFlow()
 {
-    // No file: a red step, the flow goes on; an unconfirmed library is not loaded.
+    // A missing library (named in the step's text), an unconfirmed one (not
+    // loaded) or one without the exports: a red step, and the flow stops
+    // there; no key request and nothing after it is sent.
     const QString unconfirmed = m_dir.filePath(QStringLiteral("copy.so"));
     QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), unconfirmed));
-    const QList<Report> r = run({request("10 03"), security(m_dir.filePath(QStringLiteral("none.so"))),
-                                 security(unconfirmed), security(QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)),
-                                 request("10 01")});
-    QCOMPARE(r.at(1).text, QStringLiteral("文件解析错误"));
-    QCOMPARE(r.at(2).text, QStringLiteral("获取函数错误"));
-    QCOMPARE(r.at(3).text, QStringLiteral("获取函数错误"));
-    QCOMPARE(r.last().status, 5);
-    QCOMPARE(r.last().index, 5);
+    const QString none = m_dir.filePath(QStringLiteral("none.so"));
+    const struct
+    {
+        QString library;
+        QString text;
+    } cases[] = {{none, QStringLiteral("找不到解锁文件：") + none},
+                 {QString(), QStringLiteral("未设置解锁文件")},
+                 {unconfirmed, QStringLiteral("获取函数错误")},
+                 {QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT), QStringLiteral("获取函数错误")}};
+    for (const auto &c : cases) {
+        const QList<Report> r = run({request("10 03"), security(c.library), request("10 01")});
+        QCOMPARE(r.last().index, 1);
+        QCOMPARE(r.last().status, 0);
+        QCOMPARE(r.last().text, c.text);
+        QVERIFY(requestsSent("27 02").isEmpty());
+        QVERIFY(requestsSent("10 01").isEmpty());
+    }
     // The seed request of 27 11 is answered by a key request 27 12.
     run({request("10 03"), security(QStringLiteral(FERRO_TEST_SEEDKEY), 0x11, "27 11")});
     QVERIFY(requestsSent("27 12").size() == 1);
@@ -600,7 +612,7 @@ void TestUdsFlash::badImagesStopTheFlow_data()
     QTest::addColumn<QString>("text");
 
     const QByteArray good = hexImage({{0x08000000, randomBytes(200, 9)}});
-    QTest::newRow("missing file") << "" << QByteArray() << "文件解析错误";
+    QTest::newRow("missing file") << "" << QByteArray() << "找不到程序文件：";
     QTest::newRow("truncated hex") << "cut.hex" << good.left(good.size() / 2) << "文件解析错误[";
     QTest::newRow("cut at a line end") << "end.hex" << good.left(good.lastIndexOf(":00000001FF")) << "文件解析错误[";
     QTest::newRow("other extension") << "app.txt" << good << "文件解析错误[";

@@ -231,7 +231,7 @@ void TestUdsFlowFile::roundTrip()
     const UDSTxFilePara &b = dl.TxFilePara;
     QCOMPARE(d.UDSData.AddrType, uint8_t(0));
     QCOMPARE(d.UDSData.ReqData, QByteArray::fromHex("3401"));
-    QCOMPARE(a.AppFileName, QString());  // the image exists nowhere
+    QCOMPARE(a.AppFileName, QStringLiteral("/nowhere/app.hex")); // exists nowhere: kept, so that it can be named
     QCOMPARE(a.BlockDelay, b.BlockDelay);
     QCOMPARE(a.AddrSize, b.AddrSize);
     QCOMPARE(a.LenSize, b.LenSize);
@@ -374,12 +374,28 @@ void TestUdsFlowFile::pathsBesideTheFlow()
     QCOMPARE(r.steps.size(), 3);
     QCOMPARE(r.steps[0].GenerateKeyFile, dir.filePath(QStringLiteral("ecu_key.so")));
     QCOMPARE(r.steps[1].TxFilePara.AppFileName, dir.filePath(QStringLiteral("app.hex")));
-    QCOMPARE(r.steps[2].TxFilePara.AppFileName, QString());
+    QCOMPARE(r.steps[2].TxFilePara.AppFileName, QStringLiteral("/elsewhere/missing.hex"));
     // A path that exists is kept as written.
     const ReadResult same = parse("<flow><item type=\"download\"><file>" + image.fileName().toUtf8()
                                       + "</file></item></flow>",
                                   QStringLiteral("/tmp/other.tflash"), lookup());
     QCOMPARE(same.steps[0].TxFilePara.AppFileName, image.fileName());
+
+    // A relative path counts from the flow's folder, whatever the working
+    // folder; one that names no file is kept (resolved) for the message.
+    QDir().mkpath(dir.filePath(QStringLiteral("keys")));
+    QDir().mkpath(dir.filePath(QStringLiteral("flows")));
+    QFile key(dir.filePath(QStringLiteral("keys/k.so")));
+    QVERIFY(key.open(QIODevice::WriteOnly));
+    key.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    const ReadResult rel = parse("<flow><item type=\"security\"><dll>../keys/k.so</dll></item>"
+                                 "<item type=\"security\"><dll>../keys/gone.so</dll></item></flow>",
+                                 dir.filePath(QStringLiteral("flows/f.tflash")), lookup());
+    QDir::setCurrent(previous);
+    QCOMPARE(rel.steps[0].GenerateKeyFile, dir.filePath(QStringLiteral("keys/k.so")));
+    QCOMPARE(rel.steps[1].GenerateKeyFile, dir.filePath(QStringLiteral("keys/gone.so")));
 }
 
 void TestUdsFlowFile::problemSteps()

@@ -247,7 +247,7 @@ void TestUdsLinFlash::securityAccess()
     sec.GenerateKeyFile = m_dir.filePath(QStringLiteral("none.so"));
     r = run({request("10 03"), sec, request("10 01")});
     QCOMPARE(r.size(), 2);
-    QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在"));
+    QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在：") + sec.GenerateKeyFile);
 }
 
 void TestUdsLinFlash::linkControl()
@@ -305,7 +305,8 @@ void TestUdsLinFlash::badImageStopsTheFlow()
     QCOMPARE(r.last().status, 0);
     QVERIFY(r.last().text.startsWith(QStringLiteral("文件读取错误[")));
     r = run({request("10 03"), downloadStep(m_dir.filePath(QStringLiteral("none.hex"))), request("10 01")});
-    QCOMPARE(r.last().text, QStringLiteral("文件读取错误"));
+    // The missing file is named.
+    QCOMPARE(r.last().text, QStringLiteral("文件读取错误：") + m_dir.filePath(QStringLiteral("none.hex")));
     QCOMPARE(r.size(), 2);
 }
 

@@ -172,8 +172,9 @@ void TestDBC::physicalValues_data()
     QTest::newRow("signed positive") << 8 << true << 0 << 1.0 << 0.0 << quint64(0x7F) << 127.0;
     QTest::newRow("signed 64-bit") << 64 << true << 0 << 1.0 << 0.0 << (quint64(1) << 63) << -9223372036854775808.0;
     QTest::newRow("unsigned 64-bit") << 64 << false << 0 << 1.0 << 0.0 << ~quint64(0) << 18446744073709551615.0;
-    QTest::newRow("float ignores scale") << 32 << true << 1 << 10.0 << 5.0 << quint64(0x3F800000) << 1.0;
-    QTest::newRow("double") << 64 << false << 2 << 3.0 << 1.0 << quint64(0x4004000000000000ull) << 2.5;
+    // Factor and offset apply to the float value too, as the DBC meaning has it.
+    QTest::newRow("float with scale") << 32 << true << 1 << 10.0 << 5.0 << quint64(0x3F800000) << 15.0;
+    QTest::newRow("double") << 64 << false << 2 << 3.0 << 1.0 << quint64(0x4004000000000000ull) << 8.5;
     QTest::newRow("length 0 gives the offset") << 0 << true << 0 << 3.0 << 7.0 << quint64(0) << 7.0;
     QTest::newRow("raw wider than the signal") << 4 << false << 0 << 1.0 << 0.0 << quint64(0x1F) << 15.0;
 }
@@ -230,7 +231,7 @@ void TestDBC::physicalToRawClamps_data()
     QTest::newRow("not a number") << 16 << true << 0 << 1.0 << 0.0 << std::nan("") << quint64(0);
     QTest::newRow("infinite") << 16 << false << 0 << 1.0 << 0.0 << HUGE_VAL << quint64(0xFFFF);
     QTest::newRow("factor 0") << 16 << false << 0 << 0.0 << 0.0 << 5.0 << quint64(0);
-    QTest::newRow("single") << 32 << false << 1 << 10.0 << 3.0 << 1.5 << quint64(0x3FC00000);
+    QTest::newRow("single") << 32 << false << 1 << 10.0 << 3.0 << 18.0 << quint64(0x3FC00000);
     QTest::newRow("double") << 64 << false << 2 << 1.0 << 0.0 << 2.5 << quint64(0x4004000000000000ull);
 }
 

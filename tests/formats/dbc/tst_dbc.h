@@ -44,6 +44,15 @@ private slots:
     void badInputReported();
     void lookupsByKeyAndPgn();
     void nameLookups();
+    // as other tools mean it
+    void extendedMultiplexing();
+    void commentGrammar();
+    void pseudoMessageAndKeys();
+    void longNamesAndReceivers();
+    void defaultRanges_data();
+    void defaultRanges();
+    void encodingDetection_data();
+    void encodingDetection();
 
     // user-signal file and layout file
     void userSignalRoundTrip();

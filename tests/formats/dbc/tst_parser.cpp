@@ -10,6 +10,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 DBCDecoder parse(const QByteArray &text, const QString &codec = QStringLiteral("UTF8"))
@@ -176,7 +178,7 @@ void TestDBC::multiplexIndicators_data()
     QTest::newRow("plain") << "" << 0 << 0;
     QTest::newRow("switch") << "M" << 2 << 0;
     QTest::newRow("multiplexed") << "m3" << 1 << 3;
-    QTest::newRow("multiplexed switch") << "m3M" << 2 << 0;
+    QTest::newRow("multiplexed switch") << "m3M" << 1 << 3; // and MuxIsSwitch
     QTest::newRow("hex value") << "m0x10" << 1 << 16;
 }
 
@@ -202,7 +204,7 @@ void TestDBC::unitsAndSemicolons()
                                 "CM_ SG_ 1 A \"one; two\";\n"
                                 "VAL_ 1 B 0 \"off;line\" 1 \"on\" ;\n");
     QCOMPARE(signal(db, "M", "A")->Unit, QStringLiteral("km h"));
-    QCOMPARE(signal(db, "M", "B")->Unit, QStringLiteral("a b c"));
+    QCOMPARE(signal(db, "M", "B")->Unit, QStringLiteral("a    b   c")); // quoted text as written
     QCOMPARE(signal(db, "M", "C")->Unit, QStringLiteral("x;y"));
     QCOMPARE(signal(db, "M", "A")->Comment, QStringLiteral("one; two"));
     QCOMPARE(signal(db, "M", "B")->ValueDescs, QStringList({"0 - off;line", "1 - on"}));
@@ -243,7 +245,7 @@ void TestDBC::multiLineStatements()
                                 " SG_ B : 0|8@1+ (1,0) [0|255] \"\" Y\n");
     QCOMPARE(db.Messages.size(), 2);
     QVERIFY(!message(db, "Phantom"));
-    QCOMPARE(message(db, "M")->Comment, QStringLiteral("First line; BO_ 999 Phantom: 8 X last line"));
+    QCOMPARE(message(db, "M")->Comment, QStringLiteral("First line;\nBO_ 999 Phantom: 8 X\nlast line"));
     QCOMPARE(signal(db, "M", "A")->ValueDescs, QStringList({"0 - zero", "1 - one", "2 - two"}));
     QCOMPARE(message(db, "M")->CycleTime, 60u); // two statements on one line, the later wins
     QVERIFY(signal(db, "N", "B"));
@@ -374,15 +376,17 @@ void TestDBC::codecs()
     const DBCDecoder asGbk = parse(text, QStringLiteral("GBK"));
     QCOMPARE(signal(asGbk, "M", "A")->Comment, chinese);
     QVERIFY(asGbk.Problems.isEmpty());
+    // Whatever the setting, a file that is not UTF-8 is detected.
     for (const QString &name : {QStringLiteral("UTF8"), QStringLiteral("utf8"), QStringLiteral("gbk")}) {
-        const DBCDecoder asUtf8 = parse(text, name);
-        QVERIFY(signal(asUtf8, "M", "A")->Comment != chinese);
-        QVERIFY(hasProblemAt(asUtf8, 3, "not valid UTF-8"));
+        const DBCDecoder detected = parse(text, name);
+        QCOMPARE(signal(detected, "M", "A")->Comment, chinese);
+        QCOMPARE(detected.TextEncoding, QStringLiteral("GBK"));
     }
-    // UTF-8 text stops at a zero byte.
+    // Zero bytes are dropped, and said so with their line.
     const DBCDecoder zero =
         parse(QByteArray("BO_ 1 M: 8 X\nCM_ BO_ 1 \"ab\xc3\xa9") + QByteArray(1, '\0') + QByteArray("cd\";\n"));
-    QCOMPARE(zero.Messages.first().Comment, QString::fromUtf8("ab\xc3\xa9"));
+    QCOMPARE(zero.Messages.first().Comment, QString::fromUtf8("ab\xc3\xa9" "cd"));
+    QVERIFY(hasProblemAt(zero, 2, "zero bytes"));
 }
 
 void TestDBC::badInputReported()
@@ -479,4 +483,156 @@ void TestDBC::nameLookups()
     QCOMPARE(db.Messages.at(1).Signals.first().Unit, QStringLiteral("V"));
     QVERIFY(!db.setSignalByName("M", "C", s));
     QVERIFY(!db.setMessageByName("N", m));
+}
+
+void TestDBC::extendedMultiplexing()
+{
+    // Mode (M) selects a sub-switch (m1M) whose values select the signals
+    // under it; SG_MUL_VAL_ names each signal's switch and its value ranges.
+    const DBCDecoder db = parse("BO_ 100 Diag: 8 X\n"
+                                " SG_ Mode M : 0|4@1+ (1,0) [0|15] \"\" Y\n"
+                                " SG_ Service m1M : 8|8@1+ (1,0) [0|255] \"\" Y\n"
+                                " SG_ Temp m16 : 16|8@1+ (1,-40) [0|0] \"degC\" Y\n"
+                                " SG_ Volt m32 : 16|16@1+ (0.01,0) [0|0] \"V\" Y\n"
+                                " SG_ Raw m2 : 8|32@1+ (1,0) [0|0] \"\" Y\n"
+                                " SG_ Plain : 4|4@1+ (1,0) [0|0] \"\" Y\n"
+                                "SG_MUL_VAL_ 100 Service Mode 1-1;\n"
+                                "SG_MUL_VAL_ 100 Temp Service 16-16, 18-20;\n"
+                                "SG_MUL_VAL_ 100 Volt Service 32-32;\n"
+                                "SG_MUL_VAL_ 100 Raw Mode 2-3;\n");
+    QVERIFY2(db.Problems.isEmpty(), qPrintable(db.problemLines(5).join('\n')));
+    const DBC_MESSAGE *m = message(db, "Diag");
+    QVERIFY(m);
+    QCOMPARE(int(signal(db, "Diag", "Service")->MuxIsSwitch), 1);
+    const auto present = [m](const QByteArray &hex) {
+        uint8_t data[64] = {};
+        const QByteArray b = QByteArray::fromHex(hex);
+        std::memcpy(data, b.constData(), size_t(b.size()));
+        DBCSignalValue v[8];
+        decodeSignals(*m, data, v, 8);
+        QStringList names;
+        for (int i = 0; i < m->Signals.size(); ++i) {
+            if (v[i].present)
+                names << m->Signals.at(i).Name;
+        }
+        return names.join(',');
+    };
+    QCOMPARE(present("011050"), QStringLiteral("Mode,Service,Temp,Plain"));       // Mode 1, Service 16
+    QCOMPARE(present("011350"), QStringLiteral("Mode,Service,Temp,Plain"));       // 19 lies in 18-20
+    QCOMPARE(present("012050"), QStringLiteral("Mode,Service,Volt,Plain"));       // Service 32
+    QCOMPARE(present("011150"), QStringLiteral("Mode,Service,Plain"));            // Service 17: nothing
+    QCOMPARE(present("031050"), QStringLiteral("Mode,Raw,Plain"));                // Mode 3: the sub-switch is absent
+    QCOMPARE(present("051050"), QStringLiteral("Mode,Plain"));
+}
+
+void TestDBC::commentGrammar()
+{
+    // Every form of CM_: network, node, message, signal, environment
+    // variable; short texts, texts over lines with their line breaks and
+    // blanks, escaped quotes. Only a comment without its text is unreadable.
+    const DBCDecoder db = parse("BO_ 1 M: 8 X\n"
+                                " SG_ A : 0|8@1+ (1,0) [0|255] \"\" Y\n"
+                                "CM_ \"x\";\n"
+                                "CM_ BU_ X \"a node\";\n"
+                                "CM_ EV_ Var \"a variable\";\n"
+                                "CM_ BO_ 1 \"two\n"
+                                "   lines,  \\\"quoted\\\"\";\n"
+                                "CM_ SG_ 1 A \"\";\n"
+                                "CM_ SG_ 1 A;\n");
+    QCOMPARE(db.Comment, QStringLiteral("x"));
+    QCOMPARE(message(db, "M")->Comment, QStringLiteral("two\n   lines,  \"quoted\""));
+    QCOMPARE(db.ProblemCount, 1);
+    QVERIFY(hasProblemAt(db, 9, "unreadable comment"));
+}
+
+void TestDBC::pseudoMessageAndKeys()
+{
+    // The pseudo-message that holds signals of no frame warns of nothing and
+    // matches no frame: extended ID 0 is not it. Frames match on the 29-bit
+    // ID and the extended flag.
+    const DBCDecoder db = parse("BO_ 3221225472 VECTOR__INDEPENDENT_SIG_MSG: 0 Vector__XXX\n"
+                                " SG_ Loose : 0|8@1+ (1,0) [0|0] \"\" Vector__XXX\n"
+                                "BO_ 2147483648 ExtZero: 8 X\n"
+                                " SG_ A : 0|8@1+ (1,0) [0|0] \"\" Y\n"
+                                "BO_ 5 StdFive: 8 X\n"
+                                " SG_ B : 0|8@1+ (1,0) [0|0] \"\" Y\n");
+    QVERIFY2(db.Problems.isEmpty(), qPrintable(db.problemLines(5).join('\n')));
+    QCOMPARE(db.Messages.size(), 3);
+    QCOMPARE(db.findMessageById(0x80000000u), 1);
+    QCOMPARE(db.findMessageById(0x80000005u), -1); // extended 5 is not standard 5
+    QCOMPARE(db.findMessageById(5), 2);
+    const DBCDecoder only = parse("BO_ 3221225472 VECTOR__INDEPENDENT_SIG_MSG: 0 Vector__XXX\n"
+                                  " SG_ Loose : 0|8@1+ (1,0) [0|0] \"\" Vector__XXX\n");
+    QCOMPARE(only.findMessageById(0x80000000u), -1);
+    QCOMPARE(only.findMessageById(0), -1);
+}
+
+void TestDBC::longNamesAndReceivers()
+{
+    const DBCDecoder db = parse("BU_: EngineCtrl Dash\n"
+                                "BO_ 1 EngineStatusMessageWithAVeryLon: 8 EngineCtrl\n"
+                                " SG_ EngineSpeedSignalWithAVeryLongNa : 0|16@1+ (1,0) [0|0] \"rpm\" Dash, Gateway,Logger\n"
+                                " SG_ Sw M : 16|8@1+ (1,0) [0|0] \"\" Dash Gateway\n"
+                                "BA_DEF_ SG_ \"SystemSignalLongSymbol\" STRING ;\n"
+                                "BA_DEF_ BO_ \"SystemMessageLongSymbol\" STRING ;\n"
+                                "BA_DEF_ BU_ \"SystemNodeLongSymbol\" STRING ;\n"
+                                "BA_DEF_DEF_ \"SystemSignalLongSymbol\" \"\";\n"
+                                "BA_ \"SystemMessageLongSymbol\" BO_ 1 \"EngineStatusMessageWithAVeryLongName_Full\";\n"
+                                "BA_ \"SystemSignalLongSymbol\" SG_ 1 EngineSpeedSignalWithAVeryLongNa "
+                                "\"EngineSpeedSignalWithAVeryLongName_Full\";\n"
+                                "BA_ \"SystemNodeLongSymbol\" BU_ EngineCtrl \"EngineControllerWithALongName\";\n");
+    QVERIFY2(db.Problems.isEmpty(), qPrintable(db.problemLines(5).join('\n')));
+    const DBC_MESSAGE *m = message(db, "EngineStatusMessageWithAVeryLongName_Full");
+    QVERIFY(m);
+    QCOMPARE(m->Sender, QStringLiteral("EngineControllerWithALongName"));
+    const DBC_SIGNAL *s = signal(db, "EngineStatusMessageWithAVeryLongName_Full", "EngineSpeedSignalWithAVeryLongName_Full");
+    QVERIFY(s);
+    QCOMPARE(s->Receivers, QStringList({"Dash", "Gateway", "Logger"}));
+    QCOMPARE(m->Signals.at(1).Receivers, QStringList({"Dash", "Gateway"}));
+}
+
+void TestDBC::defaultRanges_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::newRow("unsigned") << QByteArray("0|8@1+ (1,0)") << 0.0 << 255.0;
+    QTest::newRow("signed") << QByteArray("0|8@1- (1,0)") << -128.0 << 127.0;
+    QTest::newRow("signed, scaled") << QByteArray("0|16@1- (0.5,10)") << -16374.0 << 16393.5;
+    QTest::newRow("negative factor") << QByteArray("0|4@1+ (-2,0)") << -30.0 << 0.0;
+    QTest::newRow("given range kept") << QByteArray("0|8@1- (1,0) [-5|5]") << -5.0 << 5.0;
+}
+
+void TestDBC::defaultRanges()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    const QByteArray range = layout.contains('[') ? QByteArray() : QByteArray(" [0|0]");
+    const DBCDecoder db = parse("BO_ 1 M: 8 X\n SG_ S : " + layout + range + " \"\" Y\n");
+    QCOMPARE(signal(db, "M", "S")->Min, min);
+    QCOMPARE(signal(db, "M", "S")->Max, max);
+}
+
+void TestDBC::encodingDetection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("Drehzahl f\xc3\xbcr Motor") << "UTF-8" << QString::fromUtf8("Drehzahl für Motor");
+    QTest::newRow("Windows-1252") << QByteArray("Drehzahl f\xfcr T\xfcr \x96 \xb0" "C") << "Windows-1252"
+                                  << QString::fromUtf8("Drehzahl für Tür – °C");
+    QTest::newRow("GBK") << QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8("发动机转速 车速"))
+                         << "GBK" << QString::fromUtf8("发动机转速 车速");
+    QTest::newRow("ASCII") << QByteArray("plain") << "UTF-8" << "plain";
+}
+
+void TestDBC::encodingDetection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QString, text);
+    const DBCDecoder db = parse("BO_ 1 M: 8 X\nCM_ BO_ 1 \"" + bytes + "\";\n");
+    QCOMPARE(db.TextEncoding, encoding);
+    QCOMPARE(message(db, "M")->Comment, text);
 }

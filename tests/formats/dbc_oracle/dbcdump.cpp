@@ -59,6 +59,8 @@ int describe(const DBCDecoder &db)
             j["unit"] = s.Unit;
             j["muxType"] = s.MuxType;
             j["muxValue"] = s.MuxValue;
+            j["muxIsSwitch"] = bool(s.MuxIsSwitch);
+            j["muxSwitch"] = s.MuxSwitchName;
             j["comment"] = s.Comment;
             j["valueDescs"] = QJsonArray::fromStringList(s.ValueDescs);
             sigs.append(j);

@@ -26,16 +26,16 @@ except ImportError:
 
 # The documented divergences, in one place.
 DIVERGENCES = {
-    "default_range": "a [0|0] range is replaced by offset .. offset + factor * (2^n - 1); "
+    "default_range": "a [0|0] range is the range of the raw values (two's complement when signed) through "
+                     "factor and offset; "
                      "canmatrix keeps 0 .. 0: ranges are compared only where the file gives one",
-    "float_scale": "IEEE float and double signals: factor and offset are not applied; "
-                   "compared only where they are 1 and 0",
     "cycle_default": "a message without its own GenMsgCycleTime has 10 ms (the attribute default "
                      "is not used); canmatrix gives 0",
-    "multiline": "statements spanning lines (comments, value descriptions) are read whole; "
-                 "canmatrix keeps line breaks in comments and drops multi-line value lists",
-    "extended_mux": "extended multiplexing (SG_MUL_VAL_) is not read; signals follow their own "
-                    "m<value> only, so such a message may show signals canmatrix leaves out",
+    "multiline": "statements spanning lines (comments, value descriptions) are read whole, quoted "
+                 "text as written; canmatrix strips each comment line and drops multi-line value lists",
+    "pseudo_message": "the pseudo-message VECTOR__INDEPENDENT_SIG_MSG matches no frame",
+    "partial_mul_val": "in a message with SG_MUL_VAL_ lines, a multiplexed signal without one follows the "
+                       "message's switch by its m value; canmatrix decodes it in no frame",
 }
 
 SEED = 1607
@@ -196,9 +196,15 @@ class Checker:
             ("offset", s["offset"], float(sig.offset)),
             ("unit", s["unit"], sig.unit or ""),
         ]
-        mux = 2 if sig.multiplex == "Multiplexor" else (1 if sig.multiplex is not None else 0)
-        checks.append(("multiplexing", (s["muxType"], s["muxValue"] if mux == 1 else 0),
-                       (mux, int(sig.multiplex) if mux == 1 else 0)))
+        if sig.is_multiplexer and sig.mux_val is not None:
+            # A multiplexed switch ("m3M").
+            checks.append(("multiplexing", (s["muxType"], s["muxValue"], s["muxIsSwitch"]), (1, sig.mux_val, True)))
+        else:
+            mux = 2 if sig.multiplex == "Multiplexor" else (1 if sig.multiplex is not None else 0)
+            checks.append(("multiplexing", (s["muxType"], s["muxValue"] if mux == 1 else 0),
+                           (mux, int(sig.multiplex) if mux == 1 else 0)))
+        if (s["muxSwitch"] or None) != sig.muxer_for_signal:
+            checks.append(("switch", s["muxSwitch"], sig.muxer_for_signal))
         for what, a, b in checks:
             if a != b:
                 self.fail(where, "%s %r vs %r" % (what, a, b))
@@ -222,7 +228,11 @@ class Checker:
     def compare_decoding(self, file, path, frames, ours, rng):
         jobs = []
         lines = []
-        for frame in frames:
+        for frame in list(frames):
+            if frame.name == "VECTOR__INDEPENDENT_SIG_MSG":
+                self.used.add("pseudo_message")
+                frames = [f for f in frames if f is not frame]
+                continue
             key = frame.arbitration_id.id | (0x80000000 if frame.arbitration_id.extended else 0)
             for _ in range(PAYLOADS):
                 data = bytes(rng.randrange(256) for _ in range(frame.size))
@@ -247,11 +257,8 @@ class Checker:
                     self.fail(where, "%s not decoded" % name)
                     continue
                 if sig.is_float:
-                    if float(sig.factor) != 1 or float(sig.offset) != 0:
-                        self.used.add("float_scale")
-                        continue
-                    a, b = float(v["phys"]), float(decoded.raw_value)
-                    if not (a == b or (math.isnan(a) and math.isnan(b))):
+                    a, b = float(v["phys"]), float(decoded.phys_value)
+                    if not (math.isclose(a, b, rel_tol=1e-12, abs_tol=1e-12) or (math.isnan(a) and math.isnan(b))):
                         self.fail(where, "%s float %r vs %r" % (name, a, b))
                     continue
                 raw = int(decoded.raw_value) & mask(sig.size)
@@ -262,8 +269,12 @@ class Checker:
                     self.fail(where, "%s physical %r vs %r" % (name, v["phys"], phys))
             extra = set(values) - set(theirs)
             if extra:
-                if frame.is_complex_multiplexed:
-                    self.used.add("extended_mux")
+                # In a message with SG_MUL_VAL_, canmatrix decodes a
+                # multiplexed signal without one nowhere; here it follows the
+                # message's switch by its m value.
+                byname = {sig.name: sig for sig in frame.signals}
+                if frame.is_complex_multiplexed and all(byname[n].muxer_for_signal is None for n in extra):
+                    self.used.add("partial_mul_val")
                 else:
                     self.fail(where, "signals canmatrix does not decode: %s" % sorted(extra))
 

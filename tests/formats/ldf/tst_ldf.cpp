@@ -160,9 +160,9 @@ void TestLdf::fixtureHeads_data()
     QTest::addColumn<QStringList>("slaves");
     QTest::addColumn<int>("frames");
     QTest::addColumn<int>("diagnosticFrames");
-    QTest::newRow("1.3") << "lin13.ldf" << 129 << 129 << 9600 << "SeatECU" << 10.0 << 0.5 << QStringList{"SeatMotor"} << 2 << 0;
+    QTest::newRow("1.3") << "lin13.ldf" << 130 << 130 << 9600 << "SeatECU" << 10.0 << 0.5 << QStringList{"SeatMotor"} << 2 << 0;
     QTest::newRow("2.0") << "lin20.ldf" << 200 << 200 << 19200 << "Body" << 5.0 << 0.1 << QStringList{"Mirror", "Lamp"} << 3 << 2;
-    QTest::newRow("2.1") << "lin21.ldf" << 209 << 209 << 10417 << "DoorMaster" << 5.0 << 0.1 << QStringList{"WindowLift"} << 2 << 2;
+    QTest::newRow("2.1") << "lin21.ldf" << 210 << 210 << 10417 << "DoorMaster" << 5.0 << 0.1 << QStringList{"WindowLift"} << 2 << 2;
     QTest::newRow("2.2A") << "lin22.ldf" << 220 << 220 << 19200 << "CEM" << 5.0 << 0.1 << QStringList{"LSM", "RSM"} << 4 << 2;
     QTest::newRow("J2602") << "j2602.ldf" << 200 << 0 << 10417 << "HVAC" << 5.0 << 0.5 << QStringList{"Blower"} << 2 << 0;
 }
@@ -361,7 +361,7 @@ void TestLdf::nodeAttributes()
 
     const Decoder d21 = load("lin21.ldf");
     const LDFDecoder::NODE_ATTR &lift = d21->NodeAttributes.value(0);
-    QCOMPARE(int(lift.LINProtocol), 209);
+    QCOMPARE(int(lift.LINProtocol), 210);
     QCOMPARE(int(lift.InitialNAD), 0x21);
     QCOMPARE(lift.Variant, 2u);
     QCOMPARE(lift.FaultStateSignals, (QStringList{"LiftOverheat", "LiftErr"}));
@@ -499,8 +499,8 @@ void TestLdf::versionsAndSpeeds_data()
     QTest::newRow("J2602") << "\"J2602_1_1.0\"" << "10.417 kbps" << 200 << 10417;
     QTest::newRow("ISO") << "\"ISO17987:2015\"" << "19.2kbps" << 200 << 19200;
     QTest::newRow("2.0") << "\"2.0\"" << "9.6 kbps" << 200 << 9600;
-    QTest::newRow("1.3") << "\"1.3\"" << "2.4 kbps" << 129 << 2400;
-    QTest::newRow("2.1") << "\"2.1\"" << "20 kbps" << 209 << 20000;
+    QTest::newRow("1.3") << "\"1.3\"" << "2.4 kbps" << 130 << 2400;
+    QTest::newRow("2.1") << "\"2.1\"" << "20 kbps" << 210 << 20000;
     QTest::newRow("2.2") << "\"2.2\"" << "19.2 kbps" << 220 << 19200;
     QTest::newRow("junk") << "\"x\"" << "fast" << 0 << 0;
 }
@@ -628,7 +628,7 @@ void TestLdf::truncatedFilesNeverCrash()
     mixed.replace("\"2.2\"", "\"1.3\"");
     const LDFDecoder d(mixed);
     QVERIFY(d.valid);
-    QCOMPARE(d.ProtocolVersion, 129);
+    QCOMPARE(d.ProtocolVersion, 130);
     QCOMPARE(d.ScheduleTables.size(), 5);
 }
 

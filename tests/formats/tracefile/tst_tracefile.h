@@ -51,6 +51,15 @@ private slots:
     void blfMapping();
     void blfBroken();
 
+    // tst_tracefile_other.cpp: other tools' files and files for them.
+    void channelMapping_data();
+    void channelMapping();
+    void blfAsOtherToolsWrite();
+    void ascWithoutByteOrderMark();
+    void gzipTraces_data();
+    void gzipTraces();
+    void gzipDevice();
+
 public:
     // A file with `content` in the test folder.
     QString file(const QString &name, const QByteArray &content);

@@ -259,11 +259,17 @@ void TestTraceFile::peakTrc()
     QCOMPARE(c.size(), 1);
     QCOMPARE(c.at(0).ID, 0x300u);
     QCOMPARE(int(c.at(0).DataLen), 8);
-    // Version 1.0 has no direction column: its ID and length are where they are.
-    d = read(QStringLiteral("c.trc"), ";##########\r\n     1)      1841  0300  2  01 02\r\n", true);
-    QCOMPARE(d.size(), 1);
+    // Version 1.0 has no direction column: its ID and length are where they
+    // are. A bus status line (ID FFFFFFFF) is no data frame: counted.
+    TraceReadReport r10;
+    d = read(QStringLiteral("c.trc"), ";##########\r\n     1)      1841  0300  2  01 02\r\n"
+                                      "     2)      1842  FFFFFFFF  4  00 00 00 08\r\n     3)      1843  0010  0\r\n",
+             true, &r10);
+    QCOMPARE(d.size(), 2);
     QCOMPARE(d.at(0).ID, 0x300u);
     QCOMPARE(int(d.at(0).DLC), 2);
+    QCOMPARE(d.at(1).ID, 0x10u);
+    QCOMPARE(r10.skippedBy[TraceReadReport::SkipStatus], qint64(1));
 
     // 2.1 as PEAK and python-can write it, CAN FD and remote and error frames;
     // 2.0 with its default columns.
@@ -276,8 +282,10 @@ void TestTraceFile::peakTrc()
                            "      6         3.500 DT  7      0001 Rx -  1    01\n";
     TraceReadReport r;
     d = read(QStringLiteral("d.trc"), v21, true, &r);
-    QCOMPARE(d.size(), 4);
-    QCOMPARE(r.skipped, qint64(2)); // the status line and the frame on bus 7
+    QCOMPARE(d.size(), 5);
+    QCOMPARE(r.skipped, qint64(1)); // the status line
+    QCOMPARE(r.skippedBy[TraceReadReport::SkipStatus], qint64(1));
+    QCOMPARE(int(d.at(4).Flags), 0x60); // bus 7 takes the free CAN4
     QCOMPARE(int(d.at(1).Flags), 0x80 | 0x20 | 0x05);
     QCOMPARE(int(d.at(1).DLC), 32);
     QCOMPARE(d.at(1).ID, 0x98FF50E5u);
@@ -332,10 +340,11 @@ void TestTraceFile::asc_data()
     QTest::newRow("extended remote") << QByteArray("1.0 1 123x Rx r") << asBytes(fdMsg(0xC0000123, {}, 0, 1000000));
     QTest::newRow("remote with its DLC") << QByteArray("1.0 1 18FF50E5x Tx r 8")
                                          << asBytes(fdMsg(0xD8FF50E5, QByteArray(8, '\0'), 0x80, 1000000));
-    QTest::newRow("DLC 8, three bytes") << QByteArray("1.0 1 10 Rx d 8 01 02 03")
-                                        << asBytes(fdMsg(0x10, QByteArray("\x01\x02\x03\0\0\0\0\0", 8), 0, 1000000));
-    QTest::newRow("data ends at non-hex") << QByteArray("1.0 1 10 Rx d 3 01 G1 03")
-                                          << asBytes(fdMsg(0x10, QByteArray("\x01\0\0", 3), 0, 1000000));
+    // Lines that cannot be a valid frame are counted, not guessed.
+    QTest::newRow("DLC 8, three bytes") << QByteArray("1.0 1 10 Rx d 8 01 02 03") << QByteArray();
+    QTest::newRow("data ends at non-hex") << QByteArray("1.0 1 10 Rx d 3 01 G1 03") << QByteArray();
+    QTest::newRow("DLC in hex") << QByteArray("1.0 1 10 Rx d a 01 02 03 04 05 06 07 08")
+                                << asBytes(fdMsg(0x10, QByteArray::fromHex("0102030405060708"), 0, 1000000));
     QTest::newRow("vector fd") << QByteArray("2.5 CANFD 3 Rx 18ff50e5x 1 0 f 64 " + hexBytes(64) + " 0 0 3000 0 0 0 0 0")
                                << [] {
                                       QByteArray d;
@@ -347,14 +356,25 @@ void TestTraceFile::asc_data()
                                            << asBytes(fdMsg(0x1AB, "\xAA\xBB", 0x86, 2500000));
     QTest::newRow("own older fd layout") << QByteArray("2.5 CANFD 1 1ab Tx 1 1 d 9 12 " + hexBytes(12))
                                          << asBytes(fdMsg(0x1AB, QByteArray::fromHex(hexBytes(12).replace(' ', "")), 0x87, 2500000));
+    // CANFD lines: more than 8 bytes make a CAN FD frame whatever the flags
+    // say; up to 8 with EDL clear are a classic frame; a length no CAN FD
+    // frame has cannot be one.
+    QTest::newRow("fd of 12 bytes, EDL clear") << QByteArray("1.0 CANFD 1 Rx 1a1 1 0 9 12 " + hexBytes(12) + " 0 0 0 0 0 0 0 0")
+                                              << asBytes(fdMsg(0x1A1, QByteArray::fromHex(hexBytes(12).replace(' ', "")), 0x05, 1000000));
+    QTest::newRow("fd of 8 bytes, EDL clear") << QByteArray("1.0 CANFD 2 Tx 1a1 0 0 8 8 " + hexBytes(8) + " 0 0 0 0 0 0 0 0")
+                                             << asBytes(fdMsg(0x1A1, QByteArray::fromHex(hexBytes(8).replace(' ', "")), 0xA0, 1000000));
+    QTest::newRow("fd of 13 bytes") << QByteArray("1.0 CANFD 1 Rx 1a1 1 0 9 13 " + hexBytes(13) + " 0 0 1000 0 0 0 0 0")
+                                    << QByteArray();
+    QTest::newRow("fd, fewer bytes than its length") << QByteArray("1.0 CANFD 1 Rx 1a1 1 0 9 12 01 02 03") << QByteArray();
     QTest::newRow("fd remote") << QByteArray("1.0 CANFD 1 Rx 55 0 0 8 0 0 0 1010 0 0 0 0 0")
                                << asBytes(fdMsg(0x40000055, QByteArray(8, '\0'), 0x04, 1000000));
     QTest::newRow("error frame") << QByteArray("   3.000000 4 ErrorFrame") << asBytes(fdMsg(kCanErrorId, {}, 0x60, 3000000));
     QTest::newRow("fd error frame") << QByteArray("3.0 CANFD 2 Rx ErrorFrame 0 0 0") << asBytes(fdMsg(kCanErrorId, {}, 0x20, 3000000));
-    QTest::newRow("channel 5") << QByteArray("1.0 5 123 Rx d 1 01") << QByteArray();
+    QTest::newRow("channel 5 takes a free view channel") << QByteArray("1.0 5 123 Rx d 1 01")
+                                                         << asBytes(fdMsg(0x123, "\x01", 0, 1000000));
     QTest::newRow("channel 0") << QByteArray("1.0 CANFD 0 Rx 1 0 0 1 1 01") << QByteArray();
     QTest::newRow("statistics line") << QByteArray("1.0 1 Statistic: D 0 R 0 XD 0") << QByteArray();
-    QTest::newRow("forged error id") << QByteArray("1.0 1 FFFFFFFFx Rx d 0") << asBytes(fdMsg(0x9FFFFFFF, {}, 0, 1000000));
+    QTest::newRow("ID beyond 29 bits") << QByteArray("1.0 1 FFFFFFFFx Rx d 0") << QByteArray();
     QTest::newRow("header") << QByteArray("Begin TriggerBlock Wed Dec 16 04:58:04 am 2026") << QByteArray();
 }
 
@@ -526,7 +546,7 @@ void TestTraceFile::blfMapping()
         text.Base = {BL_OBJ_SIGNATURE, 32, 1, 32, BL_OBJ_TYPE_APP_TEXT};
         b.add(&text.Base);
         b.can(2, 0x10, 0x01, 2, 1000500000); // sent
-        b.can(5, 0x11, 0, 1, 1000600000);    // channel 5: no room in the records
+        b.can(4, 0x11, 0x22, 1, 1000600000); // flags 0x22: received (bit 0 alone is the direction)
         b.can(3, 0x12, 0, 1, 100070, BL_OBJ_FLAG_TIME_TEN_MICS); // 10 µs units: 1000.7 ms
         CanBlfObject fd;
         CANFD_MSG m = fdMsg(0x20, QByteArray(32, '\x33'), 0x27, 0);
@@ -545,6 +565,7 @@ void TestTraceFile::blfMapping()
         f64.Dlc = 9;
         f64.Id = 0x1FF;
         f64.Flags = 0x1000 | 0x4000;
+        f64.ValidDataBytes = 12;
         f64.Dir = 1;
         std::memset(f64.Data, 0x44, 12);
         b.add(&f64.Header.Base);
@@ -555,29 +576,30 @@ void TestTraceFile::blfMapping()
         b.add(&err.base);
     }
     QList<CANFD_MSG> d = CANFileConverter::getBlfFileCANFD(path, true);
-    QCOMPARE(d.size(), 7);
+    QCOMPARE(d.size(), 8);
     QCOMPARE(d.at(0).ID, 0xC0000123u); // remote carried into the FD form
-    QCOMPARE(int(d.at(0).DLC), 12);
-    QCOMPARE(int(d.at(0).Data[7]), 8);
+    QCOMPARE(int(d.at(0).DLC), 8);     // a classic frame carries 8 bytes whatever its DLC
     QCOMPARE(int(d.at(1).Flags), 0xA0);
-    QCOMPARE(times(d), QList<quint64>({0, 500, 700, 800, 900, 1000, 1100}));
-    QCOMPARE(int(d.at(2).Flags), 0x40);
-    QCOMPARE(int(d.at(3).DLC), 32);
-    QCOMPARE(int(d.at(3).Flags), 0x27);
-    QCOMPARE(int(d.at(4).DLC), 64);
-    QCOMPARE(int(d.at(5).DLC), 12);
-    QCOMPARE(int(d.at(5).Flags), 0x80 | 0x60 | 0x06);
-    QCOMPARE(int(d.at(5).Data[11]), 0x44);
-    QCOMPARE(d.at(6).ID, kCanErrorId);
-    QCOMPARE(int(d.at(6).Data[6]), 0x20);
+    QCOMPARE(int(d.at(2).Flags), 0x60); // received
+    // Object times are kept (from the measurement start), in µs.
+    QCOMPARE(times(d), QList<quint64>({1000000, 1000500, 1000600, 1000700, 1000800, 1000900, 1001000, 1001100}));
+    QCOMPARE(int(d.at(3).Flags), 0x40);
+    QCOMPARE(int(d.at(4).DLC), 32);
+    QCOMPARE(int(d.at(4).Flags), 0x27);
+    QCOMPARE(int(d.at(5).DLC), 64);
+    QCOMPARE(int(d.at(6).DLC), 12);
+    QCOMPARE(int(d.at(6).Flags), 0x80 | 0x60 | 0x06);
+    QCOMPARE(int(d.at(6).Data[11]), 0x44);
+    QCOMPARE(d.at(7).ID, kCanErrorId);
+    QCOMPARE(int(d.at(7).Data[6]), 0x20);
     // Delays: the application text between frames changes nothing.
-    QCOMPARE(times(CANFileConverter::getBlfFileCANFD(path, false)).mid(0, 2), QList<quint64>({500, 200}));
+    QCOMPARE(times(CANFileConverter::getBlfFileCANFD(path, false)).mid(0, 2), QList<quint64>({500, 100}));
     // The classic form: 29-bit ID with the extended flag, remote flag.
     const QList<CAN_MSG> c = CANFileConverter::getBlfFileCAN(path, true);
     QCOMPARE(c.at(0).ID, 0x123u);
     QCOMPARE(int(c.at(0).Extended), 1);
     QCOMPARE(int(c.at(0).Flags), 1);
-    QCOMPARE(c.at(6).ID, kCanErrorId);
+    QCOMPARE(c.at(7).ID, kCanErrorId);
 }
 
 void TestTraceFile::blfBroken()

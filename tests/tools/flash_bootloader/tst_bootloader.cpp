@@ -138,6 +138,7 @@ private slots:
     void upgradeReconnectTimeout();
     void upgradeBoundedBootJumps();
     void upgradeAdapterVanishesWhileWriting();
+    void closingDuringAnUpgrade();
 
     void threadProgress();
     void threadAlreadyInBootloaderAndWrongModel();
@@ -356,7 +357,13 @@ UpgradeRun runDialogUpgrade(uint32_t handle, const QString &file, bool batch,
     DialogBootloader dialog(list, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(file);
     UpgradeRun r;
-    r.ok = dialog.upgradeOneDevice(int(handle), batch);
+    bool ended = false;
+    dialog.upgradeOneDevice(int(handle), batch, [&](bool ok) {
+        r.ok = ok;
+        ended = true;
+    });
+    for (int i = 0; i < 6000 && !ended; ++i) // the job ends in a callback
+        QTest::qWait(10);
     r.log = logLines(dialog);
     r.prompts = prompter.texts();
     return r;
@@ -653,6 +660,7 @@ void TestBootloader::batchGroupsByTopBits()
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(a), recordOf(other)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(path);
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeAll"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(dialog).join('\n').contains(QStringLiteral("批量升级完成")), 60000);
 
     QCOMPARE(prompter.texts(),
              QStringList{QStringLiteral("即将依次升级 3 台设备(设备号高3位: 530)，升级过程中请勿断开任何设备。是否继续？")});
@@ -712,6 +720,33 @@ void TestBootloader::dialogInformationAndErase()
     dialog.findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral(
                                    "网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！")});
+}
+
+// The upgrade runs in a worker: the dialog cannot be closed meanwhile, and
+// a dialog deleted in the middle (the program ends) lets the upgrade finish,
+// so the adapter is not left in its bootloader.
+void TestBootloader::closingDuringAnUpgrade()
+{
+    addAdapter(kFd, 0x01080001);
+    podsim::FirmwareLayout cfg;
+    cfg.model = 0x53;
+    cfg.version = 0x01090002;
+    cfg.imageSize = 200000;
+    const QString path = makeImageFile(m_base, cfg);
+    ScriptedPrompter prompter(QMessageBox::No);
+    auto *dialog = new DialogBootloader(QList<DEV_STATE>{recordOf(kFd)}, nullptr);
+    dialog->show();
+    dialog->findChild<QLineEdit *>(QStringLiteral("firmwareFileLineEdit"))->setText(path);
+    bool ended = false;
+    dialog->upgradeOneDevice(int(kFd), false, [&](bool) { ended = true; });
+    QVERIFY(dialog->isBusy());
+    QVERIFY(!dialog->close());
+    QVERIFY(dialog->isVisible());
+    delete dialog;
+    QVERIFY(!ended); // the gone dialog hears nothing
+    const podsim::AdapterBootState st = podsim::adapterBootState(kFd);
+    QVERIFY(!st.inBootloader);
+    QCOMPARE(st.firmwareVersion, 0x01090002u);
 }
 
 // ------------------------------------------------------------------- SENT
@@ -812,6 +847,8 @@ QStringList runSentUpgrade(uint32_t handle, const QString &file)
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(handle)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("lineEditSentFirmwareFile"))->setText(file);
     dialog.on_pushButtonUpgradeSentFirmware_clicked();
+    for (int i = 0; i < 6000 && dialog.isBusy(); ++i) // the job ends in a callback
+        QTest::qWait(10);
     return logLines(dialog);
 }
 

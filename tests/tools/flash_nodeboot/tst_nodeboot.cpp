@@ -13,6 +13,7 @@
 #include "linbootloader.h"
 #include "metatypes.h"
 #include "modalrunner.h"
+#include "nodebootengine.h"
 #include "nodebootprotocol.h"
 #include "nodeimage.h"
 #include "nodetable.h"
@@ -200,6 +201,9 @@ private slots:
     void canWindowSettings();
     void linWindowScanAndDownload();
     void linWindowRefusals();
+    void downloadReportsEveryNode_data();
+    void downloadReportsEveryNode();
+    void closingTheWindowDuringADownload();
 
 private:
     QTemporaryDir m_dir;
@@ -644,6 +648,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     QSignalSpy relayed(&window, SIGNAL(gotNewData(int,char,QList<CANFD_MSG>)));
 
     window.findChild<QPushButton *>(QStringLiteral("pushButtonScanNode"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(column(table, 1), (QStringList{"3", "7"}));
     QCOMPARE(column(table, 2), (QStringList{"APP", "APP"}));
@@ -665,6 +670,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     QCOMPARE(prompts.seen.last(), QStringLiteral("DialogGetStartAddr"));
     QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("lineEditStartAddr"))->text(), QStringLiteral("00008000"));
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(column(table, 4), (QStringList{"固件更新成功！", "固件更新成功！"}));
     QCOMPARE(column(table, 2), (QStringList{"APP", "APP"}));
@@ -685,6 +691,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     QVERIFY(writeFileBytes(hexPath, intelHexImage({{0x8400, high}, {0x8000, low}})));
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(hexPath);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(column(table, 4), (QStringList{"固件更新成功！", "固件更新成功！"}));
     for (const std::string &node : {a, b}) {
@@ -699,6 +706,7 @@ void TestNodeBoot::canWindowScanAndDownload()
     QVERIFY(writeFileBytes(hexPath, intelHexImage({{0x8000, low}}).replace(":20", ":21")));
     podsim::clearCallLog();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("读取固件文件失败！")});
     QCOMPARE(podsim::callCount("CANFD_SendMsg") + podsim::callCount("CAN_SendMsgEx"), 0);
 }
@@ -733,6 +741,7 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     window.findChild<QCheckBox *>(QStringLiteral("allNodeCheckBox"))->setChecked(true);
     podsim::clearCallLog();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 4), (QStringList{"固件更新成功！", "固件更新成功！"}));
     QCOMPARE(nodeFlash(a, 0, 450), image);
     QCOMPARE(nodeFlash(b, 0, 450), image);
@@ -743,12 +752,15 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     podsim::failBootCommand(b, 0x85, 8);
     window.findChild<QCheckBox *>(QStringLiteral("allNodeCheckBox"))->setChecked(false);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 4).at(1), QStringLiteral("APP数据写入失败！[8]数据写入芯片CRC校验出错"));
     QVERIFY(podsim::bootNodeState(a).bootMode); // nodes erased are not started
+    QCOMPARE(column(table, 4).at(0), QStringLiteral("固件已擦除，未写入新固件！"));
 
     // The adapter vanishes mid-way: every read from the third on fails.
     podsim::failCall("CAN_GetMsgWithSize", -1, 3, -1);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 4).at(0), QStringLiteral("执行固件擦除指令失败！\r\n[-1]读取设备数据失败"));
     QVERIFY(!column(table, 4).contains(QStringLiteral("固件更新成功！")));
     podsim::clearFaults();
@@ -756,6 +768,7 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     // A node that does not answer, an empty image, no checked row.
     podsim::setNodeEnabled(a, false);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 4).at(0), QStringLiteral("获取固件信息失败！"));
     podsim::setNodeEnabled(a, true);
     QFile empty(m_dir.path() + QStringLiteral("/empty.bin"));
@@ -764,12 +777,14 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(empty.fileName());
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("固件文件中没有数据！")});
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
     for (int row = 0; row < table->rowCount(); ++row)
         table->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(false);
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("获取数据缓冲区大小为0！")});
 }
 
@@ -834,6 +849,7 @@ void TestNodeBoot::linWindowScanAndDownload()
 
     podsim::clearCallLog();
     window.findChild<QPushButton *>(QStringLiteral("pushButtonScanNode"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 1), (QStringList{"0x10", "0x12"}));
     QVERIFY(prompter.prompts().isEmpty());
     QCOMPARE(pause.count(), 0); // a scan does not pause
@@ -848,6 +864,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     f.close();
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(column(table, 4), (QStringList{"固件更新成功！", "固件更新成功！"}));
     QCOMPARE(column(table, 2), (QStringList{"APP", "APP"}));
@@ -862,6 +879,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     // Only a node with a big buffer: blocks of 256.
     table->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(false);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     const auto offsets = podsim::bootNodeState(b).offsets;
     QCOMPARE(QVector<uint32_t>(offsets.begin(), offsets.end()), (QVector<uint32_t>{0, 256, 512, 768}));
     // An S-record image with a gap goes out flat, the gap filled with 0xFF.
@@ -869,6 +887,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     QVERIFY(writeFileBytes(s19, "S107000001020304EE\nS107000805060708D6\nS9030000FC\n"));
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(s19);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(column(table, 4).at(1), QStringLiteral("固件更新成功！"));
     QCOMPARE(nodeFlash(b, 0, 12), QByteArray::fromHex("01020304ffffffff05060708"));
@@ -876,6 +895,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     // An erase answered with status 2.
     podsim::failBootCommand(b, 0x42, 2);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(column(table, 4).at(1), QStringLiteral("执行固件擦除指令失败！\r\n[2]当前模式为APP，不能擦除固件"));
 }
 
@@ -900,6 +920,7 @@ void TestNodeBoot::linWindowRefusals()
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(m_dir.path() + QStringLiteral("/none.bin"));
     podsim::clearCallLog();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("打开文件失败！")});
     QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 0);
 
@@ -920,6 +941,7 @@ void TestNodeBoot::linWindowRefusals()
         [] { return podsim::nowUs() / 1000; });
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     const QString state = column(table, 4).at(0);
     QVERIFY2(state.endsWith(QStringLiteral("[-32]节点无应答")), qPrintable(state));
     QVERIFY(podsim::bootNodeState(a).bootMode);
@@ -931,11 +953,148 @@ void TestNodeBoot::linWindowRefusals()
     prompts.end = 0x31;
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("pushButtonScanNode"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY(prompter.texts().value(0).startsWith(QStringLiteral("没有扫描到节点！\r\n")));
     podsim::failCall("LIN_EX_MasterTransfer", -3, 1, -1);
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("pushButtonScanNode"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     QVERIFY(prompter.texts().value(0).startsWith(QStringLiteral("发送LIN数据失败！\r\n")));
+}
+
+namespace {
+
+// A node boot client of two nodes (NAD 1 and 2) that does what it is told,
+// with one fault at a time.
+struct FakeNodes : NodeBootClient
+{
+    QString fault;    // "erase2", "check2", "boot2" (stays in its boot loader), "silent2"
+    bool started = false;
+    int getFWInfo(uint8_t nad, uint8_t *mode, uint32_t *version, int) override
+    {
+        *version = 0x01020304;
+        if (started && nad == 2 && fault == QLatin1String("silent2"))
+            return NodeBoot::NoAnswer;
+        *mode = (started && !(nad == 2 && fault == QLatin1String("boot2"))) ? NodeBoot::ModeApp
+                                                                            : NodeBoot::ModeBoot;
+        return 0;
+    }
+    int enterBootMode(uint8_t) override { return 0; }
+    int eraseFlash(uint8_t nad, uint32_t, int) override { return nad == 2 && fault == QLatin1String("erase2") ? 6 : 0; }
+    int setAddrOffset(uint8_t, uint32_t, uint16_t *size, int) override
+    {
+        *size = 64;
+        return 0;
+    }
+    int sendAppData(uint8_t, const uint8_t *, uint16_t, uint16_t *crc) override
+    {
+        *crc = 0;
+        return 0;
+    }
+    int checkAppData(uint8_t nad, uint16_t, int) override { return nad == 2 && fault == QLatin1String("check2") ? 8 : 0; }
+    int executeApp(uint8_t) override
+    {
+        started = true;
+        return 0;
+    }
+};
+
+} // namespace
+
+void TestNodeBoot::downloadReportsEveryNode_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("states");
+    const QString erased = QStringLiteral("固件已擦除，未写入新固件！");
+    QTest::newRow("all programmed") << QString() << int(NodeBootEngine::Outcome::Done)
+                                    << QStringList{"固件更新成功！", "固件更新成功！"};
+    QTest::newRow("second erase fails") << "erase2" << int(NodeBootEngine::Outcome::Failed)
+                                        << QStringList{erased, "执行固件擦除指令失败！\r\n" + NodeBoot::Texts::errorText(6)};
+    QTest::newRow("second check fails") << "check2" << int(NodeBootEngine::Outcome::Failed)
+                                        << QStringList{erased, "APP数据写入失败！" + NodeBoot::Texts::errorText(8)};
+    QTest::newRow("second stays in boot loader") << "boot2" << int(NodeBootEngine::Outcome::Failed)
+                                                 << QStringList{"固件更新成功！", "固件已写入，但节点仍处于BOOT模式！"};
+    QTest::newRow("second silent after start") << "silent2" << int(NodeBootEngine::Outcome::Failed)
+                                               << QStringList{"固件更新成功！", "固件已写入，但节点无应答！"};
+    QTest::newRow("cancelled") << "cancel" << int(NodeBootEngine::Outcome::Cancelled) << QStringList{erased, erased};
+}
+
+// Every node of a download is reported for what it is at the end:
+// programmed and running, erased but not programmed, still in its boot
+// loader, or not answering; success only when all run their application.
+void TestNodeBoot::downloadReportsEveryNode()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, states);
+    FakeNodes nodes;
+    nodes.fault = fault;
+    QStringList cells{QString(), QString()};
+    NodeBootEngine::DownloadHooks hooks;
+    hooks.setCell = [&](int row, int column, const QString &text) {
+        if (column == NodeBootEngine::ColumnState)
+            cells[row] = text;
+    };
+    hooks.progress = [&](qint64) { return fault != QLatin1String("cancel"); };
+    NodeBootEngine::DownloadOptions o;
+    o.bootPauseMs = 0;
+    o.startPauseMs = 0;
+    o.verifyAttempts = 2;
+    o.verifyIntervalMs = 0;
+    NodeBootEngine::Block block;
+    block.start = 0;
+    block.data = pattern(200);
+    const NodeBootEngine::Outcome got =
+        NodeBootEngine::download(nodes, {{0, 1}, {1, 2}}, 2, {block}, o, hooks);
+    QCOMPARE(int(got), outcome);
+    QCOMPARE(cells, states);
+}
+
+// Closing the window while a download runs cancels the download: the
+// window closes once the worker has ended, the node is reported erased but
+// not programmed, and a window deleted in the middle (the program ends)
+// stops its worker first.
+void TestNodeBoot::closingTheWindowDuringADownload()
+{
+    {
+        // The window's identifiers as a fresh installation has them.
+        auto settings = openSettings();
+        settings->remove(QStringLiteral("CANBootloader"));
+        settings->sync();
+    }
+    addAdapter(kFd, "PODLCANF");
+    const DEV_STATE dev = startCan(kFd, true);
+    const std::string a = addNode(podsim::BusKind::Can, kFd, 3, 256, 0);
+    ScriptedPrompter prompter;
+    Prompts prompts;
+    prompts.startAddr = QStringLiteral("00000000");
+    prompts.nodeAddr = 3;
+    const QString path = m_dir.path() + QStringLiteral("/long.bin");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pattern(60000));
+    f.close();
+    for (int round = 0; round < 2; ++round) {
+        auto *window = new DialogCANBootloader({dev}, nullptr);
+        window->show();
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonAddNode"))->click();
+        window->findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
+        auto *table = window->findChild<QTableWidget *>(QStringLiteral("nodeListTableWidget"));
+        window->findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+        QVERIFY(window->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::bootNodeState(a).bytesWritten > 0, 30000);
+        if (round == 0) {
+            QVERIFY(!window->close()); // refused while the worker stops
+            QVERIFY(window->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
+            QVERIFY(!window->isBusy());
+            QCOMPARE(column(table, 4).at(0), QStringLiteral("固件已擦除，未写入新固件！"));
+        }
+        delete window;
+        QVERIFY(podsim::bootNodeState(a).bytesWritten < 60000);
+        QVERIFY(podsim::bootNodeState(a).bootMode);
+    }
 }
 
 FERRO_TEST_MAIN(TestNodeBoot)

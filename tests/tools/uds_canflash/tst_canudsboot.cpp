@@ -138,6 +138,7 @@ private slots:
     void executorSeries_data();
     void executorSeries();
     void executorAsksBeforeLoadingKeyLibrary();
+    void executorCloseWhileRunningAsksAndStops();
 
 private:
     QTemporaryDir m_dir;
@@ -630,6 +631,7 @@ void TestCanUdsBoot::editorFileButtons()
     files.acceptNext({m_dir.filePath(QStringLiteral("no/such/x.tflash"))});
     child<QToolButton>(&editor, "toolButtonExport")->click();
     QCOMPARE(prompter.prompts().size(), 2);
+
 }
 
 void TestCanUdsBoot::executorDeviceBox()
@@ -819,6 +821,57 @@ void TestCanUdsBoot::executorAsksBeforeLoadingKeyLibrary()
     start->click();
     QCOMPARE(prompter.prompts().size(), 3);
     QVERIFY(prompter.prompts().last().text.contains(QLatin1String("broken.tflash")));
+}
+
+// Closing the executor while a long series runs asks: "取消" keeps the
+// window open and the series going; "停止并关闭" stops it, and after that no
+// request reaches the adapter.
+void TestCanUdsBoot::executorCloseWhileRunningAsksAndStops()
+{
+    QVERIFY(SimUdsEcu::setUp(true));
+    UdsEcuConfig c;
+    QVERIFY(udsEcuConfig(SimUdsEcu::Node, &c));
+    c.responseDelayMs = 1;
+    QVERIFY(setUdsEcuConfig(SimUdsEcu::Node, c));
+    UDS_BOOT_PARA read;
+    read.ServiceID = 0x22;
+    read.UDSData.ReqData = hex("22 F1 90");
+    read.UDSData.CheckData = hex("62 F1 90");
+    const QString flow = m_dir.filePath(QStringLiteral("long.tflash"));
+    QVERIFY(UdsFlowFile::save({read, read}, flow));
+
+    ScriptedPrompter prompter;
+    DialogCANUDSBootloader w({ecuDevice()}, nullptr);
+    child<QComboBox>(&w, "comboBoxCANType")->setCurrentIndex(1);
+    child<QSpinBox>(&w, "spinBoxPhysicalAddress")->setValue(0x700);
+    child<QLineEdit>(&w, "lineEditFileName")->setText(flow);
+    child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(100000);
+    w.show();
+    auto *start = child<QPushButton>(&w, "pushButtonStart");
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("CAN_UDS_Request") > 10, 20000);
+
+    prompter.enqueue(QMessageBox::Cancel);
+    QVERIFY(!w.close());
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("关闭窗口会停止它")));
+    QVERIFY(w.isVisible());
+    const int before = callCount("CAN_UDS_Request");
+    QTRY_VERIFY(callCount("CAN_UDS_Request") > before + 5); // still running
+
+    prompter.enqueue(QMessageBox::Yes);
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(start->text(), QStringLiteral("执行"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.worker()->isRunning(), 10000);
+    const int atStop = callCount("CAN_UDS_Request");
+    QTest::qWait(300);
+    QCOMPARE(callCount("CAN_UDS_Request"), atStop);
+    // Esc on an idle window closes without a question.
+    w.show();
+    prompter.clear();
+    QVERIFY(w.close());
+    QVERIFY(prompter.prompts().isEmpty());
 }
 
 FERRO_TEST_MAIN(TestCanUdsBoot)

@@ -267,11 +267,13 @@ void TestLinUdsEngine::securityAccessWithoutKeyLibrary_data()
     QTest::addColumn<QString>("library");
     QTest::newRow("no file") << QStringLiteral("/nonexistent/key.so");
     QTest::newRow("no export") << QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT);
+    QTest::newRow("no key made") << QStringLiteral(FERRO_TEST_SEEDKEY_NOKEY); // never an empty send-key request
 }
 
 void TestLinUdsEngine::securityAccessWithoutKeyLibrary()
 {
     QFETCH(QString, library);
+    SeedKey::approve(library);
     m_setting.SeedKeyDll = library;
     ThreadSendUSDLINData t(int(kDev), 0, {entry("1003"), entry("2701"), entry("3E00")}, 1);
     t.setUDSSetting(m_setting);
@@ -495,9 +497,13 @@ void TestLinUdsEngine::keyLibraryQuestion()
     QVERIFY(SeedKey::isApproved(library));
     QVERIFY(SeedKeyPrompt::confirmFlowLibraries(nullptr, flow));
     QVERIFY(SeedKeyPrompt::confirmLibrary(nullptr, library));
-    // No library named: nothing to load, nothing to ask.
-    QVERIFY(SeedKeyPrompt::confirmLibrary(nullptr, QString()));
-    QCOMPARE(prompter.prompts().size(), 3);
+    // No library named, or a missing file: no key can be made, so the send
+    // is refused with a message (never a send-key request without a key).
+    QVERIFY(!SeedKeyPrompt::confirmLibrary(nullptr, QString()));
+    QCOMPARE(prompter.prompts().size(), 4);
+    QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("还没有设置解锁算法库")));
+    QVERIFY(!SeedKeyPrompt::confirmLibrary(nullptr, missing.GenerateKeyFile));
+    QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("absent.so")));
     SeedKey::forgetApprovals();
 }
 

@@ -16,11 +16,13 @@
 #include "simlinudsslave.h"
 #include "namedchild.h"
 #include "testenv.h"
+#include "threadlinudsbootloader.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
 #include "udssteps.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -58,8 +60,10 @@ private slots:
     void settingsDialog();
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
+    void consoleRefusesKeyStepWithoutLibrary();
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
+    void closeWhileRunningAsksAndStops();
     void screenshots();
 
 };
@@ -200,6 +204,33 @@ void TestLinUdsWindows::consoleListMovesInMemory()
     QCOMPARE(LinUdsListFile::load(console.listFilePath()).rows, console.tableRows());
 }
 
+// A seed request whose key the console would compute, without a key
+// library: refused with a message, nothing sent (never a send-key request
+// without its key).
+void TestLinUdsWindows::consoleRefusesKeyStepWithoutLibrary()
+{
+    LIN_UDSSetting s;
+    s.NAD = 0x01;
+    s.TimeOutMs = 300;
+    FormLINUDS console(s);
+    console.setDevChannel(device(), 0);
+    ScriptedPrompter prompter;
+    clearCallLog();
+    child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("27 01"));
+    console.on_pushButtonSend_clicked();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("解锁算法库")));
+    QVERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(callCount("LIN_UDS_Request"), 0);
+    // A plain request needs no library.
+    child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
+    console.on_pushButtonSend_clicked();
+    QTRY_VERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
+    QCOMPARE(callCount("LIN_UDS_Request"), 1);
+    QCOMPARE(prompter.prompts().size(), 1);
+}
+
 void TestLinUdsWindows::programmingWindowRunsSeries()
 {
     DialogLINUDSBootloader w({device()});
@@ -255,6 +286,58 @@ void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
     const std::vector<uint8_t> mem = udsEcuReadMemory(kSlave, b.start, uint32_t(b.data.size()));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
     QVERIFY(prompter.prompts().size() == 1);
+}
+
+// The LIN programming window and the diagnostic window, closed while they
+// send: "取消" keeps them open and sending, "停止并关闭" stops them, and no
+// request reaches the slave afterwards.
+void TestLinUdsWindows::closeWhileRunningAsksAndStops()
+{
+    ScriptedPrompter prompter;
+    const auto check = [&](QDialog &w, const std::function<bool()> &running) {
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(callCount("LIN_UDS_Request") > 5, 20000);
+        prompter.clear();
+        prompter.enqueue(QMessageBox::Cancel);
+        QVERIFY(!w.close());
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(running());
+        const int before = callCount("LIN_UDS_Request");
+        QTRY_VERIFY(callCount("LIN_UDS_Request") > before + 2);
+        prompter.enqueue(QMessageBox::Yes);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), 10000);
+        const int atStop = callCount("LIN_UDS_Request");
+        QTest::qWait(300);
+        QCOMPARE(callCount("LIN_UDS_Request"), atStop);
+    };
+    {
+        DialogLINUDSBootloader w({device()});
+        w.flowEditor()->UDSBootParaList = {UdsSteps::request("22 F1 90", "62 F1 90")};
+        w.on_ListHaveUpdate();
+        child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(100000);
+        child<QPushButton>(&w, "pushButtonUpgrate")->click();
+        auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
+        // The series runs while its button reads "停止" (between two runs no
+        // worker runs); it has ended when neither holds.
+        check(w, [&w, run] {
+            return run->text() == QStringLiteral("停止") || (w.worker() && w.worker()->isRunning());
+        });
+        QCOMPARE(child<QPushButton>(&w, "pushButtonUpgrate")->text(), QStringLiteral("执行"));
+    }
+    {
+        DialogLINUDS w({device()});
+        FormLINUDS *console = w.console();
+        auto *table = child<QTableWidget>(console, "tableWidgetUDSList");
+        table->setRowCount(0);
+        console->addRowFromV2Fields({"1", "read", "22 F1 90", "0", "0 ", "1"});
+        child<QSpinBox>(console, "spinBoxSendTimes")->setValue(100000);
+        clearCallLog();
+        console->on_pushButtonListSend_clicked();
+        check(w, [console] { return console->isSending(); });
+    }
 }
 
 // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a

@@ -298,11 +298,13 @@ void TestWaveshowEngine::recordFirstRowAndNames()
     QCOMPARE(CurveCsvRecorder::uniqueFileName(QStringLiteral(" ? "), used), QStringLiteral("_"));
     QCOMPARE(CurveCsvRecorder::uniqueFileName(QString(), used), QStringLiteral("frame"));
 
-    // A new recording truncates a file of the same name.
+    // A new recording never truncates an earlier one's file: it takes the
+    // next free name.
     rec.start(dir);
     rec.writeRow(QStringLiteral("A/B"), 1.0, {"x", "y"}, v, valid);
     rec.stop();
-    QCOMPARE(readAll(dir + "/A_B.csv").count('\n'), 4);
+    QCOMPARE(readAll(dir + "/A_B.csv"), bytes);
+    QCOMPARE(readAll(dir + "/A_B_3.csv").count('\n'), 4);
 }
 
 void TestWaveshowEngine::recordKeepsHeaderColumns()
@@ -367,6 +369,21 @@ void TestWaveshowEngine::readFilesAndErrors()
     d = readText("消息帧名称,M\n起始时间,x\n相对时间(s),a\n0,1,2,3\n1,2\n");
     QCOMPARE(d.extraColumnRows, 1);
     QCOMPARE(d.values.at(0), QVector<double>({1, 2}));
+
+    // An empty title keeps its column: the next column keeps its own data.
+    d = readText("消息帧名称,M\n起始时间,x\n相对时间(s),a,,c,\n0,1,2,3\n");
+    QCOMPARE(d.signalNames, QStringList({"a", "#2", "c"}));
+    QCOMPARE(d.values.at(2), QVector<double>{3});
+    QCOMPARE(d.values.at(1), QVector<double>{2});
+
+    // Too many columns: refused before any row is read.
+    QByteArray wide = "消息帧名称,M\n起始时间,x\n相对时间(s)";
+    for (int i = 0; i < 5000; ++i)
+        wide += ",s" + QByteArray::number(i);
+    d = readText(wide + "\n0,1\n");
+    QCOMPARE(d.error, CurveCsvData::TooManyColumns);
+    QCOMPARE(d.columnCount, 5000);
+    QVERIFY(d.signalNames.isEmpty());
 
     QCOMPARE(readText("time,a,b\n0,1,2\n").error, CurveCsvData::BadFormat);
     QCOMPARE(readText("消息帧名称\n").error, CurveCsvData::BadFormat);

@@ -243,7 +243,8 @@ ThreadSendCANChanged::Sent ThreadSendCANChanged::offerFrame(Msg &frame)
         }
         if (res < 0) {
             qDebug() << "CAN send ret = " << res;
-            if (!DeviceService::RetryConnectDev(m_handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+            if (!DeviceService::RetryConnectDev(m_handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                [this] { return !runFlag.load(); })) {
                 qDebug() << "RetryConnectDev Faild";
                 runFlag.store(false);
                 emit sendFailed(res);

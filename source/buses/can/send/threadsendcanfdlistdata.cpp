@@ -166,7 +166,8 @@ int ThreadSendCANFDListData::receive(const Snapshot &s)
             n = CAN_GetMsgWithSize(s.handle, uint8_t(s.channel), buffer.data(), kCanReadCapacity);
         if (n < 0) {
             qWarning() << (fd ? "CANFD_GetMsg ret = " : "CAN_GetMsg ret = ") << n;
-            if (!DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+            if (!DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                               [this] { return !runFlag.load(); })) {
                 failed = true;
                 failure = n;
                 return -1;
@@ -247,7 +248,8 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
             while (done < total) {
                 int res = offer(s, block.data() + done, total - done);
                 if (res < 0) {
-                    if (!DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+                    if (!DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                               [this] { return !runFlag.load(); })) {
                         failed = true;
                         failure = res;
                         finish(true);

@@ -381,7 +381,8 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         if (res < 0) {
             if (r.fd)
                 qDebug() << "CANFD_SendMsg ret = " << res;
-            if (DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+            if (DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                               [this] { return !runFlag.load(); })) {
                 if (r.fd)
                     qDebug() << "RetryConnectDev Success";
                 sendClock().sleepUntil(sendClock().nowUs() + kReconnectPauseUs, waker);

@@ -37,7 +37,7 @@
 // Every run emits dataSendEnd exactly once, last.
 //
 // No busy waiting: every wait is a sleep until a deadline on sendClock(),
-// cut short by stopSend(). Not noticed during a reconnect (≤ 5.1 s).
+// cut short by stopSend(), as is a reconnect.
 //
 // Threads: the object lives in the GUI thread, where every public function
 // is called, also while run() works in the engine's thread. Signals reach

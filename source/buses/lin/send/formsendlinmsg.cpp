@@ -44,9 +44,10 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
 
 FormSendLINMsg::~FormSendLINMsg()
 {
-    // The engines notice a stop at once, unless they are reconnecting the
-    // adapter (at most about 5 s); the list engine holds one of this page's
-    // channel locks, so every engine has ended before the page goes.
+    // The engines notice a stop at once, also while they reconnect the
+    // adapter (within one poll slice), so these waits are short; the list
+    // engine holds one of this page's channel locks, so every engine has
+    // ended before the page goes.
     stopSend();
     if (rowSendThread)
         rowSendThread->stopSend();

@@ -172,7 +172,8 @@ void ThreadSendLINChanged::run()
                     if (result >= 0)
                         break;
                     qWarning() << "LIN_EX_MasterTransfer ret =" << result;
-                    if (!DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+                    if (!DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                                    [this] { return !runFlag.load(); })) {
                         runFlag = false;
                         emit gotError(ErrDisconnected);
                         break;

@@ -17,7 +17,7 @@
 // mutex, before the transfer).
 //
 // The demonstration device gets no adapter call: the thread makes the
-// response up. A failed transfer reconnects the device for up to 5 s (then
+// response up. A failed transfer reconnects the device for up to 5 s (cut short by stopSend()) (then
 // RetryInitDev and the transfer again); when that fails the run ends with
 // gotError(ErrDisconnected) before its dataSendEnd. A
 // transfer that returns no response reports nothing. An empty list with

@@ -73,7 +73,8 @@ void ThreadSendLINData::sleepUs(qint64 us)
 
 bool ThreadSendLINData::reconnect()
 {
-    if (!DeviceService::RetryConnectDev(DevHandle, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    if (!DeviceService::RetryConnectDev(DevHandle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                         [this] { return !runFlag.load(); })) {
         qWarning() << "RetryConnectDev Faild";
         runFlag = false;
         emit gotError(ErrDeviceLost);

@@ -27,7 +27,7 @@
 //
 // Failures: a failed read of the adapter's backlog asks for a re-initialise
 // (RetryInitDev) and goes on; a refused run count, schedule start or read
-// reconnects the device (up to 5 s): on success 100 ms later RetryInitDev and
+// reconnects the device (up to 5 s, cut short by stopSend()): on success 100 ms later RetryInitDev and
 // the step again, on failure the run ends with gotError(ErrDeviceLost).
 //
 // No busy waiting: every wait is a sleep on sendClock(), cut short by

@@ -1,0 +1,85 @@
+#ifndef KWPFORMATTER_H
+#define KWPFORMATTER_H
+
+// Rows of the KWP trace table: a KWP_MSG record as cells after the view's
+// display settings (BUS_DISPLAY_SETTING under "KWPSetting"). Immutable once
+// built, so worker threads (saving, auto-save) format with a shared copy.
+//
+// Columns: "序号" always, then by ShowMask bit 0 "数据类型", 1 "格式(Hex)",
+// 2 "目标地址(Hex)", 3 "源地址(Hex)", 4 "服务标识(Hex)", 5 "数据长度",
+// 6 "数据(Hex)"/"(Dec)"/"(Bin)"/"(Str)", 7 "校验(Hex)", 8 "时间标识",
+// 9 "通道", 10 "事件".
+//
+// Time formats: 0 the adapter clock "hh:mm.ss.zzz" (hours modulo 60),
+// 1 seconds since the previous record, 2 the local time of day from the
+// channel's start time, 3 and others seconds since the first record; a time
+// before its reference shows 0.000000.
+
+#include "busdisplaysetting.h"
+#include "devstate.h"
+#include "podlink_types.h"
+#include "recordtablemodel.h"
+#include "tracewriter.h"
+
+#include <QStringList>
+
+class KwpFormatter : public TraceRowFormat
+{
+public:
+    enum Column {
+        ColType = 0,
+        ColFormat,
+        ColTarget,
+        ColSource,
+        ColSid,
+        ColLength,
+        ColData,
+        ColChecksum,
+        ColTime,
+        ColChannel,
+        ColEvent,
+        ColumnCount
+    };
+
+    KwpFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device);
+
+    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
+    // "序号" and the titles of the shown columns.
+    QStringList headerList() const { return m_titles; }
+    // The titles of every maskable column, bit order (the settings dialog).
+    static QStringList columnTitles(qint32 dataShowFormat);
+    // The table column (0 = "序号") of a mask column; -1 when hidden.
+    static int columnIndex(quint32 showMask, Column column);
+
+    // Cells of the columns of `mask`, without the running number.
+    QStringList cells(const KWP_MSG &m, quint32 mask, quint64 first, quint64 prev) const;
+    QStringList cells(const KWP_MSG &m, quint64 first, quint64 prev) const
+    {
+        return cells(m, m_setting.ShowMask, first, prev);
+    }
+    RecordRowKind kindOf(const KWP_MSG &m) const;
+    QString timeText(const KWP_MSG &m, quint64 first, quint64 prev) const;
+    static QString typeName(int msgType);
+    static QString eventText(quint8 flags);
+    QString dataText(const KWP_MSG &m) const;
+    // ms since the epoch of a record (channel start + time stamp).
+    qint64 absoluteMs(const KWP_MSG &m) const;
+    bool sameTexts(const KwpFormatter &o) const;
+
+    // TraceRowFormat
+    int traceRecordSize() const override { return int(sizeof(KWP_MSG)); }
+    QStringList traceHeader() const override { return m_titles; }
+    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
+    quint64 traceTime(const char *record) const override;
+    qint64 traceAbsoluteMs(const char *record) const override;
+    quint64 traceFirstTime() const override { return 0; }
+
+private:
+    BUS_DISPLAY_SETTING m_setting;
+    QString m_model;
+    int m_handle = 0;
+    qint64 m_startMs[LIN_PORT_CHANNELS] = {};
+    QStringList m_titles;
+};
+
+#endif // KWPFORMATTER_H

@@ -1,0 +1,66 @@
+#ifndef KWPRECORD_H
+#define KWPRECORD_H
+
+// The K-line message record KWP_MSG (podlink_types.h) as the KWP bus reads
+// and builds it: data length, channel and result flags, counting, and the
+// record a send-list row stands for. Plain functions, any thread.
+
+#include "msgnum.h"
+#include "podlink_types.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace KwpRecord {
+
+constexpr int kSize = int(sizeof(KWP_MSG));
+
+enum Type { FiveBaudInit = 1, FastInit = 2, Request = 3, Response = 4 };
+
+// Flags bits: 0 checksum error, 1 no answer, 2 data format error, 4-6 the
+// channel, 7 sent by the tester. Bits 0-3 make an error record.
+constexpr quint8 kFlagChecksum = 0x01;
+constexpr quint8 kFlagNoAnswer = 0x02;
+constexpr quint8 kFlagFormat = 0x04;
+constexpr quint8 kErrorBits = 0x0F;
+constexpr quint8 kFlagSent = 0x80;
+
+// L: length of the data field (service identifier and data), Fmt & 0x3F or,
+// when that is 0, Len.
+int fieldLength(const KWP_MSG &m);
+// N: data bytes after the service identifier shown for the record: L - 1,
+// or 0 when L is 0 or the record has an error bit.
+int dataCount(const KWP_MSG &m);
+inline int channelOf(const KWP_MSG &m) { return (m.Flags >> 4) & 7; }
+inline bool isError(const KWP_MSG &m) { return (m.Flags & kErrorBits) != 0; }
+inline bool isSent(const KWP_MSG &m) { return (m.Flags & kFlagSent) != 0; }
+// The 40-bit time stamp in ms.
+inline quint64 timeOf(const KWP_MSG &m) { return (quint64(m.TimeStampHigh) << 32) | m.TimeStamp; }
+// The frame counters of the views: bit 7 sent or received, bit 2 an error.
+void count(const KWP_MSG &m, MSG_NUM &n);
+// The byte sum mod 256 of the message as it goes on the line (header,
+// service identifier, data).
+quint8 checksum(const KWP_MSG &m);
+
+// The type names of the send form and the table, index = MsgType - 1
+// ("5波特率初始化", "快速初始化", "请求数据", "响应数据"), translated.
+QStringList typeNames();
+// The type index (0..3) of a type text; 2 (request) when none matches.
+int typeIndexOf(const QString &text);
+
+// Reads a cell as an integer with C-style prefixes ("0x" hexadecimal, a
+// leading "0" octal, else decimal); unreadable text gives 0, a negative
+// value 0, a larger one `cap`.
+int cellNumber(const QString &text, int cap = 255);
+
+// The record of a send-list row: type index 0..3, format, target, source,
+// service identifier, the data text (hexadecimal bytes separated by blanks,
+// at most Fmt & 0x3F or 254 of them, unreadable ones 0, the low 8 bits kept;
+// Len counts SId and the bytes stored) and the period text (decimal ms,
+// 0 when it is no number).
+KWP_MSG fromRow(int typeIndex, int fmt, int tgt, int src, int sid, const QString &dataText,
+                const QString &periodText);
+
+} // namespace KwpRecord
+
+#endif // KWPRECORD_H

@@ -1,0 +1,75 @@
+#include "kwplistfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace KwpListFile {
+
+QStringList titles()
+{
+    auto tr = [](const char *t) { return QCoreApplication::translate("KwpListFile", t); };
+    return {tr("选择"), tr("数据类型"), tr("格式"), tr("目标地址"), tr("源地址"),
+            tr("服务标识"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("备注")};
+}
+
+QString byteField(int value)
+{
+    return QStringLiteral("0x%1").arg(value & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+QString tempFileName()
+{
+    return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/SifListTempFile.kwplist");
+}
+
+ListFile::Content read(const QString &path)
+{
+    return ListFile::read(path, QString::fromLatin1(kMagic));
+}
+
+ListFile::Content parse(const QByteArray &bytes)
+{
+    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+}
+
+bool write(const QString &path, const QList<QStringList> &rows, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+}
+
+bool isChecked(const QStringList &row)
+{
+    return !row.isEmpty() && !row.first().isEmpty() && row.first() != QLatin1String("0");
+}
+
+QList<QStringList> moveCheckedUp(QList<QStringList> rows)
+{
+    for (int i = 0; i + 1 < rows.size(); ++i) {
+        if (!isChecked(rows.at(i)) && isChecked(rows.at(i + 1)))
+            rows.swapItemsAt(i, i + 1);
+    }
+    return rows;
+}
+
+QList<QStringList> moveCheckedDown(QList<QStringList> rows)
+{
+    for (int i = rows.size() - 1; i >= 1; --i) {
+        if (!isChecked(rows.at(i)) && isChecked(rows.at(i - 1)))
+            rows.swapItemsAt(i, i - 1);
+    }
+    return rows;
+}
+
+QList<QStringList> removeChecked(QList<QStringList> rows)
+{
+    QList<QStringList> kept;
+    for (const QStringList &r : rows) {
+        if (!isChecked(r))
+            kept << r;
+    }
+    return kept;
+}
+
+} // namespace KwpListFile

@@ -1,0 +1,168 @@
+// The list actions of the PWM list output window (select, move, delete,
+// clear, import, export) and its "写入设备".
+#include "dialogpwmlistout.h"
+
+#include "filedialogex.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "pwmflashprompt.h"
+#include "pwmimage.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
+
+void DialogPWMListOut::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        tableWidget->item(r, ColSelect)->setCheckState(Qt::Checked);
+}
+
+void DialogPWMListOut::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        QTableWidgetItem *item = tableWidget->item(r, ColSelect);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void DialogPWMListOut::ActMoveUp_triggered()
+{
+    // Each ticked row whose upper neighbour is unticked moves up one place; a
+    // block of ticked rows moves as a whole.
+    QList<PwmListFile::Row> list = rows();
+    for (int i = 0; i + 1 < list.size(); ++i) {
+        if (!list.at(i).checked && list.at(i + 1).checked)
+            list.swapItemsAt(i, i + 1);
+    }
+    setRows(list);
+    saveTempList();
+}
+
+void DialogPWMListOut::ActMoveDown_triggered()
+{
+    QList<PwmListFile::Row> list = rows();
+    for (int i = list.size() - 1; i >= 1; --i) {
+        if (!list.at(i).checked && list.at(i - 1).checked)
+            list.swapItemsAt(i, i - 1);
+    }
+    setRows(list);
+    saveTempList();
+}
+
+void DialogPWMListOut::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QList<PwmListFile::Row> kept;
+    for (const PwmListFile::Row &r : rows())
+        if (!r.checked)
+            kept << r;
+    setRows(kept);
+    saveTempList();
+}
+
+void DialogPWMListOut::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    setRows({});
+    saveTempList();
+}
+
+void DialogPWMListOut::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QStringLiteral("PWM List File (*.pwmlist);;Any file (*)"));
+    QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(PwmListFile::kSuffix)))
+        name += QLatin1String(PwmListFile::kSuffix);
+    QString error;
+    if (!PwmListFile::write(name, rows(), &error)) {
+        qDebug() << "PWM list not written:" << name << error;
+        Prompter::warning(this, tr("警告"), tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), error));
+    }
+}
+
+void DialogPWMListOut::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QStringLiteral("PWM List File (*.pwmlist);;Any file (*)"));
+    const QString name = dialog.getOpenFileName();
+    if (name.isEmpty())
+        return;
+    loadListFromFile(name, true);
+}
+
+void DialogPWMListOut::loadListFromFile(const QString &fileName, bool tell)
+{
+    const PwmListFile::Loaded l = PwmListFile::read(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (l.status == ListFile::Status::CannotOpen) {
+        if (tell)
+            Prompter::warning(this, tr("警告"), tr("无法打开文件“%1”！").arg(shown));
+        return;
+    }
+    if (l.status == ListFile::Status::WrongMagic) {
+        qDebug() << "Not a PWM list file:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！") + QStringLiteral("\n") + shown);
+        return;
+    }
+    setRows(l.rows);
+    if (l.rowsLeftOut > 0)
+        Prompter::warning(this, tr("警告"),
+                          tr("列表最多%1行，文件“%2”中其余的%3行没有载入！")
+                              .arg(PwmListFile::kMaxRows)
+                              .arg(shown)
+                              .arg(l.rowsLeftOut));
+    if (l.shortLines > 0)
+        qDebug() << "PWM list" << fileName << ":" << l.shortLines << "lines with fewer than four fields skipped";
+}
+
+QByteArray DialogPWMListOut::buildListImage()
+{
+    if (!updatePWMList())
+        return QByteArray();
+    if (comboBoxDevAndChannel->currentText().size() <= 9) {
+        Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
+        return QByteArray();
+    }
+    if (PWMChMask == 0) {
+        Prompter::warning(this, tr("警告"), tr("所选设备没有PWM输出！"));
+        return QByteArray();
+    }
+    if (PWMList.size() > PwmImage::kMaxSteps
+        && Prompter::question(this, tr("提示"),
+                              tr("选中了%1步，适配器最多保存%2步，只有前%2步会写入设备。是否继续？")
+                                  .arg(PWMList.size())
+                                  .arg(PwmImage::kMaxSteps),
+                              QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return QByteArray();
+    return PwmImage::build(PWMList);
+}
+
+void DialogPWMListOut::on_pushButtonWriteDev_clicked()
+{
+    if (m_flashWriter)
+        return; // one write at a time
+    const QByteArray image = buildListImage();
+    if (image.isEmpty())
+        return;
+    const uint32_t firmware = CurrentDevState.DeviceInfo.FirmwareVersion;
+    if (!PwmFlashPrompt::firmwareGate(this, firmware))
+        return;
+    const int handle = CurrentDevState.DevHandle;
+    DEV_ReconnectUsb(handle);
+    PwmImage::Target t;
+    t.mask = PWMChMask;
+    t.image = image;
+    t.steps = PWMList.mid(0, PwmImage::kMaxSteps);
+    pushButtonWriteDev->setEnabled(false);
+    m_flashWriter = PwmFlashPrompt::start(this, handle, {t}, {false},
+                                          [this](PwmFlash::Result) { pushButtonWriteDev->setEnabled(true); });
+}

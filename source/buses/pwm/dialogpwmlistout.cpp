@@ -1,0 +1,480 @@
+#include "dialogpwmlistout.h"
+
+#include "appsettings.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "pwmmodel.h"
+#include "threadsendpwmlist.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+const char *const kGrayLight = ":/image/trafficlight_gray_512px .png";
+const char *const kGreenLight = ":/image/trafficlight_green_512px.png";
+
+// The status pictures, 16 x 16, made once.
+const QIcon &light(bool green)
+{
+    static const QIcon icons[2] = {
+        [] {
+            const QPixmap p{QLatin1String(kGrayLight)};
+            return p.isNull() ? QIcon() : QIcon(p.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }(),
+        [] {
+            const QPixmap p{QLatin1String(kGreenLight)};
+            return p.isNull() ? QIcon() : QIcon(p.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }(),
+    };
+    return icons[green ? 1 : 0];
+}
+
+// Frequency and duty cells: spin boxes with the columns' ranges, borderless.
+class StepDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() == DialogPWMListOut::ColFrequency) {
+            auto *box = new QSpinBox(parent);
+            box->setRange(1, 100000);
+            box->setStyleSheet(QStringLiteral("QSpinBox{border-width:0;border-style:outset}"));
+            return box;
+        }
+        if (index.column() == DialogPWMListOut::ColDuty) {
+            auto *box = new QDoubleSpinBox(parent);
+            box->setRange(0, 100);
+            box->setDecimals(2);
+            box->setStyleSheet(QStringLiteral("QDoubleSpinBox{border-width:0;border-style:outset}"));
+            return box;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+};
+
+} // namespace
+
+DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *parent)
+    : QDialog(parent)
+    , DevStateList(std::move(devStateList))
+{
+    setObjectName(QStringLiteral("DialogPWMListOut"));
+    buildForm();
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    const QString dir =
+        configDir.isEmpty() ? QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/configs/") : configDir;
+    makePath(dir);
+    PWMListTempFileName = dir + QStringLiteral("PWMChangeList.pwmlist");
+    buildMenu();
+    addDevChannelItems(DevStateList);
+    getCurrentDev(comboBoxDevAndChannel->currentText());
+    setColumnWidths();
+    loadListFromFile(PWMListTempFileName, false);
+
+    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+            &DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(pushButtonStart, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonStart_clicked);
+    connect(pushButtonWriteDev, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonWriteDev_clicked);
+    connect(pushButtonAddNew, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonAddNew_clicked);
+    connect(tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling && item->column() <= ColTime)
+            pwmValueChanged(item->row());
+    });
+}
+
+DialogPWMListOut::~DialogPWMListOut()
+{
+    stopRun();
+    delete m_thread; // waits for a run that did not end in time
+}
+
+void DialogPWMListOut::buildForm()
+{
+    setWindowTitle(tr("PWM列表输出"));
+    resize(1070, 606);
+    auto *top = new QVBoxLayout(this);
+    tableWidget = named(new QTableWidget(0, ColumnCount), "tableWidget");
+    tableWidget->setHorizontalHeaderLabels(
+        {tr("选择"), tr("输出频率(Hz)"), tr("占空比值(%)"), tr("输出时间(ms)"), tr("发送状态"), tr("执行次数")});
+    tableWidget->setItemDelegate(new StepDelegate(tableWidget));
+    tableWidget->verticalHeader()->setDefaultSectionSize(25);
+    tableWidget->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::AnyKeyPressed);
+    top->addWidget(tableWidget, 1);
+
+    auto *bottom = new QHBoxLayout;
+    comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
+    comboBoxDevAndChannel->setMinimumWidth(200);
+    bottom->addWidget(new QLabel(tr("设备和通道：")));
+    bottom->addWidget(comboBoxDevAndChannel, 1);
+    comboBoxPower = named(new QComboBox, "comboBoxPower");
+    comboBoxPower->addItems({tr("外接电压"), tr("12V"), tr("5V")});
+    comboBoxPower->setCurrentIndex(1);
+    bottom->addWidget(new QLabel(tr("输出电压：")));
+    bottom->addWidget(comboBoxPower);
+    comboBoxPolarity = named(new QComboBox, "comboBoxPolarity");
+    comboBoxPolarity->addItems({tr("空闲低电平"), tr("空闲高电平")});
+    comboBoxPolarity->setCurrentIndex(1);
+    bottom->addWidget(new QLabel(tr("波形极性：")));
+    bottom->addWidget(comboBoxPolarity);
+    spinBoxLoopCount = named(new QSpinBox, "spinBoxLoopCount");
+    spinBoxLoopCount->setRange(-1, 10000000);
+    spinBoxLoopCount->setValue(-1);
+    bottom->addWidget(new QLabel(tr("循环次数：")));
+    bottom->addWidget(spinBoxLoopCount);
+    pushButtonStart = named(new QPushButton(tr("输出PWM")), "pushButtonStart");
+    pushButtonWriteDev = named(new QPushButton(tr("写入设备")), "pushButtonWriteDev");
+    pushButtonAddNew = named(new QPushButton(tr("新增一行")), "pushButtonAddNew");
+    toolButtonListActions = named(new QToolButton, "toolButtonListActions");
+    bottom->addWidget(pushButtonStart);
+    bottom->addWidget(pushButtonWriteDev);
+    bottom->addWidget(pushButtonAddNew);
+    bottom->addWidget(toolButtonListActions);
+    top->addLayout(bottom);
+}
+
+void DialogPWMListOut::buildMenu()
+{
+    listMenu = new QMenu(tr("列表操作"), this);
+    struct Act
+    {
+        const char *text;
+        QKeySequence key;
+        void (DialogPWMListOut::*slot)();
+    };
+    const Act acts[] = {
+        {QT_TR_NOOP("全选"), QKeySequence::SelectAll, &DialogPWMListOut::ActSelectAll_triggered},
+        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &DialogPWMListOut::ActUnSelectAll_triggered},
+        {QT_TR_NOOP("上移"), QKeySequence::MoveToPreviousLine, &DialogPWMListOut::ActMoveUp_triggered},
+        {QT_TR_NOOP("下移"), QKeySequence::MoveToNextLine, &DialogPWMListOut::ActMoveDown_triggered},
+        {QT_TR_NOOP("删除"), QKeySequence::Delete, &DialogPWMListOut::ActDelete_triggered},
+        {QT_TR_NOOP("清空"), QKeySequence(), &DialogPWMListOut::ActClearAll_triggered},
+        {QT_TR_NOOP("导入"), QKeySequence::Open, &DialogPWMListOut::ActImport_triggered},
+        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &DialogPWMListOut::ActExport_triggered},
+    };
+    for (const Act &a : acts) {
+        QAction *action = listMenu->addAction(tr(a.text));
+        action->setShortcut(a.key);
+        connect(action, &QAction::triggered, this, a.slot);
+    }
+    toolButtonListActions->setMenu(listMenu);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    connect(toolButtonListActions, &QToolButton::clicked, this, &DialogPWMListOut::on_toolButtonListActions_clicked);
+}
+
+void DialogPWMListOut::on_toolButtonListActions_clicked()
+{
+    toolButtonListActions->showMenu();
+}
+
+// ------------------------------------------------------------ devices
+
+void DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    qDebug() << "DevStateList.length = " << list.size();
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QSignalBlocker block(comboBoxDevAndChannel);
+    comboBoxDevAndChannel->clear();
+    comboBoxDevAndChannel->addItems(PwmModel::entries(list, PwmModel::Use::Output));
+    const int at = comboBoxDevAndChannel->findText(remembered);
+    if (at >= 0)
+        comboBoxDevAndChannel->setCurrentIndex(at);
+}
+
+void DialogPWMListOut::getCurrentDev(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    const PwmModel::Entry e = PwmModel::parseEntry(text);
+    if (PwmModel::deviceOf(DevStateList, e, &CurrentDevState))
+        PWMClockHz = PwmModel::clockHz(CurrentDevState.ModelName);
+    PWMChMask = PwmModel::maskOf(CurrentDevState.ModelName, e);
+    qDebug() << "got " << text;
+}
+
+void DialogPWMListOut::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    getCurrentDev(comboBoxDevAndChannel->currentText());
+}
+
+void DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    getCurrentDev(arg1);
+}
+
+// ------------------------------------------------------------ table
+
+void DialogPWMListOut::addListRow(const PwmListFile::Row &row)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    const int r = tableWidget->rowCount();
+    tableWidget->insertRow(r);
+    auto *check = new QTableWidgetItem;
+    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    check->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    tableWidget->setItem(r, ColSelect, check);
+    auto *freq = new QTableWidgetItem;
+    freq->setData(Qt::EditRole, row.frequency);
+    tableWidget->setItem(r, ColFrequency, freq);
+    auto *duty = new QTableWidgetItem;
+    duty->setData(Qt::EditRole, row.duty);
+    tableWidget->setItem(r, ColDuty, duty);
+    tableWidget->setItem(r, ColTime, new QTableWidgetItem(row.time));
+    auto *state = new QTableWidgetItem;
+    state->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    state->setIcon(light(false));
+    tableWidget->setItem(r, ColState, state);
+    auto *count = new QTableWidgetItem(QStringLiteral("0"));
+    count->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    tableWidget->setItem(r, ColCount, count);
+    m_filling = filling;
+}
+
+QList<PwmListFile::Row> DialogPWMListOut::rows() const
+{
+    QList<PwmListFile::Row> list;
+    list.reserve(tableWidget->rowCount());
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        PwmListFile::Row row;
+        row.checked = tableWidget->item(r, ColSelect)->checkState() == Qt::Checked;
+        row.frequency = tableWidget->item(r, ColFrequency)->data(Qt::EditRole).toInt();
+        row.duty = tableWidget->item(r, ColDuty)->data(Qt::EditRole).toDouble();
+        row.time = tableWidget->item(r, ColTime)->text();
+        list << row;
+    }
+    return list;
+}
+
+void DialogPWMListOut::setRows(const QList<PwmListFile::Row> &list)
+{
+    m_filling = true;
+    tableWidget->setUpdatesEnabled(false);
+    tableWidget->setRowCount(0);
+    for (const PwmListFile::Row &r : list)
+        addListRow(r);
+    tableWidget->setUpdatesEnabled(true);
+    m_filling = false;
+    m_markedRow = -1;
+}
+
+void DialogPWMListOut::pwmValueChanged(int)
+{
+    saveTempList();
+}
+
+void DialogPWMListOut::saveTempList()
+{
+    QString error;
+    if (PwmListFile::write(PWMListTempFileName, rows(), &error))
+        return;
+    qDebug() << "PWM temporary list not written:" << PWMListTempFileName << error;
+    if (m_tempWriteFailureShown)
+        return;
+    m_tempWriteFailureShown = true;
+    Prompter::warning(this, tr("警告"),
+                      tr("无法保存临时列表文件“%1”：%2").arg(QDir::toNativeSeparators(PWMListTempFileName), error));
+}
+
+void DialogPWMListOut::setColumnWidths()
+{
+    const int w = qMax(560, tableWidget->width());
+    tableWidget->setColumnWidth(ColSelect, w / 14);
+    tableWidget->setColumnWidth(ColFrequency, w * 120 / 560);
+    tableWidget->setColumnWidth(ColDuty, w * 120 / 560);
+    for (int c : {ColTime, ColState, ColCount})
+        tableWidget->setColumnWidth(c, w / 7);
+}
+
+void DialogPWMListOut::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    setColumnWidths();
+}
+
+void DialogPWMListOut::on_pushButtonAddNew_clicked()
+{
+    addListRow(PwmListFile::rowOf(QStringLiteral("%1,%2,%3,%4").arg(1).arg(1000).arg(50).arg(1000).split(',')));
+    saveTempList();
+}
+
+// ------------------------------------------------------------ playing
+
+bool DialogPWMListOut::isRunning() const
+{
+    return pushButtonStart->text() == tr("停止输出");
+}
+
+bool DialogPWMListOut::updatePWMList()
+{
+    const QList<PwmListFile::Row> list = rows();
+    const PwmListFile::Steps s = PwmListFile::buildSteps(list, PWMClockHz, PWMChMask,
+                                                         uint8_t(comboBoxPolarity->currentIndex()),
+                                                         uint8_t(comboBoxPower->currentIndex()));
+    PWMList = s.steps;
+    m_stepRows = s.rows;
+    if (s.badTimeRow >= 0) {
+        Prompter::warning(this, tr("警告"),
+                          tr("第%1行的输出时间“%2”不是毫秒数，请输入一个整数！")
+                              .arg(s.badTimeRow + 1)
+                              .arg(list.at(s.badTimeRow).time));
+        return false;
+    }
+    if (s.badFrequencyRow >= 0) {
+        Prompter::warning(this, tr("警告"),
+                          tr("第%1行：适配器的PWM时钟无法产生%2 Hz的频率！")
+                              .arg(s.badFrequencyRow + 1)
+                              .arg(list.at(s.badFrequencyRow).frequency));
+        return false;
+    }
+    return true;
+}
+
+bool DialogPWMListOut::stopRun()
+{
+    if (!m_thread)
+        return true;
+    m_thread->stopSend();
+    return m_thread->wait(kThreadStopWaitMs);
+}
+
+void DialogPWMListOut::setIdle()
+{
+    pushButtonStart->setText(tr("输出PWM"));
+    comboBoxDevAndChannel->setEnabled(true);
+    comboBoxPolarity->setEnabled(true);
+    comboBoxPower->setEnabled(true);
+}
+
+void DialogPWMListOut::on_pushButtonStart_clicked()
+{
+    if (isRunning()) {
+        if (m_thread)
+            m_thread->stopSend();
+        setIdle();
+        return;
+    }
+    if (!updatePWMList())
+        return;
+    if (comboBoxDevAndChannel->currentText().size() <= 9) {
+        Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
+        return;
+    }
+    if (PWMChMask == 0) {
+        Prompter::warning(this, tr("警告"), tr("所选设备没有PWM输出！"));
+        return;
+    }
+    if (PWMList.isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("列表中没有选中的数据！"));
+        return;
+    }
+    // The previous run ends before a new one drives the outputs.
+    if (!stopRun()) {
+        Prompter::warning(this, tr("警告"), tr("上一次的列表输出还没有结束，请稍后再试！"));
+        return;
+    }
+    delete m_thread;
+    m_thread = new ThreadSendPWMList(CurrentDevState, PWMList, spinBoxLoopCount->value());
+    // Only this run's reports count (a report still on its way from an
+    // earlier run carries an older number).
+    const int run = ++m_runId;
+    connect(
+        m_thread, &ThreadSendPWMList::currentPWMIndex, this,
+        [this, run](int index, int loopCnt) {
+            if (run == m_runId)
+                on_currentPWMIndex(index, loopCnt);
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_thread, &ThreadSendPWMList::PWMSendEnded, this,
+        [this, run] {
+            if (run == m_runId)
+                on_PWMSendEnded();
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_thread, &ThreadSendPWMList::sendFailed, this,
+        [this, run](const QString &function, int result, int step) {
+            if (run == m_runId)
+                onSendFailed(function, result, step);
+        },
+        Qt::QueuedConnection);
+    m_thread->startSend();
+    pushButtonStart->setText(tr("停止输出"));
+    comboBoxDevAndChannel->setEnabled(false);
+    comboBoxPolarity->setEnabled(false);
+    comboBoxPower->setEnabled(false);
+}
+
+void DialogPWMListOut::markRow(int row, int loopCount)
+{
+    if (m_markedRow >= 0 && m_markedRow < tableWidget->rowCount() && m_markedRow != row)
+        tableWidget->item(m_markedRow, ColState)->setIcon(light(false));
+    m_markedRow = -1;
+    if (row < 0 || row >= tableWidget->rowCount())
+        return;
+    tableWidget->item(row, ColState)->setIcon(light(true));
+    tableWidget->item(row, ColCount)->setText(QString::number(loopCount));
+    m_markedRow = row;
+}
+
+void DialogPWMListOut::on_currentPWMIndex(int index, int loopCnt)
+{
+    markRow(m_stepRows.value(index, -1), loopCnt);
+}
+
+void DialogPWMListOut::on_PWMSendEnded()
+{
+    setIdle();
+}
+
+void DialogPWMListOut::onSendFailed(const QString &function, int result, int step)
+{
+    setIdle();
+    if (step < 0)
+        Prompter::warning(this, tr("警告"),
+                          tr("列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。").arg(function).arg(result));
+    else
+        Prompter::warning(this, tr("警告"),
+                          tr("列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。")
+                              .arg(m_stepRows.value(step, step) + 1)
+                              .arg(function)
+                              .arg(result));
+}
+
+void DialogPWMListOut::closeEvent(QCloseEvent *event)
+{
+    ++m_runId; // nothing of the run reaches the hidden window
+    stopRun();
+    setIdle();
+    QDialog::closeEvent(event);
+}

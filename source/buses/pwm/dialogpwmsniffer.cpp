@@ -1,0 +1,447 @@
+#include "dialogpwmsniffer.h"
+
+#include "filedialogex.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "pwmmodel.h"
+#include "pwmtiming.h"
+
+#include "qcustomplot.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel *valueLabel(const char *name, const QString &text, const QString &style)
+{
+    auto *l = named(new QLabel(text), name);
+    l->setStyleSheet(style);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setFixedHeight(19);
+    l->setMinimumWidth(110);
+    return l;
+}
+
+} // namespace
+
+DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *parent)
+    : QDialog(parent)
+    , DevStateList(std::move(devStateList))
+    , SampleBuffer(kSampleCapacity)
+{
+    setObjectName(QStringLiteral("DialogPWMSniffer"));
+    buildForm();
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QColor four[] = {QColor(255, 146, 0), QColor(27, 27, 179), QColor(0, 197, 205), QColor(0, 205, 0)};
+    for (int i = 0; i < 8; ++i)
+        TraceColors << four[i % 4];
+    if (!DevStateList.isEmpty())
+        CurrentDevState = DevStateList.first();
+    resetWaveShow();
+    addDevChannelItems(DevStateList);
+    getCurrentDev(comboBoxDevAndChannel->currentText());
+
+    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+            &DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(pushButtonPWMCap, &QPushButton::clicked, this, &DialogPWMSniffer::on_pushButtonPWMCap_clicked);
+    connect(comboBoxVbat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged);
+    connect(pushButtonSaveData, &QPushButton::clicked, this, &DialogPWMSniffer::on_pushButtonSaveData_clicked);
+}
+
+DialogPWMSniffer::~DialogPWMSniffer()
+{
+    if (isCapturing())
+        stopCapture();
+    if (m_writer.isOpen())
+        stopSaving(false);
+}
+
+void DialogPWMSniffer::buildForm()
+{
+    setWindowTitle(tr("PWM监控"));
+    resize(1210, 448);
+    auto *top = new QVBoxLayout(this);
+    auto *splitter = named(new QSplitter(Qt::Vertical), "splitter");
+    top->addWidget(splitter);
+    auto *group = named(new QGroupBox(tr("波形示例")), "groupBox");
+    splitter->addWidget(group);
+    auto *grid = new QGridLayout(group);
+    widgetWave = named(new QCustomPlot, "widgetWave");
+    widgetWave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(widgetWave, 0, 0);
+
+    auto *measure = new QHBoxLayout;
+    comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
+    comboBoxDevAndChannel->setMinimumWidth(200);
+    measure->addWidget(new QLabel(tr("设备和通道：")));
+    measure->addWidget(comboBoxDevAndChannel);
+    comboBoxVbat = named(new QComboBox, "comboBoxVbat");
+    comboBoxVbat->addItems({tr("0V(需要外接电压)"), tr("12V"), tr("5V")});
+    comboBoxVbat->setCurrentIndex(1);
+    measure->addWidget(new QLabel(tr("接口电压：")));
+    measure->addWidget(comboBoxVbat);
+    comboBoxTimePrec = named(new QComboBox, "comboBoxTimePrec");
+    comboBoxTimePrec->addItems({tr("1us"), tr("2us"), tr("5us"), tr("10us"), tr("20us"), tr("50us"), tr("100us"),
+                                tr("150us"), tr("200us"), tr("250us")});
+    measure->addWidget(new QLabel(tr("时间精度：")));
+    measure->addWidget(comboBoxTimePrec);
+    labelFrequency = valueLabel("labelFrequency", QStringLiteral("2 MHz"), QStringLiteral("color: rgb(0, 170, 0);"));
+    measure->addWidget(new QLabel(tr("时钟频率：")));
+    measure->addWidget(labelFrequency);
+    labelPulse = valueLabel("labelPulse", QStringLiteral("50 %"), QStringLiteral("color: rgb(170, 0, 0);"));
+    measure->addWidget(new QLabel(tr("占空比：")));
+    measure->addWidget(labelPulse);
+    spinBoxUpdateTime = named(new QSpinBox, "spinBoxUpdateTime");
+    spinBoxUpdateTime->setRange(5, 1200000);
+    spinBoxUpdateTime->setValue(10);
+    measure->addWidget(new QLabel(tr("更新时间：")));
+    measure->addWidget(spinBoxUpdateTime);
+    measure->addWidget(new QLabel(tr("ms")));
+    pushButtonPWMCap = named(new QPushButton(tr("探测PWM")), "pushButtonPWMCap");
+    measure->addWidget(pushButtonPWMCap);
+    measure->addStretch(1);
+    grid->addLayout(measure, 1, 0);
+
+    auto *files = new QHBoxLayout;
+    lineEditFileName = named(new QLineEdit, "lineEditFileName");
+    files->addWidget(new QLabel(tr(" 文件路径：")));
+    files->addWidget(lineEditFileName, 1);
+    checkBoxSaveAll = named(new QCheckBox(tr("保存全部")), "checkBoxSaveAll");
+    files->addWidget(checkBoxSaveAll);
+    pushButtonSaveData = named(new QPushButton(tr("保存数据")), "pushButtonSaveData");
+    files->addWidget(pushButtonSaveData);
+    grid->addLayout(files, 2, 0);
+}
+
+bool DialogPWMSniffer::isCapturing() const
+{
+    return pushButtonPWMCap->text() == tr("停止探测");
+}
+
+bool DialogPWMSniffer::isSaving() const
+{
+    return pushButtonSaveData->text() == tr("停止保存");
+}
+
+int DialogPWMSniffer::timePrecision() const
+{
+    QString t = comboBoxTimePrec->currentText();
+    t.remove(QStringLiteral("us"));
+    return int(uint8_t(t.toDouble()));
+}
+
+// ------------------------------------------------------------ devices
+
+void DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    qDebug() << "DevStateList.length = " << list.size();
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QSignalBlocker block(comboBoxDevAndChannel);
+    comboBoxDevAndChannel->clear();
+    comboBoxDevAndChannel->addItems(PwmModel::entries(list, PwmModel::Use::Capture));
+    const int at = comboBoxDevAndChannel->findText(remembered);
+    if (at >= 0)
+        comboBoxDevAndChannel->setCurrentIndex(at);
+}
+
+void DialogPWMSniffer::getCurrentDev(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    const PwmModel::Entry e = PwmModel::parseEntry(text);
+    PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
+    if (e.valid && e.kind == PwmModel::Entry::Lin) {
+        PWMIndex = e.number - 1;
+        qDebug() << "PWMSnifferIndex = " << PWMIndex;
+    }
+}
+
+void DialogPWMSniffer::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    getCurrentDev(comboBoxDevAndChannel->currentText());
+    resetWaveShow();
+}
+
+void DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    getCurrentDev(arg1);
+    resetWaveShow();
+}
+
+void DialogPWMSniffer::setCurrentDevChannel(const DEV_STATE &dev, int channel, const PWM_CONFIG &config)
+{
+    AssignedDevHandle = dev.DevHandle;
+    AssignedChannel = channel;
+    const int prec = comboBoxTimePrec->findText(QStringLiteral("%1us").arg(config.TimePrecUs));
+    if (prec >= 0)
+        comboBoxTimePrec->setCurrentIndex(prec);
+    if (config.VbatOut < comboBoxVbat->count())
+        comboBoxVbat->setCurrentIndex(config.VbatOut);
+    const int at = comboBoxDevAndChannel->findText(PwmModel::linEntry(dev, channel));
+    if (at >= 0)
+        comboBoxDevAndChannel->setCurrentIndex(at);
+}
+
+void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
+{
+    const PwmModel::Entry e = PwmModel::parseEntry(comboBoxDevAndChannel->currentText());
+    if (!e.valid || e.kind != PwmModel::Entry::Lin)
+        return;
+    const int ch = e.number - 1;
+    qDebug() << "LIN ch=" << ch;
+    LIN_EX_SetVbatOut(CurrentDevState.DevHandle, uint8_t(ch), uint8_t(index));
+}
+
+// ------------------------------------------------------------ capture
+
+void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
+{
+    const int handle = CurrentDevState.DevHandle;
+    DEV_ReconnectUsb(handle);
+    qDebug() << "PWMIndex = " << PWMIndex;
+    if (isCapturing()) {
+        stopCapture();
+        return;
+    }
+    if (comboBoxDevAndChannel->currentText().size() <= 8) {
+        Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
+        return;
+    }
+    const int step = timePrecision();
+    int r = LIN_EX_SetVbatOut(handle, uint8_t(PWMIndex), uint8_t(comboBoxVbat->currentIndex()));
+    if (r != 0) {
+        qDebug() << "LIN_EX_SetVbatOut ret =" << r;
+        Prompter::warning(this, tr("警告"), tr("设置接口电压失败（返回值%1），没有开始探测！").arg(r));
+        return;
+    }
+    r = PWM_StartCapture(handle, uint8_t(PWMIndex), uint8_t(step));
+    if (r != 0) {
+        qDebug() << "PWM_StartCapture ret =" << r;
+        Prompter::warning(this, tr("警告"), tr("启动PWM探测失败（返回值%1）！").arg(r));
+        return;
+    }
+    m_haveWord = false;
+    // What is captured: a device list that changes meanwhile does not move it.
+    m_capHandle = handle;
+    m_capIndex = PWMIndex;
+    m_captureTimer.start(spinBoxUpdateTime->value(), Qt::CoarseTimer, this);
+    pushButtonPWMCap->setText(tr("停止探测"));
+    comboBoxDevAndChannel->setEnabled(false);
+    comboBoxTimePrec->setEnabled(false);
+}
+
+void DialogPWMSniffer::stopCapture()
+{
+    PWM_StopCapture(m_capHandle, uint8_t(m_capIndex));
+    m_captureTimer.stop();
+    pushButtonPWMCap->setText(tr("探测PWM"));
+    comboBoxDevAndChannel->setEnabled(true);
+    comboBoxTimePrec->setEnabled(true);
+}
+
+void DialogPWMSniffer::timerEvent(QTimerEvent *event)
+{
+    const int handle = m_capHandle;
+    if (event->timerId() == m_captureTimer.timerId()) {
+        if (comboBoxDevAndChannel->currentText().size() <= 6)
+            return;
+        uint32_t word = 0;
+        const int r = PWM_ReadCapture(handle, uint8_t(m_capIndex), &word);
+        if (r != 0) {
+            qDebug() << "PWM_ReadCapture ret =" << r;
+            stopCapture();
+            Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），探测已停止！").arg(r));
+            return;
+        }
+        showCaptureValue(m_capIndex, word);
+        if (isSaving() && !checkBoxSaveAll->isChecked()) {
+            m_writer.addRow(uint16_t(word & 0xFFFF), uint16_t(word >> 16), timePrecision());
+            QString error;
+            if (!m_writer.flush(&error))
+                saveFailed(error);
+        }
+        return;
+    }
+    if (event->timerId() == m_saveTimer.timerId()) {
+        if (!checkBoxSaveAll->isChecked() || !isCapturing())
+            return;
+        const int step = timePrecision();
+        int n = PWM_ReadCaptureSamples(handle, uint8_t(m_capIndex), SampleBuffer.data(), kSampleCapacity);
+        if (n < 0) {
+            qDebug() << "PWM_ReadCaptureSamples ret =" << n;
+            stopSaving(false);
+            Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），保存已停止！").arg(n));
+            return;
+        }
+        n = qMin(n, int(kSampleCapacity));
+        if (n == 0)
+            return;
+        for (int i = 0; i < n; ++i)
+            m_writer.addRow(SampleBuffer[size_t(i)].LowTime, SampleBuffer[size_t(i)].HighTime, step);
+        QString error;
+        if (!m_writer.flush(&error)) {
+            saveFailed(error);
+            return;
+        }
+        qDebug() << "ret=" << n << "LowValue=" << SampleBuffer[0].LowTime << " HighValue=" << SampleBuffer[0].HighTime;
+        return;
+    }
+    QDialog::timerEvent(event);
+}
+
+// ------------------------------------------------------------ saving
+
+void DialogPWMSniffer::on_pushButtonSaveData_clicked()
+{
+    if (isSaving()) {
+        stopSaving(true);
+        return;
+    }
+    if (int32_t(CurrentDevState.DeviceInfo.FirmwareVersion) <= int32_t(kLastFirmwareWithoutSave)) {
+        Prompter::warning(this, tr("警告"), tr("使用该功能需要把固件版本升级到v1.8.3及以上才支持！"));
+        return;
+    }
+    FileDialogEx dialog(this, tr("保存文件"), QString(), QStringLiteral("Comma separated value(*.csv);;Text (*.txt)"));
+    const QString name = dialog.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!m_writer.open(name, &error)) {
+        qDebug() << "Open file error" << name << error;
+        Prompter::warning(this, tr("警告"),
+                          tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), error));
+        return;
+    }
+    pushButtonSaveData->setText(tr("停止保存"));
+    lineEditFileName->setText(name);
+    lineEditFileName->setEnabled(false);
+    m_saveTimer.start(10, Qt::CoarseTimer, this);
+}
+
+void DialogPWMSniffer::stopSaving(bool report)
+{
+    m_saveTimer.stop();
+    pushButtonSaveData->setText(tr("保存数据"));
+    lineEditFileName->setEnabled(true);
+    if (!m_writer.isOpen())
+        return;
+    QString error;
+    if (!m_writer.commit(&error) && report)
+        Prompter::warning(this, tr("警告"),
+                          tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(lineEditFileName->text()), error));
+}
+
+void DialogPWMSniffer::saveFailed(const QString &reason)
+{
+    qDebug() << "PWM capture save failed:" << reason;
+    m_writer.cancel();
+    m_saveTimer.stop();
+    pushButtonSaveData->setText(tr("保存数据"));
+    lineEditFileName->setEnabled(true);
+    Prompter::warning(this, tr("警告"),
+                      tr("写入文件“%1”出错，保存已停止：%2")
+                          .arg(QDir::toNativeSeparators(lineEditFileName->text()), reason));
+}
+
+void DialogPWMSniffer::closeEvent(QCloseEvent *event)
+{
+    if (isCapturing())
+        stopCapture();
+    if (isSaving())
+        stopSaving(true);
+    QDialog::closeEvent(event);
+}
+
+// ------------------------------------------------------------ plot
+
+void DialogPWMSniffer::resetWaveShow()
+{
+    widgetWave->clearGraphs();
+    const int channels = qBound(0, CurrentDevState.LINChannelNum, int(LIN_PORT_CHANNELS));
+    for (int i = 0; i < channels; ++i)
+        TraceData[i] = QVector<double>(SampleCount, 12.0);
+    widgetWave->yAxis->setLabel(QStringLiteral("Voltage(V)"));
+    widgetWave->xAxis->setLabel(QStringLiteral("Time(ms)"));
+    widgetWave->xAxis->grid()->setVisible(true);
+    widgetWave->yAxis->grid()->setVisible(true);
+    for (int i = 0; i < channels; ++i) {
+        QCPGraph *g = widgetWave->addGraph();
+        g->setName(QStringLiteral("LIN%1").arg(i + 1));
+        g->setPen(QPen(TraceColors.value(i), 2, Qt::SolidLine));
+    }
+    widgetWave->legend->setVisible(true);
+    widgetWave->yAxis->setRange(-1, 13);
+    widgetWave->xAxis->setRange(0, SampleCount);
+    widgetWave->replot(QCustomPlot::rpQueuedReplot);
+    m_haveWord = false;
+}
+
+void DialogPWMSniffer::showCaptureValue(int channel, uint32_t word)
+{
+    const int step = timePrecision();
+    if (m_haveWord && word == m_lastWord)
+        return; // nothing new to draw
+    m_haveWord = true;
+    m_lastWord = word;
+    const uint16_t low = uint16_t(word & 0xFFFF);
+    const uint16_t high = uint16_t(word >> 16);
+    const double total = double(low) + double(high);
+    const double v = comboBoxVbat->currentIndex() == 2 ? 5.0 : 12.0;
+    const QString dutyText = PwmTiming::percentText(total > 0 ? double(high) / total * 100.0 : 0.0);
+    QString freqText = QStringLiteral("0.0 Hz");
+    if (channel < 0 || channel >= LIN_PORT_CHANNELS)
+        return;
+    QVector<double> &trace = TraceData[channel];
+    if (trace.size() != SampleCount)
+        trace = QVector<double>(SampleCount, 12.0);
+    if (low > 0 && high > 0) {
+        const int n = SampleCount / 5;
+        for (int j = 0; j < 5; ++j)
+            for (int s = 0; s < n; ++s)
+                trace[j * SampleCount / 5 + s] = double(n) * high / total > s ? v : 0.0;
+        const double f = 1000000.0 / (double(step) * total);
+        freqText = f >= 1000 ? QString::asprintf("%.3f KHz", f / 1000.0) : QString::asprintf("%.3f Hz", f);
+    } else if (low == 0 && high == 0xFFFF) {
+        trace.fill(v);
+    } else if (high == 0 && low == 0xFFFF) {
+        trace.fill(0.0);
+    }
+    const double span = 5.0 * step * total / 1000.0;
+    if (channel < widgetWave->graphCount()) {
+        QVector<double> keys(SampleCount);
+        for (int k = 0; k < SampleCount; ++k)
+            keys[k] = (k + 1) * span / SampleCount;
+        widgetWave->graph(channel)->setData(keys, trace, true);
+        widgetWave->xAxis->setRange(0, span);
+        widgetWave->replot(QCustomPlot::rpQueuedReplot);
+    }
+    labelFrequency->setText(freqText);
+    labelPulse->setText(dutyText);
+}

@@ -1,0 +1,712 @@
+#include "formsendsifmsg.h"
+#include "ui_formsendsifmsg.h"
+
+#include "dbccoding.h"
+#include "dbcdecoder.h"
+#include "filedialogex.h"
+#include "podlink_sif.h"
+#include "prompter.h"
+#include "siflistfile.h"
+#include "sifrecord.h"
+#include "sifsignals.h"
+#include "sifviewentry.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const int kRowHeight = 25;
+} // namespace
+
+FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : SendPage(parent)
+    , ui(new Ui::FormSendSifMsg)
+    , DevStateList(std::move(DevStateList))
+{
+    ui->setupUi(this);
+    qDebug() << "FormSendSifMsg";
+    ui->tableWidgetRawData->setColumnCount(ColumnCount);
+    ui->tableWidgetRawData->setHorizontalHeaderLabels(
+        {tr("选择"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("发送次数"), tr("发送数据"), tr("备注")});
+    ui->tableWidgetRawData->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    ui->tableWidgetDataDecode->setColumnCount(5);
+    ui->tableWidgetDataDecode->setHorizontalHeaderLabels(
+        {tr("信号名称"), tr("原始值(Hex)"), tr("物理值"), tr("单位"), tr("注释")});
+    ui->tableWidgetDataDecode->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    ui->groupBoxDecode->hide();
+
+    m_singleTimer = new QTimer(this);
+    connect(m_singleTimer, &QTimer::timeout, this, &FormSendSifMsg::singleSendTick);
+    buildListMenu();
+    setPageNumber(0);
+    updateDevChannelList(this->DevStateList);
+    QTimer::singleShot(10, this, &FormSendSifMsg::showTheTitle);
+}
+
+FormSendSifMsg::~FormSendSifMsg()
+{
+    delete ui;
+}
+
+QString FormSendSifMsg::tempListPathFor(int pageNumber)
+{
+    const QString dir = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/");
+    return dir
+           + (pageNumber <= 0 ? QStringLiteral("SifListTempFile.siflist")
+                              : QStringLiteral("SifListTempFile_%1.siflist").arg(pageNumber));
+}
+
+void FormSendSifMsg::setPageNumber(int number)
+{
+    m_tempList = tempListPathFor(number);
+    QDir().mkpath(QFileInfo(m_tempList).absolutePath());
+    setRows({});
+    if (QFileInfo::exists(m_tempList))
+        openListFile(m_tempList, true);
+}
+
+// ------------------------------------------------------------ entries
+
+bool FormSendSifMsg::hasChannel() const
+{
+    return ui->comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+void FormSendSifMsg::setDevChannelIndex(int index)
+{
+    if (index != ui->comboBoxDevAndChannel->currentIndex() && index < ui->comboBoxDevAndChannel->count())
+        ui->comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormSendSifMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChannelList(DevStateList);
+    QTimer::singleShot(10, this, &FormSendSifMsg::showTheTitle);
+}
+
+void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    const QString current = ui->comboBoxDevAndChannel->currentText();
+    const QStringList entries = SifViewEntry::masterEntries(list);
+    {
+        const QSignalBlocker blocker(ui->comboBoxDevAndChannel);
+        ui->comboBoxDevAndChannel->clear();
+        ui->comboBoxDevAndChannel->addItems(entries);
+        const int at = entries.indexOf(current);
+        if (at >= 0)
+            ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    }
+    selectEntry(ui->comboBoxDevAndChannel->currentText());
+}
+
+void FormSendSifMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+{
+    selectEntry(arg1);
+}
+
+void FormSendSifMsg::selectEntry(const QString &text)
+{
+    if (text.size() <= 8) {
+        ui->groupBoxDecode->hide();
+        m_signals.clear();
+        return;
+    }
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    int handle = 0;
+    quint8 channel = 0;
+    if (!SifViewEntry::parse(text, &handle, &channel) || channel == ALL_CHANNELS)
+        return;
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == handle) {
+            CurrentDevState = dev;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    resizeColumns(ui->tableWidgetRawData->width());
+    if (channelDecoder()) {
+        fillDecodeTable();
+        ui->groupBoxDecode->show();
+        qDebug() << "dbcFileName = " << channelDecoder()->FileName;
+    } else {
+        m_signals.clear();
+        ui->groupBoxDecode->hide();
+    }
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+}
+
+void FormSendSifMsg::showTheTitle()
+{
+    resizeColumns(ui->tableWidgetRawData->width());
+    QString text = ui->comboBoxDevAndChannel->currentText();
+    if (text.size() > 8)
+        emit devChChanged(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void FormSendSifMsg::on_RetryInitDev(int DevHandle)
+{
+    qDebug() << "FormSendSifMsg::on_RetryInitDev";
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+    }
+}
+
+QSharedPointer<DBCDecoder> FormSendSifMsg::channelDecoder() const
+{
+    return CurrentDevState.pSIFDecoder[CurrentChannel & 7];
+}
+
+void FormSendSifMsg::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    resizeColumns(ui->tableWidgetRawData->width());
+}
+
+void FormSendSifMsg::resizeColumns(int width)
+{
+    const int w = qMax(width, 800);
+    QTableWidget *raw = ui->tableWidgetRawData;
+    raw->setColumnWidth(ColSelect, w / 24);
+    raw->setColumnWidth(ColData, w * 1300 / 2160);
+    raw->setColumnWidth(ColPeriod, w / 12);
+    raw->setColumnWidth(ColCount, w / 12);
+    raw->setColumnWidth(ColSend, w / 12);
+    QTableWidget *dec = ui->tableWidgetDataDecode;
+    dec->setColumnWidth(DecName, w * 800 / 2160);
+    dec->setColumnWidth(DecRaw, w * 266 / 2160);
+    dec->setColumnWidth(DecPhysical, w * 266 / 2160);
+    dec->setColumnWidth(DecUnit, w * 266 / 2160);
+    dec->setColumnWidth(DecComment, w * 500 / 2160);
+}
+
+// ------------------------------------------------------------ single send
+
+bool FormSendSifMsg::isSingleSending() const
+{
+    return m_singleLeft > 0;
+}
+
+void FormSendSifMsg::on_pushButtonSend_clicked()
+{
+    if (isSingleSending()) {
+        finishSingleSend();
+        return;
+    }
+    if (!hasChannel()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动SIF总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    QVector<quint8> bytes;
+    QString bad;
+    if (!SifRecord::parseHexBytes(ui->lineEditRawData->text(), SifRecord::kMaxData, &bytes, &bad)) {
+        Prompter::warning(this, tr("警告"), tr("数据格式错误：“%1”不是十六进制数，未发送。").arg(bad));
+        return;
+    }
+    if (bytes.isEmpty())
+        bytes << 0; // an empty line sends one zero byte
+    m_singleMsg = SifRecord::sendRecord(bytes, 0, 1);
+    qDebug().noquote() << QStringLiteral("CurrentDevState.SIFConfig[CurrentChannel].MasterMode=%1")
+                              .arg(CurrentDevState.SIFConfig[CurrentChannel & 7].MasterMode, 2, 16, QLatin1Char('0'));
+    qDebug() << "CurrentChannel=" << CurrentChannel;
+    m_singleLeft = ui->spinBoxListSendTimes->value();
+    if (m_singleLeft <= 0) {
+        m_singleLeft = 0;
+        return;
+    }
+    ui->pushButtonSend->setText(tr("停止"));
+    m_singleTimer->setInterval(qMax(1, ui->spinBoxTime->value()));
+    singleSendTick();
+    if (isSingleSending())
+        m_singleTimer->start();
+}
+
+void FormSendSifMsg::singleSendTick()
+{
+    if (!isSingleSending())
+        return;
+    const int r = SIF_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m_singleMsg, 1);
+    if (r < 0) {
+        finishSingleSend();
+        qWarning() << "SIF_SendMsg ret =" << r;
+        Prompter::warning(this, tr("警告"), tr("发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
+        return;
+    }
+    if (--m_singleLeft <= 0)
+        finishSingleSend();
+}
+
+void FormSendSifMsg::finishSingleSend()
+{
+    m_singleLeft = 0;
+    m_singleTimer->stop();
+    ui->pushButtonSend->setText(tr("发送"));
+}
+
+// ------------------------------------------------------------ signals
+
+void FormSendSifMsg::fillDecodeTable()
+{
+    const QSharedPointer<DBCDecoder> db = channelDecoder();
+    m_signals = db ? SifSignals::ordered(*db) : QList<DBC_SIGNAL>();
+    m_fillingDecode = true;
+    QTableWidget *t = ui->tableWidgetDataDecode;
+    t->setRowCount(0);
+    t->setRowCount(m_signals.size());
+    for (int r = 0; r < m_signals.size(); ++r) {
+        const DBC_SIGNAL &s = m_signals.at(r);
+        auto *name = new QTableWidgetItem(s.Name);
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        t->setItem(r, DecName, name);
+        t->setItem(r, DecRaw, new QTableWidgetItem());
+        t->setItem(r, DecPhysical, new QTableWidgetItem());
+        t->setItem(r, DecUnit, new QTableWidgetItem(s.Unit));
+        t->setItem(r, DecComment, new QTableWidgetItem(s.Comment));
+    }
+    m_fillingDecode = false;
+    showDecodedValues();
+}
+
+void FormSendSifMsg::showDecodedValues()
+{
+    SifSignals::decode(m_signals, m_data, SifSignals::kDataBytes);
+    m_fillingDecode = true;
+    QTableWidget *t = ui->tableWidgetDataDecode;
+    for (int r = 0; r < m_signals.size() && r < t->rowCount(); ++r) {
+        const DBC_SIGNAL &s = m_signals.at(r);
+        t->item(r, DecRaw)->setText(SifSignals::rawText(s.RawValue));
+        t->item(r, DecPhysical)->setText(SifSignals::physicalText(s, s.RawValue));
+    }
+    m_fillingDecode = false;
+}
+
+void FormSendSifMsg::decodeBytes(const QString &text)
+{
+    // Part i becomes data byte i; bytes after the parts keep their values.
+    // Parts beyond the 64 bytes of a message are ignored, a part that is no
+    // hexadecimal number reads as 0 here (sending refuses it).
+    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int n = qMin(parts.size(), SifSignals::kDataBytes);
+    for (int i = 0; i < n; ++i) {
+        bool ok = false;
+        const qulonglong v = parts.at(i).toULongLong(&ok, 16);
+        m_data[i] = ok ? quint8(v & 0xFF) : 0;
+    }
+    m_typedBytes = n;
+    showDecodedValues();
+}
+
+void FormSendSifMsg::on_lineEditRawData_textChanged(const QString &arg1)
+{
+    qDebug() << "arg1 = " << arg1;
+    decodeBytes(arg1);
+}
+
+int FormSendSifMsg::frameDataBytes() const
+{
+    const int maxDlc = CurrentDevState.SIFConfig[CurrentChannel & 7].MaxDLC;
+    return std::clamp(qMax(maxDlc, m_typedBytes), 1, SifRecord::kMaxData);
+}
+
+void FormSendSifMsg::writeBackDataLine()
+{
+    ui->lineEditRawData->setText(SifRecord::hexText(m_data, frameDataBytes()));
+}
+
+void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item)
+{
+    if (m_fillingDecode || !item)
+        return;
+    const int r = item->row();
+    if (r < 0 || r >= m_signals.size())
+        return;
+    DBC_SIGNAL &s = m_signals[r];
+    const uint64_t mask = rawMask(s.Length & 0xFF);
+    uint64_t raw = s.RawValue;
+    m_fillingDecode = true;
+    QTableWidget *t = ui->tableWidgetDataDecode;
+    if (item->column() == DecRaw) {
+        bool ok = false;
+        raw = item->text().trimmed().toULongLong(&ok, 16);
+        if (!ok)
+            raw = 0;
+        qDebug() << "item->text()=" << item->text() << " valueMask=" << mask << "  rawValue=" << raw;
+        if (raw > mask) {
+            raw &= mask;
+            item->setText(QString::number(raw, 16).toUpper());
+        }
+        t->item(r, DecPhysical)->setText(SifSignals::physicalText(s, raw));
+    } else if (item->column() == DecPhysical) {
+        bool ok = false;
+        double v = item->text().trimmed().toDouble(&ok);
+        if (!ok)
+            v = 0;
+        // A signal with a range keeps to it.
+        if (s.Min < s.Max) {
+            if (v > s.Max) {
+                v = s.Max;
+                item->setText(formatGeneral(v));
+            } else if (v < s.Min) {
+                v = s.Min;
+                item->setText(formatGeneral(v));
+            }
+        }
+        raw = physicalToRaw(s, v);
+        t->item(r, DecRaw)->setText(QString::number(raw, 16).toUpper());
+    } else {
+        m_fillingDecode = false;
+        return;
+    }
+    m_fillingDecode = false;
+    s.RawValue = raw;
+    qDebug().noquote() << s.Name << "=" << physicalValue(s, raw) << ",rawValue=" << raw;
+    insertRawSignal(s, raw, m_data);
+    writeBackDataLine();
+}
+
+// ------------------------------------------------------------ the list table
+
+void FormSendSifMsg::addListRow(const QStringList &fields)
+{
+    const QStringList row = SifListFile::normalizedRow(fields);
+    if (row.isEmpty())
+        return;
+    m_fillingTable = true;
+    QTableWidget *t = ui->tableWidgetRawData;
+    const int r = t->rowCount();
+    t->insertRow(r);
+    t->setRowHeight(r, kRowHeight);
+    auto *cell = new QWidget(t);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(cell);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    box->setChecked(!row.at(SifListFile::Select).isEmpty() && row.at(SifListFile::Select) != QLatin1String("0"));
+    t->setCellWidget(r, ColSelect, cell);
+    t->setItem(r, ColData, new QTableWidgetItem(row.at(SifListFile::Data)));
+    t->setItem(r, ColPeriod, new QTableWidgetItem(row.at(SifListFile::Period)));
+    auto *count = new QSpinBox(t);
+    count->setRange(0, 255);
+    count->setValue(row.at(SifListFile::Count).toInt());
+    t->setCellWidget(r, ColCount, count);
+    auto *button = new QPushButton(tr("发送数据"), t);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        QTableWidget *table = ui->tableWidgetRawData;
+        for (int i = 0; i < table->rowCount(); ++i) {
+            if (table->cellWidget(i, ColSend) == button) {
+                ListButtonUpdate(i);
+                return;
+            }
+        }
+    });
+    t->setCellWidget(r, ColSend, button);
+    t->setItem(r, ColRemark, new QTableWidgetItem(row.at(SifListFile::Remark)));
+    m_fillingTable = false;
+}
+
+bool FormSendSifMsg::isTicked(int row) const
+{
+    QWidget *cell = ui->tableWidgetRawData->cellWidget(row, ColSelect);
+    auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
+    return box && box->isChecked();
+}
+
+void FormSendSifMsg::setTicked(int row, bool ticked)
+{
+    QWidget *cell = ui->tableWidgetRawData->cellWidget(row, ColSelect);
+    if (auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr)
+        box->setChecked(ticked);
+}
+
+QStringList FormSendSifMsg::rowFields(int row) const
+{
+    const QTableWidget *t = ui->tableWidgetRawData;
+    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
+    auto *count = qobject_cast<QSpinBox *>(t->cellWidget(row, ColCount));
+    return {isTicked(row) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColPeriod),
+            QString::number(count ? count->value() : 0), QString(), text(ColRemark)};
+}
+
+QList<QStringList> FormSendSifMsg::allRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void FormSendSifMsg::setRows(const QList<QStringList> &rows)
+{
+    ui->tableWidgetRawData->setRowCount(0);
+    for (const QStringList &row : rows)
+        addListRow(row);
+}
+
+void FormSendSifMsg::listChanged()
+{
+    saveListToTempFile();
+}
+
+void FormSendSifMsg::saveListToTempFile()
+{
+    if (!m_tempList.isEmpty())
+        saveListFile(m_tempList, true);
+}
+
+bool FormSendSifMsg::saveListFile(const QString &fileName, bool quiet)
+{
+    QString error;
+    if (SifListFile::write(fileName, allRows(), true, &error))
+        return true;
+    qWarning() << "SIF list file not written:" << fileName << error;
+    if (!quiet)
+        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendSifMsg::openListFile(const QString &fileName, bool quiet)
+{
+    const SifListFile::List list = SifListFile::read(fileName);
+    if (list.status != ListFile::Status::Ok) {
+        qWarning() << "SIF list file not read:" << fileName << int(list.status);
+        if (!quiet || list.status == ListFile::Status::WrongMagic) {
+            Prompter::warning(this, tr("警告"),
+                              list.status == ListFile::Status::WrongMagic
+                                  ? tr("文件格式错误！") + QLatin1Char('\n') + fileName
+                                  : tr("无法打开列表文件：\n%1").arg(fileName));
+        }
+        return false;
+    }
+    setRows(list.rows);
+    if (list.cut)
+        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SifListFile::kMaxRows));
+    return true;
+}
+
+void FormSendSifMsg::on_pushButtonAddToList_clicked()
+{
+    addListRow({QStringLiteral("1"), ui->lineEditRawData->text(), QString::number(ui->spinBoxTime->value()),
+                QString::number(ui->spinBoxListSendTimes->value()), QString(), QString()});
+    listChanged();
+}
+
+void FormSendSifMsg::on_tableWidgetRawData_itemClicked(QTableWidgetItem *item)
+{
+    if (!item || item->column() != ColData)
+        return;
+    decodeBytes(item->text());
+}
+
+void FormSendSifMsg::ListButtonUpdate(int row)
+{
+    if (!hasChannel() || row < 0 || row >= ui->tableWidgetRawData->rowCount())
+        return;
+    SIF_MSG m;
+    QString bad;
+    if (!SifListFile::rowRecord(rowFields(row), &m, &bad)) {
+        Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(row + 1).arg(bad));
+        return;
+    }
+    const int r = SIF_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m, 1);
+    if (r < 0) {
+        qWarning() << "SIF_SendMsg ret =" << r;
+        Prompter::warning(this, tr("警告"), tr("发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
+    }
+}
+
+// ------------------------------------------------------------ list send
+
+void FormSendSifMsg::on_pushButtonListSend_clicked()
+{
+    if (!hasChannel()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动SIF总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    if (m_listRunning) {
+        stopSend();
+        return;
+    }
+    QVector<SIF_MSG> records;
+    int ticked = 0;
+    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r) {
+        if (!isTicked(r))
+            continue;
+        ++ticked;
+        if (records.size() >= SifListFile::kMaxListRecords)
+            continue;
+        SIF_MSG m;
+        QString bad;
+        if (!SifListFile::rowRecord(rowFields(r), &m, &bad)) {
+            Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，列表未发送。").arg(r + 1).arg(bad));
+            return;
+        }
+        records << m;
+    }
+    if (ticked > SifListFile::kMaxListRecords)
+        Prompter::warning(this, tr("警告"),
+                          tr("勾选了%1行，设备一次最多发送%2行，只发送前%2行。").arg(ticked).arg(SifListFile::kMaxListRecords));
+    const int times = ui->spinBoxListSendTimes->value();
+    const int repeat = ui->checkBoxCycleSendList->isChecked() || times < 0 ? -1 : times;
+    const int r = SIF_StartList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), records.constData(),
+                                records.size(), repeat);
+    if (r < 0) {
+        qWarning() << "SIF_StartList ret =" << r;
+        Prompter::warning(this, tr("警告"), tr("列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
+        return;
+    }
+    m_listRunning = true;
+    const quint64 run = ++m_listRun;
+    ui->pushButtonListSend->setText(tr("停止发送"));
+    if (repeat != -1) {
+        // The adapter plays the list by itself; the button returns after the
+        // list's estimated play time.
+        const quint32 ms = SifListFile::playTimeMs(records, CurrentDevState.SIFConfig[CurrentChannel & 7], repeat);
+        QTimer::singleShot(int(qMin<quint32>(ms, 0x7FFFFFFF)), this, [this, run] { listPlayEnded(run); });
+    }
+}
+
+void FormSendSifMsg::listPlayEnded(quint64 run)
+{
+    if (run != m_listRun || !m_listRunning)
+        return;
+    m_listRunning = false;
+    ui->pushButtonListSend->setText(tr("列表发送"));
+}
+
+void FormSendSifMsg::stopSend()
+{
+    finishSingleSend();
+    if (hasChannel())
+        SIF_StopList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+    m_listRunning = false;
+    ++m_listRun;
+    ui->pushButtonListSend->setText(tr("列表发送"));
+}
+
+void FormSendSifMsg::closePage()
+{
+    saveListToTempFile();
+}
+
+// ------------------------------------------------------------ list actions
+
+void FormSendSifMsg::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    const auto add = [this](const QString &text, const QKeySequence &key, void (FormSendSifMsg::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormSendSifMsg::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendSifMsg::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendSifMsg::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendSifMsg::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormSendSifMsg::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormSendSifMsg::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormSendSifMsg::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendSifMsg::ActExport_triggered);
+    ui->toolButtonListActions->setMenu(m_listMenu);
+    ui->toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    ui->toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui->toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+}
+
+void FormSendSifMsg::on_toolButtonListActions_clicked()
+{
+    m_listMenu->popup(QCursor::pos());
+}
+
+void FormSendSifMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
+        setTicked(r, true);
+}
+
+void FormSendSifMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
+        setTicked(r, !isTicked(r));
+}
+
+void FormSendSifMsg::ActMoveUp_triggered()
+{
+    // Every ticked row below an unticked one moves up one place; a block of
+    // ticked rows moves as a whole.
+    QList<QStringList> rows = allRows();
+    for (int i = 0; i + 1 < rows.size(); ++i) {
+        if (rows.at(i).at(0) != rows.at(i + 1).at(0) && rows.at(i).at(0) == QLatin1String("0"))
+            rows.swapItemsAt(i, i + 1);
+    }
+    setRows(rows);
+    listChanged();
+}
+
+void FormSendSifMsg::ActMoveDown_triggered()
+{
+    QList<QStringList> rows = allRows();
+    for (int i = rows.size() - 1; i > 0; --i) {
+        if (rows.at(i - 1).at(0) != rows.at(i).at(0) && rows.at(i).at(0) == QLatin1String("0"))
+            rows.swapItemsAt(i - 1, i);
+    }
+    setRows(rows);
+    listChanged();
+}
+
+void FormSendSifMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    QList<QStringList> rows = allRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const QStringList &r) { return r.at(0) == QLatin1String("1"); }),
+               rows.end());
+    setRows(rows);
+    listChanged();
+}
+
+void FormSendSifMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    setRows({});
+    listChanged();
+}
+
+void FormSendSifMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("Sif List File (*.siflist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << "suffix =" << QFileInfo(fileName).suffix();
+    if (openListFile(fileName))
+        listChanged();
+}
+
+void FormSendSifMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sif List File (*.siflist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.contains(QLatin1String(".siflist")))
+        fileName += QStringLiteral(".siflist");
+    saveListFile(fileName);
+}

@@ -1,0 +1,92 @@
+#include "siflistfile.h"
+
+#include "sifrecord.h"
+
+#include <QCoreApplication>
+
+namespace SifListFile {
+
+QString magic()
+{
+    return QStringLiteral("QUELLAN SIF List File V1.0");
+}
+
+QStringList titles()
+{
+    return {QCoreApplication::translate("FormSendSifMsg", "选择"), QCoreApplication::translate("FormSendSifMsg", "数据"),
+            QCoreApplication::translate("FormSendSifMsg", "发送次数"),
+            QCoreApplication::translate("FormSendSifMsg", "备注")};
+}
+
+QStringList normalizedRow(const QStringList &fields)
+{
+    if (fields.size() < 4)
+        return {};
+    QStringList row = fields.mid(0, FieldCount);
+    while (row.size() < FieldCount)
+        row << QString();
+    bool ok = false;
+    const qlonglong n = row.at(Count).trimmed().toLongLong(&ok);
+    row[Count] = QString::number(!ok || n < 0 ? 0 : qMin<qlonglong>(n, 255));
+    row[Button].clear();
+    return row;
+}
+
+List fromContent(const ListFile::Content &content)
+{
+    List list;
+    list.status = content.status;
+    for (const QStringList &record : content.records) {
+        const QStringList row = normalizedRow(record);
+        if (row.isEmpty())
+            continue;
+        if (list.rows.size() >= kMaxRows) {
+            list.cut = true;
+            break;
+        }
+        list.rows << row;
+    }
+    return list;
+}
+
+List read(const QString &path)
+{
+    return fromContent(ListFile::read(path, magic()));
+}
+
+bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
+{
+    return ListFile::write(path, magic(), titles(), rows, byteOrderMark, error);
+}
+
+bool rowRecord(const QStringList &row, SIF_MSG *out, QString *bad)
+{
+    QVector<quint8> bytes;
+    if (!SifRecord::parseHexBytes(row.value(Data), SifRecord::kMaxData, &bytes, bad))
+        return false;
+    bool ok = false;
+    const qulonglong period = row.value(Period).trimmed().toULongLong(&ok);
+    const int count = row.value(Count).trimmed().toInt();
+    *out = SifRecord::sendRecord(bytes, ok ? quint32(qMin<qulonglong>(period, 0xFFFFFFFFu)) : 0,
+                                 quint8(qBound(0, count, 255)));
+    return true;
+}
+
+quint32 frameTimeMs(const SIF_MSG &msg, const SIF_CONFIG &c)
+{
+    const quint64 us = quint64(c.SyncLowTimeUs) + c.SyncHighTimeUs
+                       + quint64(SifRecord::dataLength(msg)) * (quint64(c.Data0HighTimeUs) + c.Data0LowTimeUs) * 8;
+    return quint32(us / 1000);
+}
+
+quint32 playTimeMs(const QVector<SIF_MSG> &records, const SIF_CONFIG &config, int repeat)
+{
+    if (repeat <= 0)
+        return 0;
+    quint32 pass = 0;
+    for (const SIF_MSG &m : records)
+        pass += qMax(frameTimeMs(m, config), m.TimeStamp) * m.TimeStampHigh;
+    return pass * quint32(repeat);
+}
+
+} // namespace SifListFile

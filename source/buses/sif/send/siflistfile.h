@@ -1,0 +1,69 @@
+#ifndef SIFLISTFILE_H
+#define SIFLISTFILE_H
+
+// The SIF send list as files, and list rows as adapter records. Free of
+// widgets: the send page reads its table rows as lists of fields.
+//
+// The SIF list file (".siflist") is a shared list file (listfile.h): magic
+// line "QUELLAN SIF List File V1.0", the column titles, then one record per
+// row with six fields: 0 select ("1"/"0"), 1 data (hexadecimal bytes
+// separated by blanks), 2 frame period in ms, 3 send count (0..255), 4 empty
+// (the row's button), 5 remark. Records of fewer than 4 fields are skipped;
+// a missing remark is empty; a send count above 255 reads as 255, a
+// negative or unreadable one as 0. A field with a comma, a quote or a line
+// break is quoted (older files never were, and read as before).
+//
+// Plain functions; safe from any thread.
+
+#include "listfile.h"
+#include "sifmsg.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace SifListFile {
+
+enum Field { Select, Data, Period, Count, Button, Remark, FieldCount };
+
+// Lists hold at most this many rows; a file with more is cut and says so.
+constexpr int kMaxRows = 100000;
+// Records a list send hands to the adapter at most.
+constexpr int kMaxListRecords = 64;
+
+QString magic();
+// The column words of line 2, translated.
+QStringList titles();
+
+// A record as a six-field row (count clamped, remark filled in); an empty
+// list for a record of fewer than 4 fields.
+QStringList normalizedRow(const QStringList &fields);
+
+struct List
+{
+    ListFile::Status status = ListFile::Status::CannotOpen;
+    QList<QStringList> rows; // normalised
+    bool cut = false;        // more than kMaxRows rows: the rest was left out
+};
+
+List fromContent(const ListFile::Content &content);
+List read(const QString &path);
+bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error = nullptr);
+
+// The adapter record of a row: its data bytes (at most 20), period (decimal
+// ms; unreadable: 0) and send count. False when the data holds a part that
+// is no hexadecimal number (*bad receives it).
+bool rowRecord(const QStringList &row, SIF_MSG *out, QString *bad = nullptr);
+
+// Frame time the list estimate counts for a record (ms, whole): sync low and
+// high plus the data bits at the logic-0 times.
+quint32 frameTimeMs(const SIF_MSG &msg, const SIF_CONFIG &config);
+// How long the adapter plays `records` `repeat` times (ms): per record the
+// longer of its frame time and its period, times its send count; a 32-bit
+// product. 0 for repeat 0 or below.
+quint32 playTimeMs(const QVector<SIF_MSG> &records, const SIF_CONFIG &config, int repeat);
+
+} // namespace SifListFile
+
+#endif // SIFLISTFILE_H

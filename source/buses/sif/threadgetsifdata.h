@@ -1,0 +1,59 @@
+#ifndef THREADGETSIFDATA_H
+#define THREADGETSIFDATA_H
+
+#include "sifmsg.h"
+#include "receivethread.h"
+
+#include <QList>
+
+#include <vector>
+
+// The receive thread of a device's SIF channels: one per device handle. In
+// each pass it reads every started LIN-port channel that runs SIF, in
+// ascending order (at most 1024 records a read), writes the channel into
+// bits 4-6 of each record's Flags and emits the read as one batch; then it
+// sleeps 200 ms.
+//
+// A read error reconnects the device (DialogDeviceManage::RetryConnectDev,
+// up to 5000 ms): on success RetryInitDev(DevHandle) asks for the channels
+// to be initialised again and the channel is read once more; on failure
+// DevConnectLost(DevHandle) tells the device dock, and a pass in which no
+// later channel was served ends the thread.
+//
+// The loop ends at the end of a pass that served no channel, or after
+// stopGetData() (the main window asks and waits at shutdown). The device
+// state is the base class's locked copy; the demonstration device is never
+// read.
+class ThreadGetSifData : public ReceiveThread
+{
+    Q_OBJECT
+
+public:
+    // Records one read takes at most.
+    static constexpr int kBufferRecords = 1024;
+    static constexpr unsigned long kPassSleepMs = 200;
+
+    explicit ThreadGetSifData(DEV_STATE DevState, QObject *parent = nullptr);
+    ~ThreadGetSifData() override;
+
+    // True when the channel is started and runs SIF.
+    static bool serves(const DEV_STATE &state, int channel);
+
+signals:
+    void gotNewData(int DevHandle, char Index, QList<SIF_MSG> MsgList);
+    // Reconnecting the device after a read error failed.
+    void DevConnectLost(int DevHandle);
+
+protected:
+    void run() override;
+
+private:
+    enum class ReadResult { Served, Lost };
+
+    ReadResult readChannel(DEV_STATE &state, int ch);
+    int readOnce(const DEV_STATE &state, int ch);
+
+    std::vector<SIF_MSG> buffer;
+};
+
+#endif // THREADGETSIFDATA_H

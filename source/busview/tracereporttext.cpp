@@ -1,0 +1,33 @@
+#include "tracereporttext.h"
+
+#include <QStringList>
+
+QString TraceReportText::summary(const TraceReadReport &r, qint64 shown,
+                                 const std::function<QString(int)> &viewChannel)
+{
+    QStringList lines;
+    lines << tr("已读取 %1 帧报文（格式：%2）。").arg(shown).arg(r.format.isEmpty() ? tr("未知") : r.format);
+    QStringList skipped;
+    if (r.skippedBy[TraceReadReport::SkipInvalid])
+        skipped << tr("无法成为有效报文的行 %1").arg(r.skippedBy[TraceReadReport::SkipInvalid]);
+    if (r.skippedBy[TraceReadReport::SkipStatus])
+        skipped << tr("错误/状态行 %1").arg(r.skippedBy[TraceReadReport::SkipStatus]);
+    if (r.skippedBy[TraceReadReport::SkipChannel])
+        skipped << tr("没有空闲视图通道的报文 %1").arg(r.skippedBy[TraceReadReport::SkipChannel]);
+    if (r.skippedOther())
+        skipped << tr("非报文的行或对象 %1").arg(r.skippedOther());
+    lines << (skipped.isEmpty() ? tr("未跳过任何报文。") : tr("跳过：%1。").arg(skipped.join(tr("，"))));
+    if (!r.channels.empty()) {
+        QStringList map;
+        for (const TraceChannel &c : r.channels) {
+            if (c.view >= 0)
+                map << tr("文件通道 %1 → %2（%3 帧）").arg(c.file).arg(viewChannel(c.view)).arg(c.frames);
+            else
+                map << tr("文件通道 %1：未显示（%2 帧）").arg(c.file).arg(c.frames);
+        }
+        lines << tr("通道映射：%1").arg(map.join(tr("；")));
+    }
+    for (const QString &n : r.notes)
+        lines << tr("与其他工具的差异：%1").arg(n);
+    return lines.join(QLatin1Char('\n'));
+}

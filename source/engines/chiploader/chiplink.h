@@ -1,0 +1,64 @@
+#ifndef CHIPLINK_H
+#define CHIPLINK_H
+
+// The LIN calls of the chip loaders, for one channel of one adapter: what a
+// loader says to its chip goes through here, so that tests and fuzz targets
+// can stand in for the adapter (ChipLink) while the loaders run on the
+// adapter library (PodlinkChipLink).
+//
+// Results follow the adapter library: 0 (or a record count) on success,
+// negative on failure; udsResponse gives the byte count, 0 when nothing came
+// within the time-out, negative on a read error. A link serves one loader
+// thread at a time.
+
+#include "podlink.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <stdint.h>
+
+class ChipLink
+{
+public:
+    virtual ~ChipLink();
+
+    // LIN_EX_Init: the channel as LIN master (master true) or slave at `baud`.
+    virtual int init(uint32_t baud, bool master) = 0;
+    // LIN_EX_InitEx(baud, 1, 0, 100, 10): a new rate in the middle of a session.
+    virtual int initEx(uint32_t baud) = 0;
+    // LIN_EX_SetVbatOut: the supply of the channel's bus, 0 off, 1 on.
+    virtual int setSupply(int value) = 0;
+    // LIN_EX_MasterTransfer: `count` records; rx receives the records as seen on the bus.
+    virtual int transfer(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count) = 0;
+    // LIN_UDS_Request: one request PDU.
+    virtual int udsRequest(const LIN_UDS_ADDR &addr, const QByteArray &request) = 0;
+    // LIN_UDS_Response: one answer PDU into *answer (at most PODLINK_LINUDS_PDU_MAX
+    // bytes). Result: its length, 0 for no answer in time, negative on an error.
+    virtual int udsResponse(const LIN_UDS_ADDR &addr, QByteArray *answer, int timeoutMs) = 0;
+    // LIN_UDS_GetMsg: the frames of the last exchange (at most 1024).
+    virtual QList<LIN_EX_MSG> udsFrames() = 0;
+};
+
+// The link of the adapter library.
+class PodlinkChipLink : public ChipLink
+{
+public:
+    PodlinkChipLink(int handle, int channel);
+
+    int init(uint32_t baud, bool master) override;
+    int initEx(uint32_t baud) override;
+    int setSupply(int value) override;
+    int transfer(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count) override;
+    int udsRequest(const LIN_UDS_ADDR &addr, const QByteArray &request) override;
+    int udsResponse(const LIN_UDS_ADDR &addr, QByteArray *answer, int timeoutMs) override;
+    QList<LIN_EX_MSG> udsFrames() override;
+
+    static constexpr int kTraceRecords = 1024;
+
+private:
+    int m_handle;
+    uint8_t m_channel;
+};
+
+#endif // CHIPLINK_H

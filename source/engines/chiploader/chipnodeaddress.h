@@ -1,0 +1,28 @@
+#ifndef CHIPNODEADDRESS_H
+#define CHIPNODEADDRESS_H
+
+// Node auto-addressing of LIN chips (slave position detection with the
+// broadcast NAD 0x7F and wildcard supplier 0x7FFF, then a frame-ID range per
+// node): the protected identifiers node k (1..15) is given, P1 to P3.
+// The table has 15 rows: more nodes cannot be addressed (countOk).
+
+#include <stdint.h>
+
+namespace ChipNodeAddress {
+
+constexpr int kMaxNodes = 15;
+
+constexpr uint8_t kPids[kMaxNodes][3] = {
+    {0x50, 0x42, 0x06}, {0x11, 0x42, 0x06}, {0x92, 0x42, 0x06}, {0xD3, 0x03, 0x06}, {0x14, 0x03, 0x06},
+    {0x55, 0x03, 0x06}, {0xD6, 0xC4, 0x06}, {0x97, 0xC4, 0x06}, {0xD8, 0xC4, 0x06}, {0x99, 0x85, 0x06},
+    {0x1A, 0x85, 0x06}, {0x5B, 0x85, 0x06}, {0x9C, 0x06, 0x00}, {0xDD, 0x06, 0xFF}, {0x5E, 0x06, 0xFF},
+};
+
+inline bool countOk(int count)
+{
+    return count >= 0 && count <= kMaxNodes;
+}
+
+} // namespace ChipNodeAddress
+
+#endif // CHIPNODEADDRESS_H

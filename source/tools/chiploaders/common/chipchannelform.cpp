@@ -1,0 +1,186 @@
+#include "chipchannelform.h"
+
+#include "chipchannels.h"
+#include "chiplintestfiles.h"
+#include "chiprunkeeper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+ChipChannelForm::ChipChannelForm(const DEV_STATE &dev, int channel, const LIN_CONFIG &lin, ChipRunKeeper *keeper,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_dev(dev)
+    , m_channel(channel)
+    , m_lin(lin)
+    , m_keeper(keeper)
+{
+    if (keeper) {
+        connect(keeper, &ChipRunKeeper::processEnd, this, &ChipChannelForm::onKeeperEnd);
+        connect(keeper, &ChipRunKeeper::initFailed, this, &ChipChannelForm::onKeeperInitFailed);
+    }
+}
+
+ChipChannelForm::~ChipChannelForm() = default;
+
+QString ChipChannelForm::channelTitle(const DEV_STATE &dev, int channel)
+{
+    return dev.ModelName + QStringLiteral("-[%1][LIN%2]")
+                               .arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0'))
+                               .arg(channel + 1)
+                               .toUpper();
+}
+
+int ChipChannelForm::channelFromTitle(const QString &title, int fallback)
+{
+    if (title.size() <= 8)
+        return fallback;
+    const int at = title.indexOf(QLatin1String("[LIN"));
+    if (at < 0 || at + 4 >= title.size() || !title.at(at + 4).isDigit())
+        return fallback;
+    return title.at(at + 4).digitValue() - 1;
+}
+
+void ChipChannelForm::bind(const Widgets &w, int nodeAddr)
+{
+    m_w = w;
+    const QString title = channelTitle(m_dev, m_channel);
+    m_w.comboBoxDevAndChannel->clear();
+    m_w.comboBoxDevAndChannel->addItem(title);
+    m_channel = channelFromTitle(title, m_channel);
+    m_w.spinBoxNodeAddr->setValue(nodeAddr);
+    if (m_keeper) {
+        if (ChipLoader *l = m_keeper->runningOn(m_dev.DevHandle, m_channel))
+            attach(l);
+    }
+}
+
+int ChipChannelForm::nodeAddr() const
+{
+    return m_w.spinBoxNodeAddr ? m_w.spinBoxNodeAddr->value() : 1;
+}
+
+int ChipChannelForm::getProgCount() const
+{
+    return m_keeper ? m_keeper->count(m_dev.DevHandle, m_channel) : 0;
+}
+
+void ChipChannelForm::setFiles(const QString &appFile, const QStringList &testFiles)
+{
+    m_appFile = appFile;
+    m_testFiles = testFiles;
+}
+
+void ChipChannelForm::setTestFiles(const QStringList &testFiles)
+{
+    m_testFiles = testFiles;
+}
+
+void ChipChannelForm::setChipMode(int mode)
+{
+    m_chipMode = mode;
+}
+
+void ChipChannelForm::setBusy(bool busy)
+{
+    m_running = busy;
+    if (!busy)
+        m_stopping = false;
+    if (m_w.pushButtonStart)
+        m_w.pushButtonStart->setText(busy && !m_stopping ? tr("停止") : tr("写入"));
+}
+
+void ChipChannelForm::attach(ChipLoader *loader)
+{
+    m_loader = loader;
+    connect(loader, &ChipLoader::LoaderState, this, &ChipChannelForm::on_LoaderState);
+    m_stopping = m_toggle && loader->stopRequested();
+    setBusy(true);
+    int process = 0;
+    QString status;
+    loader->lastState(&process, &status);
+    m_w.progressBar->setValue(process);
+    if (!status.isEmpty())
+        m_w.labelStatus->setText(status);
+}
+
+void ChipChannelForm::on_pushButtonStart_clicked()
+{
+    if (m_running) {
+        if (m_toggle && !m_stopping && m_loader) {
+            m_loader->requestStop();
+            m_stopping = true;
+            m_w.pushButtonStart->setText(tr("写入"));
+        }
+        return;
+    }
+    if (!m_enabled || !m_keeper)
+        return;
+    if (ChipChannels::claimed(m_dev.DevHandle, m_channel)) {
+        m_w.labelStatus->setText(tr("该通道正在使用中！"));
+        return;
+    }
+    ChipLoader *loader = createLoader();
+    if (!loader)
+        return;
+    loader->setTestFileSending(linTestFileSending());
+    connect(loader, &ChipLoader::LoaderState, this, &ChipChannelForm::on_LoaderState);
+    QPointer<ChipLoader> guard(loader);
+    if (!m_keeper->start(loader)) {
+        m_w.labelStatus->setText(tr("该通道正在使用中！"));
+        return;
+    }
+    m_loader = guard;
+    m_w.progressBar->setValue(0);
+    setBusy(true);
+}
+
+void ChipChannelForm::on_LoaderState(int Process, QString Status)
+{
+    if (Process >= 0 && Process <= 1000)
+        m_w.progressBar->setValue(Process);
+    m_w.labelStatus->setText(Status);
+}
+
+void ChipChannelForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
+{
+    emit gotNewData(DevHandle, LINIndex, LINMsgList);
+}
+
+void ChipChannelForm::on_processEnd(int DevHandle, char Channel, bool state)
+{
+    setBusy(false);
+    emit processEnd(DevHandle, Channel, state);
+}
+
+void ChipChannelForm::onKeeperEnd(int DevHandle, char Channel, bool state)
+{
+    if (DevHandle != m_dev.DevHandle || int(Channel) != m_channel || !m_running)
+        return;
+    m_loader = nullptr;
+    on_processEnd(DevHandle, Channel, state);
+}
+
+void ChipChannelForm::onKeeperInitFailed(int DevHandle, char Channel)
+{
+    if (DevHandle != m_dev.DevHandle || int(Channel) != m_channel || !m_running)
+        return;
+    m_loader = nullptr;
+    setBusy(false);
+    m_w.labelStatus->setText(tr("初始化设备出错！"));
+}
+
+void ChipChannelForm::on_checkBox_clicked(bool checked)
+{
+    m_enabled = checked;
+}
+
+void ChipChannelForm::on_spinBoxNodeAddr_valueChanged(int arg1)
+{
+    Q_UNUSED(arg1)
+    // A new run takes the box's value.
+}

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>获取设备固件信息失败!</source>
-        <translation>Could not read the device&apos;s firmware information!</translation>
+        <translation>Could not read the device's firmware information!</translation>
     </message>
     <message>
         <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>写固件MD5值失败！</source>
-        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
+        <translation>Writing the firmware's MD5 digest failed!</translation>
     </message>
     <message>
         <source>写固件数据成功！</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>固件文件过大，超出设备的程序存储区！</source>
-        <translation>The firmware file is too large: it would end beyond the adapter&apos;s program area!</translation>
+        <translation>The firmware file is too large: it would end beyond the adapter's program area!</translation>
     </message>
 </context>
 <context>
@@ -434,7 +434,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
-        <translation>The temporary data file cannot be created; this channel&apos;s data is not recorded: %1</translation>
+        <translation>The temporary data file cannot be created; this channel's data is not recorded: %1</translation>
     </message>
     <message>
         <source>临时数据文件无法创建，标红的通道的数据不会被记录：
@@ -475,7 +475,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
+        <translation>The frames read cannot be written to the view's temporary file (disk full?).</translation>
     </message>
     <message>
         <source>不支持该文件的格式版本，当前视图未改变。</source>
@@ -849,15 +849,15 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
-        <translation>The log file &quot;%1&quot; is neither a .csv nor a .txt file; no results can be logged to it</translation>
+        <translation>The log file "%1" is neither a .csv nor a .txt file; no results can be logged to it</translation>
     </message>
     <message>
         <source>日志文件“%1”无法打开：%2</source>
-        <translation>The log file &quot;%1&quot; cannot be opened: %2</translation>
+        <translation>The log file "%1" cannot be opened: %2</translation>
     </message>
     <message>
         <source>日志文件“%1”写入失败：%2</source>
-        <translation>Writing the log file &quot;%1&quot; failed: %2</translation>
+        <translation>Writing the log file "%1" failed: %2</translation>
     </message>
 </context>
 <context>
@@ -936,11 +936,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>ChipReadOut</name>
     <message>
         <source>文件“%1”无法写入：%2</source>
-        <translation>The file &quot;%1&quot; cannot be written: %2</translation>
+        <translation>The file "%1" cannot be written: %2</translation>
     </message>
     <message>
         <source>文件“%1”写入失败：%2</source>
-        <translation>Writing the file &quot;%1&quot; failed: %2</translation>
+        <translation>Writing the file "%1" failed: %2</translation>
     </message>
 </context>
 <context>
@@ -1017,11 +1017,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>DBCNotes</name>
     <message>
         <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
-        <translation>%1 signals give no range ([0|0]): their range is that of their raw values (two&apos;s complement when signed) through factor and offset (canmatrix keeps 0..0)</translation>
+        <translation>%1 signals give no range ([0|0]): their range is that of their raw values (two's complement when signed) through factor and offset (canmatrix keeps 0..0)</translation>
     </message>
     <message>
         <source>%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）</source>
-        <translation>%1 multiplexed signals in messages with SG_MUL_VAL_ have none of their own: they follow the message&apos;s multiplexor by their m value (canmatrix decodes them nowhere)</translation>
+        <translation>%1 multiplexed signals in messages with SG_MUL_VAL_ have none of their own: they follow the message's multiplexor by their m value (canmatrix decodes them nowhere)</translation>
     </message>
     <message>
         <source>文件不是 UTF-8 编码，按 %1 读取</source>
@@ -1100,7 +1100,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
+        <translation>This channel has no DBC file: choose one under "Protocol decoding" in the channel settings.</translation>
     </message>
     <message>
         <source>DBC文件中没有可发送的消息：%1</source>
@@ -1122,41 +1122,41 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>OK</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style="font-family:'Microsoft YaHei UI'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
+&lt;p align="center"&gt;&lt;img src=":/image/dashboard_256px.png" /&gt;&lt;/p&gt;
+&lt;p align="center"&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;软件版本：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;发布日期：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;使用说明：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600; color:#00aa00;"&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style="font-family:'Microsoft YaHei UI'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
+&lt;p align="center"&gt;&lt;img src=":/image/dashboard_256px.png" /&gt;&lt;/p&gt;
+&lt;p align="center"&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Version: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Documentation: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;About this program:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Version: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Release date: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Documentation: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600; color:#00aa00;"&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;About this program:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -1283,7 +1283,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>5，检查适配器的GND是否跟LIN总线对应的负极可靠连接？</source>
-        <translation>5. Is the adapter&apos;s GND firmly connected to the LIN bus ground?</translation>
+        <translation>5. Is the adapter's GND firmly connected to the LIN bus ground?</translation>
     </message>
     <message>
         <source>6，当前总线可能不是LIN总线，可以用示波器或者逻辑分析仪抓波形发给我我们技术支持确认。</source>
@@ -1311,6 +1311,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 </context>
 <context>
     <name>DialogAutoSaveLINSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+</context>
+<context>
+    <name>DialogAutoSaveSENTSetting</name>
     <message>
         <source>定时保存</source>
         <translation>New File by Time</translation>
@@ -1442,7 +1453,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
+        <translation>Upgrade every device of the selected device's model (same top 3 digits of the device number) one after the other</translation>
     </message>
     <message>
         <source>升级所有设备</source>
@@ -1990,7 +2001,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
+        <translation>3. Does the node's CAN pin configuration match its hardware?</translation>
     </message>
     <message>
         <source>固件文件过大（超过 %1 MB）！</source>
@@ -3115,7 +3126,7 @@ File name: </translation>
         <translation>Width:</translation>
     </message>
     <message>
-        <source>&#x3000;多项式：</source>
+        <source>　多项式：</source>
         <translation>Polynomial:</translation>
     </message>
     <message>
@@ -3331,7 +3342,7 @@ File name: </translation>
     </message>
     <message>
         <source>选择当前设备所在网关地址</source>
-        <translation>Choose the gateway address of the devices&apos; network</translation>
+        <translation>Choose the gateway address of the devices' network</translation>
     </message>
     <message>
         <source>扫描USB设备</source>
@@ -3475,11 +3486,11 @@ File name: </translation>
     </message>
     <message>
         <source>模拟适配器场景有误：%1</source>
-        <translation>Problem with the simulated adapters&apos; scenario: %1</translation>
+        <translation>Problem with the simulated adapters' scenario: %1</translation>
     </message>
     <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
-        <translation>No adapter found. Check the adapter&apos;s connection and scan again.</translation>
+        <translation>No adapter found. Check the adapter's connection and scan again.</translation>
     </message>
     <message>
         <source>全部CAN通道</source>
@@ -3531,7 +3542,7 @@ File name: </translation>
     </message>
     <message>
         <source>设备正在更新固件，请等待更新结束。</source>
-        <translation>The device&apos;s firmware is being upgraded; please wait until the upgrade has ended.</translation>
+        <translation>The device's firmware is being upgraded; please wait until the upgrade has ended.</translation>
     </message>
     <message>
         <source>设备正在初始化</source>
@@ -3586,7 +3597,7 @@ File name: </translation>
     </message>
     <message>
         <source>不接收</source>
-        <translation>Don&apos;t Receive</translation>
+        <translation>Don't Receive</translation>
     </message>
     <message>
         <source>接收</source>
@@ -3738,7 +3749,7 @@ File name: </translation>
     </message>
     <message>
         <source>位定时参数超出设备允许范围：BRP=%1，SEG1=%2，SEG2=%3，SJW=%4</source>
-        <translation>Bit timing out of the device&apos;s range: BRP=%1, SEG1=%2, SEG2=%3, SJW=%4</translation>
+        <translation>Bit timing out of the device's range: BRP=%1, SEG1=%2, SEG2=%3, SJW=%4</translation>
     </message>
     <message>
         <source>打开DBC文件</source>
@@ -4312,7 +4323,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
+        <translation>Stop the LIN channel, choose the LDF file in the "Database file" field of the LIN settings, then start the channel again to use LDF sending.</translation>
     </message>
     <message>
         <source>E2E选择</source>
@@ -4434,11 +4445,11 @@ File name: </translation>
     </message>
     <message>
         <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
-        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example &quot;10 11 1F&quot;</translation>
+        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example "10 11 1F"</translation>
     </message>
     <message>
         <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
-        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example &quot;12 13 1F 18&quot;</translation>
+        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example "12 13 1F 18"</translation>
     </message>
     <message>
         <source>数据过滤</source>
@@ -4474,11 +4485,11 @@ File name: </translation>
     </message>
     <message>
         <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
-        <translation>&quot;%1&quot; in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
+        <translation>"%1" in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
     </message>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+        <translation>The data value "%1" is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
     </message>
 </context>
 <context>
@@ -4799,7 +4810,7 @@ File name: </translation>
     </message>
     <message>
         <source>若不使能适配器的5V转12V，则需要在VBAT引脚外接LIN总线电压到适配器才能正常工作！</source>
-        <translation>Without the adapter&apos;s 5V-to-12V supply, the LIN bus voltage must be fed to the adapter&apos;s VBAT pin for it to work!</translation>
+        <translation>Without the adapter's 5V-to-12V supply, the LIN bus voltage must be fed to the adapter's VBAT pin for it to work!</translation>
     </message>
     <message>
         <source>打开LDF文件</source>
@@ -5163,7 +5174,7 @@ File name: </translation>
     </message>
     <message>
         <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
-        <translation>The adapter&apos;s PWM clock cannot make %1 Hz!</translation>
+        <translation>The adapter's PWM clock cannot make %1 Hz!</translation>
     </message>
     <message>
         <source>配置设备失败！</source>
@@ -5222,7 +5233,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+        <translation>Cannot write the file "%1": %2</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -5230,7 +5241,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法打开文件“%1”！</source>
-        <translation>Cannot open the file &quot;%1&quot;!</translation>
+        <translation>Cannot open the file "%1"!</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -5238,7 +5249,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
-        <translation>A list holds at most %1 rows; the other %3 rows of &quot;%2&quot; were not loaded!</translation>
+        <translation>A list holds at most %1 rows; the other %3 rows of "%2" were not loaded!</translation>
     </message>
     <message>
         <source>请先选择PWM通道！</source>
@@ -5366,7 +5377,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法保存临时列表文件“%1”：%2</source>
-        <translation>Cannot save the temporary list file &quot;%1&quot;: %2</translation>
+        <translation>Cannot save the temporary list file "%1": %2</translation>
     </message>
     <message>
         <source>停止输出</source>
@@ -5374,11 +5385,11 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
-        <translation>The hold time &quot;%2&quot; in row %1 is no number of milliseconds; enter a whole number!</translation>
+        <translation>The hold time "%2" in row %1 is no number of milliseconds; enter a whole number!</translation>
     </message>
     <message>
         <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
-        <translation>Row %1: the adapter&apos;s PWM clock cannot make %2 Hz!</translation>
+        <translation>Row %1: the adapter's PWM clock cannot make %2 Hz!</translation>
     </message>
     <message>
         <source>列表中没有选中的数据！</source>
@@ -5394,7 +5405,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
-        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step&apos;s settings).</translation>
+        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step's settings).</translation>
     </message>
     <message>
         <source>输出时间</source>
@@ -5484,7 +5495,7 @@ File name: </translation>
         <translation>Voltage:</translation>
     </message>
     <message>
-        <source>精&#x3000;度：</source>
+        <source>精　度：</source>
         <translation>Step:</translation>
     </message>
 </context>
@@ -5636,15 +5647,340 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+        <translation>Cannot write the file "%1": %2</translation>
     </message>
     <message>
         <source>写入文件“%1”出错，保存已停止：%2</source>
-        <translation>Writing the file &quot;%1&quot; failed; saving stopped: %2</translation>
+        <translation>Writing the file "%1" failed; saving stopped: %2</translation>
     </message>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
         <translation>Low time (us),High time (us),Frequency (Hz),Duty cycle (%)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSENTDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation>Trigger Total</translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation>Trigger Low</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>快速通道1 </source>
+        <translation>Fast Channel 1 </translation>
+    </message>
+    <message>
+        <source>快速通道2 </source>
+        <translation>Fast Channel 2 </translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSENTMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation>LIN Data Filter</translation>
+    </message>
+    <message>
+        <source>状态值：</source>
+        <translation>Status values:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation>Fast Channel Frame</translation>
+    </message>
+    <message>
+        <source>慢速通道帧</source>
+        <translation>Slow Channel Frame</translation>
+    </message>
+    <message>
+        <source>不对比</source>
+        <translation>Not Compared</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation>Filter Mode:</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation>Hide matching frames</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation>Show matching frames</translation>
+    </message>
+    <message>
+        <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
+        <translation>Note: separate the status values by blanks, in hexadecimal, like “1 5 A F”</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation>Data Filter</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSentSetting</name>
+    <message>
+        <source>SENT设置</source>
+        <translation>SENT Settings</translation>
+    </message>
+    <message>
+        <source>主从机选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>SENT-从机</source>
+        <translation>SENT Slave</translation>
+    </message>
+    <message>
+        <source>SENT-主机</source>
+        <translation>SENT Master</translation>
+    </message>
+    <message>
+        <source>SPC-从机</source>
+        <translation>SPC Slave</translation>
+    </message>
+    <message>
+        <source>SPC-主机</source>
+        <translation>SPC Master</translation>
+    </message>
+    <message>
+        <source>半字节数：</source>
+        <translation>Nibbles:</translation>
+    </message>
+    <message>
+        <source>节拍时间：</source>
+        <translation>Tick time (µs):</translation>
+    </message>
+    <message>
+        <source>暂停脉冲：</source>
+        <translation>Pause pulse:</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>校验含状态：</source>
+        <translation>CRC with status:</translation>
+    </message>
+    <message>
+        <source>不含</source>
+        <translation>Excluded</translation>
+    </message>
+    <message>
+        <source>包含</source>
+        <translation>Included</translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation>CRC type:</translation>
+    </message>
+    <message>
+        <source>类型1</source>
+        <translation>Type 1</translation>
+    </message>
+    <message>
+        <source>类型2</source>
+        <translation>Type 2</translation>
+    </message>
+    <message>
+        <source>类型3</source>
+        <translation>Type 3</translation>
+    </message>
+    <message>
+        <source>总线电压：</source>
+        <translation>Bus voltage:</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>空闲极性：</source>
+        <translation>Idle level:</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>数据帧格式：</source>
+        <translation>Data format:</translation>
+    </message>
+    <message>
+        <source>格式详情</source>
+        <translation>Format Details</translation>
+    </message>
+    <message>
+        <source>传感器类型：</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Detect</translation>
+    </message>
+    <message>
+        <source>数据格式说明</source>
+        <translation>Data Format</translation>
+    </message>
+    <message>
+        <source>正在探测...</source>
+        <translation>Detecting...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>传感器类型自动探测</source>
+        <translation>Sensor Type Detection</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化SENT总线错误！</source>
+        <translation>Initialising the SENT channel failed!</translation>
+    </message>
+    <message>
+        <source>探测传感器类型错误！</source>
+        <translation>Reading the sensor failed!</translation>
+    </message>
+    <message>
+        <source>未探测到传感器类型！</source>
+        <translation>No sensor type detected!</translation>
     </message>
 </context>
 <context>
@@ -5963,7 +6299,7 @@ File name: </translation>
         <source>无法读取协议文件：%1
 通道将不解析数据。</source>
         <translation>Cannot read the decode file: %1
-The channel&apos;s data will not be decoded.</translation>
+The channel's data will not be decoded.</translation>
     </message>
     <message>
         <source>（另有%1个问题，见日志）</source>
@@ -6152,7 +6488,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
-        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
+        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer's flow control</translation>
     </message>
     <message>
         <source>块大小：</source>
@@ -6160,7 +6496,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
-        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
+        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer's flow control</translation>
     </message>
     <message>
         <source>填充字节(Hex)：</source>
@@ -6859,11 +7195,11 @@ File name: </translation>
     </message>
     <message>
         <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
-        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
+        <translation>The service catalogue "%1" cannot be used (%2); only raw messages can be sent.</translation>
     </message>
     <message>
         <source>临时列表文件“%1”格式错误，请求列表为空。</source>
-        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
+        <translation>The saved request list "%1" is damaged; the request list starts empty.</translation>
     </message>
     <message>
         <source>发送</source>
@@ -6883,11 +7219,11 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入列表文件“%1”：%2</source>
-        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
+        <translation>Cannot write the list file "%1": %2</translation>
     </message>
     <message>
         <source>无法打开文件“%1”。</source>
-        <translation>Cannot open the file &quot;%1&quot;.</translation>
+        <translation>Cannot open the file "%1".</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -6907,11 +7243,11 @@ File name: </translation>
     </message>
     <message>
         <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+        <translation>The request PDU "%1" is not hexadecimal bytes separated by blanks.</translation>
     </message>
     <message>
         <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
+        <translation>The response PDU "%1" is not hexadecimal bytes separated by blanks.</translation>
     </message>
     <message>
         <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
@@ -7569,7 +7905,7 @@ File name: </translation>
     </message>
     <message>
         <source>达到充电机设定条件中止</source>
-        <translation>Stopped at the charger&apos;s set condition</translation>
+        <translation>Stopped at the charger's set condition</translation>
     </message>
     <message>
         <source>人工中止</source>
@@ -7669,7 +8005,7 @@ File name: </translation>
     </message>
     <message>
         <source>1(达到充电机设定的条件中止)：</source>
-        <translation>1 (stopped at the charger&apos;s set condition): </translation>
+        <translation>1 (stopped at the charger's set condition): </translation>
     </message>
     <message>
         <source>2(人工中止)：</source>
@@ -7953,7 +8289,7 @@ File name: </translation>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！
 请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
         <translation>No imported LDF file was found, so LDF sending is not possible!
-Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of the LIN start settings, then start LIN again to use LDF sending.</translation>
+Stop LIN first, import the LDF file in the "Protocol file" field of the LIN start settings, then start LIN again to use LDF sending.</translation>
     </message>
     <message>
         <source>增强校验</source>
@@ -7999,7 +8335,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
-        <translation>The LIN channel&apos;s bit rate is 0, so nothing can be sent. Set the channel&apos;s bit rate first!</translation>
+        <translation>The LIN channel's bit rate is 0, so nothing can be sent. Set the channel's bit rate first!</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -8114,7 +8450,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
-        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
+        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel's LDF file and select the channel again.</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -8715,7 +9051,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
-        <translation>The LIN channel&apos;s bit rate is 0; nothing can be sent. Set the channel&apos;s bit rate first!</translation>
+        <translation>The LIN channel's bit rate is 0; nothing can be sent. Set the channel's bit rate first!</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -9301,7 +9637,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
-        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error: "%1" is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>停止</source>
@@ -9335,11 +9671,11 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
-        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error in row %1: "%2" is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
-        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; the list was not sent.</translation>
+        <translation>Data format error in row %1: "%2" is not a hexadecimal number; the list was not sent.</translation>
     </message>
     <message>
         <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
@@ -9621,6 +9957,69 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSentView</name>
+    <message>
+        <source>SENT视图</source>
+        <translation>SENT View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>显示慢速通道数据</source>
+        <translation>Show Slow Channel Data</translation>
+    </message>
+    <message>
+        <source>显示数据波形</source>
+        <translation>Show Curves</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
+        <translation>Unusable values in the SENT display settings were replaced by defaults:</translation>
+    </message>
+    <message>
+        <source>Sent Data (*.sdat);;Any file (*)</source>
+        <translation>SENT Data (*.sdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sent Data (*.sdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;SENT Data (*.sdat)</translation>
+    </message>
+    <message>
+        <source>请先启动SENT总线！</source>
+        <translation>Please start the SENT bus first!</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>帧数量</source>
+        <translation>Count</translation>
+    </message>
+</context>
+<context>
     <name>FormSifView</name>
     <message>
         <source>SIF视图</source>
@@ -9868,7 +10267,7 @@ File name: </translation>
     <name>FormSignalShow</name>
     <message>
         <source>信号超出帧数据</source>
-        <translation>signal beyond the frame&apos;s data</translation>
+        <translation>signal beyond the frame's data</translation>
     </message>
 </context>
 <context>
@@ -11371,11 +11770,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
+        <translation>3. Do the send and receive IDs set here match the node firmware's?</translation>
     </message>
     <message>
         <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
+        <translation>4. Does the ID type set here match the node firmware's?</translation>
     </message>
 </context>
 <context>
@@ -11500,7 +11899,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
-        <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
+        <translation>Opening a project stops all channels and restores the project's settings. Continue?</translation>
     </message>
     <message>
         <source>工程文件大于%1 MB。</source>
@@ -11508,7 +11907,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
-        <translation>The file &quot;%1&quot; in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
+        <translation>The file "%1" in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
     </message>
     <message>
         <source>工程中的文件解压后共超过%1 MB。</source>
@@ -11725,6 +12124,58 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>数据(</source>
         <translation>Data(</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation>Fast Channel Frame</translation>
+    </message>
+    <message>
+        <source>简短串行帧</source>
+        <translation>Short Serial Frame</translation>
+    </message>
+    <message>
+        <source>增强串行帧</source>
+        <translation>Enhanced Serial Frame</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>CRC Error</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>CRC(Hex)</translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation>Trigger Total</translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation>Trigger Low</translation>
+    </message>
+    <message>
+        <source>快速通道1</source>
+        <translation>Fast Channel 1</translation>
+    </message>
+    <message>
+        <source>快速通道2</source>
+        <translation>Fast Channel 2</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
     </message>
 </context>
 <context>
@@ -12120,7 +12571,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>信号曲线</source>
-        <comment>after a curve window&apos;s number</comment>
+        <comment>after a curve window's number</comment>
         <translation> signal curve</translation>
     </message>
 </context>
@@ -12245,11 +12696,11 @@ Changed settings cannot be saved.</translation>
     <name>ThreadExportTrace</name>
     <message>
         <source>无法读取视图的记录文件：%1</source>
-        <translation>The view&apos;s record file cannot be read: %1</translation>
+        <translation>The view's record file cannot be read: %1</translation>
     </message>
     <message>
         <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
-        <translation>Only %1 of the view&apos;s %2 frames could be read from its record file.</translation>
+        <translation>Only %1 of the view's %2 frames could be read from its record file.</translation>
     </message>
 </context>
 <context>
@@ -12264,7 +12715,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>回放未开始：LIN通道的波特率为0。</source>
-        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
+        <translation>Playback not started: the LIN channel's bit rate is 0.</translation>
     </message>
 </context>
 <context>
@@ -12409,15 +12860,15 @@ Changed settings cannot be saved.</translation>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
+        <translation>Security access: the key library "%1" does not exist; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
+        <translation>Security access: the key library "%1" was not confirmed and is not loaded; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
-        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
+        <translation>Security access: the key library "%1" has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
@@ -12820,11 +13271,11 @@ Changed settings cannot be saved.</translation>
     <name>UdsFlowFile</name>
     <message>
         <source>未知的步骤类型“%1”</source>
-        <translation>Unknown step type &quot;%1&quot;</translation>
+        <translation>Unknown step type "%1"</translation>
     </message>
     <message>
         <source>步骤缺少服务标识“sid”</source>
-        <translation>The step has no service identifier &quot;sid&quot;</translation>
+        <translation>The step has no service identifier "sid"</translation>
     </message>
     <message>
         <source>无法读取流程文件%1：%2</source>
@@ -12989,7 +13440,7 @@ Software version: </translation>
     </message>
     <message>
         <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
+        <translation>Don't Remind Me Again</translation>
     </message>
 </context>
 <context>

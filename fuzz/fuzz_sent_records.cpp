@@ -96,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     slow.addMsgs(batch);
     slow.mergePending();
     (void)slow.rowsWithTexts();
-    if (slow.rowCount() >= SentSlowChannelTable::kMaxRows)
+    // Kept small: the cap itself is the unit tests' (a full table makes every
+    // run copy thousands of rows).
+    if (slow.rowCount() >= 256)
         slow.clearAll();
 
     (void)DialogSENTMsgSoftFilter::parseStatusList(QString::fromLatin1(reinterpret_cast<const char *>(data), int(size)));

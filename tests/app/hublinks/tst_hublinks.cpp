@@ -36,8 +36,6 @@ const QSet<QByteArray> kExpectedHubGaps = {
     "on_gotNewData(int,char,QList<LUMIBUS_MSG>)",
     "gotNewData(int,char,QList<UCAN_RAW_MSG>)",
     "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)",
-    "gotNewData(int,char,QList<KWP_MSG>)",
-    "on_gotNewData(int,char,QList<KWP_MSG>)",
 };
 
 QByteArray norm(const char *signature)
@@ -217,9 +215,9 @@ void TestHubLinks::everyLinkHasBothEnds()
 // cannot be made counts as a wiring fault (which fails a test program).
 void TestHubLinks::failedHubConnectionFailsTheProgram()
 {
-    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::KWP);
+    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::ELINS);
     QVERIFY(!info.create);
-    Hub::setViewFactory(Hub::ViewKind::KWP, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
+    Hub::setViewFactory(Hub::ViewKind::ELINS, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
         return new QWidget(parent);
     });
     const int before = wiringFaultCount();
@@ -230,10 +228,10 @@ void TestHubLinks::failedHubConnectionFailsTheProgram()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
-        w.NewKWPView_triggered();
-        QCOMPARE(w.views(Hub::ViewKind::KWP).size(), 1);
+        w.NewELINSView_triggered();
+        QCOMPARE(w.views(Hub::ViewKind::ELINS).size(), 1);
     }
-    Hub::setViewFactory(Hub::ViewKind::KWP, {});
+    Hub::setViewFactory(Hub::ViewKind::ELINS, {});
     QCOMPARE(wiringFaultCount() - before, 3);
 }
 

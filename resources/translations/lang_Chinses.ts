@@ -1304,6 +1304,17 @@
     </message>
 </context>
 <context>
+    <name>DialogAutoSaveSENTSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoSaveSetting</name>
     <message>
         <source>自动保存文件设置</source>
@@ -5758,6 +5769,331 @@
     </message>
 </context>
 <context>
+    <name>DialogSENTDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation type="unfinished">通道号</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>快速通道1 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速通道2 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSENTMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation type="unfinished">错误帧</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>慢速通道帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不对比</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation type="unfinished">过滤类型：</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation type="unfinished">过滤满足条件的帧</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation type="unfinished">显示满足条件的帧</translation>
+    </message>
+    <message>
+        <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation type="unfinished">数据过滤</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSentSetting</name>
+    <message>
+        <source>SENT设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主从机选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT-从机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SENT-主机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPC-从机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SPC-主机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节拍时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停脉冲：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验含状态：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不含</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>包含</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总线电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation type="unfinished">外接电压</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation type="unfinished">12V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation type="unfinished">5V</translation>
+    </message>
+    <message>
+        <source>空闲极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished">低电平</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished">高电平</translation>
+    </message>
+    <message>
+        <source>数据帧格式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>格式详情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>传感器类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在探测...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>传感器类型自动探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>初始化SENT总线错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测传感器类型错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未探测到传感器类型！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -9761,6 +10097,69 @@
     </message>
 </context>
 <context>
+    <name>FormSentView</name>
+    <message>
+        <source>SENT视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>显示慢速通道数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示数据波形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent Data (*.sdat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sent Data (*.sdat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动SENT总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>帧数量</source>
+        <translation type="unfinished">帧数量</translation>
+    </message>
+</context>
+<context>
     <name>FormSifView</name>
     <message>
         <source>SIF视图</source>
@@ -11946,6 +12345,58 @@
     <message>
         <source>数据(</source>
         <translation type="unfinished">数据(</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简短串行帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强串行帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速通道1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速通道2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

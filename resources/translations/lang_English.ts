@@ -1337,6 +1337,17 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>DialogAutoSaveSENTSetting</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+</context>
+<context>
     <name>DialogAutoSaveSetting</name>
     <message>
         <source>自动保存文件设置</source>
@@ -5799,6 +5810,331 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogSENTDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation>Trigger Total</translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation>Trigger Low</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>快速通道1 </source>
+        <translation>Fast Channel 1 </translation>
+    </message>
+    <message>
+        <source>快速通道2 </source>
+        <translation>Fast Channel 2 </translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Tx Frame Color:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Rx Frame Color:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error Frame Color:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Tx Background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Rx Background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error Background:</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Timestamp Format:</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data Format:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSENTMsgSoftFilter</name>
+    <message>
+        <source>LIN数据过滤</source>
+        <translation>LIN Data Filter</translation>
+    </message>
+    <message>
+        <source>状态值：</source>
+        <translation>Status values:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>错误帧</source>
+        <translation>Error Frame</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation>Fast Channel Frame</translation>
+    </message>
+    <message>
+        <source>慢速通道帧</source>
+        <translation>Slow Channel Frame</translation>
+    </message>
+    <message>
+        <source>不对比</source>
+        <translation>Not Compared</translation>
+    </message>
+    <message>
+        <source>过滤类型：</source>
+        <translation>Filter Mode:</translation>
+    </message>
+    <message>
+        <source>过滤满足条件的帧</source>
+        <translation>Hide matching frames</translation>
+    </message>
+    <message>
+        <source>显示满足条件的帧</source>
+        <translation>Show matching frames</translation>
+    </message>
+    <message>
+        <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
+        <translation>Note: separate the status values by blanks, in hexadecimal, like “1 5 A F”</translation>
+    </message>
+    <message>
+        <source>数据过滤</source>
+        <translation>Data Filter</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSentSetting</name>
+    <message>
+        <source>SENT设置</source>
+        <translation>SENT Settings</translation>
+    </message>
+    <message>
+        <source>主从机选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>SENT-从机</source>
+        <translation>SENT Slave</translation>
+    </message>
+    <message>
+        <source>SENT-主机</source>
+        <translation>SENT Master</translation>
+    </message>
+    <message>
+        <source>SPC-从机</source>
+        <translation>SPC Slave</translation>
+    </message>
+    <message>
+        <source>SPC-主机</source>
+        <translation>SPC Master</translation>
+    </message>
+    <message>
+        <source>半字节数：</source>
+        <translation>Nibbles:</translation>
+    </message>
+    <message>
+        <source>节拍时间：</source>
+        <translation>Tick time (µs):</translation>
+    </message>
+    <message>
+        <source>暂停脉冲：</source>
+        <translation>Pause pulse:</translation>
+    </message>
+    <message>
+        <source>不支持</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>支持</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>校验含状态：</source>
+        <translation>CRC with status:</translation>
+    </message>
+    <message>
+        <source>不含</source>
+        <translation>Excluded</translation>
+    </message>
+    <message>
+        <source>包含</source>
+        <translation>Included</translation>
+    </message>
+    <message>
+        <source>校验类型：</source>
+        <translation>CRC type:</translation>
+    </message>
+    <message>
+        <source>类型1</source>
+        <translation>Type 1</translation>
+    </message>
+    <message>
+        <source>类型2</source>
+        <translation>Type 2</translation>
+    </message>
+    <message>
+        <source>类型3</source>
+        <translation>Type 3</translation>
+    </message>
+    <message>
+        <source>总线电压：</source>
+        <translation>Bus voltage:</translation>
+    </message>
+    <message>
+        <source>外接电压</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>12V</source>
+        <translation>12 V</translation>
+    </message>
+    <message>
+        <source>5V</source>
+        <translation>5 V</translation>
+    </message>
+    <message>
+        <source>空闲极性：</source>
+        <translation>Idle level:</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>数据帧格式：</source>
+        <translation>Data format:</translation>
+    </message>
+    <message>
+        <source>格式详情</source>
+        <translation>Format Details</translation>
+    </message>
+    <message>
+        <source>传感器类型：</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>自动识别</source>
+        <translation>Detect</translation>
+    </message>
+    <message>
+        <source>数据格式说明</source>
+        <translation>Data Format</translation>
+    </message>
+    <message>
+        <source>正在探测...</source>
+        <translation>Detecting...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>传感器类型自动探测</source>
+        <translation>Sensor Type Detection</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>初始化SENT总线错误！</source>
+        <translation>Initialising the SENT channel failed!</translation>
+    </message>
+    <message>
+        <source>探测传感器类型错误！</source>
+        <translation>Reading the sensor failed!</translation>
+    </message>
+    <message>
+        <source>未探测到传感器类型！</source>
+        <translation>No sensor type detected!</translation>
+    </message>
+</context>
+<context>
     <name>DialogSetIDMode</name>
     <message>
         <source>设置从机ID模式</source>
@@ -9819,6 +10155,69 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSentView</name>
+    <message>
+        <source>SENT视图</source>
+        <translation>SENT View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>显示慢速通道数据</source>
+        <translation>Show Slow Channel Data</translation>
+    </message>
+    <message>
+        <source>显示数据波形</source>
+        <translation>Show Curves</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
+        <translation>Unusable values in the SENT display settings were replaced by defaults:</translation>
+    </message>
+    <message>
+        <source>Sent Data (*.sdat);;Any file (*)</source>
+        <translation>SENT Data (*.sdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;Sent Data (*.sdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;SENT Data (*.sdat)</translation>
+    </message>
+    <message>
+        <source>请先启动SENT总线！</source>
+        <translation>Please start the SENT bus first!</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>帧数量</source>
+        <translation>Count</translation>
+    </message>
+</context>
+<context>
     <name>FormSifView</name>
     <message>
         <source>SIF视图</source>
@@ -12017,6 +12416,58 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>数据(</source>
         <translation>Data(</translation>
+    </message>
+    <message>
+        <source>快速通道帧</source>
+        <translation>Fast Channel Frame</translation>
+    </message>
+    <message>
+        <source>简短串行帧</source>
+        <translation>Short Serial Frame</translation>
+    </message>
+    <message>
+        <source>增强串行帧</source>
+        <translation>Enhanced Serial Frame</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>CRC Error</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>CRC(Hex)</translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation>Trigger Total</translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation>Trigger Low</translation>
+    </message>
+    <message>
+        <source>快速通道1</source>
+        <translation>Fast Channel 1</translation>
+    </message>
+    <message>
+        <source>快速通道2</source>
+        <translation>Fast Channel 2</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
     </message>
 </context>
 <context>

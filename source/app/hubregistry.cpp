@@ -31,6 +31,7 @@
 #include "dialogsetidmode.h"
 #include "dialogsifsetting.h"
 #include "dialogtinychipflashloader.h"
+#include "dialogsentsetting.h"
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formkwpview.h"
@@ -45,6 +46,7 @@
 #include "formsendmsgtable.h"
 #include "formsendsifmsgtable.h"
 #include "formsifview.h"
+#include "formsentview.h"
 #include "linldfviewform.h"
 #include "linviewform.h"
 #include "metatypes.h"
@@ -54,6 +56,7 @@
 #include "threadgetlindata.h"
 #include "threadgetsifdata.h"
 #include "channelforms.h"
+#include "threadgetsentdata.h"
 #include "udsmetatypes.h"
 
 #include <QCoreApplication>
@@ -426,6 +429,9 @@ void registerBuiltInClasses()
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());
+    setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
+    setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
 }
 
 } // namespace Hub

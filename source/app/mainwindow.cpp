@@ -707,6 +707,11 @@ void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &
     emit gotNewData(DevHandle, Index, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, SentIndex, MsgList);
+}
+
 // ----------------------------------------------- device list and reconnection
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -142,6 +142,7 @@ signals:
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
     void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
     void gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &SifMsgList);
+    void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -155,6 +156,7 @@ public slots:
     void on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

@@ -38,6 +38,10 @@ public:
     virtual bool editFilterSettings() = 0;
     // ColorTextDelegate kind of the latest-frame table.
     virtual quint8 delegateKind() const = 0;
+    // Column titles of the latest-frame table when it is a table of its own
+    // (the bus then sizes its columns); empty: the trace table's titles and
+    // "帧数量".
+    virtual QStringList latestTitles() const { return {}; }
 };
 
 #endif // BUSVIEWCLIENT_H

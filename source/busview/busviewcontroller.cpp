@@ -502,8 +502,12 @@ void BusViewController::setupLatestTable()
     m_w.tree->header()->setHighlightSections(true);
     if (!m_w.latestTable)
         return;
-    QStringList titles = m_model->headerList();
-    titles << tr("帧数量");
+    QStringList titles = m_client->latestTitles();
+    const bool ownTitles = !titles.isEmpty();
+    if (!ownTitles) {
+        titles = m_model->headerList();
+        titles << tr("帧数量");
+    }
     QTableWidget *table = m_w.latestTable;
     table->clear();
     table->setRowCount(0);
@@ -525,7 +529,7 @@ void BusViewController::setupLatestTable()
     ColorTextDelegate *oldDelegate = m_delegate;
     m_delegate = new ColorTextDelegate(m_client->delegateKind(), this);
     m_delegate->setHeaderList(titles);
-    m_delegate->setDataColumn(m_model->dataColumn());
+    m_delegate->setDataColumn(ownTitles ? -1 : m_model->dataColumn());
     table->setItemDelegate(m_delegate);
     delete oldDelegate;
 }
@@ -615,12 +619,14 @@ void BusViewController::resetColumnWidths()
     QFont bold = m_model->cellFont();
     bold.setBold(true);
     const QFontMetrics boldMetrics(bold); // the latest-frame table draws data bold
+    // A latest-frame table of its own columns is sized by its bus.
+    const bool sameLatestColumns = m_client->latestTitles().isEmpty();
     for (int i = 0; i < titles.size(); ++i) {
         const int title = headerMetrics.horizontalAdvance(titles.at(i)) + kHeaderPadding;
         const QString sample = samples.value(i);
         const int cell = cellMetrics.horizontalAdvance(sample) + kCellPadding;
         m_w.tree->setColumnWidth(i, qMax(title, cell));
-        if (m_w.latestTable)
+        if (m_w.latestTable && sameLatestColumns)
             m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
     }
 }

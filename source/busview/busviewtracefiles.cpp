@@ -196,8 +196,7 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
     // A paused display saves what it shows; otherwise every whole record now.
     const qint64 count = m_view->isPaused() ? m_view->mapper()->maximum() : qint64(model->recordCount());
     const DEV_STATE device = m_view->currentDevState();
-    const TraceFormat format = m_client->traceFormatOf(fileName);
-    std::unique_ptr<TraceWriter> writer = m_client->traceWriter(format, device);
+    std::unique_ptr<TraceWriter> writer = m_client->traceWriterFor(fileName, device);
     if (!writer) {
         // A name of no known format gives an empty file.
         QSaveFile empty(fileName);

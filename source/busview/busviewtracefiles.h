@@ -47,6 +47,13 @@ public:
     virtual std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const = 0;
     // The name of view channel `index` (0-based) in the open summary.
     virtual QString viewChannelName(int index) const { return QString::number(index + 1); }
+    // The writer of a file the user named: by default that of the format
+    // traceFormatOf gives. A bus whose writer depends on more of the name
+    // than its format chooses here.
+    virtual std::unique_ptr<TraceWriter> traceWriterFor(const QString &fileName, const DEV_STATE &device) const
+    {
+        return traceWriter(traceFormatOf(fileName), device);
+    }
 };
 
 // The records a loader delivered (`count` records of Rec's size) as a list.

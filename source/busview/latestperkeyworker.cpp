@@ -107,8 +107,12 @@ bool LatestPerKeyWorker::mergePending()
         std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; });
         m_rowIndex.clear();
         m_rowIndex.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
+        const bool renumber = m_numberByPosition.load();
+        for (int i = 0; i < m_rows.size(); ++i) {
             m_rowIndex.insert(m_rows.at(i).key, i);
+            if (renumber && m_rows.at(i).rowNum != quint32(i + 1))
+                m_rows[i].rowNum = quint32(i + 1);
+        }
     }
     return true;
 }
@@ -118,6 +122,11 @@ void LatestPerKeyWorker::mergeRecord(const LatestKeyRules &rules, const char *re
     const quint64 key = rules.key(record, size);
     auto it = m_rowIndex.constFind(key);
     if (it == m_rowIndex.constEnd()) {
+        const int cap = m_maxRows.load();
+        if (cap > 0 && m_rows.size() >= cap) {
+            ++m_droppedKeyFrames;
+            return;
+        }
         Row row;
         row.key = key;
         row.count = 1;

@@ -87,6 +87,14 @@ public:
     void startProcess();
     void stopProcess();
 
+    // At most `rows` rows (0: no limit): frames of further keys are not
+    // taken and counted in droppedKeyFrames(). Set before frames are queued.
+    void setMaxRows(int rows) { m_maxRows.store(rows); }
+    qint64 droppedKeyFrames() const { return m_droppedKeyFrames.load(); }
+    // Running numbers follow the rows' positions (renumbered when a new key
+    // moves rows down) instead of the position at a row's last update.
+    void setNumberByPosition(bool on) { m_numberByPosition.store(on); }
+
     // Queues `n` records of `size` bytes with the rules that read them; null
     // rules or a size beyond kMaxRecordSize queue nothing.
     void queue(std::shared_ptr<const LatestKeyRules> rules, const char *records, int n, int size);
@@ -159,6 +167,9 @@ private:
 
     const int m_dataBytes;
     std::atomic<bool> m_run{true};
+    std::atomic<int> m_maxRows{0};
+    std::atomic<bool> m_numberByPosition{false};
+    std::atomic<qint64> m_droppedKeyFrames{0};
 
     // Frames waiting for the worker.
     mutable QMutex m_queueMutex;

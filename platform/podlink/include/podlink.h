@@ -289,6 +289,32 @@ PODLINK_API int SENT_EnableModule(int handle, uint8_t enable);
 PODLINK_API int64_t SENT_ReadStartTime(int handle, uint8_t channel);
 /* Stops the SENT channel. Result: 0 or negative. */
 PODLINK_API int SENT_StopChannel(int handle, uint8_t channel);
+
+/* ---------------------------------------------------------------- SENT traffic
+ * A SENT channel receives from its SENT_InitChannel on what the SENT peers on
+ * its wire send (podlink_sim_sent.h): fast-channel frames and, once complete,
+ * the serial messages carried in their status nibbles, each as one SENT_MSG
+ * with the channel in MsgType bits 4-6 and a time stamp in µs from the
+ * channel's start time. The queue holds at most 32768 records; older ones are
+ * dropped first. */
+
+#define PODLINK_SENT_LIST_MAX 64 /* entries of a fast list */
+
+/* msgs, capacity: room for records. Result: records written (≤ capacity), oldest first;
+ * PODLINK_ERR_STATE when the channel does not run SENT, other negatives on failure. */
+PODLINK_API int SENT_GetMsg(int handle, uint8_t channel, SENT_MSG *msgs, int capacity);
+/* Reading for the sensor detection: the same records as SENT_GetMsg (the caller looks for serial
+ * message 0x03). msgs, capacity as there. */
+PODLINK_API int SENT_DetectSensorType(int handle, uint8_t channel, SENT_MSG *msgs, int capacity);
+/* SPC: runs a trigger list on a channel in SPC mode (MasterMode bit 7): `count` (1..64) entries in
+ * turn, each a trigger pulse after the entry's period (TimeStamp, in ms; in 0.1 ms on adapters whose
+ * handle has bit 23 set), TrigTotalTime and TrigLowTime giving the pulse in ticks (0: 90 and 12);
+ * `cycles` passes of the list (-1 endless). Each trigger makes the sensor on the wire answer with one
+ * frame, received with MsgType bit 3 and the pulse's times. Replaces a running list. Result: 0 or
+ * negative. */
+PODLINK_API int SENT_StartFastListEx(int handle, uint8_t channel, const SENT_MSG *msgs, int count, int cycles);
+/* Stops the channel's SPC trigger list. Result: 0 or negative. */
+PODLINK_API int SENT_StopFastListEx(int handle, uint8_t channel);
 /* config: SIF settings of a LIN-port channel. Result: 0 or negative. */
 PODLINK_API int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config);
 /* Start time of the SIF channel (ms since the epoch), 0 on failure. */

@@ -342,6 +342,7 @@ PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int bre
 } // namespace podsim
 
 #include "podlink_sim_boot.h"
+#include "podlink_sim_sent.h"
 
 // For the application, which must not depend on the simulator: it looks this
 // C function up at run time (absent from a real adapter library) and shows

@@ -160,6 +160,23 @@ typedef struct _NCAN_CONFIG {
     uint8_t  VbatOut;
 } NCAN_CONFIG;
 
+/* SENT frame, 20 bytes, as SENT_GetMsg delivers it. Time stamps in µs from
+ * the channel's start time (40 bits). Send records (SENT_StartFastListEx and
+ * the send calls) put the period in TimeStamp and the send count in
+ * TimeStampHigh. */
+typedef struct _SENT_MSG {
+    uint32_t TimeStamp;     /* time stamp bits 0..31, µs; send records: list period */
+    uint8_t  TimeStampHigh; /* time stamp bits 32..39; send records: send count */
+    uint8_t  MsgType;       /* bits0-2 frame type (0 error, 1 fast channel, 2 short serial, 3 enhanced serial
+                               8-bit ID, 4 enhanced serial 4-bit ID), bit3 trigger times valid, bits4-6 channel,
+                               bit7 sent by the adapter */
+    uint8_t  Nibbles;       /* bits0-3 status nibble, bits4-7 number of data nibbles */
+    uint8_t  Data[8];       /* fast channel: data nibbles 1..8 in the low four bits; serial: ID, data */
+    uint8_t  CRC;           /* bits0-5 CRC as received, bit7 CRC error */
+    uint16_t TrigTotalTime; /* SPC trigger pulse, total and low time in clock ticks (MsgType bit 3) */
+    uint16_t TrigLowTime;
+} SENT_MSG;
+
 /* UART mode of a LIN-port channel, 8 bytes. */
 typedef struct _UART_CONFIG {
     uint32_t BaudRate;      /* bit/s */
@@ -215,6 +232,13 @@ PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, TDC) == 12, "CANFD_INIT_CONFIG
 PODLINK_STATIC_ASSERT(offsetof(CANFD_INIT_CONFIG, ErrorType) == 13, "CANFD_INIT_CONFIG.ErrorType");
 
 PODLINK_STATIC_ASSERT(sizeof(SENT_CONFIG) == 10, "SENT_CONFIG is 10 bytes");
+PODLINK_STATIC_ASSERT(sizeof(SENT_MSG) == 20, "SENT_MSG is 20 bytes");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, MsgType) == 5, "SENT_MSG.MsgType");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, Nibbles) == 6, "SENT_MSG.Nibbles");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, Data) == 7, "SENT_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, CRC) == 15, "SENT_MSG.CRC");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, TrigTotalTime) == 16, "SENT_MSG.TrigTotalTime");
+PODLINK_STATIC_ASSERT(offsetof(SENT_MSG, TrigLowTime) == 18, "SENT_MSG.TrigLowTime");
 PODLINK_STATIC_ASSERT(sizeof(SIF_CONFIG) == 18, "SIF_CONFIG is 18 bytes");
 PODLINK_STATIC_ASSERT(offsetof(SIF_CONFIG, MasterMode) == 12, "SIF_CONFIG.MasterMode");
 PODLINK_STATIC_ASSERT(offsetof(SIF_CONFIG, CheckType) == 17, "SIF_CONFIG.CheckType");

@@ -1,8 +1,9 @@
 // The other protocols of the LIN-port (SENT, SIF, KWP; PWM in pwm.cpp) and CAN-port
 // (ELINS, MeLiBu, LUMIBUS, UART-CAN, NCAN) channels. They keep their settings
 // and start time per channel; a protocol started on a channel takes it over
-// from CAN or LIN.
+// from CAN or LIN. SENT traffic is api_sent.cpp's.
 #include "api.h"
+#include "sent.h"
 
 #include <cstring>
 
@@ -126,7 +127,12 @@ extern "C" {
 
 int SENT_InitChannel(int handle, uint8_t channel, const SENT_CONFIG *config)
 {
-    return initProto("SENT_InitChannel", handle, channel, SENT, config, sizeof(SENT_CONFIG));
+    const int r = initProto("SENT_InitChannel", handle, channel, SENT, config, sizeof(SENT_CONFIG));
+    if (r == PODLINK_OK) {
+        if (auto d = simReady().device(uint32_t(handle)))
+            sentChannelInit(*d, channel, *config);
+    }
+    return r;
 }
 
 int SENT_SetIoVoltage(int handle, uint8_t channel, uint8_t selector)
@@ -136,7 +142,13 @@ int SENT_SetIoVoltage(int handle, uint8_t channel, uint8_t selector)
 
 int SENT_SetTickTime(int handle, uint8_t channel, double tickUs)
 {
-    return setProto("SENT_SetTickTime", handle, channel, SENT, std::to_string(tickUs), tickUs > 0 && tickUs < 1000);
+    const int r =
+        setProto("SENT_SetTickTime", handle, channel, SENT, std::to_string(tickUs), tickUs > 0 && tickUs < 1000);
+    if (r == PODLINK_OK) {
+        if (auto d = simReady().device(uint32_t(handle)))
+            sentChannelTick(*d, channel, tickUs);
+    }
+    return r;
 }
 
 int SENT_EnableModule(int handle, uint8_t enable)
@@ -156,7 +168,15 @@ int SENT_EnableModule(int handle, uint8_t enable)
 }
 
 int64_t SENT_ReadStartTime(int handle, uint8_t channel) { return startOf("SENT_ReadStartTime", handle, channel, SENT); }
-int SENT_StopChannel(int handle, uint8_t channel) { return stopProto("SENT_StopChannel", handle, channel, SENT, false); }
+int SENT_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("SENT_StopChannel", handle, channel, SENT, false);
+    if (r == PODLINK_OK) {
+        if (auto d = simReady().device(uint32_t(handle)))
+            sentChannelStop(*d, channel);
+    }
+    return r;
+}
 
 int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config)
 {

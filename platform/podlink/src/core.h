@@ -417,6 +417,7 @@ struct ProtoChannel
 
 struct BootData; // boot.h
 struct PwmData;  // pwm.cpp
+struct SentDevice; // sent.h
 
 struct ChannelLock
 {
@@ -455,6 +456,7 @@ struct Device
     std::map<std::pair<int, int>, ProtoChannel> proto;
     std::shared_ptr<BootData> boot; // bootloader and SENT modules (boot.h), made on first use
     std::shared_ptr<PwmData> pwm;   // PWM outputs and captures (pwm.cpp), made on first use
+    std::shared_ptr<SentDevice> sent; // SENT traffic of the channels (sent.h), made on first use
 
     std::mutex lockM;
     std::condition_variable lockCv;

@@ -2,6 +2,7 @@
 // call log.
 #include "core.h"
 #include "boot.h"
+#include "sent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1006,6 +1007,13 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
                 bus->nodes.push_back(linNode);
             }
         }
+    } else if (type == "sentSensor") {
+        // A SENT sensor on the wire of a LIN-port channel (sent.h).
+        auto c = d->linAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
+        node = makeSentSensor(c);
+        port = "/LIN" + std::to_string(channel + 1);
     } else if (type == "kwpEcu") {
         auto c = d->linAt(channel);
         if (!c)
@@ -1020,7 +1028,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -57,7 +57,7 @@ bool ColorTextDelegate::isDataColumnTitle(const QString &title) const
 void ColorTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const
 {
-    if (maxDataTokens() == 0)
+    if (maxDataTokens() == 0 && m_kind != KindSENT)
         return;
     const int r = index.row();
     const int c = index.column();
@@ -69,7 +69,7 @@ void ColorTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QString &text = row.cellTexts.at(c);
     const bool dataColumn = m_dataColumn >= 0 ? c == m_dataColumn
                                               : c < m_headers.size() && isDataColumnTitle(m_headers.at(c));
-    if (dataColumn)
+    if (dataColumn && maxDataTokens() > 0)
         paintDataCell(painter, option.rect, row, text);
     else
         paintPlainCell(painter, option.rect, row, text);

@@ -32,9 +32,10 @@ class ColorTextDelegate : public QStyledItemDelegate
 {
 public:
     // Which table the delegate serves, by the bus-type code of the view.
-    enum Kind : quint8 { KindCAN = 1, KindLIN = 2, KindNCAN = 11 };
+    enum Kind : quint8 { KindCAN = 1, KindLIN = 2, KindSENT = 3, KindNCAN = 11 };
 
-    // `kind` 1 (CAN), 2 (LIN) or 11 (NCAN); any other kind draws nothing.
+    // `kind` 1 (CAN), 2 (LIN), 3 (SENT: plain cells only, no data column)
+    // or 11 (NCAN); any other kind draws nothing.
     explicit ColorTextDelegate(quint8 kind, QObject *parent = nullptr);
     ~ColorTextDelegate() override;
 
@@ -55,7 +56,7 @@ public:
     const ColorTextRows &showMsgList() const { return m_rows; }
 
     // Most data tokens a row of this kind draws: 64 for CAN and NCAN, 8 for
-    // LIN, 0 for any other kind.
+    // LIN, 0 for any other kind (SENT draws its data as a plain cell).
     int maxDataTokens() const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -6,6 +6,7 @@
 #include "multicheckboxs.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sentdecode.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -104,6 +105,19 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE 
     SIFIndex = uint8_t(sifIndex);
     construct(QStringLiteral("SIF"), SIFIndex, 750, 195);
     widgetMultiCheckBoxs->setColumnVisible(2, false);
+    qDebug() << "BusTypeStr = " << BusTypeStr;
+}
+
+FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_FORMATS dataFormat, QWidget *parent)
+    : QWidget(parent)
+{
+    buildForm();
+    DevState = devState;
+    SentIndex = uint8_t(sentIndex) & 7;
+    SentDataFormat = int(dataFormat) < kSentDataFormatCount ? int(dataFormat) : 0;
+    construct(QStringLiteral("SENT"), SentIndex, 750, 195);
+    widgetMultiCheckBoxs->setColumnVisible(2, false); // SENT values have no unit
+    addSentCurves();
     qDebug() << "BusTypeStr = " << BusTypeStr;
 }
 
@@ -375,6 +389,132 @@ void FormWaveShowAll::addLDFFrame(LDFDecoder::LIN_FRAME Frame)
         addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
     }
     listFrame(Frame);
+}
+
+// ---------------------------------------------------------------- SENT
+
+void FormWaveShowAll::addSentCurves()
+{
+    if (SentDataFormat >= 8)
+        return; // multiplexed curves come with their numbers
+    const QString ch1 = QStringLiteral("SENT%1/FAST CH1").arg(SentIndex + 1);
+    addCurve(ch1, ch1, QString());
+    if (SentDecode::channelWidth(SentDataFormat, 2) && SentDataFormat != SENT_FORMAT_H5) {
+        const QString ch2 = QStringLiteral("SENT%1/FAST CH2").arg(SentIndex + 1);
+        addCurve(ch2, ch2, QString());
+    }
+}
+
+void FormWaveShowAll::setSentIndex(quint8 index)
+{
+    SentIndex = index & 7;
+}
+
+void FormWaveShowAll::setSentDevice(DEV_STATE devState, quint8 index, int dataFormat)
+{
+    const int format = dataFormat >= 0 && dataFormat < kSentDataFormatCount ? dataFormat : 0;
+    const bool other = (index & 7) != SentIndex || format != SentDataFormat;
+    DevState = devState;
+    SentIndex = index & 7;
+    SentDataFormat = format;
+    if (!other)
+        return;
+    // Curves of another channel or format would carry the wrong names.
+    stopRecording();
+    widgetWave->clearCurves();
+    widgetMultiCheckBoxs->clearAll();
+    CurveCount = 0;
+    addSentCurves();
+    widgetWave->resetView();
+}
+
+double FormWaveShowAll::sentStartTimeMs()
+{
+    if (batchStartMs >= 0.0)
+        return batchStartMs;
+    // Once per batch, not per message.
+    int64_t start = SentIndex < LIN_PORT_CHANNELS ? DevState.LINStartTime[SentIndex] : 0;
+    if (start <= 0 && !DevState.VirtualDevice)
+        start = SENT_ReadStartTime(DevState.DevHandle, SentIndex);
+    batchStartMs = start > 0 ? double(start) : 0.0;
+    return batchStartMs;
+}
+
+int FormWaveShowAll::sentMuxCurve(int mux, int channel, bool pairs)
+{
+    const int want = pairs ? 2 * mux + (channel - 1) : mux;
+    while (CurveCount <= want) {
+        const int m = pairs ? CurveCount / 2 : CurveCount;
+        const int ch = pairs ? CurveCount % 2 + 1 : 1;
+        const QString key = QStringLiteral("SENT%1/FC[%2][CH%3]").arg(SentIndex + 1).arg(m).arg(ch);
+        addCurve(key, key, QString());
+    }
+    // Curves made during a batch take their points of the same batch.
+    if (batchXs.size() < size_t(CurveCount)) {
+        batchXs.resize(size_t(CurveCount));
+        batchYs.resize(size_t(CurveCount));
+    }
+    if (batchOutside.size() < size_t(CurveCount))
+        batchOutside.resize(size_t(CurveCount), 0);
+    return want;
+}
+
+void FormWaveShowAll::on_gotNewData(int DevHandle, char sentIndex, QList<SENT_MSG> MsgList)
+{
+    if (DevHandle != DevState.DevHandle || uint8_t(sentIndex) != SentIndex)
+        return;
+    beginBatch();
+    // Names and curves of a plain (not multiplexed) channel, once per batch.
+    const QString plainFrame = QStringLiteral("SENT%1").arg(SentIndex + 1);
+    const int plainCurve1 = qMax(0, widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH1")));
+    const int plainCurve2 = widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH2"));
+    QStringList plainNames{QStringLiteral("FAST CH1")};
+    if (plainCurve2 >= 0)
+        plainNames << QStringLiteral("FAST CH2");
+    const QStringList muxOneName{QStringLiteral("FAST CH1")};
+    int curve1 = -1, curve2 = -1;
+    for (const SENT_MSG &m : MsgList) {
+        if (SentRecord::frameType(m) != SentRecord::FastFrame || SentRecord::crcError(m))
+            continue;
+        const int channel = SentRecord::channelOf(m);
+        const int format = qMin<int>(DevState.SentConfig[channel].DataFormat, kSentDataFormatCount);
+        const SentFastValues v = SentDecode::fastValues(m, format);
+        if (!v.hasCh1 && !v.hasCh2)
+            continue;
+        const bool pairs = format >= 18 && format <= 22;
+        QString frame = plainFrame;
+        QStringList names;
+        if (SentDecode::curvesMultiplexed(format)) {
+            curve1 = sentMuxCurve(v.mux, 1, pairs);
+            if (pairs) {
+                curve2 = sentMuxCurve(v.mux, 2, pairs);
+                frame = QStringLiteral("SENT%1_FC%2").arg(SentIndex + 1).arg(v.mux);
+                names << QStringLiteral("FC[%1][CH1]").arg(v.mux) << QStringLiteral("FC[%1][CH2]").arg(v.mux);
+            } else {
+                curve2 = -1;
+                names = muxOneName;
+            }
+        } else {
+            curve1 = plainCurve1;
+            curve2 = plainCurve2;
+            names = plainNames;
+        }
+        const double timeMs = double(SentRecord::timeUs(m)) / 1000.0;
+        const double x = timeMs / 1000.0;
+        startRow(names.size());
+        bool any = false;
+        if (v.hasCh1 && curve1 >= 0) {
+            rowValue(0, curve1, x, double(v.ch1));
+            any = true;
+        }
+        if (v.hasCh2 && curve2 >= 0 && names.size() > 1) {
+            rowValue(1, curve2, x, double(v.ch2));
+            any = true;
+        }
+        if (any)
+            finishRow(any, &FormWaveShowAll::sentStartTimeMs, frame, timeMs, names);
+    }
+    endBatch();
 }
 
 // ---------------------------------------------------------------- data

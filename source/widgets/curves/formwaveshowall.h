@@ -5,6 +5,8 @@
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "podlink_types.h"
+#include "sentmsg.h"
+#include "senttables.h"
 #include "signaldecode.h"
 #include "waveshowsetting.h"
 
@@ -61,12 +63,27 @@ public:
                     int WaveFormIndex, QWidget *parent = nullptr);
     // SIF: starts without curves (no SIF decoding exists yet).
     FormWaveShowAll(DEV_STATE DevState, char SIFIndex, DBC_MESSAGE Msg, QWidget *parent = nullptr);
+    // SENT: the fast channels of one SENT channel, decoded by its data format
+    // (sentdecode.h). Formats below 8 start with "SENT<n>/FAST CH1" (and
+    // "FAST CH2" for H1, H4, H6, H7); the multiplexed formats F1 to F3 make
+    // their curves "SENT<n>/FC[m][CH1]" (and "[CH2]" for F3) as multiplex
+    // numbers arrive, every number up to the highest seen, so that curve m
+    // (F1, F2) or the pair 2m, 2m+1 (F3) belongs to number m. Frames with a
+    // CRC error and other frame types add no point; H0 and F4 plot nothing.
+    FormWaveShowAll(DEV_STATE DevState, char SentIndex, SENT_DATA_FORMATS DataFormat, QWidget *parent = nullptr);
     ~FormWaveShowAll() override;
 
     void addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig);
     void addDBCMessage(DBC_MESSAGE Msg);
     void addLDFSignal(LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_SIGNAL Signal);
     void addLDFFrame(LDFDecoder::LIN_FRAME Frame);
+    // SENT: the channel whose frames are plotted (the curves keep their names).
+    void setSentIndex(quint8 index);
+    // SENT: device copy, channel and data format in one step; another
+    // channel or format starts the curves anew.
+    void setSentDevice(DEV_STATE devState, quint8 index, int dataFormat);
+    quint8 sentIndex() const { return SentIndex; }
+    int sentDataFormat() const { return SentDataFormat; }
     Q_INVOKABLE int getFormIndex() const { return WaveFormIndex; }
 
     // For the owner and tests.
@@ -94,6 +111,7 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+    void on_gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> MsgList);
     void on_DevStateChanged(DEV_STATE DevState);
     void on_pushButtonSaveToFile_clicked();
     void on_pushButtonPause_clicked();
@@ -155,6 +173,11 @@ private:
     void stopRecording();
     int channelOfBus() const;
     double canStartTimeMs();
+    double sentStartTimeMs();
+    void addSentCurves();
+    // The curve of SENT multiplex number `mux` (channel 1 or 2), made with
+    // every missing one below it.
+    int sentMuxCurve(int mux, int channel, bool pairs);
 
     template <class Frame>
     void processCANBatch(int DevHandle, char CANIndex, const QList<Frame> &frames);
@@ -193,6 +216,7 @@ private:
     uint8_t CANIndex = 0;
     uint8_t LINIndex = 0;
     uint8_t SentIndex = 0;
+    int SentDataFormat = 0;
     uint8_t SIFIndex = 0;
     CurveCsvRecorder recorder;
     QString importFolder;

@@ -48,6 +48,36 @@ private slots:
         drop.FilterType = 0;
         QTest::newRow("drop: any criterion matches") << drop << sentMsg(2, 0x3) << 2 << false;
         QTest::newRow("drop: none matches") << drop << sentMsg(2, 0x4) << 2 << true;
+        // The rules as the view's filter dialog describes them.
+        SENT_FILTER_SETTING keepFast0;
+        keepFast0.FrameType = 1;
+        keepFast0.StatusList = {0};
+        QTest::newRow("keep fast 0: fast, status 0") << keepFast0 << sentMsg(1, 0) << 1 << true;
+        QTest::newRow("keep fast 0: CRC error") << keepFast0 << sentMsg(1, 0, false, true) << 0 << false;
+        QTest::newRow("keep fast 0: status 1") << keepFast0 << sentMsg(1, 1) << 1 << false;
+        QTest::newRow("keep fast 0: serial") << keepFast0 << sentMsg(3, 0) << 2 << false;
+        SENT_FILTER_SETTING all;
+        all.FilterType = 0;
+        QTest::newRow("drop nothing compared: error") << all << sentMsg(0, 9, false, true) << 0 << true;
+        QTest::newRow("drop nothing compared: serial") << all << sentMsg(4, 9) << 2 << true;
+        SENT_FILTER_SETTING dropErr5;
+        dropErr5.FilterType = 0;
+        dropErr5.FrameType = 0;
+        dropErr5.StatusList = {5};
+        QTest::newRow("drop errors and 5: error frame") << dropErr5 << sentMsg(0, 1) << 0 << false;
+        QTest::newRow("drop errors and 5: fast with CRC error") << dropErr5 << sentMsg(1, 1, false, true) << 0 << false;
+        QTest::newRow("drop errors and 5: status 5") << dropErr5 << sentMsg(1, 5) << 1 << false;
+        QTest::newRow("drop errors and 5: good fast") << dropErr5 << sentMsg(1, 4) << 1 << true;
+        QTest::newRow("drop errors and 5: serial with CRC error") << dropErr5 << sentMsg(2, 4, false, true) << 2
+                                                                 << true;
+        SENT_FILTER_SETTING dropFast;
+        dropFast.FilterType = 0;
+        dropFast.FrameType = 1;
+        QTest::newRow("drop fast: CRC error stays") << dropFast << sentMsg(1, 4, false, true) << 0 << true;
+        QTest::newRow("drop fast: fast goes") << dropFast << sentMsg(1, 4) << 1 << false;
+        SENT_FILTER_SETTING odd;
+        odd.FrameType = 7; // above 2: not compared
+        QTest::newRow("frame type 7 compares nothing") << odd << sentMsg(0, 1) << 0 << true;
     }
     void filterSENT()
     {

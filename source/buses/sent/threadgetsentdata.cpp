@@ -1,0 +1,144 @@
+#include "threadgetsentdata.h"
+
+#include "deviceservice.h"
+#include "dialogdevicemanage.h"
+#include "podlink.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+constexpr unsigned long kPassSleepMs = 50;
+constexpr unsigned long kPausedChannelSleepMs = 10;
+constexpr unsigned long kAfterReconnectSleepMs = 100;
+std::atomic<int> retryInitIntervalMs{1000};
+
+int channelCount(const DEV_STATE &state)
+{
+    return std::clamp(int(state.SENTChannelNum), 0, int(LIN_PORT_CHANNELS));
+}
+} // namespace
+
+ThreadGetSentData::ThreadGetSentData(DEV_STATE DevState, QObject *parent)
+    : ReceiveThread(DevState, parent)
+    , buffer(kBufferRecords)
+{
+}
+
+ThreadGetSentData::~ThreadGetSentData()
+{
+    // The loop uses this object's buffer: it must have ended before it goes.
+    stopGetData();
+    wait();
+}
+
+void ThreadGetSentData::setRetryInitInterval(int ms)
+{
+    retryInitIntervalMs.store(qMax(0, ms));
+}
+
+int ThreadGetSentData::retryInitInterval()
+{
+    return retryInitIntervalMs.load();
+}
+
+void ThreadGetSentData::pauseFlagStateChanged(int DevHandle, int SentIndex, bool state)
+{
+    if (SentIndex < 0 || SentIndex >= LIN_PORT_CHANNELS)
+        return;
+    ReceiveThread::pauseFlagStateChanged(DevHandle, SentIndex, state);
+}
+
+bool ThreadGetSentData::serves(const DEV_STATE &state, int ch)
+{
+    return state.LINChStarted[ch] && state.LINChBusType[ch] == BUS_SENT;
+}
+
+void ThreadGetSentData::run()
+{
+    qDebug() << "ThreadGetSentData Begin " << devHandle();
+    DEV_STATE state = devStateSnapshot();
+    for (;;) {
+        takeDevState(state); // the safe point: a new device list takes effect here
+        bool served = false;
+        for (int ch = 0; ch < channelCount(state); ++ch) {
+            if (stopRequested())
+                break;
+            if (!serves(state, ch))
+                continue;
+            served = true;
+            if (isChannelPaused(ch)) {
+                msleep(kPausedChannelSleepMs);
+                continue;
+            }
+            if (state.VirtualDevice)
+                continue; // nothing behind it to read
+            // A failed reconnect counts as though nothing had been served so
+            // far in this pass.
+            served = readChannel(state, ch) == ReadResult::Served;
+        }
+        msleep(kPassSleepMs);
+        if (stopRequested() || !served)
+            break;
+    }
+    qDebug() << "ThreadGetSentData End " << devHandle();
+}
+
+void ThreadGetSentData::askRetryInit(int h, int readResult)
+{
+    const int interval = retryInitIntervalMs.load();
+    if (lastRetryInit.isValid() && lastRetryInit.elapsed() < interval) {
+        qDebug() << "RetryInitDev skipped: asked" << lastRetryInit.elapsed() << "ms ago";
+        return;
+    }
+    lastRetryInit.start();
+    emit RetryInitDev(h);
+    qDebug() << "RetryInitDev ret=" << readResult;
+}
+
+ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, int ch)
+{
+    const int h = state.DevHandle;
+    const int ret = readOnce(state, ch);
+    if (ret >= 0)
+        return ReadResult::Served;
+
+    qWarning().noquote() << QStringLiteral("[%1]SENT_GetMsg ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0')) << ret;
+    if (!DialogDeviceManage::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
+        qWarning().noquote() << QStringLiteral("ThreadGetSentData: device %1 lost, reconnect failed")
+                                    .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
+        emit DevConnectLost(h);
+        return ReadResult::Lost;
+    }
+    msleep(kAfterReconnectSleepMs);
+    askRetryInit(h, ret);
+    // The reconnect took a while: take a newer device state before reading
+    // the channel again.
+    takeDevState(state);
+    if (!serves(state, ch) || stopRequested() || state.VirtualDevice)
+        return ReadResult::Served;
+    // One more read in this visit; should it fail too (the channels are
+    // being initialised again), the next pass tries again.
+    readOnce(state, ch);
+    return ReadResult::Served;
+}
+
+int ThreadGetSentData::readOnce(const DEV_STATE &state, int ch)
+{
+    // The buffer's whole room is offered; the library writes no more.
+    const int ret = SENT_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    if (ret <= 0)
+        return ret;
+    const int n = std::min(ret, int(kBufferRecords));
+    QList<SENT_MSG> list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        SENT_MSG m = buffer[size_t(i)];
+        m.MsgType = stampChannel(m.MsgType, ch);
+        list.append(m);
+    }
+    emit gotNewData(devHandle(), char(ch), list);
+    return ret;
+}

@@ -1,0 +1,79 @@
+#ifndef THREADGETSENTDATA_H
+#define THREADGETSENTDATA_H
+
+#include "receivethread.h"
+#include "sentmsg.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+#include <vector>
+
+// The SENT receive thread of one device: one per device handle. Each pass
+// reads every started LIN-port channel that runs SENT (below the device's
+// SENT channel count, in ascending order) with SENT_GetMsg into a buffer of
+// 10240 records, then sleeps 50 ms, so a channel is drained about 20 times a
+// second. Each read's records become one batch, in the adapter's order, with
+// the channel written into bits 4..6 of MsgType (the other bits kept).
+//
+// A paused channel is not read (its frames wait in the adapter) and costs a
+// 10 ms sleep; the demonstration device is never read, but its started
+// channels keep the thread running.
+//
+// A read error reconnects the device (DialogDeviceManage::RetryConnectDev,
+// up to 5000 ms): on success, RetryInitDev(DevHandle) asks the device dock
+// to initialise the channels again (at most once per retryInitInterval(),
+// so an adapter whose reads keep failing while it answers at once is not
+// re-initialised ten times a second) and the channel is read once more; on
+// failure DevConnectLost(DevHandle) tells the device dock, and a pass in
+// which no later channel was served ends the thread.
+//
+// The loop ends at the end of a pass that served no channel, or after
+// stopGetData() (which makes no adapter call). The device state is a copy
+// the GUI thread replaces under the base's lock (ReceiveThread).
+class ThreadGetSentData : public ReceiveThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kBufferRecords = 10240;
+
+    explicit ThreadGetSentData(DEV_STATE DevState, QObject *parent = nullptr);
+    ~ThreadGetSentData() override;
+
+    // The shortest time between two RetryInitDev signals (default 1000 ms);
+    // for tests.
+    static void setRetryInitInterval(int ms);
+    static int retryInitInterval();
+
+    // The MsgType byte of a record read on `channel`.
+    static quint8 stampChannel(quint8 msgType, int channel)
+    {
+        return quint8((msgType & 0x8F) | ((channel & 0x07) << 4));
+    }
+
+signals:
+    void gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> SentMsgList);
+    // Reconnecting the device after a read error failed.
+    void DevConnectLost(int DevHandle);
+
+public slots:
+    // Channels 0..7 of the own device; other handles and indexes change nothing.
+    void pauseFlagStateChanged(int DevHandle, int SentIndex, bool state) override;
+
+protected:
+    void run() override;
+
+private:
+    enum class ReadResult { Served, Lost };
+
+    static bool serves(const DEV_STATE &state, int ch);
+    ReadResult readChannel(DEV_STATE &state, int ch);
+    int readOnce(const DEV_STATE &state, int ch);
+    void askRetryInit(int handle, int readResult);
+
+    std::vector<SENT_MSG> buffer;
+    QElapsedTimer lastRetryInit;
+};
+
+#endif // THREADGETSENTDATA_H

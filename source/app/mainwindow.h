@@ -4,6 +4,7 @@
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
+#include "melibumsg.h"
 #include "metatypes.h"
 #include "projectfile.h"
 #include "sifmsg.h"
@@ -142,6 +143,7 @@ signals:
     void addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
     void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
     void gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &SifMsgList);
+    void gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -155,6 +157,7 @@ public slots:
     void on_gotNewData(int DevHandle, char LINIndex, const QList<LIN_EX_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

@@ -30,8 +30,6 @@ namespace {
 const QSet<QByteArray> kExpectedHubGaps = {
     "gotNewData(int,char,QList<SENT_MSG>)",
     "on_gotNewData(int,char,QList<SENT_MSG>)",
-    "gotNewData(int,char,QList<MELIBU2_MSG>)",
-    "on_gotNewData(int,char,QList<MELIBU2_MSG>)",
     "gotNewData(int,char,QList<ELINS_MSG>)",
     "on_gotNewData(int,char,QList<ELINS_MSG>)",
     "gotNewData(int,char,QList<LUMIBUS_MSG>)",

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QResizeEvent>
 #include <QTimerEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -285,6 +286,7 @@ void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QStri
 
 void FormSendMeLiBuMsg::showTheTitle()
 {
+    setColumnWidths(tableWidget->width());
     const QString text = comboBoxDevAndChannel->currentText();
     if (text.size() > 8) {
         QString title = text;
@@ -503,6 +505,24 @@ void FormSendMeLiBuMsg::timerEvent(QTimerEvent *event)
     } else {
         SendPage::timerEvent(event);
     }
+}
+
+void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
+{
+    const int w = std::max(tableWidth, 800);
+    tableWidget->setColumnWidth(ColSelect, w / 25);
+    for (int c : {ColMode, ColRt, ColFunSel, ColInstrSel, ColLength, ColFrameTime, ColSendTimes, ColRemark})
+        tableWidget->setColumnWidth(c, w * 60 / 1000);
+    for (int c : {ColAddress, ColInstruction, ColSend})
+        tableWidget->setColumnWidth(c, w * 80 / 1000);
+    tableWidget->setColumnWidth(ColData, w * 220 / 1000);
+}
+
+void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    qDebug() << "tableWidth = " << tableWidget->width();
+    setColumnWidths(tableWidget->width());
 }
 
 void FormSendMeLiBuMsg::stopSend()

@@ -131,8 +131,14 @@ public slots:
     void ActImport_triggered();
     void ActExport_triggered();
 
+    // The list's column widths for a table `tableWidth` pixels wide (at
+    // least 800): select 1/25, data 22 %, address, instruction and button
+    // 8 %, the others 6 %.
+    void setColumnWidths(int tableWidth);
+
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);

@@ -5194,6 +5194,17 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogMeLiBuSetting</name>
+    <message>
+        <source>适用于迈来芯(Melexis)芯片UART-CAN协议</source>
+        <translation>For the UART-CAN protocol of Melexis chips</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
@@ -6830,6 +6841,69 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>高电平</source>
         <translation>High Level</translation>
+    </message>
+</context>
+<context>
+    <name>ElinsConfigPanel</name>
+    <message>
+        <source>从机</source>
+        <translation>Slave</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>主从模式：</source>
+        <translation>Master/slave:</translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation>Terminating resistor:</translation>
+    </message>
+    <message>
+        <source>同步间隔：</source>
+        <translation>Sync interval:</translation>
+    </message>
+    <message>
+        <source>总线版本：</source>
+        <translation>Bus version:</translation>
+    </message>
+    <message>
+        <source>VBAT输出：</source>
+        <translation>VBAT output:</translation>
+    </message>
+    <message>
+        <source>接收超时：</source>
+        <translation>Receive time-out:</translation>
+    </message>
+    <message>
+        <source>协议说明：</source>
+        <translation>Protocol note:</translation>
+    </message>
+    <message>
+        <source>波特率值无效，请输入正整数！</source>
+        <translation>The bit rate is not valid: enter a positive whole number!</translation>
+    </message>
+    <message>
+        <source>请选择总线版本！</source>
+        <translation>Choose the bus version!</translation>
+    </message>
+    <message>
+        <source>请选择VBAT输出！</source>
+        <translation>Choose the VBAT output!</translation>
     </message>
 </context>
 <context>
@@ -8834,6 +8908,69 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
 </context>
 <context>
+    <name>FormMeLiBuView</name>
+    <message>
+        <source>MeLiBu视图</source>
+        <translation>MeLiBu View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device and channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Received frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Sent frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error frames:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>Save by time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>Save by count</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative time</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta time</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw time</translation>
+    </message>
+    <message>
+        <source>MeLiBu Data (*.mlbdat);;Any file (*)</source>
+        <translation>MeLiBu Data (*.mlbdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动MeLiBu总线！</source>
+        <translation>Start the MeLiBu bus first!</translation>
+    </message>
+</context>
+<context>
     <name>FormSendKWPMsg</name>
     <message>
         <source>5波特率初始化</source>
@@ -9367,6 +9504,266 @@ File name: </translation>
     <message>
         <source>发送LIN数据</source>
         <translation>Send LIN Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMeLiBuMsg</name>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>普通</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>模式选择：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>传输方向：</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)：</source>
+        <translation>Slave address (hex):</translation>
+    </message>
+    <message>
+        <source>F：</source>
+        <translation>F:</translation>
+    </message>
+    <message>
+        <source>I：</source>
+        <translation>I:</translation>
+    </message>
+    <message>
+        <source>指令(Hex)：</source>
+        <translation>Instruction (hex):</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation>ID (hex):</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (hex):</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>List send</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List operations</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Cyclic send</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)</source>
+        <translation>Slave address (hex)</translation>
+    </message>
+    <message>
+        <source>传输方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>指令(Hex)</source>
+        <translation>Instruction (hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动MeLiBu总线或将对应通道配置为主机模式！</source>
+        <translation>Start the MeLiBu bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！ret=%1</source>
+        <translation>Sending failed! ret=%1</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>请先启动MeLiBu总线或将该通道配置为主机模式！</source>
+        <translation>Start the MeLiBu bus first or configure this channel as master!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！(%1)</source>
+        <translation>Sending failed! (%1)</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear all data of the list?</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>MeLiBu List File (*.melibulist);;Any file (*)</source>
+        <translation>MeLiBu List File (*.melibulist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择MeLiBu列表文件（*.melibulist）！</source>
+        <translation>Choose a MeLiBu list file (*.melibulist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save List File</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendMeLiBuMsgTable</name>
+    <message>
+        <source>发送MeLiBu数据</source>
+        <translation>Send MeLiBu Data</translation>
     </message>
 </context>
 <context>
@@ -11777,6 +12174,152 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>MelibuFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>ID(Hex)</source>
+        <translation>ID (hex)</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (hex)</translation>
+    </message>
+    <message>
+        <source>方向(RT)</source>
+        <translation>Direction (RT)</translation>
+    </message>
+    <message>
+        <source>功能(F)</source>
+        <translation>Function (F)</translation>
+    </message>
+    <message>
+        <source>指令(I)</source>
+        <translation>Instruction (I)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum (hex)</translation>
+    </message>
+    <message>
+        <source>应答(Hex)</source>
+        <translation>Acknowledge (hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Time stamp</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>ID校验错误</source>
+        <translation>ID check error</translation>
+    </message>
+    <message>
+        <source>写数据从机无应答</source>
+        <translation>Write: no acknowledge from the slave</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>读数据从机无响应</source>
+        <translation>Read: no response from the slave</translation>
+    </message>
+    <message>
+        <source>帧长度错误</source>
+        <translation>Frame length error</translation>
+    </message>
+    <message>
+        <source>增强</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>普通</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
+    <name>MelibuListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation>Slave address</translation>
+    </message>
+    <message>
+        <source>传输方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>指令(Hex)</source>
+        <translation>Instruction (hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,10 @@
 #include "formcanshowwave.h"
 #include "formgbt27930.h"
 #include "formkwpview.h"
+#include "formmelibuview.h"
+#include "formsendmelibumsgtable.h"
+#include "dialogmelibusetting.h"
+#include "melibureader.h"
 #include "formsendkwpmsgtable.h"
 #include "dialogkwpsetting.h"
 #include "channelforms.h"
@@ -426,6 +430,10 @@ void registerBuiltInClasses()
                                sif->SyncSettings();
                                *dev = sif->DevState;
                            }});
+    setViewFactory(ViewKind::MeLiBu, viewFactory<FormMeLiBuView>());
+    MelibuReader::install();
+    setToolFactory(Tool::SendMeLiBuDataNormal, toolFactoryWithMode<FormSendMeLiBuMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_MELIBU, DialogMeLiBuSetting::channelForm());
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());

@@ -712,6 +712,11 @@ void MainWindow::on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_M
     emit gotNewData(DevHandle, SentIndex, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
 // ----------------------------------------------- device list and reconnection
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -4,6 +4,7 @@
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
+#include "melibumsg.h"
 #include "metatypes.h"
 #include "projectfile.h"
 #include "sifmsg.h"
@@ -143,6 +144,7 @@ signals:
     void addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG Msg);
     void gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &SifMsgList);
     void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
+    void gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -157,6 +159,7 @@ public slots:
     void on_gotNewData(int DevHandle, char Index, const QList<KWP_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

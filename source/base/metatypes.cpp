@@ -1,5 +1,6 @@
 #include "metatypes.h"
 
+#include "melibumsg.h"
 #include "sifmsg.h"
 
 void registerCoreMetaTypes()
@@ -18,6 +19,10 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<KWP_MSG>>("QList<KWP_MSG>");
     qRegisterMetaType<SIF_MSG>("SIF_MSG");
     qRegisterMetaType<QList<SIF_MSG>>("QList<SIF_MSG>");
+    qRegisterMetaType<MELIBU_MSG>("MELIBU_MSG");
+    qRegisterMetaType<QList<MELIBU_MSG>>("QList<MELIBU_MSG>");
+    qRegisterMetaType<MELIBU2_MSG>("MELIBU2_MSG");
+    qRegisterMetaType<QList<MELIBU2_MSG>>("QList<MELIBU2_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
     // The views' gotNewData signals name their channel argument uint8_t.
     qRegisterMetaType<uint8_t>("uint8_t");

@@ -33,6 +33,9 @@ struct Form
     std::function<QWidget *(const DEV_STATE &devState, int channel, QWidget *parent)> create;
     // The dialog was accepted: the form's fields go into *devState.
     std::function<void(QWidget *form, DEV_STATE *devState)> accept;
+    // Optional, asked before `accept`: false refuses the OK (the form has
+    // told the user why) and the dialog stays open.
+    std::function<bool(QWidget *form)> validate;
 };
 
 // Registers (or, with an empty `create`, removes) the form of a protocol.

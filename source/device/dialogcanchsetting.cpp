@@ -114,6 +114,8 @@ void DialogCANChSetting::on_radioButtonNCAN_clicked(bool checked)
 void DialogCANChSetting::on_buttonBox_accepted()
 {
     const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::CAN, SelectedBusType);
+    if (form && currentForm() && form->validate && !form->validate(currentForm()))
+        return;
     if (form && currentForm())
         form->accept(currentForm(), &DevState);
     accept();

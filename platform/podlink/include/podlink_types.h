@@ -278,4 +278,53 @@ PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, SId) == 12, "KWP_MSG.SId");
 PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, Data) == 13, "KWP_MSG.Data");
 PODLINK_STATIC_ASSERT(offsetof(KWP_MSG, CheckSum) == 267, "KWP_MSG.CheckSum");
 
+/* MeLiBu frame of bus version V1.0, 144 bytes: what MELIBU_SendMsg takes.
+ * Received frames come as MELIBU2_MSG (below), whose bytes 4..147 are this
+ * record. */
+#pragma pack(push, 1)
+typedef struct _MELIBU_MSG {
+    uint8_t  DataLen;       /* data bytes, 0..128 */
+    uint8_t  BreakBits;     /* to send: sync break in bit times (10..26); received: bits4-6 channel */
+    uint8_t  ErrorFlags;    /* received: bit0 no ACK to a write, bit1 no answer to a read, bit2 CRC,
+                               bit4 length, bit5 ID check, bit6 (V2.0) no instruction word */
+    uint8_t  ACK;           /* received: acknowledge byte of the slave */
+    uint8_t  MsgMode;       /* 0 normal, 1 enhanced (V1.0) */
+    uint8_t  TimeStampHigh; /* received: time stamp bits 32..39 (us) */
+    uint16_t MsgSendTimes;  /* to send: sends of this record per pass */
+    uint32_t FrameTimeUs;   /* to send: frame period (us); received: time stamp bits 0..31 (us) */
+    uint16_t ID;            /* MeLiBu header word */
+    uint16_t CRC;           /* received: checksum of the frame */
+    uint8_t  Data[128];
+} MELIBU_MSG;
+
+/* MeLiBu frame of bus version V2.0 and every received MeLiBu frame, 148 bytes. */
+typedef struct _MELIBU2_MSG {
+    uint16_t Instruction;   /* V2.0 instruction word (ID bit 10) */
+    uint8_t  Reserved[2];
+    uint8_t  DataLen;
+    uint8_t  BreakBits;
+    uint8_t  ErrorFlags;
+    uint8_t  ACK;
+    uint8_t  MsgMode;
+    uint8_t  TimeStampHigh;
+    uint16_t MsgSendTimes;
+    uint32_t FrameTimeUs;
+    uint16_t ID;
+    uint16_t CRC;
+    uint8_t  Data[128];
+} MELIBU2_MSG;
+#pragma pack(pop)
+
+PODLINK_STATIC_ASSERT(sizeof(MELIBU_MSG) == 144, "MELIBU_MSG is 144 bytes");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU_MSG, MsgSendTimes) == 6, "MELIBU_MSG.MsgSendTimes");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU_MSG, FrameTimeUs) == 8, "MELIBU_MSG.FrameTimeUs");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU_MSG, ID) == 12, "MELIBU_MSG.ID");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU_MSG, Data) == 16, "MELIBU_MSG.Data");
+PODLINK_STATIC_ASSERT(sizeof(MELIBU2_MSG) == 148, "MELIBU2_MSG is 148 bytes");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, DataLen) == 4, "MELIBU2_MSG.DataLen");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, MsgSendTimes) == 10, "MELIBU2_MSG.MsgSendTimes");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, FrameTimeUs) == 12, "MELIBU2_MSG.FrameTimeUs");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, ID) == 16, "MELIBU2_MSG.ID");
+PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, Data) == 20, "MELIBU2_MSG.Data");
+
 #endif /* PODLINK_TYPES_H */

@@ -230,7 +230,20 @@ static int melibuInit(const char *name, int handle, uint8_t channel, uint32_t bi
     std::memcpy(cfg, &bitrate, 4);
     cfg[4] = masterMode;
     cfg[5] = resEnable;
-    return initProto(name, handle, channel, MELIBU, cfg, sizeof cfg, joinArgs({bitrate, masterMode, resEnable}));
+    const int r = initProto(name, handle, channel, MELIBU, cfg, sizeof cfg, joinArgs({bitrate, masterMode, resEnable}));
+    if (r == PODLINK_OK) {
+        // Its traffic: api_melibu.cpp.
+        int64_t start = 0;
+        if (auto d = sim().device(uint32_t(handle))) {
+            std::lock_guard<std::mutex> g(d->m);
+            auto it = d->proto.find({MELIBU, channel});
+            if (it != d->proto.end())
+                start = it->second.startMs;
+        }
+        melibuChannelStarted(handle, channel, std::strcmp(name, "MELIBU_InitChannelEx") == 0 ? 1 : 0, bitrate,
+                             (masterMode & 1) != 0, start);
+    }
+    return r;
 }
 
 int MELIBU_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable)
@@ -249,7 +262,13 @@ int MELIBU_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
 }
 
 int64_t MELIBU_ReadStartTime(int handle, uint8_t channel) { return startOf("MELIBU_ReadStartTime", handle, channel, MELIBU); }
-int MELIBU_StopChannel(int handle, uint8_t channel) { return stopProto("MELIBU_StopChannel", handle, channel, MELIBU, false); }
+int MELIBU_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("MELIBU_StopChannel", handle, channel, MELIBU, false);
+    if (r == PODLINK_OK)
+        melibuChannelStopped(handle, channel);
+    return r;
+}
 
 int LUMIBUS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable)
 {

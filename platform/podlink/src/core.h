@@ -11,6 +11,7 @@
 
 #include "podlink.h"
 #include "podlink_sif.h"
+#include "podlink_melibu.h"
 #include "podlink_sim.h"
 #include "cantools.h"
 #include "lin_faults.h"
@@ -130,6 +131,25 @@ public:
                             uint32_t dbr) = 0;
 };
 
+// MeLiBu mode of a CAN-port channel (api_melibu.cpp), guarded by its channel's m.
+class MelibuSlave;
+struct MelibuPort
+{
+    bool active = false;   // MELIBU_InitChannel(Ex) ran; cleared when the channel stops or changes protocol
+    bool master = false;
+    int version = 0;       // 0 V1.0, 1 V2.0
+    uint32_t bitrate = 0;
+    int64_t startMs = 0;
+    Ring<MELIBU2_MSG> rx{16384};
+    uint64_t dropped = 0, sent = 0, readBack = 0, heard = 0;
+    uint64_t sendGen = 0;  // a new send or a stop makes older send events void
+    bool sending = false;
+    uint8_t injectErrors = 0; // ErrorFlags for the next injectCount frames on the bus
+    int injectCount = 0;
+    // MeLiBu slaves anchored on this channel: they serve its bus while it runs MeLiBu.
+    std::vector<std::weak_ptr<MelibuSlave>> slaves;
+};
+
 struct CanChannel
 {
     CanChannel(uint32_t handle, int index, bool fdCapable, int rxCapacity);
@@ -175,6 +195,8 @@ struct CanChannel
     size_t timedCapacity = 8192;        // frames the timed FIFO holds
     uint64_t timedAccepted = 0;         // frames taken by time-driven send calls
     uint64_t timedFullCalls = 0;        // calls that found the FIFO without room for every frame
+
+    MelibuPort melibu; // MeLiBu mode (api_melibu.cpp)
 
     // Stops reception, schedules and timed sends; empties the queue. Holds m.
     void stopLocked();
@@ -403,6 +425,19 @@ int64_t sifFrameUs(const SIF_CONFIG &config, const uint8_t *data, int length);
 // SIF_InitChannel and SIF_StopChannel succeeded on a channel (api_sif.cpp).
 void sifChannelStarted(int handle, int channel, const SIF_CONFIG &config);
 void sifChannelStopped(int handle, int channel);
+// A MeLiBu slave node (node_melibu.cpp): serves the addresses it was given.
+class MelibuSlave : public Node
+{
+public:
+    // A frame to `address` of a bus of `version`: true when this node serves
+    // the address; a read (`read`) gets `length` answer bytes in `answer`, a
+    // write stores `data`. Called without any lock of the library held.
+    virtual bool serve(int version, int address, bool read, const uint8_t *data, int length, uint8_t *answer) = 0;
+};
+std::shared_ptr<MelibuSlave> makeMelibuSlave(std::shared_ptr<CanChannel> anchor);
+// MELIBU_InitChannel(Ex) and MELIBU_StopChannel succeeded on a channel (api_melibu.cpp).
+void melibuChannelStarted(int handle, int channel, int version, uint32_t bitrate, bool master, int64_t startMs);
+void melibuChannelStopped(int handle, int channel);
 // The PWM signal source on a LIN channel's bus (pwm.cpp).
 std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 

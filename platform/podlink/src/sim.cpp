@@ -41,6 +41,10 @@ void CanChannel::stopLocked()
     timedNextUs = 0;
     filters.fill(AcceptFilter());
     resetErrorStateLocked(*this);
+    melibu.active = false;
+    melibu.rx.clear();
+    ++melibu.sendGen;
+    melibu.sending = false;
 }
 
 void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, size_t n, bool echo)
@@ -1025,10 +1029,21 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         node = makeSifNode(c);
         port = "/LIN" + std::to_string(channel + 1);
+    } else if (type == "melibuSlave") {
+        auto c = d->canAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
+        auto slave = makeMelibuSlave(c);
+        {
+            std::lock_guard<std::mutex> g(c->m);
+            c->melibu.slaves.push_back(slave);
+        }
+        node = slave;
+        port = "/CAN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor, melibuSlave)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -125,9 +125,12 @@ void ThreadGetCANData::run()
                     served = false; // as though nothing had been served in this pass
                 continue;
             }
-            // ELINS, MeLiBu, LUMIBUS and the UART-based protocols (UART-CAN,
-            // EUCAN, NCAN) have no reader here yet: their channels keep the
-            // thread alive but are not read.
+            // The further protocols are read by their buses' readers; one
+            // without a reader keeps the thread alive unread.
+            if (const CanPortReaders::Reader *reader = CanPortReaders::reader(busType)) {
+                if (!state.VirtualDevice)
+                    (*reader)(*this, state, ch);
+            }
             served = true;
         }
         if (stopRequested() || !served)

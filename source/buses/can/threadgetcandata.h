@@ -1,6 +1,7 @@
 #ifndef THREADGETCANDATA_H
 #define THREADGETCANDATA_H
 
+#include "canportreaders.h"
 #include "receivethread.h"
 
 #include <cstdint>
@@ -27,7 +28,11 @@
 // the CAN channels. Paused channels are not read (frames stay queued in the
 // adapter) but keep the thread alive. The demonstration device's CAN
 // channels are never read or stopped, yet keep the thread alive too.
-class ThreadGetCANData : public ReceiveThread
+//
+// The further protocols' channels are read by the readers their buses
+// registered (CanPortReaders); a channel whose protocol has none keeps the
+// thread alive unread.
+class ThreadGetCANData : public ReceiveThread, private CanPortBatchSink
 {
     Q_OBJECT
 
@@ -46,6 +51,7 @@ public:
 signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<MELIBU2_MSG> MsgList);
     // Reconnecting the device after a read error failed.
     void DevConnectLost(int DevHandle);
 
@@ -55,6 +61,12 @@ protected:
 
 private:
     enum class ReadResult { Served, Lost };
+
+    // CanPortBatchSink: a reader's batch goes out as it was read.
+    void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) override
+    {
+        emit gotNewData(devHandle(), char(channel), records);
+    }
 
     // A channel's receive ID list as the loop applies it, rebuilt when a new
     // device state is taken.

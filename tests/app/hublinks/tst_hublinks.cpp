@@ -28,8 +28,6 @@ namespace {
 // when it is built, and takes its lines out of this list; the test fails on
 // a line whose end exists, and on a registered class that needs one of these.
 const QSet<QByteArray> kExpectedHubGaps = {
-    "gotNewData(int,char,QList<MELIBU2_MSG>)",
-    "on_gotNewData(int,char,QList<MELIBU2_MSG>)",
     "gotNewData(int,char,QList<ELINS_MSG>)",
     "on_gotNewData(int,char,QList<ELINS_MSG>)",
     "gotNewData(int,char,QList<LUMIBUS_MSG>)",

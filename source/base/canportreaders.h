@@ -1,0 +1,38 @@
+#ifndef CANPORTREADERS_H
+#define CANPORTREADERS_H
+
+// Readers of the further protocols of the CAN-port channels (MeLiBu, ...):
+// the CAN-port receive thread reads a started channel of such a protocol
+// through the reader its bus registered for the protocol's CANBusType, so
+// that the CAN bus includes no other bus. A reader reads the channel once
+// and hands what it read, as one batch, to the sink of the receive thread.
+//
+// Readers are registered once, before any receive thread starts (the hub
+// registry's registerBuiltInClasses); they run in the receive threads.
+
+#include "devstate.h"
+#include "melibumsg.h"
+
+#include <QList>
+
+#include <functional>
+
+class CanPortBatchSink
+{
+public:
+    virtual ~CanPortBatchSink() = default;
+    virtual void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) = 0;
+};
+
+namespace CanPortReaders {
+
+using Reader = std::function<void(CanPortBatchSink &sink, const DEV_STATE &state, int channel)>;
+
+// Registers (or, with an empty reader, removes) the reader of a protocol.
+void setReader(int busType, Reader reader);
+// The reader of a protocol, or null.
+const Reader *reader(int busType);
+
+} // namespace CanPortReaders
+
+#endif // CANPORTREADERS_H

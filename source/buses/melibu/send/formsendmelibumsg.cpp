@@ -1,0 +1,881 @@
+#include "formsendmelibumsg.h"
+
+#include "dialoghexdataedit.h"
+#include "filedialogex.h"
+#include "listactions.h"
+#include "melibuentries.h"
+#include "melibulistfile.h"
+#include "modalrunner.h"
+#include "podlink_melibu.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QResizeEvent>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+const int kRowHeight = 25;
+
+QString hex4(int v)
+{
+    return QStringLiteral("%1").arg(v & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+int number(const QString &text, int base = 10)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, base);
+    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+}
+
+QComboBox *cellCombo(QWidget *parent, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->addItems(items);
+    c->setStyleSheet(QLatin1String(kComboStyle));
+    return c;
+}
+
+QStringList digits(int last)
+{
+    QStringList out;
+    for (int i = 0; i <= last; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+} // namespace
+
+FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+    , m_listTempFileName(MelibuListFile::tempFileName())
+{
+    qDebug() << "FormSendMeLiBuMsg";
+    buildForm();
+    buildListMenu();
+    addDevChannelItems(DevStateList);
+    if (QFile::exists(m_listTempFileName))
+        openListFile(m_listTempFileName);
+    applyVersion();
+    if (comboBoxDLC->count() > 2 && busVersion() == 0)
+        comboBoxDLC->setCurrentIndex(2);
+    buildIDData();
+    QTimer::singleShot(10, this, &FormSendMeLiBuMsg::showTheTitle);
+}
+
+FormSendMeLiBuMsg::~FormSendMeLiBuMsg() = default;
+
+// ------------------------------------------------------------ form
+
+void FormSendMeLiBuMsg::buildForm()
+{
+    setObjectName(QStringLiteral("FormSendMeLiBuMsg"));
+    resize(1205, 667);
+    auto *top = new QVBoxLayout(this);
+
+    auto *manual = new QGroupBox(tr("手动发送"), this);
+    auto *grid = new QVBoxLayout(manual);
+    auto *row1 = new QHBoxLayout;
+    comboBoxDevAndChannel = new QComboBox(manual);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    row1->addWidget(new QLabel(tr("设备通道："), manual));
+    row1->addWidget(comboBoxDevAndChannel);
+    row1->addStretch();
+    grid->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    auto labelled = [manual](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
+        row->addWidget(new QLabel(label, manual));
+        if (minWidth)
+            w->setMinimumWidth(minWidth);
+        row->addWidget(w);
+    };
+    comboBoxMsgMode = cellCombo(manual, {tr("普通"), tr("增强")});
+    comboBoxMsgMode->setStyleSheet(QString());
+    comboBoxRT = new QComboBox(manual);
+    comboBoxRT->addItems({tr("发送"), tr("接收")});
+    spinBoxSlaveAddr = new QSpinBox(manual);
+    spinBoxSlaveAddr->setRange(0, 255);
+    spinBoxSlaveAddr->setDisplayIntegerBase(16);
+    spinBoxSlaveAddr->setValue(1);
+    comboBoxFuncSel = new QComboBox(manual);
+    comboBoxFuncSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
+    comboBoxInstrSel = new QComboBox(manual);
+    comboBoxInstrSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
+    spinBoxInstruction = new QSpinBox(manual);
+    spinBoxInstruction->setRange(0, 0xFFFF);
+    spinBoxInstruction->setDisplayIntegerBase(16);
+    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs->setRange(100, 1000000000);
+    spinBoxFrameTimeUs->setValue(10000);
+    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes->setRange(-1, 1000000000);
+    spinBoxSendTimes->setValue(1);
+    labelled(row2, tr("模式选择："), comboBoxMsgMode, 78);
+    labelled(row2, tr("传输方向："), comboBoxRT, 78);
+    labelled(row2, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
+    labelled(row2, tr("F："), comboBoxFuncSel);
+    labelled(row2, tr("I："), comboBoxInstrSel);
+    labelled(row2, tr("指令(Hex)："), spinBoxInstruction);
+    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
+    row2->addStretch();
+    grid->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    comboBoxDLC = new QComboBox(manual);
+    lineEditID = new QLineEdit(manual);
+    lineEditData = new QLineEdit(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"), manual);
+    pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
+    labelled(row3, tr("数据长度："), comboBoxDLC, 78);
+    labelled(row3, tr("ID(Hex)："), lineEditID, 78);
+    labelled(row3, tr("数据(Hex)："), lineEditData);
+    row3->addWidget(pushButtonEiditData);
+    grid->addLayout(row3);
+
+    auto *row4 = new QHBoxLayout;
+    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
+    checkBoxReadBack->setChecked(true);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
+    pushButtonSend = new QPushButton(tr("发送"), manual);
+    row4->addStretch();
+    row4->addWidget(checkBoxReadBack);
+    row4->addWidget(pushButtonAddToList);
+    row4->addWidget(pushButtonSend);
+    grid->addLayout(row4);
+    top->addWidget(manual);
+
+    auto *listBox = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(listBox);
+    auto *lrow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(listBox);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(listBox);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
+    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
+    lrow->addWidget(toolButtonListActions);
+    lrow->addStretch();
+    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
+    lrow->addWidget(spinBoxListSendTimes);
+    lrow->addWidget(checkBoxCycleSendList);
+    lrow->addWidget(pushButtonListSend);
+    lv->addLayout(lrow);
+    tableWidget = new QTableWidget(0, ColumnCount, listBox);
+    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
+                                            tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
+                                            tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    lv->addWidget(tableWidget);
+    top->addWidget(listBox, 1);
+
+    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(comboBoxMsgMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        refillLengths();
+        buildIDData();
+    });
+    connect(comboBoxFuncSel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        refillLengths();
+        applyVersion();
+    });
+    connect(comboBoxInstrSel, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { applyVersion(); });
+    connect(comboBoxRT, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { buildIDData(); });
+    connect(comboBoxDLC, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { buildIDData(); });
+    connect(spinBoxSlaveAddr, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { buildIDData(); });
+    connect(spinBoxInstruction, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { buildIDData(); });
+    connect(lineEditID, &QLineEdit::editingFinished, this, &FormSendMeLiBuMsg::on_lineEditID_editingFinished);
+    connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonEiditData_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonAddToList_clicked);
+    connect(pushButtonSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonSend_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked);
+}
+
+void FormSendMeLiBuMsg::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendMeLiBuMsg::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormSendMeLiBuMsg::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendMeLiBuMsg::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendMeLiBuMsg::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendMeLiBuMsg::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormSendMeLiBuMsg::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormSendMeLiBuMsg::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormSendMeLiBuMsg::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendMeLiBuMsg::ActExport_triggered);
+    toolButtonListActions->setMenu(m_listMenu);
+    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
+}
+
+// ------------------------------------------------------------ channel
+
+void FormSendMeLiBuMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QStringList items = melibuSendEntries(list);
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(items);
+        if (items.contains(remembered))
+            comboBoxDevAndChannel->setCurrentText(remembered);
+    }
+    if (comboBoxDevAndChannel->currentText().isEmpty())
+        m_hasChannel = false;
+    else
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+}
+
+void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseMelibuEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : DevStateList) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    applyVersion();
+}
+
+void FormSendMeLiBuMsg::showTheTitle()
+{
+    setColumnWidths(tableWidget->width());
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void FormSendMeLiBuMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    QTimer::singleShot(10, this, &FormSendMeLiBuMsg::showTheTitle);
+}
+
+void FormSendMeLiBuMsg::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+int FormSendMeLiBuMsg::busVersion() const
+{
+    return m_hasChannel ? MelibuCodec::versionOf(CurrentDevState, CurrentChannel) : 0;
+}
+
+QStringList FormSendMeLiBuMsg::autoGetDlcValues(int MsgMode, int FunSel) const
+{
+    qDebug() << "MsgMode=" << MsgMode << " FunSel=" << FunSel;
+    return MelibuCodec::allowedLengthTexts(busVersion(), MsgMode, FunSel);
+}
+
+void FormSendMeLiBuMsg::refillLengths()
+{
+    const QString remembered = comboBoxDLC->currentText();
+    const QStringList lengths = autoGetDlcValues(comboBoxMsgMode->currentIndex(), comboBoxFuncSel->currentIndex());
+    const QSignalBlocker block(comboBoxDLC);
+    comboBoxDLC->clear();
+    comboBoxDLC->addItems(lengths);
+    if (lengths.contains(remembered))
+        comboBoxDLC->setCurrentText(remembered);
+}
+
+void FormSendMeLiBuMsg::applyVersion()
+{
+    const bool v2 = busVersion() != 0;
+    if (v2) {
+        const QSignalBlocker block(comboBoxMsgMode);
+        comboBoxMsgMode->setCurrentIndex(0);
+        comboBoxMsgMode->setEnabled(false);
+        spinBoxInstruction->setRange(0, 0xFFFF);
+        spinBoxInstruction->setEnabled(comboBoxInstrSel->currentIndex() == 1);
+        comboBoxInstrSel->setEnabled(true);
+        spinBoxSlaveAddr->setRange(0, 255);
+    } else {
+        comboBoxMsgMode->setEnabled(true);
+        spinBoxInstruction->setRange(0, 7);
+        spinBoxInstruction->setEnabled(comboBoxFuncSel->currentIndex() == 0);
+        comboBoxInstrSel->setEnabled(false);
+        spinBoxSlaveAddr->setRange(0, 63);
+    }
+    refillLengths();
+    buildIDData();
+}
+
+// ------------------------------------------------------------ editor
+
+MELIBU2_MSG FormSendMeLiBuMsg::editorMsg() const
+{
+    const int version = busVersion();
+    MelibuCodec::SendFields f;
+    f.mode = version == 0 ? comboBoxMsgMode->currentIndex() : 0;
+    f.address = spinBoxSlaveAddr->value();
+    f.rt = comboBoxRT->currentIndex();
+    f.funSel = comboBoxFuncSel->currentIndex();
+    f.instrFlag = comboBoxInstrSel->currentIndex();
+    f.instruction = version == 0 ? (spinBoxInstruction->value() & 7) : spinBoxInstruction->value();
+    f.length = number(comboBoxDLC->currentText());
+    f.data = MelibuCodec::parseHexBytes(lineEditData->text(), MelibuCodec::kMaxData);
+    f.frameTimeUs = quint32(spinBoxFrameTimeUs->value());
+    f.sendTimes = 1;
+    f.breakBits = m_hasChannel ? CurrentDevState.ELINSConfig[CurrentChannel].BreakLen : 13;
+    if (version == 0 && !lineEditID->text().trimmed().isEmpty())
+        f.typedId = number(lineEditID->text(), 16) & 0xFFFF;
+    return MelibuCodec::buildRecord(f, version);
+}
+
+void FormSendMeLiBuMsg::buildIDData()
+{
+    if (lineEditData->hasFocus())
+        return;
+    const int version = busVersion();
+    MELIBU2_MSG m = editorMsg();
+    if (version != 0) {
+        lineEditID->setText(hex4(m.ID));
+        return;
+    }
+    MelibuCodec::SendFields f;
+    f.mode = comboBoxMsgMode->currentIndex();
+    f.address = spinBoxSlaveAddr->value();
+    f.rt = comboBoxRT->currentIndex();
+    f.funSel = comboBoxFuncSel->currentIndex();
+    f.instruction = spinBoxInstruction->value() & 7;
+    f.length = number(comboBoxDLC->currentText());
+    const quint16 built = MelibuCodec::v1IdOf(f);
+    const QString typedText = lineEditID->text().trimmed();
+    const quint16 typed = quint16(number(typedText, 16));
+    // A typed header word whose length part already says the same length
+    // stays as typed.
+    if (typedText.isEmpty() || !MelibuCodec::v1LengthAgrees(typed, built, f.funSel)
+        || (typed & 0xFF00) != (built & 0xFF00))
+        lineEditID->setText(hex4(built));
+}
+
+void FormSendMeLiBuMsg::on_lineEditID_editingFinished()
+{
+    if (busVersion() != 0)
+        return;
+    const quint16 id = quint16(number(lineEditID->text(), 16));
+    const QString typed = hex4(id);
+    const MelibuCodec::V1Fields f = MelibuCodec::decodeV1(id, comboBoxMsgMode->currentIndex());
+    {
+        const QSignalBlocker b1(comboBoxFuncSel), b2(comboBoxRT), b3(spinBoxSlaveAddr), b4(spinBoxInstruction);
+        comboBoxFuncSel->setCurrentIndex(f.funSel);
+        comboBoxRT->setCurrentIndex(f.rt);
+        spinBoxSlaveAddr->setValue(f.address);
+        spinBoxInstruction->setEnabled(f.funSel == 0);
+        if (f.funSel == 0)
+            spinBoxInstruction->setValue(f.instruction);
+    }
+    refillLengths();
+    {
+        const QSignalBlocker b(comboBoxDLC);
+        const int i = comboBoxDLC->findText(QString::number(f.length));
+        if (i >= 0)
+            comboBoxDLC->setCurrentIndex(i);
+    }
+    lineEditID->setText(typed);
+    buildIDData();
+}
+
+void FormSendMeLiBuMsg::on_pushButtonEiditData_clicked()
+{
+    const QByteArray bytes = MelibuCodec::parseHexBytes(lineEditData->text(), MelibuCodec::kMaxData);
+    unsigned char buffer[MelibuCodec::kMaxData] = {};
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    // Every byte of the frame, up to 128, opens in the editor.
+    DialogHexDataEdit dialog(buffer, bytes.size(), MelibuCodec::kMaxData, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+// ------------------------------------------------------------ sending
+
+int FormSendMeLiBuMsg::startTimer64(qint64 ms)
+{
+    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
+}
+
+int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int passes)
+{
+    const int h = CurrentDevState.DevHandle;
+    const quint8 ch = quint8(CurrentChannel);
+    const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
+    if (busVersion() != 0)
+        return MELIBU_SendMsgEx(h, ch, records, count, passes, readBack);
+    std::vector<MELIBU_MSG> v1(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        v1[size_t(i)] = MelibuCodec::v1Record(records[i]);
+    return MELIBU_SendMsg(h, ch, v1.data(), count, passes, readBack);
+}
+
+void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
+{
+    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+        Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    qDebug() << "CurrentChannel=" << CurrentChannel;
+    if (pushButtonSend->text() != tr("发送")) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        sendTimerId = 0;
+        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+        return;
+    }
+    const MELIBU2_MSG m = editorMsg();
+    qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
+    const int times = spinBoxSendTimes->value();
+    const int ret = sendRecords(&m, 1, times < 0 ? -1 : times);
+    if (ret != 0) {
+        qWarning() << "MeLiBu send refused:" << ret;
+        pushButtonSend->setText(tr("发送"));
+        Prompter::warning(this, tr("警告"),
+                          busVersion() != 0 ? tr("发送数据失败！ret=%1").arg(ret) : tr("发送数据失败！"));
+        return;
+    }
+    pushButtonSend->setText(tr("停止"));
+    if (times > 0) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        sendTimerId = startTimer64(MelibuCodec::sendDurationMs(times, quint64(spinBoxFrameTimeUs->value())));
+    }
+}
+
+void FormSendMeLiBuMsg::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == sendTimerId) {
+        killTimer(sendTimerId);
+        sendTimerId = 0;
+        pushButtonSend->setText(tr("发送"));
+    } else if (event->timerId() == listSendTimerId) {
+        killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        SendPage::timerEvent(event);
+    }
+}
+
+void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
+{
+    const int w = std::max(tableWidth, 800);
+    tableWidget->setColumnWidth(ColSelect, w / 25);
+    for (int c : {ColMode, ColRt, ColFunSel, ColInstrSel, ColLength, ColFrameTime, ColSendTimes, ColRemark})
+        tableWidget->setColumnWidth(c, w * 60 / 1000);
+    for (int c : {ColAddress, ColInstruction, ColSend})
+        tableWidget->setColumnWidth(c, w * 80 / 1000);
+    tableWidget->setColumnWidth(ColData, w * 220 / 1000);
+}
+
+void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    qDebug() << "tableWidth = " << tableWidget->width();
+    setColumnWidths(tableWidget->width());
+}
+
+void FormSendMeLiBuMsg::stopSend()
+{
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    sendTimerId = listSendTimerId = 0;
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    // Only the page's sending ends; the channel keeps running (the device
+    // dock stops it), so reception goes on.
+    if (m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty())
+        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+}
+
+void FormSendMeLiBuMsg::closePage()
+{
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list rows
+
+int FormSendMeLiBuMsg::rowOf(QWidget *cellWidget, int column) const
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (tableWidget->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
+{
+    QStringList fields = in;
+    if (!MelibuListFile::normalise(&fields))
+        return;
+    using MF = MelibuListFile::Field;
+    const int version = busVersion();
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    tableWidget->setRowHeight(row, kRowHeight);
+
+    auto *holder = new QWidget(tableWidget);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(!fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
+    tableWidget->setCellWidget(row, ColSelect, holder);
+
+    QComboBox *mode = cellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
+    mode->setCurrentIndex(std::clamp(number(fields.at(MF::FMode)), 0, mode->count() - 1));
+    tableWidget->setCellWidget(row, ColMode, mode);
+    auto *addr = new QSpinBox(tableWidget);
+    addr->setDisplayIntegerBase(16);
+    addr->setRange(0, version == 0 ? 63 : 255);
+    addr->setValue(number(fields.at(MF::FAddress)));
+    tableWidget->setCellWidget(row, ColAddress, addr);
+    QComboBox *rt = cellCombo(tableWidget, {tr("发送"), tr("接收")});
+    rt->setCurrentIndex(number(fields.at(MF::FRt)) & 1);
+    tableWidget->setCellWidget(row, ColRt, rt);
+    QComboBox *f = cellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
+    f->setCurrentIndex(number(fields.at(MF::FFunSel)) & 1);
+    tableWidget->setCellWidget(row, ColFunSel, f);
+    QComboBox *instr = cellCombo(tableWidget, digits(version == 0 ? 7 : 1));
+    instr->setCurrentIndex(std::clamp(number(fields.at(MF::FInstrSel)), 0, instr->count() - 1));
+    instr->setEnabled(!(version == 0 && f->currentIndex() == 1));
+    tableWidget->setCellWidget(row, ColInstrSel, instr);
+    QComboBox *dlc = cellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
+    const int li = dlc->findText(fields.at(MF::FLength).trimmed());
+    if (li >= 0)
+        dlc->setCurrentIndex(li);
+    tableWidget->setCellWidget(row, ColLength, dlc);
+    tableWidget->setItem(row, ColInstruction, new QTableWidgetItem(fields.at(MF::FInstruction)));
+    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(MF::FData)));
+    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(MF::FFrameTime)));
+    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(MF::FSendTimes)));
+    auto *send = new QPushButton(tr("发送"), tableWidget);
+    tableWidget->setCellWidget(row, ColSend, send);
+    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(MF::FRemark)));
+
+    auto changed = [this, mode] {
+        const int r = rowOf(mode, ColMode);
+        if (r >= 0)
+            listRowChanged(r);
+    };
+    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(f, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
+    connect(dlc, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, dlc] {
+        const int r = rowOf(dlc, ColLength);
+        if (r < 0 || busVersion() != 0)
+            return;
+        // V1.0: the instruction text follows the length field (for reading only).
+        const MelibuCodec::SendFields sf = MelibuListFile::sendFields(rowFields(r), 0, 13);
+        const int field = MelibuCodec::v1Field(sf.mode, sf.funSel, sf.length, sf.instruction);
+        if (QTableWidgetItem *it = tableWidget->item(r, ColInstruction))
+            it->setText(QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper());
+    });
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        const int r = rowOf(send, ColSend);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+}
+
+void FormSendMeLiBuMsg::listRowChanged(int row)
+{
+    auto *mode = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColMode));
+    auto *f = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColFunSel));
+    auto *instr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColInstrSel));
+    auto *dlc = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
+    if (!mode || !f || !instr || !dlc)
+        return;
+    dlc->clear();
+    dlc->addItems(autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
+    instr->setEnabled(!(busVersion() == 0 && f->currentIndex() == 1));
+}
+
+QStringList FormSendMeLiBuMsg::rowFields(int row) const
+{
+    QStringList out;
+    auto combo = [this, row](int c) {
+        auto *w = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, c));
+        return w ? w : nullptr;
+    };
+    auto text = [this, row](int c) {
+        QTableWidgetItem *it = tableWidget->item(row, c);
+        return it ? it->text() : QString();
+    };
+    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
+    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddress));
+    out << ((box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"))
+        << QString::number(combo(ColMode) ? combo(ColMode)->currentIndex() : 0)
+        << QString::number(addr ? addr->value() : 0)
+        << QString::number(combo(ColRt) ? combo(ColRt)->currentIndex() : 0)
+        << QString::number(combo(ColFunSel) ? combo(ColFunSel)->currentIndex() : 0)
+        << QString::number(combo(ColInstrSel) ? combo(ColInstrSel)->currentIndex() : 0)
+        << (combo(ColLength) ? combo(ColLength)->currentText() : QString()) << text(ColInstruction) << text(ColData)
+        << text(ColFrameTime) << text(ColSendTimes) << text(ColRemark);
+    return out;
+}
+
+QList<QStringList> FormSendMeLiBuMsg::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void FormSendMeLiBuMsg::setListRows(const QList<QStringList> &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addMsgToList(r);
+}
+
+MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
+{
+    const quint8 breakBits = m_hasChannel ? CurrentDevState.ELINSConfig[CurrentChannel].BreakLen : 13;
+    return MelibuCodec::buildRecord(MelibuListFile::sendFields(rowFields(row), busVersion(), breakBits), busVersion());
+}
+
+void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
+{
+    const int version = busVersion();
+    QString instruction;
+    int instrSel = comboBoxInstrSel->currentIndex();
+    if (version != 0) {
+        instruction = hex4(spinBoxInstruction->value());
+    } else {
+        instrSel = spinBoxInstruction->value() & 7;
+        const MELIBU2_MSG m = editorMsg();
+        instruction = QStringLiteral("%1").arg((m.ID >> 2) & 0x3F, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    addMsgToList({QStringLiteral("1"), QString::number(comboBoxMsgMode->currentIndex()),
+                  QString::number(spinBoxSlaveAddr->value()), QString::number(comboBoxRT->currentIndex()),
+                  QString::number(comboBoxFuncSel->currentIndex()), QString::number(instrSel),
+                  comboBoxDLC->currentText(), instruction, lineEditData->text(),
+                  QString::number(spinBoxFrameTimeUs->value()), QString::number(spinBoxSendTimes->value()),
+                  QString()});
+}
+
+void FormSendMeLiBuMsg::listButtonSend(int row)
+{
+    qDebug() << "listButtonSend row=" << row;
+    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+        Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
+        return;
+    }
+    const MELIBU2_MSG m = getListMsg(row);
+    const int ret = sendRecords(&m, 1, 1);
+    if (ret != 0) {
+        qWarning() << "MeLiBu row send refused:" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！(%1)").arg(ret));
+    }
+}
+
+void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
+{
+    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+        Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+        return;
+    }
+    std::vector<MELIBU2_MSG> records;
+    for (int r = 0; r < tableWidget->rowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
+        if (ListActions::isChecked(rowFields(r)))
+            records.push_back(getListMsg(r));
+    }
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    const quint64 passUs = MelibuCodec::passDurationUs(records.data(), int(records.size()));
+    const int ret = sendRecords(records.data(), int(records.size()), passes);
+    if (ret != 0) {
+        qWarning() << "MeLiBu list send refused:" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    m_lastListMs = MelibuCodec::sendDurationMs(passes, passUs);
+    if (passes >= 0) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = startTimer64(m_lastListMs);
+    }
+    pushButtonListSend->setText(tr("停止发送"));
+}
+
+void FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+// ------------------------------------------------------------ list actions
+
+void FormSendMeLiBuMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(true);
+}
+
+void FormSendMeLiBuMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(!b->isChecked());
+}
+
+void FormSendMeLiBuMsg::saveAfterAction()
+{
+    saveTempListFile();
+}
+
+void FormSendMeLiBuMsg::ActMoveUp_triggered()
+{
+    setListRows(ListActions::moveCheckedUp(listRows()));
+    saveAfterAction();
+}
+
+void FormSendMeLiBuMsg::ActMoveDown_triggered()
+{
+    setListRows(ListActions::moveCheckedDown(listRows()));
+    saveAfterAction();
+}
+
+void FormSendMeLiBuMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+        return;
+    setListRows(ListActions::removeChecked(listRows()));
+    saveAfterAction();
+}
+
+void FormSendMeLiBuMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+        return;
+    tableWidget->setRowCount(0);
+    saveAfterAction();
+}
+
+// ------------------------------------------------------------ list files
+
+bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (MelibuListFile::write(fileName, listRows(), &error))
+        return true;
+    qWarning() << "MeLiBu list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendMeLiBuMsg::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = MelibuListFile::read(fileName);
+    switch (content.status) {
+    case ListFile::Status::Ok:
+        break;
+    case ListFile::Status::WrongMagic:
+        qWarning() << "MeLiBu list file of another kind:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return false;
+    case ListFile::Status::CannotOpen:
+        qWarning() << "MeLiBu list file not read:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        return false;
+    }
+    setListRows(content.records);
+    return true;
+}
+
+void FormSendMeLiBuMsg::saveTempListFile()
+{
+    saveListFile(m_listTempFileName);
+}
+
+void FormSendMeLiBuMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("MeLiBu List File (*.melibulist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << QFileInfo(fileName).suffix();
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("melibulist")) {
+        Prompter::warning(this, tr("警告"), tr("请选择MeLiBu列表文件（*.melibulist）！"));
+        return;
+    }
+    openListFile(fileName);
+}
+
+void FormSendMeLiBuMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("MeLiBu List File (*.melibulist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.contains(QLatin1String(".melibulist")))
+        fileName += QStringLiteral(".melibulist");
+    saveListFile(fileName);
+}

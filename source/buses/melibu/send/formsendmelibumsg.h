@@ -1,0 +1,192 @@
+#ifndef FORMSENDMELIBUMSG_H
+#define FORMSENDMELIBUMSG_H
+
+// One page of the MeLiBu send window: a started MeLiBu master channel, the
+// frame editor ("手动发送": mode, direction, slave address, F, I, instruction,
+// frame period, send count, data length, ID, data) with its single send
+// (once, N times or until stopped), and the send list ("列表发送") whose
+// ticked rows (at most 192) the adapter plays once, N times or until
+// stopped, each row also sendable alone. The channel's bus version (ELINSVer
+// 0 V1.0, else V2.0) picks the records (MELIBU_MSG or MELIBU2_MSG), the send
+// call and who builds the header word.
+//
+// The adapter repeats by itself; the page only turns its buttons back with a
+// precise timer of the expected duration (64-bit, capped to the timer's
+// range) and asks the library to stop (MELIBU_StopSend) when a button is
+// pressed again, a tab or the window closes; the channel itself keeps
+// running. A refused send shows "发送数据失败！" and restores the button.
+//
+// The list lives in the shared temporary list file between runs and is
+// exported and imported as ".melibulist" files; moves and deletes work on
+// the rows in memory.
+//
+// GUI thread only.
+
+#include "devstate.h"
+#include "melibucodec.h"
+#include "sendpage.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class FormSendMeLiBuMsg : public SendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColSelect,
+        ColMode,
+        ColAddress,
+        ColRt,
+        ColFunSel,
+        ColInstrSel,
+        ColLength,
+        ColInstruction,
+        ColData,
+        ColFrameTime,
+        ColSendTimes,
+        ColSend,
+        ColRemark,
+        ColumnCount
+    };
+
+    explicit FormSendMeLiBuMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendMeLiBuMsg() override;
+
+    // SendPage
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+
+    // The bus version of the selected channel (0 V1.0, 1 V2.0; V1.0 without one).
+    int busVersion() const;
+    QStringList autoGetDlcValues(int MsgMode, int FunSel) const;
+
+    // Rows: the 12 fields of the list file; fewer than 8 add nothing.
+    void addMsgToList(const QStringList &fields);
+    QStringList rowFields(int row) const;
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
+    MELIBU2_MSG getListMsg(int row) const;
+    // The editor's frame.
+    MELIBU2_MSG editorMsg() const;
+
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    void saveTempListFile();
+
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
+    // The end-of-send timers (0: none).
+    int sendTimer() const { return sendTimerId; }
+    int listSendTimer() const { return listSendTimerId; }
+    qint64 lastListDurationMs() const { return m_lastListMs; }
+
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *modeBox() const { return comboBoxMsgMode; }
+    QComboBox *rtBox() const { return comboBoxRT; }
+    QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
+    QComboBox *funSelBox() const { return comboBoxFuncSel; }
+    QComboBox *instrSelBox() const { return comboBoxInstrSel; }
+    QSpinBox *instructionBox() const { return spinBoxInstruction; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QComboBox *dlcBox() const { return comboBoxDLC; }
+    QLineEdit *idEdit() const { return lineEditID; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
+    QMenu *listMenu() const { return m_listMenu; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_pushButtonSend_clicked();
+    void on_pushButtonEiditData_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_lineEditID_editingFinished();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void listButtonSend(int row);
+    void buildIDData();
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+
+    // The list's column widths for a table `tableWidth` pixels wide (at
+    // least 800): select 1/25, data 22 %, address, instruction and button
+    // 8 %, the others 6 %.
+    void setColumnWidths(int tableWidth);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void showTheTitle();
+
+private:
+    void buildForm();
+    void buildListMenu();
+    void addDevChannelItems(const QList<DEV_STATE> &list);
+    void refillLengths();
+    void applyVersion();
+    void listRowChanged(int row);
+    int rowOf(QWidget *cellWidget, int column) const;
+    int startTimer64(qint64 ms);
+    void saveAfterAction();
+    int sendRecords(const MELIBU2_MSG *records, int count, int passes);
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+    int sendTimerId = 0;
+    int listSendTimerId = 0;
+    qint64 m_lastListMs = 0;
+    QString m_listTempFileName;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QComboBox *comboBoxMsgMode = nullptr;
+    QComboBox *comboBoxRT = nullptr;
+    QSpinBox *spinBoxSlaveAddr = nullptr;
+    QComboBox *comboBoxFuncSel = nullptr;
+    QComboBox *comboBoxInstrSel = nullptr;
+    QSpinBox *spinBoxInstruction = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QComboBox *comboBoxDLC = nullptr;
+    QLineEdit *lineEditID = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+    QMenu *m_listMenu = nullptr;
+};
+
+#endif // FORMSENDMELIBUMSG_H

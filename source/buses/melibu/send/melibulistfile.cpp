@@ -1,0 +1,82 @@
+#include "melibulistfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace MelibuListFile {
+
+QStringList titles()
+{
+    auto tr = [](const char *t) { return QCoreApplication::translate("MelibuListFile", t); };
+    return {tr("选择"),      tr("模式"),      tr("设备地址"), tr("传输方向"), tr("F"),        tr("I"),
+            tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"), tr("帧周期"),  tr("发送次数"), tr("备注")};
+}
+
+QString tempFileName()
+{
+    return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/MeLiBuListTempFile.melibulist");
+}
+
+ListFile::Content read(const QString &path)
+{
+    return ListFile::read(path, QString::fromLatin1(kMagic));
+}
+
+ListFile::Content parse(const QByteArray &bytes)
+{
+    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+}
+
+bool write(const QString &path, const QList<QStringList> &rows, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+}
+
+bool normalise(QStringList *row)
+{
+    if (row->size() < 8)
+        return false;
+    while (row->size() < kFields)
+        row->append(QString());
+    while (row->size() > kFields)
+        row->removeLast();
+    return true;
+}
+
+namespace {
+int number(const QString &text, int base = 10)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, base);
+    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+}
+} // namespace
+
+MelibuCodec::SendFields sendFields(const QStringList &row, int version, quint8 breakBits)
+{
+    MelibuCodec::SendFields f;
+    auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
+    f.mode = version == 0 ? std::clamp(number(at(FMode)), 0, 1) : 0;
+    f.address = std::clamp(number(at(FAddress)), 0, version == 0 ? 63 : 255);
+    f.rt = number(at(FRt)) & 1;
+    f.funSel = number(at(FFunSel)) & 1;
+    if (version == 0) {
+        f.instruction = number(at(FInstrSel)) & 7;
+    } else {
+        f.instrFlag = number(at(FInstrSel)) & 1;
+        f.instruction = number(at(FInstruction), 16) & 0xFFFF;
+    }
+    f.length = std::clamp(number(at(FLength)), 0, MelibuCodec::kMaxData);
+    f.data = MelibuCodec::parseHexBytes(at(FData), MelibuCodec::kMaxData);
+    f.frameTimeUs = quint32(std::max(0, number(at(FFrameTime))));
+    f.sendTimes = quint16(std::clamp(number(at(FSendTimes)), 0, 0xFFFF));
+    f.breakBits = breakBits;
+    return f;
+}
+
+} // namespace MelibuListFile

@@ -1,0 +1,60 @@
+#ifndef MELIBULISTFILE_H
+#define MELIBULISTFILE_H
+
+// MeLiBu send lists: ".melibulist" files and the pages' temporary list file,
+// in the list-file family of ListFile (magic "QUELLAN MeLiBu List File V1.0",
+// the column titles, one row per line of 12 fields: select "1"/"0", mode
+// index, slave address (decimal), R/T index, F index, I index (V1.0: the
+// instruction 0..7), data length, instruction text (V2.0: the instruction
+// word in hexadecimal; V1.0: the length field in hexadecimal, for reading
+// only), data text, frame period (µs), send count, remark; fields holding ","
+// are quoted). Reading is all or nothing; writing replaces the file only
+// when complete. Lines of fewer than 8 fields add no row.
+//
+// Plain functions, any thread.
+
+#include "listfile.h"
+#include "melibucodec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace MelibuListFile {
+
+constexpr const char *kMagic = "QUELLAN MeLiBu List File V1.0";
+constexpr int kFields = 12;
+
+enum Field {
+    FSelect,
+    FMode,
+    FAddress,
+    FRt,
+    FFunSel,
+    FInstrSel,
+    FLength,
+    FInstruction,
+    FData,
+    FFrameTime,
+    FSendTimes,
+    FRemark
+};
+
+// The column titles of line 2, in the current language.
+QStringList titles();
+// home + "/quellan/ferrolyzer/MeLiBuListTempFile.melibulist".
+QString tempFileName();
+
+ListFile::Content read(const QString &path);
+ListFile::Content parse(const QByteArray &bytes);
+bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
+// A row read from a file, padded to 12 fields; false for fewer than 8.
+bool normalise(QStringList *row);
+
+// The frame of a row on a channel of `version` (texts that are no number
+// give 0; the V1.0 instruction is field 5 masked to 0..7).
+MelibuCodec::SendFields sendFields(const QStringList &row, int version, quint8 breakBits);
+
+} // namespace MelibuListFile
+
+#endif // MELIBULISTFILE_H

@@ -485,7 +485,7 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
 void TestAppHub::menuTable()
 {
     // The CAN and LIN view kinds and the CSM_NORMAL send window (registered
-    // here) and what the build registers (SIF, PWM, K-line, the chip
+    // here) and what the build registers (SENT, SIF, PWM, K-line, MeLiBu, the chip
     // stations) exist; the entries of everything else are there, disabled.
     Hub::setViewFactory(ViewKind::CAN, Hub::viewFactory<TestView>());
     Hub::setViewFactory(ViewKind::LIN, Hub::viewFactory<TestView>());
@@ -522,7 +522,7 @@ void TestAppHub::menuTable()
         "新增视图/新增LIN视图|新增LIN视图|on",
         "新增视图/新增LIN视图|新增LDF视图|on",
         "新增视图/新增LIN视图|新增LIN曲线视图|on",
-        "新增视图/新增SENT视图|新增SENT视图|off",
+        "新增视图/新增SENT视图|新增SENT视图|on",
         "新增视图/新增SIF视图|新增SIF视图|on",
         "新增视图/新增ELINS视图|新增ELINS视图|off",
         "新增视图/新增MeLiBu视图|新增MeLiBu视图|on",
@@ -564,7 +564,7 @@ void TestAppHub::menuTable()
         "高级功能|-",
         "高级功能|LIN固件升级(自定义协议)|on",
         "高级功能|LIN UDS固件升级|on",
-        "高级功能|MLX芯片读写|off",
+        "高级功能|MLX芯片读写|on",
         "高级功能|Indie固件升级|on",
         "高级功能|Elmos芯片读写|off",
         "高级功能|Tinychip固件升级|on",

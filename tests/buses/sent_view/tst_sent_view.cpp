@@ -312,7 +312,7 @@ private slots:
             feed(view, batch(10));
             feed(view, batch(10));
             QCOMPARE(prompter.prompts().size(), 1);
-            QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("临时数据文件写入失败")));
+            QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("临时数据文件无法创建")));
             // The view goes on: counters and the relay still work.
             QCOMPARE(view.controller()->msgNum(view.createShowTempFileName(entry(0), false)).RevMsgNum, 20);
         }
@@ -400,6 +400,7 @@ private slots:
         // ".sdat": the 256-byte header and the three records.
         const QString sdat = tmp.filePath(QStringLiteral("three.sdat"));
         view.traceFiles()->saveTo(sdat);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         const QByteArray raw = readFile(sdat);
         QCOMPARE(raw.size(), 316);
         QVERIFY(raw.startsWith("KQV0505_SENT_DATA\r\n"));
@@ -409,6 +410,7 @@ private slots:
         // CSV (any case): byte-order mark, titles with CR LF, rows with LF.
         const QString csv = tmp.filePath(QStringLiteral("trace.CSV"));
         view.traceFiles()->saveTo(csv);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         const QByteArray text = readFile(csv);
         QVERIFY(text.startsWith("\xEF\xBB\xBF"));
         const QString header = view.model()->getHeaderList().join(QLatin1Char(','));
@@ -421,10 +423,12 @@ private slots:
         // "a.txt.sdat" is a raw file (its last extension), not text before records.
         const QString both = tmp.filePath(QStringLiteral("a.txt.sdat"));
         view.traceFiles()->saveTo(both);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(readFile(both).size(), 316);
         // A name of no known kind: the rows without titles.
         const QString other = tmp.filePath(QStringLiteral("rows.dat"));
         view.traceFiles()->saveTo(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(lines(other).size(), 3);
         QVERIFY(lines(other).first().startsWith(QStringLiteral("1,")));
 
@@ -432,9 +436,11 @@ private slots:
         view.controller()->pauseAction()->trigger();
         feed(view, batch(5));
         view.traceFiles()->saveTo(sdat);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(readFile(sdat).size(), 256 + 3 * 20);
         view.controller()->pauseAction()->trigger();
         view.traceFiles()->saveTo(sdat);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(readFile(sdat).size(), 256 + 8 * 20);
         QCOMPARE(prompter.prompts().size(), 0);
         QVERIFY(QDir(tmp.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
@@ -443,11 +449,13 @@ private slots:
         const QString dir = tmp.filePath(QStringLiteral("kept.csv"));
         QVERIFY(QDir().mkpath(dir + QStringLiteral("/inside")));
         view.traceFiles()->saveTo(dir);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(prompter.prompts().size(), 1);
         QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("保存文件失败")));
         QVERIFY(QFileInfo(dir + QStringLiteral("/inside")).isDir());
         QVERIFY(QDir(tmp.path()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
         view.traceFiles()->saveTo(tmp.filePath(QStringLiteral("no/such/folder/x.csv")));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         QCOMPARE(prompter.prompts().size(), 2);
     }
 
@@ -487,6 +495,7 @@ private slots:
         feed(view, batch(7));
         const QString good = tmp.filePath(QStringLiteral("good.sdat"));
         view.traceFiles()->saveTo(good);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         feed(view, batch(3));
         QCOMPARE(view.model()->getMsgNum(), 10);
 
@@ -495,11 +504,14 @@ private slots:
         const auto open = [&](const QString &path) {
             dialogs.acceptNext({path}, QStringLiteral("Sent Data (*.sdat)"));
             view.controller()->openAction()->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
         };
         // A good file: the view's records are replaced by the file's.
         open(good);
         QCOMPARE(view.model()->getMsgNum(), 7);
-        QCOMPARE(prompter.prompts().size(), 1); // the question only
+        // The question, then the summary of what was read.
+        QCOMPARE(prompter.prompts().size(), 2);
+        QVERIFY(prompter.prompts().last().kind == Prompter::Kind::Information);
         QVERIFY(dialogs.requests().first().filter.contains(QStringLiteral("*.sdat")));
 
         // A foreign, a short and an empty file: a warning, nothing cleared.

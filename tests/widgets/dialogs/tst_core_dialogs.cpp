@@ -214,7 +214,7 @@ void TestCoreDialogs::delegateTokenCaps_data()
     QTest::newRow("CAN 64 of 64") << int(ColorTextDelegate::KindCAN) << 64 << 63;
     QTest::newRow("NCAN 64 of 70") << int(ColorTextDelegate::KindNCAN) << 70 << 63;
     QTest::newRow("LIN 8 of 12") << int(ColorTextDelegate::KindLIN) << 12 << 7;
-    QTest::newRow("unknown kind draws nothing") << 3 << 8 << -1;
+    QTest::newRow("unknown kind draws nothing") << 4 << 8 << -1;
 }
 
 void TestCoreDialogs::delegateTokenCaps()

@@ -381,6 +381,7 @@ private slots:
     void receiveThreadsStartReuseRestart();
     void pwmWindowsPerChannel();
     void pwmBuiltInWindows();
+    void kwpViewPerStart();
     void viewDocks();
     void heldToolWindows();
     void closeMirrorsDeviceSettings();
@@ -813,6 +814,22 @@ void TestAppHub::pwmWindowsPerChannel()
     QCOMPARE(windows().size(), 1);
     w->on_DevStartGetData(dev);
     QCOMPARE(windows().size(), 2);
+}
+
+// A device start with a K-line channel opens one KWP view; the next start
+// adds none.
+void TestAppHub::kwpViewPerStart()
+{
+    QVERIFY(Hub::viewKind(ViewKind::KWP).create);
+    auto w = makeWindow();
+    DEV_STATE dev = device(0x55020301, false);
+    dev.LINChannelNum = 8;
+    dev.LINChStarted[7] = 1;
+    dev.LINChBusType[7] = BUS_KWP;
+    w->on_DevStartGetData(dev);
+    QCOMPARE(w->views(ViewKind::KWP).size(), 1);
+    w->on_DevStartGetData(dev);
+    QCOMPARE(w->views(ViewKind::KWP).size(), 1);
 }
 
 // The PWM windows themselves: a device start opens an output and a capture

@@ -24,9 +24,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -237,8 +239,13 @@ void CaptureSaveAll(benchmark::State &state)
         QElapsedTimer run;
         run.start();
         w->findChild<QPushButton *>(QStringLiteral("pushButtonSaveData"))->click();
-        while (run.elapsed() < kRunSeconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        {
+            // The program's own event loop for the run: the dialog's poll
+            // timer and the save are all that wakes it.
+            QEventLoop loop;
+            QTimer::singleShot(int(kRunSeconds * 1000), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         w->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click(); // stop the capture
         QCoreApplication::processEvents();
         w->findChild<QPushButton *>(QStringLiteral("pushButtonSaveData"))->click(); // and the save

@@ -181,6 +181,8 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
         }
     }
 
+    fixCounterSizes();
+
     m_progressWait = new QProgressBar(m_w.view);
     m_progressWait->setObjectName(QStringLiteral("progressWait"));
     m_progressWait->setRange(0, 0);
@@ -652,10 +654,27 @@ void BusViewController::setViewFont(const QFont &font)
         m_w.latestTable->verticalHeader()->setDefaultSectionSize(m_model ? m_model->rowHeight()
                                                                          : RecordTableModel::kRowHeight);
     }
+    fixCounterSizes();
     m_widthTitles.clear(); // the widths follow the new font
     resetColumnWidths();
     m_window = Window();
     refreshTreeView();
+}
+
+void BusViewController::fixCounterSizes()
+{
+    // A label whose size may change asks its whole window to lay out again
+    // on every new text; the counters change five times a second while
+    // traffic flows, so they get the fixed size of the longest count.
+    for (QLabel *label : {m_w.rxCount, m_w.txCount, m_w.errCount}) {
+        if (!label)
+            continue;
+        const QFontMetrics fm(label->font());
+        const QMargins m = label->contentsMargins();
+        const int width = fm.horizontalAdvance(QStringLiteral("0000000000")) + 2 * label->margin() + m.left() + m.right() + 4;
+        const int height = qMax(label->sizeHint().height(), fm.height() + m.top() + m.bottom());
+        label->setFixedSize(width, height);
+    }
 }
 
 void BusViewController::showCounters(const QString &fileName)

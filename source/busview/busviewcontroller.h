@@ -243,6 +243,7 @@ private:
     void applyWindow(qint64 value);
     void setupLatestTable();
     void resetColumnWidths();
+    void fixCounterSizes();
     void showCounters(const QString &fileName);
     void setLight(QLabel *label, const char *image);
     void centreProgressWait();

@@ -4,9 +4,14 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 const int kMargin = 3;
+const int kMaxLaid = 512; // wide texts kept laid out; a trace repeats a handful
 } // namespace
 
 TraceRowDelegate::TraceRowDelegate(QObject *parent)
@@ -22,6 +27,98 @@ void TraceRowDelegate::setCellFont(const QFont &font)
     m_ascent = fm.ascent();
     m_descent = fm.descent();
     m_charWidth = qMax(1, fm.averageCharWidth());
+    m_laid.clear();
+    // The ASCII glyphs of the cell font itself, when they all share one
+    // pitch (else every text goes through the general layout).
+    m_raw = QRawFont::fromFont(font);
+    m_advance = 0;
+    std::fill(std::begin(m_glyph), std::end(m_glyph), 0u);
+    if (!m_raw.isValid())
+        return;
+    QString ascii;
+    for (ushort c = 0x20; c < 0x7f; ++c)
+        ascii.append(QChar(c));
+    const QVector<quint32> glyphs = m_raw.glyphIndexesForString(ascii);
+    if (glyphs.size() != ascii.size())
+        return;
+    const QVector<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+    qreal pitch = -1;
+    for (int i = 0; i < glyphs.size(); ++i) {
+        if (glyphs.at(i) == 0)
+            continue; // drawn through the general layout (a fallback font)
+        if (pitch < 0)
+            pitch = advances.at(i).x();
+        else if (!qFuzzyCompare(pitch, advances.at(i).x()))
+            return; // not fixed pitch after all
+        m_glyph[0x20 + i] = glyphs.at(i);
+    }
+    if (pitch <= 0) {
+        std::fill(std::begin(m_glyph), std::end(m_glyph), 0u);
+        return;
+    }
+    m_advance = pitch;
+    // The ellipsis that ends a cut text, when the font has it at the same pitch.
+    m_ellipsis = 0;
+    const QVector<quint32> dots = m_raw.glyphIndexesForString(QString(QChar(0x2026)));
+    if (dots.size() == 1 && dots.at(0) != 0
+        && qFuzzyCompare(m_raw.advancesForGlyphIndexes(dots).value(0).x(), pitch))
+        m_ellipsis = dots.at(0);
+}
+
+bool TraceRowDelegate::drawAscii(QPainter *painter, const QPointF &baseline, const QString &text) const
+{
+    if (m_advance <= 0)
+        return false;
+    const int n = text.size();
+    m_glyphs.resize(n);
+    m_positions.resize(n);
+    const QChar *c = text.constData();
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        const quint32 g = u < 128 ? m_glyph[u] : (u == 0x2026 ? m_ellipsis : 0);
+        if (g == 0)
+            return false;
+        m_glyphs[i] = g;
+        m_positions[i] = QPointF(i * m_advance, 0);
+    }
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setGlyphIndexes(m_glyphs);
+    run.setPositions(m_positions);
+    painter->drawGlyphRun(baseline, run);
+    return true;
+}
+
+void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const
+{
+    auto it = m_laid.find(text);
+    if (it == m_laid.end()) {
+        if (m_laid.size() >= kMaxLaid)
+            m_laid.clear();
+        Laid laid;
+        QTextLayout layout(text, m_font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            laid.ascent = line.ascent();
+            laid.width = line.naturalTextWidth();
+        }
+        layout.endLayout();
+        laid.runs = layout.glyphRuns();
+        it = m_laid.insert(text, laid);
+    }
+    if (it->width <= width) {
+        const QPointF origin(baseline.x(), baseline.y() - it->ascent);
+        for (const QGlyphRun &run : qAsConst(it->runs))
+            painter->drawGlyphRun(origin, run);
+        return;
+    }
+    const QFontMetrics fm(m_font);
+    painter->save();
+    painter->setClipRect(rect.adjusted(0, 0, -kMargin, 0));
+    painter->drawText(baseline, fm.elidedText(text, Qt::ElideRight, width));
+    painter->restore();
 }
 
 QString TraceRowDelegate::fittedText(const QString &text, int fit)
@@ -71,12 +168,10 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // A cut text ends in an ellipsis, so that a cell never looks complete
     // when it is not (its tooltip shows the whole text).
     if (narrow) {
-        painter->drawText(baseline, fittedText(text, fit));
+        const QString shown = fittedText(text, fit);
+        if (!drawAscii(painter, baseline, shown))
+            painter->drawText(baseline, shown);
     } else {
-        const QFontMetrics fm(m_font);
-        painter->save();
-        painter->setClipRect(rect.adjusted(0, 0, -kMargin, 0));
-        painter->drawText(baseline, fm.elidedText(text, Qt::ElideRight, width));
-        painter->restore();
+        drawWide(painter, rect, baseline, text, width);
     }
 }

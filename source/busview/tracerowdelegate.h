@@ -2,7 +2,12 @@
 #define TRACEROWDELEGATE_H
 
 #include <QFont>
+#include <QHash>
+#include <QRawFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 // Paints the cells of a trace table: the row's background colour (where it
 // is transparent, every other record shaded in the palette's alternate
@@ -14,6 +19,12 @@
 // painting; text beyond the cell's width is not laid out (the cell font has
 // a fixed pitch) but ends in an ellipsis, and a cut-off cell shows its full
 // text as a tooltip (the view's business).
+//
+// Text is drawn without the general text layout where it can be: plain
+// ASCII as a run of the cell font's glyphs placed at its fixed pitch, and
+// the few wide texts a trace repeats on every row (direction, frame kind)
+// from a small cache of laid-out texts. Shaping every cell anew cost more
+// than everything else a following view does.
 class TraceRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -29,7 +40,22 @@ public:
     static QString fittedText(const QString &text, int fit);
 
 private:
+    bool drawAscii(QPainter *painter, const QPointF &baseline, const QString &text) const;
+    void drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const;
+
     QFont m_font;
+    QRawFont m_raw;
+    quint32 m_glyph[128] = {}; // glyph of each ASCII character, 0 where the font has none
+    qreal m_advance = 0;       // the pitch of the ASCII glyphs
+    quint32 m_ellipsis = 0;    // the ellipsis glyph at that pitch, or 0
+    mutable QVector<quint32> m_glyphs;
+    mutable QVector<QPointF> m_positions;
+    struct Laid {
+        QList<QGlyphRun> runs; // placed with the line's top left at the origin
+        qreal ascent = 0;
+        qreal width = 0;
+    };
+    mutable QHash<QString, Laid> m_laid; // wide texts, bounded
     int m_ascent = 0;
     int m_descent = 0;
     int m_charWidth = 1;

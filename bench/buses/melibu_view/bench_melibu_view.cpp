@@ -2,7 +2,8 @@
 // newest rows at 10^3 and 10^7 records, the row formatter, and a view
 // following the simulator's shortest frames back to back at 5 Mbit/s with
 // read-back for 5 s (real clock; reads as the CAN-port receive thread does,
-// every 20 ms, up to 5000 records): the CPU of the whole process and the
+// every 20 ms, up to 5000 records): the CPU of the whole process, of the GUI
+// thread (the view and the reading) and the
 // frames sent, read back and counted.
 #include "devstate.h"
 #include "formmelibuview.h"
@@ -27,6 +28,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -138,6 +140,15 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of the calling thread alone: here the GUI thread, which reads
+// the adapter as the receive thread would and runs the view.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void runFor(int ms)
 {
     QEventLoop loop;
@@ -196,12 +207,18 @@ void BM_MelibuViewFollowingShortestFrames(benchmark::State &state)
         MELIBU_SendMsgEx(d.DevHandle, 0, &m, 1, -1, 1);
         runFor(500);
         const double cpu0 = cpuSeconds();
+        const double view0 = threadCpuSeconds();
         runFor(5000);
         const double cpu = cpuSeconds() - cpu0;
+        const double viewCpu = threadCpuSeconds() - view0;
         MELIBU_StopSend(d.DevHandle, 0);
         runFor(200);
         const podsim::MelibuChannelState s = podsim::melibuChannelState(desc.handle, 0);
+        // The whole process includes the simulated adapter's threads (the
+        // master sending, the slave, the read-back); the view's share is the
+        // GUI thread's.
         state.counters["cpu_percent"] = cpu / 5.0 * 100.0;
+        state.counters["view_cpu_percent"] = viewCpu / 5.0 * 100.0;
         state.counters["sent"] = double(s.sent);
         state.counters["read_back"] = double(s.readBack);
         state.counters["counted"] = double(view.model() ? view.model()->recordCount() : 0);

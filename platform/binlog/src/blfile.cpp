@@ -247,29 +247,56 @@ namespace {
 // Byte buffers that grow without zeroing what the next read or inflate
 // overwrites anyway (a container is 128 KiB; zeroing each cost as much as a
 // tenth of reading a file).
-template <class T>
-struct UninitAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitAllocator<U>;
-    };
-    UninitAllocator() = default;
-    template <class U>
-    UninitAllocator(const UninitAllocator<U> &) noexcept
+// A byte buffer whose growth leaves the new bytes as they are: inflating
+// and reading fill every byte they keep, so zero-filling megabytes first
+// would only cost time (and a standard vector does it even with an
+// allocator whose construct() does nothing, one element at a time, in
+// builds without optimisation).
+class ByteBuffer
+{
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer &) = delete;
+    ByteBuffer &operator=(const ByteBuffer &) = delete;
+
+    uint8_t *data() { return m_p.get(); }
+    const uint8_t *data() const { return m_p.get(); }
+    size_t size() const { return m_size; }
+    const uint8_t *begin() const { return m_p.get(); }
+    const uint8_t *end() const { return m_p.get() + m_size; }
+    void clear() { m_size = 0; }
+    void resize(size_t n)
     {
+        if (n > m_cap) {
+            const size_t cap = std::max(n, m_cap + m_cap / 2);
+            std::unique_ptr<uint8_t[]> p(new uint8_t[cap]);
+            if (m_size)
+                std::memcpy(p.get(), m_p.get(), m_size);
+            m_p = std::move(p);
+            m_cap = cap;
+        }
+        m_size = n;
     }
-    template <class U>
-    void construct(U *p) noexcept
+    void assign(const uint8_t *b, const uint8_t *e)
     {
-        ::new (static_cast<void *>(p)) U;
+        const size_t n = size_t(e - b);
+        m_size = 0;
+        resize(n);
+        if (n)
+            std::memmove(m_p.get(), b, n);
     }
-    template <class U, class... Args>
-    void construct(U *p, Args &&...args)
+    void swap(ByteBuffer &o) noexcept
     {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+        std::swap(m_p, o.m_p);
+        std::swap(m_size, o.m_size);
+        std::swap(m_cap, o.m_cap);
     }
+
+private:
+    std::unique_ptr<uint8_t[]> m_p;
+    size_t m_size = 0;
+    size_t m_cap = 0;
 };
-using ByteBuffer = std::vector<uint8_t, UninitAllocator<uint8_t>>;
 
 // Inflates a zlib container payload into `out`: BL_OK, BL_ERR_TRUNCATED
 // (the input ran out; what was decoded is kept) or BL_ERR_CORRUPT (nothing
@@ -335,6 +362,11 @@ bool inflateWhole(const uint8_t *in, size_t inLen, size_t stated, ByteBuffer &ou
 {
     thread_local Decompressor dec;
     if (!dec.d || stated == 0 || stated > BL_MAX_CONTAINER_SIZE)
+        return false;
+    // Deflate cannot expand a block by more than about 1032:1; a stated size
+    // beyond that is a lie, and the streaming inflate below copes with it
+    // without reserving the whole stated size first.
+    if (stated / 1032 > inLen + 64)
         return false;
     out.resize(stated);
     size_t got = 0;
@@ -821,7 +853,7 @@ libdeflate_compressor *compressorFor(int level)
 
 struct Writer::CompressJob : WorkerPool::Job {
     std::vector<uint8_t> in;
-    std::vector<uint8_t> out;
+    ByteBuffer out;
     int level = 6;
     bool ok = false;
     void run() override

@@ -51,6 +51,21 @@ CurveWidget::CurveWidget(QWidget *parent)
 {
     setMouseTracking(true);
     setMinimumSize(300, 200);
+    m_dataRepaint.setSingleShot(true);
+    connect(&m_dataRepaint, &QTimer::timeout, this, [this] { update(); });
+}
+
+void CurveWidget::dataChanged()
+{
+    // Traffic delivers batches many times a second; a curve that follows it
+    // is drawn ten times a second, which the eye cannot tell from more.
+    if (m_dataRepaint.isActive())
+        return;
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kDataRepaintMs;
+    if (since >= kDataRepaintMs)
+        update();
+    else
+        m_dataRepaint.start(int(kDataRepaintMs - since));
 }
 
 CurveWidget::~CurveWidget() = default;
@@ -261,7 +276,7 @@ void CurveWidget::appendPoints(int id, const double *xs, const double *ys, int c
             fitView();
         autoRangeY();
     }
-    update();
+    dataChanged();
 }
 
 void CurveWidget::clearData()
@@ -649,6 +664,7 @@ QString CurveWidget::formatX(double x) const
 
 void CurveWidget::paintEvent(QPaintEvent *event)
 {
+    m_sincePaint.start();
     QPainter painter(this);
     const QRect r = event->rect();
     const int W = width();
@@ -686,12 +702,26 @@ void CurveWidget::drawGrid(QPainter &painter)
     const int E = m_laneMode ? W - kNarrowRightMargin : W - rightMarginPx();
     const QVector<double> xTicks = niceTicks(m_xMin, m_xMax, xTickTarget(W));
 
-    painter.setPen(linePen(scheme.grid));
+    // Grid and frame are axis-parallel one-pixel lines: filled as spans,
+    // which costs a fraction of drawing them pixel by pixel as lines.
+    QColor ink = scheme.grid;
+    const auto vLine = [&](double x, double y1, double y2) {
+        const int xi = int(std::lround(x));
+        const int a = int(std::lround(std::min(y1, y2)));
+        const int b = int(std::lround(std::max(y1, y2)));
+        painter.fillRect(QRect(xi, a, 1, b - a + 1), ink);
+    };
+    const auto hLine = [&](double x1, double x2, double y) {
+        const int yi = int(std::lround(y));
+        const int a = int(std::lround(std::min(x1, x2)));
+        const int b = int(std::lround(std::max(x1, x2)));
+        painter.fillRect(QRect(a, yi, b - a + 1, 1), ink);
+    };
     painter.setBrush(Qt::NoBrush);
     for (double t : xTicks) {
         const double px = xToPixel(t);
         if (px >= kLeftMargin && px <= E)
-            painter.drawLine(QLineF(px, kTopMargin, px, H - kBottomMargin));
+            vLine(px, kTopMargin, H - kBottomMargin);
     }
 
     if (m_laneMode) {
@@ -706,25 +736,30 @@ void CurveWidget::drawGrid(QPainter &painter)
             for (double t : ticks) {
                 const double py = laneYToPixel(c, lane, t);
                 if (py >= lane.top() + 0.5 && py <= lane.bottom() - 0.5)
-                    painter.drawLine(QLineF(kLeftMargin, py, E, py));
+                    hLine(kLeftMargin, E, py);
             }
         }
-        painter.setPen(linePen(scheme.frame));
+        ink = scheme.frame;
         const int plotH = std::max(H - 40, 0);
         for (int k = 1; n >= 2 && k < n; ++k) {
             const int y = kTopMargin + (k * plotH) / n;
-            painter.drawLine(QLineF(kLeftMargin, y, E, y));
+            hLine(kLeftMargin, E, y);
         }
     } else {
         const QVector<double> yTicks = niceTicks(m_yMinLeft, m_yMaxLeft, yTickTarget(H));
         for (double t : yTicks) {
             const double py = yToPixel(t, 0);
             if (py >= kTopMargin && py <= H - kBottomMargin)
-                painter.drawLine(QLineF(kLeftMargin, py, E, py));
+                hLine(kLeftMargin, E, py);
         }
-        painter.setPen(linePen(scheme.frame));
+        ink = scheme.frame;
     }
-    painter.drawRect(QRectF(kLeftMargin, kTopMargin, E - kLeftMargin, H - 40));
+    // The frame, as drawRect() with a one-pixel pen places it.
+    const int fx = kLeftMargin, fy = kTopMargin, fw = E - kLeftMargin, fh = H - 40;
+    hLine(fx, fx + fw, fy);
+    hLine(fx, fx + fw, fy + fh);
+    vLine(fx, fy, fy + fh);
+    vLine(fx + fw, fy, fy + fh);
 }
 
 void CurveWidget::drawAxes(QPainter &painter)
@@ -941,6 +976,14 @@ void CurveWidget::drawCurve(QPainter &painter, int id, bool highlighted)
             flush();
         }
     } else {
+        // Columns are whole pixels apart: a one-pixel cosmetic pen draws
+        // them as the thicker line would, through the rasteriser's fast
+        // line path instead of the general stroker.
+        if (!highlighted) {
+            QPen thin(c.color, 0);
+            thin.setCapStyle(Qt::SquareCap);
+            painter.setPen(thin);
+        }
         m_columns.aggregate(xs, ys, start, end, m_xMin, m_xMax, P, g);
         m_lines.clear();
         if (m_laneMode) {

@@ -4,9 +4,11 @@
 #include "curvemath.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPair>
 #include <QPolygonF>
 #include <QRect>
+#include <QTimer>
 #include <QVector>
 #include <QWidget>
 
@@ -140,6 +142,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // New data repaints at most this often; what the user does repaints at once.
+    static constexpr int kDataRepaintMs = 100;
+    void dataChanged();
+    QTimer m_dataRepaint;
+    QElapsedTimer m_sincePaint;
     bool validId(int id) const { return id >= 0 && id < int(m_curves.size()); }
     int rightMarginPx() const;
     int plotWidthPx() const;   // W - 60 - rm, the divisor of the X mapping

@@ -593,8 +593,8 @@ void TestCurveWidget::idsAndInvalidIds()
     QCOMPARE(w.curve(1).xs.size(), 0);
 
     w.appendPoints(1, x, y, 1);
-    settle();
-    QVERIFY(paints.count > 0);
+    // New data repaints within a tenth of a second, not at once.
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 2000);
     QCOMPARE(w.curve(1).xs.size(), 1);
 
     w.resizeCurve(1, 0);

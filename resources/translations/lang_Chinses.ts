@@ -10988,10 +10988,6 @@
 <context>
     <name>FormUCANView</name>
     <message>
-        <source>MeLiBu视图</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>设备及通道：</source>
         <translation type="unfinished">设备及通道：</translation>
     </message>
@@ -11029,6 +11025,10 @@
     </message>
     <message>
         <source>请先启动UART-CAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -11052,10 +11052,6 @@ File name: </translation>
 <context>
     <name>FormUCANView</name>
     <message>
-        <source>MeLiBu视图</source>
-        <translation>MeLiBu View</translation>
-    </message>
-    <message>
         <source>设备及通道：</source>
         <translation>Device/Channel:</translation>
     </message>
@@ -11094,6 +11090,10 @@ File name: </translation>
     <message>
         <source>请先启动UART-CAN总线！</source>
         <translation>Start the UART-CAN bus first!</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 <context>

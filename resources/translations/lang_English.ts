@@ -10353,6 +10353,190 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSendUCANMsg</name>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动UCAN总线或将对应通道配置为主机模式！</source>
+        <translation>Start the UCAN bus first or set the channel to master mode!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>请先启动UCAN总线或将该通道配置为主机模式！</source>
+        <translation>Start the UCAN bus first or set this channel to master mode!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>UCAN List File (*.ucanlist);;Any file (*)</source>
+        <translation>UCAN List File (*.ucanlist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择UCAN列表文件（*.ucanlist）！</source>
+        <translation>Choose a UCAN list file (*.ucanlist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendUCANMsgTable</name>
+    <message>
+        <source>发送UCAN数据</source>
+        <translation>Send UCAN Data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
@@ -10863,6 +11047,53 @@ File name: </translation>
     <message>
         <source>信号超出帧数据</source>
         <translation>signal beyond the frame&apos;s data</translation>
+    </message>
+</context>
+<context>
+    <name>FormUCANView</name>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>UCAN Data (*.ucandat);;Any file (*)</source>
+        <translation>UCAN Data (*.ucandat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动UART-CAN总线！</source>
+        <translation>Start the UART-CAN bus first!</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
@@ -14106,6 +14337,182 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>与其他工具的差异：%1</source>
         <translation>Read otherwise than other tools read it: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UartSettingForm</name>
+    <message>
+        <source>从机</source>
+        <translation>Slave</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>User-defined</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>低位优先</source>
+        <translation>LSB first</translation>
+    </message>
+    <message>
+        <source>高位优先</source>
+        <translation>MSB first</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>主从模式：</source>
+        <translation>Master/Slave:</translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation>Termination Resistor:</translation>
+    </message>
+    <message>
+        <source>VBAT输出：</source>
+        <translation>VBAT output:</translation>
+    </message>
+    <message>
+        <source>总线协议：</source>
+        <translation>Bus protocol:</translation>
+    </message>
+    <message>
+        <source>停止位数：</source>
+        <translation>Stop bits:</translation>
+    </message>
+    <message>
+        <source>校验模式：</source>
+        <translation>Parity:</translation>
+    </message>
+    <message>
+        <source>同步间隔：</source>
+        <translation>Sync Break:</translation>
+    </message>
+    <message>
+        <source>传输位序：</source>
+        <translation>Bit order:</translation>
+    </message>
+    <message>
+        <source>接收超时：</source>
+        <translation>Receive time-out:</translation>
+    </message>
+    <message>
+        <source>适用于通用的UART-CAN协议</source>
+        <translation>For the generic UART-CAN protocol</translation>
+    </message>
+    <message>
+        <source>适用于艾尔默斯(ELMOS)芯片UART-CAN协议</source>
+        <translation>For the UART-CAN protocol of ELMOS chips</translation>
+    </message>
+    <message>
+        <source>适用于泰矽微(Tinychip)芯片UART-CAN协议</source>
+        <translation>For the UART-CAN protocol of Tinychip chips</translation>
+    </message>
+    <message>
+        <source>协议说明：</source>
+        <translation>Protocol:</translation>
+    </message>
+</context>
+<context>
+    <name>UcanFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+</context>
+<context>
+    <name>UcanListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>UcanSendRecords</name>
+    <message>
+        <source>行数据不完整</source>
+        <translation>the row is incomplete</translation>
+    </message>
+    <message>
+        <source>发送次数必须在1到255之间：%1</source>
+        <translation>the send count must be 1 to 255: %1</translation>
     </message>
 </context>
 <context>

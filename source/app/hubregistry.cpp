@@ -39,6 +39,10 @@
 #include "formsendmelibumsgtable.h"
 #include "dialogmelibusetting.h"
 #include "melibureader.h"
+#include "formucanview.h"
+#include "dialogucansetting.h"
+#include "ucanreader.h"
+#include "formsenducanmsgtable.h"
 #include "formsendkwpmsgtable.h"
 #include "dialogkwpsetting.h"
 #include "channelforms.h"
@@ -440,6 +444,12 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
+    setViewFactory(ViewKind::UCAN, viewFactory<FormUCANView>());
+    UcanReader::install();
+    setToolFactory(Tool::SendUCANDataNormal, toolFactoryWithMode<FormSendUCANMsgTable>());
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_UARTCAN, UartSettingForm::channelForm(UartSettingForm::Kind::UCAN));
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_EUCAN, UartSettingForm::channelForm(UartSettingForm::Kind::EUCAN));
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_NCAN, UartSettingForm::channelForm(UartSettingForm::Kind::NCAN));
 }
 
 } // namespace Hub

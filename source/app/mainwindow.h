@@ -8,6 +8,7 @@
 #include "metatypes.h"
 #include "projectfile.h"
 #include "sifmsg.h"
+#include "ucanmsg.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -145,6 +146,7 @@ signals:
     void gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &SifMsgList);
     void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
     void gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
+    void gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -160,6 +162,7 @@ public slots:
     void on_gotNewData(int DevHandle, char Index, const QList<SIF_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

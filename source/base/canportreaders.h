@@ -12,6 +12,7 @@
 
 #include "devstate.h"
 #include "melibumsg.h"
+#include "ucanmsg.h"
 
 #include <QList>
 
@@ -22,6 +23,8 @@ class CanPortBatchSink
 public:
     virtual ~CanPortBatchSink() = default;
     virtual void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) = 0;
+    // UART-CAN, EUCAN and NCAN channels: the raw UART frames.
+    virtual void publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records) { (void)channel; (void)records; }
 };
 
 namespace CanPortReaders {

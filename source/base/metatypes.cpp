@@ -2,6 +2,7 @@
 
 #include "melibumsg.h"
 #include "sifmsg.h"
+#include "ucanmsg.h"
 
 void registerCoreMetaTypes()
 {
@@ -23,6 +24,8 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<MELIBU_MSG>>("QList<MELIBU_MSG>");
     qRegisterMetaType<MELIBU2_MSG>("MELIBU2_MSG");
     qRegisterMetaType<QList<MELIBU2_MSG>>("QList<MELIBU2_MSG>");
+    qRegisterMetaType<UCAN_RAW_MSG>("UCAN_RAW_MSG");
+    qRegisterMetaType<QList<UCAN_RAW_MSG>>("QList<UCAN_RAW_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
     // The views' gotNewData signals name their channel argument uint8_t.
     qRegisterMetaType<uint8_t>("uint8_t");

@@ -288,20 +288,52 @@ int LUMIBUS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
 int64_t LUMIBUS_ReadStartTime(int handle, uint8_t channel) { return startOf("LUMIBUS_ReadStartTime", handle, channel, LUMIBUS); }
 int LUMIBUS_StopChannel(int handle, uint8_t channel) { return stopProto("LUMIBUS_StopChannel", handle, channel, LUMIBUS, false); }
 
+// The start time the protocol's channel got from initProto.
+static int64_t protoStartMs(int handle, int p, uint8_t channel)
+{
+    if (auto d = sim().device(uint32_t(handle))) {
+        std::lock_guard<std::mutex> g(d->m);
+        auto it = d->proto.find({p, channel});
+        if (it != d->proto.end())
+            return it->second.startMs;
+    }
+    return 0;
+}
+
 int UCAN_InitChannel(int handle, uint8_t channel, const UCAN_CONFIG *config)
 {
-    return initProto("UCAN_InitChannel", handle, channel, UCAN, config, sizeof(UCAN_CONFIG));
+    const int r = initProto("UCAN_InitChannel", handle, channel, UCAN, config, sizeof(UCAN_CONFIG));
+    if (r == PODLINK_OK) // its traffic: api_ucan.cpp
+        uartChannelStarted(handle, channel, false, config->BaudRate, (config->MasterMode & 1) != 0,
+                           config->BreakBits, config->Parity != 0, protoStartMs(handle, UCAN, channel));
+    return r;
 }
 
 int64_t UCAN_ReadStartTime(int handle, uint8_t channel) { return startOf("UCAN_ReadStartTime", handle, channel, UCAN); }
-int UCAN_StopChannel(int handle, uint8_t channel) { return stopProto("UCAN_StopChannel", handle, channel, UCAN, true); }
+int UCAN_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("UCAN_StopChannel", handle, channel, UCAN, true);
+    if (r == PODLINK_OK)
+        uartChannelStopped(handle, channel);
+    return r;
+}
 
 int NCAN_InitChannel(int handle, uint8_t channel, const NCAN_CONFIG *config)
 {
-    return initProto("NCAN_InitChannel", handle, channel, NCAN, config, sizeof(NCAN_CONFIG));
+    const int r = initProto("NCAN_InitChannel", handle, channel, NCAN, config, sizeof(NCAN_CONFIG));
+    if (r == PODLINK_OK)
+        uartChannelStarted(handle, channel, true, config->BaudRate, (config->MasterMode & 1) != 0,
+                           config->BreakBits, false, protoStartMs(handle, NCAN, channel));
+    return r;
 }
 
 int64_t NCAN_ReadStartTime(int handle, uint8_t channel) { return startOf("NCAN_ReadStartTime", handle, channel, NCAN); }
-int NCAN_StopChannel(int handle, uint8_t channel) { return stopProto("NCAN_StopChannel", handle, channel, NCAN, true); }
+int NCAN_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("NCAN_StopChannel", handle, channel, NCAN, true);
+    if (r == PODLINK_OK)
+        uartChannelStopped(handle, channel);
+    return r;
+}
 
 } // extern "C"

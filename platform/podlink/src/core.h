@@ -12,6 +12,7 @@
 #include "podlink.h"
 #include "podlink_sif.h"
 #include "podlink_melibu.h"
+#include "podlink_ucan.h"
 #include "podlink_sim.h"
 #include "cantools.h"
 #include "lin_faults.h"
@@ -150,6 +151,24 @@ struct MelibuPort
     std::vector<std::weak_ptr<MelibuSlave>> slaves;
 };
 
+// UART mode of a CAN-port channel (UART-CAN, EUCAN, NCAN; api_ucan.cpp),
+// guarded by its channel's m.
+struct UartPort
+{
+    bool active = false;   // UCAN_InitChannel or NCAN_InitChannel ran; cleared on stop or another protocol
+    bool ncan = false;     // started by NCAN_InitChannel
+    bool master = false;
+    bool parity = false;
+    uint32_t bitrate = 0;
+    uint8_t breakBits = 0;
+    int64_t startMs = 0;
+    int64_t stampOffsetUs = 0; // test hook: added to the time stamps
+    Ring<UCAN_RAW_MSG> rx{16384};
+    uint64_t dropped = 0, sent = 0, readBack = 0, heard = 0;
+    uint64_t sendGen = 0;  // a new send or a stop makes older send events void
+    bool sending = false;
+};
+
 struct CanChannel
 {
     CanChannel(uint32_t handle, int index, bool fdCapable, int rxCapacity);
@@ -197,6 +216,7 @@ struct CanChannel
     uint64_t timedFullCalls = 0;        // calls that found the FIFO without room for every frame
 
     MelibuPort melibu; // MeLiBu mode (api_melibu.cpp)
+    UartPort uart;     // UART mode (api_ucan.cpp)
 
     // Stops reception, schedules and timed sends; empties the queue. Holds m.
     void stopLocked();
@@ -438,6 +458,16 @@ std::shared_ptr<MelibuSlave> makeMelibuSlave(std::shared_ptr<CanChannel> anchor)
 // MELIBU_InitChannel(Ex) and MELIBU_StopChannel succeeded on a channel (api_melibu.cpp).
 void melibuChannelStarted(int handle, int channel, int version, uint32_t bitrate, bool master, int64_t startMs);
 void melibuChannelStopped(int handle, int channel);
+// The UART-CAN peer on a CAN-port channel's bus (node_uartcan.cpp).
+std::shared_ptr<Node> makeUartCanNode(std::shared_ptr<CanChannel> anchor);
+// UCAN_InitChannel / NCAN_InitChannel and their stops succeeded (api_ucan.cpp).
+void uartChannelStarted(int handle, int channel, bool ncan, uint32_t bitrate, bool master, uint8_t breakBits,
+                        bool parity, int64_t startMs);
+void uartChannelStopped(int handle, int channel);
+// A frame put on the bus of `channel` by a node (no sender channel) at atUs or
+// when the bus is free; returns its end time (api_ucan.cpp).
+int64_t uartNodeTransmit(const std::shared_ptr<CanChannel> &channel, const uint8_t *data, int length, int breakBits,
+                         int64_t atUs);
 // The PWM signal source on a LIN channel's bus (pwm.cpp).
 std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 

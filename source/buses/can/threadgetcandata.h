@@ -52,6 +52,7 @@ signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<MELIBU2_MSG> MsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<UCAN_RAW_MSG> MsgList);
     // Reconnecting the device after a read error failed.
     void DevConnectLost(int DevHandle);
 
@@ -64,6 +65,10 @@ private:
 
     // CanPortBatchSink: a reader's batch goes out as it was read.
     void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) override
+    {
+        emit gotNewData(devHandle(), char(channel), records);
+    }
+    void publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records) override
     {
         emit gotNewData(devHandle(), char(channel), records);
     }

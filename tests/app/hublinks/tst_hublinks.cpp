@@ -32,8 +32,6 @@ const QSet<QByteArray> kExpectedHubGaps = {
     "on_gotNewData(int,char,QList<ELINS_MSG>)",
     "gotNewData(int,char,QList<LUMIBUS_MSG>)",
     "on_gotNewData(int,char,QList<LUMIBUS_MSG>)",
-    "gotNewData(int,char,QList<UCAN_RAW_MSG>)",
-    "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)",
 };
 
 QByteArray norm(const char *signature)

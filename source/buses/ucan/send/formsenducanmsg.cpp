@@ -1,0 +1,585 @@
+#include "formsenducanmsg.h"
+
+#include "dialoghexdataedit.h"
+#include "filedialogex.h"
+#include "listactions.h"
+#include "modalrunner.h"
+#include "podlink_ucan.h"
+#include "prompter.h"
+#include "ucanentries.h"
+#include "ucanlistfile.h"
+#include "ucansendrecords.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+const int kRowHeight = 25;
+}
+
+FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+    qDebug() << "FormSendUCANMsg";
+    buildForm();
+    buildListMenu();
+    addDevChannelItems(DevStateList);
+    setPageNumber(0);
+    QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
+}
+
+FormSendUCANMsg::~FormSendUCANMsg() = default;
+
+void FormSendUCANMsg::setPageNumber(int number)
+{
+    m_listTempFileName = UcanListFile::tempFileName(number);
+    tableWidget->setRowCount(0);
+    if (QFile::exists(m_listTempFileName))
+        openListFile(m_listTempFileName);
+}
+
+// ------------------------------------------------------------ form
+
+void FormSendUCANMsg::buildForm()
+{
+    setObjectName(QStringLiteral("FormSendUCANMsg"));
+    resize(1095, 649);
+    auto *top = new QVBoxLayout(this);
+
+    auto *manual = new QGroupBox(tr("手动发送"), this);
+    auto *mv = new QVBoxLayout(manual);
+    auto *row1 = new QHBoxLayout;
+    auto *label = new QLabel(tr("设备通道："), manual);
+    label->setMinimumWidth(60);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    comboBoxDevAndChannel = new QComboBox(manual);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    row1->addWidget(label);
+    row1->addWidget(comboBoxDevAndChannel);
+    row1->addStretch();
+    mv->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    lineEditData = new QLineEdit(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C"), manual);
+    pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
+    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes->setRange(-1, 1000000000);
+    spinBoxSendTimes->setValue(1);
+    spinBoxSendTimes->setMinimumWidth(100);
+    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs->setRange(100, 1000000000);
+    spinBoxFrameTimeUs->setValue(10000);
+    spinBoxFrameTimeUs->setMinimumWidth(100);
+    row2->addWidget(new QLabel(tr("数据(Hex)："), manual));
+    row2->addWidget(lineEditData, 1);
+    row2->addWidget(pushButtonEiditData);
+    row2->addWidget(new QLabel(tr("发送次数："), manual));
+    row2->addWidget(spinBoxSendTimes);
+    row2->addWidget(new QLabel(tr("帧周期(us)："), manual));
+    row2->addWidget(spinBoxFrameTimeUs);
+    mv->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
+    checkBoxReadBack->setChecked(true);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
+    pushButtonSend = new QPushButton(tr("发送"), manual);
+    row3->addStretch();
+    row3->addWidget(checkBoxReadBack);
+    row3->addWidget(pushButtonAddToList);
+    row3->addWidget(pushButtonSend);
+    mv->addLayout(row3);
+    top->addWidget(manual);
+
+    auto *listBox = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(listBox);
+    tableWidget = new QTableWidget(0, ColumnCount, listBox);
+    tableWidget->setHorizontalHeaderLabels(
+        {tr("选择"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    lv->addWidget(tableWidget);
+    auto *lrow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(listBox);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(listBox);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
+    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
+    lrow->addWidget(toolButtonListActions);
+    lrow->addStretch();
+    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
+    lrow->addWidget(spinBoxListSendTimes);
+    lrow->addWidget(checkBoxCycleSendList);
+    lrow->addWidget(pushButtonListSend);
+    lv->addLayout(lrow);
+    top->addWidget(listBox, 1);
+
+    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonEiditData_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonAddToList_clicked);
+    connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonSend_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendUCANMsg::on_checkBoxCycleSendList_clicked);
+}
+
+void FormSendUCANMsg::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendUCANMsg::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormSendUCANMsg::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendUCANMsg::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendUCANMsg::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendUCANMsg::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormSendUCANMsg::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormSendUCANMsg::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormSendUCANMsg::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendUCANMsg::ActExport_triggered);
+    toolButtonListActions->setMenu(m_listMenu);
+    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
+}
+
+// ------------------------------------------------------------ channel
+
+void FormSendUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QStringList items = ucanSendEntries(list);
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(items);
+        if (items.contains(remembered))
+            comboBoxDevAndChannel->setCurrentText(remembered);
+    }
+    if (!comboBoxDevAndChannel->currentText().isEmpty())
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+}
+
+void FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseUcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : DevStateList) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+    setColumnWidths(tableWidget->width());
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+}
+
+void FormSendUCANMsg::showTheTitle()
+{
+    setColumnWidths(tableWidget->width());
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void FormSendUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
+}
+
+void FormSendUCANMsg::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+bool FormSendUCANMsg::hasEntry() const
+{
+    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+quint8 FormSendUCANMsg::breakBits() const
+{
+    const int ch = std::clamp(CurrentChannel, 0, int(CAN_PORT_CHANNELS) - 1);
+    return CurrentDevState.UCANConfig[ch].BreakBits;
+}
+
+void FormSendUCANMsg::on_pushButtonEiditData_clicked()
+{
+    const QVector<quint8> bytes = UcanSendRecords::parseHexBytes(lineEditData->text(), 64);
+    unsigned char buffer[64] = {};
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    DialogHexDataEdit dialog(buffer, bytes.size(), 64, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+// ------------------------------------------------------------ sending
+
+int FormSendUCANMsg::startTimer64(qint64 ms)
+{
+    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
+}
+
+int FormSendUCANMsg::sendRecords(const UCAN_RAW_MSG *records, int count, int passes)
+{
+    const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
+    return UCAN_SendMsg(CurrentDevState.DevHandle, quint8(CurrentChannel), records, count, passes, readBack);
+}
+
+void FormSendUCANMsg::on_pushButtonSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonSend->text() != tr("发送")) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        sendTimerId = 0;
+        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+        return;
+    }
+    const UCAN_RAW_MSG m =
+        UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
+    const int times = spinBoxSendTimes->value();
+    const int ret = sendRecords(&m, 1, times);
+    if (ret != 0) {
+        qWarning() << "UCAN_SendMsg refused:" << ret;
+        pushButtonSend->setText(tr("发送"));
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonSend->setText(tr("停止"));
+    if (times > 0) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        m_lastSendMs = UcanSendRecords::durationMs(qint64(m.TimeStamp), times);
+        sendTimerId = startTimer64(m_lastSendMs);
+    }
+}
+
+void FormSendUCANMsg::listButtonSend(int row)
+{
+    UCAN_RAW_MSG m;
+    QString error;
+    if (!UcanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(row + 1).arg(error));
+        return;
+    }
+    const int ret = sendRecords(&m, 1, 1);
+    if (ret != 0) {
+        qWarning() << "UCAN_SendMsg refused (row):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+    }
+}
+
+void FormSendUCANMsg::on_pushButtonListSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+        return;
+    }
+    const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
+    if (list.errorRow >= 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
+        return;
+    }
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    const int ret = sendRecords(list.records.constData(), list.records.size(), passes);
+    if (ret != 0) {
+        qWarning() << "UCAN_SendMsg refused (list):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonListSend->setText(tr("停止发送"));
+    m_lastListMs = UcanSendRecords::durationMs(list.passUs, passes);
+    if (passes >= 0) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = startTimer64(m_lastListMs);
+    }
+}
+
+void FormSendUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+void FormSendUCANMsg::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == sendTimerId) {
+        killTimer(sendTimerId);
+        sendTimerId = 0;
+        pushButtonSend->setText(tr("发送"));
+    } else if (event->timerId() == listSendTimerId) {
+        killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        SendPage::timerEvent(event);
+    }
+}
+
+void FormSendUCANMsg::setColumnWidths(int tableWidth)
+{
+    tableWidget->setColumnWidth(ColData, std::max(tableWidth, 800) / 2);
+}
+
+void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    qDebug() << "tableWidth = " << tableWidget->width();
+    setColumnWidths(tableWidget->width());
+}
+
+void FormSendUCANMsg::stopSend()
+{
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    sendTimerId = listSendTimerId = 0;
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    // Only the page's sending ends; the channel keeps running (the device
+    // dock stops it), so reception goes on.
+    if (m_hasChannel)
+        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+}
+
+void FormSendUCANMsg::closePage()
+{
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list rows
+
+int FormSendUCANMsg::rowOf(QWidget *cellWidget, int column) const
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (tableWidget->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+void FormSendUCANMsg::addRowToTable(const QStringList &in)
+{
+    QStringList fields = in;
+    if (!UcanListFile::normalise(&fields))
+        return;
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    tableWidget->setRowHeight(row, kRowHeight);
+    auto *holder = new QWidget(tableWidget);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
+    tableWidget->setCellWidget(row, ColSelect, holder);
+    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(1)));
+    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(2)));
+    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(3)));
+    auto *send = new QPushButton(tr("发送"), tableWidget);
+    tableWidget->setCellWidget(row, ColSend, send);
+    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(4)));
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        const int r = rowOf(send, ColSend);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+}
+
+QStringList FormSendUCANMsg::rowFields(int row) const
+{
+    auto text = [this, row](int c) {
+        QTableWidgetItem *it = tableWidget->item(row, c);
+        return it ? it->text() : QString();
+    };
+    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
+    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
+            text(ColSendTimes), text(ColRemark)};
+}
+
+QList<QStringList> FormSendUCANMsg::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void FormSendUCANMsg::setListRows(const QList<QStringList> &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addRowToTable(r);
+}
+
+void FormSendUCANMsg::on_pushButtonAddToList_clicked()
+{
+    addRowToTable({QStringLiteral("1"), lineEditData->text(), QString::number(spinBoxFrameTimeUs->value()),
+                   QString::number(spinBoxSendTimes->value()), QString()});
+}
+
+// ------------------------------------------------------------ list actions
+
+void FormSendUCANMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(true);
+}
+
+void FormSendUCANMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(!b->isChecked());
+}
+
+void FormSendUCANMsg::ActMoveUp_triggered()
+{
+    setListRows(ListActions::moveCheckedUp(listRows()));
+    saveTempListFile();
+}
+
+void FormSendUCANMsg::ActMoveDown_triggered()
+{
+    setListRows(ListActions::moveCheckedDown(listRows()));
+    saveTempListFile();
+}
+
+void FormSendUCANMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+        return;
+    setListRows(ListActions::removeChecked(listRows()));
+    saveTempListFile();
+}
+
+void FormSendUCANMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+        return;
+    tableWidget->setRowCount(0);
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list files
+
+bool FormSendUCANMsg::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (UcanListFile::write(fileName, listRows(), &error))
+        return true;
+    qWarning() << "UCAN list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendUCANMsg::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = UcanListFile::read(fileName);
+    switch (content.status) {
+    case ListFile::Status::Ok:
+        break;
+    case ListFile::Status::WrongMagic:
+        qWarning() << "UCAN list file of another kind:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return false;
+    case ListFile::Status::CannotOpen:
+        qWarning() << "UCAN list file not read:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        return false;
+    }
+    setListRows(content.records);
+    return true;
+}
+
+void FormSendUCANMsg::saveTempListFile()
+{
+    saveListFile(m_listTempFileName);
+}
+
+void FormSendUCANMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("UCAN List File (*.ucanlist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << QFileInfo(fileName).suffix();
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("ucanlist")) {
+        Prompter::warning(this, tr("警告"), tr("请选择UCAN列表文件（*.ucanlist）！"));
+        return;
+    }
+    openListFile(fileName);
+}
+
+void FormSendUCANMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("UCAN List File (*.ucanlist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".ucanlist")))
+        fileName += QStringLiteral(".ucanlist");
+    saveListFile(fileName);
+}

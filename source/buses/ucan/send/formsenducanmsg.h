@@ -1,0 +1,154 @@
+#ifndef FORMSENDUCANMSG_H
+#define FORMSENDUCANMSG_H
+
+// One page of the UART-CAN send window: a started UART-CAN master channel,
+// the single send ("手动发送": hexadecimal data of up to 128 bytes, send
+// count (-1 until stopped), frame period, read-back) and the send list
+// ("列表发送") whose checked rows (at most 192, each up to 64 bytes, a
+// period and a count of 1..255 per pass) the adapter plays once, N times or
+// until stopped; each row can also be sent alone.
+//
+// The adapter paces the frames by itself (UCAN_SendMsg); the page only turns
+// its buttons back with a timer of the expected duration (64-bit, capped to
+// the timer's range) and asks the library to stop (UCAN_StopSend) when a
+// button is pressed again, a tab or the window closes; the channel itself
+// keeps running. A refused send shows "发送数据失败！" and restores the
+// button; a row whose count is out of range is named in a warning and
+// nothing is sent.
+//
+// Every page keeps its list in a temporary list file of its own between
+// runs (page 0 "UCANListTempFile.ucanlist", page k
+// "UCANListTempFile_<k>.ucanlist") and exports and imports ".ucanlist"
+// files; moves and deletes work on the rows in memory.
+//
+// GUI thread only.
+
+#include "devstate.h"
+#include "sendpage.h"
+#include "ucanmsg.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class FormSendUCANMsg : public SendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColSelect, ColData, ColFrameTime, ColSendTimes, ColSend, ColRemark, ColumnCount };
+
+    explicit FormSendUCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendUCANMsg() override;
+
+    // SendPage
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // Rows: the 5 fields of the list file; fewer than 5 add nothing.
+    void addRowToTable(const QStringList &fields);
+    QStringList rowFields(int row) const;
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
+
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    void saveTempListFile();
+    QString tempListFileName() const { return m_listTempFileName; }
+
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
+    // The end-of-send timers (0: none) and the length of the last ones started.
+    int sendTimer() const { return sendTimerId; }
+    int listSendTimer() const { return listSendTimerId; }
+    qint64 lastSendDurationMs() const { return m_lastSendMs; }
+    qint64 lastListDurationMs() const { return m_lastListMs; }
+
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
+    QMenu *listMenu() const { return m_listMenu; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_pushButtonSend_clicked();
+    void on_pushButtonEiditData_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void listButtonSend(int row);
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+
+    // Column 1 (data) takes half of a table `tableWidth` pixels wide, at
+    // least 400 pixels.
+    void setColumnWidths(int tableWidth);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void showTheTitle();
+
+private:
+    void buildForm();
+    void buildListMenu();
+    void addDevChannelItems(const QList<DEV_STATE> &list);
+    int rowOf(QWidget *cellWidget, int column) const;
+    int startTimer64(qint64 ms);
+    quint8 breakBits() const;
+    int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);
+    bool hasEntry() const;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+    int sendTimerId = 0;
+    int listSendTimerId = 0;
+    qint64 m_lastSendMs = 0;
+    qint64 m_lastListMs = 0;
+    QString m_listTempFileName;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+    QMenu *m_listMenu = nullptr;
+};
+
+#endif // FORMSENDUCANMSG_H

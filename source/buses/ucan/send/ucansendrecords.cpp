@@ -1,0 +1,104 @@
+#include "ucansendrecords.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace UcanSendRecords {
+
+QVector<quint8> parseHexBytes(const QString &text, int max)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
+    QVector<quint8> out;
+    out.reserve(qMin(tokens.size(), max));
+    for (const QString &t : tokens) {
+        if (out.size() >= max)
+            break;
+        bool ok = false;
+        const qulonglong v = t.toULongLong(&ok, 16);
+        out.append(ok ? quint8(v & 0xFF) : quint8(0));
+    }
+    return out;
+}
+
+namespace {
+
+UCAN_RAW_MSG record(const QVector<quint8> &data, quint32 periodUs, quint8 count, quint8 breakBits)
+{
+    UCAN_RAW_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.TimeStamp = periodUs;
+    m.TimeStampHigh = count;
+    m.BreakBits = breakBits;
+    m.DataLen = quint8(data.size());
+    if (!data.isEmpty())
+        std::memcpy(m.Data, data.constData(), size_t(data.size()));
+    return m;
+}
+
+qint64 number(const QString &text, bool *ok)
+{
+    return text.trimmed().toLongLong(ok, 10);
+}
+
+} // namespace
+
+UCAN_RAW_MSG singleRecord(const QString &dataText, quint32 periodUs, quint8 breakBits)
+{
+    QVector<quint8> data = parseHexBytes(dataText, kMaxSingleData);
+    if (data.isEmpty())
+        data.append(0);
+    return record(data, periodUs, 1, breakBits);
+}
+
+bool rowRecord(const QStringList &fields, quint8 breakBits, UCAN_RAW_MSG *out, QString *error)
+{
+    if (fields.size() < 5) {
+        if (error)
+            *error = QCoreApplication::translate("UcanSendRecords", "行数据不完整");
+        return false;
+    }
+    bool ok = false;
+    const qint64 count = number(fields.at(3), &ok);
+    if (!ok || count < 1 || count > kMaxRowCount) {
+        if (error)
+            *error = QCoreApplication::translate("UcanSendRecords", "发送次数必须在1到255之间：%1").arg(fields.at(3));
+        return false;
+    }
+    const qint64 period = number(fields.at(2), &ok);
+    const quint32 periodUs = ok && period > 0 ? quint32(qMin<qint64>(period, 0xFFFFFFFFll)) : 0;
+    *out = record(parseHexBytes(fields.at(1), kMaxRowData), periodUs, quint8(count), breakBits);
+    return true;
+}
+
+ListBuild listRecords(const QList<QStringList> &rows, quint8 breakBits)
+{
+    ListBuild b;
+    const int n = qMin(rows.size(), kMaxListRows);
+    for (int i = 0; i < n; ++i) {
+        const QStringList &row = rows.at(i);
+        if (row.isEmpty() || row.at(0).isEmpty() || row.at(0) == QLatin1String("0"))
+            continue;
+        UCAN_RAW_MSG m;
+        if (!rowRecord(row, breakBits, &m, &b.error)) {
+            b.errorRow = i;
+            b.records.clear();
+            b.passUs = 0;
+            return b;
+        }
+        b.records.append(m);
+        b.passUs += qint64(m.TimeStamp) * m.TimeStampHigh;
+    }
+    return b;
+}
+
+qint64 durationMs(qint64 passUs, qint64 passes)
+{
+    if (passes <= 0 || passUs <= 0)
+        return 0;
+    return passes * passUs / 1000;
+}
+
+} // namespace UcanSendRecords

@@ -1,0 +1,37 @@
+#include "ucanreader.h"
+
+#include "podlink_ucan.h"
+
+#include <QDebug>
+
+#include <vector>
+
+namespace UcanReader {
+
+void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
+{
+    // One buffer per receive thread, made on its first UART read.
+    thread_local std::vector<UCAN_RAW_MSG> buffer;
+    if (buffer.size() != size_t(kReadRecords))
+        buffer.resize(size_t(kReadRecords));
+    const int n = UCAN_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
+    if (n <= 0) {
+        if (n < 0)
+            qDebug() << "UCAN_GetMsg ret = " << n;
+        return;
+    }
+    const int count = qMin(n, kReadRecords);
+    QList<UCAN_RAW_MSG> batch;
+    batch.reserve(count);
+    for (int i = 0; i < count; ++i)
+        batch.append(buffer[size_t(i)]);
+    sink.publishUCAN(ch, batch);
+}
+
+void install()
+{
+    for (int busType : {int(BUS_UARTCAN), int(BUS_EUCAN), int(BUS_NCAN)})
+        CanPortReaders::setReader(busType, &readOnce);
+}
+
+} // namespace UcanReader

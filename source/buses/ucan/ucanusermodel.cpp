@@ -1,0 +1,86 @@
+#include "ucanusermodel.h"
+
+#include "tracedisplaysetting.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+UCANFileData::UCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
+    : m_fmt(std::make_shared<UcanFormatter>(setting))
+{
+    openFile(fileName, UcanRecord::kRecordSize);
+    qDebug() << "opened file " << fileName;
+}
+
+UCANFileData::~UCANFileData()
+{
+    qDebug() << "closed file " << fileName();
+    closeFile();
+}
+
+quint64 UCANFileData::recordTime(const char *record) const
+{
+    return m_fmt->traceTime(record);
+}
+
+QStringList UCANFileData::formatRecord(const char *record, RecordTimeBases bases) const
+{
+    return m_fmt->traceCells(record, bases.first, bases.prev);
+}
+
+RecordRowKind UCANFileData::recordKind(const char *record) const
+{
+    UCAN_RAW_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return UcanFormatter::kindOf(m);
+}
+
+UCANUserModel::UCANUserModel(const QString &fileName, const DEV_STATE &, const BUS_DISPLAY_SETTING &setting)
+    : m_fileName(fileName)
+    , m_setting(setting)
+    , m_fileData(new UCANFileData(fileName, setting))
+{
+    const BUS_DISPLAY_SETTING d; // the defaults
+    setRowColors(RecordRowKind::Received, colorOr(setting.GetMsgColorIndex, d.GetMsgColorIndex),
+                 colorOr(setting.GetMsgBackColorIndex, d.GetMsgBackColorIndex));
+    setRowColors(RecordRowKind::Sent, colorOr(setting.SendMsgColorIndex, d.SendMsgColorIndex),
+                 colorOr(setting.SendMsgBackColorIndex, d.SendMsgBackColorIndex));
+    setRowColors(RecordRowKind::Error, colorOr(setting.ErrorMsgColorIndex, d.ErrorMsgColorIndex),
+                 colorOr(setting.ErrorMsgBackColorIndex, d.ErrorMsgBackColorIndex));
+    qDebug() << "dataFileName = " << fileName;
+}
+
+UCANUserModel::~UCANUserModel() = default;
+
+QColor UCANUserModel::colorOr(int index, int fallback)
+{
+    const QColor c = TraceDisplaySetting::colorAt(index);
+    return c.isValid() ? c : TraceDisplaySetting::colorAt(fallback);
+}
+
+QString UCANUserModel::cellText(qulonglong record, int column) const
+{
+    return m_fileData->cellData(record, column).toString();
+}
+
+int UCANUserModel::dataColumn() const
+{
+    return UcanFormatter::columnIndex(m_setting.ShowMask, UcanFormatter::BitData);
+}
+
+QStringList UCANUserModel::sampleRow() const
+{
+    // A 24-byte frame, a long time.
+    UCAN_RAW_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.BreakBits = 26;
+    m.DataLen = 24;
+    std::memset(m.Data, 0xCC, 24);
+    const quint64 t = 86399999999ull;
+    m.TimeStamp = quint32(t);
+    m.TimeStampHigh = quint8(t >> 32);
+    QStringList row = m_fileData->formatter().cells(m, 0);
+    row.prepend(QStringLiteral("10000000"));
+    return row;
+}

@@ -62,6 +62,9 @@
 #include "channelforms.h"
 #include "threadgetsentdata.h"
 #include "udsmetatypes.h"
+#include "dialogcanserialconfig.h"
+#include "dialogserialconfig.h"
+#include "dialogserialtest.h"
 
 #include <QCoreApplication>
 
@@ -440,6 +443,9 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
+    setToolFactory(Tool::SerialCANConfig, toolFactory<DialogCANSerialConfig>());
+    setToolFactory(Tool::SerialConfig, toolFactory<DialogSerialConfig>());
+    setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());
 }
 
 } // namespace Hub

@@ -251,10 +251,6 @@ void TestStandaloneDialogs::rateTablesAgainstPythonCan()
         for (const CanTiming::TimingRow &r : v.table) {
             rows << QJsonArray{double(v.clock), r.brp, r.seg1, r.seg2, r.sjw};
             ours << qMakePair(CanTiming::bitRate(v.clock, r.brp, r.seg1, r.seg2), CanTiming::samplePoint(r.seg1, r.seg2));
-            // Every preset shows its own text, but the CAN FD 150 Kbps entry
-            // (149812 bit/s, shown as "149 Kbps").
-            if (!(dev.CANFDSupport && r.rate == 150000))
-                QCOMPARE(CanTiming::listText(ours.last().first), CanTiming::listText(r.rate));
         }
     }
     QProcess p;

@@ -542,6 +542,8 @@ bool DialogSerialTest::checkReply(Page page, const QByteArray &reply)
 
 void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
 {
+    if (tag < 0)
+        return; // an exchange the window did not start
     const auto r = Request(tag);
     const Page page = pageOf(r);
     appendLogLine(logOf(page), reply, false);

@@ -291,7 +291,8 @@ QByteArray DialogSerialConfig::scheduleBlock()
         if (!StandaloneForm::isChecked(t, r))
             continue;
         if (masterMode && count == kLinMasterMax) {
-            Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), tr("主机模式调度表最大只支持32帧！"));
+            const QString text = tr("主机模式调度表最大只支持32帧！");
+            Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), text);
             break;
         }
         const auto *type = qobject_cast<QComboBox *>(t->cellWidget(r, 1));

@@ -75,6 +75,7 @@ private slots:
     void captureAndClose();
     void outputMeasuredByCapture();
     void againstPymodbus();
+    void screenshots();
 
 private:
     bool startDevice(const QStringList &args = {});
@@ -438,6 +439,34 @@ void TestSerialTestTool::againstPymodbus()
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     waitIdle(d);
     QVERIFY(!log(d, "textBrowserPWMSniffer").contains(QStringLiteral("ERROR")));
+}
+
+// Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
+// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
+void TestSerialTestTool::screenshots()
+{
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
+    DialogSerialTest *d = dialog;
+    d->show();
+    child<QSpinBox>(d, "spinBoxCANWriteIDIndex")->setValue(0x80);
+    child<QSpinBox>(d, "spinBoxCANWriteID")->setValue(0x123);
+    child<QPushButton>(d, "pushButtonCANWrite")->click();
+    waitIdle(d);
+    child<QSpinBox>(d, "spinBoxCANReadIDIndex")->setValue(0x80);
+    child<QPushButton>(d, "pushButtonCANRead")->click();
+    waitIdle(d);
+    child<QComboBox>(d, "comboBoxPWMSnifferTimePrec")->setCurrentText(QStringLiteral("10us"));
+    child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(200);
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    waitIdle(d);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "labelPWMSnifferFrequency")->text(), QStringLiteral("250.000 Hz"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log(d, "textBrowserPWMSniffer").count(QStringLiteral("[OK]")) >= 3, 5000);
+    QTest::qWait(300);
+    QVERIFY(d->grab().save(dir + "/serialtest.png"));
+    d->close();
 }
 
 FERRO_TEST_MAIN(TestSerialTestTool)

@@ -10,7 +10,7 @@ using namespace Standalone;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > 4096)
+    if (size > 1300) // the largest block is 1280 bytes
         return 0;
     const QByteArray block(reinterpret_cast<const char *>(data), int(size));
     SerialRecord s;

@@ -64,7 +64,7 @@ extern "C" {
 #define PODLINK_LIN_GETDATA_MAX    256  /* LIN_EX_SlaveGetData writes at most this many records */
 #define PODLINK_LIN_IDMODE_MAX     64   /* LIN_EX_SlaveReadIDMode writes at most this many records */
 #define PODLINK_LIN_SCH_MAX        256  /* records per LIN_EX_MasterStartSch */
-#define PODLINK_PARAM_BLOCK_MAX    1280 /* DEV_ReadParam copies at most this many bytes (a 64-entry LIN slave schedule) */
+#define PODLINK_PARAM_BLOCK_MAX    1024 /* DEV_ReadParam copies at most this many bytes */
 #define PODLINK_CAN_SCH_TABLES     8    /* tables per CAN_SetSch / CANFD_SetSch */
 #define PODLINK_USER_DATA_MAX_IO   65536 /* bytes per DEV_WriteUserData / DEV_ReadUserData call */
 

@@ -9,6 +9,11 @@
 
 namespace ParamStore {
 
+namespace {
+// The largest block of any key: a LIN slave schedule of 64 entries.
+constexpr int kBufferSize = std::max(PODLINK_PARAM_BLOCK_MAX, 64 * 20);
+} // namespace
+
 QString Message::title() const
 {
     return warning ? QCoreApplication::translate("ParamStore", "警告")
@@ -77,9 +82,9 @@ int Session::readRaw(uint32_t key, QByteArray *out)
 {
     // The library call takes no buffer size; the buffer holds the largest
     // block the store keeps.
-    std::vector<uint8_t> buffer(PODLINK_PARAM_BLOCK_MAX, 0);
+    std::vector<uint8_t> buffer(kBufferSize, 0);
     const int count = DEV_ReadParam(int(m_handle), key, buffer.data());
-    const int kept = std::max(0, std::min<int>(count, PODLINK_PARAM_BLOCK_MAX));
+    const int kept = std::max(0, std::min<int>(count, kBufferSize));
     *out = QByteArray(reinterpret_cast<const char *>(buffer.data()), kept);
     return count;
 }

@@ -121,8 +121,11 @@ void TestStandaloneStore::scheduleReads()
     QVERIFY(s.write({{0x55AA000A, QByteArray(660, '\5'), "x"}}, &msg));
     QCOMPARE(s.readSchedule(0x55AA000A, 32, &out), -1);
     QCOMPARE(s.readSchedule(0x55AA000A, 64, &out), 33);
-    QVERIFY(s.write({{0x55AA0004, QByteArray(PODLINK_PARAM_BLOCK_MAX, '\4'), "x"}}, &msg));
+    QVERIFY(s.write({{0x55AA0004, QByteArray(1280, '\4'), "x"}}, &msg));
     QCOMPARE(s.readSchedule(0x55AA0004, 64, &out), 64);
+    QCOMPARE(out.size(), 1280);
+    QVERIFY(!s.write({{0x55AA0004, QByteArray(1281, '\4'), "too long"}}, &msg));
+    QVERIFY(!s.write({{0x55AA000A, QByteArray(PODLINK_PARAM_BLOCK_MAX + 1, '\4'), "too long"}}, &msg));
     podsim::failNext("DEV_ReadParam", 1, -3);
     QCOMPARE(s.readSchedule(0x55AA0004, 64, &out), -1);
 }

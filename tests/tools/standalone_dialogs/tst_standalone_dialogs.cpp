@@ -73,7 +73,7 @@ QStringList class44Handles()
 
 QByteArray stored(uint32_t handle, uint32_t key)
 {
-    QByteArray buf(PODLINK_PARAM_BLOCK_MAX, '\0');
+    QByteArray buf(1280, '\0');
     DEV_OpenParamStore(int(handle));
     const int n = DEV_ReadParam(int(handle), key, reinterpret_cast<uint8_t *>(buf.data()));
     return n < 0 ? QByteArray("error") : buf.left(n);

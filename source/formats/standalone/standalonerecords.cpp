@@ -1,6 +1,5 @@
 #include "standalonerecords.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -206,8 +205,8 @@ uint32_t parseNumber(const QString &text, int base)
 
 QByteArray parseDataText(const QString &text)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList parts = text.simplified().split(space);
+    // simplified() trims and turns every run of white space into one blank.
+    const QStringList parts = text.simplified().split(QLatin1Char(' '));
     QByteArray out;
     for (int i = 0; i < parts.size() && i < 8; ++i)
         out.append(char(parseNumber(parts.at(i), 16) & 0xFF));

@@ -2689,6 +2689,145 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogCANSerialConfig</name>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>CAN串口控制配置</source>
+        <translation>CAN Serial Control Settings</translation>
+    </message>
+    <message>
+        <source>CAN参数配置</source>
+        <translation>CAN Settings</translation>
+    </message>
+    <message>
+        <source>正常模式</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>自发自收</source>
+        <translation>Self-send self-receive</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>波特率计算器</source>
+        <translation>Bit Rate Calculator</translation>
+    </message>
+    <message>
+        <source>通道选择：</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>工作模式：</source>
+        <translation>Working mode:</translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation>Terminal resistor:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>BRP：</source>
+        <translation>BRP:</translation>
+    </message>
+    <message>
+        <source>SEG1：</source>
+        <translation>SEG1:</translation>
+    </message>
+    <message>
+        <source>SEG2：</source>
+        <translation>SEG2:</translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation>SJW:</translation>
+    </message>
+    <message>
+        <source>采样点：</source>
+        <translation>Sample point:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>CAN发送调度表</source>
+        <translation>CAN Send Schedule</translation>
+    </message>
+    <message>
+        <source>CAN接收调度表</source>
+        <translation>CAN Receive Schedule</translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation>Erase Data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame Format</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID (Hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period (ms)</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANStatus</name>
     <message>
         <source>CAN总线状态</source>
@@ -6143,6 +6282,348 @@ File name: </translation>
     <message>
         <source>未探测到传感器类型！</source>
         <translation>No sensor type detected!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSerialConfig</name>
+    <message>
+        <source>LIN串口控制配置</source>
+        <translation>LIN Serial Control Settings</translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>LIN参数配置</source>
+        <translation>LIN Settings</translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation>Slave</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>通道选择：</source>
+        <translation>Channel:</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>主从模式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>同步间隔：</source>
+        <translation>Break length:</translation>
+    </message>
+    <message>
+        <source>VBAT输出：</source>
+        <translation>VBAT output:</translation>
+    </message>
+    <message>
+        <source>LIN调度表</source>
+        <translation>LIN Schedule</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation>Erase Data</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame Type</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID (Hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Period (ms)</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation>Master write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master read</translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation>Slave write</translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation>Slave read</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>主机模式调度表最大只支持32帧！</source>
+        <translation>A master schedule holds at most 32 frames!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogSerialTest</name>
+    <message>
+        <source>数据异常</source>
+        <translation>Data exception</translation>
+    </message>
+    <message>
+        <source>该通道未配置</source>
+        <translation>Channel not configured</translation>
+    </message>
+    <message>
+        <source>发送数据出错</source>
+        <translation>Sending failed</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串行调试</source>
+        <translation>CAN/LIN Serial Test</translation>
+    </message>
+    <message>
+        <source>CAN总线控制</source>
+        <translation>CAN Bus</translation>
+    </message>
+    <message>
+        <source>LIN总线控制</source>
+        <translation>LIN Bus</translation>
+    </message>
+    <message>
+        <source>PWM输出控制</source>
+        <translation>PWM Output</translation>
+    </message>
+    <message>
+        <source>PWM监控控制</source>
+        <translation>PWM Capture</translation>
+    </message>
+    <message>
+        <source> 搜索串口</source>
+        <translation> Scan Ports</translation>
+    </message>
+    <message>
+        <source>  串口选择：</source>
+        <translation>  Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source> 停止位：</source>
+        <translation> Stop bits:</translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation>Clear Log</translation>
+    </message>
+    <message>
+        <source>保存记录</source>
+        <translation>Save Log</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote</translation>
+    </message>
+    <message>
+        <source>写数据</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation>Node address (Hex):</translation>
+    </message>
+    <message>
+        <source>CAN通道：</source>
+        <translation>CAN channel:</translation>
+    </message>
+    <message>
+        <source>ID索引(Hex)：</source>
+        <translation>ID index (Hex):</translation>
+    </message>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation>ID (Hex):</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>校验出错</source>
+        <translation>Checksum error</translation>
+    </message>
+    <message>
+        <source>LIN通道：</source>
+        <translation>LIN channel:</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation>0V (external supply)</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle high</translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation>Start PWM</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty cycle:</translation>
+    </message>
+    <message>
+        <source>输出频率值：</source>
+        <translation>Output frequency:</translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation>Duty cycle value:</translation>
+    </message>
+    <message>
+        <source>PWM输出通道：</source>
+        <translation>PWM output channel:</translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation>Output voltage:</translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation>Capture PWM</translation>
+    </message>
+    <message>
+        <source>监控通道：</source>
+        <translation>Capture channel:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation>Interface voltage:</translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation>Time resolution:</translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation>Update interval:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>上一次通信尚未结束，请稍后再试！</source>
+        <translation>The previous exchange has not finished yet; please try again shortly!</translation>
+    </message>
+    <message>
+        <source>无法打开串口！</source>
+        <translation>Cannot open the serial port!</translation>
+    </message>
+    <message>
+        <source>[ERROR-%1]</source>
+        <translation>[ERROR-%1]</translation>
+    </message>
+    <message>
+        <source>数据错误</source>
+        <translation>Data error</translation>
+    </message>
+    <message>
+        <source>CRC校验错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation>Stop PWM</translation>
+    </message>
+    <message>
+        <source>停止探测</source>
+        <translation>Stop Capture</translation>
     </message>
 </context>
 <context>
@@ -12871,6 +13352,69 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>ParamStore</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>当前设备不支持该功能！</source>
+        <translation>The current device does not support this function!</translation>
+    </message>
+    <message>
+        <source>当前存储不可用！</source>
+        <translation>The parameter store is not available!</translation>
+    </message>
+    <message>
+        <source>读取参数数据失败！</source>
+        <translation>Reading the parameter data failed!</translation>
+    </message>
+    <message>
+        <source>数据擦除成功，重启设备后生效！</source>
+        <translation>Data erased; it takes effect when the device restarts!</translation>
+    </message>
+    <message>
+        <source>数据擦除失败！</source>
+        <translation>Erasing the data failed!</translation>
+    </message>
+    <message>
+        <source>保存参数失败！</source>
+        <translation>Saving the parameters failed!</translation>
+    </message>
+    <message>
+        <source>参数保存成功，重启设备后生效！</source>
+        <translation>Parameters saved; they take effect when the device restarts!</translation>
+    </message>
+    <message>
+        <source>写入串口参数成功！</source>
+        <translation>Serial port parameters written!</translation>
+    </message>
+    <message>
+        <source>写入串口参数失败！</source>
+        <translation>Writing the serial port parameters failed!</translation>
+    </message>
+    <message>
+        <source>写入LIN总线参数成功！</source>
+        <translation>LIN bus parameters written!</translation>
+    </message>
+    <message>
+        <source>写入LIN总线参数失败！</source>
+        <translation>Writing the LIN bus parameters failed!</translation>
+    </message>
+    <message>
+        <source>写入参数失败！</source>
+        <translation>Writing the parameters failed!</translation>
+    </message>
+    <message>
+        <source>写入参数成功，重启设备后生效！</source>
+        <translation>Parameters written; they take effect when the device restarts!</translation>
+    </message>
+</context>
+<context>
     <name>PlaybackDialog</name>
     <message>
         <source>发送</source>
@@ -13645,6 +14189,45 @@ Nothing is sent this time.</translation>
     <message>
         <source>信号曲线%1</source>
         <translation>Signal curve %1</translation>
+    </message>
+</context>
+<context>
+    <name>StandaloneForm</name>
+    <message>
+        <source>串口参数配置</source>
+        <translation>Serial Port Settings</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>设备选择：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>控制模式：</source>
+        <translation>Control mode:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation>Terminal resistor:</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation>Bit rate:</translation>
+    </message>
+    <message>
+        <source>停止位数：</source>
+        <translation>Stop bits:</translation>
     </message>
 </context>
 <context>

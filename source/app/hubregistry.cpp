@@ -66,6 +66,9 @@
 #include "channelforms.h"
 #include "threadgetsentdata.h"
 #include "udsmetatypes.h"
+#include "dialogcanserialconfig.h"
+#include "dialogserialconfig.h"
+#include "dialogserialtest.h"
 
 #include <QCoreApplication>
 
@@ -450,6 +453,9 @@ void registerBuiltInClasses()
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_UARTCAN, UartSettingForm::channelForm(UartSettingForm::Kind::UCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_EUCAN, UartSettingForm::channelForm(UartSettingForm::Kind::EUCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_NCAN, UartSettingForm::channelForm(UartSettingForm::Kind::NCAN));
+    setToolFactory(Tool::SerialCANConfig, toolFactory<DialogCANSerialConfig>());
+    setToolFactory(Tool::SerialConfig, toolFactory<DialogSerialConfig>());
+    setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());
 }
 
 } // namespace Hub

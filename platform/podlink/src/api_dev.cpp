@@ -345,6 +345,14 @@ int DEV_ReadUserData(int handle, uint32_t address, uint8_t *buffer, uint32_t len
     });
 }
 
+// The largest block a key takes: PODLINK_PARAM_BLOCK_MAX, but 1280 bytes
+// (64 entries of 20 bytes) for the stand-alone LIN slave schedules of the
+// first and the other LIN channel.
+static uint32_t paramBlockMax(uint32_t key)
+{
+    return key == 0x55AA0004u || key == 0x55AA0007u ? 1280u : uint32_t(PODLINK_PARAM_BLOCK_MAX);
+}
+
 int DEV_OpenParamStore(int handle)
 {
     Call c("DEV_OpenParamStore", hKey(handle), -1);
@@ -382,9 +390,9 @@ int DEV_WriteParam(int handle, uint32_t key, const uint8_t *data, uint32_t lengt
     Call c("DEV_WriteParam", hKey(handle), -1);
     c.args(hex32(key) + ", " + std::to_string(length));
     if (data && length)
-        c.bytes(data, std::min<uint32_t>(length, PODLINK_PARAM_BLOCK_MAX));
+        c.bytes(data, std::min<uint32_t>(length, paramBlockMax(key)));
     return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
-        if ((!data && length) || length > PODLINK_PARAM_BLOCK_MAX)
+        if ((!data && length) || length > paramBlockMax(key))
             return PODLINK_ERR_PARAM;
         std::lock_guard<std::mutex> g(d->m);
         if (!d->paramOpen)

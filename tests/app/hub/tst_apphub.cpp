@@ -577,11 +577,11 @@ void TestAppHub::menuTable()
         "高级功能|PWM探测|on",
         "高级功能|PWM列表输出|on",
         "工具集合|适配器固件升级|on",
-        "工具集合|LIN串口控制配置|off",
-        "工具集合|CAN串口控制配置|off",
+        "工具集合|LIN串口控制配置|on",
+        "工具集合|CAN串口控制配置|on",
         "工具集合|按键功能配置|off",
         "工具集合|批量解析LIN数据|on",
-        "工具集合|CAN/LIN串口控制|off",
+        "工具集合|CAN/LIN串口控制|on",
         "工具集合|网络信息配置|on",
     };
     QCOMPARE(entries, expectedEntries);

@@ -1,0 +1,142 @@
+#ifndef DIALOGSERIALTEST_H
+#define DIALOGSERIALTEST_H
+
+#include "serialexchange.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QMap>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QCustomPlot;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTextBrowser;
+
+// Exercises an adapter that runs stand-alone, over a serial port: writes and
+// reads CAN and LIN frames, runs a PWM output and measures a PWM input, each
+// page with its own log of requests, replies and results.
+class DialogSerialTest : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogSerialTest(QWidget *parent = nullptr);
+    ~DialogSerialTest() override;
+
+    // Log pages of the exchanges.
+    enum Page { CANPage = 0, LINPage = 1, PWMOutPage = 2, CapturePage = 3 };
+
+    SerialExchange *exchange() { return &serial; }
+    bool isCaptureRunning() const;
+    bool isOutputRunning() const;
+    const QVector<double> &waveValues() const { return wave; }
+
+public slots:
+    void frequencyValueChanged(int value);
+    void sliderValueChanged(int value);
+    void pulseValueChanged(double value);
+    void valueChanged(double value);
+    void on_pushButtonScanSerialPort_clicked();
+    void on_pushButtonLINWrite_clicked();
+    void on_pushButtonLINRead_clicked();
+    void on_pushButtonLINClearLog_clicked();
+    void on_comboBoxSerialPort_currentIndexChanged(const QString &text);
+    void on_comboBoxBaudrate_currentTextChanged(const QString &text);
+    void on_comboBoxStopBits_currentIndexChanged(const QString &text);
+    void on_pushButtonCANClearLog_clicked();
+    void on_pushButtonCANWrite_clicked();
+    void on_spinBoxCANWriteIDIndex_valueChanged(int value);
+    void on_pushButtonCANRead_clicked();
+    void on_pushButtonPWMOutStart_clicked();
+    void on_comboBoxPWMOutChannel_currentIndexChanged(int index);
+    void on_pushButtonPWMOutClearLog_clicked();
+    void on_pushButtonPWMOutSaveLog_clicked();
+    void on_pushButtonPWMCap_clicked();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // What a pending exchange was for.
+    enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmRefresh, PwmStart, PwmStop, CapStart, CapStop, CapRead };
+
+    void buildForm();
+    QWidget *buildCanPage();
+    QWidget *buildLinPage();
+    QWidget *buildPwmOutPage();
+    QWidget *buildCapturePage();
+    QWidget *logButtons(Page page);
+    QTextBrowser *logOf(Page page) const;
+    static Page pageOf(Request r);
+
+    // Starts an exchange; user requests refused while one is pending get a
+    // message, polls and refreshes pass silently. False when nothing was sent.
+    bool send(Request r, const QByteArray &request, bool quietWhenBusy = false);
+    void onFinished(int tag, const QByteArray &reply);
+    void appendLogLine(QTextBrowser *log, const QByteArray &bytes, bool transmit);
+    void appendMark(QTextBrowser *log, const QString &text, const QColor &color);
+    // The reply check with its mark in the page log; true for "[OK]".
+    bool checkReply(Page page, const QByteArray &reply);
+    void saveLog(Page page);
+
+    void initOutputPlot();
+    void initCapturePlot();
+    void initPlot(QCustomPlot *plot);
+    void showOutputWave(double duty);
+    void showCaptureWave(int channel, uint16_t lowTime, uint16_t highTime);
+    void refresh();
+    void stopCapture(bool sendStop);
+    int capturePrecision() const;
+
+    SerialExchange serial;
+    QMap<uint8_t, QString> exceptionTexts;
+    int pointCount = 1025;
+    QVector<double> wave;
+    QList<QColor> graphColors;
+    int captureTimerId = 0;
+
+    QTabWidget *tabWidget;
+    QComboBox *comboBoxSerialPort, *comboBoxBaudrate, *comboBoxStopBits;
+    // CAN page
+    QSpinBox *spinBoxCANWriteNodeAddr, *spinBoxCANWriteIDIndex, *spinBoxCANWriteID;
+    QComboBox *comboBoxCANWriteChannel;
+    QCheckBox *checkBoxCANWriteIDE, *checkBoxCANWriteRTR;
+    QLineEdit *lineEditCANWriteData;
+    QSpinBox *spinBoxCANReadNodeAddr, *spinBoxCANReadIDIndex, *spinBoxCANReadID;
+    QComboBox *comboBoxCANReadChannel;
+    QCheckBox *checkBoxCANReadIDE, *checkBoxCANReadRTR;
+    QLineEdit *lineEditCANReadData;
+    QTextBrowser *textBrowserCAN;
+    // LIN page
+    QSpinBox *spinBoxLINWriteNodeAddr, *spinBoxLINWriteID, *spinBoxLINReadNodeAddr, *spinBoxLINReadID;
+    QComboBox *comboBoxLINWriteChannel, *comboBoxWriteCheckType, *comboBoxLINReadChannel, *comboBoxReadCheckType;
+    QLineEdit *lineEditLINWriteData, *lineEditLINReadData;
+    QTextBrowser *textBrowserLIN;
+    // PWM output page
+    QCustomPlot *widgetWave;
+    QLabel *labelFrequency, *labelPulse;
+    QSlider *horizontalSliderFrequency, *horizontalSliderPulse;
+    QSpinBox *spinBoxFrequency, *spinBoxPWMNAD;
+    QDoubleSpinBox *doubleSpinBoxPulse;
+    QComboBox *comboBoxPWMOutChannel, *comboBoxPower, *comboBoxPolarity;
+    QPushButton *pushButtonPWMOutStart;
+    QTextBrowser *textBrowserPWMOut;
+    // PWM capture page
+    QCustomPlot *widgetWavePWMSniffer;
+    QComboBox *comboBoxPWMSnifferChannel, *comboBoxPWMSnifferVbat, *comboBoxPWMSnifferTimePrec;
+    QSpinBox *spinBoxPWMSnifferNAD, *spinBoxPWMSnifferUpdateTime;
+    QLabel *labelPWMSnifferFrequency, *labelPWMSnifferPulse;
+    QPushButton *pushButtonPWMCap;
+    QTextBrowser *textBrowserPWMSniffer;
+};
+
+#endif // DIALOGSERIALTEST_H

@@ -1,0 +1,125 @@
+#include "standaloneform.h"
+
+#include "prompter.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+namespace StandaloneForm {
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("StandaloneForm", text);
+}
+} // namespace
+
+SerialGroup makeSerialGroup(QWidget *parent)
+{
+    SerialGroup g;
+    g.box = new QGroupBox(tr("串口参数配置"), parent);
+    g.box->setObjectName(QStringLiteral("groupBox"));
+    g.form = new QFormLayout(g.box);
+    g.device = new QComboBox(g.box);
+    g.device->setObjectName(QStringLiteral("comboBoxDevHandle"));
+    g.ctlMode = new QComboBox(g.box);
+    g.ctlMode->setObjectName(QStringLiteral("comboBoxCtlMode"));
+    g.ctlMode->addItem(QStringLiteral("Modbus-RTU"));
+    g.addr = new QSpinBox(g.box);
+    g.addr->setObjectName(QStringLiteral("spinBoxAddr"));
+    g.addr->setRange(0, 255);
+    g.addr->setValue(1);
+    g.resistor = new QComboBox(g.box);
+    g.resistor->setObjectName(QStringLiteral("comboBoxResEnable"));
+    g.resistor->addItems({tr("禁止"), tr("使能")});
+    g.resistor->setCurrentIndex(1);
+    g.baudRate = new QComboBox(g.box);
+    g.baudRate->setObjectName(QStringLiteral("comboBoxBaudRate"));
+    g.baudRate->setEditable(true);
+    g.baudRate->addItems({QStringLiteral("115200"), QStringLiteral("19200"), QStringLiteral("9600")});
+    g.stopBits = new QComboBox(g.box);
+    g.stopBits->setObjectName(QStringLiteral("comboBoxStopBits"));
+    g.stopBits->addItems({QStringLiteral("1bit"), QStringLiteral("0.5bit"), QStringLiteral("2bit"),
+                          QStringLiteral("1.5bit")});
+    g.form->addRow(tr("设备选择："), g.device);
+    g.form->addRow(tr("控制模式："), g.ctlMode);
+    g.form->addRow(tr("节点地址："), g.addr);
+    g.form->addRow(tr("终端电阻："), g.resistor);
+    g.form->addRow(tr("波特率值："), g.baudRate);
+    g.form->addRow(tr("停止位数："), g.stopBits);
+    return g;
+}
+
+Standalone::SerialRecord serialFromForm(const SerialGroup &g)
+{
+    Standalone::SerialRecord r;
+    r.baudRate = Standalone::parseNumber(g.baudRate->currentText(), 10);
+    r.stopBits = uint8_t(std::max(0, g.stopBits->currentIndex()));
+    r.controlMode = uint8_t(std::max(0, g.ctlMode->currentIndex()));
+    r.address = uint8_t(g.addr->value());
+    r.resistor = uint8_t(std::max(0, g.resistor->currentIndex()));
+    return r;
+}
+
+void serialToForm(const SerialGroup &g, const Standalone::SerialRecord &r)
+{
+    // Bytes the form has no entry for select none.
+    const auto pick = [](QComboBox *c, int index) { c->setCurrentIndex(index < c->count() ? index : -1); };
+    g.baudRate->setCurrentText(QString::number(r.baudRate));
+    pick(g.ctlMode, r.controlMode);
+    pick(g.stopBits, r.stopBits);
+    pick(g.resistor, r.resistor);
+    g.addr->setValue(r.address);
+}
+
+void setCheckCell(QTableWidget *table, int row, bool checked)
+{
+    auto *cell = new QWidget(table);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(cell);
+    box->setChecked(checked);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    table->setCellWidget(row, 0, cell);
+}
+
+static QCheckBox *checkOf(const QTableWidget *table, int row)
+{
+    QWidget *cell = table->cellWidget(row, 0);
+    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+}
+
+bool isChecked(const QTableWidget *table, int row)
+{
+    QCheckBox *b = checkOf(table, row);
+    return b && b->isChecked();
+}
+
+void setChecked(QTableWidget *table, int row, bool checked)
+{
+    if (QCheckBox *b = checkOf(table, row))
+        b->setChecked(checked);
+}
+
+QComboBox *rowCombo(const QStringList &items, int current)
+{
+    auto *c = new QComboBox;
+    c->setStyleSheet(QStringLiteral("QComboBox{border-width:0;border-style:outset}"));
+    c->addItems(items);
+    c->setCurrentIndex(current);
+    return c;
+}
+
+void show(QWidget *parent, const ParamStore::Message &msg)
+{
+    if (msg.isEmpty())
+        return;
+    if (msg.warning)
+        Prompter::warning(parent, msg.title(), msg.text);
+    else
+        Prompter::information(parent, msg.title(), msg.text);
+}
+
+} // namespace StandaloneForm

@@ -1,0 +1,82 @@
+#ifndef PTYPAIR_H
+#define PTYPAIR_H
+
+// A pseudo-terminal pair made by socat, with a program serving one end; the
+// test uses the other end as its serial port. Both processes are stopped by
+// their process ids when the pair goes.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+
+class PtyPair
+{
+public:
+    ~PtyPair() { stop(); }
+
+    static bool haveSocat() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
+
+    // Starts socat and then `program` with `args`, in which "{device}"
+    // stands for the device end (put first when no argument names it);
+    // waits until the program prints `ready`. What it printed stays in
+    // `output`.
+    bool start(const QString &program, const QStringList &args, const QByteArray &ready = "ready")
+    {
+        port = dir.filePath(QStringLiteral("port"));
+        device = dir.filePath(QStringLiteral("device"));
+        socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                              QStringLiteral("pty,raw,echo=0,link=") + port,
+                                              QStringLiteral("pty,raw,echo=0,link=") + device});
+        socat.setStandardErrorFile(QProcess::nullDevice());
+        if (!socat.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!(QFile::exists(port) && QFile::exists(device)) && t.elapsed() < 5000)
+            QTest::qWait(20);
+        if (!QFile::exists(device))
+            return false;
+        QStringList a = args;
+        if (!a.contains(QStringLiteral("{device}")))
+            a.prepend(QStringLiteral("{device}"));
+        a.replaceInStrings(QStringLiteral("{device}"), device);
+        server.start(program, a);
+        if (!server.waitForStarted(5000))
+            return false;
+        t.restart();
+        output.clear();
+        while (!output.contains(ready) && server.state() == QProcess::Running && t.elapsed() < 20000) {
+            server.waitForReadyRead(100);
+            output += server.readAllStandardOutput();
+        }
+        output += server.readAllStandardOutput();
+        return output.contains(ready);
+    }
+
+    void stop()
+    {
+        for (QProcess *p : {&server, &socat}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            ::kill(pid_t(p->processId()), SIGTERM);
+            if (!p->waitForFinished(3000)) {
+                ::kill(pid_t(p->processId()), SIGKILL);
+                p->waitForFinished(3000);
+            }
+        }
+    }
+
+    QTemporaryDir dir;
+    QString port, device;
+    QByteArray output;
+    QProcess socat, server;
+};
+
+#endif // PTYPAIR_H

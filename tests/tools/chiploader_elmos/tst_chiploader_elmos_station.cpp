@@ -93,6 +93,7 @@ private slots:
     void settingsComeBack();
     void startAllWithTheExamples();
     void failedReadOutLeavesTheFile();
+    void defaultScenarioScreenshot();
 
 private:
     QTemporaryDir m_dir;
@@ -218,6 +219,39 @@ void TestElmosStation::failedReadOutLeavesTheFile()
     child<QPushButton>(&station, "pushButtonReadUser")->click();
     QVERIFY(!station.readRunning());
     QCOMPARE(prompter.texts().last(), QStringLiteral("请先选择数据保存文件路径！"));
+}
+
+// The default scenario's chip bench with the example images on LIN7 and
+// LIN8 and LIN7 read back. The picture for the documentation: run with
+// FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb under Xvfb).
+void TestElmosStation::defaultScenarioScreenshot()
+{
+    const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    podsim::reset();
+    std::string error;
+    QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
+    SimChipBench::useVirtualTime();
+    QVERIFY((DEV_OpenUsb(int(H)) & 0xFF) != 0);
+    DialogElmosFlashLoader station({SimChipBench::device()});
+    station.resize(1280, 760);
+    enableOnly(&station, {6, 7});
+    station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_app.hex"));
+    station.eepromFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_eeprom.hex"));
+    station.speedBox()->setCurrentIndex(1);
+    child<QLineEdit>(&station, "lineEditPrgLog")->setText(m_dir.filePath(QStringLiteral("burn.csv")));
+    station.show();
+    child<QPushButton>(&station, "pushButtonStartAll")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 120000);
+    QCOMPARE(readLines(m_dir.filePath(QStringLiteral("burn.csv"))).filter(QStringLiteral("SUCCESS")).size(), 2);
+    station.readChannelBox()->setCurrentIndex(6);
+    station.readAppFileEdit()->setText(m_dir.filePath(QStringLiteral("lin7_program.hex")));
+    child<QPushButton>(&station, "pushButtonReadUser")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.readRunning(), 120000);
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("lin7_program.hex"))));
+    QTest::qWait(200);
+    QVERIFY(station.grab().save(shots + "/elmosstation.png"));
 }
 
 QTEST_MAIN(TestElmosStation)

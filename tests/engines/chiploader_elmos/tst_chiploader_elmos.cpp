@@ -5,6 +5,7 @@
 #include "elmosframes.h"
 #include "elmostestkit.h"
 #include "testenv.h"
+#include "waitclock.h"
 
 #include <QtTest>
 
@@ -99,6 +100,8 @@ private slots:
     void readOuts();
     void unplugMidWriteFails();
     void workMode3EndsAtOnce();
+    void missedBootWindowFails();
+    void unsentDetectionEndsOnce();
 };
 
 void TestElmosLoader::pidAndChecksums()
@@ -585,6 +588,38 @@ void TestElmosLoader::workMode3EndsAtOnce()
     QVERIFY(o.ok);
     QVERIFY(o.states.isEmpty());
     QCOMPARE(link->calls, 0);
+    delete l;
+}
+
+void TestElmosLoader::missedBootWindowFails()
+{
+    ElmosBmmChipConfig c;
+    c.chipId = 0x52330;
+    c.bootWindowMs = 0;
+    QVERIFY(setElmosBmmChipConfig("e330", c));
+    QTemporaryDir dir;
+    auto *l = loaderOn(7, writeFile(dir, "app.hex", hexImage(0xE000, pattern(64, 1))));
+    const qint64 t0 = WaitClock::nowMs();
+    const Outcome o = runLoader(l);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.last(), QStringLiteral("未能识别到芯片！"));
+    QVERIFY(WaitClock::nowMs() - t0 < 5000); // three power cycles, no endless retries
+    delete l;
+}
+
+void TestElmosLoader::unsentDetectionEndsOnce()
+{
+    // The product identification cannot be sent: one end report, failed.
+    failCall("LIN_EX_MasterTransfer", -1, 2, -1, H, 5);
+    QTemporaryDir dir;
+    auto *l = loaderOn(5, writeFile(dir, "app.hex", hexImage(0x8000, pattern(64, 1))));
+    const Outcome o = runLoader(l);
+    clearFaults();
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QVERIFY(o.states.contains(QStringLiteral("发送LIN数据出错！")));
+    QCOMPARE(o.last(), QStringLiteral("未能识别到芯片！"));
     delete l;
 }
 

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QSettings>
 #include <QSpinBox>
 #include <QtTest>
@@ -61,6 +63,20 @@ FormElmosFlashLoader *formOf(ChipStation *station, int channel)
         if (uint32_t(f->devHandle()) == H && f->linIndex() == channel)
             return qobject_cast<FormElmosFlashLoader *>(f);
     return nullptr;
+}
+
+// Loaders running side by side share the virtual clock, and one's sleep
+// moves the other's time on: boot windows wide enough for that.
+void wideBootWindows(const std::string &diag, const std::string &bmm)
+{
+    ElmosDiagChipConfig d;
+    d.chipId = 0x52139;
+    d.bootWindowMs = 5000;
+    setElmosDiagChipConfig(diag, d);
+    ElmosBmmChipConfig b;
+    b.chipId = 0x52330;
+    b.bootWindowMs = 5000;
+    setElmosBmmChipConfig(bmm, b);
 }
 
 void enableOnly(ChipStation *station, const QList<int> &channels)
@@ -149,6 +165,7 @@ void TestElmosStation::startAllWithTheExamples()
 {
     const QString log = m_dir.filePath(QStringLiteral("elmos.csv"));
     DialogElmosFlashLoader station({SimChipBench::device()});
+    wideBootWindows("e39", "e330");
     enableOnly(&station, {5, 7});
     station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_app.hex"));
     station.eepromFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_eeprom.hex"));
@@ -235,7 +252,8 @@ void TestElmosStation::defaultScenarioScreenshot()
     SimChipBench::useVirtualTime();
     QVERIFY((DEV_OpenUsb(int(H)) & 0xFF) != 0);
     DialogElmosFlashLoader station({SimChipBench::device()});
-    station.resize(1280, 760);
+    station.resize(1280, 900);
+    wideBootWindows("elmosDiagChip@0x56020303/LIN7", "elmosBmmChip@0x56020303/LIN8");
     enableOnly(&station, {6, 7});
     station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_app.hex"));
     station.eepromFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_eeprom.hex"));
@@ -250,7 +268,12 @@ void TestElmosStation::defaultScenarioScreenshot()
     child<QPushButton>(&station, "pushButtonReadUser")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!station.readRunning(), 120000);
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("lin7_program.hex"))));
-    QTest::qWait(200);
+    // The programmed rows in view.
+    if (auto *split = station.findChild<QSplitter *>())
+        split->setSizes({520, 60});
+    if (auto *scroll = station.findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+        scroll->ensureWidgetVisible(formOf(&station, 7));
+    QTest::qWait(300);
     QVERIFY(station.grab().save(shots + "/elmosstation.png"));
 }
 

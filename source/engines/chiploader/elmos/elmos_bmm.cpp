@@ -302,7 +302,7 @@ int Elmos_LIN_Loader::BMM_ConnectChip(uint8_t nad, uint8_t *seq)
     if (r != 0)
         return r;
     for (;;) {
-        const QByteArray f = commandFrame(m_run.nad == nad ? nad : nad, seq, {0xFE});
+        const QByteArray f = commandFrame(nad, seq, {0xFE});
         r = link().masterWrite(0x38, reinterpret_cast<const uint8_t *>(f.constData()), 8, 1);
         if (r != 0)
             return r;
@@ -313,7 +313,7 @@ int Elmos_LIN_Loader::BMM_ConnectChip(uint8_t nad, uint8_t *seq)
         qDebug() << "status_res=" << hexText(reply);
         if (n != 8 || reply.size() != 8)
             return -10;
-        if (uint8_t(reply[1]) == uint8_t(f[1]) && reply[3] == 0) {
+        if (uint8_t(reply[1]) == uint8_t(f[1]) && reply.at(3) == 0) {
             m_run.nad = uint8_t(reply[0]);
             return 0;
         }

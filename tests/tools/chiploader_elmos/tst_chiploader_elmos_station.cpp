@@ -109,6 +109,7 @@ private slots:
     void settingsComeBack();
     void startAllWithTheExamples();
     void failedReadOutLeavesTheFile();
+    void autoProgrammingAndPins();
     void defaultScenarioScreenshot();
 
 private:
@@ -236,6 +237,62 @@ void TestElmosStation::failedReadOutLeavesTheFile()
     child<QPushButton>(&station, "pushButtonReadUser")->click();
     QVERIFY(!station.readRunning());
     QCOMPARE(prompter.texts().last(), QStringLiteral("请先选择数据保存文件路径！"));
+}
+
+// A pin-capable adapter: the start input starts LIN1's runs, the outputs
+// show each run's result (fail pin before the end report), ticking the
+// boxes configures the pins.
+void TestElmosStation::autoProgrammingAndPins()
+{
+    const uint32_t pin = 0x54010203;
+    DeviceSetup d;
+    d.handle = pin;
+    d.product = "PODLLIN4";
+    d.linChannels = 4;
+    d.canChannels = 0;
+    d.wirePairs = false;
+    QVERIFY(createDevice(d));
+    QVERIFY((DEV_OpenUsb(int(pin)) & 0xFF) != 0);
+    QCOMPARE(addNode("elmosDiagChip", pin, 0, "p1"), std::string("p1"));
+    DEV_STATE dev = SimChipBench::device();
+    dev.DevHandle = int(pin);
+    dev.LINChannelNum = 4;
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    DialogElmosFlashLoader station({dev});
+    station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_app.hex"));
+    const QString log = m_dir.filePath(QStringLiteral("pins.csv"));
+    child<QLineEdit>(&station, "lineEditPrgLog")->setText(log);
+    ChipChannelForm *lin1 = nullptr;
+    for (ChipChannelForm *f : station.forms())
+        if (f->linIndex() == 0)
+            lin1 = f;
+    QVERIFY(lin1);
+    QVERIFY(!child<QCheckBox>(lin1, "checkBoxOutState")->isHidden());
+    child<QCheckBox>(lin1, "checkBoxOutState")->click();
+    child<QCheckBox>(lin1, "checkBoxAutoProg")->click();
+    QCOMPARE(prompter.prompts().size(), 2);
+    QVERIFY(prompter.texts().at(1).contains(QStringLiteral("DI0")));
+    QCOMPARE(callCount("IO_ConfigOutputs"), 1);
+    QCOMPARE(callCount("IO_ConfigInputs"), 1);
+
+    setDigitalInputs(pin, 0x40);
+    QTRY_VERIFY_WITH_TIMEOUT(lin1->getProgCount() >= 1, 60000);
+    setDigitalInputs(pin, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
+    QCOMPARE(digitalOutputs(pin) & 0x12, 0x10u);
+    QStringList writes;
+    for (const CallRecord &c : callLog("IO_WritePins"))
+        writes << QString::fromStdString(c.args);
+    QCOMPARE(writes.mid(0, 2), QStringList({"0x00000012, 0x00000000", "0x00000010, 0x0000FFFF"}));
+    // A failing run: the fail pin.
+    const int runs = lin1->getProgCount();
+    failElmosDiagStep("p1", ElmosDiagStep::ProductId, ChipFault::NoAnswer, -1);
+    setDigitalInputs(pin, 0x40);
+    QTRY_VERIFY_WITH_TIMEOUT(lin1->getProgCount() > runs, 60000);
+    setDigitalInputs(pin, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
+    QCOMPARE(digitalOutputs(pin) & 0x12, 0x02u);
+    QVERIFY(readLines(log).last().endsWith(QStringLiteral("FAILED")));
 }
 
 // The default scenario's chip bench with the example images on LIN7 and

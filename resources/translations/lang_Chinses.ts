@@ -3759,6 +3759,165 @@
     </message>
 </context>
 <context>
+    <name>DialogElmosFlashLoader</name>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>Elmos芯片读写</source>
+        <translation type="unfinished">Elmos芯片读写</translation>
+    </message>
+    <message>
+        <source>烧写设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hex或者A43格式程序文件，必须选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hex格式EEPROM文件，没有可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM文件，新版E521.39才需要</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧录日志文件保存文件，可以不选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EEPROM：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ROM：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation type="unfinished">读出</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读字节数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先选择读数据通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先选择数据保存文件路径！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+</context>
+<context>
     <name>DialogFirmwareBrowser</name>
     <message>
         <source>在线固件</source>
@@ -6865,6 +7024,281 @@
     </message>
 </context>
 <context>
+    <name>Elmos_LIN_Loader</name>
+    <message>
+        <source>正在读数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在写数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接芯片失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接芯片成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入快速模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进入快速模式成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在擦除数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片校验失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入芯片成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据读取出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据读出完毕！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据读出失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据读出成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取状态失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取状态成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写EEPROM数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读EEPROM数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验EEPROM数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束编程模式失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束编程模式成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出EEPROM数据成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据校验返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取芯片信息错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置秘钥返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置波特率返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置存储器秘钥返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读EEPROM数据成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据到芯片出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从芯片读数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读出数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在擦除EEPROM...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置秘钥出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置速度出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据校验出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据校验成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出编程模式出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除EEPROM出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>获取芯片信息出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置存储器秘钥出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除程序存储器出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查找芯片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未能识别到芯片！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入ROM文件失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入ROM文件成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新查找芯片...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重新识别芯片失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未识别到芯片型号！2ChipID=0x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未识别到芯片型号！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知芯片型号！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未能识别到芯片！发送命令出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找到芯片，ID=</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读芯片型号返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读芯片序号返回错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>断开供电！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复供电！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取芯片序号失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormBoolShow</name>
     <message>
         <source>选择新颜色</source>
@@ -7783,6 +8217,49 @@
     <message>
         <source>写入</source>
         <translation type="unfinished">写入</translation>
+    </message>
+</context>
+<context>
+    <name>FormElmosFlashLoader</name>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>自动烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

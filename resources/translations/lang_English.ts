@@ -3936,6 +3936,165 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogElmosFlashLoader</name>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>Elmos芯片读写</source>
+        <translation>Elmos Chip Read/Write</translation>
+    </message>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>Hex或者A43格式程序文件，必须选择</source>
+        <translation>Hex or A43 program file, required</translation>
+    </message>
+    <message>
+        <source>Hex格式EEPROM文件，没有可以不选择</source>
+        <translation>EEPROM file in Hex format, optional</translation>
+    </message>
+    <message>
+        <source>ROM文件，新版E521.39才需要</source>
+        <translation>ROM file, needed by new E521.39 only</translation>
+    </message>
+    <message>
+        <source>烧录日志文件保存文件，可以不选择</source>
+        <translation>Burn log file, optional</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation>Application:</translation>
+    </message>
+    <message>
+        <source>EEPROM：</source>
+        <translation>EEPROM:</translation>
+    </message>
+    <message>
+        <source>ROM：</source>
+        <translation>ROM:</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation>Read-out Settings</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>用户程序：</source>
+        <translation>Application:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>起始地址：</source>
+        <translation>Start address:</translation>
+    </message>
+    <message>
+        <source>读字节数：</source>
+        <translation>Bytes to read:</translation>
+    </message>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先选择读数据通道！</source>
+        <translation>Choose the channel to read first!</translation>
+    </message>
+    <message>
+        <source>请先选择数据保存文件路径！</source>
+        <translation>Choose the file to save the data to first!</translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation>Start address and byte count are out of range!</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation>This channel is in use!</translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation>Read-out failed, file not written: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
     <name>DialogFirmwareBrowser</name>
     <message>
         <source>在线固件</source>
@@ -7388,6 +7547,281 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>Elmos_LIN_Loader</name>
+    <message>
+        <source>正在读数据...</source>
+        <translation>Reading data...</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>正在写数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>连接芯片失败！</source>
+        <translation>Connecting the chip failed!</translation>
+    </message>
+    <message>
+        <source>连接芯片成功！</source>
+        <translation>Chip connected!</translation>
+    </message>
+    <message>
+        <source>进入快速模式失败！</source>
+        <translation>Entering fast mode failed!</translation>
+    </message>
+    <message>
+        <source>进入快速模式成功！</source>
+        <translation>Fast mode entered!</translation>
+    </message>
+    <message>
+        <source>擦除数据失败！</source>
+        <translation>Erasing data failed!</translation>
+    </message>
+    <message>
+        <source>正在擦除数据...</source>
+        <translation>Erasing data...</translation>
+    </message>
+    <message>
+        <source>数据写入芯片出错！</source>
+        <translation>Error writing data to the chip!</translation>
+    </message>
+    <message>
+        <source>数据写入芯片完毕！</source>
+        <translation>Data written to the chip!</translation>
+    </message>
+    <message>
+        <source>数据写入芯片校验失败！</source>
+        <translation>The chip's data failed verification!</translation>
+    </message>
+    <message>
+        <source>数据写入芯片成功！</source>
+        <translation>Data written to the chip successfully!</translation>
+    </message>
+    <message>
+        <source>写入数据成功! 耗时%1秒</source>
+        <translation>Data written! Took %1 s</translation>
+    </message>
+    <message>
+        <source>数据读取出错！</source>
+        <translation>Error reading data!</translation>
+    </message>
+    <message>
+        <source>数据读出完毕！</source>
+        <translation>Data read out!</translation>
+    </message>
+    <message>
+        <source>数据读出失败！</source>
+        <translation>Reading out data failed!</translation>
+    </message>
+    <message>
+        <source>数据读出成功！</source>
+        <translation>Data read out successfully!</translation>
+    </message>
+    <message>
+        <source>读出数据成功! 耗时%1秒</source>
+        <translation>Data read! Took %1 s</translation>
+    </message>
+    <message>
+        <source>读取状态失败！</source>
+        <translation>Reading the status failed!</translation>
+    </message>
+    <message>
+        <source>读取状态成功！</source>
+        <translation>Status read!</translation>
+    </message>
+    <message>
+        <source>写EEPROM数据出错！</source>
+        <translation>Error writing EEPROM data!</translation>
+    </message>
+    <message>
+        <source>读EEPROM数据失败！</source>
+        <translation>Reading EEPROM data failed!</translation>
+    </message>
+    <message>
+        <source>校验EEPROM数据失败！</source>
+        <translation>Verifying the EEPROM data failed!</translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据成功! 耗时%1秒</source>
+        <translation>EEPROM data written! Took %1 s</translation>
+    </message>
+    <message>
+        <source>结束编程模式失败！</source>
+        <translation>Ending programming mode failed!</translation>
+    </message>
+    <message>
+        <source>结束编程模式成功！</source>
+        <translation>Programming mode ended!</translation>
+    </message>
+    <message>
+        <source>读出EEPROM数据成功! 耗时%1秒</source>
+        <translation>EEPROM data read! Took %1 s</translation>
+    </message>
+    <message>
+        <source>发送LIN数据出错！</source>
+        <translation>Failed to send LIN data!</translation>
+    </message>
+    <message>
+        <source>数据校验返回错误！</source>
+        <translation>Checksum request answered with an error!</translation>
+    </message>
+    <message>
+        <source>获取芯片信息错误！</source>
+        <translation>Chip information answered with an error!</translation>
+    </message>
+    <message>
+        <source>设置秘钥返回错误！</source>
+        <translation>Key answered with an error!</translation>
+    </message>
+    <message>
+        <source>设置波特率返回错误！</source>
+        <translation>Bit rate answered with an error!</translation>
+    </message>
+    <message>
+        <source>设置存储器秘钥返回错误！</source>
+        <translation>Memory key answered with an error!</translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据失败！</source>
+        <translation>Writing EEPROM data failed!</translation>
+    </message>
+    <message>
+        <source>写入EEPROM数据成功！</source>
+        <translation>EEPROM data written!</translation>
+    </message>
+    <message>
+        <source>读EEPROM数据成功！</source>
+        <translation>EEPROM data read!</translation>
+    </message>
+    <message>
+        <source>退出编程错误！</source>
+        <translation>Leaving programming answered with an error!</translation>
+    </message>
+    <message>
+        <source>写数据到芯片出错！</source>
+        <translation>Error writing data to the chip!</translation>
+    </message>
+    <message>
+        <source>从芯片读数据出错！</source>
+        <translation>Error reading data from the chip!</translation>
+    </message>
+    <message>
+        <source>正在读出数据...</source>
+        <translation>Reading out data...</translation>
+    </message>
+    <message>
+        <source>正在擦除EEPROM...</source>
+        <translation>Erasing the EEPROM...</translation>
+    </message>
+    <message>
+        <source>设置秘钥出错！</source>
+        <translation>Error setting the key!</translation>
+    </message>
+    <message>
+        <source>设置速度出错！</source>
+        <translation>Error setting the speed!</translation>
+    </message>
+    <message>
+        <source>数据校验出错！</source>
+        <translation>Data verification error!</translation>
+    </message>
+    <message>
+        <source>数据校验成功！</source>
+        <translation>Data verified!</translation>
+    </message>
+    <message>
+        <source>退出编程模式出错！</source>
+        <translation>Error leaving programming mode!</translation>
+    </message>
+    <message>
+        <source>擦除EEPROM出错！</source>
+        <translation>Error erasing the EEPROM!</translation>
+    </message>
+    <message>
+        <source>获取芯片信息出错！</source>
+        <translation>Error getting the chip information!</translation>
+    </message>
+    <message>
+        <source>设置存储器秘钥出错！</source>
+        <translation>Error setting the memory key!</translation>
+    </message>
+    <message>
+        <source>擦除程序存储器出错！</source>
+        <translation>Error erasing the program memory!</translation>
+    </message>
+    <message>
+        <source>程序文件错误</source>
+        <translation>Program file error</translation>
+    </message>
+    <message>
+        <source>查找芯片...</source>
+        <translation>Looking for the chip...</translation>
+    </message>
+    <message>
+        <source>未能识别到芯片！</source>
+        <translation>No chip recognised!</translation>
+    </message>
+    <message>
+        <source>写入ROM文件失败</source>
+        <translation>Writing the ROM file failed</translation>
+    </message>
+    <message>
+        <source>写入ROM文件成功</source>
+        <translation>ROM file written</translation>
+    </message>
+    <message>
+        <source>重新查找芯片...</source>
+        <translation>Looking for the chip again...</translation>
+    </message>
+    <message>
+        <source>重新识别芯片失败！</source>
+        <translation>Recognising the chip again failed!</translation>
+    </message>
+    <message>
+        <source>未识别到芯片型号！2ChipID=0x</source>
+        <translation>Chip model not recognised! 2ChipID=0x</translation>
+    </message>
+    <message>
+        <source>未识别到芯片型号！</source>
+        <translation>Chip model not recognised!</translation>
+    </message>
+    <message>
+        <source>未知芯片型号！</source>
+        <translation>Unknown chip model!</translation>
+    </message>
+    <message>
+        <source>未能识别到芯片！发送命令出错！</source>
+        <translation>No chip recognised! Error sending the command!</translation>
+    </message>
+    <message>
+        <source>找到芯片，ID=</source>
+        <translation>Chip found, ID=</translation>
+    </message>
+    <message>
+        <source>读芯片型号返回错误！</source>
+        <translation>Chip model answered with an error!</translation>
+    </message>
+    <message>
+        <source>读芯片序号返回错误！</source>
+        <translation>Serial number answered with an error!</translation>
+    </message>
+    <message>
+        <source>断开供电！</source>
+        <translation>Supply off!</translation>
+    </message>
+    <message>
+        <source>恢复供电！</source>
+        <translation>Supply on!</translation>
+    </message>
+    <message>
+        <source>读取芯片序号失败！</source>
+        <translation>Reading the chip's serial number failed!</translation>
+    </message>
+</context>
+<context>
     <name>FormBoolShow</name>
     <message>
         <source>选择新颜色</source>
@@ -8309,6 +8743,49 @@ File name: </translation>
     <message>
         <source>写入</source>
         <translation>Write</translation>
+    </message>
+</context>
+<context>
+    <name>FormElmosFlashLoader</name>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>自动烧写</source>
+        <translation>Auto program</translation>
+    </message>
+    <message>
+        <source>输出状态</source>
+        <translation>Status outputs</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation>Node address:</translation>
+    </message>
+    <message>
+        <source>烧写进度：</source>
+        <translation>Progress:</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation>With auto programming on, programming starts when pin DI%1 is high!</translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation>With status outputs on, pin DO%1 goes high on success and LIN%2 goes high on failure!</translation>
     </message>
 </context>
 <context>

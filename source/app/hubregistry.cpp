@@ -19,6 +19,7 @@
 #include "dialogpwmsniffer.h"
 #include "dialogindieflashloader.h"
 #include "dialogmlxflashloader.h"
+#include "dialogelmosflashloader.h"
 #include "dialogcanuds.h"
 #include "dialogcanudsbootloader.h"
 #include "dialoglinuds.h"
@@ -192,7 +193,7 @@ Tables makeTables()
 
     // In the order of the Tool enumeration.
     t.tools = {
-        tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
+        tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
         tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {}),
         tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}),
@@ -444,6 +445,7 @@ void registerBuiltInClasses()
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());
+    setToolFactory(Tool::ElmosFlashLoader, toolFactory<DialogElmosFlashLoader>());
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());

@@ -3,6 +3,7 @@
 #include "core.h"
 #include "boot.h"
 #include "sent.h"
+#include "bmm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -981,7 +982,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
                || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip"
-               || type == "melexisChip") {
+               || type == "melexisChip" || type == "elmosDiagChip" || type == "elmosBmmChip") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -997,6 +998,10 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = makeIndieChip(c);
         else if (type == "tinychipChip")
             node = linNode = makeTinychipChip(c, d->desc.linBitrate);
+        else if (type == "elmosDiagChip")
+            node = linNode = makeElmosDiagChip(c);
+        else if (type == "elmosBmmChip")
+            node = linNode = makeElmosBmmChip(c);
         else if (type == "melexisChip")
             node = linNode = makeMelexisChip(c, int(std::count_if(nodes.begin(), nodes.end(), [&](const std::shared_ptr<Node> &n) {
                 return n->type == "melexisChip" && n->anchorHandle == handle && n->anchorChannel == channel;
@@ -1053,7 +1058,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor, melibuSlave, uartCanNode)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, elmosDiagChip, elmosBmmChip, sentSensor, "
+                      "melibuSlave, uartCanNode)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

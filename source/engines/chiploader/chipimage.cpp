@@ -18,14 +18,14 @@ ChipImage refused(const QString &reason)
 
 } // namespace
 
-ChipImage ChipImage::load(const QString &path, char fill, qint64 maxImageBytes)
+ChipImage ChipImage::load(const QString &path, char fill, qint64 maxImageBytes, bool asHex)
 {
     if (path.isEmpty())
         return refused(tr("没有选择文件"));
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return refused(tr("文件不存在"));
-    const bool hex = path.right(4).toLower() == QLatin1String(".hex");
+    const bool hex = asHex || path.right(4).toLower() == QLatin1String(".hex");
     // HEX text holds at most a sixteenth of its size as data (one byte per
     // record is the worst a sane file does).
     const qint64 maxFile = hex ? maxImageBytes * 16 + 4096 : maxImageBytes;
@@ -35,7 +35,18 @@ ChipImage ChipImage::load(const QString &path, char fill, qint64 maxImageBytes)
     ChipImage img;
     img.hex = hex;
     if (hex) {
-        const ImageFile::Result r = ImageFile::readImage(path, 1, 0);
+        ImageFile::Result r;
+        if (asHex) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return refused(tr("文件无法读取"));
+            const QByteArray text = file.read(maxFile + 1);
+            if (text.size() > maxFile)
+                return refused(tr("文件过大（超过%1字节）").arg(maxFile));
+            r = ImageFile::parseHex(text, 1);
+        } else {
+            r = ImageFile::readImage(path, 1, 0);
+        }
         if (!r.ok())
             return refused(ImageFile::errorText(r));
         if (r.blocks.isEmpty())

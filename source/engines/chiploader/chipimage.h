@@ -30,7 +30,8 @@ public:
     QByteArray bytes;
     QString reason;         // why it was refused (translated), empty when ok
 
-    static ChipImage load(const QString &path, char fill, qint64 maxImageBytes);
+    // asHex: read as Intel HEX whatever the file's name ends in.
+    static ChipImage load(const QString &path, char fill, qint64 maxImageBytes, bool asHex = false);
 };
 
 #endif // CHIPIMAGE_H

@@ -1,5 +1,6 @@
 #include "chiplink.h"
 
+#include "podlink_bmm.h"
 #include "podlink_boot.h"
 #include "podlink_flin.h"
 
@@ -113,4 +114,117 @@ int PodlinkChipLink::flinRead(QByteArray *answer, int capacity)
 int PodlinkChipLink::writePins(uint32_t mask, uint32_t level)
 {
     return IO_WritePins(m_handle, mask, level);
+}
+
+int ChipLink::masterWrite(uint8_t, const uint8_t *, int, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::masterRead(uint8_t, QByteArray *data)
+{
+    if (data)
+        data->clear();
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::transferList(const LIN_EX_MSG *, LIN_EX_MSG *, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::setScheduleRuns(int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::startSchedule(const LIN_EX_MSG *, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::busFrames(LIN_EX_MSG *, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::rawSetBaud(uint32_t)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::rawWrite(const QByteArray &)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::rawWait(int, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int ChipLink::rawRead(uint8_t *, int)
+{
+    return PODLINK_ERR_UNSUPPORTED;
+}
+
+int PodlinkChipLink::masterWrite(uint8_t id, const uint8_t *data, int length, int checkType)
+{
+    if (!data || length <= 0 || length > 8)
+        return PODLINK_ERR_PARAM;
+    return LIN_EX_MasterWrite(m_handle, m_channel, id, data, uint8_t(length), uint8_t(checkType));
+}
+
+int PodlinkChipLink::masterRead(uint8_t id, QByteArray *data)
+{
+    uint8_t buf[8] = {};
+    const int n = LIN_EX_MasterRead(m_handle, m_channel, id, buf);
+    if (data)
+        *data = n > 0 ? QByteArray(reinterpret_cast<const char *>(buf), qMin(n, 8)) : QByteArray();
+    return n > 8 ? 8 : n;
+}
+
+int PodlinkChipLink::transferList(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int n = LIN_EX_MasterTransferList(m_handle, m_channel, tx, rx, uint32_t(count));
+    return n > count ? count : n;
+}
+
+int PodlinkChipLink::setScheduleRuns(int runs)
+{
+    return LIN_EX_MasterSetSchRunTimes(m_handle, m_channel, runs);
+}
+
+int PodlinkChipLink::startSchedule(const LIN_EX_MSG *msgs, int count)
+{
+    return LIN_EX_MasterStartSch(m_handle, m_channel, msgs, uint32_t(qMax(0, count)));
+}
+
+int PodlinkChipLink::busFrames(LIN_EX_MSG *msgs, int capacity)
+{
+    const int n = LIN_EX_SlaveGetDataEx(m_handle, m_channel, msgs, capacity);
+    return n > capacity ? capacity : n;
+}
+
+int PodlinkChipLink::rawSetBaud(uint32_t baud)
+{
+    return BMM_LIN_SetBaudRate(m_handle, m_channel, baud);
+}
+
+int PodlinkChipLink::rawWrite(const QByteArray &bytes)
+{
+    return BMM_LIN_WriteData(m_handle, m_channel, reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+}
+
+int PodlinkChipLink::rawWait(int count, int timeoutMs)
+{
+    return BMM_LIN_WaitDataNum(m_handle, m_channel, count, timeoutMs);
+}
+
+int PodlinkChipLink::rawRead(uint8_t *buffer, int capacity)
+{
+    const int n = BMM_LIN_ReadData(m_handle, m_channel, buffer, capacity);
+    return n > capacity ? capacity : n;
 }

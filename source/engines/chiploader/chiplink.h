@@ -46,6 +46,26 @@ public:
     // The answer into *answer (at most `capacity` bytes): its length, 0 none, <0 error.
     virtual int flinRead(QByteArray *answer, int capacity);
     virtual int writePins(uint32_t mask, uint32_t level);
+
+    // Single master frames, frame lists, schedules and the bus's frames
+    // (podlink_bmm.h, podlink.h); links without them answer PODLINK_ERR_UNSUPPORTED.
+    // LIN_EX_MasterWrite: one frame of up to 8 bytes (checkType 0 classic, 1 enhanced).
+    virtual int masterWrite(uint8_t id, const uint8_t *data, int length, int checkType);
+    // LIN_EX_MasterRead: the slave's data bytes into *data (at most 8); their count.
+    virtual int masterRead(uint8_t id, QByteArray *data);
+    // LIN_EX_MasterTransferList: records sent one after the other; answers written.
+    virtual int transferList(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count);
+    // LIN_EX_MasterSetSchRunTimes and LIN_EX_MasterStartSch.
+    virtual int setScheduleRuns(int runs);
+    virtual int startSchedule(const LIN_EX_MSG *msgs, int count);
+    // LIN_EX_SlaveGetDataEx: at most `capacity` records seen on the bus.
+    virtual int busFrames(LIN_EX_MSG *msgs, int capacity);
+    // Raw byte mode (BMM_LIN_*): rate, one frame's bytes, wait for bytes,
+    // the current frame's bytes (at most `capacity`).
+    virtual int rawSetBaud(uint32_t baud);
+    virtual int rawWrite(const QByteArray &bytes);
+    virtual int rawWait(int count, int timeoutMs);
+    virtual int rawRead(uint8_t *buffer, int capacity);
 };
 
 // The link of the adapter library.
@@ -65,6 +85,16 @@ public:
     int flinWrite(uint8_t flags, const QByteArray &bytes) override;
     int flinRead(QByteArray *answer, int capacity) override;
     int writePins(uint32_t mask, uint32_t level) override;
+    int masterWrite(uint8_t id, const uint8_t *data, int length, int checkType) override;
+    int masterRead(uint8_t id, QByteArray *data) override;
+    int transferList(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count) override;
+    int setScheduleRuns(int runs) override;
+    int startSchedule(const LIN_EX_MSG *msgs, int count) override;
+    int busFrames(LIN_EX_MSG *msgs, int capacity) override;
+    int rawSetBaud(uint32_t baud) override;
+    int rawWrite(const QByteArray &bytes) override;
+    int rawWait(int count, int timeoutMs) override;
+    int rawRead(uint8_t *buffer, int capacity) override;
 
     static constexpr int kTraceRecords = 1024;
 

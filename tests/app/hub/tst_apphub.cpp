@@ -567,7 +567,7 @@ void TestAppHub::menuTable()
         "高级功能|LIN UDS固件升级|on",
         "高级功能|MLX芯片读写|on",
         "高级功能|Indie固件升级|on",
-        "高级功能|Elmos芯片读写|off",
+        "高级功能|Elmos芯片读写|on",
         "高级功能|Tinychip固件升级|on",
         "高级功能|-",
         "高级功能|CAN&&LIN互转|off",

@@ -1,0 +1,586 @@
+// The diagnostic-service commands of the Elmos loader (service 0xBB in
+// diagnostic frames) and the flows of chips 0x52136 and 0x52139.
+#include "elmos_loader.h"
+
+#include "elmosconstants.h"
+#include "elmosframes.h"
+
+#include <QDebug>
+
+using namespace ElmosConst;
+using ElmosFrames::Answer;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<uint8_t> b)
+{
+    QByteArray a;
+    for (uint8_t x : b)
+        a.append(char(x));
+    return a;
+}
+
+void le16(QByteArray *a, uint16_t v)
+{
+    a->append(char(v & 0xFF));
+    a->append(char(v >> 8));
+}
+
+QString crcText(uint16_t crc)
+{
+    return QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+int Elmos_LIN_Loader::exchange(uint8_t nad, const QByteArray &request, uint8_t stminRequest, uint8_t stminAnswer,
+                               int waitMs, int timeoutMs, QByteArray *answer)
+{
+    LIN_UDS_ADDR a{};
+    a.ReqAddr = 0x3C;
+    a.RespAddr = 0x3D;
+    a.NAD = nad;
+    a.CheckType = 0;
+    a.STmin = stminRequest;
+    const int r = link().udsRequest(a, request);
+    emitUdsFrames();
+    if (r != 0) {
+        state(0, tr("发送LIN数据出错！"));
+        return -8;
+    }
+    if (waitMs > 0 && !pause(waitMs))
+        return -10;
+    LIN_UDS_ADDR b = a;
+    b.STmin = stminAnswer;
+    answer->clear();
+    // The link bounds the answer (PODLINK_LINUDS_RESPONSE_MAX bytes at most).
+    const int n = link().udsResponse(b, answer, timeoutMs);
+    emitUdsFrames();
+    if (n > 0 && answer->size() != n)
+        return qMin(n, answer->size());
+    return n;
+}
+
+int Elmos_LIN_Loader::statusCommand(uint8_t nad, const QByteArray &request, uint8_t stReq, uint8_t stAns, int waitMs,
+                                    int timeoutMs, const QString &refusedText)
+{
+    QByteArray a;
+    const int n = exchange(nad, request, stReq, stAns, waitMs, timeoutMs, &a);
+    if (n == -8)
+        return -8;
+    switch (ElmosFrames::statusAnswer(n > 0 ? a : QByteArray())) {
+    case Answer::Ok:
+        return 0;
+    case Answer::TooShort:
+        return -10;
+    case Answer::Refused:
+        if (!refusedText.isEmpty())
+            state(0, refusedText);
+        return -10;
+    }
+    return -10;
+}
+
+int Elmos_LIN_Loader::crcCommand(uint8_t nad, const QByteArray &request, uint16_t *crc)
+{
+    QByteArray a;
+    const int n = exchange(nad, request, 5, 5, 0, 100, &a);
+    if (n == -8)
+        return -8;
+    switch (ElmosFrames::crcAnswer(n > 0 ? a : QByteArray(), crc)) {
+    case Answer::Ok:
+        return 0;
+    case Answer::TooShort:
+        return -10;
+    case Answer::Refused:
+        state(0, tr("数据校验返回错误！"));
+        return -10;
+    }
+    return -10;
+}
+
+int Elmos_LIN_Loader::OTP_GetChipInfo(uint8_t nad)
+{
+    QByteArray a;
+    const int n = exchange(nad, bytes({0xBB, 0x01}), 10, 10, 0, 200, &a);
+    if (n == -8)
+        return -8;
+    if (n < 2 || a.size() < 2)
+        return -10;
+    if (uint8_t(a[0]) != 0xFB) {
+        state(0, tr("获取芯片信息错误！"));
+        return -10;
+    }
+    return 0;
+}
+
+int Elmos_LIN_Loader::OTP_SetKey(uint8_t nad)
+{
+    QByteArray r = bytes({0xBB, 0x02});
+    r.append(reinterpret_cast<const char *>(kSetKey), 8);
+    return statusCommand(nad, r, 5, 5, 0, 100, tr("设置秘钥返回错误！"));
+}
+
+int Elmos_LIN_Loader::OTP_SetBaudRate(uint8_t nad, int rate)
+{
+    const QByteArray r = bytes({0xBB, 0x03, 0x00, uint8_t(rate), uint8_t(rate >> 8), uint8_t(rate >> 16)});
+    const int s = statusCommand(nad, r, 5, 5, 0, 100, tr("设置波特率返回错误！"));
+    if (s != 0)
+        return s;
+    return link().init(uint32_t(rate), true);
+}
+
+int Elmos_LIN_Loader::OTP_SetMemoryKey(uint8_t nad, uint8_t memory)
+{
+    QByteArray r = bytes({0xBB, 0x04});
+    r.append(reinterpret_cast<const char *>(memory == 4 ? kMemoryKey4 : kMemoryKey3), 8);
+    return statusCommand(nad, r, 5, 5, 0, 100, tr("设置存储器秘钥返回错误！"));
+}
+
+int Elmos_LIN_Loader::OTP_EraseMemory(uint8_t nad, uint8_t memory, uint16_t start, uint16_t length)
+{
+    QByteArray r = bytes({0xBB, 0x23, memory});
+    le16(&r, start);
+    le16(&r, length);
+    return statusCommand(nad, r, 5, 5, 1000, 5000, QString());
+}
+
+int Elmos_LIN_Loader::OTP_EraseEEPROMWord(uint8_t nad, uint16_t address)
+{
+    QByteArray r = bytes({0xBB, 0x23, 0x01});
+    le16(&r, address);
+    r.append(char(0x04));
+    r.append(char(0x00));
+    return statusCommand(nad, r, 5, 5, 0, 5000, QString());
+}
+
+int Elmos_LIN_Loader::OTP_EEPROMWriteData(uint8_t nad, const QByteArray &data)
+{
+    QByteArray r = bytes({0xBB, 0x22, 0x01, 0x00, 0x00});
+    QByteArray payload = data.left(kEepromBytes);
+    payload.append(QByteArray(kEepromBytes - payload.size(), '\0'));
+    r += payload;
+    const int s = statusCommand(nad, r, 10, 5, 0, 1000, tr("写入EEPROM数据失败！"));
+    if (s == 0)
+        state(1000, tr("写入EEPROM数据成功！"));
+    return s;
+}
+
+int Elmos_LIN_Loader::OTP_GetEEPROMCRC(uint8_t nad, uint16_t start, uint16_t length, uint16_t *crc)
+{
+    QByteArray r = bytes({0xBB, 0x21, 0x01});
+    le16(&r, start);
+    le16(&r, length);
+    return crcCommand(nad, r, crc);
+}
+
+int Elmos_LIN_Loader::OTP_GetCRC(uint8_t nad, uint16_t *crc)
+{
+    return crcCommand(nad, bytes({0xBB, 0x21, 0x00, 0x00, 0x02, 0x00, 0x7E}), crc);
+}
+
+int Elmos_LIN_Loader::Flash_GetCRC(uint8_t nad, uint8_t memory, uint16_t start, uint16_t length, uint16_t *crc)
+{
+    QByteArray r = bytes({0xBB, 0x21, memory});
+    le16(&r, start);
+    le16(&r, length);
+    return crcCommand(nad, r, crc);
+}
+
+int Elmos_LIN_Loader::OPT_EEPROMReadData(uint8_t nad)
+{
+    QByteArray a;
+    const int n = exchange(nad, bytes({0xBB, 0x20, 0x01, 0x00, 0x00, 0x70, 0x00}), 5, 0, 0, 1000, &a);
+    if (n == -8)
+        return -8;
+    QByteArray data;
+    switch (ElmosFrames::readAnswer(n > 0 ? a : QByteArray(), kEepromBytes, true, &data)) {
+    case Answer::Ok:
+        m_eepromReadData += data;
+        state(1000, tr("读EEPROM数据成功！"));
+        return 0;
+    case Answer::TooShort:
+        qDebug() << "OPT_ReadData ret = " << n;
+        return -10;
+    case Answer::Refused:
+        state(0, tr("读EEPROM数据失败！"));
+        return -10;
+    }
+    return -10;
+}
+
+int Elmos_LIN_Loader::OTP_ExitProgram(uint8_t nad)
+{
+    return statusCommand(nad, bytes({0xBB, 0x70, 0x02, 0x64, 0x00}), 5, 5, 0, 100, tr("退出编程错误！"));
+}
+
+int Elmos_LIN_Loader::OTP_WriteData(uint8_t nad, const QByteArray &data)
+{
+    const int length = data.size();
+    if (length <= 0)
+        return 0;
+    const int blocks = (length + 255) / 256;
+    for (int n = 0; n < blocks; ++n) {
+        if (stopped())
+            return -10;
+        QByteArray block = data.mid(n * 256, 256);
+        if (block.count('\0') == block.size())
+            continue; // blank OTP: nothing to write
+        block.append(QByteArray(256 - block.size(), '\0'));
+        const uint16_t number = uint16_t(2 + n);
+        QByteArray r = bytes({0xBB, 0x22, 0x00, uint8_t(number >> 8), uint8_t(number)});
+        r += block;
+        QByteArray a;
+        const int got = exchange(nad, r, 0, 5, 0, 200, &a);
+        if (got == -8)
+            return -8;
+        const Answer ans = ElmosFrames::statusAnswer(got > 0 ? a : QByteArray());
+        if (ans == Answer::TooShort)
+            return -10;
+        if (ans == Answer::Refused) {
+            state(0, tr("写数据到芯片出错！"));
+            return -10;
+        }
+        state(int(qint64(qMin((n + 1) * 256, length)) * 1000 / length), tr("正在写入数据..."));
+    }
+    return 0;
+}
+
+int Elmos_LIN_Loader::Flash_WriteData(uint8_t nad, uint8_t memory, uint16_t start, const QByteArray &data)
+{
+    const int length = data.size();
+    if (length <= 0)
+        return 0;
+    const int chunks = (length + 319) / 320;
+    for (int k = 0; k < chunks; ++k) {
+        if (stopped())
+            return -10;
+        const QByteArray chunk = data.mid(k * 320, 320);
+        if (chunk.count(char(0xFF)) == chunk.size())
+            continue; // blank flash: nothing to write
+        QByteArray r = bytes({0xBB, 0x22, memory});
+        le16(&r, uint16_t(start + 320 * k));
+        r += chunk;
+        QByteArray a;
+        const int got = exchange(nad, r, 0, 5, 20, 200, &a);
+        if (got == -8) {
+            qDebug() << "LIN_UDS_Request error ret=" << got;
+            return -8;
+        }
+        const Answer ans = ElmosFrames::statusAnswer(got > 0 ? a : QByteArray());
+        if (ans == Answer::TooShort) {
+            qDebug() << "LIN_UDS_Response error ret=" << got;
+            return -10;
+        }
+        if (ans == Answer::Refused) {
+            state(0, tr("写数据到芯片出错！"));
+            qDebug() << "LIN_UDS_Response error ret=" << got;
+            return -10;
+        }
+        state(int(qint64(qMin((k + 1) * 320, length)) * 1000 / length), tr("正在写入数据..."));
+    }
+    return 0;
+}
+
+int Elmos_LIN_Loader::readPages(uint8_t nad, uint8_t memory)
+{
+    for (int p = 0; p < 128; ++p) {
+        if (stopped())
+            return -10;
+        QByteArray a;
+        const int n = exchange(nad, bytes({0xBB, 0x20, memory, 0x00, uint8_t(p), 0x00, 0x01}), 5, 0, 0, 1000, &a);
+        if (n == -8)
+            return -8;
+        QByteArray data;
+        const Answer ans = ElmosFrames::readAnswer(n > 0 ? a : QByteArray(), 256, false, &data);
+        if (ans == Answer::TooShort) {
+            qDebug() << "OPT_ReadData ret = " << n;
+            return -10;
+        }
+        if (ans == Answer::Refused) {
+            state(0, tr("从芯片读数据出错！"));
+            return -10;
+        }
+        m_readData += data;
+        state((p + 1) * 256 * 1000 / 32768, tr("正在读出数据..."));
+    }
+    return 0;
+}
+
+int Elmos_LIN_Loader::OPT_ReadData(uint8_t nad)
+{
+    return readPages(nad, 0x00);
+}
+
+int Elmos_LIN_Loader::Flash_ReadData(uint8_t nad)
+{
+    return readPages(nad, 0x03);
+}
+
+int Elmos_LIN_Loader::OTP_EraseEEPROM(uint8_t nad)
+{
+    for (int a = 0; a < kEepromBytes; a += 4) {
+        state((a + 4) * 1000 / kEepromBytes, tr("正在擦除EEPROM..."));
+        uint16_t crc = 0;
+        int r = OTP_SetKey(nad);
+        if (r == 0)
+            r = OTP_EraseEEPROMWord(nad, uint16_t(a));
+        if (r == 0)
+            r = OTP_SetKey(nad);
+        if (r == 0)
+            r = OTP_GetEEPROMCRC(nad, uint16_t(a), 4, &crc);
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ flows
+
+bool Elmos_LIN_Loader::setKey(uint8_t nad)
+{
+    if (OTP_SetKey(nad) == 0)
+        return true;
+    state(0, tr("设置秘钥出错！"));
+    return false;
+}
+
+bool Elmos_LIN_Loader::OTP_StartProgram(const QString &file, uint8_t nad)
+{
+    const Image img = loadImage(file, char(0x00), kProgramBuffer);
+    if (!img.ok || img.start < kOtpBase || img.start + uint32_t(img.bytes.size()) > kOtpEnd
+        || img.start + uint32_t(img.bytes.size()) <= kOtpFirst)
+        return fileError();
+    // Re-based at file address 0x8200 (chip 0x0200) and padded with blank
+    // OTP bytes up to the end of the range the chip's CRC covers.
+    QByteArray image = img.start <= kOtpFirst ? img.bytes.mid(int(kOtpFirst - img.start))
+                                              : QByteArray(int(img.start - kOtpFirst), '\0') + img.bytes;
+    image.append(QByteArray(int(kOtpEnd - kOtpFirst) - image.size(), '\0'));
+    const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
+    qDebug() << "fileCRC = " << crcText(fileCrc);
+    restartTimer();
+    if (!setKey(nad))
+        return false;
+    if (OTP_SetBaudRate(nad, m_speed) != 0) {
+        state(0, tr("设置速度出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    if (OTP_WriteData(nad, image) != 0) {
+        state(0, tr("数据写入芯片出错！"));
+        return false;
+    }
+    state(0, tr("数据写入芯片完毕！"));
+    if (!setKey(nad))
+        return false;
+    uint16_t readCrc = 0;
+    const int r = OTP_GetCRC(nad, &readCrc);
+    qDebug() << "ReadCRC = " << crcText(readCrc);
+    if (r != 0 || readCrc != fileCrc) {
+        state(0, tr("数据校验出错！"));
+        return false;
+    }
+    state(0, tr("数据校验成功！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
+bool Elmos_LIN_Loader::OTP_EEPROMStartProgram(const QString &file, uint8_t nad)
+{
+    const Image img = loadImage(file, char(0x00), kEepromBuffer);
+    if (!img.ok || img.start != kEepromStart)
+        return fileError();
+    // What is written: the image's first 112 bytes, zero bytes after a
+    // shorter one; the file CRC covers the same 112 bytes.
+    QByteArray image = img.bytes.left(kEepromBytes);
+    image.append(QByteArray(kEepromBytes - image.size(), '\0'));
+    const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
+    qDebug() << "fileCRC = " << crcText(fileCrc);
+    restartTimer();
+    if (OTP_EraseEEPROM(nad) != 0) {
+        state(0, tr("擦除EEPROM出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    if (OTP_EEPROMWriteData(nad, image) != 0) {
+        state(0, tr("写EEPROM数据出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    uint16_t readCrc = 0;
+    const int r = OTP_GetEEPROMCRC(nad, 0, kEepromBytes, &readCrc);
+    qDebug() << "ReadCRC = " << crcText(readCrc);
+    if (r != 0 || readCrc != fileCrc) {
+        state(0, tr("数据校验出错！"));
+        return false;
+    }
+    state(0, tr("数据校验成功！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
+bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
+{
+    const Image img = loadImage(file, char(0xFF), kFlashBuffer);
+    if (!img.ok)
+        return fileError();
+    const uint32_t s = img.start;
+    uint8_t m = 0;
+    uint32_t c = 0;
+    if (s >= kFlashBase) {
+        m = 3;
+        c = s - kFlashBase;
+    } else if (s == kRomStart) {
+        m = 4;
+        c = 0x0200;
+    } else {
+        return fileError();
+    }
+    QByteArray image = img.bytes;
+    // An odd length gets one blank byte, so that file and chip CRCs cover the same bytes.
+    if (image.size() % 2)
+        image.append(char(0xFF));
+    if (c + uint32_t(image.size()) > kFlashSize)
+        return fileError();
+    const uint16_t n = uint16_t(image.size());
+    const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
+    qDebug() << "binSize = " << img.bytes.size();
+    restartTimer();
+    const int info = OTP_GetChipInfo(nad);
+    if (info != 0) {
+        qDebug() << "OTP_GetChipInfo ret=" << info;
+        state(0, tr("获取芯片信息出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    if (OTP_SetBaudRate(nad, m_speed) != 0) {
+        state(0, tr("设置速度出错！"));
+        return false;
+    }
+    if (OTP_SetMemoryKey(nad, m) != 0) {
+        state(0, tr("设置存储器秘钥出错！"));
+        return false;
+    }
+    qDebug() << "hexBlock[0].StartAddr = " << QStringLiteral("%1").arg(s, 8, 16, QLatin1Char('0'));
+    if (OTP_EraseMemory(nad, m, uint16_t(c), n) != 0) {
+        state(0, tr("擦除程序存储器出错！"));
+        return false;
+    }
+    if (OTP_SetMemoryKey(nad, m) != 0) {
+        state(0, tr("设置存储器秘钥出错！"));
+        return false;
+    }
+    if (Flash_WriteData(nad, m, uint16_t(c), image) != 0) {
+        state(0, tr("数据写入芯片出错！"));
+        return false;
+    }
+    state(0, tr("数据写入芯片完毕！"));
+    if (!setKey(nad))
+        return false;
+    uint16_t readCrc = 0;
+    const int r = Flash_GetCRC(nad, m, uint16_t(c), n, &readCrc);
+    qDebug() << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
+    if (r != 0 || readCrc != fileCrc) {
+        state(0, tr("数据校验出错！"));
+        return false;
+    }
+    state(0, tr("数据校验成功！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
+bool Elmos_LIN_Loader::OTP_EEPROMReadToFile(uint8_t nad)
+{
+    m_eepromReadData.clear();
+    restartTimer();
+    if (!setKey(nad))
+        return false;
+    if (OPT_EEPROMReadData(nad) != 0) {
+        state(0, tr("数据读取出错！"));
+        return false;
+    }
+    state(1000, tr("数据读出完毕！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
+bool Elmos_LIN_Loader::OTP_ReadToFile(uint8_t nad)
+{
+    m_readData.clear();
+    restartTimer();
+    if (!setKey(nad))
+        return false;
+    if (OTP_SetBaudRate(nad, 19200) != 0) {
+        state(0, tr("设置速度出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    if (OPT_ReadData(nad) != 0) {
+        state(0, tr("数据读取出错！"));
+        return false;
+    }
+    state(1000, tr("数据读出完毕！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
+bool Elmos_LIN_Loader::Flash_ReadToFile(uint8_t nad)
+{
+    restartTimer();
+    if (!setKey(nad))
+        return false;
+    if (OTP_SetBaudRate(nad, m_speed) != 0) {
+        state(0, tr("设置速度出错！"));
+        return false;
+    }
+    if (!setKey(nad))
+        return false;
+    if (Flash_ReadData(nad) != 0) {
+        state(0, tr("数据读取出错！"));
+        return false;
+    }
+    state(1000, tr("数据读出完毕！"));
+    if (!setKey(nad))
+        return false;
+    if (OTP_ExitProgram(nad) != 0) {
+        state(0, tr("退出编程模式出错！"));
+        return false;
+    }
+    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}

@@ -1,0 +1,458 @@
+#include "dialogelmosflashloader.h"
+
+#include "chipchannelform.h"
+#include "chipchannels.h"
+#include "chipreadout.h"
+#include "elmos_loader.h"
+#include "filedialogex.h"
+#include "formelmosflashloader.h"
+#include "prompter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox *hexBox(QWidget *parent, const char *name, int lo, int hi, int value)
+{
+    auto *b = new QSpinBox(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setDisplayIntegerBase(16);
+    b->setRange(lo, hi);
+    b->setMinimumWidth(80);
+    b->setValue(value);
+    return b;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit *edit(QWidget *parent, const char *name, int minWidth, const QString &placeholder = QString())
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMinimumWidth(minWidth);
+    e->setPlaceholderText(placeholder);
+    return e;
+}
+
+QLabel *label(QWidget *parent, const QString &text, const char *name)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+} // namespace
+
+DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : ChipStation(QStringLiteral("ElmosFlashLoader"), tr("保存文件"), parent)
+    , m_devices(DevStateList)
+{
+    setObjectName(QStringLiteral("DialogElmosFlashLoader"));
+    setWindowTitle(tr("Elmos芯片读写"));
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(938, 550);
+    auto *grid = new QGridLayout(this);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    auto *formsBox = new QGroupBox(tr("烧写设备列表"), splitter);
+    formsBox->setObjectName(QStringLiteral("groupBox"));
+    auto *formsOuter = new QVBoxLayout(formsBox);
+    // Many adapters give many rows: the rows scroll, the settings stay in view.
+    auto *scroll = new QScrollArea(formsBox);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setWidgetResizable(true);
+    auto *rows = new QWidget(scroll);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    auto *formColumn = new QVBoxLayout;
+    formColumn->setObjectName(QStringLiteral("verticalLayout"));
+    rowsLayout->addLayout(formColumn);
+    rowsLayout->addStretch(1);
+    scroll->setWidget(rows);
+    formsOuter->addWidget(scroll);
+    auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
+    testBox->setObjectName(QStringLiteral("groupBox_2"));
+    auto *testLayout = new QVBoxLayout(testBox);
+    m_testFiles = new QListWidget(testBox);
+    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(m_testFiles);
+    auto *testRow = new QHBoxLayout;
+    auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
+    auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
+    testRow->addWidget(clear);
+    testRow->addWidget(add);
+    testRow->addStretch(1);
+    testLayout->addLayout(testRow);
+    splitter->setSizes({260, 40});
+    grid->addWidget(splitter, 0, 0);
+
+    auto *writeBox = new QGroupBox(tr("写数据设置"), this);
+    writeBox->setObjectName(QStringLiteral("groupBox_3"));
+    auto *wg = new QGridLayout(writeBox);
+    m_appFile = edit(writeBox, "lineEditAppFileName", 150, tr("Hex或者A43格式程序文件，必须选择"));
+    m_eepromFile = edit(writeBox, "lineEditEEPROMFileName", 150, tr("Hex格式EEPROM文件，没有可以不选择"));
+    m_romFile = edit(writeBox, "lineEditROMFileName", 150, tr("ROM文件，新版E521.39才需要"));
+    auto *log = edit(writeBox, "lineEditPrgLog", 150, tr("烧录日志文件保存文件，可以不选择"));
+    auto *openApp = button(writeBox, tr("选择文件"), "pushButtonOpenAppFile");
+    auto *openEeprom = button(writeBox, tr("选择文件"), "pushButtonOpenEEPROMFile");
+    auto *openRom = button(writeBox, tr("选择文件"), "pushButtonOpenROMFile");
+    auto *logButton = button(writeBox, tr("选择文件"), "pushButtonSelectLogFile");
+    wg->addWidget(label(writeBox, tr("应用程序："), "label_3"), 0, 0);
+    wg->addWidget(m_appFile, 0, 1);
+    wg->addWidget(openApp, 0, 2);
+    wg->addWidget(label(writeBox, tr("EEPROM："), "label_9"), 0, 3);
+    wg->addWidget(m_eepromFile, 0, 4);
+    wg->addWidget(openEeprom, 0, 5);
+    wg->addWidget(label(writeBox, tr("ROM："), "label_13"), 1, 0);
+    wg->addWidget(m_romFile, 1, 1);
+    wg->addWidget(openRom, 1, 2);
+    wg->addWidget(label(writeBox, tr("日志文件："), "label"), 1, 3);
+    wg->addWidget(log, 1, 4);
+    wg->addWidget(logButton, 1, 5);
+    auto *row = new QHBoxLayout;
+    m_speed = new QComboBox(writeBox);
+    m_speed->setObjectName(QStringLiteral("comboBoxFastSpeed"));
+    m_speed->setMinimumWidth(69);
+    m_speed->addItems({QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("48"), QStringLiteral("60")});
+    auto *remain = new QSpinBox(writeBox);
+    remain->setObjectName(QStringLiteral("spinBoxPrgCntRemain"));
+    remain->setRange(0, 10000);
+    remain->setValue(1);
+    remain->setReadOnly(true);
+    auto *count = new QSpinBox(writeBox);
+    count->setObjectName(QStringLiteral("spinBoxPrgCnt"));
+    count->setRange(1, 10000);
+    auto *interval = new QSpinBox(writeBox);
+    interval->setObjectName(QStringLiteral("spinBoxTimeInterval"));
+    interval->setRange(20, 1000);
+    interval->setValue(100);
+    auto *startAll = button(writeBox, tr("一键烧写"), "pushButtonStartAll");
+    auto *logProblem = new QLabel(writeBox);
+    logProblem->hide();
+    row->addWidget(label(writeBox, tr("速度："), "label_7"));
+    row->addWidget(m_speed);
+    row->addWidget(label(writeBox, QStringLiteral("Kbps"), "label_8"));
+    row->addWidget(label(writeBox, tr("剩余次数："), "label_5"));
+    row->addWidget(remain);
+    row->addWidget(label(writeBox, tr("烧写次数："), "label_6"));
+    row->addWidget(count);
+    row->addWidget(label(writeBox, tr("间隔时间(秒)："), "label_4"));
+    row->addWidget(interval);
+    row->addStretch(1);
+    row->addWidget(startAll);
+    wg->addLayout(row, 2, 0, 1, 6);
+    wg->addWidget(logProblem, 3, 0, 1, 6);
+    grid->addWidget(writeBox, 1, 0);
+
+    auto *readBox = new QGroupBox(tr("读数据设置"), this);
+    readBox->setObjectName(QStringLiteral("groupBoxReadSetting"));
+    auto *rg = new QGridLayout(readBox);
+    m_readChannel = new QComboBox(readBox);
+    m_readChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    m_readChannel->setMinimumWidth(200);
+    m_readProgress = new QProgressBar(readBox);
+    m_readProgress->setObjectName(QStringLiteral("progressBar"));
+    m_readProgress->setRange(0, 1000);
+    m_readProgress->setValue(0);
+    m_readProgress->setAlignment(Qt::AlignCenter);
+    m_readStatus = new QLabel(tr("状态"), readBox);
+    m_readStatus->setObjectName(QStringLiteral("labelStatus"));
+    m_readStatus->setMinimumWidth(150);
+    m_readStatus->setFrameShape(QFrame::Panel);
+    m_readStatus->setFrameShadow(QFrame::Sunken);
+    m_readAppFile = edit(readBox, "lineEditAppFileNameRead", 200);
+    m_readEepromFile = edit(readBox, "lineEditEEPROMFileNameRead", 200);
+    m_nadRead = hexBox(readBox, "spinBoxNAD", 1, 127, 1);
+    m_eepromNad = hexBox(readBox, "spinBoxEEPROMNAD", 1, 127, 1);
+    // Start at most 0xFFFF; the size is checked against the start (64 KiB in all).
+    m_userStart = hexBox(readBox, "spinBoxUserStartAddr", 0, 0xFFFF, 0x8000);
+    m_userSize = hexBox(readBox, "spinBoxUserSize", 1, 0x10000, 0x8000);
+    m_eepromStart = hexBox(readBox, "spinBoxEEPROMStartAddr", 0, 0xFFFF, 0x700);
+    m_eepromSize = hexBox(readBox, "spinBoxEEPROMSize", 1, 0x10000, 0x70);
+    auto *openAppRead = button(readBox, tr("选择文件"), "pushButtonOpenAppFileRead");
+    auto *openEepromRead = button(readBox, tr("选择文件"), "pushButtonOpenEEPROMFileRead");
+    m_readUser = button(readBox, tr("读出"), "pushButtonReadUser");
+    m_readEeprom = button(readBox, tr("读出"), "pushButtonReadEEPROM");
+    rg->addWidget(label(readBox, tr("设备通道："), "label_19"), 0, 0);
+    rg->addWidget(m_readChannel, 0, 1);
+    rg->addWidget(m_readProgress, 0, 2, 1, 5);
+    rg->addWidget(m_readStatus, 0, 7, 1, 3);
+    int c = 0;
+    rg->addWidget(label(readBox, tr("用户程序："), "label_11"), 1, c++);
+    rg->addWidget(m_readAppFile, 1, c++);
+    rg->addWidget(openAppRead, 1, c++);
+    rg->addWidget(label(readBox, tr("节点地址："), "label_2"), 1, c++);
+    rg->addWidget(m_nadRead, 1, c++);
+    rg->addWidget(label(readBox, tr("起始地址："), "label_15"), 1, c++);
+    rg->addWidget(m_userStart, 1, c++);
+    rg->addWidget(label(readBox, tr("读字节数："), "label_16"), 1, c++);
+    rg->addWidget(m_userSize, 1, c++);
+    rg->addWidget(m_readUser, 1, c++);
+    c = 0;
+    rg->addWidget(label(readBox, tr("EEPROM："), "label_12"), 2, c++);
+    rg->addWidget(m_readEepromFile, 2, c++);
+    rg->addWidget(openEepromRead, 2, c++);
+    rg->addWidget(label(readBox, tr("节点地址："), "label_10"), 2, c++);
+    rg->addWidget(m_eepromNad, 2, c++);
+    rg->addWidget(label(readBox, tr("起始地址："), "label_17"), 2, c++);
+    rg->addWidget(m_eepromStart, 2, c++);
+    rg->addWidget(label(readBox, tr("读字节数："), "label_18"), 2, c++);
+    rg->addWidget(m_eepromSize, 2, c++);
+    rg->addWidget(m_readEeprom, 2, c++);
+    grid->addWidget(readBox, 2, 0);
+
+    StationWidgets sw;
+    sw.formColumn = formColumn;
+    sw.spinBoxPrgCntRemain = remain;
+    sw.spinBoxPrgCnt = count;
+    sw.spinBoxTimeInterval = interval;
+    sw.lineEditPrgLog = log;
+    sw.logProblemLabel = logProblem;
+    bindStation(sw);
+
+    m_readKeeper = new ChipRunKeeper(this);
+    connect(m_readKeeper, &ChipRunKeeper::processEnd, this, &DialogElmosFlashLoader::on_ReadProcessEnd);
+    connect(m_readKeeper, &ChipRunKeeper::gotNewData, this, &ChipStation::on_gotNewData);
+    connect(m_readKeeper, &ChipRunKeeper::initFailed, this, [this](int, char) {
+        m_reader = nullptr;
+        m_readStatus->setText(tr("初始化设备出错！"));
+        m_readUser->setEnabled(true);
+        m_readEeprom->setEnabled(true);
+        m_readChannel->setEnabled(true);
+        ownWorkEnded();
+    });
+
+    // Settings, then the hand-over to the forms as the values change.
+    QSettings &s = settings();
+    m_appFile->setText(s.value(key("AppFile")).toString());
+    m_eepromFile->setText(s.value(key("EEPROMFile")).toString());
+    m_romFile->setText(s.value(key("ROMFile")).toString());
+    for (const QString &f : s.value(key("TestFiles")).toStringList())
+        if (!f.isEmpty())
+            m_testFiles->addItem(f);
+    // Item 0, then the stored index.
+    m_speed->setCurrentIndex(0);
+    m_speed->setCurrentIndex(qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
+    readBatchSettings();
+
+    connect(m_appFile, &QLineEdit::textChanged, this, [this](const QString &t) {
+        applySettingsToForms();
+        writeSetting("AppFile", t, false);
+    });
+    connect(m_eepromFile, &QLineEdit::textChanged, this, [this](const QString &t) {
+        applySettingsToForms();
+        writeSetting("EEPROMFile", t, false);
+    });
+    connect(m_romFile, &QLineEdit::textChanged, this, [this] { applySettingsToForms(); });
+    connect(m_speed, &QComboBox::currentTextChanged, this, [this] {
+        writeSetting("SpeedIndex", m_speed->currentIndex(), false);
+        applySettingsToForms();
+    });
+    const QString imageFilter = QStringLiteral("Elmos File (*.a43);;Hexadecimal File (*.hex);;Binary Files (*.bin)");
+    auto open = [this, imageFilter](QLineEdit *target, const char *keyName) {
+        FileDialogEx dialog(this, tr("打开文件"), QString(), imageFilter);
+        const QString path = dialog.getOpenFileName();
+        target->setText(path);
+        writeSetting(keyName, path, false);
+    };
+    connect(openApp, &QPushButton::clicked, this, [=] { open(m_appFile, "AppFile"); });
+    connect(openEeprom, &QPushButton::clicked, this, [=] { open(m_eepromFile, "EEPROMFile"); });
+    connect(openRom, &QPushButton::clicked, this, [=] { open(m_romFile, "ROMFile"); });
+    const QString outFilter = QStringLiteral("Hexadecimal File (*.hex);;Binary File  (*.bin)");
+    auto save = [this, outFilter](QLineEdit *target) {
+        FileDialogEx dialog(this, tr("保存文件"), QString(), outFilter);
+        const QString path = dialog.getSaveFileName();
+        if (!path.isEmpty())
+            target->setText(path);
+    };
+    connect(openAppRead, &QPushButton::clicked, this, [=] { save(m_readAppFile); });
+    connect(openEepromRead, &QPushButton::clicked, this, [=] { save(m_readEepromFile); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        FileDialogEx dialog(this, tr("打开列表文件"), QString(),
+                            QStringLiteral("LIN List File (*.linlist);;MLX LIN List File (*.lin);;Any file (*)"));
+        const QString path = dialog.getOpenFileName();
+        if (path.isEmpty())
+            return;
+        m_testFiles->addItem(path);
+        writeSetting("TestFiles", testFiles(), false);
+        applySettingsToForms();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_testFiles->clear();
+        writeSetting("TestFiles", QString(), false);
+        applySettingsToForms();
+    });
+    QMetaObject::connectSlotsByName(this);
+
+    buildReadChannelList(DevStateList);
+    buildChannelForms(DevStateList);
+}
+
+QStringList DialogElmosFlashLoader::testFiles() const
+{
+    QStringList list;
+    for (int i = 0; i < m_testFiles->count(); ++i)
+        if (!m_testFiles->item(i)->text().isEmpty())
+            list << m_testFiles->item(i)->text();
+    return list;
+}
+
+int DialogElmosFlashLoader::speedBps() const
+{
+    return m_speed->currentText().toInt() * 1000;
+}
+
+ChipChannelForm *DialogElmosFlashLoader::createForm(const DEV_STATE &dev, int channel)
+{
+    auto *form = new FormElmosFlashLoader(dev, channel, dev.LINConfig[channel], speedBps(), keeper());
+    form->setFiles(m_appFile->text(), testFiles());
+    form->setEEPROMFile(m_eepromFile->text());
+    form->setROMFile(m_romFile->text());
+    return form;
+}
+
+void DialogElmosFlashLoader::applySettingsToForms()
+{
+    const QStringList tests = testFiles();
+    for (ChipChannelForm *f : qAsConst(FormList)) {
+        auto *form = qobject_cast<FormElmosFlashLoader *>(f);
+        if (!form)
+            continue;
+        form->setFiles(m_appFile->text(), tests);
+        form->setEEPROMFile(m_eepromFile->text());
+        form->setROMFile(m_romFile->text());
+        form->setSpeedValue(speedBps());
+    }
+}
+
+void DialogElmosFlashLoader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    buildReadChannelList(DevStateList);
+    ChipStation::on_DevStateChanged(DevStateList);
+}
+
+void DialogElmosFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
+{
+    const QString current = m_readChannel->currentText();
+    m_readChannel->clear();
+    for (int d = 0; d < list.size(); ++d) {
+        const DEV_STATE &dev = list.at(d);
+        for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch)
+            if (channelUsable(dev, ch))
+                m_readChannel->addItem(ChipChannelForm::channelTitle(dev, ch), QVariant::fromValue(d * 16 + ch));
+    }
+    const int again = m_readChannel->findText(current);
+    if (again >= 0)
+        m_readChannel->setCurrentIndex(again);
+}
+
+void DialogElmosFlashLoader::stopOwnWork()
+{
+    for (ChipChannelForm *f : qAsConst(FormList))
+        if (auto *form = qobject_cast<FormElmosFlashLoader *>(f))
+            form->setAutoProg(false);
+    if (m_reader)
+        m_readKeeper->stopAll();
+}
+
+void DialogElmosFlashLoader::on_pushButtonReadUser_clicked()
+{
+    startRead(true);
+}
+
+void DialogElmosFlashLoader::on_pushButtonReadEEPROM_clicked()
+{
+    startRead(false);
+}
+
+void DialogElmosFlashLoader::startRead(bool program)
+{
+    if (m_reader)
+        return;
+    const int sel = m_readChannel->currentData().toInt();
+    if (m_readChannel->currentText().size() <= 8 || sel / 16 >= m_devices.size()) {
+        Prompter::warning(this, tr("警告"), tr("请先选择读数据通道！"));
+        return;
+    }
+    const DEV_STATE dev = m_devices.at(sel / 16);
+    const int channel = sel % 16;
+    const QString path = (program ? m_readAppFile : m_readEepromFile)->text();
+    if (path.size() < 5) {
+        Prompter::warning(this, tr("警告"), tr("请先选择数据保存文件路径！"));
+        return;
+    }
+    const uint32_t start = uint32_t((program ? m_userStart : m_eepromStart)->value());
+    const uint32_t size = uint32_t((program ? m_userSize : m_eepromSize)->value());
+    if (!ChipReadOut::readRangeOk(start, size)) {
+        m_readStatus->setText(tr("起始地址与读字节数超出范围！"));
+        return;
+    }
+    if (ChipChannels::claimed(dev.DevHandle, channel)) {
+        m_readStatus->setText(tr("该通道正在使用中！"));
+        return;
+    }
+    const uint8_t nad = uint8_t((program ? m_nadRead : m_eepromNad)->value());
+    auto *loader = new Elmos_LIN_Loader(dev, uint8_t(channel), 19200, 0x000D0101, nad, QString(), QStringList());
+    loader->setWorkMode(program ? 4 : 2);
+    loader->setReadRange(start, size);
+    loader->setSpeedValue(speedBps());
+    connect(loader, &ChipLoader::LoaderState, this, [this](int process, const QString &status) {
+        if (process >= 0 && process <= 1000)
+            m_readProgress->setValue(process);
+        m_readStatus->setText(status);
+    });
+    m_readPath = path;
+    m_readBase = start;
+    m_reader = loader;
+    m_readProgress->setValue(0);
+    if (!m_readKeeper->start(loader)) {
+        m_reader = nullptr;
+        m_readStatus->setText(tr("该通道正在使用中！"));
+        return;
+    }
+    m_readUser->setEnabled(false);
+    m_readEeprom->setEnabled(false);
+    m_readChannel->setEnabled(false);
+}
+
+void DialogElmosFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool state)
+{
+    Q_UNUSED(DevHandle)
+    Q_UNUSED(Channel)
+    m_readUser->setEnabled(true);
+    m_readEeprom->setEnabled(true);
+    m_readChannel->setEnabled(true);
+    Elmos_LIN_Loader *loader = m_reader;
+    m_reader = nullptr;
+    if (!loader)
+        return;
+    if (!state || !loader->readComplete()) {
+        m_readStatus->setText(tr("读取失败，文件未写入：%1").arg(m_readPath));
+        ownWorkEnded();
+        return;
+    }
+    const ChipReadOut::Result r = ChipReadOut::save(m_readPath, loader->readOutBytes(), m_readBase);
+    if (!r.ok) {
+        m_readStatus->setText(r.error);
+        Prompter::warning(this, tr("提示"), r.error);
+    }
+    ownWorkEnded();
+}

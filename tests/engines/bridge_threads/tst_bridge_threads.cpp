@@ -2,6 +2,7 @@
 // software relay thread and the CAN-to-LIN conversion thread.
 
 #include "metatypes.h"
+#include "offlinestore.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "relayrules.h"
@@ -126,6 +127,7 @@ private slots:
     void relayPeriod();
     void relayFd();
     void softwareRelay();
+    void adapterRelays();
     void can2LinMasterWrite();
     void can2LinThrottleAndFirstRule();
     void can2LinMasterReadToCan();
@@ -286,6 +288,52 @@ void TestBridgeThreads::softwareRelay()
     QVERIFY(t.wait(2000));
 }
 
+
+void TestBridgeThreads::adapterRelays()
+{
+    openClassic(kDev, false);
+    openClassic(kPeer, false);
+    QVERIFY(podsim::connect(podsim::BusKind::Can, kDev, 0, kPeer, 0));
+    QVERIFY(podsim::connect(podsim::BusKind::Can, kDev, 1, kPeer, 1));
+    const CAN_MSG a = frame(0x100, {0x11, 0x22});
+    auto sendAndCount = [&](int from, int to) {
+        drain(kPeer, 0);
+        drain(kPeer, 1);
+        CAN_SendMsg(int(kPeer), uint8_t(from), &a, 1);
+        podsim::advanceMs(5);
+        return received(kPeer, to);
+    };
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x01), 0);
+    QCOMPARE(int(sendAndCount(0, 1).size()), 1);
+    QCOMPARE(int(sendAndCount(1, 0).size()), 0);
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x10), 0);
+    QCOMPARE(int(sendAndCount(0, 1).size()), 0);
+    QCOMPARE(int(sendAndCount(1, 0).size()), 1);
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x11), 0);
+    QCOMPARE(int(sendAndCount(0, 1).size()), 1);
+    QCOMPARE(int(sendAndCount(1, 0).size()), 1);
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x22), PODLINK_ERR_PARAM);
+    // Stored relay image: an identifier-changing rule.
+    QCOMPARE(CAN_SetRelay(int(kDev), 0), 0);
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x88), PODLINK_ERR_STATE);
+    CAN_RELAY_HEAD head = {};
+    head.FilterOut = 1;
+    const QByteArray image = BridgeImage::buildRelay(head, {rule(1)});
+    QCOMPARE(OfflineStore::store(int(kDev), image, OfflineStore::relay()), OfflineStore::Step::Ok);
+    QCOMPARE(CAN_SetRelay(int(kDev), 0x88), 0);
+    const std::vector<CAN_MSG> got = sendAndCount(0, 1);
+    QCOMPARE(int(got.size()), 1);
+    QCOMPARE(got[0].ID, 0x200u);
+    QCOMPARE(int(got[0].Extended), 1);
+    QCOMPARE(int(got[0].DataLen), 3);
+    drain(kPeer, 1);
+    const CAN_MSG other = frame(0x300, {1});
+    CAN_SendMsg(int(kPeer), 0, &other, 1);
+    podsim::advanceMs(5);
+    QCOMPARE(int(received(kPeer, 1).size()), 0); // filtered: matches no rule
+    QCOMPARE(CAN_SetRelay(int(kDev), 0), 0);
+    QCOMPARE(int(sendAndCount(0, 1).size()), 0);
+}
 
 namespace {
 

@@ -125,7 +125,7 @@ void run(benchmark::State &state, Mode mode)
             }
             drain();
         }
-        for (int t = 0; t < 20; ++t) {
+        for (int t = 0; t < 1000; ++t) { // the backlog of the last batches
             podsim::advanceMs(1);
             if (thread)
                 thread->pass();

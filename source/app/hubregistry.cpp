@@ -6,6 +6,8 @@
 #include "dbcsendpages.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
+#include "dialogcan2lin.h"
+#include "dialogcanrelay.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -411,6 +413,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
+    setToolFactory(Tool::CAN2LIN, toolFactory<DialogCAN2LIN>());
+    setToolFactory(Tool::CANRelay, toolFactory<DialogCanRelay>());
     setToolFactory(Tool::PWMOut, toolFactory<DialogPWM>());
     mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
     mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;

@@ -385,6 +385,13 @@ PODLINK_API int PWM_StopChannel(int handle, uint8_t channel);
 /* Stops PWM capture of a LIN-port channel. Result: 0 or negative. */
 PODLINK_API int PWM_StopCapture(int handle, uint8_t channel);
 
+/* The adapter's own relay between CAN1 and CAN2: code 0x01 CAN1 to CAN2, 0x10 CAN2 to CAN1, 0x11 both ways,
+ * 0x88 the relay image stored in the default user area, 0 off. Result: 0, PODLINK_ERR_PARAM for another code,
+ * PODLINK_ERR_STATE for 0x88 without a stored relay image, other negative codes. */
+PODLINK_API int CAN_SetRelay(int handle, uint8_t code);
+/* As CAN_SetRelay on a CAN FD adapter. */
+PODLINK_API int CANFD_SetRelay(int handle, uint8_t code);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,6 +26,8 @@ std::string joinArgs(std::initializer_list<long long> values)
 } // namespace detail
 } // namespace podsim
 
+void bridgesAfterUserDataRead(uint32_t handle, uint8_t *buffer, uint32_t length); // bridges_flash.cpp
+
 namespace {
 
 const uint32_t kDefaultSize = PODLINK_USER_DATA_DEFAULT_SIZE;
@@ -341,7 +343,10 @@ int DEV_ReadUserData(int handle, uint32_t address, uint8_t *buffer, uint32_t len
     Call c("DEV_ReadUserData", hKey(handle), -1);
     c.args(hex32(address) + ", " + std::to_string(length));
     return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) {
-        return userDataIo(*d, address, buffer, length, [&](uint8_t *p) { std::memcpy(buffer, p, length); });
+        const int r = userDataIo(*d, address, buffer, length, [&](uint8_t *p) { std::memcpy(buffer, p, length); });
+        if (r)
+            bridgesAfterUserDataRead(uint32_t(handle), buffer, length);
+        return r;
     });
 }
 

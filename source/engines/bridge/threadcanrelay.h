@@ -1,0 +1,70 @@
+#ifndef THREADCANRELAY_H
+#define THREADCANRELAY_H
+
+// The software CAN relay: reads CAN1 and CAN2 of one adapter, applies the
+// relay rules (relayrules.h) and sends the result on the other channel;
+// hands every frame it kept or sent to the window for the views. Never
+// touches widgets; the window lowers the countdowns with tick() every
+// 10 ms. stop() ends the loop after its current pass; the owner joins the
+// thread (it sleeps 1 ms per pass, so the join is short).
+
+#include "devstate.h"
+#include "relayrules.h"
+
+#include <QList>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+class ThreadCANRelay : public QThread
+{
+    Q_OBJECT
+
+public:
+    ThreadCANRelay(const DEV_STATE &dev, const QList<CAN_RELAY_DATA> &rules, QObject *parent = nullptr);
+    ~ThreadCANRelay() override;
+
+    void stop() { m_run = false; }
+    void setDevState(const DEV_STATE &dev);
+    void setFilterOutMsg(bool on) { m_filterOut = on; }
+    void tick() { RelayRules::tick(m_countdown, RelayRules::kMaxRules); }
+
+    // One pass over CAN1 and CAN2 (the body of run(); callable for tests).
+    void pass();
+
+    std::atomic_int m_countdown[RelayRules::kMaxRules];
+
+signals:
+    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+
+protected:
+    void run() override;
+
+private:
+    struct Snapshot {
+        int handle;
+        bool fd;
+        QList<uint32_t> ids[2];
+        uint8_t reject[2];
+        DEV_STATE dev;
+    };
+    Snapshot snapshot();
+
+    QMutex m_devMutex;
+    DEV_STATE m_dev;
+    const QList<CAN_RELAY_DATA> m_rules;
+    std::atomic_bool m_run{true};
+    std::atomic_bool m_filterOut{false};
+    static constexpr int kBatch = 1000;
+    CAN_MSG m_canIn[kBatch], m_canOut[kBatch];
+    CANFD_MSG m_fdIn[kBatch], m_fdOut[kBatch];
+};
+
+// Microseconds on the device's time base (0 when it never started).
+uint64_t bridgeStampUs(const DEV_STATE &dev);
+void bridgeStamp(CAN_MSG *m, uint64_t us);
+void bridgeStamp(CANFD_MSG *m, uint64_t us);
+
+#endif // THREADCANRELAY_H

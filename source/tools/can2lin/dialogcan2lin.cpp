@@ -1,0 +1,578 @@
+#include "dialogcan2lin.h"
+
+#include "bridgestoreprompt.h"
+#include "filedialogex.h"
+#include "offlinestore.h"
+#include "prompter.h"
+#include "threadcan2lin.h"
+#include "toolchannelentries.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+const char *kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+const char *kSpinStyle = "QSpinBox{border-width:0;border-style:outset}";
+constexpr qint64 kMaxImageFile = BridgeImage::kMaxFileBytes;
+
+enum Col { Sel, Ide, Rtr, CanType, CanId, CanData, Dir, DataMode, Period, LinId, LinData, LinCheck, ColCount };
+
+QCheckBox *checkAt(QTableWidget *t, int row)
+{
+    QWidget *w = t->cellWidget(row, Sel);
+    return w ? w->findChild<QCheckBox *>() : nullptr;
+}
+QComboBox *comboAt(QTableWidget *t, int row, int col)
+{
+    return qobject_cast<QComboBox *>(t->cellWidget(row, col));
+}
+QSpinBox *spinAt(QTableWidget *t, int row, int col)
+{
+    return qobject_cast<QSpinBox *>(t->cellWidget(row, col));
+}
+QString textAt(QTableWidget *t, int row, int col)
+{
+    QTableWidgetItem *i = t->item(row, col);
+    return i ? i->text() : QString();
+}
+
+QComboBox *combo(const QStringList &items, int index)
+{
+    auto *c = new QComboBox;
+    c->setStyleSheet(QLatin1String(kComboStyle));
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+QSpinBox *hexSpin(int max, int value)
+{
+    auto *s = new QSpinBox;
+    s->setStyleSheet(QLatin1String(kSpinStyle));
+    s->setDisplayIntegerBase(16);
+    s->setRange(0, max);
+    s->setValue(value);
+    QFont f = s->font();
+    f.setCapitalization(QFont::AllUppercase);
+    s->setFont(f);
+    return s;
+}
+
+} // namespace
+
+DialogCAN2LIN::DialogCAN2LIN(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : QDialog(parent)
+{
+    m_tempFileName = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/CAN2LINListTempFile.clf");
+    buildForm();
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    m_devices = DevStateList;
+    m_help->hide();
+    updateDevStateList(DevStateList);
+    loadListFromFile(m_tempFileName);
+}
+
+DialogCAN2LIN::~DialogCAN2LIN()
+{
+    stopConversion();
+}
+
+void DialogCAN2LIN::buildForm()
+{
+    setObjectName(QStringLiteral("DialogCAN2LIN"));
+    setWindowTitle(tr("CAN&LIN互转"));
+    resize(1281, 568);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *top = new QWidget(split);
+    auto *v = new QVBoxLayout(top);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_table = new QTableWidget(0, ColCount, top);
+    m_table->setObjectName(QStringLiteral("tableWidget"));
+    m_table->setHorizontalHeaderLabels({tr("选择"), QStringLiteral("CAN_IDE"), QStringLiteral("CAN_RTR"), tr("CAN类型"),
+                                        QStringLiteral("CAN ID"), tr("CAN数据"), tr("转换类型"), tr("数据转发类型"),
+                                        tr("转换周期"), QStringLiteral("LIN ID"), tr("LIN数据"), tr("LIN校验类型")});
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->setDefaultSectionSize(25);
+    v->addWidget(m_table);
+    auto *row = new QHBoxLayout;
+    auto *l8 = new QLabel(tr("CAN设备通道："), top);
+    l8->setObjectName(QStringLiteral("label_8"));
+    m_canBox = new QComboBox(top);
+    m_canBox->setObjectName(QStringLiteral("comboBoxCANDevAndChannel"));
+    m_canBox->setMinimumWidth(230);
+    auto *l9 = new QLabel(tr("LIN设备通道："), top);
+    l9->setObjectName(QStringLiteral("label_9"));
+    m_linBox = new QComboBox(top);
+    m_linBox->setObjectName(QStringLiteral("comboBoxLINDevAndChannel"));
+    m_linBox->setMinimumWidth(230);
+    row->addWidget(l8);
+    row->addWidget(m_canBox);
+    row->addWidget(l9);
+    row->addWidget(m_linBox);
+    row->addStretch(1);
+    auto button = [&](const char *name, const QString &text, const QString &tip, const char *icon) {
+        auto *b = new QPushButton(text, top);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setIcon(QIcon(QLatin1String(icon)));
+        row->addWidget(b);
+        return b;
+    };
+    m_convert = button("pushButtonConvertOnline", tr("在线转换"), tr("启动在线转换"), ":/image/start.png");
+    auto *write = button("pushButtonWrite", QStringLiteral("..."), tr("将列表数据写入设备"), ":/image/import.png");
+    auto *read = button("pushButtonReadFromChip", QStringLiteral("..."), tr("从设备读出数据"), ":/image/export.png");
+    auto *add = button("pushButtonAddNew", QStringLiteral("..."), tr("新增一行规则"), ":/image/new.png");
+    auto *clear = button("pushButtonClear", QStringLiteral("..."), tr("清空列表"), ":/image/clear2.png");
+    auto *open = button("pushButtonOpenFile", QStringLiteral("..."), tr("打开文件"), ":/image/open_file2.png");
+    auto *save = button("pushButtonSaveFile", QStringLiteral("..."), tr("保存文件"), ":/image/save_file2.png");
+    auto *help = new QToolButton(top);
+    help->setObjectName(QStringLiteral("toolButtonHelp"));
+    help->setToolTip(tr("显示转换规则说明"));
+    help->setIcon(QIcon(QStringLiteral(":/image/help_blue.svg")));
+    row->addWidget(help);
+    v->addLayout(row);
+    m_help = new QLabel(split);
+    m_help->setObjectName(QStringLiteral("labelHelp"));
+    m_help->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_help->setWordWrap(true);
+    m_help->setText(tr("CAN_R -> LIN_W：收到的CAN帧转换为LIN帧发送（主机写或从机应答）；"
+                       "CAN_W <- LIN_R：读到的LIN帧转换为CAN帧发送（主机读或从机接收）。"
+                       "原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。"));
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(split);
+    m_busy = new QLabel(this);
+    m_busy->setObjectName(QStringLiteral("progressWait"));
+    m_busy->setMinimumSize(160, 40);
+    m_busy->setAlignment(Qt::AlignCenter);
+    m_busy->setStyleSheet(QStringLiteral("color: rgb(225,102,255); font-weight: bold;"));
+    m_busy->hide();
+
+    connect(m_convert, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonConvertOnline_clicked);
+    connect(write, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonWrite_clicked);
+    connect(read, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonReadFromChip_clicked);
+    connect(add, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonAddNew_clicked);
+    connect(clear, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonClear_clicked);
+    connect(open, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonOpenFile_clicked);
+    connect(save, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonSaveFile_clicked);
+    connect(help, &QToolButton::clicked, this, &DialogCAN2LIN::on_toolButtonHelp_clicked);
+    connect(m_canBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getCANCurrentDev);
+    connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
+}
+
+void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    updateDevStateList(DevStateList);
+    getCANCurrentDev(m_canBox->currentText());
+    getLINCurrentDev(m_linBox->currentText());
+}
+
+void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
+{
+    QStringList can, lin;
+    for (const DEV_STATE &d : list) {
+        for (int k = 0; k < std::min<int>(d.CANChannelNum, CAN_PORT_CHANNELS); ++k)
+            if (d.CANChStarted[k] && d.CANBusType[k] == 1)
+                can << d.ModelName + QStringLiteral("-[%1][CAN%2]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).arg(k + 1).toUpper();
+        for (int k = 0; k < std::min<int>(d.LINChannelNum, LIN_PORT_CHANNELS); ++k)
+            if (d.LINChStarted[k] && d.LINChBusType[k] == 2)
+                lin << d.ModelName + QString::asprintf("-[%08X][LIN%d]", uint32_t(d.DevHandle), k + 1) +
+                           (d.LINConfig[k].MasterMode ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+    }
+    setChannelEntries(m_canBox, can, false);
+    setChannelEntries(m_linBox, lin, false);
+    getCANCurrentDev(m_canBox->currentText());
+    getLINCurrentDev(m_linBox->currentText());
+}
+
+void DialogCAN2LIN::getCANCurrentDev(const QString &text)
+{
+    ToolChannel tc;
+    if (!parseToolChannelEntry(text, &tc))
+        return;
+    if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
+        m_canDev = *d;
+    if (text.contains(QLatin1String("CAN1")))
+        m_canIndex = 0;
+    else if (text.contains(QLatin1String("CAN2")))
+        m_canIndex = 1;
+    qDebug() << "got " << text;
+}
+
+void DialogCAN2LIN::getLINCurrentDev(const QString &text)
+{
+    ToolChannel tc;
+    if (!parseToolChannelEntry(text, &tc))
+        return;
+    if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
+        m_linDev = *d;
+    if (tc.linIndex >= 0)
+        m_linIndex = tc.linIndex;
+    qDebug() << "CurrentLINIndex " << m_linIndex;
+}
+
+void DialogCAN2LIN::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
+{
+    emit gotNewData(DevHandle, LINIndex, LINMsgList);
+}
+void DialogCAN2LIN::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANFDMsgList);
+}
+void DialogCAN2LIN::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANMsgList);
+}
+
+void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    auto *cell = new QWidget;
+    auto *lay = new QHBoxLayout(cell);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setAlignment(Qt::AlignCenter);
+    auto *check = new QCheckBox(cell);
+    check->setChecked(true);
+    lay->addWidget(check);
+    m_table->setCellWidget(row, Sel, cell);
+    QStringList types{QStringLiteral("CAN")};
+    if (canFd())
+        types << QStringLiteral("CANFD") << tr("CANFD加速");
+    int typeIndex = 0, ide = 0, rtr = 0, dir = 0, mode = 0, check2 = 1;
+    uint32_t id = 0;
+    uint8_t linId = 0;
+    QString canData, linData, period = QStringLiteral("0");
+    if (r) {
+        ide = (r->CANID >> 31) & 1;
+        rtr = (r->CANID >> 30) & 1;
+        typeIndex = (r->CANFlags & 4) ? ((r->CANFlags & 1) ? 2 : 1) : 0;
+        if (typeIndex >= types.size())
+            typeIndex = -1;
+        id = r->CANID & 0x1FFFFFFFu;
+        canData = BridgeImage::textOfBytes(r->CANData, std::min<int>(r->CANDataLen, 64), true);
+        dir = (r->Mode == 1 || r->Mode == 2) ? 0 : 1;
+        mode = r->DataMode ? 1 : 0;
+        period = QString::asprintf("%d", int(r->PeriodMs));
+        linId = r->PID & 0x3F;
+        linData = BridgeImage::textOfBytes(r->LINData, std::min(r->LINFlags >> 4, 8), true);
+        check2 = (r->LINFlags >> 3) & 1;
+    }
+    m_table->setCellWidget(row, Ide, combo({tr("标准帧"), tr("扩展帧")}, ide));
+    m_table->setCellWidget(row, Rtr, combo({tr("数据帧"), tr("远程帧")}, rtr));
+    m_table->setCellWidget(row, CanType, combo(types, typeIndex));
+    m_table->setCellWidget(row, CanId, hexSpin(0x1FFFFFFF, int(id)));
+    m_table->setItem(row, CanData, new QTableWidgetItem(canData));
+    m_table->setCellWidget(row, Dir, combo({QStringLiteral("CAN_W <- LIN_R"), QStringLiteral("CAN_R -> LIN_W")}, dir));
+    m_table->setCellWidget(row, DataMode, combo({tr("原始转发"), tr("特定数据")}, mode));
+    m_table->setItem(row, Period, new QTableWidgetItem(period));
+    m_table->setCellWidget(row, LinId, hexSpin(0x3F, linId));
+    m_table->setItem(row, LinData, new QTableWidgetItem(linData));
+    m_table->setCellWidget(row, LinCheck, combo({tr("标准校验"), tr("增强校验")}, check2));
+}
+
+void DialogCAN2LIN::on_pushButtonAddNew_clicked()
+{
+    if (m_canBox->currentText().size() <= 9 || m_linBox->currentText().size() <= 9) {
+        Prompter::warning(this, tr("警告"), tr("请先启动CAN和LIN通道之后再添加数据！"));
+        return;
+    }
+    if (m_table->rowCount() >= BridgeImage::kMaxRules) {
+        Prompter::warning(this, tr("警告"), tr("最多只能添加64行！"));
+        return;
+    }
+    addRow(nullptr);
+}
+
+QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
+{
+    QList<CAN2LIN_DATA> out;
+    const bool master = m_linIndex >= 0 && m_linIndex < LIN_PORT_CHANNELS && m_linDev.LINConfig[m_linIndex].MasterMode;
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QCheckBox *c = checkAt(m_table, row);
+        if (!c || !c->isChecked())
+            continue;
+        CAN2LIN_DATA r = {};
+        r.CANFlags = uint8_t((m_canIndex & 3) << 3);
+        r.CANID = uint32_t(comboAt(m_table, row, Ide)->currentIndex() & 1) << 31 |
+                  uint32_t(comboAt(m_table, row, Rtr)->currentIndex() & 1) << 30 |
+                  (uint32_t(spinAt(m_table, row, CanId)->value()) & 0x1FFFFFFFu);
+        const QString type = comboAt(m_table, row, CanType)->currentText();
+        if (type == QLatin1String("CANFD"))
+            r.CANFlags |= 4;
+        else if (type == tr("CANFD加速"))
+            r.CANFlags |= 5;
+        const QByteArray canData = BridgeImage::bytesFromText(textAt(m_table, row, CanData), canFd() ? 64 : 8);
+        std::memcpy(r.CANData, canData.constData(), size_t(canData.size()));
+        r.CANDataLen = uint8_t(canData.size());
+        r.DataMode = uint8_t(comboAt(m_table, row, DataMode)->currentIndex() == 1);
+        bool ok = false;
+        const uint period = textAt(m_table, row, Period).trimmed().toUInt(&ok, 10);
+        r.PeriodMs = ok ? period : 0;
+        r.LINChannel = uint8_t(m_linIndex & 0x0F);
+        const bool toCan = comboAt(m_table, row, Dir)->currentIndex() == 0; // "CAN_W <- LIN_R"
+        r.Mode = master ? (toCan ? 1 : 0) : (toCan ? 2 : 3);
+        r.PID = BridgeImage::linPid(uint8_t(spinAt(m_table, row, LinId)->value()));
+        const QByteArray linData = BridgeImage::bytesFromText(textAt(m_table, row, LinData), 8);
+        std::memcpy(r.LINData, linData.constData(), size_t(linData.size()));
+        const bool enhanced = comboAt(m_table, row, LinCheck)->currentIndex() == 1;
+        r.LINFlags = uint8_t(BridgeImage::can2LinMessageType(r.Mode) | (enhanced ? 8 : 0) | (linData.size() << 4));
+        r.Checksum = BridgeImage::linChecksum(r.PID, r.LINData, linData.size(), enhanced);
+        if (linData.size() < 8)
+            r.LINData[linData.size()] = r.Checksum;
+        r.Sync = 0x55;
+        out << r;
+    }
+    return out;
+}
+
+bool DialogCAN2LIN::sameDevice()
+{
+    return m_canDev.DevHandle == m_linDev.DevHandle;
+}
+
+QByteArray DialogCAN2LIN::buildImage(bool warn)
+{
+    int checked = 0;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        if (QCheckBox *c = checkAt(m_table, row); c && c->isChecked())
+            ++checked;
+    if (BridgeImage::kCan2LinBodyStart + checked * int(sizeof(CAN2LIN_DATA)) > BridgeImage::kMaxImageBytes) {
+        if (warn)
+            Prompter::warning(this, tr("警告"), tr("写入数据太多，请减小写入数据量！"));
+        return {};
+    }
+    if (!sameDevice()) {
+        if (warn)
+            Prompter::warning(this, tr("警告"), tr("请选择相同设备的CAN和LIN！"));
+        return {};
+    }
+    const DEV_STATE &d = m_canDev;
+    for (int ch = 0; ch < 2 && ch < d.CANChannelNum; ++ch)
+        if (d.CANChStarted[ch])
+            m_head.CANConfig[ch] = BridgeImage::canEntryOf(d, ch);
+    for (int ch = 0; ch < 4 && ch < d.LINChannelNum; ++ch)
+        if (d.LINChStarted[ch] && d.LINChBusType[ch] == 2)
+            m_head.LINConfig[ch] = BridgeImage::linEntryOf(d, ch);
+    m_rules = getCAN2LINDataFromTable();
+    for (const CAN2LIN_DATA &r : m_rules) {
+        const int c = (r.CANFlags >> 3) & 3;
+        if (c < 2)
+            m_head.CANConfig[c].Enable = 1;
+        const int l = r.LINChannel & 0x0F;
+        if (l < 4)
+            m_head.LINConfig[l].Enable = 1;
+    }
+    const QByteArray img = BridgeImage::buildCan2Lin(m_head, m_rules);
+    std::memcpy(&m_offlineHead, img.constData(), sizeof m_offlineHead);
+    return img;
+}
+
+void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
+{
+    BridgeImage::Can2LinImage img;
+    img.head = m_head;
+    switch (BridgeImage::parseCan2Lin(bytes, &img)) {
+    case BridgeImage::Parse::Ignored:
+        return;
+    case BridgeImage::Parse::WrongHead:
+        Prompter::warning(this, tr("警告"), tr("没有CAN2LIN配置数据！"));
+        return;
+    case BridgeImage::Parse::NoRules:
+        m_head = img.head;
+        Prompter::warning(this, tr("警告"), tr("没有CAN2LIN转换数据！"));
+        return;
+    case BridgeImage::Parse::Ok:
+        break;
+    }
+    std::memcpy(&m_offlineHead, bytes.constData(), sizeof m_offlineHead);
+    m_head = img.head;
+    m_table->setRowCount(0);
+    for (const CAN2LIN_DATA &r : img.rules)
+        addRow(&r);
+}
+
+void DialogCAN2LIN::on_pushButtonWrite_clicked()
+{
+    const QByteArray img = buildImage();
+    if (img.isEmpty())
+        return;
+    BridgeStorePrompt::store(this, m_canDev, img, OfflineStore::can2Lin());
+}
+
+void DialogCAN2LIN::on_pushButtonReadFromChip_clicked()
+{
+    if (!sameDevice()) {
+        Prompter::warning(this, tr("警告"), tr("请选择相同设备的CAN和LIN！"));
+        return;
+    }
+    QByteArray bytes;
+    if (!OfflineStore::read(m_canDev.DevHandle, BridgeImage::kCan2LinReadBytes, &bytes)) {
+        qWarning() << "reading the CAN to LIN image failed";
+        Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
+        return;
+    }
+    rawDataToList(bytes);
+}
+
+void DialogCAN2LIN::on_pushButtonSaveFile_clicked()
+{
+    FileDialogEx dlg(this, tr("保存文件"), QString(), QStringLiteral("CAN2LIN List File (*.clf)"));
+    const QString name = dlg.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    // The image first: a file is written only when there is one.
+    const QByteArray img = buildImage();
+    if (img.isEmpty())
+        return;
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit()) {
+        qWarning() << "writing" << name << "failed:" << f.errorString();
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+    }
+}
+
+void DialogCAN2LIN::on_pushButtonOpenFile_clicked()
+{
+    FileDialogEx dlg(this, tr("打开文件"), QString(), QStringLiteral("CAN2LIN List File (*.clf)"));
+    const QString name = dlg.getOpenFileName();
+    if (name.isEmpty())
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        return;
+    }
+    if (f.size() <= 0 || f.size() > kMaxImageFile) {
+        qWarning() << name << "is empty or too large for an image:" << f.size();
+        Prompter::warning(this, tr("警告"), tr("文件过大或为空！"));
+        return;
+    }
+    rawDataToList(f.readAll());
+}
+
+void DialogCAN2LIN::saveListToFile(const QString &path)
+{
+    // An image that cannot be built never replaces the last good one.
+    const QByteArray img = buildImage(false);
+    if (img.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit())
+        qWarning() << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
+}
+
+void DialogCAN2LIN::loadListFromFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || f.size() > kMaxImageFile)
+        return;
+    rawDataToList(f.readAll());
+}
+
+void DialogCAN2LIN::on_toolButtonHelp_clicked()
+{
+    m_help->setVisible(m_help->isHidden());
+}
+
+void DialogCAN2LIN::on_pushButtonClear_clicked()
+{
+    m_table->setRowCount(0);
+}
+
+void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
+{
+    if (m_thread) {
+        stopConversion();
+        return;
+    }
+    if (buildImage().isEmpty())
+        return;
+    m_canBox->setEnabled(false);
+    m_linBox->setEnabled(false);
+    m_thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
+    qDebug() << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
+    emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, true);
+    if (!m_linDev.LINConfig[m_linIndex].MasterMode)
+        emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, true);
+    connect(m_thread, QOverload<int, char, QList<LIN_EX_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+            QOverload<int, char, QList<LIN_EX_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
+    connect(m_thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+            QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
+    connect(m_thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+            QOverload<int, char, QList<CAN_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
+    m_timerId = startTimer(10, Qt::PreciseTimer);
+    m_thread->start();
+    m_convert->setText(tr("停止转换"));
+    m_convert->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
+    m_busy->setText(tr("正在转换"));
+    m_busy->show();
+    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+}
+
+void DialogCAN2LIN::stopConversion()
+{
+    if (!m_thread)
+        return;
+    if (m_timerId) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    m_thread->stop();
+    // A pass sleeps 1 ms and a reconnect wait ends on stop: a short join.
+    if (!m_thread->wait(5000))
+        qWarning() << "the CAN to LIN conversion did not end in time";
+    delete m_thread;
+    m_thread = nullptr;
+    m_canBox->setEnabled(true);
+    m_linBox->setEnabled(true);
+    emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, false);
+    if (!m_linDev.LINConfig[m_linIndex].MasterMode)
+        emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, false);
+    m_convert->setText(tr("在线转换"));
+    m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
+    m_busy->hide();
+}
+
+void DialogCAN2LIN::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timerId && m_thread)
+        m_thread->tick();
+}
+
+void DialogCAN2LIN::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = std::max(m_table->width(), 1255);
+    const int parts[ColCount] = {30, 60, 60, 70, 60, 155, 100, 100, 80, 70, 155, 80};
+    for (int c = 0; c < ColCount; ++c)
+        m_table->setColumnWidth(c, w * parts[c] / 1060);
+    if (m_busy->isVisible())
+        m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+}
+
+void DialogCAN2LIN::closeEvent(QCloseEvent *event)
+{
+    stopConversion();
+    m_busy->hide();
+    saveListToFile(m_tempFileName);
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,100 @@
+#ifndef DIALOGCAN2LIN_H
+#define DIALOGCAN2LIN_H
+
+// The CAN-to-LIN bridge window: up to 64 rules between one CAN channel and
+// one LIN channel of an adapter, stored in the adapter as an image (which
+// it then runs on its own) or run in the program (online conversion in
+// ThreadCAN2LIN). The table is kept between sessions in a temporary ".clf"
+// file; ".clf" files hold the image bytes.
+
+#include "bridgeimages.h"
+#include "devstate.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QToolButton;
+class QPushButton;
+class ThreadCAN2LIN;
+
+class DialogCAN2LIN : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogCAN2LIN(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~DialogCAN2LIN() override;
+
+    // The image of the table (empty with the warning shown when it cannot
+    // be built: too large, CAN and LIN on different adapters).
+    QByteArray buildImage(bool warn = true);
+    // Fills the table from image bytes; shows the warnings of a wrong image.
+    void rawDataToList(const QByteArray &bytes);
+    bool converting() const { return m_thread != nullptr; }
+    QTableWidget *table() const { return m_table; }
+    QString tempFileName() const { return m_tempFileName; }
+
+signals:
+    void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void setLINGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_pushButtonAddNew_clicked();
+    void on_pushButtonClear_clicked();
+    void on_pushButtonWrite_clicked();
+    void on_pushButtonReadFromChip_clicked();
+    void on_pushButtonOpenFile_clicked();
+    void on_pushButtonSaveFile_clicked();
+    void on_toolButtonHelp_clicked();
+    void on_pushButtonConvertOnline_clicked();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildForm();
+    void updateDevStateList(const QList<DEV_STATE> &list);
+    void getCANCurrentDev(const QString &text);
+    void getLINCurrentDev(const QString &text);
+    void addRow(const CAN2LIN_DATA *rule);
+    QList<CAN2LIN_DATA> getCAN2LINDataFromTable() const;
+    bool sameDevice();
+    void saveListToFile(const QString &path);
+    void loadListFromFile(const QString &path);
+    void stopConversion();
+    bool canFd() const { return m_canDev.CANFDSupport != 0; }
+
+    QTableWidget *m_table = nullptr;
+    QComboBox *m_canBox = nullptr;
+    QComboBox *m_linBox = nullptr;
+    QPushButton *m_convert = nullptr;
+    QLabel *m_help = nullptr;
+    QLabel *m_busy = nullptr;
+
+    DEV_STATE m_canDev;
+    DEV_STATE m_linDev;
+    int m_canIndex = 0;
+    int m_linIndex = 0;
+    QList<DEV_STATE> m_devices;
+    int m_timerId = 0;
+    ThreadCAN2LIN *m_thread = nullptr;
+    OFFLINE_TYPE_HEAD m_offlineHead = {};
+    CAN2LIN_HEAD m_head = {};
+    QList<CAN2LIN_DATA> m_rules;
+    QString m_tempFileName;
+};
+
+#endif // DIALOGCAN2LIN_H

@@ -1,0 +1,557 @@
+#include "dialogcanrelay.h"
+
+#include "bridgestoreprompt.h"
+#include "dialogcanrelaytype.h"
+#include "filedialogex.h"
+#include "offlinestore.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "threadcanrelay.h"
+#include "toolchannelentries.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace {
+
+const char *kComboStyle = "QComboBox{border-width:0;border-style:outset}";
+const char *kSpinStyle = "QSpinBox{border-width:0;border-style:outset}";
+
+enum Col { Sel, Id1, Bus1, Ide1, Rtr1, Data1, Conv, DType, Period, Id2, Bus2, Ide2, Rtr2, Data2, ColCount };
+
+DialogCanRelay::Chooser &chooserHook()
+{
+    static DialogCanRelay::Chooser hook;
+    return hook;
+}
+
+QComboBox *combo(const QStringList &items, int index)
+{
+    auto *c = new QComboBox;
+    c->setStyleSheet(QLatin1String(kComboStyle));
+    c->addItems(items);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+QSpinBox *hexSpin(int value)
+{
+    auto *s = new QSpinBox;
+    s->setStyleSheet(QLatin1String(kSpinStyle));
+    s->setDisplayIntegerBase(16);
+    s->setRange(0, 0x1FFFFFFF);
+    s->setValue(value);
+    return s;
+}
+
+} // namespace
+
+void DialogCanRelay::setChooser(Chooser chooser)
+{
+    chooserHook() = std::move(chooser);
+}
+
+DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
+    : QDialog(parent)
+{
+    buildForm();
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    m_devices = DevStateList;
+    updateDevStateList(DevStateList);
+    getCurrentDev(m_devBox->currentText());
+}
+
+DialogCanRelay::~DialogCanRelay()
+{
+    if (m_thread) {
+        m_thread->stop();
+        m_thread->wait(5000);
+        delete m_thread;
+    }
+}
+
+void DialogCanRelay::buildForm()
+{
+    setObjectName(QStringLiteral("DialogCanRelay"));
+    setWindowTitle(tr("CAN中继"));
+    resize(1268, 634);
+    auto *v = new QVBoxLayout(this);
+    m_table = new QTableWidget(0, ColCount, this);
+    m_table->setObjectName(QStringLiteral("tableWidget"));
+    m_table->setHorizontalHeaderLabels({tr("选择"), QStringLiteral("CAN1_ID"), tr("CAN1_总线类型"), tr("CAN1_帧类型"),
+                                        tr("CAN1_帧格式"), tr("CAN1_数据"), tr("转换通道"), tr("数据类型"), tr("转换周期"),
+                                        QStringLiteral("CAN2_ID"), tr("CAN2_总线类型"), tr("CAN2_帧类型"),
+                                        tr("CAN2_帧格式"), tr("CAN2_数据")});
+    m_table->verticalHeader()->setDefaultSectionSize(25);
+    v->addWidget(m_table);
+    auto *row = new QHBoxLayout;
+    auto *l8 = new QLabel(tr("CAN设备通道："), this);
+    l8->setObjectName(QStringLiteral("label_8"));
+    m_devBox = new QComboBox(this);
+    m_devBox->setObjectName(QStringLiteral("comboBoxCANDevAndChannel"));
+    m_devBox->setMinimumWidth(200);
+    row->addWidget(l8);
+    row->addWidget(m_devBox);
+    row->addStretch(1);
+    m_filter = new QCheckBox(tr("过滤不在列表中的消息"), this);
+    m_filter->setObjectName(QStringLiteral("checkBoxFilterOutMsg"));
+    row->addWidget(m_filter);
+    auto button = [&](const char *name, const QString &text, const QString &tip, const char *icon) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setIcon(QIcon(QLatin1String(icon)));
+        row->addWidget(b);
+        return b;
+    };
+    m_convert = button("pushButtonConvertOnline", tr("开始转换"), tr("开始转换"), ":/image/start.png");
+    auto *write = button("pushButtonWrite", QStringLiteral("..."), tr("将转换规则数据写入设备"), ":/image/import.png");
+    auto *read = button("pushButtonReadFromChip", QStringLiteral("..."), tr("从设备读出转换规则数据"), ":/image/export.png");
+    auto *add = button("pushButtonAddNew", QStringLiteral("..."), tr("新增一行规则文件"), ":/image/new.png");
+    auto *clear = button("pushButtonClear", QStringLiteral("..."), tr("清空列表"), ":/image/clear2.png");
+    auto *open = button("pushButtonOpenFile", QStringLiteral("..."), tr("打开列表文件"), ":/image/open_file2.png");
+    auto *save = button("pushButtonSaveFile", QStringLiteral("..."), tr("保存列表文件"), ":/image/save_file2.png");
+    v->addLayout(row);
+    m_busy = new QLabel(this);
+    m_busy->setMinimumSize(160, 40);
+    m_busy->setAlignment(Qt::AlignCenter);
+    m_busy->setStyleSheet(QStringLiteral("color: rgb(225,102,255); font-weight: bold;"));
+    m_busy->hide();
+
+    connect(m_convert, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonConvertOnline_clicked);
+    connect(write, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonWrite_clicked);
+    connect(read, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonReadFromChip_clicked);
+    connect(add, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonAddNew_clicked);
+    connect(clear, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonClear_clicked);
+    connect(open, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonOpenFile_clicked);
+    connect(save, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonSaveFile_clicked);
+    connect(m_filter, &QCheckBox::clicked, this, &DialogCanRelay::on_checkBoxFilterOutMsg_clicked);
+    connect(m_devBox, &QComboBox::currentTextChanged, this, &DialogCanRelay::getCurrentDev);
+}
+
+void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_devices = DevStateList;
+    updateDevStateList(DevStateList);
+    getCurrentDev(m_devBox->currentText());
+    if (m_thread)
+        m_thread->setDevState(m_dev);
+}
+
+void DialogCanRelay::updateDevStateList(const QList<DEV_STATE> &list)
+{
+    QStringList entries;
+    for (const DEV_STATE &d : list)
+        if (d.CANChannelNum > 1 && d.CANChStarted[0] && d.CANChStarted[1] && d.CANBusType[0] == 1 &&
+            d.CANBusType[1] == 1)
+            entries << d.ModelName +
+                           QStringLiteral("-[%1][CAN1&CAN2]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+    setChannelEntries(m_devBox, entries, false);
+}
+
+void DialogCanRelay::getCurrentDev(const QString &text)
+{
+    qDebug() << "getCurrentDev = " << text;
+    ToolChannel tc;
+    if (!parseToolChannelEntry(text, &tc))
+        return;
+    if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
+        m_dev = *d;
+}
+
+bool DialogCanRelay::deviceChosen() const
+{
+    return m_devBox->currentText().size() > 9;
+}
+
+void DialogCanRelay::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANFDMsgList);
+}
+
+void DialogCanRelay::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    emit gotNewData(DevHandle, CANIndex, CANMsgList);
+}
+
+void DialogCanRelay::addRow(const CAN_RELAY_DATA *r)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    auto *cell = new QWidget;
+    auto *lay = new QHBoxLayout(cell);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setAlignment(Qt::AlignCenter);
+    auto *check = new QCheckBox(cell);
+    check->setChecked(true);
+    lay->addWidget(check);
+    m_table->setCellWidget(row, Sel, cell);
+    QStringList types{QStringLiteral("CAN")};
+    if (canFd())
+        types << QStringLiteral("CANFD") << tr("CANFD加速");
+    const int maxLen = canFd() ? 64 : 8;
+    auto fillSide = [&](const CAN_RELAY_MSG *s, int idCol) {
+        int type = 0;
+        if (s)
+            type = (s->Flags & 4) ? ((s->Flags & 1) ? 2 : 1) : 0;
+        if (type >= types.size())
+            type = -1;
+        m_table->setCellWidget(row, idCol, hexSpin(s ? int(s->ID & 0x1FFFFFFFu) : 0));
+        m_table->setCellWidget(row, idCol + 1, combo(types, type));
+        m_table->setCellWidget(row, idCol + 2, combo({tr("标准帧"), tr("扩展帧")}, s ? int(s->ID >> 31) : 0));
+        m_table->setCellWidget(row, idCol + 3, combo({tr("数据帧"), tr("远程帧")}, s ? int((s->ID >> 30) & 1) : 0));
+        m_table->setItem(row, idCol + 4,
+                         new QTableWidgetItem(s ? BridgeImage::textOfBytes(s->Data, std::min<int>(s->DataLen, maxLen), false)
+                                                : QString()));
+    };
+    fillSide(r ? &r->CAN1 : nullptr, Id1);
+    m_table->setCellWidget(row, Conv, combo({QStringLiteral("CAN1->CAN2"), QStringLiteral("CAN2->CAN1"),
+                                             QStringLiteral("CAN1<->CAN2")},
+                                            r ? std::min<int>(r->ConvertType, 2) : 0));
+    m_table->setCellWidget(row, DType, combo({tr("原始转发"), tr("特定数据"), tr("屏蔽该帧")},
+                                             r ? std::min<int>(r->DataType, 2) : 0));
+    m_table->setItem(row, Period, new QTableWidgetItem(r ? QString::number(r->PeriodMs) : QStringLiteral("0")));
+    fillSide(r ? &r->CAN2 : nullptr, Id2);
+}
+
+void DialogCanRelay::on_pushButtonAddNew_clicked()
+{
+    if (!deviceChosen()) {
+        Prompter::warning(this, tr("警告"), tr("请先同时启动2通道CAN之后再操作！"));
+        return;
+    }
+    if (m_table->rowCount() >= BridgeImage::kMaxRules) {
+        Prompter::warning(this, tr("警告"), tr("最多只能添加64行！"));
+        return;
+    }
+    addRow(nullptr);
+}
+
+QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
+{
+    QList<CAN_RELAY_DATA> out;
+    const int maxLen = canFd() ? 64 : 8;
+    auto side = [&](int row, int idCol, CAN_RELAY_MSG *s) {
+        const auto *id = qobject_cast<QSpinBox *>(m_table->cellWidget(row, idCol));
+        const auto *bus = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 1));
+        const auto *ide = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 2));
+        const auto *rtr = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 3));
+        s->ID = (uint32_t(id->value()) & 0x1FFFFFFFu) | (uint32_t(ide->currentIndex() == 1) << 31) |
+                (uint32_t(rtr->currentIndex() == 1) << 30);
+        s->Flags = bus->currentIndex() == 1 ? 4 : bus->currentIndex() == 2 ? 5 : 0;
+        const QTableWidgetItem *it = m_table->item(row, idCol + 4);
+        const QByteArray data = BridgeImage::bytesFromText(it ? it->text() : QString(), maxLen);
+        std::memcpy(s->Data, data.constData(), size_t(data.size()));
+        s->DataLen = uint8_t(data.size());
+    };
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QWidget *w = m_table->cellWidget(row, Sel);
+        auto *check = w ? w->findChild<QCheckBox *>() : nullptr;
+        if (!check || !check->isChecked())
+            continue;
+        CAN_RELAY_DATA r = {};
+        side(row, Id1, &r.CAN1);
+        side(row, Id2, &r.CAN2);
+        r.ConvertType = uint8_t(qobject_cast<QComboBox *>(m_table->cellWidget(row, Conv))->currentIndex());
+        r.DataType = uint8_t(qobject_cast<QComboBox *>(m_table->cellWidget(row, DType))->currentIndex());
+        bool ok = false;
+        const QTableWidgetItem *p = m_table->item(row, Period);
+        const uint period = p ? p->text().trimmed().toUInt(&ok, 10) : 0;
+        r.PeriodMs = ok ? period : 0;
+        qDebug() << "dataTemp.DataType = " << r.DataType << "dataTemp.ConvertType = " << r.ConvertType
+                 << "dataTemp.PeriodMs = " << r.PeriodMs;
+        out << r;
+    }
+    return out;
+}
+
+QByteArray DialogCanRelay::listDataToRaw(bool warn)
+{
+    const QList<CAN_RELAY_DATA> rules = getCANRelayDataFromTable();
+    if (BridgeImage::kRelayBodyStart + rules.size() * int(sizeof(CAN_RELAY_DATA)) > BridgeImage::kMaxImageBytes) {
+        if (warn)
+            Prompter::warning(this, tr("警告"), tr("写入数据太多，请减小写入数据量！"));
+        return {};
+    }
+    if (!deviceChosen()) {
+        if (warn)
+            Prompter::warning(this, tr("警告"), tr("请先启动两个CAN通道！"));
+        return {};
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        m_head.CANConfig[ch] = BridgeImage::canEntryOf(m_dev, ch);
+        m_head.CANConfig[ch].Enable = 1;
+    }
+    m_head.FilterOut = m_filter->isChecked() ? 1 : 0;
+    const QByteArray img = BridgeImage::buildRelay(m_head, rules);
+    std::memcpy(&m_offlineHead, img.constData(), sizeof m_offlineHead);
+    return img;
+}
+
+void DialogCanRelay::rawToListData(const QByteArray &bytes)
+{
+    BridgeImage::RelayImage img;
+    switch (BridgeImage::parseRelay(bytes, &img)) {
+    case BridgeImage::Parse::Ignored:
+        return;
+    case BridgeImage::Parse::WrongHead:
+    case BridgeImage::Parse::NoRules:
+        Prompter::warning(this, tr("警告"), tr("没有CAN中继配置数据！"));
+        return;
+    case BridgeImage::Parse::Ok:
+        break;
+    }
+    std::memcpy(&m_offlineHead, bytes.constData(), sizeof m_offlineHead);
+    m_head = img.head;
+    m_filter->setChecked(img.head.FilterOut != 0);
+    m_table->setRowCount(0);
+    for (const CAN_RELAY_DATA &r : img.rules)
+        addRow(&r);
+}
+
+void DialogCanRelay::on_pushButtonWrite_clicked()
+{
+    const QByteArray img = listDataToRaw();
+    if (img.isEmpty())
+        return;
+    BridgeStorePrompt::store(this, m_dev, img, OfflineStore::relay());
+}
+
+void DialogCanRelay::on_pushButtonReadFromChip_clicked()
+{
+    if (!deviceChosen()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动两个CAN通道！"));
+        return;
+    }
+    QByteArray bytes;
+    if (!OfflineStore::read(m_dev.DevHandle, BridgeImage::kRelayReadBytes, &bytes)) {
+        qWarning() << "reading the relay image failed";
+        Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
+        return;
+    }
+    rawToListData(bytes);
+}
+
+void DialogCanRelay::on_pushButtonSaveFile_clicked()
+{
+    FileDialogEx dlg(this, tr("保存文件"), QString(), QStringLiteral("CAN Relay List File (*.crf)"));
+    const QString name = dlg.getSaveFileName();
+    if (name.isEmpty())
+        return;
+    const QByteArray img = listDataToRaw();
+    if (img.isEmpty())
+        return; // nothing is written: an existing file keeps its content
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit()) {
+        qWarning() << "writing" << name << "failed:" << f.errorString();
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+    }
+}
+
+void DialogCanRelay::on_pushButtonOpenFile_clicked()
+{
+    FileDialogEx dlg(this, tr("打开文件"), QString(), QStringLiteral("CAN Relay List File (*.crf)"));
+    const QString name = dlg.getOpenFileName();
+    if (name.isEmpty())
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        return;
+    }
+    if (f.size() <= 0 || f.size() > BridgeImage::kMaxFileBytes) {
+        qWarning() << name << "is empty or too large for an image:" << f.size();
+        Prompter::warning(this, tr("警告"), tr("文件过大或为空！"));
+        return;
+    }
+    rawToListData(f.readAll());
+}
+
+void DialogCanRelay::on_pushButtonClear_clicked()
+{
+    m_table->setRowCount(0);
+}
+
+void DialogCanRelay::on_checkBoxFilterOutMsg_clicked(bool checked)
+{
+    if (m_thread)
+        m_thread->setFilterOutMsg(checked);
+}
+
+int DialogCanRelay::setAdapterRelay(unsigned char code)
+{
+    const int r = canFd() ? CANFD_SetRelay(m_dev.DevHandle, code) : CAN_SetRelay(m_dev.DevHandle, code);
+    if (r != 0)
+        qDebug() << "ret = " << r;
+    return r;
+}
+
+void DialogCanRelay::on_pushButtonConvertOnline_clicked()
+{
+    if (!deviceChosen())
+        return;
+    getCurrentDev(m_devBox->currentText());
+    if (m_running) {
+        stopRelay();
+        return;
+    }
+    unsigned char type = m_relayType, tran = 0;
+    bool accepted;
+    if (chooserHook()) {
+        accepted = chooserHook()(m_relayType, &type, &tran);
+    } else {
+        DialogCANRelayType chooser(m_relayType);
+        accepted = chooser.exec() == QDialog::Accepted;
+        type = chooser.getCANRelayType();
+        tran = chooser.getTranType();
+    }
+    if (!accepted)
+        return;
+    m_relayType = type;
+    m_tranType = tran;
+    if (m_relayType == 0x88 && m_tranType == 1)
+        startSoftwareRelay();
+    else
+        startAdapterRelay();
+}
+
+void DialogCanRelay::startSoftwareRelay()
+{
+    const QList<CAN_RELAY_DATA> rules = getCANRelayDataFromTable();
+    if (m_thread) {
+        m_thread->stop();
+        m_thread->wait(5000);
+        delete m_thread;
+    }
+    m_thread = new ThreadCANRelay(m_dev, rules);
+    m_runningHandle = m_dev.DevHandle;
+    emit setCANGetDataPauseFlag(m_runningHandle, 0, true);
+    emit setCANGetDataPauseFlag(m_runningHandle, 1, true);
+    m_thread->setFilterOutMsg(m_filter->isChecked());
+    connect(m_thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
+            QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
+    connect(m_thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData), this,
+            QOverload<int, char, QList<CAN_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
+    m_timerId = startTimer(10, Qt::PreciseTimer);
+    m_thread->start();
+    showRunning(tr("在线转换"));
+}
+
+void DialogCanRelay::startAdapterRelay()
+{
+    if (m_relayType == 0x88) {
+        // The rules go into the adapter first; only a verified image is run.
+        const QByteArray img = listDataToRaw();
+        if (img.isEmpty()) {
+            Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
+            return;
+        }
+        const bool started = BridgeStorePrompt::store(this, m_dev, img, OfflineStore::relay(), {}, false,
+                                                      [this](OfflineStore::Step step) {
+                                                          if (step != OfflineStore::Step::Ok) {
+                                                              Prompter::warning(this, tr("警告"),
+                                                                                tr("设置中继状态失败！"));
+                                                              return;
+                                                          }
+                                                          if (setAdapterRelay(m_relayType) != 0) {
+                                                              Prompter::warning(this, tr("警告"),
+                                                                                tr("设置中继状态失败！"));
+                                                              return;
+                                                          }
+                                                          m_runningHandle = m_dev.DevHandle;
+                                                          showRunning(tr("实时转换"));
+                                                      });
+        if (!started)
+            Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
+        return;
+    }
+    if (setAdapterRelay(m_relayType) != 0) {
+        Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
+        return;
+    }
+    m_runningHandle = m_dev.DevHandle;
+    showRunning(tr("实时转换"));
+}
+
+void DialogCanRelay::showRunning(const QString &text)
+{
+    m_running = true;
+    m_busy->setText(text);
+    m_convert->setText(tr("停止转换"));
+    m_convert->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
+    m_busy->show();
+    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+}
+
+void DialogCanRelay::stopRelay()
+{
+    if (m_relayType == 0x88 && m_tranType == 1) {
+        if (m_timerId) {
+            killTimer(m_timerId);
+            m_timerId = 0;
+        }
+        if (m_thread) {
+            m_thread->stop();
+            if (!m_thread->wait(5000))
+                qWarning() << "the software relay did not end in time";
+        }
+        emit setCANGetDataPauseFlag(m_runningHandle, 0, false);
+        emit setCANGetDataPauseFlag(m_runningHandle, 1, false);
+    } else {
+        setAdapterRelay(0);
+    }
+    m_running = false;
+    m_convert->setText(tr("开始转换"));
+    m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
+    m_busy->hide();
+}
+
+void DialogCanRelay::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timerId && m_thread)
+        m_thread->tick();
+}
+
+void DialogCanRelay::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = std::max(m_table->width(), 1000);
+    for (int c = 0; c < ColCount; ++c) {
+        int width = w * 70 / 1000;
+        if (c == Sel)
+            width = w * 30 / 1000;
+        else if (c == Id1 || c == Ide1 || c == Rtr1 || c == Id2 || c == Ide2 || c == Rtr2)
+            width = w * 60 / 1000;
+        else if (c == Data1 || c == Data2)
+            width = w / 8;
+        m_table->setColumnWidth(c, width);
+    }
+    if (m_busy->isVisible())
+        m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+}
+
+void DialogCanRelay::closeEvent(QCloseEvent *event)
+{
+    if (m_running && m_relayType == 0x88 && m_tranType == 1) {
+        stopRelay();
+    } else if (m_running) {
+        // The adapter relays on its own; the user decides whether it keeps doing so.
+        if (Prompter::question(this, tr("提示"), tr("适配器中继仍在运行，是否关闭中继？"),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
+            stopRelay();
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,99 @@
+#ifndef DIALOGCANRELAY_H
+#define DIALOGCANRELAY_H
+
+// The CAN relay window: up to 64 relay rules between CAN1 and CAN2 of one
+// adapter, stored as a relay image (run by the adapter) or run by the
+// program (ThreadCANRelay); the adapter's three fixed relays are started
+// from here as well. ".crf" files hold the image bytes.
+
+#include "bridgeimages.h"
+#include "devstate.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class ThreadCANRelay;
+
+class DialogCanRelay : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~DialogCanRelay() override;
+
+    // Test seam of the relay type chooser: answers (type, tran) or false
+    // for a cancel, in place of the modal chooser.
+    using Chooser = std::function<bool(unsigned char current, unsigned char *type, unsigned char *tran)>;
+    static void setChooser(Chooser chooser);
+
+    QByteArray listDataToRaw(bool warn = true);
+    void rawToListData(const QByteArray &bytes);
+    QTableWidget *table() const { return m_table; }
+    bool running() const { return m_running; }
+    unsigned char relayType() const { return m_relayType; }
+    unsigned char tranType() const { return m_tranType; }
+
+signals:
+    void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
+    void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_pushButtonAddNew_clicked();
+    void on_pushButtonConvertOnline_clicked();
+    void on_pushButtonClear_clicked();
+    void on_pushButtonOpenFile_clicked();
+    void on_pushButtonSaveFile_clicked();
+    void on_pushButtonWrite_clicked();
+    void on_pushButtonReadFromChip_clicked();
+    void on_checkBoxFilterOutMsg_clicked(bool checked);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void buildForm();
+    void updateDevStateList(const QList<DEV_STATE> &list);
+    void getCurrentDev(const QString &text);
+    void addRow(const CAN_RELAY_DATA *rule);
+    QList<CAN_RELAY_DATA> getCANRelayDataFromTable() const;
+    bool deviceChosen() const;
+    int setAdapterRelay(unsigned char code);
+    void startAdapterRelay();
+    void startSoftwareRelay();
+    void stopRelay();
+    void showRunning(const QString &text);
+    bool canFd() const { return m_dev.CANFDSupport != 0; }
+
+    QTableWidget *m_table = nullptr;
+    QComboBox *m_devBox = nullptr;
+    QCheckBox *m_filter = nullptr;
+    QPushButton *m_convert = nullptr;
+    QLabel *m_busy = nullptr;
+
+    DEV_STATE m_dev;
+    ThreadCANRelay *m_thread = nullptr;
+    QList<DEV_STATE> m_devices;
+    int m_timerId = 0;
+    OFFLINE_TYPE_HEAD m_offlineHead = {};
+    CAN_RELAY_HEAD m_head = {};
+    unsigned char m_relayType = 0x88;
+    unsigned char m_tranType = 1;
+    bool m_running = false;
+    int m_runningHandle = 0;
+};
+
+#endif // DIALOGCANRELAY_H

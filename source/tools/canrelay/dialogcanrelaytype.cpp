@@ -1,0 +1,104 @@
+#include "dialogcanrelaytype.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+DialogCANRelayType::DialogCANRelayType(unsigned char CANRelayType, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DialogCANRelayType"));
+    setWindowTitle(tr("中继类型"));
+    resize(400, 147);
+    auto *grid = new QGridLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(tr("转换类型："), this));
+    m_tranBox = new QComboBox(this);
+    m_tranBox->setObjectName(QStringLiteral("comboBoxTranType"));
+    m_tranBox->addItems({tr("实时转换"), tr("在线转换")});
+    m_tranBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_tranBox);
+    row->addWidget(new QLabel(tr("中继类型："), this));
+    m_relayBox = new QComboBox(this);
+    m_relayBox->setObjectName(QStringLiteral("comboBoxCANRelayType"));
+    m_relayBox->addItems({tr("CAN1->CAN2"), tr("CAN2->CAN1"), tr("CAN1<->CAN2"), tr("自定义转换数据")});
+    m_relayBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_relayBox);
+    grid->addLayout(row, 0, 0);
+    m_note = new QLabel(tr("当前转换说明："), this);
+    m_note->setObjectName(QStringLiteral("labelRelayTypeNote"));
+    m_note->setMaximumWidth(380);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->setWordWrap(true);
+    grid->addWidget(m_note, 1, 0);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    grid->addWidget(buttons, 2, 0);
+
+    m_notes << tr("当前转换说明：\n适配器CAN1接收到数据之后立即通过CAN2转发数据，CAN2接收到数据不向CAN1转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。")
+            << tr("当前转换说明：\n适配器CAN2接收到数据之后立即通过CAN1转发数据，CAN1接收到数据不向CAN2转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。")
+            << tr("当前转换说明：\n适配器任意通道接收到数据后立即向另外一个通道转发数据，软件只显示接收到的数据，不显示转发的数据。")
+            << tr("当前转换说明：\n适配器根据中继转发规则列表中的数据进行数据转发，软件只显示接收到的数据，不显示转发的数据。")
+            << tr("当前转换说明：\n适配器接收数据到软件后根据中继转发规则列表中的数据进行数据转发，软件会显示接收到的数据和转发后的数据。");
+    m_tranType = 0;
+    m_relayType = CANRelayType;
+    m_tranBox->setCurrentIndex(0);
+    connect(m_tranBox, &QComboBox::currentTextChanged, this, &DialogCANRelayType::on_comboBoxTranType_currentTextChanged);
+    connect(m_relayBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int) { on_comboBoxCANRelayType_currentIndexChanged(m_relayBox->currentText()); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &DialogCANRelayType::on_buttonBox_accepted);
+    connect(buttons, &QDialogButtonBox::rejected, this, &DialogCANRelayType::on_buttonBox_rejected);
+    const int item = CANRelayType == 0x10 ? 1 : CANRelayType == 0x11 ? 2 : CANRelayType == 0x88 ? 3 : 0;
+    m_relayBox->setCurrentIndex(item);
+}
+
+QString DialogCANRelayType::note() const
+{
+    return m_note->text();
+}
+
+void DialogCANRelayType::on_comboBoxTranType_currentTextChanged(const QString &arg1)
+{
+    if (arg1 == tr("实时转换")) {
+        m_note->setText(m_notes.value(m_relayBox->currentIndex()));
+        m_relayBox->setEnabled(true);
+        m_tranType = 0;
+    } else if (arg1 == tr("在线转换")) {
+        m_note->setText(m_notes.value(4));
+        m_relayBox->setCurrentIndex(3);
+        m_relayBox->setEnabled(false);
+        m_relayType = 0x88;
+        m_tranType = 1;
+    }
+}
+
+void DialogCANRelayType::on_comboBoxCANRelayType_currentIndexChanged(const QString &arg1)
+{
+    if (m_tranBox->currentText() == tr("在线转换")) {
+        m_note->setText(m_notes.value(4));
+        return;
+    }
+    m_note->setText(m_notes.value(m_relayBox->currentIndex()));
+    if (arg1 == tr("CAN1->CAN2"))
+        m_relayType = 0x01;
+    else if (arg1 == tr("CAN2->CAN1"))
+        m_relayType = 0x10;
+    else if (arg1 == tr("CAN1<->CAN2"))
+        m_relayType = 0x11;
+    else if (arg1 == tr("自定义转换数据"))
+        m_relayType = 0x88;
+}
+
+void DialogCANRelayType::on_buttonBox_accepted()
+{
+    on_comboBoxTranType_currentTextChanged(m_tranBox->currentText());
+    on_comboBoxCANRelayType_currentIndexChanged(m_relayBox->currentText());
+    accept();
+}
+
+void DialogCANRelayType::on_buttonBox_rejected()
+{
+    reject();
+}

@@ -1,0 +1,382 @@
+// The CAN-to-LIN and CAN relay windows and the relay type chooser on the
+// simulated adapter: tables to images, files, store, online runs.
+
+#include "dialogcan2lin.h"
+#include "dialogcanrelay.h"
+#include "dialogcanrelaytype.h"
+#include "metatypes.h"
+#include "offlinestore.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const uint32_t kDev = 0x53000101;
+
+DEV_STATE openDevice(uint32_t handle = kDev, uint32_t firmware = 0x01080001)
+{
+    podsim::DeviceSetup s;
+    s.handle = handle;
+    s.product = "PODLCANB";
+    s.canfd = 0;
+    s.linChannels = 2;
+    s.firmware = firmware;
+    std::string e;
+    podsim::createDevice(s, &e);
+    DEV_OpenUsb(int(handle));
+    for (int ch = 0; ch < 2; ++ch) {
+        CAN_INIT_CONFIG c = {};
+        CAN_CalcBaudRate(int(handle), &c, 500000);
+        CAN_InitChannel(int(handle), uint8_t(ch), &c);
+        CAN_StartReceive(int(handle), uint8_t(ch));
+    }
+    LIN_EX_Init(int(handle), 0, 19200, 1);
+    DEV_STATE d;
+    d.DevHandle = int32_t(handle);
+    d.ModelName = QStringLiteral("KQV0503");
+    d.CANChannelNum = 2;
+    d.LINChannelNum = 2;
+    d.CANChStarted[0] = d.CANChStarted[1] = 1;
+    d.CANBusType[0] = d.CANBusType[1] = 1;
+    d.LINChStarted[0] = 1;
+    d.LINChBusType[0] = 2;
+    d.LINConfig[0].Baudrate = 19200;
+    d.LINConfig[0].MasterMode = 1;
+    d.DeviceInfo.FirmwareVersion = firmware;
+    d.DevTimer.start();
+    return d;
+}
+
+QCheckBox *rowCheck(QTableWidget *t, int row)
+{
+    return t->cellWidget(row, 0)->findChild<QCheckBox *>();
+}
+
+} // namespace
+
+class TestBridgeDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerCoreMetaTypes(); }
+    void init()
+    {
+        podsim::reset();
+        podsim::useVirtualClock(true);
+    }
+    void cleanup() { podsim::reset(); }
+
+    void can2LinTableToImage();
+    void can2LinFilesAndTempFile();
+    void can2LinStoreAndReadBack();
+    void can2LinOnline();
+    void relayTypeChooser();
+    void relayTableAndFiles();
+    void relayStarts();
+    void screenshot();
+};
+
+void TestBridgeDialogs::can2LinTableToImage()
+{
+    ScriptedPrompter prompter;
+    DialogCAN2LIN w({openDevice()});
+    for (int i = 0; i < 3; ++i)
+        w.on_pushButtonAddNew_clicked();
+    QCOMPARE(w.table()->rowCount(), 3);
+    rowCheck(w.table(), 1)->setChecked(false);
+    w.table()->item(0, 5)->setText(QStringLiteral("  1   2 3  "));
+    w.table()->item(0, 10)->setText(QStringLiteral("AA BB"));
+    qobject_cast<QComboBox *>(w.table()->cellWidget(0, 6))->setCurrentIndex(1); // CAN_R -> LIN_W
+    qobject_cast<QSpinBox *>(w.table()->cellWidget(0, 9))->setValue(0x10);
+    const QByteArray img = w.buildImage();
+    QCOMPARE(img.size(), 312);
+    QCOMPARE(uint8_t(img.at(84)), uint8_t(2));
+    QCOMPARE(uint8_t(img.at(88 + 0)), uint8_t(0));    // mode 0 on a master channel
+    QCOMPARE(uint8_t(img.at(88 + 23)), uint8_t(3));   // CAN length
+    QCOMPARE(uint8_t(img.at(88 + 99)), uint8_t(0x50));
+    QCOMPARE(uint8_t(img.at(88 + 102)), uint8_t(0x49));
+    QCOMPARE(uint8_t(img.at(88 + 108)), uint8_t(0x49));
+    QCOMPARE(uint8_t(img.at(200 + 0)), uint8_t(1));   // "CAN_W <- LIN_R" on a master: mode 1
+    QCOMPARE(uint8_t(img.at(44 + 18)), uint8_t(1));   // CAN1 entry enabled
+    QCOMPARE(uint8_t(img.at(12 + 5)), uint8_t(1));    // LIN1 entry enabled
+    QVERIFY(prompter.prompts().isEmpty());
+    // 64 rows at most.
+    for (int i = 3; i < 64; ++i)
+        w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonAddNew_clicked();
+    QCOMPARE(w.table()->rowCount(), 64);
+    QCOMPARE(prompter.texts().last(), QStringLiteral("最多只能添加64行！"));
+}
+
+void TestBridgeDialogs::can2LinFilesAndTempFile()
+{
+    QTemporaryDir dir;
+    const QString clf = dir.filePath(QStringLiteral("rules.clf"));
+    QList<DEV_STATE> devices{openDevice()};
+    {
+        ScriptedPrompter prompter;
+        ScriptedFileDialog files;
+        DialogCAN2LIN w(devices);
+        w.on_pushButtonAddNew_clicked();
+        w.table()->item(0, 8)->setText(QStringLiteral("250"));
+        files.acceptNext({clf});
+        w.on_pushButtonSaveFile_clicked();
+        QFile f(clf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.size(), qint64(88 + 112));
+        w.on_pushButtonClear_clicked();
+        files.acceptNext({clf});
+        w.on_pushButtonOpenFile_clicked();
+        QCOMPARE(w.table()->rowCount(), 1);
+        QCOMPARE(w.table()->item(0, 8)->text(), QStringLiteral("250"));
+        w.close(); // keeps the table in the temporary file
+        QVERIFY(prompter.prompts().isEmpty());
+    }
+    QCOMPARE(QFileInfo(DialogCAN2LIN(devices).tempFileName()).size(), qint64(200));
+    {
+        // CAN and LIN on different adapters: save refuses before touching
+        // the file, and closing leaves the temporary file as it was.
+        DEV_STATE other = openDevice(0x53000102);
+        ScriptedPrompter prompter;
+        ScriptedFileDialog files;
+        DialogCAN2LIN w({devices.first(), other});
+        QCOMPARE(w.table()->rowCount(), 1); // loaded from the temporary file
+        w.findChild<QComboBox *>(QStringLiteral("comboBoxLINDevAndChannel"))->setCurrentIndex(1);
+        files.acceptNext({clf});
+        w.on_pushButtonSaveFile_clicked();
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请选择相同设备的CAN和LIN！")});
+        QCOMPARE(QFileInfo(clf).size(), qint64(200));
+        w.close();
+        QCOMPARE(QFileInfo(w.tempFileName()).size(), qint64(200));
+    }
+    {
+        // Wrong and broken files: a message, the table unchanged.
+        ScriptedPrompter prompter;
+        ScriptedFileDialog files;
+        DialogCAN2LIN w(devices);
+        const QString bad = dir.filePath(QStringLiteral("bad.clf"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(BridgeImage::buildRelay({}, {CAN_RELAY_DATA{}}));
+        f.close();
+        files.acceptNext({bad});
+        w.on_pushButtonOpenFile_clicked();
+        const QString empty = dir.filePath(QStringLiteral("empty.clf"));
+        QFile e(empty);
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.close();
+        files.acceptNext({empty});
+        w.on_pushButtonOpenFile_clicked();
+        QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("没有CAN2LIN配置数据！"), QStringLiteral("文件过大或为空！")}));
+        QCOMPARE(w.table()->rowCount(), 1);
+    }
+}
+
+void TestBridgeDialogs::can2LinStoreAndReadBack()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    DialogCAN2LIN w({openDevice(kDev, 0x01070000)});
+    w.on_pushButtonClear_clicked();
+    w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonWrite_clicked();
+    // Firmware 1.7.0 asks first; then the store runs in a worker.
+    QTRY_COMPARE(prompter.prompts().size(), 2);
+    QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("提示"));
+    QCOMPARE(prompter.prompts().at(1).text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    w.on_pushButtonClear_clicked();
+    w.on_pushButtonReadFromChip_clicked();
+    QCOMPARE(w.table()->rowCount(), 2);
+
+    // Declined question: nothing erased.
+    prompter.clear();
+    prompter.setDefaultAnswer(QMessageBox::No);
+    podsim::clearCallLog();
+    w.on_pushButtonWrite_clicked();
+    QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    QCOMPARE(prompter.prompts().size(), 1);
+}
+
+void TestBridgeDialogs::can2LinOnline()
+{
+    ScriptedPrompter prompter;
+    DialogCAN2LIN w({openDevice()});
+    w.on_pushButtonClear_clicked();
+    w.on_pushButtonAddNew_clicked();
+    QSignalSpy pauseCan(&w, &DialogCAN2LIN::setCANGetDataPauseFlag);
+    QSignalSpy pauseLin(&w, &DialogCAN2LIN::setLINGetDataPauseFlag);
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(w.converting());
+    QCOMPARE(pauseCan.size(), 1);
+    QCOMPARE(pauseCan.first().at(2).toBool(), true);
+    QCOMPARE(pauseLin.size(), 0); // a master channel is not paused
+    // Closing stops the conversion and resumes the reception.
+    w.close();
+    QVERIFY(!w.converting());
+    QCOMPARE(pauseCan.size(), 2);
+    QCOMPARE(pauseCan.last().at(2).toBool(), false);
+}
+
+void TestBridgeDialogs::relayTypeChooser()
+{
+    {
+        DialogCANRelayType d(0x88);
+        QCOMPARE(d.tranBox()->currentIndex(), 0);
+        QCOMPARE(d.relayBox()->currentIndex(), 3);
+        QVERIFY(d.note().contains(QStringLiteral("中继转发规则列表")));
+        d.on_buttonBox_accepted();
+        QCOMPARE(int(d.getCANRelayType()), 0x88);
+        QCOMPARE(int(d.getTranType()), 0);
+    }
+    {
+        DialogCANRelayType d(0x01);
+        QCOMPARE(d.note(), QStringLiteral("当前转换说明："));
+        d.on_buttonBox_accepted();
+        QCOMPARE(int(d.getCANRelayType()), 0x01);
+    }
+    {
+        DialogCANRelayType d(0x01);
+        d.tranBox()->setCurrentIndex(1);
+        QVERIFY(!d.relayBox()->isEnabled());
+        QCOMPARE(d.relayBox()->currentIndex(), 3);
+        d.on_buttonBox_accepted();
+        QCOMPARE(int(d.getCANRelayType()), 0x88);
+        QCOMPARE(int(d.getTranType()), 1);
+        d.tranBox()->setCurrentIndex(0);
+        QVERIFY(d.relayBox()->isEnabled());
+        QVERIFY(d.note().contains(QStringLiteral("适配器根据")));
+    }
+    {
+        DialogCANRelayType d(0x88);
+        d.relayBox()->setCurrentIndex(1);
+        QVERIFY(d.note().contains(QStringLiteral("适配器CAN2接收到数据")));
+        d.on_buttonBox_accepted();
+        QCOMPARE(int(d.getCANRelayType()), 0x10);
+        QCOMPARE(int(d.getTranType()), 0);
+    }
+}
+
+void TestBridgeDialogs::relayTableAndFiles()
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    ScriptedFileDialog files;
+    DialogCanRelay w({openDevice()});
+    for (int i = 0; i < 3; ++i)
+        w.on_pushButtonAddNew_clicked();
+    rowCheck(w.table(), 2)->setChecked(false);
+    w.table()->item(0, 8)->setText(QStringLiteral("250"));
+    w.table()->item(0, 5)->setText(QStringLiteral(" 1  2   3 4 5 6 7 8 9 10 "));
+    const QByteArray img = w.listDataToRaw();
+    QCOMPARE(img.size(), 396);
+    QCOMPARE(uint8_t(img.at(60 + 15)), uint8_t(8)); // eight bytes on a classic adapter
+    const QString crf = dir.filePath(QStringLiteral("r.crf"));
+    files.acceptNext({crf});
+    w.on_pushButtonSaveFile_clicked();
+    w.on_pushButtonClear_clicked();
+    files.acceptNext({crf});
+    w.on_pushButtonOpenFile_clicked();
+    QCOMPARE(w.table()->rowCount(), 2);
+    QCOMPARE(w.table()->item(0, 8)->text(), QStringLiteral("250"));
+    QVERIFY(prompter.prompts().isEmpty());
+    // No device offered: adding and saving refuse; an existing file stays.
+    DialogCanRelay none({});
+    none.on_pushButtonAddNew_clicked();
+    files.acceptNext({crf});
+    none.on_pushButtonSaveFile_clicked();
+    QCOMPARE(prompter.texts(),
+             (QStringList{QStringLiteral("请先同时启动2通道CAN之后再操作！"), QStringLiteral("请先启动两个CAN通道！")}));
+    QCOMPARE(QFileInfo(crf).size(), qint64(396));
+}
+
+void TestBridgeDialogs::relayStarts()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    DialogCanRelay w({openDevice()});
+    w.on_pushButtonAddNew_clicked();
+    QSignalSpy pause(&w, &DialogCanRelay::setCANGetDataPauseFlag);
+    unsigned char type = 0x88, tran = 1;
+    DialogCanRelay::setChooser([&](unsigned char, unsigned char *t, unsigned char *r) {
+        *t = type;
+        *r = tran;
+        return true;
+    });
+    // Software relay: both channels paused, then resumed on stop.
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(w.running());
+    QCOMPARE(pause.size(), 2);
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(!w.running());
+    QCOMPARE(pause.size(), 4);
+    QCOMPARE(pause.last().at(2).toBool(), false);
+    // Fixed relay 0x11 in the adapter.
+    type = 0x11;
+    tran = 0;
+    podsim::clearCallLog();
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(w.running());
+    QCOMPARE(podsim::callLog("CAN_SetRelay").front().args, std::string("17"));
+    // Closing with the adapter relay running asks; Yes switches it off.
+    w.close();
+    QCOMPARE(prompter.prompts().last().title, QStringLiteral("提示"));
+    QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("0"));
+    QVERIFY(!w.running());
+    // A refused relay code leaves the window stopped.
+    podsim::failCall("CAN_SetRelay", -5, 1);
+    prompter.clear();
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(!w.running());
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("设置中继状态失败！")});
+    // The stored rule relay: the image is stored, verified, then run.
+    type = 0x88;
+    prompter.clear();
+    podsim::clearFaults();
+    w.on_pushButtonConvertOnline_clicked();
+    QTRY_VERIFY(w.running());
+    QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("136"));
+    DialogCanRelay::setChooser({});
+}
+
+// Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a
+// display, e.g. under xvfb-run) to write docs/can2lin.png.
+void TestBridgeDialogs::screenshot()
+{
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    ScriptedPrompter prompter;
+    DialogCAN2LIN w({openDevice()});
+    w.on_pushButtonClear_clicked();
+    const char *rows[][4] = {{"123", "", "10", "AA BB"}, {"124", "01 02", "20", "11 22 33"}, {"321", "", "50", ""}};
+    for (int i = 0; i < 3; ++i) {
+        w.on_pushButtonAddNew_clicked();
+        qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 4))->setValue(QString::fromLatin1(rows[i][0]).toInt(nullptr, 16));
+        w.table()->item(i, 5)->setText(QString::fromLatin1(rows[i][1]));
+        qobject_cast<QComboBox *>(w.table()->cellWidget(i, 6))->setCurrentIndex(i < 2 ? 1 : 0);
+        qobject_cast<QComboBox *>(w.table()->cellWidget(i, 7))->setCurrentIndex(i == 1 ? 1 : 0);
+        w.table()->item(i, 8)->setText(QString::fromLatin1(rows[i][2]));
+        qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 9))->setValue(0x10 + i);
+        w.table()->item(i, 10)->setText(QString::fromLatin1(rows[i][3]));
+    }
+    w.show();
+    w.on_pushButtonConvertOnline_clicked();
+    QTest::qWait(200);
+    QVERIFY(w.grab().save(dir + QStringLiteral("/can2lin.png")));
+    w.close();
+}
+
+FERRO_TEST_MAIN(TestBridgeDialogs)
+#include "tst_bridge_dialogs.moc"

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -93,6 +94,7 @@ private slots:
     void closingStopsAndDestroys();
     void qz8wSwitchToggles();
     void linTestCloseJoinsThread();
+    void defaultScenarioBench();
 };
 
 void TestButtonBenches::init()
@@ -315,6 +317,13 @@ void TestButtonBenches::qz8wSwitchToggles()
     poll.pass(&ev);
     QVERIFY(ev.isEmpty());
     QCOMPARE(qz8wCommand(sw), 0);
+    // The switch releases FUEL_SW (input pin 1 high) at its first tick.
+    advanceMs(100);
+    poll.pass(&ev);
+    QCOMPARE(ev.size(), 1);
+    QCOMPARE(ev[0].key, 0);
+    QCOMPARE(ev[0].state, 0);
+    ev.clear();
     clearCallLog();
     QVERIFY(setQz8wKeys(sw, 0x04, 0)); // HYBRID pressed
     advanceMs(60);
@@ -359,12 +368,6 @@ void TestButtonBenches::qz8wSwitchToggles()
     advanceMs(60);
     QCOMPARE(qz8wCommand(sw), 0x11);
     // FUEL_SW on input pin 1, pressed = 0.
-    ev.clear();
-    QVERIFY(setDigitalInputs(kFd, 0x2));
-    poll.pass(&ev);
-    QCOMPARE(ev.size(), 1);
-    QCOMPARE(ev[0].key, 0);
-    QCOMPARE(ev[0].state, 0);
     ev.clear();
     QVERIFY(setDigitalInputs(kFd, 0x0));
     poll.pass(&ev);
@@ -412,6 +415,66 @@ void TestButtonBenches::linTestCloseJoinsThread()
     QCOMPARE(callCount("LIN_EX_MasterStopSch"), 1); // joined: the schedule is stopped now
     QVERIFY(!channelState(BusKind::Lin, kFd, 1).scheduleRunning);
     QTRY_VERIFY(w.isNull());
+}
+
+// The generic bench on the default scenario's CAN FD adapter: its module
+// wakes on the panel's frames, keys light up and counters count. With
+// FERRO_SCREENSHOT_DIR set (under a real X server) the running bench is
+// saved as a picture for the documentation.
+void TestButtonBenches::defaultScenarioBench()
+{
+    QVERIFY(loadScenarioFile("default"));
+    const uint32_t h = 0x53010203;
+    QCOMPARE(DEV_OpenUsb(int(h)) & 0xFF, 1);
+    for (uint8_t ch : {uint8_t(0), uint8_t(1)}) {
+        CANFD_INIT_CONFIG cfg;
+        std::memset(&cfg, 0, sizeof cfg);
+        QCOMPARE(CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000), 0);
+        QCOMPARE(CANFD_InitChannel(int(h), ch, &cfg), 0);
+        CANFD_StartReceive(int(h), ch);
+    }
+    DEV_STATE d = dev(h);
+    d.ModelName = QString::fromStdString(modelName(h));
+    d.CANChStarted[1] = 1;
+    QPointer<DialogCarButtonTest> bench = new DialogCarButtonTest({d});
+    bench->resize(1200, 420);
+    bench->show();
+    // The main window's part: the channel's frames go to the bench.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, bench.data(), [&] {
+        CANFD_MSG buf[256];
+        const int n = CANFD_GetMsg(int(h), 0, buf, 256);
+        if (n > 0 && bench)
+            bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>(buf, buf + n).toVector().toList());
+    });
+    poll.start(20);
+    auto *level = bench->findChild<QComboBox *>(QStringLiteral("comboBoxLigthLevel"));
+    level->setCurrentIndex(5);
+    bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+    bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>());
+    const std::string node = "buttonModule@0x53010203/CAN1";
+    QTRY_VERIFY_WITH_TIMEOUT(buttonModuleAwake(node), 3000);
+    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), QStringLiteral("generic"));
+    const PanelDecoder &dec = bench->panel(0)->engine()->decoder();
+    QTRY_VERIFY_WITH_TIMEOUT(dec.count(0) + dec.count(1) > 0, 5000);
+    // The level reaches the module's received frames: 0x1B2 byte 3 = 5 << 3.
+    bool levelHeard = false;
+    for (const HeardFrame &f : buttonModuleHeard(node))
+        levelHeard = levelHeard || (f.id == 0x1B2 && f.data[3] == 0x28);
+    QVERIFY(levelHeard);
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QTest::qWait(1500);
+        QVERIFY(bench->grab().save(dir + QStringLiteral("/buttonbench.png")));
+    }
+    bench->close();
+    QTRY_VERIFY(bench.isNull());
+    // No bench, no traffic: the module falls asleep.
+    poll.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!buttonModuleAwake(node), 3000);
+    const long long sent = buttonModuleFramesSent(node);
+    QTest::qWait(300);
+    QCOMPARE(buttonModuleFramesSent(node), sent);
 }
 
 FERRO_TEST_MAIN(TestButtonBenches)

@@ -154,7 +154,7 @@ void TestButtonPanels::decoderTable_data()
     QTest::newRow("BH7R_P lock 2") << "BH7R_P" << "2FB:7=01" << "LOCK=R0";
     QTest::newRow("BH7R_P unlock crossing") << "BH7R_P" << "2FB:7=80" << "UNLOCK=P1";
     QTest::newRow("BH7R_P window 1 to 3") << "BH7R_P" << "2FB:6=02;2FB:6=06" << "FWLUP1=R1|FWLUP2=P1";
-    QTest::newRow("BH7R_P classic unlock past byte 7") << "BH7R_P" << "c2FB:7=80" << "UNLOCK=R0";
+    QTest::newRow("BH7R_P classic unlock past byte 7") << "BH7R_P" << "c2FB:7=80,1=FF" << "UNLOCK=P1|FOLDL=R0";
     QTest::newRow("BH7R_KB VW-L UP skips DOWN") << "BH7R_KB" << "2BC:20=10"
                                                 << "VWLUP=P1|VWLDOWN=-0|VWR_UP=R0|VWR_DOWN=R0";
     QTest::newRow("BH7R_KB VW-L DOWN") << "BH7R_KB" << "2BC:20=20" << "VWLDOWN=P1|VWLUP=R0";

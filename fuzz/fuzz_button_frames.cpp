@@ -4,6 +4,7 @@
 // short.
 #include "paneldecoder.h"
 #include "panelengine.h"
+#include "podlink_sim.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     Q_UNUSED(quiet)
     static std::vector<std::unique_ptr<PanelEngine>> panels = [] {
+        // No devices and no running nodes: the adapter calls fail at once.
+        podsim::reset();
+        podsim::setLogEmptyReads(false);
         std::vector<std::unique_ptr<PanelEngine>> v;
         for (int i = 0; i < kModuleCount; ++i) {
             v.emplace_back(new PanelEngine(Module(i), nullptr, false, [] { return qint64(0); }));

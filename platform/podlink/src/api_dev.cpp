@@ -417,7 +417,7 @@ static int dio(const char *name, int handle, uint32_t mask, int op)
     c.args(hex32(mask));
     return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
         std::lock_guard<std::mutex> g(d->m);
-        noteDioActivity(d->handle, op, mask);
+        noteDioActivity(*d, op, mask);
         switch (op) {
         case 0:
             d->dioEnabled |= mask;

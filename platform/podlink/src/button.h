@@ -8,7 +8,7 @@ namespace podsim {
 namespace detail {
 
 // op: 0 DIO_Init, 1 DIO_SetPins, 2 DIO_ResetPins, 3 DIO_ReadPins.
-void noteDioActivity(uint32_t handle, int op, uint32_t mask);
+void noteDioActivity(const Device &device, int op, uint32_t mask);
 
 std::shared_ptr<Node> makeButtonModule(std::shared_ptr<CanChannel> anchor);
 std::shared_ptr<LinNode> makeQz8wSwitch(std::shared_ptr<LinChannel> anchor);

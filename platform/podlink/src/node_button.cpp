@@ -4,6 +4,7 @@
 #include "podlink_sim_button.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -22,6 +23,7 @@ const int kHoldTicks = 3;         // 300 ms pressed, 300 ms released
 
 struct DioActivity
 {
+    const Device *device = nullptr; // the device the times belong to
     int64_t outUs = -1;  // DIO_SetPins / DIO_ResetPins on pin 0
     int64_t readUs = -1; // DIO_ReadPins of pin 0
     int64_t initUs = -1; // DIO_Init of pin 0
@@ -32,9 +34,11 @@ std::map<uint32_t, DioActivity> g_dio;
 
 DioActivity dioActivity(uint32_t handle)
 {
+    const auto d = sim().device(handle);
     std::lock_guard<std::mutex> g(g_dioMutex);
     auto it = g_dio.find(handle);
-    return it == g_dio.end() ? DioActivity() : it->second;
+    // Times of a device that was removed (a new scenario) do not count.
+    return it == g_dio.end() || it->second.device != d.get() ? DioActivity() : it->second;
 }
 
 // Sets or clears input pins of a device (levels of DIO_ReadPins).
@@ -264,6 +268,8 @@ public:
     std::deque<HeardFrame> heard;
     long long framesSent = 0;
     bool modeKey = false;
+    std::atomic<int> tickVariant{Unknown};
+    std::atomic<bool> tickAwake{false};
     int64_t linCueUs = -1;
 
     void start(int64_t nowUs) override
@@ -364,6 +370,8 @@ private:
             return;
         bool awake = false;
         const int v = current(at, &awake);
+        tickVariant.store(v);
+        tickAwake.store(awake);
         if (!awake || v == Unknown) {
             ticks = 0;
             return;
@@ -429,8 +437,9 @@ bool ModeKeySlave::respond(uint8_t id, uint8_t *data, uint8_t *length, bool *enh
     auto mod = module.lock();
     if (!mod || id != 0x15 || !mod->enabled.load())
         return false;
-    bool awake = false;
-    if (mod->current(atUs, &awake) != BH7R_P || !awake)
+    // The state of the module's last tick (no device look-up under the bus lock).
+    (void)atUs;
+    if (mod->tickVariant.load() != BH7R_P || !mod->tickAwake.load())
         return false;
     std::memset(data, 0, 8);
     {
@@ -556,21 +565,21 @@ std::shared_ptr<T> findNode(const std::string &name)
 
 } // namespace
 
-void noteDioActivity(uint32_t handle, int op, uint32_t mask)
+void noteDioActivity(const Device &device, int op, uint32_t mask)
 {
-    if (!(mask & 1u) && op != 3)
+    if (!(mask & 1u))
         return;
     const int64_t now = sim().clock.nowUs();
     std::lock_guard<std::mutex> g(g_dioMutex);
-    DioActivity &a = g_dio[handle];
+    DioActivity &a = g_dio[device.handle];
+    if (a.device != &device)
+        a = DioActivity();
+    a.device = &device;
     switch (op) {
     case 0: a.initUs = now; break;
     case 1:
     case 2: a.outUs = now; break;
-    default:
-        if (mask & 1u)
-            a.readUs = now;
-        break;
+    default: a.readUs = now; break;
     }
 }
 

@@ -219,4 +219,20 @@ void ButtonBenchDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent)
+{
+    switch (module) {
+    case Module::Generic: return new DialogCarButtonTest(list, parent);
+    case Module::R362: return new DialogCarButtonTestR362(list, parent);
+    case Module::TW4K: return new DialogCarButtonTestTW4K(list, parent);
+    case Module::BH7R: return new DialogCarButtonTestBH7R(list, parent);
+    case Module::BH7R_P: return new DialogCarButtonTestBH7R_P(list, parent);
+    case Module::BH7R_KB: return new DialogCarButtonTestBH7R_KB(list, parent);
+    case Module::JD9S: return new DialogCarButtonTestJD9S(list, parent);
+    case Module::UMAT: return new DialogCarButtonTestUMAT(list, parent);
+    case Module::GL6Y: return new DialogCarButtonTestGL6Y(list, parent);
+    }
+    return nullptr;
+}
+
 } // namespace ButtonBench

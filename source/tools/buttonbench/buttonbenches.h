@@ -155,6 +155,9 @@ public:
     }
 };
 
+// A bench of the module's class (PAVO: the UMAT bench with setVariantMode).
+ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent = nullptr);
+
 } // namespace ButtonBench
 
 #endif

@@ -94,7 +94,7 @@ ModuleDef generic()
     };
     d.periodsMs = {50};
     d.sendMode = SendMode::OneCall;
-    d.layout = {{kLeft, {{3, 1, 5}, {6, 2}, {4, 0, 7}}}, {kRight, {{9, 13, 15}, {14, 11}, {10, 12, 8}}}};
+    d.layout = {{kLeft, {{3, 1, 5}, {6, -1, 2}, {4, 0, 7}}}, {kRight, {{9, 13, 15}, {14, -1, 11}, {10, 12, 8}}}};
     return d;
 }
 

@@ -100,7 +100,7 @@ enum class DioUse : uint8_t { None, Watchdog, InputKey };
 struct PanelGroup
 {
     const char *title;               // empty: no group box
-    std::vector<std::vector<int>> columns; // key indexes, each column top to bottom
+    std::vector<std::vector<int>> columns; // key indexes, each column top to bottom (-1: a gap)
 };
 
 struct ModuleDef

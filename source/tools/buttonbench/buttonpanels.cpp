@@ -52,6 +52,10 @@ ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
         for (int c = 0; c < int(g.columns.size()); ++c) {
             int r = 0;
             for (int k : g.columns[size_t(c)]) {
+                if (k < 0) {
+                    r += 2;
+                    continue;
+                }
                 const KeyDef &key = def.keys[size_t(k)];
                 auto *b = new QPushButton(QString::fromLatin1(key.text), host);
                 b->setObjectName(QString::fromLatin1(key.indicator));

@@ -95,6 +95,8 @@ private slots:
     void qz8wSwitchToggles();
     void linTestCloseJoinsThread();
     void defaultScenarioBench();
+    void codedBenchesShowLiveKeys_data();
+    void codedBenchesShowLiveKeys();
 };
 
 void TestButtonBenches::init()
@@ -475,6 +477,72 @@ void TestButtonBenches::defaultScenarioBench()
     const long long sent = buttonModuleFramesSent(node);
     QTest::qWait(300);
     QCOMPARE(buttonModuleFramesSent(node), sent);
+}
+
+void TestButtonBenches::codedBenchesShowLiveKeys_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<bool>("pavo");
+    QTest::addColumn<QString>("variant");
+    QTest::newRow("R362") << int(Module::R362) << false << "R362";
+    QTest::newRow("TW4K") << int(Module::TW4K) << false << "TW4K";
+    QTest::newRow("BH7R") << int(Module::BH7R) << false << "BH7R";
+    QTest::newRow("BH7R_KB") << int(Module::BH7R_KB) << false << "BH7R_KB";
+    QTest::newRow("BH7R_P") << int(Module::BH7R_P) << false << "BH7R_P";
+    QTest::newRow("UMAT") << int(Module::UMAT) << false << "UMAT";
+    QTest::newRow("PAVO") << int(Module::UMAT) << true << "PAVO";
+    QTest::newRow("JD9S") << int(Module::JD9S) << false << "JD9S";
+    QTest::newRow("GL6Y") << int(Module::GL6Y) << false << "GL6Y";
+}
+
+// Each coded bench on the default scenario's CAN FD adapter: the module
+// takes its variant from the bench and the panel shows its keys.
+void TestButtonBenches::codedBenchesShowLiveKeys()
+{
+    QFETCH(int, module);
+    QFETCH(bool, pavo);
+    QFETCH(QString, variant);
+    QVERIFY(loadScenarioFile("default"));
+    const uint32_t h = 0x53010203;
+    QCOMPARE(DEV_OpenUsb(int(h)) & 0xFF, 1);
+    for (uint8_t ch : {uint8_t(0), uint8_t(1)}) {
+        CANFD_INIT_CONFIG cfg;
+        std::memset(&cfg, 0, sizeof cfg);
+        QCOMPARE(CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000), 0);
+        QCOMPARE(CANFD_InitChannel(int(h), ch, &cfg), 0);
+        CANFD_StartReceive(int(h), ch);
+    }
+    DEV_STATE d = dev(h);
+    QPointer<ButtonBenchDialog> bench = makeBench(Module(module), {d});
+    if (pavo)
+        bench->setVariantMode(true);
+    bench->show();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, bench.data(), [&] {
+        CANFD_MSG buf[256];
+        const int n = CANFD_GetMsg(int(h), 0, buf, 256);
+        if (n > 0 && bench)
+            bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>(buf, buf + n).toVector().toList());
+    });
+    poll.start(20);
+    auto *start = bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+    if (!start->isHidden())
+        start->click();
+    const std::string node = "buttonModule@0x53010203/CAN1";
+    QTRY_VERIFY_WITH_TIMEOUT(buttonModuleAwake(node), 3000);
+    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), variant);
+    const PanelDecoder &dec = bench->panel(0)->engine()->decoder();
+    auto counted = [&dec] {
+        uint32_t n = 0;
+        for (size_t k = 0; k < dec.def().keys.size(); ++k)
+            n += dec.count(int(k));
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(counted() > 0, 5000);
+    if (Module(module) == Module::R362)
+        QCOMPARE(digitalOutputs(h) & 1u, 0u); // key frames keep the watchdog pin reset
+    bench->close();
+    QTRY_VERIFY(bench.isNull());
 }
 
 FERRO_TEST_MAIN(TestButtonBenches)

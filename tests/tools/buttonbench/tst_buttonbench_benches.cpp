@@ -466,7 +466,12 @@ void TestButtonBenches::defaultScenarioBench()
     QVERIFY(levelHeard);
     const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
+        // A moment with a key held down.
         QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(dec.look(3) == PanelDecoder::Pressed || dec.look(5) == PanelDecoder::Pressed
+                                     || dec.look(6) == PanelDecoder::Pressed,
+                                 10000);
+        QTest::qWait(30);
         QVERIFY(bench->grab().save(dir + QStringLiteral("/buttonbench.png")));
     }
     bench->close();

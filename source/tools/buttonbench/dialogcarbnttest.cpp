@@ -67,11 +67,10 @@ DialogCarBntTest::DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget
     for (const DEV_STATE &d : qAsConst(m_devices))
         for (int i = 0; i < qMin(d.LINChannelNum, int(LIN_PORT_CHANNELS)); ++i)
             if (d.LINChStarted[i] && d.LINConfig[i].MasterMode)
-                m_devCh->addItem(d.ModelName + QStringLiteral("-[%1][LIN%2]")
-                                                    .arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0'))
-                                                    .toUpper()
-                                                    .replace(QStringLiteral("[LIN"), QStringLiteral("[LIN"))
-                                                    .arg(i + 1));
+                m_devCh->addItem(d.ModelName
+                                 + QStringLiteral("-[%1][LIN%2]")
+                                       .arg(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper())
+                                       .arg(i + 1));
 }
 
 DialogCarBntTest::~DialogCarBntTest()

@@ -516,6 +516,90 @@
     </message>
 </context>
 <context>
+    <name>ButtonBench::ButtonBenchDialog</name>
+    <message>
+        <source>按键测试</source>
+        <translation>按键测试</translation>
+    </message>
+    <message>
+        <source>按键测试(%1)</source>
+        <translation>按键测试(%1)</translation>
+    </message>
+    <message>
+        <source>背景光状态：</source>
+        <translation>背景光状态：</translation>
+    </message>
+    <message>
+        <source>常亮</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>通断循环</source>
+        <translation>通断循环</translation>
+    </message>
+    <message>
+        <source>亮度：</source>
+        <translation>亮度：</translation>
+    </message>
+    <message>
+        <source>亮时间(分钟)：</source>
+        <translation>亮时间(分钟)：</translation>
+    </message>
+    <message>
+        <source>灭时间(分钟)：</source>
+        <translation>灭时间(分钟)：</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonBench::ButtonPanelForm</name>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonBench::DialogCarBntTest</name>
+    <message>
+        <source>按键测试(QZ8W)</source>
+        <translation>按键测试(QZ8W)</translation>
+    </message>
+    <message>
+        <source>设备通道选择：</source>
+        <translation>设备通道选择：</translation>
+    </message>
+    <message>
+        <source>产品型号选择：</source>
+        <translation>产品型号选择：</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonPanel</name>
+    <message>
+        <source>左边按钮</source>
+        <translation>左边按钮</translation>
+    </message>
+    <message>
+        <source>右边按钮</source>
+        <translation>右边按钮</translation>
+    </message>
+</context>
+<context>
     <name>CANDBCViewForm</name>
     <message>
         <source>CAN DBC视图</source>
@@ -12812,6 +12896,18 @@
     <message>
         <source>否</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按键测试</source>
+        <translation>按键测试</translation>
+    </message>
+    <message>
+        <source>按键测试(%1)</source>
+        <translation>按键测试(%1)</translation>
+    </message>
+    <message>
+        <source>LIN按键测试(QZ8W)</source>
+        <translation>LIN按键测试(QZ8W)</translation>
     </message>
 </context>
 <context>

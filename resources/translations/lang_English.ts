@@ -527,6 +527,90 @@ Auto-save has stopped.</translation>
     </message>
 </context>
 <context>
+    <name>ButtonBench::ButtonBenchDialog</name>
+    <message>
+        <source>按键测试</source>
+        <translation>Button Test</translation>
+    </message>
+    <message>
+        <source>按键测试(%1)</source>
+        <translation>Button Test (%1)</translation>
+    </message>
+    <message>
+        <source>背景光状态：</source>
+        <translation>Backlight:</translation>
+    </message>
+    <message>
+        <source>常亮</source>
+        <translation>Always on</translation>
+    </message>
+    <message>
+        <source>通断循环</source>
+        <translation>On/off cycle</translation>
+    </message>
+    <message>
+        <source>亮度：</source>
+        <translation>Brightness:</translation>
+    </message>
+    <message>
+        <source>亮时间(分钟)：</source>
+        <translation>On time (min):</translation>
+    </message>
+    <message>
+        <source>灭时间(分钟)：</source>
+        <translation>Off time (min):</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonBench::ButtonPanelForm</name>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonBench::DialogCarBntTest</name>
+    <message>
+        <source>按键测试(QZ8W)</source>
+        <translation>Button Test (QZ8W)</translation>
+    </message>
+    <message>
+        <source>设备通道选择：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>产品型号选择：</source>
+        <translation>Product model:</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonPanel</name>
+    <message>
+        <source>左边按钮</source>
+        <translation>Left keys</translation>
+    </message>
+    <message>
+        <source>右边按钮</source>
+        <translation>Right keys</translation>
+    </message>
+</context>
+<context>
     <name>CANDBCViewForm</name>
     <message>
         <source>CAN DBC视图</source>
@@ -13363,6 +13447,18 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>否</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>按键测试</source>
+        <translation>Button Test</translation>
+    </message>
+    <message>
+        <source>按键测试(%1)</source>
+        <translation>Button Test (%1)</translation>
+    </message>
+    <message>
+        <source>LIN按键测试(QZ8W)</source>
+        <translation>LIN Button Test (QZ8W)</translation>
     </message>
 </context>
 <context>

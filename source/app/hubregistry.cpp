@@ -72,6 +72,8 @@
 #include "dialogcanserialconfig.h"
 #include "dialogserialconfig.h"
 #include "dialogserialtest.h"
+#include "buttonbenches.h"
+#include "dialogcarbnttest.h"
 
 #include <QCoreApplication>
 
@@ -462,6 +464,23 @@ void registerBuiltInClasses()
     setToolFactory(Tool::SerialCANConfig, toolFactory<DialogCANSerialConfig>());
     setToolFactory(Tool::SerialConfig, toolFactory<DialogSerialConfig>());
     setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());
+    // Button test benches and the LIN button test.
+    setToolFactory(Tool::ButtonTest, toolFactory<ButtonBench::DialogCarBntTest>());
+    setToolFactory(Tool::CarButtonTest, toolFactory<ButtonBench::DialogCarButtonTest>());
+    setToolFactory(Tool::CarButtonTestUMAT, toolFactory<ButtonBench::DialogCarButtonTestUMAT>());
+    setToolFactory(Tool::CarButtonTestPAVO,
+                   [](const QList<DEV_STATE> &list, const QString &, QWidget *parent) -> QWidget * {
+                       auto *bench = new ButtonBench::DialogCarButtonTestUMAT(list, parent);
+                       bench->setVariantMode(true);
+                       return bench;
+                   });
+    setToolFactory(Tool::CarButtonTestGL6Y, toolFactory<ButtonBench::DialogCarButtonTestGL6Y>());
+    setToolFactory(Tool::CarButtonTestTW4K, toolFactory<ButtonBench::DialogCarButtonTestTW4K>());
+    setToolFactory(Tool::CarButtonTestJD9S, toolFactory<ButtonBench::DialogCarButtonTestJD9S>());
+    setToolFactory(Tool::CarButtonTestBH7R, toolFactory<ButtonBench::DialogCarButtonTestBH7R>());
+    setToolFactory(Tool::CarButtonTestBH7R_KB, toolFactory<ButtonBench::DialogCarButtonTestBH7R_KB>());
+    setToolFactory(Tool::CarButtonTestBH7R_P, toolFactory<ButtonBench::DialogCarButtonTestBH7R_P>());
+    setToolFactory(Tool::CarButtonTestR362, toolFactory<ButtonBench::DialogCarButtonTestR362>());
 }
 
 } // namespace Hub

@@ -400,6 +400,25 @@ void MainWindow::buildToolBar()
     addToolAction(ToolsMenu, tr("批量解析LIN数据"), ":/image/keyboard.png", Tool::DecodeLINDataFile);
     addToolAction(ToolsMenu, tr("CAN/LIN串口控制"), ":/image/serial.png", Tool::SerialTest);
     addToolAction(ToolsMenu, tr("网络信息配置"), ":/image/ipconfig.png", Tool::ConfigIPAddr);
+    {
+        // The button test benches and the LIN button test.
+        QMenu *buttons = subMenu(ToolsMenu, tr("按键测试"), ":/image/keyboard.png");
+        addToolAction(buttons, tr("按键测试"), ":/image/keyboard.png", Tool::CarButtonTest);
+        const struct
+        {
+            const char *name;
+            Tool tool;
+        } coded[] = {
+            {"R362", Tool::CarButtonTestR362}, {"TW4K", Tool::CarButtonTestTW4K},
+            {"BH7R", Tool::CarButtonTestBH7R}, {"BH7R_KB", Tool::CarButtonTestBH7R_KB},
+            {"BH7R_P", Tool::CarButtonTestBH7R_P}, {"UMAT", Tool::CarButtonTestUMAT},
+            {"PAVO", Tool::CarButtonTestPAVO}, {"JD9S", Tool::CarButtonTestJD9S},
+            {"GL6Y", Tool::CarButtonTestGL6Y},
+        };
+        for (const auto &c : coded)
+            addToolAction(buttons, tr("按键测试(%1)").arg(QLatin1String(c.name)), ":/image/keyboard.png", c.tool);
+        addToolAction(buttons, tr("LIN按键测试(QZ8W)"), ":/image/keyboard.png", Tool::ButtonTest);
+    }
     bar->addAction(ToolsMenu->menuAction());
     bar->addSeparator();
 

@@ -1,6 +1,7 @@
 // Device calls: scan, open and close, information, time base, IP settings,
 // user flash, parameter store, digital I/O, channel locks and delays.
 #include "api.h"
+#include "button.h"
 
 #include <algorithm>
 #include <cstring>
@@ -429,6 +430,7 @@ static int dio(const char *name, int handle, uint32_t mask, int op)
     c.args(hex32(mask));
     return deviceCall(c, handle, PODLINK_ERR_HANDLE, [&](const std::shared_ptr<Device> &d) -> int {
         std::lock_guard<std::mutex> g(d->m);
+        noteDioActivity(*d, op, mask);
         switch (op) {
         case 0:
             d->dioEnabled |= mask;
@@ -440,7 +442,8 @@ static int dio(const char *name, int handle, uint32_t mask, int op)
             d->dioOut &= ~(mask & d->dioEnabled);
             return PODLINK_OK;
         default:
-            return int(d->dioIn & mask & d->dioEnabled & 0x7FFFFFFFu);
+            // Inputs read without DIO_Init as well.
+            return int(d->dioIn & mask & 0x7FFFFFFFu);
         }
     });
 }

@@ -1,5 +1,6 @@
 // JSON scenarios: devices, gateways, wiring and nodes the library starts with.
 #include "core.h"
+#include "button.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +133,7 @@ struct NodeSetup
     int channel = 0;
     bool enabled = true;
     BootNodeConfig boot; // canBootNode, linBootNode
+    std::string variant; // buttonModule
 };
 
 // The "boot" object of a boot node.
@@ -337,7 +339,7 @@ Staged parse(const QJsonObject &root)
     const QJsonArray nodeArray = readList(root, "nodes");
     for (int i = 0; i < nodeArray.size(); ++i) {
         const QString where = QStringLiteral("nodes[%1]").arg(i);
-        const QJsonObject o = readObject(nodeArray[i], where, {"type", "device", "channel", "name", "enabled", "boot"});
+        const QJsonObject o = readObject(nodeArray[i], where, {"type", "device", "channel", "name", "enabled", "boot", "variant"});
         NodeSetup n;
         n.type = readText(o.value("type"), where + ".type");
         readRef(o, where, &n.handle, &n.channel);
@@ -347,6 +349,8 @@ Staged parse(const QJsonObject &root)
             n.enabled = readBool(o.value("enabled"), where + ".enabled");
         if (o.contains("boot"))
             n.boot = readBootConfig(o.value("boot"), where + ".boot");
+        if (o.contains("variant"))
+            n.variant = readText(o.value("variant"), where + ".variant");
         st.nodes.push_back(n);
     }
     return st;
@@ -401,8 +405,13 @@ void apply(const Staged &st)
     for (size_t i = 0; i < st.nodes.size(); ++i) {
         const NodeSetup &n = st.nodes[i];
         std::string err;
-        if (s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err, &n.boot).empty())
+        const std::string added = s.addNodeLocked(n.type, n.handle, n.channel, n.name, n.enabled, &err, &n.boot);
+        if (added.empty())
             fail(QStringLiteral("nodes[%1]").arg(i), QString::fromStdString(err));
+        if (!n.variant.empty())
+            for (auto &node : s.nodes)
+                if (node->name == added && !applyButtonVariant(*node, n.variant, &err))
+                    fail(QStringLiteral("nodes[%1].variant").arg(i), QString::fromStdString(err));
     }
     g.unlock();
 }

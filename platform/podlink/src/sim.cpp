@@ -4,6 +4,7 @@
 #include "boot.h"
 #include "sent.h"
 #include "bmm.h"
+#include "button.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -982,7 +983,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
                || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip"
-               || type == "melexisChip" || type == "elmosDiagChip" || type == "elmosBmmChip") {
+               || type == "melexisChip" || type == "elmosDiagChip" || type == "elmosBmmChip" || type == "qz8wSwitch") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -1002,6 +1003,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = makeElmosDiagChip(c);
         else if (type == "elmosBmmChip")
             node = linNode = makeElmosBmmChip(c);
+        else if (type == "qz8wSwitch")
+            node = linNode = makeQz8wSwitch(c);
         else if (type == "melexisChip")
             node = linNode = makeMelexisChip(c, int(std::count_if(nodes.begin(), nodes.end(), [&](const std::shared_ptr<Node> &n) {
                 return n->type == "melexisChip" && n->anchorHandle == handle && n->anchorChannel == channel;
@@ -1017,7 +1020,12 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             }
             if (bus) {
                 std::lock_guard<std::mutex> g(bus->m);
-                bus->nodes.push_back(linNode);
+                // The switch goes first: it answers frame 0x20 (the demo's
+                // too) only while a master writes its command frame.
+                if (type == "qz8wSwitch")
+                    bus->nodes.insert(bus->nodes.begin(), linNode);
+                else
+                    bus->nodes.push_back(linNode);
             }
         }
     } else if (type == "sentSensor") {
@@ -1038,6 +1046,14 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         node = makeSifNode(c);
         port = "/LIN" + std::to_string(channel + 1);
+    } else if (type == "buttonModule") {
+        // A key module of the button benches: it listens on the bus of its
+        // channel; it does not acknowledge frames (node_button.cpp).
+        auto c = d->canAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
+        node = makeButtonModule(c);
+        port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "melibuSlave") {
         auto c = d->canAt(channel);
         if (!c)
@@ -1059,7 +1075,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
                       "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, elmosDiagChip, elmosBmmChip, sentSensor, "
-                      "melibuSlave, uartCanNode)");
+                      "melibuSlave, uartCanNode, buttonModule, qz8wSwitch)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

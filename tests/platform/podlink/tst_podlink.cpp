@@ -435,9 +435,9 @@ void TestPodlink::ipConfigAndDigitalIo()
     QCOMPARE(DEV_ReadIpConfig(int(kFd), &ip), 0); // USB adapters have no IP settings
 
     QVERIFY(setDigitalInputs(kFd, 0xB));
-    QCOMPARE(DIO_ReadPins(int(kFd), 0xF), 0); // no pin enabled yet
+    QCOMPARE(DIO_ReadPins(int(kFd), 0xF), 0xB); // inputs read without DIO_Init
     QCOMPARE(DIO_Init(int(kFd), 0x3), 0);
-    QCOMPARE(DIO_ReadPins(int(kFd), 0xF), 0x3);
+    QCOMPARE(DIO_ReadPins(int(kFd), 0x3), 0x3);
     QCOMPARE(DIO_ReadPins(int(kFd), 0x1), 0x1);
     QCOMPARE(DIO_SetPins(int(kFd), 0x5), 0);
     QCOMPARE(digitalOutputs(kFd), 0x1u); // pin 2 was not enabled

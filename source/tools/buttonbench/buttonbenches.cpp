@@ -1,0 +1,238 @@
+#include "buttonbenches.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace ButtonBench {
+
+namespace {
+
+// Rows and columns of the six positions.
+void gridShape(Module m, int *rows, int *cols)
+{
+    switch (m) {
+    case Module::R362:
+    case Module::BH7R_KB:
+    case Module::BH7R_P: *rows = 3; *cols = 2; break;
+    case Module::TW4K: *rows = 1; *cols = 6; break;
+    case Module::GL6Y: *rows = 6; *cols = 1; break;
+    default: *rows = 2; *cols = 3; break;
+    }
+}
+
+} // namespace
+
+ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent)
+    : QDialog(parent)
+    , m_module(module)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    const BenchStyle style = benchStyle(module);
+    setWindowTitle(module == Module::Generic ? tr("按键测试")
+                                             : tr("按键测试(%1)").arg(QLatin1String(moduleDef(module).name)));
+    resize(985, module == Module::GL6Y ? 396 : 343);
+
+    auto *top = new QGridLayout(this);
+    top->setObjectName(QStringLiteral("gridLayout_8"));
+    auto *grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("gridLayout_7"));
+    top->addLayout(grid, 0, 0);
+    int rows = 2, cols = 3;
+    gridShape(module, &rows, &cols);
+    QVector<PanelEngine *> engines;
+    for (int i = 0; i < BenchEngine::kPositions; ++i) {
+        auto *box = new QGroupBox(QStringLiteral("GroupBox"), this);
+        box->setObjectName(QStringLiteral("groupBox%1").arg(i + 1));
+        auto *inner = new QGridLayout(box);
+        inner->setContentsMargins(2, 2, 2, 2);
+        ButtonPanelForm *p = makePanel(module, box);
+        p->setObjectName(QStringLiteral("widgetFormCarBut%1").arg(i + 1));
+        inner->addWidget(p, 0, 0);
+        grid->addWidget(box, i / cols, i % cols);
+        m_boxes << box;
+        m_panels << p;
+        engines << p->engine();
+    }
+
+    auto *controls = new QHBoxLayout;
+    controls->setObjectName(QStringLiteral("horizontalLayout"));
+    m_lamp = new QLabel(this);
+    m_lamp->setObjectName(QStringLiteral("labelBackLight"));
+    m_lamp->setPixmap(QPixmap(QStringLiteral(":/image/trafficlight_gray_16px.png")));
+    auto *label = new QLabel(tr("背景光状态："), this);
+    m_mode = new QComboBox(this);
+    m_mode->setObjectName(QStringLiteral("comboBoxBakState"));
+    m_mode->addItems({tr("常亮"), tr("通断循环")});
+    auto *label2 = new QLabel(tr("亮度："), this);
+    QWidget *levelWidget = nullptr;
+    if (module == Module::Generic) {
+        m_levelList = new QComboBox(this);
+        m_levelList->setObjectName(QStringLiteral("comboBoxLigthLevel"));
+        m_levelList->addItem(QStringLiteral("Inactive"));
+        for (int i = 1; i <= 10; ++i)
+            m_levelList->addItem(QStringLiteral("Level-%1").arg(i));
+        levelWidget = m_levelList;
+    } else {
+        m_slider = new QSlider(Qt::Horizontal, this);
+        m_slider->setObjectName(QStringLiteral("horizontalSliderAutoBrightSta"));
+        m_slider->setRange(1, 200);
+        m_slider->setValue(style.levelDefault);
+        m_slider->setMinimumWidth(160);
+        levelWidget = m_slider;
+    }
+    auto *label3 = new QLabel(tr("亮时间(分钟)："), this);
+    m_on = new QSpinBox(this);
+    m_on->setObjectName(QStringLiteral("spinBoxTimeOn"));
+    auto *label4 = new QLabel(tr("灭时间(分钟)："), this);
+    m_off = new QSpinBox(this);
+    m_off->setObjectName(QStringLiteral("spinBoxTimeOff"));
+    for (QSpinBox *s : {m_on, m_off}) {
+        s->setRange(0, 10000);
+        s->setValue(1);
+        s->setEnabled(false);
+    }
+    m_start = new QPushButton(tr("开始"), this);
+    m_start->setObjectName(QStringLiteral("pushButtonStart"));
+    const QList<QWidget *> row = {m_lamp, label, m_mode, label2, levelWidget, label3, m_on, label4, m_off};
+    for (QWidget *w : row)
+        controls->addWidget(w);
+    controls->addStretch();
+    controls->addWidget(m_start);
+    top->addLayout(controls, 1, 0);
+    if (style.hideControls) {
+        for (QWidget *w : row)
+            w->hide();
+        m_start->hide();
+    }
+
+    m_engine = new BenchEngine(style, engines, this);
+    connect(m_start, &QPushButton::clicked, this, &ButtonBenchDialog::on_pushButtonStart_clicked);
+    connect(m_mode, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ButtonBenchDialog::on_comboBoxBakState_currentIndexChanged);
+    if (m_levelList)
+        connect(m_levelList, qOverload<int>(&QComboBox::currentIndexChanged), m_engine, &BenchEngine::setLevel);
+    if (m_slider) {
+        connect(m_slider, &QSlider::sliderMoved, this, &ButtonBenchDialog::on_horizontalSliderAutoBrightSta_sliderMoved);
+        connect(m_slider, &QSlider::valueChanged, m_engine, &BenchEngine::setLevel);
+    }
+    auto times = [this] { m_engine->setTimes(m_on->value(), m_off->value()); };
+    connect(m_on, qOverload<int>(&QSpinBox::valueChanged), this, times);
+    connect(m_off, qOverload<int>(&QSpinBox::valueChanged), this, times);
+    using FdList = QList<CANFD_MSG>;
+    using CanList = QList<CAN_MSG>;
+    connect(m_engine, qOverload<int, char, FdList>(&BenchEngine::gotSendData), this,
+            qOverload<int, char, FdList>(&ButtonBenchDialog::gotSendData));
+    connect(m_engine, qOverload<int, char, CanList>(&BenchEngine::gotSendData), this,
+            qOverload<int, char, CanList>(&ButtonBenchDialog::gotSendData));
+    connect(m_engine, &BenchEngine::linData, this, qOverload<int, char, QList<LIN_EX_MSG>>(&ButtonBenchDialog::gotNewData));
+    connect(m_engine, &BenchEngine::lampChanged, this, &ButtonBenchDialog::showLamp);
+    connect(m_engine, &BenchEngine::positionsChanged, this, &ButtonBenchDialog::showPositions);
+
+    m_engine->updateDevPanels(DevStateList);
+    if (style.backLightOn)
+        showLamp(1);
+}
+
+ButtonBenchDialog::~ButtonBenchDialog()
+{
+    // Every panel stops before the window goes.
+    if (m_engine)
+        m_engine->setTestState(false);
+}
+
+void ButtonBenchDialog::setVariantMode(bool variant)
+{
+    for (ButtonPanelForm *p : qAsConst(m_panels))
+        p->setVariantMode(variant);
+}
+
+void ButtonBenchDialog::showPositions()
+{
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->setVisible(m_engine->shown(i));
+        if (m_engine->shown(i))
+            m_boxes[i]->setTitle(m_engine->title(i));
+    }
+}
+
+void ButtonBenchDialog::showLamp(int lamp)
+{
+    m_lamp->setPixmap(QPixmap(lamp == 1 ? QStringLiteral(":/image/trafficlight_green_16px.png")
+                                        : QStringLiteral(":/image/trafficlight_gray_16px.png")));
+}
+
+void ButtonBenchDialog::on_pushButtonStart_clicked()
+{
+    const bool start = m_start->text() == tr("开始");
+    m_engine->setTimes(m_on->value(), m_off->value());
+    m_engine->setCycleMode(m_mode->currentIndex());
+    m_engine->setTestState(start);
+    m_mode->setEnabled(!start);
+    if (m_levelList)
+        m_levelList->setEnabled(!start);
+    if (m_slider)
+        m_slider->setEnabled(!start);
+    m_start->setText(start ? tr("停止") : tr("开始"));
+}
+
+void ButtonBenchDialog::on_DevStateChanged(QList<DEV_STATE> DevStateList)
+{
+    m_engine->updateDevPanels(DevStateList);
+}
+
+void ButtonBenchDialog::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    m_engine->on_gotNewData(DevHandle, CANIndex, std::move(CANFDMsgList));
+}
+
+void ButtonBenchDialog::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    m_engine->on_gotNewData(DevHandle, CANIndex, std::move(CANMsgList));
+}
+
+void ButtonBenchDialog::on_comboBoxBakState_currentIndexChanged(int index)
+{
+    m_on->setEnabled(index != 0);
+    m_off->setEnabled(index != 0);
+    m_engine->setCycleMode(index);
+}
+
+void ButtonBenchDialog::on_horizontalSliderAutoBrightSta_sliderMoved(int position)
+{
+    m_engine->sliderMoved(position);
+}
+
+void ButtonBenchDialog::closeEvent(QCloseEvent *event)
+{
+    // Closing stops every panel (all six positions) and the cycle; the
+    // window is destroyed, not kept hidden.
+    m_engine->setTestState(false);
+    QDialog::closeEvent(event);
+}
+
+ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent)
+{
+    switch (module) {
+    case Module::Generic: return new DialogCarButtonTest(list, parent);
+    case Module::R362: return new DialogCarButtonTestR362(list, parent);
+    case Module::TW4K: return new DialogCarButtonTestTW4K(list, parent);
+    case Module::BH7R: return new DialogCarButtonTestBH7R(list, parent);
+    case Module::BH7R_P: return new DialogCarButtonTestBH7R_P(list, parent);
+    case Module::BH7R_KB: return new DialogCarButtonTestBH7R_KB(list, parent);
+    case Module::JD9S: return new DialogCarButtonTestJD9S(list, parent);
+    case Module::UMAT: return new DialogCarButtonTestUMAT(list, parent);
+    case Module::GL6Y: return new DialogCarButtonTestGL6Y(list, parent);
+    }
+    return nullptr;
+}
+
+} // namespace ButtonBench

@@ -1,0 +1,174 @@
+#include "buttonpanels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ButtonBench {
+
+namespace {
+
+const char kPressed[] = "background-color:rgb(0, 255, 0)";
+const char kReleased[] = "background-color:gray";
+
+} // namespace
+
+ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
+    : QWidget(parent)
+    , m_engine(new PanelEngine(module, this))
+{
+    const ModuleDef &def = m_engine->def();
+    setWindowTitle(QStringLiteral("Form"));
+    auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+    if (module == Module::Generic)
+        buildGeneric();
+    m_indicators.resize(int(def.keys.size()));
+    m_counters.resize(int(def.keys.size()));
+    m_shownLook.fill(PanelDecoder::Untouched, int(def.keys.size()));
+    m_shownCount.fill(0, int(def.keys.size()));
+    auto *row = new QHBoxLayout;
+    for (const PanelGroup &g : def.layout) {
+        QWidget *host = this;
+        QGridLayout *grid = nullptr;
+        if (g.title && *g.title) {
+            auto *box = new QGroupBox(QCoreApplication::translate("ButtonPanel", g.title), this);
+            box->setObjectName(row->count() == 0 ? QStringLiteral("groupBox_2") : QStringLiteral("groupBox_3"));
+            grid = new QGridLayout(box);
+            host = box;
+            row->addWidget(box);
+        } else {
+            grid = new QGridLayout;
+            row->addLayout(grid);
+        }
+        grid->setSpacing(2);
+        for (int c = 0; c < int(g.columns.size()); ++c) {
+            int r = 0;
+            for (int k : g.columns[size_t(c)]) {
+                if (k < 0) {
+                    r += 2;
+                    continue;
+                }
+                const KeyDef &key = def.keys[size_t(k)];
+                auto *b = new QPushButton(QString::fromLatin1(key.text), host);
+                b->setObjectName(QString::fromLatin1(key.indicator));
+                b->setCheckable(false);
+                b->setFocusPolicy(Qt::NoFocus);
+                b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+                b->setMinimumHeight(24);
+                m_indicators[k] = b;
+                grid->addWidget(b, r++, c);
+                if (key.counter) {
+                    auto *s = new QSpinBox(host);
+                    s->setObjectName(QString::fromLatin1(key.counter));
+                    s->setReadOnly(true);
+                    s->setButtonSymbols(QAbstractSpinBox::NoButtons);
+                    s->setRange(0, int(PanelDecoder::kCounterMax));
+                    s->setFocusPolicy(Qt::NoFocus);
+                    m_counters[k] = s;
+                    grid->addWidget(s, r++, c);
+                }
+            }
+        }
+    }
+    top->addLayout(row);
+
+    using FdList = QList<CANFD_MSG>;
+    using CanList = QList<CAN_MSG>;
+    using LinList = QList<LIN_EX_MSG>;
+    connect(m_engine, qOverload<int, char, FdList>(&PanelEngine::gotNewData), this,
+            qOverload<int, char, FdList>(&ButtonPanelForm::gotNewData));
+    connect(m_engine, qOverload<int, char, CanList>(&PanelEngine::gotNewData), this,
+            qOverload<int, char, CanList>(&ButtonPanelForm::gotNewData));
+    connect(m_engine, qOverload<int, char, LinList>(&PanelEngine::gotNewData), this,
+            qOverload<int, char, LinList>(&ButtonPanelForm::gotNewData));
+    connect(m_engine, &PanelEngine::keysChanged, this, &ButtonPanelForm::refresh);
+    if (def.linSchedule) {
+        QPushButton *mid = m_indicators.value(int(def.keys.size()) - 1);
+        connect(m_engine, &PanelEngine::modeTextChanged, mid, &QPushButton::setText);
+    }
+}
+
+void ButtonPanelForm::buildGeneric()
+{
+    auto *box = new QGroupBox(tr("设置"), this);
+    box->setObjectName(QStringLiteral("groupBox"));
+    auto *h = new QHBoxLayout(box);
+    auto *t30 = new QCheckBox(QStringLiteral("T30R"), box);
+    t30->setObjectName(QStringLiteral("checkBoxT30R"));
+    auto *t15 = new QCheckBox(QStringLiteral("T15D"), box);
+    t15->setObjectName(QStringLiteral("checkBoxT15D"));
+    auto *label = new QLabel(QStringLiteral("VehSt："), box);
+    label->setObjectName(QStringLiteral("label_2"));
+    auto *combo = new QComboBox(box);
+    combo->setObjectName(QStringLiteral("comboBox"));
+    combo->addItems({QStringLiteral("0 - deep sleep"), QStringLiteral("1 - sleep"), QStringLiteral("2 - stand"),
+                     QStringLiteral("3 - drive"), QStringLiteral("4 - diagnostic"), QStringLiteral("5 - remote drive")});
+    h->addWidget(t30);
+    h->addWidget(t15);
+    h->addWidget(label);
+    h->addWidget(combo);
+    h->addStretch();
+    static_cast<QVBoxLayout *>(layout())->addWidget(box);
+    auto update = [this, t30, t15, combo] {
+        m_engine->setVehicleInputs(t30->isChecked(), t15->isChecked(), combo->currentIndex());
+    };
+    connect(t30, &QCheckBox::toggled, this, update);
+    connect(t15, &QCheckBox::toggled, this, update);
+    connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, update);
+}
+
+void ButtonPanelForm::refresh()
+{
+    const PanelDecoder &d = m_engine->decoder();
+    for (int k = 0; k < m_indicators.size(); ++k) {
+        const int look = d.look(k);
+        if (look != m_shownLook[k] && m_indicators[k]) {
+            m_shownLook[k] = look;
+            m_indicators[k]->setStyleSheet(look == PanelDecoder::Pressed    ? QLatin1String(kPressed)
+                                           : look == PanelDecoder::Released ? QLatin1String(kReleased)
+                                                                            : QLatin1String(""));
+            ++m_styleChanges;
+        }
+        const uint32_t n = d.count(k);
+        if (n != m_shownCount[k] && m_counters[k]) {
+            m_shownCount[k] = n;
+            m_counters[k]->setValue(int(n));
+        }
+    }
+}
+
+void ButtonPanelForm::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
+{
+    m_engine->on_gotNewData(DevHandle, CANIndex, std::move(CANFDMsgList));
+}
+
+void ButtonPanelForm::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
+{
+    m_engine->on_gotNewData(DevHandle, CANIndex, std::move(CANMsgList));
+}
+
+ButtonPanelForm *makePanel(Module module, QWidget *parent)
+{
+    switch (module) {
+    case Module::Generic: return new FormCarButton(parent);
+    case Module::R362: return new FormCarButtonR362(parent);
+    case Module::TW4K: return new FormCarButtonTW4K(parent);
+    case Module::BH7R: return new FormCarButtonBH7R(parent);
+    case Module::BH7R_P: return new FormCarButtonBH7R_P(parent);
+    case Module::BH7R_KB: return new FormCarButtonBH7R_KB(parent);
+    case Module::JD9S: return new FormCarButtonJD9S(parent);
+    case Module::UMAT: return new FormCarButtonUMAT(parent);
+    case Module::GL6Y: return new FormCarButtonGL6Y(parent);
+    }
+    return nullptr;
+}
+
+} // namespace ButtonBench

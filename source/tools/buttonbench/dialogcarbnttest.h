@@ -1,0 +1,57 @@
+// The LIN button test of the QZ8W drive-mode switch: a LIN master channel
+// runs the switch's schedule in a worker thread; four lamps show its keys.
+#ifndef DIALOGCARBNTTEST_H
+#define DIALOGCARBNTTEST_H
+
+#include "devstate.h"
+#include "threadgetdata.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QPushButton;
+
+namespace ButtonBench {
+
+class DialogCarBntTest : public QDialog
+{
+    Q_OBJECT
+public:
+    DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr);
+    ~DialogCarBntTest() override;
+
+    QComboBox *channelBox() const { return m_devCh; }
+    QPushButton *lamp(int index) const { return m_lamps.value(index); }
+    ThreadGetData *thread() const { return m_thread; }
+    bool running() const;
+
+public slots:
+    void on_pushButtonStart_clicked();
+    void on_buttonStateChanged(int BntIndex, int State);
+    void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+
+signals:
+    void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool getCurrentDev(const QString &text);
+    // Stops the thread and waits for it (bounded); true when it ended.
+    bool stopThread();
+
+    QList<DEV_STATE> m_devices;
+    ThreadGetData *m_thread = nullptr;
+    uint32_t m_handle = 0;
+    int m_channel = 0;
+    QComboBox *m_devCh = nullptr;
+    QComboBox *m_chip = nullptr;
+    QPushButton *m_start = nullptr;
+    QList<QPushButton *> m_lamps;
+};
+
+} // namespace ButtonBench
+
+#endif

@@ -1,0 +1,554 @@
+// The benches: positions, connections made once, start and stop, the
+// backlight cycle with a short minute, stop reaching vacated panels, the
+// windows (controls, close), and the LIN button test against the simulated
+// QZ8W switch.
+#include "benchengine.h"
+#include "buttonbenches.h"
+#include "dialogcarbnttest.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "podlink_sim_button.h"
+#include "testenv.h"
+#include "threadgetdata.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace ButtonBench;
+using namespace podsim;
+
+namespace {
+
+const uint32_t kFd = 0x53120001;
+
+DEV_STATE dev(uint32_t handle, bool ch0 = true)
+{
+    DEV_STATE d;
+    d.DevHandle = int32_t(handle);
+    d.CANFDSupport = 1;
+    d.CANChannelNum = 2;
+    d.LINChannelNum = 2;
+    d.CANChStarted[0] = ch0 ? 1 : 0;
+    d.ModelName = QStringLiteral("KQV0503");
+    return d;
+}
+
+QList<DEV_STATE> devices(int n)
+{
+    QList<DEV_STATE> list;
+    for (int i = 0; i < n; ++i)
+        list << dev(0x5A0B0C00u + uint32_t(i));
+    return list;
+}
+
+struct Bench
+{
+    std::vector<std::unique_ptr<PanelEngine>> owned;
+    QVector<PanelEngine *> panels;
+    std::unique_ptr<BenchEngine> engine;
+
+    explicit Bench(Module m)
+    {
+        for (int i = 0; i < BenchEngine::kPositions; ++i) {
+            owned.emplace_back(new PanelEngine(m, nullptr, false));
+            panels << owned.back().get();
+        }
+        engine.reset(new BenchEngine(benchStyle(m), panels));
+    }
+};
+
+CANFD_MSG key156(uint8_t b0)
+{
+    CANFD_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.ID = 0x156;
+    m.DLC = 8;
+    m.Data[0] = b0;
+    return m;
+}
+
+} // namespace
+
+class TestButtonBenches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void positionsOfSevenDevices();
+    void connectionsMadeOnce();
+    void startStopAndLevel();
+    void cycleWithShortMinute();
+    void stopReachesVacatedPanels();
+    void tw4kBacklightOn();
+    void benchWindows();
+    void closingStopsAndDestroys();
+    void qz8wSwitchToggles();
+    void linTestCloseJoinsThread();
+    void defaultScenarioBench();
+    void codedBenchesShowLiveKeys_data();
+    void codedBenchesShowLiveKeys();
+};
+
+void TestButtonBenches::init()
+{
+    reset();
+    useVirtualClock(false);
+}
+
+void TestButtonBenches::positionsOfSevenDevices()
+{
+    Bench b(Module::Generic);
+    b.engine->updateDevPanels(devices(7));
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(b.engine->shown(i));
+        QCOMPARE(b.panels[i]->devState().DevHandle, int(0x5A0B0C00u + uint32_t(i)));
+    }
+    QCOMPARE(b.engine->title(0), QStringLiteral("5a0b0c00"));
+    Bench coded(Module::JD9S);
+    coded.engine->updateDevPanels(devices(3));
+    QCOMPARE(coded.engine->title(2), QStringLiteral("5A0B0C02"));
+    QVERIFY(!coded.engine->shown(3));
+}
+
+void TestButtonBenches::connectionsMadeOnce()
+{
+    Bench b(Module::Generic);
+    const QList<DEV_STATE> list = devices(2);
+    for (int i = 0; i < 3; ++i)
+        b.engine->updateDevPanels(list);
+    // Press, release, press in one list: two presses when the list arrives once.
+    b.engine->on_gotNewData(list.at(0).DevHandle, char(0), QList<CANFD_MSG>{key156(1), key156(0), key156(1)});
+    QCOMPARE(b.panels[0]->decoder().count(0), 2u);
+    QCOMPARE(b.panels[1]->decoder().count(0), 0u); // another device's list
+    QSignalSpy sent(b.engine.get(), qOverload<int, char, QList<CANFD_MSG>>(&BenchEngine::gotSendData));
+    emit b.panels[0]->gotNewData(list.at(0).DevHandle, char(0), QList<CANFD_MSG>{key156(0)});
+    QCOMPARE(sent.count(), 1);
+
+    // BH7R_P: the panels' LIN lists reach the main window once, unchanged.
+    Bench p(Module::BH7R_P);
+    for (int i = 0; i < 3; ++i)
+        p.engine->updateDevPanels(list);
+    QSignalSpy lin(p.engine.get(), &BenchEngine::linData);
+    LIN_EX_MSG r;
+    std::memset(&r, 0, sizeof r);
+    r.PID = 0x55;
+    emit p.panels[1]->gotNewData(list.at(1).DevHandle, char(0), QList<LIN_EX_MSG>{r});
+    QCOMPARE(lin.count(), 1);
+    QCOMPARE(lin.last().at(0).toInt(), list.at(1).DevHandle);
+}
+
+void TestButtonBenches::startStopAndLevel()
+{
+    Bench b(Module::Generic);
+    b.engine->updateDevPanels(devices(2));
+    for (PanelEngine *p : b.panels)
+        p->setTestRunning(false);
+    b.engine->setLevel(5);
+    b.engine->setTestState(true);
+    QVERIFY(b.panels[0]->testRunning() && b.panels[1]->testRunning());
+    QVERIFY(!b.panels[2]->testRunning());
+    QCOMPARE(b.panels[1]->backLightLevel(), 5);
+    QVERIFY(!b.engine->cycleTimerRunning()); // "常亮": no cycle
+    QCOMPARE(b.engine->lamp(), -1);
+    b.engine->setTestState(false);
+    QVERIFY(!b.panels[0]->testRunning());
+
+    // A slider drag reaches all six panels.
+    Bench c(Module::BH7R);
+    c.engine->updateDevPanels(devices(1));
+    c.engine->sliderMoved(77);
+    for (PanelEngine *p : c.panels)
+        QCOMPARE(p->backLightLevel(), 77);
+}
+
+void TestButtonBenches::cycleWithShortMinute()
+{
+    Bench b(Module::Generic);
+    b.engine->updateDevPanels(devices(2));
+    b.engine->setMinuteMs(20);
+    b.engine->setCycleMode(1);
+    b.engine->setTimes(1, 2);
+    b.engine->setLevel(3);
+    QSignalSpy lamp(b.engine.get(), &BenchEngine::lampChanged);
+    b.engine->setTestState(true);
+    QCOMPARE(b.engine->lamp(), 1);
+    QVERIFY(b.engine->cycleOnPhase());
+    QCOMPARE(b.engine->cycleIntervalMs(), 20);
+    QCOMPARE(b.panels[0]->backLightLevel(), 3);
+    b.engine->fireCycle();
+    QCOMPARE(b.engine->lamp(), 0);
+    QCOMPARE(b.panels[0]->backLightLevel(), 0);
+    QCOMPARE(b.panels[1]->backLightLevel(), 0);
+    QCOMPARE(b.engine->cycleIntervalMs(), 40);
+    b.engine->fireCycle();
+    QCOMPARE(b.engine->lamp(), 1);
+    QCOMPARE(b.panels[0]->backLightLevel(), 3);
+    QCOMPARE(b.engine->cycleIntervalMs(), 20);
+    // The real timer goes on by itself.
+    const int changes = lamp.count();
+    QTRY_VERIFY_WITH_TIMEOUT(lamp.count() >= changes + 2, 2000);
+    // Off time 0: the off phase keeps the on phase's timer.
+    b.engine->setTestState(false);
+    QVERIFY(!b.engine->cycleTimerRunning());
+    b.engine->setTimes(1, 0);
+    b.engine->setTestState(true);
+    b.engine->fireCycle();
+    QCOMPARE(b.engine->cycleIntervalMs(), 20);
+    QVERIFY(b.engine->cycleTimerRunning());
+    b.engine->setTestState(false);
+    // On time 0: no cycle at all.
+    b.engine->setTimes(0, 1);
+    b.engine->setTestState(true);
+    QVERIFY(!b.engine->cycleTimerRunning());
+    b.engine->setTestState(false);
+}
+
+void TestButtonBenches::stopReachesVacatedPanels()
+{
+    Bench b(Module::JD9S);
+    b.engine->updateDevPanels(devices(3));
+    b.engine->setTestState(true);
+    QVERIFY(b.panels[2]->testRunning());
+    b.engine->updateDevPanels(devices(1));
+    QVERIFY(!b.engine->shown(2));
+    QVERIFY(!b.panels[1]->testRunning()); // its position emptied: stopped
+    QVERIFY(!b.panels[2]->testRunning());
+    b.panels[5]->setTestRunning(true);
+    b.engine->setTestState(false);
+    for (PanelEngine *p : b.panels)
+        QVERIFY(!p->testRunning());
+}
+
+void TestButtonBenches::tw4kBacklightOn()
+{
+    Bench b(Module::TW4K);
+    QCOMPARE(b.engine->lamp(), 1); // green from the start
+    b.engine->updateDevPanels(devices(2));
+    b.engine->setTestState(true);
+    QCOMPARE(b.panels[0]->backLightOn(), 1);
+    QCOMPARE(b.panels[0]->backLightLevel(), 200);
+    b.engine->setTestState(false);
+    QCOMPARE(b.panels[0]->backLightOn(), 0);
+    QCOMPARE(b.engine->lamp(), 0);
+    b.engine->setCycleMode(0); // "常亮" switches every panel's backlight on
+    for (PanelEngine *p : b.panels)
+        QCOMPARE(p->backLightOn(), 1);
+}
+
+void TestButtonBenches::benchWindows()
+{
+    DeviceSetup s;
+    s.handle = kFd;
+    s.canfd = 1;
+    s.canChannels = 2;
+    s.linChannels = 2;
+    QVERIFY(createDevice(s));
+    DEV_OpenUsb(int(kFd));
+    {
+        DialogCarButtonTest bench(devices(3));
+        QVERIFY(!bench.positionBox(0)->isHidden());
+        QVERIFY(bench.positionBox(3)->isHidden());
+        QCOMPARE(bench.positionBox(1)->title(), QStringLiteral("5a0b0c01"));
+        auto *start = bench.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        start->click();
+        QCOMPARE(start->text(), QStringLiteral("停止"));
+        QVERIFY(!bench.findChild<QComboBox *>(QStringLiteral("comboBoxLigthLevel"))->isEnabled());
+        start->click();
+        QCOMPARE(start->text(), QStringLiteral("开始"));
+    }
+    {
+        // GL6Y: no control row; DIO_Init(pin 0) for every shown device.
+        clearCallLog();
+        QList<DEV_STATE> list{dev(kFd)};
+        DialogCarButtonTestGL6Y bench(list);
+        QVERIFY(bench.findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->isHidden());
+        QCOMPARE(callCount("DIO_Init"), 1);
+        bench.on_DevStateChanged(list);
+        QCOMPARE(callCount("DIO_Init"), 2);
+    }
+    {
+        DialogCarButtonTestUMAT pavo(devices(1));
+        pavo.setVariantMode(true);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(pavo.panel(i)->engine()->variantMode());
+        QCOMPARE(pavo.findChild<QSlider *>()->value(), 1);
+    }
+}
+
+void TestButtonBenches::closingStopsAndDestroys()
+{
+    QPointer<DialogCarButtonTestBH7R> bench = new DialogCarButtonTestBH7R(devices(2));
+    bench->show();
+    bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+    PanelEngine *p = bench->panel(0)->engine();
+    QSignalSpy destroyed(p, &QObject::destroyed);
+    QVERIFY(p->testRunning());
+    bench->close();
+    QVERIFY(!p->testRunning()); // stopped at close
+    QTRY_VERIFY(bench.isNull()); // and destroyed, not kept hidden
+    QCOMPARE(destroyed.count(), 1);
+}
+
+void TestButtonBenches::qz8wSwitchToggles()
+{
+    useVirtualClock(true);
+    DeviceSetup s;
+    s.handle = kFd;
+    s.canfd = 1;
+    s.canChannels = 2;
+    s.linChannels = 2;
+    QVERIFY(createDevice(s));
+    DEV_OpenUsb(int(kFd));
+    const std::string sw = addNode("qz8wSwitch", kFd, 1);
+    QVERIFY(!sw.empty());
+    QVERIFY(setQz8wKeys(sw, 0, 0));
+    Qz8wPoll poll(int(kFd), 0);
+    poll.begin();
+    QList<Qz8wPoll::KeyEvent> ev;
+    advanceMs(60);
+    poll.pass(&ev);
+    QVERIFY(ev.isEmpty());
+    QCOMPARE(qz8wCommand(sw), 0);
+    // The switch releases FUEL_SW (input pin 1 high) at its first tick.
+    advanceMs(100);
+    poll.pass(&ev);
+    QCOMPARE(ev.size(), 1);
+    QCOMPARE(ev[0].key, 0);
+    QCOMPARE(ev[0].state, 0);
+    ev.clear();
+    clearCallLog();
+    QVERIFY(setQz8wKeys(sw, 0x04, 0)); // HYBRID pressed
+    advanceMs(60);
+    QList<LIN_EX_MSG> recs = poll.pass(&ev);
+    QCOMPARE(ev.size(), 1);
+    QCOMPARE(ev[0].key, 1);
+    QCOMPARE(ev[0].state, 1);
+    bool answer = false;
+    for (const LIN_EX_MSG &r : recs)
+        if (r.PID == 0x20 && r.DataLen > 1)
+            answer = (r.ChannelKind >> 4) == 2;
+    QVERIFY(answer);
+    QCOMPARE(callCount("LIN_EX_MasterStartSch"), 0);
+    ev.clear();
+    QVERIFY(setQz8wKeys(sw, 0, 0)); // released: bit 0 of the command flips, the schedule restarts
+    advanceMs(60);
+    poll.pass(&ev);
+    QCOMPARE(ev.size(), 1);
+    QCOMPARE(ev[0].state, 0);
+    QCOMPARE(int(poll.command()), 0x01);
+    QCOMPARE(callCount("LIN_EX_MasterStartSch"), 1);
+    advanceMs(60);
+    QCOMPARE(qz8wCommand(sw), 0x01);
+    // ELECTRIC released twice: bit 2 goes to 1, then back to 0.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(setQz8wKeys(sw, 0, 0x01));
+        advanceMs(60);
+        poll.pass(&ev);
+        QVERIFY(setQz8wKeys(sw, 0, 0));
+        advanceMs(60);
+        poll.pass(&ev);
+        QCOMPARE(int(poll.command()) & 0x04, i == 0 ? 0x04 : 0);
+    }
+    // E-SAVE
+    QVERIFY(setQz8wKeys(sw, 0x20, 0));
+    advanceMs(60);
+    poll.pass(&ev);
+    QVERIFY(setQz8wKeys(sw, 0, 0));
+    advanceMs(60);
+    poll.pass(&ev);
+    QCOMPARE(int(poll.command()), 0x11);
+    advanceMs(60);
+    QCOMPARE(qz8wCommand(sw), 0x11);
+    // FUEL_SW on input pin 1, pressed = 0.
+    ev.clear();
+    QVERIFY(setDigitalInputs(kFd, 0x0));
+    poll.pass(&ev);
+    QCOMPARE(ev.size(), 1);
+    QCOMPARE(ev[0].state, 1);
+    poll.end();
+    QVERIFY(!channelState(BusKind::Lin, kFd, 0).scheduleRunning);
+    useVirtualClock(false);
+}
+
+void TestButtonBenches::linTestCloseJoinsThread()
+{
+    DeviceSetup s;
+    s.handle = kFd;
+    s.canfd = 1;
+    s.canChannels = 2;
+    s.linChannels = 2;
+    QVERIFY(createDevice(s));
+    DEV_OpenUsb(int(kFd));
+    QVERIFY(!addNode("qz8wSwitch", kFd, 1).empty());
+    DEV_STATE d = dev(kFd);
+    d.LINChStarted[1] = 1;
+    d.LINConfig[1].MasterMode = 1;
+    d.LINChStarted[0] = 1;
+    d.LINConfig[0].MasterMode = 0; // a slave channel gives no item
+    QPointer<DialogCarBntTest> w = new DialogCarBntTest({d});
+    QCOMPARE(w->channelBox()->count(), 1);
+    QCOMPARE(w->channelBox()->itemText(0), QStringLiteral("KQV0503-[53120001][LIN2]"));
+    auto *start = w->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+    QSignalSpy lists(w.data(), &DialogCarBntTest::gotNewData);
+    start->click();
+    QVERIFY(w->running());
+    QTRY_VERIFY(lists.count() > 2);
+    // Stop and start again: the old thread ends before the new schedule
+    // starts, so its stop cannot kill the new schedule.
+    start->click();
+    QVERIFY(!w->running());
+    start->click();
+    QVERIFY(w->running());
+    QTRY_VERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
+    QTest::qWait(50);
+    QVERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
+    clearCallLog();
+    w->close();
+    QCOMPARE(callCount("LIN_EX_MasterStopSch"), 1); // joined: the schedule is stopped now
+    QVERIFY(!channelState(BusKind::Lin, kFd, 1).scheduleRunning);
+    QTRY_VERIFY(w.isNull());
+}
+
+// The generic bench on the default scenario's CAN FD adapter: its module
+// wakes on the panel's frames, keys light up and counters count. With
+// FERRO_SCREENSHOT_DIR set (under a real X server) the running bench is
+// saved as a picture for the documentation.
+void TestButtonBenches::defaultScenarioBench()
+{
+    QVERIFY(loadScenarioFile("default"));
+    const uint32_t h = 0x53010203;
+    QCOMPARE(DEV_OpenUsb(int(h)) & 0xFF, 1);
+    for (uint8_t ch : {uint8_t(0), uint8_t(1)}) {
+        CANFD_INIT_CONFIG cfg;
+        std::memset(&cfg, 0, sizeof cfg);
+        QCOMPARE(CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000), 0);
+        QCOMPARE(CANFD_InitChannel(int(h), ch, &cfg), 0);
+        CANFD_StartReceive(int(h), ch);
+    }
+    DEV_STATE d = dev(h);
+    d.ModelName = QString::fromStdString(modelName(h));
+    d.CANChStarted[1] = 1;
+    QPointer<DialogCarButtonTest> bench = new DialogCarButtonTest({d});
+    bench->resize(1200, 420);
+    bench->show();
+    // The main window's part: the channel's frames go to the bench.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, bench.data(), [&] {
+        CANFD_MSG buf[256];
+        const int n = CANFD_GetMsg(int(h), 0, buf, 256);
+        if (n > 0 && bench)
+            bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>(buf, buf + n).toVector().toList());
+    });
+    poll.start(20);
+    auto *level = bench->findChild<QComboBox *>(QStringLiteral("comboBoxLigthLevel"));
+    level->setCurrentIndex(5);
+    bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+    bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>());
+    const std::string node = "buttonModule@0x53010203/CAN1";
+    QTRY_VERIFY_WITH_TIMEOUT(buttonModuleAwake(node), 3000);
+    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), QStringLiteral("generic"));
+    const PanelDecoder &dec = bench->panel(0)->engine()->decoder();
+    QTRY_VERIFY_WITH_TIMEOUT(dec.count(0) + dec.count(1) > 0, 5000);
+    // The level reaches the module's received frames: 0x1B2 byte 3 = 5 << 3.
+    bool levelHeard = false;
+    for (const HeardFrame &f : buttonModuleHeard(node))
+        levelHeard = levelHeard || (f.id == 0x1B2 && f.data[3] == 0x28);
+    QVERIFY(levelHeard);
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        // A moment with a key held down.
+        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(dec.look(3) == PanelDecoder::Pressed || dec.look(5) == PanelDecoder::Pressed
+                                     || dec.look(6) == PanelDecoder::Pressed,
+                                 10000);
+        QTest::qWait(30);
+        QVERIFY(bench->grab().save(dir + QStringLiteral("/buttonbench.png")));
+    }
+    bench->close();
+    QTRY_VERIFY(bench.isNull());
+    // No bench, no traffic: the module falls asleep.
+    poll.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!buttonModuleAwake(node), 3000);
+    const long long sent = buttonModuleFramesSent(node);
+    QTest::qWait(300);
+    QCOMPARE(buttonModuleFramesSent(node), sent);
+}
+
+void TestButtonBenches::codedBenchesShowLiveKeys_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<bool>("pavo");
+    QTest::addColumn<QString>("variant");
+    QTest::newRow("R362") << int(Module::R362) << false << "R362";
+    QTest::newRow("TW4K") << int(Module::TW4K) << false << "TW4K";
+    QTest::newRow("BH7R") << int(Module::BH7R) << false << "BH7R";
+    QTest::newRow("BH7R_KB") << int(Module::BH7R_KB) << false << "BH7R_KB";
+    QTest::newRow("BH7R_P") << int(Module::BH7R_P) << false << "BH7R_P";
+    QTest::newRow("UMAT") << int(Module::UMAT) << false << "UMAT";
+    QTest::newRow("PAVO") << int(Module::UMAT) << true << "PAVO";
+    QTest::newRow("JD9S") << int(Module::JD9S) << false << "JD9S";
+    QTest::newRow("GL6Y") << int(Module::GL6Y) << false << "GL6Y";
+}
+
+// Each coded bench on the default scenario's CAN FD adapter: the module
+// takes its variant from the bench and the panel shows its keys.
+void TestButtonBenches::codedBenchesShowLiveKeys()
+{
+    QFETCH(int, module);
+    QFETCH(bool, pavo);
+    QFETCH(QString, variant);
+    QVERIFY(loadScenarioFile("default"));
+    const uint32_t h = 0x53010203;
+    QCOMPARE(DEV_OpenUsb(int(h)) & 0xFF, 1);
+    for (uint8_t ch : {uint8_t(0), uint8_t(1)}) {
+        CANFD_INIT_CONFIG cfg;
+        std::memset(&cfg, 0, sizeof cfg);
+        QCOMPARE(CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000), 0);
+        QCOMPARE(CANFD_InitChannel(int(h), ch, &cfg), 0);
+        CANFD_StartReceive(int(h), ch);
+    }
+    DEV_STATE d = dev(h);
+    QPointer<ButtonBenchDialog> bench = makeBench(Module(module), {d});
+    if (pavo)
+        bench->setVariantMode(true);
+    bench->show();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, bench.data(), [&] {
+        CANFD_MSG buf[256];
+        const int n = CANFD_GetMsg(int(h), 0, buf, 256);
+        if (n > 0 && bench)
+            bench->on_gotNewData(int(h), char(0), QList<CANFD_MSG>(buf, buf + n).toVector().toList());
+    });
+    poll.start(20);
+    auto *start = bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+    if (!start->isHidden())
+        start->click();
+    const std::string node = "buttonModule@0x53010203/CAN1";
+    QTRY_VERIFY_WITH_TIMEOUT(buttonModuleAwake(node), 3000);
+    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), variant);
+    const PanelDecoder &dec = bench->panel(0)->engine()->decoder();
+    auto counted = [&dec] {
+        uint32_t n = 0;
+        for (size_t k = 0; k < dec.def().keys.size(); ++k)
+            n += dec.count(int(k));
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(counted() > 0, 5000);
+    if (Module(module) == Module::R362)
+        QCOMPARE(digitalOutputs(h) & 1u, 0u); // key frames keep the watchdog pin reset
+    bench->close();
+    QTRY_VERIFY(bench.isNull());
+}
+
+FERRO_TEST_MAIN(TestButtonBenches)
+#include "tst_buttonbench_benches.moc"

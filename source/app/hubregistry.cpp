@@ -49,6 +49,7 @@
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
 #include "formsendsifmsgtable.h"
+#include "formsendsentmsgtable.h"
 #include "formsifview.h"
 #include "formsentview.h"
 #include "linldfviewform.h"
@@ -440,6 +441,7 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
+    setToolFactory(Tool::SendSentDataNormal, toolFactoryWithMode<FormSendSentMsgTable>());
 }
 
 } // namespace Hub

@@ -10,11 +10,6 @@ namespace SentListFile {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FormSendSentMsg", text);
-}
-
 QString selectField(const QString &f)
 {
     return f.trimmed().isEmpty() || f.trimmed() == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1");
@@ -40,8 +35,19 @@ QString magic(Kind kind)
 QStringList titles(Kind kind)
 {
     if (kind == Kind::Fast)
-        return {tr("选择"), tr("触发总时间"), tr("触发低时间"), tr("状态"), tr("半字节数据"), tr("发送次数"), tr("备注")};
-    return {tr("选择"), tr("帧类型"), tr("ID"), tr("数据"), tr("发送次数"), tr("备注")};
+        return {QCoreApplication::translate("FormSendSentMsg", "选择"),
+                QCoreApplication::translate("FormSendSentMsg", "触发总时间"),
+                QCoreApplication::translate("FormSendSentMsg", "触发低时间"),
+                QCoreApplication::translate("FormSendSentMsg", "状态"),
+                QCoreApplication::translate("FormSendSentMsg", "半字节数据"),
+                QCoreApplication::translate("FormSendSentMsg", "发送次数"),
+                QCoreApplication::translate("FormSendSentMsg", "备注")};
+    return {QCoreApplication::translate("FormSendSentMsg", "选择"),
+            QCoreApplication::translate("FormSendSentMsg", "帧类型"),
+            QCoreApplication::translate("FormSendSentMsg", "ID"),
+            QCoreApplication::translate("FormSendSentMsg", "数据"),
+            QCoreApplication::translate("FormSendSentMsg", "发送次数"),
+            QCoreApplication::translate("FormSendSentMsg", "备注")};
 }
 
 QString number(double v)

@@ -46,7 +46,6 @@ QSpinBox *hexSpin(QWidget *parent, int max, int value)
 {
     auto *s = new QSpinBox(parent);
     s->setDisplayIntegerBase(16);
-    s->setPrefix(QStringLiteral("0x"));
     s->setRange(0, max);
     s->setValue(std::min(value, max));
     return s;
@@ -185,6 +184,8 @@ void FormSendSentMsg::buildForm()
     comboBoxSlowDataType->addItems(slowTypeItems());
     spinBoxSlowChID = named(hexSpin(groupBox_4, 15, 0), "spinBoxSlowChID");
     spinBoxSlowChData = named(hexSpin(groupBox_4, 255, 0), "spinBoxSlowChData");
+    spinBoxSlowChID->setPrefix(QStringLiteral("0x"));
+    spinBoxSlowChData->setPrefix(QStringLiteral("0x"));
     auto *slowDataLabel = named(new QLabel(tr("数据(Hex)："), groupBox_4), "label_11");
     slowDataLabel->setMinimumWidth(70);
     for (QWidget *w : {static_cast<QWidget *>(toolButtonSlowChListActions),

@@ -228,6 +228,7 @@ private slots:
         QVERIFY(page.isFastListRunning());
         QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("停止发送"));
         QVERIFY(prompter.texts().value(0).contains(QStringLiteral("只发送前64行")));
+        QCOMPARE(QString::fromStdString(podsim::callLog("SENT_StartFastList").back().args), QStringLiteral("64, -1"));
         prompter.clear();
         // The row's button addresses its place among the entries sent.
         page.tableWidgetFastCh->item(1, FormSendSentMsg::FcData)->setText(QStringLiteral("C"));

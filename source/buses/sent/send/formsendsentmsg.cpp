@@ -5,9 +5,12 @@
 #include "listactions.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sendclock.h"
 #include "sentlistfile.h"
+#include "sentrepeatsender.h"
 #include "sentsendrecord.h"
 #include "sentviewentry.h"
+#include "threadretire.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,15 +64,18 @@ FormSendSentMsg::FormSendSentMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     buildForm();
     qDebug() << "FormSendSentMsg";
-    m_singleTimer = new QTimer(this);
-    m_singleTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_singleTimer, &QTimer::timeout, this, &FormSendSentMsg::singleTick);
     setPageNumber(0);
     updateDevChList(DevStateList);
     QTimer::singleShot(10, this, &FormSendSentMsg::showTheTitle);
 }
 
-FormSendSentMsg::~FormSendSentMsg() = default;
+FormSendSentMsg::~FormSendSentMsg()
+{
+    if (m_repeat)
+        retireThread(m_repeat, m_retired, this);
+    m_repeat = nullptr;
+    deleteRetired(m_retired);
+}
 
 void FormSendSentMsg::buildForm()
 {
@@ -514,43 +520,40 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
         Prompter::warning(this, tr("警告"), tr("数据格式错误：“%1”不是十六进制数，未发送。").arg(bad));
         return;
     }
-    m_singleMsg = SentSendRecord::fastSingle(masterMode(), sendData(), nibbles, doubleSpinBoxTmtr->value(),
-                                             doubleSpinBoxTmlow->value());
-    m_singleLeft = spinBoxListFastChSendTimes->value();
-    if (m_singleLeft <= 0) {
-        m_singleLeft = 0;
+    const SENT_MSG msg = SentSendRecord::fastSingle(masterMode(), sendData(), nibbles, doubleSpinBoxTmtr->value(),
+                                                    doubleSpinBoxTmlow->value());
+    const int count = spinBoxListFastChSendTimes->value();
+    if (count <= 0)
         return;
-    }
-    pushButtonFastChSend->setText(tr("停止"));
-    const int period = doubleSpinBoxTime->isEnabled() ? int(doubleSpinBoxTime->value()) : 0;
-    m_singleTimer->setInterval(period);
-    singleTick();
-    if (isSingleSending())
-        m_singleTimer->start();
-}
-
-void FormSendSentMsg::singleTick()
-{
-    if (m_singleLeft <= 0) {
-        finishSingle(); // the pause after the last send is over
-        return;
-    }
-    const int r = SENT_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m_singleMsg, 1);
+    // The first send here, so that a refusal is said at once; the
+    // repetitions and the pauses run on their own thread.
+    const qint64 startUs = sendClock().nowUs();
+    const int r = SENT_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &msg, 1);
     if (r != 0) {
-        finishSingle();
         qWarning() << "SENT_SendMsg ret=" << r;
         refused(tr("发送"), r);
         return;
     }
-    --m_singleLeft;
-    m_singlePause = true; // the pause after each send belongs to the run
+    const int period = doubleSpinBoxTime->isEnabled() ? int(doubleSpinBoxTime->value()) : 0;
+    m_repeat = new SentRepeatSender(CurrentDevState.DevHandle, quint8(CurrentChannel), msg, count, period, startUs);
+    SentRepeatSender *run = m_repeat;
+    connect(run, &SentRepeatSender::done, this, [this, run](int result) {
+        if (m_repeat != run)
+            return; // stopped meanwhile
+        finishSingle();
+        if (result != 0)
+            refused(tr("发送"), result);
+    });
+    pushButtonFastChSend->setText(tr("停止"));
+    run->start();
 }
 
 void FormSendSentMsg::finishSingle()
 {
-    m_singleLeft = 0;
-    m_singlePause = false;
-    m_singleTimer->stop();
+    if (m_repeat) {
+        retireThread(m_repeat, m_retired, this);
+        m_repeat = nullptr;
+    }
     pushButtonFastChSend->setText(tr("发送"));
 }
 
@@ -852,7 +855,7 @@ void FormSendSentMsg::SlowListMsgTypeChanged(int row)
 
 void FormSendSentMsg::stopSend()
 {
-    if (m_singleLeft > 0 || m_singlePause)
+    if (m_repeat)
         finishSingle();
     if (hasChannel()) {
         SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));

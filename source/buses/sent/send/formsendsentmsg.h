@@ -27,13 +27,15 @@
 // running list, and list files that cannot be read or written are said in
 // a warning too.
 //
-// GUI thread only; no waits: repetitions and the lists' run times are timers.
+// GUI thread only, no waits: the repetitions run on their own thread, the
+// lists' run times on timers.
 
 #include "podlink_types.h"
 #include "sendpage.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -48,6 +50,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class SentRepeatSender;
 class QToolButton;
 
 class FormSendSentMsg : public SendPage
@@ -93,7 +96,7 @@ public:
     int currentChannel() const { return CurrentChannel; }
     quint8 masterMode() const;
     bool hasChannel() const;
-    bool isSingleSending() const { return m_singleLeft > 0 || m_singlePause; }
+    bool isSingleSending() const { return m_repeat != nullptr; }
     bool isFastListRunning() const { return m_fastRunning; }
     bool isSlowListRunning() const { return m_slowRunning; }
 
@@ -143,7 +146,6 @@ private:
     void setColumnWidths(int width);
     bool channelCheck();
     bool sendData() const;
-    void singleTick();
     void finishSingle();
     void fastListEnded(quint64 run);
     void slowListEnded(quint64 run);
@@ -167,10 +169,8 @@ private:
     QString m_fastTemp;
     QString m_slowTemp;
 
-    QTimer *m_singleTimer = nullptr;
-    SENT_MSG m_singleMsg{};
-    int m_singleLeft = 0;
-    bool m_singlePause = false;
+    SentRepeatSender *m_repeat = nullptr; // the running single send
+    QSet<SentRepeatSender *> m_retired;
     bool m_fastRunning = false;
     bool m_slowRunning = false;
     quint64 m_fastRun = 0;

@@ -445,7 +445,7 @@ int updateList(const char *name, bool slow, int handle, uint8_t channel, uint8_t
         return c.ret(e);
     if (!msgs || count < 1 || count > PODLINK_SENT_LIST_MAX)
         return c.ret(PODLINK_ERR_PARAM);
-    sentPump(d, channel, c.sim().clock.nowUs());
+    sentTransmitUpTo(d, channel, c.sim().clock.nowUs() * 1000); // sent so far: the old entries
     auto sd = sentOf(*d);
     std::lock_guard<std::mutex> g(sd->m);
     SentChannel &ch = sd->ch[channel];
@@ -514,7 +514,7 @@ int SENT_SendMsg(int handle, uint8_t channel, const SENT_MSG *msgs, int count)
     if (!msgs || count < 1 || count > PODLINK_SENT_LIST_MAX)
         return c.ret(PODLINK_ERR_PARAM);
     const int64_t now = c.sim().clock.nowUs();
-    sentPump(d, channel, now);
+    sentTransmitUpTo(d, channel, now * 1000); // what is on the wire goes first
     {
         auto sd = sentOf(*d);
         std::lock_guard<std::mutex> g(sd->m);

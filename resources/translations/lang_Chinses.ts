@@ -10632,6 +10632,308 @@
     </message>
 </context>
 <context>
+    <name>FormSendSentMsg</name>
+    <message>
+        <source>短串行数据（4bit-ID）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强串行数据（8bit-ID）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强串行数据（4bit-ID）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送SENT数据</source>
+        <translation type="unfinished">发送SENT数据</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>快速通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发总时间(Ticks)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发低时间(Ticks)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态(Bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半字节数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发总时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发低时间：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>慢速通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备不保存SENT列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动SENT总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1失败（返回值%2），请检查设备是否连接、通道是否已启动为主机模式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表中没有勾选的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行不在正在发送的列表中，未更新。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent List File (*.sentlist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>只能导入.sentlist列表文件：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>半字节数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSentMsgTable</name>
+    <message>
+        <source>发送SENT数据</source>
+        <translation type="unfinished">发送SENT数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendSifMsg</name>
     <message>
         <source>设备通道：</source>

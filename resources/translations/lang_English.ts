@@ -11171,6 +11171,312 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormSendSentMsg</name>
+    <message>
+        <source>短串行数据（4bit-ID）</source>
+        <translation>Short serial message (4-bit ID)</translation>
+    </message>
+    <message>
+        <source>增强串行数据（8bit-ID）</source>
+        <translation>Enhanced serial message (8-bit ID)</translation>
+    </message>
+    <message>
+        <source>增强串行数据（4bit-ID）</source>
+        <translation>Enhanced serial message (4-bit ID)</translation>
+    </message>
+    <message>
+        <source>发送SENT数据</source>
+        <translation>Send SENT data</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>快速通道</source>
+        <translation>Fast channel</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>触发总时间(Ticks)</source>
+        <translation>Trigger total time (ticks)</translation>
+    </message>
+    <message>
+        <source>触发低时间(Ticks)</source>
+        <translation>Trigger low time (ticks)</translation>
+    </message>
+    <message>
+        <source>状态(Bin)</source>
+        <translation>Status (bin)</translation>
+    </message>
+    <message>
+        <source>半字节数据(Hex)</source>
+        <translation>Nibble data (hex)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to device</translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation>Read from device</translation>
+    </message>
+    <message>
+        <source>数据类型：</source>
+        <translation>Data type:</translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation>Read data</translation>
+    </message>
+    <message>
+        <source>发数据</source>
+        <translation>Send data</translation>
+    </message>
+    <message>
+        <source>触发总时间：</source>
+        <translation>Trigger total time:</translation>
+    </message>
+    <message>
+        <source>触发低时间：</source>
+        <translation>Trigger low time:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (hex):</translation>
+    </message>
+    <message>
+        <source>帧周期：</source>
+        <translation>Frame period:</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Send cyclically</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>慢速通道</source>
+        <translation>Slow channel</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data type</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data (hex)</translation>
+    </message>
+    <message>
+        <source>ID：</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>设备不保存SENT列表</source>
+        <translation>The device keeps no SENT lists</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动SENT总线或将对应通道配置为主机模式！</source>
+        <translation>Start the SENT bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>%1失败（返回值%2），请检查设备是否连接、通道是否已启动为主机模式。</source>
+        <translation>%1 failed (result %2). Check that the device is connected and the channel is started as master.</translation>
+    </message>
+    <message>
+        <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
+        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
+        <translation>Row %1 has a data format error: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>列表中没有勾选的数据。</source>
+        <translation>No row of the list is selected.</translation>
+    </message>
+    <message>
+        <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
+        <translation>%1 rows are selected; the device sends at most %2 rows at a time, so only the first %2 are sent.</translation>
+    </message>
+    <message>
+        <source>停止列表</source>
+        <translation>Stopping the list</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>第%1行不在正在发送的列表中，未更新。</source>
+        <translation>Row %1 is not in the list being sent; nothing was updated.</translation>
+    </message>
+    <message>
+        <source>列表文件无法保存：
+%1
+%2</source>
+        <translation>The list file cannot be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>File format error!</translation>
+    </message>
+    <message>
+        <source>无法打开列表文件：
+%1</source>
+        <translation>Cannot open the list file:
+%1</translation>
+    </message>
+    <message>
+        <source>列表文件的行数超过%1行，其余行未读入。</source>
+        <translation>The list file has more than %1 rows; the rest was not read.</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>Sent List File (*.sentlist);;Any file (*)</source>
+        <translation>Sent List File (*.sentlist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>只能导入.sentlist列表文件：
+%1</source>
+        <translation>Only .sentlist list files can be imported:
+%1</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the selected rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear all data of the list?</translation>
+    </message>
+    <message>
+        <source>触发总时间</source>
+        <translation>Trigger total time</translation>
+    </message>
+    <message>
+        <source>触发低时间</source>
+        <translation>Trigger low time</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>半字节数据</source>
+        <translation>Nibble data</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame type</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendSentMsgTable</name>
+    <message>
+        <source>发送SENT数据</source>
+        <translation>Send SENT data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendSifMsg</name>
     <message>
         <source>设备通道：</source>

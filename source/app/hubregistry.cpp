@@ -56,6 +56,7 @@
 #include "formsendudslinmsg.h"
 #include "formsendmsgtable.h"
 #include "formsendsifmsgtable.h"
+#include "formsendsentmsgtable.h"
 #include "formsifview.h"
 #include "formsentview.h"
 #include "linldfviewform.h"
@@ -481,6 +482,7 @@ void registerBuiltInClasses()
     setToolFactory(Tool::CarButtonTestBH7R_KB, toolFactory<ButtonBench::DialogCarButtonTestBH7R_KB>());
     setToolFactory(Tool::CarButtonTestBH7R_P, toolFactory<ButtonBench::DialogCarButtonTestBH7R_P>());
     setToolFactory(Tool::CarButtonTestR362, toolFactory<ButtonBench::DialogCarButtonTestR362>());
+    setToolFactory(Tool::SendSentDataNormal, toolFactoryWithMode<FormSendSentMsgTable>());
 }
 
 } // namespace Hub

@@ -315,6 +315,32 @@ PODLINK_API int SENT_DetectSensorType(int handle, uint8_t channel, SENT_MSG *msg
 PODLINK_API int SENT_StartFastListEx(int handle, uint8_t channel, const SENT_MSG *msgs, int count, int cycles);
 /* Stops the channel's SPC trigger list. Result: 0 or negative. */
 PODLINK_API int SENT_StopFastListEx(int handle, uint8_t channel);
+/* Sending on a SENT channel started as master (MasterMode bit 0) or in SPC mode (bit 7); a plain
+ * SENT slave gets PODLINK_ERR_STATE. Send records: MsgType bit 7 = a frame the adapter sends (clear
+ * in SPC mode: a trigger pulse that reads the sensor), bit 3 = TrigTotalTime/TrigLowTime valid,
+ * bits 0-2 the frame type; Nibbles bits 4-7 the number of data nibbles (0: the channel's), bits 0-3
+ * the status; TimeStamp the list period (ms, 0.1 ms on bit-23 handles), TimeStampHigh the sends of an
+ * entry (0 counts as 1). The adapter adds the CRC. A frame takes its real time on the wire; it is
+ * read back on the sending channel with MsgType bit 7 and arrives at every SENT channel wired to it.
+ * msgs, count: 1..64 frames, queued after what is on the wire. Result: 0 or negative. */
+PODLINK_API int SENT_SendMsg(int handle, uint8_t channel, const SENT_MSG *msgs, int count);
+/* The fast list of a plain SENT master: `count` (1..64) entries in turn, each `TimeStampHigh` times
+ * `TimeStamp` apart, for `cycles` passes (-1 endless). Replaces a running list. Result: 0 or negative. */
+PODLINK_API int SENT_StartFastList(int handle, uint8_t channel, const SENT_MSG *msgs, int count, int cycles);
+PODLINK_API int SENT_StopFastList(int handle, uint8_t channel);
+/* Replaces entries first..first+count-1 of the running fast list in place (PODLINK_ERR_PARAM when they
+ * reach beyond it, PODLINK_ERR_STATE when no list runs). Result: 0 or negative. */
+PODLINK_API int SENT_UpdateFastList(int handle, uint8_t channel, uint8_t first, const SENT_MSG *msgs, int count);
+PODLINK_API int SENT_UpdateFastListEx(int handle, uint8_t channel, uint8_t first, const SENT_MSG *msgs, int count);
+/* Serial messages in the status nibbles (bits 3 and 2) of the channel's frames: a short message over 16
+ * frames, an enhanced one over 18. Records: MsgType 2, 3 or 4, Data[0] the ID, Data[1] (type 2: the
+ * data; else bits 8-15) and Data[2] (bits 0-7), TimeStampHigh the sends of each. `count` (0..64)
+ * messages in turn for `repeat` passes (-1 endless); they ride on the fast frames the channel sends,
+ * or on frames of zero data when it sends none. Replaces a running serial list. The receivers report
+ * each message as a record once its last frame is in. Result: 0 or negative. */
+PODLINK_API int SENT_SendSlowMsg(int handle, uint8_t channel, const SENT_MSG *msgs, int count, int repeat);
+PODLINK_API int SENT_StopSlowList(int handle, uint8_t channel);
+PODLINK_API int SENT_UpdateSlowList(int handle, uint8_t channel, uint8_t first, const SENT_MSG *msgs, int count);
 /* config: SIF settings of a LIN-port channel. Result: 0 or negative. */
 PODLINK_API int SIF_InitChannel(int handle, uint8_t channel, const SIF_CONFIG *config);
 /* Start time of the SIF channel (ms since the epoch), 0 on failure. */

@@ -16,9 +16,6 @@ namespace detail {
 namespace {
 
 const int kSentProto = 1; // api_other.cpp's protocol number of SENT
-// A channel that was not read for longer than this hears only the newest
-// part of what was sent meanwhile (its queue could not hold more anyway).
-const int64_t kMaxCatchUpNs = int64_t(10) * 1000000000;
 
 bool protoRunning(Device &d, int channel, int64_t *startMs)
 {
@@ -55,30 +52,6 @@ std::vector<std::shared_ptr<SentTalker>> talkersOf(Device &d, int channel)
             out.push_back(t);
     }
     return out;
-}
-
-// Trigger pulses of the channel's list due up to untilNs.
-void collectTriggers(SentChannel &c, int64_t untilNs, std::vector<SentTrigger> &fresh)
-{
-    if (c.listRunning && untilNs - c.nextTriggerNs > kMaxCatchUpNs)
-        c.nextTriggerNs = untilNs - kMaxCatchUpNs; // long unread: the older pulses are gone
-    while (c.listRunning && !c.list.empty() && c.nextTriggerNs <= untilNs) {
-        const SENT_MSG &e = c.list[c.nextEntry];
-        SentTrigger t;
-        t.atNs = c.nextTriggerNs;
-        t.totalTicks = e.TrigTotalTime ? e.TrigTotalTime : 90;
-        t.lowTicks = e.TrigLowTime ? e.TrigLowTime : 12;
-        fresh.push_back(t);
-        ++c.triggers;
-        const int64_t unitNs = c.decisecondPeriods ? 100000 : 1000000;
-        c.nextTriggerNs += int64_t(std::max<uint32_t>(1, e.TimeStamp)) * unitNs;
-        if (++c.nextEntry >= c.list.size()) {
-            c.nextEntry = 0;
-            ++c.cyclesDone;
-            if (c.cycles >= 0 && c.cyclesDone >= c.cycles)
-                c.listRunning = false;
-        }
-    }
 }
 
 int readSent(const char *name, int handle, uint8_t channel, SENT_MSG *msgs, int capacity)
@@ -159,6 +132,9 @@ void sentChannelStop(Device &d, int channel)
     SentChannel &c = sd->ch[channel];
     c.running = false;
     c.listRunning = false;
+    c.slowRunning = false;
+    c.singles.clear();
+    c.freshTriggers.clear();
     c.rx.clear();
     c.streams.clear();
 }
@@ -167,15 +143,37 @@ void sentPump(const std::shared_ptr<Device> &d, int channel, int64_t nowUs)
 {
     if (channel < 0 || channel >= 8)
         return;
+    const int64_t untilNs = nowUs * 1000;
+    // What the channels of the wire sent themselves, this one first.
+    sentTransmitUpTo(d, channel, untilNs);
+    std::vector<std::pair<std::shared_ptr<Device>, int>> others;
+    {
+        auto me = d->linAt(channel);
+        const std::shared_ptr<LinBus> bus = me ? busOf(*me) : nullptr;
+        if (bus) {
+            Sim &s = simReady();
+            std::shared_lock<std::shared_mutex> g(s.regMutex);
+            for (auto &kv : s.devices) {
+                for (int ch = 0; ch < kv.second->sentCount && ch < 8; ++ch) {
+                    auto l = kv.second->linAt(ch);
+                    if ((kv.second != d || ch != channel) && l && busOf(*l) == bus)
+                        others.emplace_back(kv.second, ch);
+                }
+            }
+        }
+    }
+    for (const auto &o : others)
+        sentTransmitUpTo(o.first, o.second, untilNs);
+    // A plain SENT master on the wire drives it: the sensors are silent.
+    const bool driven = sentWireDriven(d, channel);
     const std::vector<std::shared_ptr<SentTalker>> talkers = talkersOf(*d, channel);
     auto sd = sentOf(*d);
     std::lock_guard<std::mutex> g(sd->m);
     SentChannel &c = sd->ch[channel];
     if (!c.running)
         return;
-    const int64_t untilNs = nowUs * 1000;
     std::vector<SentTrigger> fresh;
-    collectTriggers(c, untilNs, fresh);
+    fresh.swap(c.freshTriggers);
 
     SentReceiver rx;
     rx.channel = channel;
@@ -202,6 +200,11 @@ void sentPump(const std::shared_ptr<Device> &d, int channel, int64_t nowUs)
         SentStream &s = found->second;
         for (const SentTrigger &tr : fresh)
             s.pending.push_back(tr);
+        if (driven) {
+            s.nextNs = std::max(s.nextNs, untilNs);
+            s.pending.clear();
+            continue;
+        }
         c.dropped += t->hear(s, rx, spc, untilNs, out);
     }
     c.lastPumpNs = std::max(c.lastPumpNs, untilNs);
@@ -228,56 +231,6 @@ int SENT_GetMsg(int handle, uint8_t channel, SENT_MSG *msgs, int capacity)
 int SENT_DetectSensorType(int handle, uint8_t channel, SENT_MSG *msgs, int capacity)
 {
     return readSent("SENT_DetectSensorType", handle, channel, msgs, capacity);
-}
-
-int SENT_StartFastListEx(int handle, uint8_t channel, const SENT_MSG *msgs, int count, int cycles)
-{
-    Call c("SENT_StartFastListEx", hKey(handle), channel);
-    c.args(std::to_string(count) + ", " + std::to_string(cycles));
-    // Only a valid count says how far the caller's records reach.
-    if (msgs && count > 0 && count <= PODLINK_SENT_LIST_MAX)
-        c.bytes(msgs, size_t(count) * sizeof(SENT_MSG));
-    if (c.faulted())
-        return c.injected<int>();
-    const std::shared_ptr<Device> d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if (channel >= d->sentCount || !msgs || count < 1 || count > PODLINK_SENT_LIST_MAX)
-        return c.ret(PODLINK_ERR_PARAM);
-    if (!protoRunning(*d, channel, nullptr))
-        return c.ret(PODLINK_ERR_STATE);
-    const int64_t now = c.sim().clock.nowUs();
-    sentPump(d, channel, now);
-    auto sd = sentOf(*d);
-    std::lock_guard<std::mutex> g(sd->m);
-    SentChannel &ch = sd->ch[channel];
-    if (!(ch.cfg.MasterMode & 0x80))
-        return c.ret(PODLINK_ERR_STATE);
-    ch.list.assign(msgs, msgs + count);
-    ch.cycles = cycles < 0 ? -1 : cycles;
-    ch.cyclesDone = 0;
-    ch.nextEntry = 0;
-    ch.nextTriggerNs = now * 1000;
-    ch.listRunning = cycles != 0;
-    return c.ret(PODLINK_OK);
-}
-
-int SENT_StopFastListEx(int handle, uint8_t channel)
-{
-    Call c("SENT_StopFastListEx", hKey(handle), channel);
-    if (c.faulted())
-        return c.injected<int>();
-    const std::shared_ptr<Device> d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
-    if (channel >= d->sentCount)
-        return c.ret(PODLINK_ERR_PARAM);
-    // The pulses sent so far are answered.
-    sentPump(d, channel, c.sim().clock.nowUs());
-    auto sd = sentOf(*d);
-    std::lock_guard<std::mutex> g(sd->m);
-    sd->ch[channel].listRunning = false;
-    return c.ret(PODLINK_OK);
 }
 
 } // extern "C"

@@ -455,6 +455,21 @@ uint8_t sentCrc6Of(const uint8_t *bits, int count)
     return crc;
 }
 
+int sentSerialFrames(const SentSerialMessage &m)
+{
+    return framesOf(m);
+}
+
+void sentSerialBits(const SentSerialMessage &m, int frame, int *bit3, int *bit2)
+{
+    serialBits(m, frame, bit3, bit2);
+}
+
+uint8_t sentSerialCrc(const SentSerialMessage &m)
+{
+    return serialCrc(m);
+}
+
 std::shared_ptr<Node> makeSentSensor(std::shared_ptr<LinChannel>)
 {
     return std::make_shared<SentSensor>();

@@ -73,15 +73,35 @@ struct SentChannel
     uint64_t dropped = 0;
     std::map<std::string, SentStream> streams; // by talker name
 
-    // The SPC trigger list.
-    bool listRunning = false;
+    // What the channel sends itself (sent_transmit.cpp): single frames,
+    // the fast list (SPC: entries with MsgType bit 7 clear are trigger
+    // pulses that read the sensor) and the serial-message list carried in
+    // the status nibbles.
+    std::deque<SENT_MSG> singles;
+    bool listRunning = false; // the fast list
     std::vector<SENT_MSG> list;
     int cycles = -1;     // passes to run, -1 endless
     int cyclesDone = 0;
     size_t nextEntry = 0;
-    int64_t nextTriggerNs = 0;
+    int entrySent = 0;   // sends of the current entry in this pass
+    int64_t nextTriggerNs = 0; // when the fast list's next entry is due
     uint64_t triggers = 0;
     bool decisecondPeriods = false; // handle bit 23: periods in 0.1 ms
+    std::vector<SentTrigger> freshTriggers; // pulses not yet handed to the talkers
+
+    bool slowRunning = false;
+    std::vector<SENT_MSG> slow;
+    int slowCycles = -1;
+    int slowCyclesDone = 0;
+    size_t slowEntry = 0;
+    int slowSent = 0;       // sends of the current entry in this pass
+    int slowFrame = 0;      // frames of the current message sent
+    SENT_MSG slowCurrent{}; // the message on the wire (an update waits for the next)
+    bool slowHasCurrent = false;
+
+    int64_t wireFreeNs = 0; // the channel's last frame ends here
+    uint64_t framesSent = 0;
+    uint64_t serialSent = 0;
 };
 
 struct SentDevice
@@ -100,6 +120,19 @@ void sentChannelStop(Device &d, int channel);
 // Brings the channel's queue up to `nowUs`: the talkers on its wire add what
 // it heard since the last time. The caller holds nothing.
 void sentPump(const std::shared_ptr<Device> &d, int channel, int64_t nowUs);
+
+// Frames the channel's own transmitter finished up to untilNs reach every
+// SENT channel on its wire (the sender with MsgType bit 7). Called by
+// sentPump for each wired channel; the caller holds nothing.
+void sentTransmitUpTo(const std::shared_ptr<Device> &d, int channel, int64_t untilNs);
+// Whether a channel on the wire of (d, channel), other than it, runs as a
+// plain SENT master (the sensor then stays silent).
+bool sentWireDriven(const std::shared_ptr<Device> &d, int channel);
+
+// The bits of a serial message in the status nibbles (node_sentsensor.cpp).
+int sentSerialFrames(const SentSerialMessage &m);
+void sentSerialBits(const SentSerialMessage &m, int frame, int *bit3, int *bit2);
+uint8_t sentSerialCrc(const SentSerialMessage &m);
 
 std::shared_ptr<Node> makeSentSensor(std::shared_ptr<LinChannel> anchor);
 

@@ -273,6 +273,173 @@ private slots:
         QCOMPARE(SENT_StartFastListEx(int(kHandle), 1, &entry, 1, -1), PODLINK_ERR_STATE);
     }
 
+    // Sending: a plain SENT master on channel 0 (LIN1), wired to channel 1
+    // (LIN2) where the sensor hangs and a slave listens.
+    void masterSendsLoopsBackAndReachesTheWire()
+    {
+        QVERIFY(start(0, config(0x01)));
+        QVERIFY(start(1, config(0x00)));
+        advanceMs(10);
+        readAll(0);
+        readAll(1);
+        SENT_MSG m;
+        std::memset(&m, 0, sizeof m);
+        m.TimeStampHigh = 1;
+        m.MsgType = 0x81;
+        m.Nibbles = 0x6A; // six nibbles, status 0xA
+        for (int i = 0; i < 6; ++i)
+            m.Data[i] = uint8_t(i + 1);
+        QCOMPARE(SENT_SendMsg(int(kHandle), 0, &m, 1), 0);
+        QCOMPARE(SENT_SendMsg(int(kHandle), 0, &m, 1), 0); // queued behind the first
+        advanceMs(10);
+        const std::vector<SENT_MSG> mine = readAll(0);
+        const std::vector<SENT_MSG> theirs = readAll(1);
+        // The sensor is silent while the master drives the wire.
+        QCOMPARE(int(mine.size()), 2);
+        QCOMPARE(int(theirs.size()), 2);
+        QCOMPARE(int(mine[0].MsgType), 0x81); // sent, channel 0
+        QCOMPARE(int(theirs[0].MsgType), 0x11); // received on channel 1
+        QCOMPARE(int(theirs[0].Nibbles), 0x6A);
+        QCOMPARE(int(theirs[0].Data[5]), 6);
+        QVERIFY(!(theirs[0].CRC & 0x80));
+        QCOMPARE(int(theirs[0].CRC & 0x0F), int(sentCrc4(m.Data, 6, 0)));
+        QCOMPARE(stamp(mine[1]) - stamp(mine[0]), uint64_t(852)); // back to back, 284 ticks
+        // A plain slave does not send; bad counts and a hook's failure are refused.
+        QCOMPARE(SENT_SendMsg(int(kHandle), 1, &m, 1), PODLINK_ERR_STATE);
+        QCOMPARE(SENT_SendMsg(int(kHandle), 0, &m, 65), PODLINK_ERR_PARAM);
+        QCOMPARE(SENT_SendMsg(int(kHandle), 2, &m, 1), PODLINK_ERR_STATE); // not started
+        failNext("SENT_SendMsg", 1, PODLINK_ERR_IO);
+        QCOMPARE(SENT_SendMsg(int(kHandle), 0, &m, 1), PODLINK_ERR_IO);
+        // With the master stopped the sensor is heard again.
+        QCOMPARE(SENT_StopChannel(int(kHandle), 0), 0);
+        advanceMs(20);
+        QVERIFY(!readAll(1).empty());
+    }
+
+    void fastListRunsUpdatesAndStops()
+    {
+        QVERIFY(start(0, config(0x01)));
+        QVERIFY(start(1, config(0x00)));
+        SENT_MSG e[3];
+        std::memset(e, 0, sizeof e);
+        for (int i = 0; i < 3; ++i) {
+            e[i].TimeStamp = 10; // ms
+            e[i].TimeStampHigh = 1;
+            e[i].MsgType = 0x81;
+            e[i].Nibbles = 0x60;
+            e[i].Data[0] = uint8_t(i);
+        }
+        QCOMPARE(SENT_StartFastList(int(kHandle), 0, e, 3, 2), 0);
+        advanceMs(100);
+        std::vector<SENT_MSG> got = ofType(readAll(1), 1);
+        QCOMPARE(int(got.size()), 6); // two passes of three
+        QCOMPARE(int(got[4].Data[0]), 1);
+        QCOMPARE(stamp(got[1]) - stamp(got[0]), uint64_t(10000));
+        // Endless, updated in place, entries beyond the list refused.
+        QCOMPARE(SENT_StartFastList(int(kHandle), 0, e, 3, -1), 0);
+        advanceMs(25);
+        SENT_MSG u = e[1];
+        u.Data[0] = 0xC;
+        QCOMPARE(SENT_UpdateFastList(int(kHandle), 0, 1, &u, 1), 0);
+        QCOMPARE(SENT_UpdateFastList(int(kHandle), 0, 3, &u, 1), PODLINK_ERR_PARAM);
+        QCOMPARE(SENT_UpdateFastList(int(kHandle), 0, 2, e, 2), PODLINK_ERR_PARAM);
+        readAll(1);
+        advanceMs(60);
+        got = ofType(readAll(1), 1);
+        QCOMPARE(int(got.size()), 6);
+        QCOMPARE(int(got[1].Data[0]), 0xC);
+        QCOMPARE(SENT_StopFastList(int(kHandle), 0), 0);
+        advanceMs(5);
+        readAll(1);
+        advanceMs(50);
+        QVERIFY(readAll(1).empty());
+        QCOMPARE(SENT_UpdateFastList(int(kHandle), 0, 0, &u, 1), PODLINK_ERR_STATE); // nothing runs
+        // A bit-23 adapter counts periods in 0.1 ms: 100 units are 10 ms.
+    }
+
+    void serialMessagesInTheStatusNibbles()
+    {
+        QVERIFY(start(0, config(0x01)));
+        QVERIFY(start(1, config(0x00)));
+        SENT_MSG s[2];
+        std::memset(s, 0, sizeof s);
+        s[0].MsgType = 3; // enhanced, 8-bit ID
+        s[0].TimeStampHigh = 1;
+        s[0].Data[0] = 0x12;
+        s[0].Data[1] = 0x03;
+        s[0].Data[2] = 0x45;
+        s[1].MsgType = 2; // short
+        s[1].TimeStampHigh = 2;
+        s[1].Data[0] = 0x5;
+        s[1].Data[1] = 0xAB;
+        QCOMPARE(SENT_SendSlowMsg(int(kHandle), 0, s, 2, 1), 0);
+        advanceMs(100);
+        const std::vector<SENT_MSG> theirs = readAll(1);
+        const std::vector<SENT_MSG> mine = readAll(0);
+        // 18 + 2 x 16 carrier frames, then the list ends.
+        QCOMPARE(int(ofType(theirs, 1).size()), 18 + 32);
+        const std::vector<SENT_MSG> e = ofType(theirs, 3), sh = ofType(theirs, 2);
+        QCOMPARE(int(e.size()), 1);
+        QCOMPARE(int(e[0].Data[0]), 0x12);
+        QCOMPARE((int(e[0].Data[1]) << 8) | e[0].Data[2], 0x345);
+        QVERIFY(!(e[0].CRC & 0x80));
+        QCOMPARE(int(sh.size()), 2);
+        QCOMPARE(int(sh[0].Data[0]), 5);
+        QCOMPARE(int(sh[0].Data[1]), 0xAB);
+        QCOMPARE(int(ofType(mine, 3).size()), 1);
+        QCOMPARE(int(ofType(mine, 3)[0].MsgType), 0x83); // sent
+        // A serial list rides on the fast list; updates take the next message.
+        SENT_MSG f;
+        std::memset(&f, 0, sizeof f);
+        f.TimeStamp = 1;
+        f.TimeStampHigh = 1;
+        f.MsgType = 0x81;
+        f.Nibbles = 0x60;
+        QCOMPARE(SENT_StartFastList(int(kHandle), 0, &f, 1, -1), 0);
+        QCOMPARE(SENT_SendSlowMsg(int(kHandle), 0, s, 1, -1), 0);
+        advanceMs(18 * 3);
+        QCOMPARE(int(ofType(readAll(1), 3).size()), 3); // one per 18 frames of 1 ms
+        SENT_MSG u = s[0];
+        u.Data[2] = 0x46;
+        QCOMPARE(SENT_UpdateSlowList(int(kHandle), 0, 0, &u, 1), 0);
+        QCOMPARE(SENT_UpdateSlowList(int(kHandle), 0, 1, &u, 1), PODLINK_ERR_PARAM);
+        advanceMs(18 * 2);
+        const std::vector<SENT_MSG> later = ofType(readAll(1), 3);
+        QVERIFY(!later.empty());
+        QCOMPARE(int(later.back().Data[2]), 0x46);
+        QCOMPARE(SENT_StopSlowList(int(kHandle), 0), 0);
+        QCOMPARE(SENT_StopFastList(int(kHandle), 0), 0);
+    }
+
+    void spcMasterReadsAndSends()
+    {
+        QVERIFY(start(1, config(0x81)));
+        // "读数据": a trigger (bit 7 clear) that the sensor answers.
+        SENT_MSG r;
+        std::memset(&r, 0, sizeof r);
+        r.TimeStampHigh = 1;
+        r.MsgType = 0x09;
+        r.TrigTotalTime = 56;
+        r.TrigLowTime = 12;
+        QCOMPARE(SENT_SendMsg(int(kHandle), 1, &r, 1), 0);
+        advanceMs(5);
+        std::vector<SENT_MSG> got = ofType(readAll(1), 1);
+        QCOMPARE(int(got.size()), 1);
+        QCOMPARE(int(got[0].MsgType & 0x88), 0x08); // received, with trigger times
+        QCOMPARE(int(got[0].TrigTotalTime), 56);
+        // "发数据": the adapter sends the frame itself.
+        r.MsgType = 0x89;
+        r.Nibbles = 0x31;
+        QCOMPARE(SENT_SendMsg(int(kHandle), 1, &r, 1), 0);
+        advanceMs(5);
+        got = ofType(readAll(1), 1);
+        QCOMPARE(int(got.size()), 1);
+        QCOMPARE(int(got[0].MsgType), 0x99);
+        QCOMPARE(int(got[0].Nibbles), 0x31);
+        // The SPC list form only on SPC channels, the plain one only on plain masters.
+        QCOMPARE(SENT_StartFastList(int(kHandle), 1, &r, 1, 1), PODLINK_ERR_STATE);
+    }
+
     void readBoundsAndErrors()
     {
         SENT_MSG buf[8];

@@ -1,0 +1,1247 @@
+#include "formsendsentmsg.h"
+
+#include "devstate.h"
+#include "filedialogex.h"
+#include "listactions.h"
+#include "podlink.h"
+#include "prompter.h"
+#include "sendclock.h"
+#include "sentlistfile.h"
+#include "sentrepeatsender.h"
+#include "sentsendrecord.h"
+#include "sentviewentry.h"
+#include "threadretire.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+const int kRowHeight = 25;
+
+enum EditAction { MoveUp, MoveDown, Delete };
+
+QStringList slowTypeItems()
+{
+    return {FormSendSentMsg::tr("短串行数据（4bit-ID）"), FormSendSentMsg::tr("增强串行数据（8bit-ID）"),
+            FormSendSentMsg::tr("增强串行数据（4bit-ID）")};
+}
+
+QSpinBox *hexSpin(QWidget *parent, int max, int value)
+{
+    auto *s = new QSpinBox(parent);
+    s->setDisplayIntegerBase(16);
+    s->setRange(0, max);
+    s->setValue(std::min(value, max));
+    return s;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ form
+
+FormSendSentMsg::FormSendSentMsg(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+    buildForm();
+    qDebug() << "FormSendSentMsg";
+    setPageNumber(0);
+    updateDevChList(DevStateList);
+    QTimer::singleShot(10, this, &FormSendSentMsg::showTheTitle);
+}
+
+FormSendSentMsg::~FormSendSentMsg()
+{
+    if (m_repeat)
+        retireThread(m_repeat, m_retired, this);
+    m_repeat = nullptr;
+    deleteRetired(m_retired);
+}
+
+void FormSendSentMsg::buildForm()
+{
+    setObjectName(QStringLiteral("FormSendSentMsg"));
+    resize(1001, 576);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setWindowTitle(tr("发送SENT数据"));
+    const auto named = [](auto *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    auto *grid = named(new QGridLayout(this), "gridLayout_3");
+
+    auto *top = new QHBoxLayout;
+    auto *label = named(new QLabel(tr("设备通道："), this), "label");
+    label->setMinimumWidth(60);
+    comboBoxDevAndChannel = named(new QComboBox(this), "comboBoxDevAndChannel");
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    top->addWidget(label);
+    top->addWidget(comboBoxDevAndChannel);
+    top->addStretch(1);
+    grid->addLayout(top, 0, 0);
+
+    // Fast channel.
+    groupBox_3 = named(new QGroupBox(tr("快速通道"), this), "groupBox_3");
+    auto *fg = named(new QGridLayout(groupBox_3), "gridLayout");
+    tableWidgetFastCh = named(new QTableWidget(groupBox_3), "tableWidgetFastCh");
+    tableWidgetFastCh->setColumnCount(FastColumnCount);
+    tableWidgetFastCh->setHorizontalHeaderLabels({tr("选择"), tr("触发总时间(Ticks)"), tr("触发低时间(Ticks)"),
+                                                  tr("状态(Bin)"), tr("半字节数据(Hex)"), tr("发送次数"),
+                                                  tr("更新数据"), tr("备注")});
+    tableWidgetFastCh->horizontalHeader()->setStretchLastSection(true);
+    tableWidgetFastCh->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    fg->addWidget(tableWidgetFastCh, 0, 0);
+    auto *f1 = new QHBoxLayout;
+    toolButtonFastChListActions = named(new QToolButton(groupBox_3), "toolButtonFastChListActions");
+    pushButtonFastChOfflinWrite = named(new QPushButton(tr("写入设备"), groupBox_3), "pushButtonFastChOfflinWrite");
+    pushButtonFastChOfflineRead = named(new QPushButton(tr("从设备读出"), groupBox_3), "pushButtonFastChOfflineRead");
+    labelMsgType = named(new QLabel(tr("数据类型："), groupBox_3), "labelMsgType");
+    comboBoxSPCDataMode = named(new QComboBox(groupBox_3), "comboBoxSPCDataMode");
+    comboBoxSPCDataMode->addItems({tr("读数据"), tr("发数据")});
+    comboBoxSPCDataMode->setCurrentIndex(1);
+    labelMasterTri = named(new QLabel(tr("触发总时间："), groupBox_3), "labelMasterTri");
+    doubleSpinBoxTmtr = named(new QDoubleSpinBox(groupBox_3), "doubleSpinBoxTmtr");
+    doubleSpinBoxTmtr->setRange(0, 120);
+    doubleSpinBoxTmtr->setDecimals(2);
+    doubleSpinBoxTmtr->setValue(56);
+    labelMasterTrilow = named(new QLabel(tr("触发低时间："), groupBox_3), "labelMasterTrilow");
+    doubleSpinBoxTmlow = named(new QDoubleSpinBox(groupBox_3), "doubleSpinBoxTmlow");
+    doubleSpinBoxTmlow->setRange(0, 120);
+    doubleSpinBoxTmlow->setDecimals(2);
+    doubleSpinBoxTmlow->setValue(12);
+    auto *dataLabel = named(new QLabel(tr("数据(Hex)："), groupBox_3), "label_5");
+    dataLabel->setMinimumWidth(70);
+    lineEditFastChData = named(new QLineEdit(QStringLiteral("1 2 3 4 5 6"), groupBox_3), "lineEditFastChData");
+    lineEditFastChData->setMinimumWidth(80);
+    auto *periodLabel = named(new QLabel(tr("帧周期："), groupBox_3), "label_2");
+    doubleSpinBoxTime = named(new QDoubleSpinBox(groupBox_3), "doubleSpinBoxTime");
+    doubleSpinBoxTime->setRange(0, 1000);
+    doubleSpinBoxTime->setDecimals(1);
+    doubleSpinBoxTime->setValue(10);
+    doubleSpinBoxTime->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *msLabel = named(new QLabel(tr("ms"), groupBox_3), "label_3");
+    for (QWidget *w : {static_cast<QWidget *>(toolButtonFastChListActions),
+                       static_cast<QWidget *>(pushButtonFastChOfflinWrite),
+                       static_cast<QWidget *>(pushButtonFastChOfflineRead)})
+        f1->addWidget(w);
+    f1->addStretch(1);
+    for (QWidget *w : {static_cast<QWidget *>(labelMsgType), static_cast<QWidget *>(comboBoxSPCDataMode),
+                       static_cast<QWidget *>(labelMasterTri), static_cast<QWidget *>(doubleSpinBoxTmtr),
+                       static_cast<QWidget *>(labelMasterTrilow), static_cast<QWidget *>(doubleSpinBoxTmlow),
+                       static_cast<QWidget *>(dataLabel), static_cast<QWidget *>(lineEditFastChData),
+                       static_cast<QWidget *>(periodLabel), static_cast<QWidget *>(doubleSpinBoxTime),
+                       static_cast<QWidget *>(msLabel)})
+        f1->addWidget(w);
+    fg->addLayout(f1, 1, 0);
+    auto *f2 = new QHBoxLayout;
+    f2->addStretch(1);
+    f2->addWidget(named(new QLabel(tr("发送次数："), groupBox_3), "label_14"));
+    spinBoxListFastChSendTimes = named(new QSpinBox(groupBox_3), "spinBoxListFastChSendTimes");
+    spinBoxListFastChSendTimes->setRange(-1, 10000000);
+    spinBoxListFastChSendTimes->setValue(1);
+    f2->addWidget(spinBoxListFastChSendTimes);
+    checkBoxFastChCycleSendList = named(new QCheckBox(tr("循环发送"), groupBox_3), "checkBoxFastChCycleSendList");
+    pushButtonFastChSend = named(new QPushButton(tr("发送"), groupBox_3), "pushButtonFastChSend");
+    pushButtonFastChAddToList = named(new QPushButton(tr("添加到列表"), groupBox_3), "pushButtonFastChAddToList");
+    pushButtonUpdateFastCh = named(new QPushButton(tr("更新数据"), groupBox_3), "pushButtonUpdateFastCh");
+    pushButtonFastChListSend = named(new QPushButton(tr("列表发送"), groupBox_3), "pushButtonFastChListSend");
+    for (QWidget *w : {static_cast<QWidget *>(checkBoxFastChCycleSendList),
+                       static_cast<QWidget *>(pushButtonFastChSend), static_cast<QWidget *>(pushButtonFastChAddToList),
+                       static_cast<QWidget *>(pushButtonUpdateFastCh),
+                       static_cast<QWidget *>(pushButtonFastChListSend)})
+        f2->addWidget(w);
+    fg->addLayout(f2, 2, 0);
+    grid->addWidget(groupBox_3, 1, 0);
+
+    // Slow channel.
+    groupBox_4 = named(new QGroupBox(tr("慢速通道"), this), "groupBox_4");
+    auto *sg = named(new QGridLayout(groupBox_4), "gridLayout_2");
+    tableWidgetSlowCh = named(new QTableWidget(groupBox_4), "tableWidgetSlowCh");
+    tableWidgetSlowCh->setColumnCount(SlowColumnCount);
+    tableWidgetSlowCh->setHorizontalHeaderLabels(
+        {tr("选择"), tr("数据类型"), tr("ID"), tr("数据(Hex)"), tr("发送次数"), tr("更新数据"), tr("备注")});
+    tableWidgetSlowCh->horizontalHeader()->setStretchLastSection(true);
+    tableWidgetSlowCh->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    sg->addWidget(tableWidgetSlowCh, 0, 0, 1, 3);
+    auto *s1 = new QHBoxLayout;
+    toolButtonSlowChListActions = named(new QToolButton(groupBox_4), "toolButtonSlowChListActions");
+    pushButtonSlowChOfflinWrite = named(new QPushButton(tr("写入设备"), groupBox_4), "pushButtonSlowChOfflinWrite");
+    pushButtonSlowChOfflineRead = named(new QPushButton(tr("从设备读出"), groupBox_4), "pushButtonSlowChOfflineRead");
+    comboBoxSlowDataType = named(new QComboBox(groupBox_4), "comboBoxSlowDataType");
+    comboBoxSlowDataType->addItems(slowTypeItems());
+    spinBoxSlowChID = named(hexSpin(groupBox_4, 15, 0), "spinBoxSlowChID");
+    spinBoxSlowChData = named(hexSpin(groupBox_4, 255, 0), "spinBoxSlowChData");
+    spinBoxSlowChID->setPrefix(QStringLiteral("0x"));
+    spinBoxSlowChData->setPrefix(QStringLiteral("0x"));
+    auto *slowDataLabel = named(new QLabel(tr("数据(Hex)："), groupBox_4), "label_11");
+    slowDataLabel->setMinimumWidth(70);
+    for (QWidget *w : {static_cast<QWidget *>(toolButtonSlowChListActions),
+                       static_cast<QWidget *>(pushButtonSlowChOfflinWrite),
+                       static_cast<QWidget *>(pushButtonSlowChOfflineRead)})
+        s1->addWidget(w);
+    s1->addStretch(1);
+    s1->addWidget(named(new QLabel(tr("数据类型："), groupBox_4), "label_12"));
+    s1->addWidget(comboBoxSlowDataType);
+    s1->addWidget(named(new QLabel(tr("ID："), groupBox_4), "label_4"));
+    s1->addWidget(spinBoxSlowChID);
+    s1->addWidget(slowDataLabel);
+    s1->addWidget(spinBoxSlowChData);
+    sg->addLayout(s1, 1, 0, 1, 3);
+    auto *s2 = new QHBoxLayout;
+    s2->addStretch(1);
+    s2->addWidget(named(new QLabel(tr("发送次数："), groupBox_4), "label_15"));
+    spinBoxListSlowChSendTimes = named(new QSpinBox(groupBox_4), "spinBoxListSlowChSendTimes");
+    spinBoxListSlowChSendTimes->setRange(-1, 10000000);
+    spinBoxListSlowChSendTimes->setValue(1);
+    s2->addWidget(spinBoxListSlowChSendTimes);
+    checkBoxSlowChCycleSendList = named(new QCheckBox(tr("循环发送"), groupBox_4), "checkBoxSlowChCycleSendList");
+    pushButtonSlowChSend = named(new QPushButton(tr("发送"), groupBox_4), "pushButtonSlowChSend");
+    pushButtonSlowChAddToList = named(new QPushButton(tr("添加到列表"), groupBox_4), "pushButtonSlowChAddToList");
+    pushButtonUpdateSlowCh = named(new QPushButton(tr("更新数据"), groupBox_4), "pushButtonUpdateSlowCh");
+    pushButtonSlowChListSend = named(new QPushButton(tr("列表发送"), groupBox_4), "pushButtonSlowChListSend");
+    for (QWidget *w : {static_cast<QWidget *>(checkBoxSlowChCycleSendList),
+                       static_cast<QWidget *>(pushButtonSlowChSend), static_cast<QWidget *>(pushButtonSlowChAddToList),
+                       static_cast<QWidget *>(pushButtonUpdateSlowCh),
+                       static_cast<QWidget *>(pushButtonSlowChListSend)})
+        s2->addWidget(w);
+    sg->addLayout(s2, 2, 0, 1, 3);
+    grid->addWidget(groupBox_4, 2, 0);
+
+    // The device has no stored lists to write or read: the buttons wait.
+    for (QPushButton *b : {pushButtonFastChOfflinWrite, pushButtonFastChOfflineRead, pushButtonSlowChOfflinWrite,
+                           pushButtonSlowChOfflineRead}) {
+        b->setEnabled(false);
+        b->setToolTip(tr("设备不保存SENT列表"));
+    }
+
+    slowMenu = buildMenu(false);
+    fastMenu = buildMenu(true);
+
+    connect(comboBoxDevAndChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->itemText(i)); });
+    connect(comboBoxSPCDataMode, &QComboBox::currentTextChanged, this,
+            &FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged);
+    connect(comboBoxSlowDataType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+        spinBoxSlowChID->setMaximum(SentSendRecord::slowIdMax(std::max(0, i)));
+        spinBoxSlowChData->setMaximum(SentSendRecord::slowDataMax(std::max(0, i)));
+    });
+    connect(pushButtonFastChSend, &QPushButton::clicked, this, &FormSendSentMsg::on_pushButtonFastChSend_clicked);
+    connect(pushButtonFastChAddToList, &QPushButton::clicked, this,
+            &FormSendSentMsg::on_pushButtonFastChAddToList_clicked);
+    connect(pushButtonUpdateFastCh, &QPushButton::clicked, this, &FormSendSentMsg::on_pushButtonUpdateFastCh_clicked);
+    connect(pushButtonFastChListSend, &QPushButton::clicked, this,
+            &FormSendSentMsg::on_pushButtonFastChListSend_clicked);
+    connect(pushButtonSlowChSend, &QPushButton::clicked, this, &FormSendSentMsg::on_pushButtonSlowChSend_clicked);
+    connect(pushButtonSlowChAddToList, &QPushButton::clicked, this,
+            &FormSendSentMsg::on_pushButtonSlowChAddToList_clicked);
+    connect(pushButtonUpdateSlowCh, &QPushButton::clicked, this, &FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked);
+    connect(pushButtonSlowChListSend, &QPushButton::clicked, this,
+            &FormSendSentMsg::on_pushButtonSlowChListSend_clicked);
+}
+
+QMenu *FormSendSentMsg::buildMenu(bool fast)
+{
+    auto *menu = new QMenu(tr("列表操作"), this);
+    using Slot = void (FormSendSentMsg::*)();
+    const auto add = [this, menu](const QString &text, const QKeySequence &key, Slot slot) {
+        QAction *a = menu->addAction(text);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll,
+        fast ? &FormSendSentMsg::ActSelectAllFastCh_triggered : &FormSendSentMsg::ActSelectAllSlowCh_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")),
+        fast ? &FormSendSentMsg::ActUnSelectAllFastCh_triggered : &FormSendSentMsg::ActUnSelectAllSlowCh_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine,
+        fast ? &FormSendSentMsg::ActMoveUpFastCh_triggered : &FormSendSentMsg::ActMoveUpSlowCh_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine,
+        fast ? &FormSendSentMsg::ActMoveDownFastCh_triggered : &FormSendSentMsg::ActMoveDownSlowCh_triggered);
+    add(tr("删除"), QKeySequence::Delete,
+        fast ? &FormSendSentMsg::ActDeleteFastCh_triggered : &FormSendSentMsg::ActDeleteSlowCh_triggered);
+    add(tr("清空"), QKeySequence(),
+        fast ? &FormSendSentMsg::ActClearAllFastCh_triggered : &FormSendSentMsg::ActClearAllSlowCh_triggered);
+    add(tr("导入"), QKeySequence::Open,
+        fast ? &FormSendSentMsg::ActImportFastCh_triggered : &FormSendSentMsg::ActImportSlowCh_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")),
+        fast ? &FormSendSentMsg::ActExportFastCh_triggered : &FormSendSentMsg::ActExportSlowCh_triggered);
+    QToolButton *button = fast ? toolButtonFastChListActions : toolButtonSlowChListActions;
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setText(tr("列表操作"));
+    button->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+    return menu;
+}
+
+// ------------------------------------------------------------ temporary lists
+
+QString FormSendSentMsg::tempFileName(bool fast, int pageNumber)
+{
+    const QString base = fast ? QStringLiteral("FastChSentListTempFile") : QStringLiteral("SlowChSentListTempFile");
+    return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/")
+           + (pageNumber <= 0 ? base + QStringLiteral(".sentlist")
+                              : base + QStringLiteral("_%1.sentlist").arg(pageNumber));
+}
+
+void FormSendSentMsg::setPageNumber(int number)
+{
+    m_fastTemp = tempFileName(true, number);
+    m_slowTemp = tempFileName(false, number);
+    QDir().mkpath(QFileInfo(m_fastTemp).absolutePath());
+    setFastRows({});
+    setSlowRows({});
+    if (QFileInfo::exists(m_fastTemp))
+        openFastChListFile(m_fastTemp, true);
+    if (QFileInfo::exists(m_slowTemp))
+        openSlowChListFile(m_slowTemp, true);
+}
+
+void FormSendSentMsg::saveTempLists()
+{
+    saveSlowChListFile(m_slowTemp, true);
+    saveFastChListFile(m_fastTemp, true);
+}
+
+void FormSendSentMsg::closePage()
+{
+    saveTempLists();
+}
+
+// ------------------------------------------------------------ device and channel
+
+quint8 FormSendSentMsg::masterMode() const
+{
+    return CurrentDevState.SentConfig[CurrentChannel & 7].MasterMode;
+}
+
+bool FormSendSentMsg::hasChannel() const
+{
+    return comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+void FormSendSentMsg::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void FormSendSentMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    updateDevChList(DevStateList);
+    QTimer::singleShot(10, this, &FormSendSentMsg::showTheTitle);
+}
+
+void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
+{
+    const QString old = comboBoxDevAndChannel->currentText();
+    QStringList entries;
+    for (const DEV_STATE &dev : list) {
+        const int channels = qBound(0, int(dev.SENTChannelNum), int(LIN_PORT_CHANNELS));
+        for (int ch = 0; ch < channels; ++ch) {
+            const quint8 mode = dev.SentConfig[ch].MasterMode;
+            if (dev.LINChStarted[ch] && dev.LINChBusType[ch] == BUS_SENT && (mode & 0x81))
+                entries << sentChannelEntryText(dev.ModelName, dev.DevHandle, ch, mode);
+        }
+    }
+    if (!old.isEmpty() && !entries.contains(old))
+        stopSend(); // the channel is no longer offered: its lists stop
+    {
+        const QSignalBlocker blocker(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(entries);
+        const int at = entries.indexOf(old);
+        if (at >= 0)
+            comboBoxDevAndChannel->setCurrentIndex(at);
+    }
+    if (!comboBoxDevAndChannel->currentText().isEmpty())
+        selectEntry(comboBoxDevAndChannel->currentText());
+}
+
+void FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    selectEntry(text);
+}
+
+void FormSendSentMsg::selectEntry(const QString &text)
+{
+    if (text.size() <= 8)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    int handle = 0;
+    quint8 channel = 0;
+    if (!parseSENTEntryText(text, &handle, &channel) || channel >= int(LIN_PORT_CHANNELS))
+        return;
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == handle) {
+            CurrentDevState = dev;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    const bool spc = SentSendRecord::isSpc(masterMode());
+    tableWidgetFastCh->setColumnHidden(FcTotal, !spc);
+    tableWidgetFastCh->setColumnHidden(FcLow, !spc);
+    for (QWidget *w : {static_cast<QWidget *>(labelMsgType), static_cast<QWidget *>(comboBoxSPCDataMode),
+                       static_cast<QWidget *>(labelMasterTri), static_cast<QWidget *>(doubleSpinBoxTmtr),
+                       static_cast<QWidget *>(labelMasterTrilow), static_cast<QWidget *>(doubleSpinBoxTmlow)})
+        w->setVisible(spc);
+    applyPeriodRule();
+    setColumnWidths(tableWidgetFastCh->width());
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+}
+
+void FormSendSentMsg::applyPeriodRule()
+{
+    if (CurrentDevState.SentConfig[CurrentChannel & 7].PausePulse != 0) {
+        doubleSpinBoxTime->setMinimum(0.1);
+        doubleSpinBoxTime->setEnabled(true);
+    } else {
+        doubleSpinBoxTime->setMinimum(0);
+        doubleSpinBoxTime->setValue(0);
+        doubleSpinBoxTime->setEnabled(false);
+    }
+}
+
+void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &text)
+{
+    if (text == tr("读数据"))
+        doubleSpinBoxTime->setEnabled(true);
+    else
+        applyPeriodRule();
+}
+
+void FormSendSentMsg::showTheTitle()
+{
+    setColumnWidths(tableWidgetFastCh->width());
+    QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8)
+        emit devChChanged(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
+void FormSendSentMsg::on_RetryInitDev(int DevHandle)
+{
+    qDebug() << "FormSendSentMsg::on_RetryInitDev";
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == DevHandle)
+            emit RetryInitDev(dev);
+    }
+}
+
+void FormSendSentMsg::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    setColumnWidths(tableWidgetFastCh->width());
+}
+
+void FormSendSentMsg::setColumnWidths(int width)
+{
+    const int w = std::max(width, 800);
+    QTableWidget *f = tableWidgetFastCh;
+    f->setColumnWidth(FcSelect, w / 24);
+    if (!f->isColumnHidden(FcTotal)) {
+        f->setColumnWidth(FcTotal, w * 250 / 2160);
+        f->setColumnWidth(FcLow, w * 250 / 2160);
+        f->setColumnWidth(FcStatus, w * 200 / 2160);
+        f->setColumnWidth(FcData, w * 770 / 2160);
+    } else {
+        f->setColumnWidth(FcStatus, w * 400 / 2160);
+        f->setColumnWidth(FcData, w * 1070 / 2160);
+    }
+    f->setColumnWidth(FcSends, w * 160 / 2160);
+    f->setColumnWidth(FcUpdate, w * 160 / 2160);
+    QTableWidget *s = tableWidgetSlowCh;
+    s->setColumnWidth(ScSelect, w / 24);
+    s->setColumnWidth(ScType, w * 330 / 2160);
+    s->setColumnWidth(ScId, w / 24);
+    s->setColumnWidth(ScData, w * 1050 / 2160);
+    s->setColumnWidth(ScSends, w * 160 / 2160);
+    s->setColumnWidth(ScUpdate, w * 160 / 2160);
+}
+
+bool FormSendSentMsg::channelCheck()
+{
+    if (hasChannel())
+        return true;
+    Prompter::warning(this, tr("警告"), tr("请先启动SENT总线或将对应通道配置为主机模式！"));
+    return false;
+}
+
+bool FormSendSentMsg::sendData() const
+{
+    return comboBoxSPCDataMode->currentText() == tr("发数据");
+}
+
+void FormSendSentMsg::refused(const QString &what, int result)
+{
+    qWarning().noquote() << what << "ret=" << result;
+    Prompter::warning(this, tr("警告"),
+                      tr("%1失败（返回值%2），请检查设备是否连接、通道是否已启动为主机模式。").arg(what).arg(result));
+}
+
+// ------------------------------------------------------------ fast channel: single send
+
+void FormSendSentMsg::on_pushButtonFastChSend_clicked()
+{
+    if (isSingleSending()) {
+        finishSingle();
+        return;
+    }
+    if (!channelCheck())
+        return;
+    qDebug().noquote() << QStringLiteral("CurrentDevState.SentConfig[CurrentChannel].MasterMode=%1")
+                              .arg(masterMode(), 2, 16, QLatin1Char('0'));
+    qDebug() << "CurrentChannel=" << CurrentChannel;
+    QVector<quint8> nibbles;
+    QString bad;
+    if (!SentSendRecord::parseNibbles(lineEditFastChData->text(), &nibbles, &bad)) {
+        Prompter::warning(this, tr("警告"), tr("数据格式错误：“%1”不是十六进制数，未发送。").arg(bad));
+        return;
+    }
+    const SENT_MSG msg = SentSendRecord::fastSingle(masterMode(), sendData(), nibbles, doubleSpinBoxTmtr->value(),
+                                                    doubleSpinBoxTmlow->value());
+    const int count = spinBoxListFastChSendTimes->value();
+    if (count <= 0)
+        return;
+    // The first send here, so that a refusal is said at once; the
+    // repetitions and the pauses run on their own thread.
+    const qint64 startUs = sendClock().nowUs();
+    const int r = SENT_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &msg, 1);
+    if (r != 0) {
+        qWarning() << "SENT_SendMsg ret=" << r;
+        refused(tr("发送"), r);
+        return;
+    }
+    const int period = doubleSpinBoxTime->isEnabled() ? int(doubleSpinBoxTime->value()) : 0;
+    m_repeat = new SentRepeatSender(CurrentDevState.DevHandle, quint8(CurrentChannel), msg, count, period, startUs);
+    SentRepeatSender *run = m_repeat;
+    connect(run, &SentRepeatSender::done, this, [this, run](int result) {
+        if (m_repeat != run)
+            return; // stopped meanwhile
+        finishSingle();
+        if (result != 0)
+            refused(tr("发送"), result);
+    });
+    pushButtonFastChSend->setText(tr("停止"));
+    run->start();
+}
+
+void FormSendSentMsg::finishSingle()
+{
+    if (m_repeat) {
+        retireThread(m_repeat, m_retired, this);
+        m_repeat = nullptr;
+    }
+    pushButtonFastChSend->setText(tr("发送"));
+}
+
+// ------------------------------------------------------------ fast channel: list
+
+bool FormSendSentMsg::getFastChMsg(int row, SENT_MSG *msg, QString *bad) const
+{
+    const QStringList f = fastRowFields(row);
+    QVector<quint8> nibbles;
+    if (!SentSendRecord::parseNibbles(f.at(SentListFile::FData), &nibbles, bad))
+        return false;
+    const double period = doubleSpinBoxTime->isEnabled() ? doubleSpinBoxTime->value() : 0;
+    *msg = SentSendRecord::fastEntry(masterMode(), sendData(), CurrentDevState.DevHandle, period,
+                                     f.at(SentListFile::FTotal).toDouble(), f.at(SentListFile::FLow).toDouble(),
+                                     SentSendRecord::parseStatus(f.at(SentListFile::FStatus)), nibbles,
+                                     f.at(SentListFile::FSends).toInt());
+    return true;
+}
+
+bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QList<QPointer<QPushButton>> *rows)
+{
+    int ticked = 0;
+    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r) {
+        if (!isTicked(tableWidgetFastCh, r))
+            continue;
+        ++ticked;
+        if (records->size() >= SentSendRecord::kMaxListEntries)
+            continue;
+        SENT_MSG m;
+        QString bad;
+        if (!getFastChMsg(r, &m, &bad)) {
+            Prompter::warning(this, tr("警告"),
+                              tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(r + 1).arg(bad));
+            return false;
+        }
+        records->append(m);
+        if (rows)
+            rows->append(qobject_cast<QPushButton *>(tableWidgetFastCh->cellWidget(r, FcUpdate)));
+    }
+    if (records->isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("列表中没有勾选的数据。"));
+        return false;
+    }
+    if (ticked > SentSendRecord::kMaxListEntries)
+        Prompter::warning(this, tr("警告"),
+                          tr("勾选了%1行，设备一次最多发送%2行，只发送前%2行。")
+                              .arg(ticked)
+                              .arg(SentSendRecord::kMaxListEntries));
+    return true;
+}
+
+void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
+{
+    if (!channelCheck())
+        return;
+    if (m_fastRunning) {
+        const int r = SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setFastIdle();
+        if (r != 0)
+            refused(tr("停止列表"), r);
+        return;
+    }
+    QVector<SENT_MSG> records;
+    QList<QPointer<QPushButton>> rows;
+    if (!collectFast(&records, &rows))
+        return;
+    const int cycles = checkBoxFastChCycleSendList->isChecked() ? -1 : spinBoxListFastChSendTimes->value();
+    m_fastSpc = SentSendRecord::isSpc(masterMode());
+    const int r = m_fastSpc ? SENT_StartFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel),
+                                                   records.constData(), records.size(), cycles)
+                            : SENT_StartFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel),
+                                                 records.constData(), records.size(), cycles);
+    if (r != 0) {
+        refused(tr("列表发送"), r);
+        return;
+    }
+    m_fastRunning = true;
+    m_fastSentRows = rows;
+    const quint64 run = ++m_fastRun;
+    pushButtonFastChListSend->setText(tr("停止发送"));
+    if (cycles == -1 || masterMode() == 0x80)
+        return; // runs until stopped
+    const double period = doubleSpinBoxTime->isEnabled() ? doubleSpinBoxTime->value() : 0;
+    const quint64 ms = SentSendRecord::fastListMs(period, cycles, records.size());
+    QTimer::singleShot(int(std::min<quint64>(ms, 0x7FFFFFFF)), this, [this, run] { fastListEnded(run); });
+}
+
+void FormSendSentMsg::fastListEnded(quint64 run)
+{
+    if (run == m_fastRun && m_fastRunning)
+        setFastIdle();
+}
+
+void FormSendSentMsg::setFastIdle()
+{
+    m_fastRunning = false;
+    ++m_fastRun;
+    m_fastSentRows.clear();
+    pushButtonFastChListSend->setText(tr("列表发送"));
+}
+
+void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
+{
+    if (!m_fastRunning)
+        return;
+    QVector<SENT_MSG> records;
+    QList<QPointer<QPushButton>> rows;
+    if (!collectFast(&records, &rows))
+        return;
+    const int r = m_fastSpc ? SENT_UpdateFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0,
+                                                    records.constData(), records.size())
+                            : SENT_UpdateFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0,
+                                                  records.constData(), records.size());
+    qDebug() << "ret=" << r;
+    if (r != 0) {
+        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setFastIdle();
+        refused(tr("更新数据"), r);
+        return;
+    }
+    m_fastSentRows = rows;
+}
+
+void FormSendSentMsg::FastListButtonUpdate(int row)
+{
+    if (!m_fastRunning || row < 0 || row >= tableWidgetFastCh->rowCount())
+        return;
+    // The entry of the row in the list that runs.
+    QObject *button = tableWidgetFastCh->cellWidget(row, FcUpdate);
+    int entry = -1;
+    for (int i = 0; i < m_fastSentRows.size(); ++i) {
+        if (m_fastSentRows.at(i) && m_fastSentRows.at(i) == button)
+            entry = i;
+    }
+    if (entry < 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行不在正在发送的列表中，未更新。").arg(row + 1));
+        return;
+    }
+    SENT_MSG m;
+    QString bad;
+    if (!getFastChMsg(row, &m, &bad)) {
+        Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(row + 1).arg(bad));
+        return;
+    }
+    const int r = m_fastSpc
+                      ? SENT_UpdateFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1)
+                      : SENT_UpdateFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1);
+    if (r != 0) {
+        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setFastIdle();
+        refused(tr("更新数据"), r);
+    }
+}
+
+// ------------------------------------------------------------ slow channel
+
+void FormSendSentMsg::on_pushButtonSlowChSend_clicked()
+{
+    if (!channelCheck())
+        return;
+    const SENT_MSG m = SentSendRecord::slowRecord(comboBoxSlowDataType->currentIndex(), spinBoxSlowChID->value(),
+                                                  spinBoxSlowChData->value(), spinBoxListSlowChSendTimes->value());
+    const int r = SENT_SendSlowMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m, 1, 1);
+    if (r != 0)
+        refused(tr("发送"), r);
+}
+
+SENT_MSG FormSendSentMsg::getSlowChMsg(int row) const
+{
+    const QStringList f = slowRowFields(row);
+    return SentSendRecord::slowRecord(f.at(SentListFile::SType).toInt() - 2, f.at(SentListFile::SId).toInt(),
+                                      f.at(SentListFile::SData).toInt(), f.at(SentListFile::SSends).toInt());
+}
+
+QVector<SENT_MSG> FormSendSentMsg::collectSlow(QList<QPointer<QPushButton>> *rows)
+{
+    QVector<SENT_MSG> records;
+    int ticked = 0;
+    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r) {
+        if (!isTicked(tableWidgetSlowCh, r))
+            continue;
+        ++ticked;
+        if (records.size() >= SentSendRecord::kMaxListEntries)
+            continue;
+        records << getSlowChMsg(r);
+        if (rows)
+            rows->append(qobject_cast<QPushButton *>(tableWidgetSlowCh->cellWidget(r, ScUpdate)));
+    }
+    if (ticked > SentSendRecord::kMaxListEntries)
+        Prompter::warning(this, tr("警告"),
+                          tr("勾选了%1行，设备一次最多发送%2行，只发送前%2行。")
+                              .arg(ticked)
+                              .arg(SentSendRecord::kMaxListEntries));
+    return records;
+}
+
+void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
+{
+    if (!channelCheck())
+        return;
+    if (m_slowRunning) {
+        const int r = SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setSlowIdle();
+        if (r != 0)
+            refused(tr("停止列表"), r);
+        return;
+    }
+    QList<QPointer<QPushButton>> rows;
+    const QVector<SENT_MSG> records = collectSlow(&rows);
+    if (records.isEmpty()) {
+        Prompter::warning(this, tr("警告"), tr("列表中没有勾选的数据。"));
+        return;
+    }
+    const int k = checkBoxSlowChCycleSendList->isChecked() ? -1 : spinBoxListSlowChSendTimes->value();
+    const int r = SENT_SendSlowMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), records.constData(),
+                                   records.size(), k);
+    if (r != 0) {
+        refused(tr("列表发送"), r);
+        return;
+    }
+    m_slowRunning = true;
+    m_slowSentRows = rows;
+    const quint64 run = ++m_slowRun;
+    pushButtonSlowChListSend->setText(tr("停止发送"));
+    if (k == -1)
+        return;
+    const quint64 ms =
+        SentSendRecord::slowListMs(doubleSpinBoxTime->value(), comboBoxSlowDataType->currentIndex(), k);
+    QTimer::singleShot(int(std::min<quint64>(ms, 0x7FFFFFFF)), this, [this, run] { slowListEnded(run); });
+}
+
+void FormSendSentMsg::slowListEnded(quint64 run)
+{
+    if (run == m_slowRun && m_slowRunning)
+        setSlowIdle();
+}
+
+void FormSendSentMsg::setSlowIdle()
+{
+    m_slowRunning = false;
+    ++m_slowRun;
+    m_slowSentRows.clear();
+    pushButtonSlowChListSend->setText(tr("列表发送"));
+}
+
+void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
+{
+    if (!m_slowRunning)
+        return;
+    QList<QPointer<QPushButton>> rows;
+    const QVector<SENT_MSG> records = collectSlow(&rows);
+    if (records.isEmpty())
+        return;
+    const int r = SENT_UpdateSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0, records.constData(),
+                                      records.size());
+    if (r != 0) {
+        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setSlowIdle();
+        refused(tr("更新数据"), r);
+        return;
+    }
+    m_slowSentRows = rows;
+}
+
+void FormSendSentMsg::SlowListButtonUpdate(int row)
+{
+    if (!m_slowRunning || row < 0 || row >= tableWidgetSlowCh->rowCount())
+        return;
+    QObject *button = tableWidgetSlowCh->cellWidget(row, ScUpdate);
+    int entry = -1;
+    for (int i = 0; i < m_slowSentRows.size(); ++i) {
+        if (m_slowSentRows.at(i) && m_slowSentRows.at(i) == button)
+            entry = i;
+    }
+    if (entry < 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行不在正在发送的列表中，未更新。").arg(row + 1));
+        return;
+    }
+    const SENT_MSG m = getSlowChMsg(row);
+    const int r = SENT_UpdateSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1);
+    if (r != 0) {
+        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        setSlowIdle();
+        refused(tr("更新数据"), r);
+    }
+}
+
+void FormSendSentMsg::SlowListMsgTypeChanged(int row)
+{
+    auto *type = qobject_cast<QComboBox *>(tableWidgetSlowCh->cellWidget(row, ScType));
+    auto *id = qobject_cast<QSpinBox *>(tableWidgetSlowCh->cellWidget(row, ScId));
+    auto *data = qobject_cast<QSpinBox *>(tableWidgetSlowCh->cellWidget(row, ScData));
+    if (!type || !id || !data)
+        return;
+    const int i = std::max(0, type->currentIndex());
+    id->setMaximum(SentSendRecord::slowIdMax(i));
+    data->setMaximum(SentSendRecord::slowDataMax(i));
+}
+
+void FormSendSentMsg::stopSend()
+{
+    if (m_repeat)
+        finishSingle();
+    if (hasChannel()) {
+        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+    }
+    setFastIdle();
+    setSlowIdle();
+}
+
+// ------------------------------------------------------------ tables
+
+QWidget *FormSendSentMsg::checkCell(QTableWidget *t, bool checked)
+{
+    auto *cell = new QWidget(t);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QCheckBox(cell);
+    layout->addWidget(box, 0, Qt::AlignCenter);
+    box->setChecked(checked);
+    return cell;
+}
+
+bool FormSendSentMsg::isTicked(QTableWidget *t, int row) const
+{
+    QWidget *cell = t->cellWidget(row, 0);
+    auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
+    return box && box->isChecked();
+}
+
+void FormSendSentMsg::setTicked(QTableWidget *t, int row, bool ticked)
+{
+    QWidget *cell = t->cellWidget(row, 0);
+    if (auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr)
+        box->setChecked(ticked);
+}
+
+int FormSendSentMsg::rowOfButton(QTableWidget *t, int column, QObject *button) const
+{
+    for (int i = 0; i < t->rowCount(); ++i) {
+        if (t->cellWidget(i, column) == button)
+            return i;
+    }
+    return -1;
+}
+
+void FormSendSentMsg::addFastChListRow(const QStringList &fields)
+{
+    const QStringList row = SentListFile::fastRow(fields);
+    if (row.isEmpty())
+        return;
+    QTableWidget *t = tableWidgetFastCh;
+    const int r = t->rowCount();
+    t->insertRow(r);
+    t->setRowHeight(r, kRowHeight);
+    t->setCellWidget(r, FcSelect, checkCell(t, row.at(SentListFile::FSelect) == QLatin1String("1")));
+    for (int c : {int(FcTotal), int(FcLow)}) {
+        auto *s = new QDoubleSpinBox(t);
+        s->setRange(0, 120);
+        s->setDecimals(2);
+        s->setValue(row.at(c == FcTotal ? SentListFile::FTotal : SentListFile::FLow).toDouble());
+        t->setCellWidget(r, c, s);
+    }
+    t->setItem(r, FcStatus, new QTableWidgetItem(row.at(SentListFile::FStatus)));
+    t->setItem(r, FcData, new QTableWidgetItem(row.at(SentListFile::FData)));
+    auto *sends = new QSpinBox(t);
+    sends->setRange(0, 255);
+    sends->setValue(row.at(SentListFile::FSends).toInt());
+    t->setCellWidget(r, FcSends, sends);
+    auto *button = new QPushButton(tr("更新数据"), t);
+    connect(button, &QPushButton::clicked, this,
+            [this, button] { FastListButtonUpdate(rowOfButton(tableWidgetFastCh, FcUpdate, button)); });
+    t->setCellWidget(r, FcUpdate, button);
+    t->setItem(r, FcRemark, new QTableWidgetItem(row.at(SentListFile::FRemark)));
+}
+
+void FormSendSentMsg::addSlowChListRow(const QStringList &fields)
+{
+    const QStringList row = SentListFile::slowRow(fields);
+    if (row.isEmpty())
+        return;
+    QTableWidget *t = tableWidgetSlowCh;
+    const int r = t->rowCount();
+    t->insertRow(r);
+    t->setRowHeight(r, kRowHeight);
+    t->setCellWidget(r, ScSelect, checkCell(t, row.at(SentListFile::SSelect) == QLatin1String("1")));
+    const int index = row.at(SentListFile::SType).toInt() - 2;
+    auto *type = new QComboBox(t);
+    type->addItems(slowTypeItems());
+    type->setCurrentIndex(index >= 0 && index <= 2 ? index : -1);
+    t->setCellWidget(r, ScType, type);
+    const int i = std::max(0, index <= 2 ? index : 0);
+    t->setCellWidget(r, ScId, hexSpin(t, SentSendRecord::slowIdMax(i), row.at(SentListFile::SId).toInt()));
+    t->setCellWidget(r, ScData, hexSpin(t, SentSendRecord::slowDataMax(i), row.at(SentListFile::SData).toInt()));
+    auto *sends = new QSpinBox(t);
+    sends->setRange(0, 255);
+    sends->setValue(row.at(SentListFile::SSends).toInt());
+    t->setCellWidget(r, ScSends, sends);
+    auto *button = new QPushButton(tr("更新数据"), t);
+    connect(button, &QPushButton::clicked, this,
+            [this, button] { SlowListButtonUpdate(rowOfButton(tableWidgetSlowCh, ScUpdate, button)); });
+    t->setCellWidget(r, ScUpdate, button);
+    t->setItem(r, ScRemark, new QTableWidgetItem(row.at(SentListFile::SRemark)));
+    connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this, type](int) { SlowListMsgTypeChanged(rowOfButton(tableWidgetSlowCh, ScType, type)); });
+}
+
+QStringList FormSendSentMsg::fastRowFields(int row) const
+{
+    const QTableWidget *t = tableWidgetFastCh;
+    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
+    const auto dbl = [t, row](int c) {
+        auto *s = qobject_cast<QDoubleSpinBox *>(t->cellWidget(row, c));
+        return SentListFile::number(s ? s->value() : 0);
+    };
+    auto *sends = qobject_cast<QSpinBox *>(t->cellWidget(row, FcSends));
+    return {isTicked(tableWidgetFastCh, row) ? QStringLiteral("1") : QStringLiteral("0"),
+            dbl(FcTotal),
+            dbl(FcLow),
+            text(FcStatus),
+            text(FcData),
+            QString::number(sends ? sends->value() : 0),
+            text(FcRemark)};
+}
+
+QStringList FormSendSentMsg::slowRowFields(int row) const
+{
+    const QTableWidget *t = tableWidgetSlowCh;
+    const auto spin = [t, row](int c) {
+        auto *s = qobject_cast<QSpinBox *>(t->cellWidget(row, c));
+        return QString::number(s ? s->value() : 0);
+    };
+    auto *type = qobject_cast<QComboBox *>(t->cellWidget(row, ScType));
+    return {isTicked(tableWidgetSlowCh, row) ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number((type ? type->currentIndex() : -1) + 2),
+            spin(ScId),
+            spin(ScData),
+            spin(ScSends),
+            QString(),
+            t->item(row, ScRemark) ? t->item(row, ScRemark)->text() : QString()};
+}
+
+QList<QStringList> FormSendSentMsg::fastRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
+        rows << fastRowFields(r);
+    return rows;
+}
+
+QList<QStringList> FormSendSentMsg::slowRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
+        rows << slowRowFields(r);
+    return rows;
+}
+
+void FormSendSentMsg::setFastRows(const QList<QStringList> &rows)
+{
+    tableWidgetFastCh->setRowCount(0);
+    for (const QStringList &row : rows)
+        addFastChListRow(row);
+}
+
+void FormSendSentMsg::setSlowRows(const QList<QStringList> &rows)
+{
+    tableWidgetSlowCh->setRowCount(0);
+    for (const QStringList &row : rows)
+        addSlowChListRow(row);
+}
+
+void FormSendSentMsg::on_pushButtonFastChAddToList_clicked()
+{
+    addFastChListRow({QStringLiteral("1"), SentListFile::number(doubleSpinBoxTmtr->value()),
+                      SentListFile::number(doubleSpinBoxTmlow->value()), QStringLiteral("0000"),
+                      lineEditFastChData->text(), QString::number(spinBoxListFastChSendTimes->value()), QString()});
+}
+
+void FormSendSentMsg::on_pushButtonSlowChAddToList_clicked()
+{
+    addSlowChListRow({QStringLiteral("1"), QString::number(comboBoxSlowDataType->currentIndex() + 2),
+                      QString::number(spinBoxSlowChID->value()), QString::number(spinBoxSlowChData->value()),
+                      QString::number(spinBoxListSlowChSendTimes->value()), QString(), QString()});
+}
+
+// ------------------------------------------------------------ list files
+
+bool FormSendSentMsg::saveFastChListFile(const QString &fileName, bool quiet)
+{
+    QString error;
+    if (SentListFile::write(SentListFile::Kind::Fast, fileName, fastRows(), true, &error))
+        return true;
+    qWarning() << "SENT list file not written:" << fileName << error;
+    if (!quiet)
+        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendSentMsg::saveSlowChListFile(const QString &fileName, bool quiet)
+{
+    QString error;
+    if (SentListFile::write(SentListFile::Kind::Slow, fileName, slowRows(), true, &error))
+        return true;
+    qWarning() << "SENT list file not written:" << fileName << error;
+    if (!quiet)
+        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendSentMsg::openFastChListFile(const QString &fileName, bool quiet)
+{
+    const SentListFile::List list = SentListFile::read(SentListFile::Kind::Fast, fileName);
+    if (list.status != ListFile::Status::Ok) {
+        qWarning() << "SENT list file not read:" << fileName << int(list.status);
+        if (!quiet || list.status == ListFile::Status::WrongMagic)
+            Prompter::warning(this, tr("警告"),
+                              list.status == ListFile::Status::WrongMagic
+                                  ? tr("文件格式错误！")
+                                  : tr("无法打开列表文件：\n%1").arg(fileName));
+        return false;
+    }
+    setFastRows(list.rows);
+    if (list.cut)
+        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SentListFile::kMaxRows));
+    return true;
+}
+
+bool FormSendSentMsg::openSlowChListFile(const QString &fileName, bool quiet)
+{
+    const SentListFile::List list = SentListFile::read(SentListFile::Kind::Slow, fileName);
+    if (list.status != ListFile::Status::Ok) {
+        qWarning() << "SENT list file not read:" << fileName << int(list.status);
+        if (!quiet || list.status == ListFile::Status::WrongMagic)
+            Prompter::warning(this, tr("警告"),
+                              list.status == ListFile::Status::WrongMagic
+                                  ? tr("文件格式错误！")
+                                  : tr("无法打开列表文件：\n%1").arg(fileName));
+        return false;
+    }
+    setSlowRows(list.rows);
+    if (list.cut)
+        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SentListFile::kMaxRows));
+    return true;
+}
+
+void FormSendSentMsg::importList(bool fast)
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("Sent List File (*.sentlist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << "suffix =" << QFileInfo(fileName).suffix();
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("sentlist")) {
+        Prompter::warning(this, tr("警告"), tr("只能导入.sentlist列表文件：\n%1").arg(fileName));
+        return;
+    }
+    if (fast)
+        openFastChListFile(fileName);
+    else
+        openSlowChListFile(fileName);
+}
+
+void FormSendSentMsg::exportList(bool fast)
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sent List File (*.sentlist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".sentlist")))
+        fileName += QStringLiteral(".sentlist");
+    if (fast)
+        saveFastChListFile(fileName);
+    else
+        saveSlowChListFile(fileName);
+}
+
+void FormSendSentMsg::editRows(bool fast, int action)
+{
+    if (action == Delete
+        && Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    QList<QStringList> rows = fast ? fastRows() : slowRows();
+    if (action == MoveUp)
+        rows = ListActions::moveCheckedUp(rows);
+    else if (action == MoveDown)
+        rows = ListActions::moveCheckedDown(rows);
+    else
+        rows = ListActions::removeChecked(rows);
+    if (fast) {
+        setFastRows(rows);
+        saveFastChListFile(m_fastTemp, true);
+    } else {
+        setSlowRows(rows);
+        saveSlowChListFile(m_slowTemp, true);
+    }
+}
+
+void FormSendSentMsg::ActSelectAllFastCh_triggered()
+{
+    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
+        setTicked(tableWidgetFastCh, r, true);
+}
+
+void FormSendSentMsg::ActUnSelectAllFastCh_triggered()
+{
+    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
+        setTicked(tableWidgetFastCh, r, !isTicked(tableWidgetFastCh, r));
+}
+
+void FormSendSentMsg::ActMoveUpFastCh_triggered()
+{
+    editRows(true, MoveUp);
+}
+
+void FormSendSentMsg::ActMoveDownFastCh_triggered()
+{
+    editRows(true, MoveDown);
+}
+
+void FormSendSentMsg::ActDeleteFastCh_triggered()
+{
+    editRows(true, Delete);
+}
+
+void FormSendSentMsg::ActClearAllFastCh_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    setFastRows({});
+    saveFastChListFile(m_fastTemp, true);
+}
+
+void FormSendSentMsg::ActImportFastCh_triggered()
+{
+    importList(true);
+}
+
+void FormSendSentMsg::ActExportFastCh_triggered()
+{
+    exportList(true);
+}
+
+void FormSendSentMsg::ActSelectAllSlowCh_triggered()
+{
+    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
+        setTicked(tableWidgetSlowCh, r, true);
+}
+
+void FormSendSentMsg::ActUnSelectAllSlowCh_triggered()
+{
+    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
+        setTicked(tableWidgetSlowCh, r, !isTicked(tableWidgetSlowCh, r));
+}
+
+void FormSendSentMsg::ActMoveUpSlowCh_triggered()
+{
+    editRows(false, MoveUp);
+}
+
+void FormSendSentMsg::ActMoveDownSlowCh_triggered()
+{
+    editRows(false, MoveDown);
+}
+
+void FormSendSentMsg::ActDeleteSlowCh_triggered()
+{
+    editRows(false, Delete);
+}
+
+void FormSendSentMsg::ActClearAllSlowCh_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    setSlowRows({});
+    saveSlowChListFile(m_slowTemp, true);
+}
+
+void FormSendSentMsg::ActImportSlowCh_triggered()
+{
+    importList(false);
+}
+
+void FormSendSentMsg::ActExportSlowCh_triggered()
+{
+    exportList(false);
+}

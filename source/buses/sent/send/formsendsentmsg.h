@@ -1,0 +1,223 @@
+#ifndef FORMSENDSENTMSG_H
+#define FORMSENDSENTMSG_H
+
+// A page of the SENT send window ("发送SENT数据"): bound to one started SENT
+// channel in master or SPC mode, it sends on it
+//   - fast-channel frames typed as nibbles: one frame "发送次数" times, a
+//     "帧周期" apart, on a timer (the button stops a running repetition and
+//     stays "停止" until the last pause is over); in SPC mode "读数据" sends
+//     a trigger that reads the sensor, "发数据" a frame with trigger times;
+//   - a fast list of the ticked rows (at most 64) that the adapter plays
+//     itself, once, n times or endlessly, and whose entries can be changed
+//     while it runs (all ticked rows, or one row's "更新数据" at its place in
+//     the list sent);
+//   - serial messages (short, enhanced with 8-bit or 4-bit ID) singly or as
+//     a list, in the status nibbles of the channel's frames.
+// The records are built by SentSendRecord; the page only collects fields.
+//
+// Both lists are edited in memory (moves, delete, invert, clear) and kept in
+// list files of the page's own in "~/quellan/ferrolyzer/" (page number 0:
+// "FastChSentListTempFile.sentlist" and "SlowChSentListTempFile.sentlist",
+// number k: "..._k.sentlist"), read when the page starts and written when it
+// closes and after clear, move and delete.
+//
+// A refused adapter call (send, list start, update, stop) is shown in a
+// warning and ends the run; a list the adapter refused never shows
+// "停止发送". Nibble texts that are no hexadecimal numbers, rows outside the
+// running list, and list files that cannot be read or written are said in
+// a warning too.
+//
+// GUI thread only, no waits: the repetitions run on their own thread, the
+// lists' run times on timers.
+
+#include "podlink_types.h"
+#include "sendpage.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+class SentRepeatSender;
+class QToolButton;
+
+class FormSendSentMsg : public SendPage
+{
+    Q_OBJECT
+
+public:
+    enum FastColumn { FcSelect, FcTotal, FcLow, FcStatus, FcData, FcSends, FcUpdate, FcRemark, FastColumnCount };
+    enum SlowColumn { ScSelect, ScType, ScId, ScData, ScSends, ScUpdate, ScRemark, SlowColumnCount };
+
+    explicit FormSendSentMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendSentMsg() override;
+
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // The tables as list-file rows.
+    void addFastChListRow(const QStringList &fields);
+    void addSlowChListRow(const QStringList &fields);
+    QStringList fastRowFields(int row) const;
+    QStringList slowRowFields(int row) const;
+    QList<QStringList> fastRows() const;
+    QList<QStringList> slowRows() const;
+    void setFastRows(const QList<QStringList> &rows);
+    void setSlowRows(const QList<QStringList> &rows);
+    // List files (with a byte-order mark); false and a warning unless quiet
+    // when they cannot be written or read (the table then stays).
+    bool saveFastChListFile(const QString &fileName, bool quiet = false);
+    bool saveSlowChListFile(const QString &fileName, bool quiet = false);
+    bool openFastChListFile(const QString &fileName, bool quiet = false);
+    bool openSlowChListFile(const QString &fileName, bool quiet = false);
+    QString fastTempFileName() const { return m_fastTemp; }
+    QString slowTempFileName() const { return m_slowTemp; }
+    static QString tempFileName(bool fast, int pageNumber);
+
+    // The records of a row, for the list sends (false: bad nibble text).
+    bool getFastChMsg(int row, SENT_MSG *msg, QString *bad = nullptr) const;
+    SENT_MSG getSlowChMsg(int row) const;
+
+    const DEV_STATE &currentDevice() const { return CurrentDevState; }
+    int currentChannel() const { return CurrentChannel; }
+    quint8 masterMode() const;
+    bool hasChannel() const;
+    bool isSingleSending() const { return m_repeat != nullptr; }
+    bool isFastListRunning() const { return m_fastRunning; }
+    bool isSlowListRunning() const { return m_slowRunning; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_RetryInitDev(int DevHandle);
+    void showTheTitle();
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxSPCDataMode_currentTextChanged(const QString &text);
+    void on_pushButtonFastChSend_clicked();
+    void on_pushButtonFastChAddToList_clicked();
+    void on_pushButtonUpdateFastCh_clicked();
+    void on_pushButtonFastChListSend_clicked();
+    void on_pushButtonSlowChSend_clicked();
+    void on_pushButtonSlowChAddToList_clicked();
+    void on_pushButtonUpdateSlowCh_clicked();
+    void on_pushButtonSlowChListSend_clicked();
+    void FastListButtonUpdate(int row);
+    void SlowListButtonUpdate(int row);
+    void SlowListMsgTypeChanged(int row);
+    void ActSelectAllFastCh_triggered();
+    void ActUnSelectAllFastCh_triggered();
+    void ActMoveUpFastCh_triggered();
+    void ActMoveDownFastCh_triggered();
+    void ActDeleteFastCh_triggered();
+    void ActClearAllFastCh_triggered();
+    void ActImportFastCh_triggered();
+    void ActExportFastCh_triggered();
+    void ActSelectAllSlowCh_triggered();
+    void ActUnSelectAllSlowCh_triggered();
+    void ActMoveUpSlowCh_triggered();
+    void ActMoveDownSlowCh_triggered();
+    void ActDeleteSlowCh_triggered();
+    void ActClearAllSlowCh_triggered();
+    void ActImportSlowCh_triggered();
+    void ActExportSlowCh_triggered();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildForm();
+    QMenu *buildMenu(bool fast);
+    void updateDevChList(const QList<DEV_STATE> &list);
+    void selectEntry(const QString &text);
+    void applyPeriodRule();
+    void setColumnWidths(int width);
+    bool channelCheck();
+    bool sendData() const;
+    void finishSingle();
+    void fastListEnded(quint64 run);
+    void slowListEnded(quint64 run);
+    void setFastIdle();
+    void setSlowIdle();
+    void refused(const QString &what, int result);
+    bool isTicked(QTableWidget *t, int row) const;
+    void setTicked(QTableWidget *t, int row, bool ticked);
+    QWidget *checkCell(QTableWidget *t, bool checked);
+    int rowOfButton(QTableWidget *t, int column, QObject *button) const;
+    void saveTempLists();
+    bool collectFast(QVector<SENT_MSG> *records, QList<QPointer<QPushButton>> *rows);
+    QVector<SENT_MSG> collectSlow(QList<QPointer<QPushButton>> *rows);
+    void importList(bool fast);
+    void exportList(bool fast);
+    void editRows(bool fast, int action);
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    QString m_fastTemp;
+    QString m_slowTemp;
+
+    SentRepeatSender *m_repeat = nullptr; // the running single send
+    QSet<SentRepeatSender *> m_retired;
+    bool m_fastRunning = false;
+    bool m_slowRunning = false;
+    quint64 m_fastRun = 0;
+    quint64 m_slowRun = 0;
+    bool m_fastSpc = false;
+    QList<QPointer<QPushButton>> m_fastSentRows; // update buttons of the rows sent, in list order
+    QList<QPointer<QPushButton>> m_slowSentRows;
+
+public:
+    // The form's widgets (object names as the tests and the main window
+    // look them up).
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QGroupBox *groupBox_3 = nullptr;
+    QGroupBox *groupBox_4 = nullptr;
+    QTableWidget *tableWidgetFastCh = nullptr;
+    QTableWidget *tableWidgetSlowCh = nullptr;
+    QToolButton *toolButtonFastChListActions = nullptr;
+    QToolButton *toolButtonSlowChListActions = nullptr;
+    QPushButton *pushButtonFastChOfflinWrite = nullptr;
+    QPushButton *pushButtonFastChOfflineRead = nullptr;
+    QPushButton *pushButtonSlowChOfflinWrite = nullptr;
+    QPushButton *pushButtonSlowChOfflineRead = nullptr;
+    QLabel *labelMsgType = nullptr;
+    QComboBox *comboBoxSPCDataMode = nullptr;
+    QLabel *labelMasterTri = nullptr;
+    QDoubleSpinBox *doubleSpinBoxTmtr = nullptr;
+    QLabel *labelMasterTrilow = nullptr;
+    QDoubleSpinBox *doubleSpinBoxTmlow = nullptr;
+    QLineEdit *lineEditFastChData = nullptr;
+    QDoubleSpinBox *doubleSpinBoxTime = nullptr;
+    QSpinBox *spinBoxListFastChSendTimes = nullptr;
+    QCheckBox *checkBoxFastChCycleSendList = nullptr;
+    QPushButton *pushButtonFastChSend = nullptr;
+    QPushButton *pushButtonFastChAddToList = nullptr;
+    QPushButton *pushButtonUpdateFastCh = nullptr;
+    QPushButton *pushButtonFastChListSend = nullptr;
+    QComboBox *comboBoxSlowDataType = nullptr;
+    QSpinBox *spinBoxSlowChID = nullptr;
+    QSpinBox *spinBoxSlowChData = nullptr;
+    QSpinBox *spinBoxListSlowChSendTimes = nullptr;
+    QCheckBox *checkBoxSlowChCycleSendList = nullptr;
+    QPushButton *pushButtonSlowChSend = nullptr;
+    QPushButton *pushButtonSlowChAddToList = nullptr;
+    QPushButton *pushButtonUpdateSlowCh = nullptr;
+    QPushButton *pushButtonSlowChListSend = nullptr;
+    QMenu *fastMenu = nullptr;
+    QMenu *slowMenu = nullptr;
+};
+
+#endif // FORMSENDSENTMSG_H

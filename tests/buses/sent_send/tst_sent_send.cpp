@@ -1,0 +1,574 @@
+// The SENT send page and window against the simulated adapter: the channels
+// offered, the form's defaults and limits, single sends on a timer, the fast
+// and serial lists (64-entry cap, live updates by the row's place in the
+// list sent, refusals, the finite lists' return, SPC slave), list editing
+// and ".sentlist" files, the window's tabs and close, and end to end: what a
+// page sends arrives through the receive thread in the SENT views of the
+// sending and the wired channel.
+#include "appsettings.h"
+#include "devicesettings.h"
+#include "formsendsentmsg.h"
+#include "formsendsentmsgtable.h"
+#include "formsentview.h"
+#include "busviewcontroller.h"
+#include "metatypes.h"
+#include "podlink.h"
+#include "podlink_sim.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "sentlistfile.h"
+#include "sentusermodel.h"
+#include "sentviewentry.h"
+#include "testenv.h"
+#include "threadgetsentdata.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+const qint32 kHandle = 0x55020301;
+const QString kModel = QStringLiteral("KQV0505");
+
+// LIN1..LIN4 run SENT with the modes given (one byte each).
+DEV_STATE device(quint32 modes, unsigned started = 0xF)
+{
+    DEV_STATE d;
+    d.DevHandle = kHandle;
+    d.ModelName = kModel;
+    d.LINChannelNum = 8;
+    d.SENTChannelNum = 8;
+    for (int ch = 0; ch < 8; ++ch) {
+        d.LINChBusType[ch] = BUS_SENT;
+        d.LINChStarted[ch] = ch < 4 ? ((started >> ch) & 1) : 0;
+        d.SentConfig[ch] = defaultSENTConfig();
+        d.SentConfig[ch].MasterMode = ch < 4 ? quint8(modes >> (8 * ch)) : 0;
+        d.SENTTicksTimeUs[ch] = 3.0;
+    }
+    return d;
+}
+
+// The simulated adapter with the channels of `d` started (LIN1-LIN2 and
+// LIN3-LIN4 wired, the sensor on LIN2).
+void startAdapter(const DEV_STATE &d)
+{
+    podsim::DeviceSetup def;
+    def.handle = quint32(kHandle);
+    def.product = "NODLCFLI";
+    def.canChannels = 4;
+    def.linChannels = 8;
+    def.sentChannels = 8;
+    if (!podsim::createDevice(def))
+        qFatal("createDevice");
+    podsim::addNode("sentSensor", quint32(kHandle), 1, "sensor");
+    DEV_OpenUsb(kHandle);
+    for (int ch = 0; ch < 4; ++ch) {
+        if (!d.LINChStarted[ch])
+            continue;
+        if (SENT_InitChannel(kHandle, uint8_t(ch), &d.SentConfig[ch]) != 0
+            || SENT_SetTickTime(kHandle, uint8_t(ch), 3.0) != 0)
+            qFatal("SENT_InitChannel");
+    }
+}
+
+QString entry(int channel, quint8 mode)
+{
+    return sentChannelEntryText(kModel, kHandle, channel, mode);
+}
+
+void tick(QTableWidget *t, int row, bool on)
+{
+    t->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(on);
+}
+
+QStringList ticks(const QList<QStringList> &rows)
+{
+    QStringList out;
+    for (const QStringList &r : rows)
+        out << r.at(0);
+    return out;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSentSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        initConfigDir();
+    }
+    void init()
+    {
+        podsim::reset();
+        podsim::useVirtualClock(false);
+        QDir(QDir::homePath() + QStringLiteral("/quellan/ferrolyzer")).removeRecursively();
+    }
+    void cleanup() { podsim::reset(); }
+
+    void formAndChannels()
+    {
+        // LIN1 plain master, LIN2 plain slave, LIN3 SPC master, LIN4 SPC slave.
+        const DEV_STATE d = device(0x80810001);
+        FormSendSentMsg page({d});
+        QCOMPARE(page.windowTitle(), QStringLiteral("发送SENT数据"));
+        QCOMPARE(page.comboBoxDevAndChannel->count(), 3); // the plain slave is not offered
+        QCOMPARE(page.comboBoxDevAndChannel->itemText(0), entry(0, 0x01));
+        QCOMPARE(page.comboBoxDevAndChannel->itemText(1), entry(2, 0x81));
+        QCOMPARE(page.comboBoxDevAndChannel->itemText(2), entry(3, 0x80));
+        QCOMPARE(page.lineEditFastChData->text(), QStringLiteral("1 2 3 4 5 6"));
+        QCOMPARE(page.doubleSpinBoxTime->value(), 10.0);
+        QCOMPARE(page.doubleSpinBoxTmtr->value(), 56.0);
+        QCOMPARE(page.doubleSpinBoxTmlow->value(), 12.0);
+        QCOMPARE(page.comboBoxSPCDataMode->currentText(), QStringLiteral("发数据"));
+        QCOMPARE(page.spinBoxListFastChSendTimes->minimum(), -1);
+        QCOMPARE(page.spinBoxListSlowChSendTimes->maximum(), 10000000);
+        QCOMPARE(page.tableWidgetFastCh->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+        // Nothing to write to or read from the device: the four buttons wait.
+        QVERIFY(!page.pushButtonFastChOfflinWrite->isEnabled());
+        QVERIFY(!page.pushButtonSlowChOfflineRead->isEnabled());
+        // Plain SENT hides the SPC widgets; SPC shows them.
+        QVERIFY(page.tableWidgetFastCh->isColumnHidden(FormSendSentMsg::FcTotal));
+        page.setDevChannelIndex(1);
+        QCOMPARE(page.currentChannel(), 2);
+        QVERIFY(!page.tableWidgetFastCh->isColumnHidden(FormSendSentMsg::FcTotal));
+        // Single-send ID and data in hexadecimal over the type's range.
+        QCOMPARE(page.spinBoxSlowChID->displayIntegerBase(), 16);
+        QCOMPARE(page.spinBoxSlowChID->maximum(), 15);
+        page.comboBoxSlowDataType->setCurrentIndex(1);
+        QCOMPARE(page.spinBoxSlowChID->maximum(), 0xFF);
+        QCOMPARE(page.spinBoxSlowChData->maximum(), 0xFFF);
+        page.comboBoxSlowDataType->setCurrentIndex(2);
+        QCOMPARE(page.spinBoxSlowChData->maximum(), 0xFFFF);
+        // The channel gone from the device list: the box follows.
+        page.on_DevStateChanged({device(0x80810001, 0x5)});
+        QCOMPARE(page.comboBoxDevAndChannel->count(), 2);
+        // No channel: the send buttons say so and send nothing.
+        FormSendSentMsg none({device(0)});
+        ScriptedPrompter prompter;
+        none.pushButtonFastChSend->click();
+        none.pushButtonSlowChListSend->click();
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("请先启动SENT总线或将对应通道配置为主机模式！"), QStringLiteral("请先启动SENT总线或将对应通道配置为主机模式！")}));
+    }
+
+    void singleSendOnTimer()
+    {
+        const DEV_STATE d = device(0x0001);
+        startAdapter(d);
+        FormSendSentMsg page({d});
+        page.doubleSpinBoxTime->setValue(2);
+        page.spinBoxListFastChSendTimes->setValue(10);
+        page.pushButtonFastChSend->click();
+        QVERIFY(page.isSingleSending()); // the window goes on meanwhile
+        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("停止"));
+        QTRY_VERIFY(!page.isSingleSending());
+        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("发送"));
+        QCOMPARE(podsim::callCount("SENT_SendMsg"), 10);
+        // Pressed again while running: the run stops.
+        page.doubleSpinBoxTime->setValue(500);
+        page.pushButtonFastChSend->click();
+        page.pushButtonFastChSend->click();
+        QVERIFY(!page.isSingleSending());
+        QCOMPARE(podsim::callCount("SENT_SendMsg"), 11);
+        // Bad nibbles and a refused send are said; the run ends.
+        ScriptedPrompter prompter;
+        page.lineEditFastChData->setText(QStringLiteral("1 2 zz"));
+        page.pushButtonFastChSend->click();
+        QCOMPARE(podsim::callCount("SENT_SendMsg"), 11);
+        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("“zz”")));
+        page.lineEditFastChData->setText(QStringLiteral("1 2"));
+        podsim::failNext("SENT_SendMsg", 1, PODLINK_ERR_IO);
+        page.pushButtonFastChSend->click();
+        QVERIFY(!page.isSingleSending());
+        QCOMPARE(prompter.prompts().size(), 2);
+        // An unplugged adapter as well.
+        podsim::unplug(quint32(kHandle));
+        page.pushButtonFastChSend->click();
+        QVERIFY(!page.isSingleSending());
+        QCOMPARE(prompter.prompts().size(), 3);
+    }
+
+    void fastListCapUpdatesAndRefusals()
+    {
+        const DEV_STATE d = device(0x0001);
+        startAdapter(d);
+        FormSendSentMsg page({d});
+        ScriptedPrompter prompter;
+        page.doubleSpinBoxTime->setValue(1);
+        for (int i = 0; i < 70; ++i)
+            page.addFastChListRow({"1", "56", "12", "0000", QString::number(i % 16, 16), "1", QString()});
+        tick(page.tableWidgetFastCh, 0, false); // row 0 not sent: row 1 is entry 0
+        page.checkBoxFastChCycleSendList->setChecked(true);
+        page.pushButtonFastChListSend->click();
+        QVERIFY(page.isFastListRunning());
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("停止发送"));
+        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("只发送前64行")));
+        QCOMPARE(QString::fromStdString(podsim::callLog("SENT_StartFastList").back().args), QStringLiteral("64, -1"));
+        prompter.clear();
+        // The row's button addresses its place among the entries sent.
+        page.tableWidgetFastCh->item(1, FormSendSentMsg::FcData)->setText(QStringLiteral("C"));
+        page.FastListButtonUpdate(1);
+        page.FastListButtonUpdate(64); // entry 63, the last
+        QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
+        QVERIFY(prompter.texts().isEmpty());
+        page.FastListButtonUpdate(0);  // unticked, not in the list
+        page.FastListButtonUpdate(66); // beyond the 64 sent
+        QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
+        QCOMPARE(prompter.prompts().size(), 2);
+        // A refused update ends the run.
+        podsim::failNext("SENT_UpdateFastList", 1, PODLINK_ERR_IO);
+        page.pushButtonUpdateFastCh->click();
+        QVERIFY(!page.isFastListRunning());
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
+        // A refused start never shows "停止发送".
+        prompter.clear();
+        podsim::failNext("SENT_StartFastList", 1, PODLINK_ERR_IO);
+        page.pushButtonFastChListSend->click();
+        QVERIFY(!page.isFastListRunning());
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
+        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("列表发送失败")));
+        // A finite list returns after period x cycles x entries.
+        page.setFastRows({{"1", "56", "12", "0000", "1 2", "1", ""}, {"1", "56", "12", "0000", "3 4", "1", ""}});
+        page.checkBoxFastChCycleSendList->setChecked(false);
+        page.spinBoxListFastChSendTimes->setValue(3);
+        page.doubleSpinBoxTime->setValue(5);
+        QElapsedTimer clock;
+        clock.start();
+        page.pushButtonFastChListSend->click();
+        QVERIFY(page.isFastListRunning());
+        QTRY_VERIFY(!page.isFastListRunning());
+        QVERIFY(clock.elapsed() >= 29);
+        // A refused stop is said and ends the run as well.
+        page.checkBoxFastChCycleSendList->setChecked(true);
+        page.pushButtonFastChListSend->click();
+        prompter.clear();
+        podsim::failNext("SENT_StopFastList", 1, PODLINK_ERR_IO);
+        page.pushButtonFastChListSend->click();
+        QVERIFY(!page.isFastListRunning());
+        QCOMPARE(prompter.prompts().size(), 1);
+    }
+
+    void spcSlaveListRunsUntilStopped()
+    {
+        const DEV_STATE d = device(0x80);
+        startAdapter(d);
+        FormSendSentMsg page({d});
+        page.comboBoxSPCDataMode->setCurrentIndex(0); // "读数据"
+        page.addFastChListRow({"1", "56", "12", "0000", "1", "1", ""});
+        page.spinBoxListFastChSendTimes->setValue(1);
+        page.pushButtonFastChListSend->click();
+        QCOMPARE(podsim::callCount("SENT_StartFastListEx"), 1);
+        QTest::qWait(50);
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("停止发送"));
+        page.pushButtonFastChListSend->click();
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
+    }
+
+    void slowListWaitAndUpdates()
+    {
+        const DEV_STATE d = device(0x0001);
+        startAdapter(d);
+        FormSendSentMsg page({d});
+        ScriptedPrompter prompter;
+        for (int i = 0; i < 3; ++i)
+            page.addSlowChListRow({"1", "3", QString::number(0x10 + i), "837", "1", "", ""});
+        page.addSlowChListRow({"0", "3", "1", "1", "1", "", ""});
+        page.doubleSpinBoxTime->setValue(1);
+        page.comboBoxSlowDataType->setCurrentIndex(1);
+        page.spinBoxListSlowChSendTimes->setValue(2);
+        QElapsedTimer clock;
+        clock.start();
+        page.pushButtonSlowChListSend->click();
+        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("停止发送"));
+        page.SlowListButtonUpdate(2); // entry 2
+        page.SlowListButtonUpdate(3); // not ticked: not in the list
+        QCOMPARE(podsim::callCount("SENT_UpdateSlowList"), 1);
+        QCOMPARE(prompter.prompts().size(), 1);
+        QTRY_COMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("列表发送"));
+        QVERIFY(clock.elapsed() >= 35); // 1 ms x 18 frames x 2
+        // A row's type lowers its ID and data to the type's maxima.
+        auto *type = qobject_cast<QComboBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScType));
+        auto *id = qobject_cast<QSpinBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScId));
+        auto *data = qobject_cast<QSpinBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScData));
+        id->setValue(0x80);
+        data->setValue(0x800);
+        type->setCurrentIndex(0);
+        QCOMPARE(id->value(), 0x0F);
+        QCOMPARE(data->value(), 0xFF);
+        // A refused list start is said; nothing runs.
+        podsim::failNext("SENT_SendSlowMsg", 1, PODLINK_ERR_IO);
+        page.pushButtonSlowChListSend->click();
+        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("列表发送"));
+        QCOMPARE(prompter.prompts().size(), 2);
+    }
+
+    void listEditingAndFiles()
+    {
+        FormSendSentMsg page({device(0x0001)});
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        const auto rows = [](const QStringList &sel) {
+            QList<QStringList> out;
+            for (int i = 0; i < sel.size(); ++i)
+                out << QStringList{sel.at(i), "56", "12", "0000", QString::number(i), "1", QStringLiteral("r%1").arg(i)};
+            return out;
+        };
+        page.setFastRows(rows({"0", "1", "1"}));
+        page.ActMoveUpFastCh_triggered();
+        QCOMPARE(ticks(page.fastRows()), QStringList({"1", "1", "0"}));
+        page.setFastRows(rows({"1", "0"}));
+        page.ActMoveDownFastCh_triggered();
+        QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
+        page.setFastRows(rows({"1", "0"}));
+        page.ActMoveUpFastCh_triggered();
+        QCOMPARE(page.fastRows(), rows({"1", "0"})); // the top row stays
+        page.ActUnSelectAllFastCh_triggered();
+        QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
+        page.ActDeleteFastCh_triggered();
+        QCOMPARE(page.fastRows().size(), 1);
+        // A remark with a comma survives export and import; 12.5 stays 12.5.
+        QTemporaryDir dir;
+        page.setFastRows({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}});
+        ScriptedFileDialog dialogs;
+        dialogs.acceptNext({dir.filePath("fast")});
+        page.ActExportFastCh_triggered();
+        QVERIFY(QFile::exists(dir.filePath("fast.sentlist"))); // the suffix added
+        QVERIFY(readFile(dir.filePath("fast.sentlist")).contains("1,12.5,12,1010,1 F,3,\"left, right\"\r\n"));
+        page.setFastRows({});
+        dialogs.acceptNext({dir.filePath("fast.sentlist")});
+        page.ActImportFastCh_triggered();
+        QCOMPARE(page.fastRows(), QList<QStringList>({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}}));
+        // A serial list in the fast table: "文件格式错误！", the table stays.
+        page.setSlowRows({{"1", "3", "18", "837", "3", "", "x"}});
+        dialogs.acceptNext({dir.filePath("slow.sentlist")});
+        page.ActExportSlowCh_triggered();
+        prompter.clear();
+        dialogs.acceptNext({dir.filePath("slow.sentlist")});
+        page.ActImportFastCh_triggered();
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("文件格式错误！")}));
+        QCOMPARE(page.fastRows().size(), 1);
+        // Another suffix and a missing file are said too.
+        prompter.clear();
+        QFile other(dir.filePath("list.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        dialogs.acceptNext({dir.filePath("list.txt")});
+        page.ActImportSlowCh_triggered();
+        dialogs.acceptNext({dir.filePath("gone.sentlist")});
+        page.ActImportSlowCh_triggered();
+        QCOMPARE(prompter.prompts().size(), 2);
+        QCOMPARE(page.slowRows().size(), 1);
+        // An unwritable export is said; clear empties the table.
+        dialogs.acceptNext({dir.filePath("no/such/folder/x.sentlist")});
+        page.ActExportSlowCh_triggered();
+        QCOMPARE(prompter.prompts().size(), 3);
+        page.ActClearAllSlowCh_triggered();
+        QVERIFY(page.slowRows().isEmpty());
+    }
+
+    void windowTabsAndCloseSave()
+    {
+        const DEV_STATE d = device(0x0101); // LIN1 and LIN2 plain masters
+        FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("发送SENT数据"));
+        QCOMPARE(window.tabWidget()->count(), 1);
+        window.addButton()->click();
+        QCOMPARE(window.tabWidget()->count(), 2);
+        const QList<FormSendSentMsg *> pages = window.pages();
+        QCOMPARE(pages.at(1)->currentChannel(), 1); // the second tab on the second channel
+        QTRY_COMPARE(window.tabWidget()->tabText(1), entry(1, 0x01));
+        window.on_tabWidget_tabCloseRequested(0); // the first tab stays
+        QCOMPARE(window.tabWidget()->count(), 2);
+        pages.at(0)->addFastChListRow({"1", "56", "12", "0000", "1", "1", "first"});
+        pages.at(1)->addFastChListRow({"1", "56", "12", "0000", "2", "1", "second"});
+        pages.at(1)->addSlowChListRow({"1", "2", "1", "2", "1", "", "second"});
+        window.show();
+        window.close();
+        // One set of lists per page; the first keeps the common names.
+        QVERIFY(readFile(FormSendSentMsg::tempFileName(true, 0)).contains("first"));
+        QVERIFY(readFile(FormSendSentMsg::tempFileName(true, 1)).contains("second"));
+        QVERIFY(readFile(FormSendSentMsg::tempFileName(false, 1)).contains("second"));
+        QVERIFY(FormSendSentMsg::tempFileName(true, 0).endsWith("/quellan/ferrolyzer/FastChSentListTempFile.sentlist"));
+        // A new window starts with them.
+        FormSendSentMsgTable again({d}, QStringLiteral("SSM_NORMAL"));
+        again.addButton()->click();
+        QCOMPARE(again.pages().at(0)->fastRows().value(0).value(6), QStringLiteral("first"));
+        QCOMPARE(again.pages().at(1)->fastRows().value(0).value(6), QStringLiteral("second"));
+        // Another mode: no pages.
+        FormSendSentMsgTable other({d}, QStringLiteral("OTHER"));
+        QCOMPARE(other.tabWidget()->count(), 0);
+    }
+
+    // What a page sends, through the adapter's read-back and the receive
+    // thread, into the views of LIN1 (sent) and LIN2 (received).
+    void endToEnd()
+    {
+        DEV_STATE d = device(0x0001, 0x3);
+        startAdapter(d);
+        FormSentView sent({d}, 1, nullptr);
+        FormSentView received({d}, 2, nullptr);
+        QComboBox *sentBox = sent.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QComboBox *recvBox = received.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        sentBox->setCurrentText(entry(0, 0x01));
+        recvBox->setCurrentText(entry(1, 0x00));
+        ThreadGetSentData thread(d);
+        connect(&thread, &ThreadGetSentData::gotNewData, &sent, &FormSentView::on_gotNewData);
+        connect(&thread, &ThreadGetSentData::gotNewData, &received, &FormSentView::on_gotNewData);
+        thread.start();
+        FormSendSentMsg page({d});
+        const auto rowsOf = [](FormSentView &v) {
+            QList<QStringList> rows;
+            for (qint64 i = 0; v.model() && i < v.model()->getMsgNum(); ++i)
+                rows << v.model()->getRowData(i);
+            return rows;
+        };
+        const auto waitRows = [&](FormSentView &v, int n) {
+            QTRY_VERIFY_WITH_TIMEOUT(v.model() && v.model()->getMsgNum() >= n, 5000);
+        };
+
+        // A fast frame sent three times.
+        page.lineEditFastChData->setText(QStringLiteral("A B C D E F"));
+        page.spinBoxListFastChSendTimes->setValue(3);
+        page.doubleSpinBoxTime->setValue(1);
+        page.pushButtonFastChSend->click();
+        waitRows(sent, 3);
+        waitRows(received, 3);
+        QList<QStringList> s = rowsOf(sent), r = rowsOf(received);
+        // Row texts: number, status, type, ID, data, CRC, trigger times, time, direction, channel.
+        QCOMPARE(s.at(0).mid(1, 5), QStringList({"0000", "快速通道帧", "", "A B C D E F", "07"}));
+        QCOMPARE(s.at(0).mid(9, 2), QStringList({"发送", "SENT1"}));
+        QCOMPARE(r.at(0).mid(1, 5), QStringList({"0000", "快速通道帧", "", "A B C D E F", "07"}));
+        QCOMPARE(r.at(0).mid(9, 2), QStringList({"接收", "SENT2"}));
+
+        // A list entry and a serial message.
+        page.addFastChListRow({"1", "56", "12", "0000", "1 2 3 4 5 6", "1", ""});
+        page.spinBoxListFastChSendTimes->setValue(1);
+        page.pushButtonFastChListSend->click();
+        page.comboBoxSlowDataType->setCurrentIndex(1);
+        page.spinBoxSlowChID->setValue(0x12);
+        page.spinBoxSlowChData->setValue(0x345);
+        page.spinBoxListSlowChSendTimes->setValue(1);
+        page.pushButtonSlowChSend->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QStringList &row : rowsOf(received)) {
+                    if (row.value(2) == QStringLiteral("增强串行帧"))
+                        return true;
+                }
+                return false;
+            }(),
+            5000);
+        bool serial = false, listed = false;
+        for (const QStringList &row : rowsOf(received)) {
+            if (row.value(2) == QStringLiteral("增强串行帧")) {
+                QCOMPARE(row.mid(3, 2), QStringList({"12", "345"}));
+                QCOMPARE(row.value(9), QStringLiteral("接收"));
+                serial = true;
+            }
+            listed = listed || row.value(4) == QStringLiteral("1 2 3 4 5 6");
+        }
+        QVERIFY(serial);
+        QVERIFY(listed);
+        thread.stopAndWait(5000);
+
+        // LIN1 as SPC master: "读数据" polls the sensor; its answer carries the trigger times.
+        d.SentConfig[0].MasterMode = 0x81;
+        QCOMPARE(SENT_InitChannel(kHandle, 0, &d.SentConfig[0]), 0);
+        FormSentView spc({d}, 3, nullptr);
+        spc.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentText(entry(0, 0x81));
+        ThreadGetSentData spcThread(d);
+        connect(&spcThread, &ThreadGetSentData::gotNewData, &spc, &FormSentView::on_gotNewData);
+        spcThread.start();
+        page.on_DevStateChanged({d});
+        QCOMPARE(page.comboBoxDevAndChannel->currentText(), entry(0, 0x81));
+        page.comboBoxSPCDataMode->setCurrentIndex(0); // "读数据"
+        page.spinBoxListFastChSendTimes->setValue(2);
+        page.pushButtonFastChSend->click();
+        waitRows(spc, 2);
+        const QStringList answer = rowsOf(spc).at(0);
+        QCOMPARE(answer.value(2), QStringLiteral("快速通道帧"));
+        QCOMPARE(answer.mid(6, 2), QStringList({"56", "12"}));
+        QVERIFY(answer.contains(QStringLiteral("接收")));
+        spcThread.stopAndWait(5000);
+    }
+
+    // The picture for the documentation: run with FERRO_SCREENSHOT_DIR set and
+    // a real X server (QT_QPA_PLATFORM=xcb under Xvfb). The default scenario's
+    // multi-protocol adapter, LIN1 SENT master, LIN2 SENT slave: a three-row
+    // list runs endlessly with serial messages; LIN2's view receives them.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("FERRO_SCREENSHOT_DIR not set");
+        Q_INIT_RESOURCE(image);
+        QVERIFY(podsim::loadScenarioFile("default"));
+        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
+        DEV_STATE d = device(0x0001, 0x3);
+        d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
+        for (int ch = 0; ch < 2; ++ch) {
+            QCOMPARE(SENT_InitChannel(kHandle, uint8_t(ch), &d.SentConfig[ch]), 0);
+            QCOMPARE(SENT_SetTickTime(kHandle, uint8_t(ch), 3.0), 0);
+            d.LINStartTime[ch] = SENT_ReadStartTime(kHandle, uint8_t(ch));
+        }
+        FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
+        FormSendSentMsg *page = window.pages().first();
+        page->setFastRows({{"1", "56", "12", "0000", "1 2 3 4 5 6", "1", QStringLiteral("起始")},
+                           {"1", "56", "12", "0001", "8 0 0 7 F F", "1", QStringLiteral("中值")},
+                           {"1", "56", "12", "0000", "F F F 0 0 0", "1", QStringLiteral("满量程")}});
+        page->setSlowRows({{"1", "3", "3", "6", "1", "", QStringLiteral("传感器类型")},
+                           {"1", "2", "5", "171", "1", "", QStringLiteral("温度")}});
+        window.resize(1130, 640);
+        window.show();
+        FormSentView view({d}, 1, nullptr);
+        view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentText(entry(1, 0x00).replace(kModel, d.ModelName));
+        view.resize(900, 640);
+        view.show();
+        view.controller()->updateAction()->trigger();
+        ThreadGetSentData thread(d);
+        connect(&thread, &ThreadGetSentData::gotNewData, &view, &FormSentView::on_gotNewData);
+        thread.start();
+        page->checkBoxFastChCycleSendList->setChecked(true);
+        page->pushButtonFastChListSend->click();
+        page->checkBoxSlowChCycleSendList->setChecked(true);
+        page->pushButtonSlowChListSend->click();
+        QTest::qWait(1500);
+        const QPixmap left = window.grab(), right = view.grab();
+        QPixmap both(left.width() + right.width() + 8, std::max(left.height(), right.height()));
+        both.fill(Qt::white);
+        QPainter p(&both);
+        p.drawPixmap(0, 0, left);
+        p.drawPixmap(left.width() + 8, 0, right);
+        p.end();
+        QVERIFY(both.save(dir + "/sentsend.png"));
+        page->stopSend();
+        thread.stopAndWait(5000);
+    }
+};
+
+FERRO_TEST_MAIN(TestSentSend)
+#include "tst_sent_send.moc"

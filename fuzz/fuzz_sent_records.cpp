@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)slow.rowsWithTexts();
     // Kept small: the cap itself is the unit tests' (a full table makes every
     // run copy thousands of rows).
-    if (slow.rowCount() >= 256)
+    if (slow.rowCount() >= 32)
         slow.clearAll();
 
     (void)DialogSENTMsgSoftFilter::parseStatusList(QString::fromLatin1(reinterpret_cast<const char *>(data), int(size)));

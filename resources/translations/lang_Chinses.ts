@@ -303,6 +303,25 @@
     </message>
 </context>
 <context>
+    <name>BridgeStorePrompt</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+</context>
+<context>
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
@@ -1795,6 +1814,177 @@
     </message>
 </context>
 <context>
+    <name>DialogCAN2LIN</name>
+    <message>
+        <source>CAN&amp;LIN互转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>CAN数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据转发类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN校验类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动在线转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将列表数据写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增一行规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>显示转换规则说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN_R -&gt; LIN_W：收到的CAN帧转换为LIN帧发送（主机写或从机应答）；CAN_W &lt;- LIN_R：读到的LIN帧转换为CAN帧发送（主机读或从机接收）。原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>原始转发</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特定数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN和LIN通道之后再添加数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最多只能添加64行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择相同设备的CAN和LIN！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有CAN2LIN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有CAN2LIN转换数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
@@ -2736,6 +2926,213 @@
     </message>
 </context>
 <context>
+    <name>DialogCANRelayType</name>
+    <message>
+        <source>中继类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中继类型：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1-&gt;CAN2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN2-&gt;CAN1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1&lt;-&gt;CAN2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义转换数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器CAN1接收到数据之后立即通过CAN2转发数据，CAN2接收到数据不向CAN1转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器CAN2接收到数据之后立即通过CAN1转发数据，CAN1接收到数据不向CAN2转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器任意通道接收到数据后立即向另外一个通道转发数据，软件只显示接收到的数据，不显示转发的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器根据中继转发规则列表中的数据进行数据转发，软件只显示接收到的数据，不显示转发的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器接收数据到软件后根据中继转发规则列表中的数据进行数据转发，软件会显示接收到的数据和转发后的数据。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANSerialConfig</name>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished">自定义</translation>
+    </message>
+    <message>
+        <source>CAN串口控制配置</source>
+        <translation type="unfinished">CAN串口控制配置</translation>
+    </message>
+    <message>
+        <source>CAN参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常模式</source>
+        <translation type="unfinished">正常模式</translation>
+    </message>
+    <message>
+        <source>自发自收</source>
+        <translation type="unfinished">自发自收</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>波特率计算器</source>
+        <translation type="unfinished">波特率计算器</translation>
+    </message>
+    <message>
+        <source>通道选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作模式：</source>
+        <translation type="unfinished">工作模式：</translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation type="unfinished">终端电阻：</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation type="unfinished">波特率：</translation>
+    </message>
+    <message>
+        <source>BRP：</source>
+        <translation type="unfinished">BRP：</translation>
+    </message>
+    <message>
+        <source>SEG1：</source>
+        <translation type="unfinished">SEG1：</translation>
+    </message>
+    <message>
+        <source>SEG2：</source>
+        <translation type="unfinished">SEG2：</translation>
+    </message>
+    <message>
+        <source>SJW：</source>
+        <translation type="unfinished">SJW：</translation>
+    </message>
+    <message>
+        <source>采样点：</source>
+        <translation type="unfinished">采样点：</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN发送调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN接收调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation type="unfinished">读出</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANStatus</name>
     <message>
         <source>CAN总线状态</source>
@@ -3210,6 +3607,197 @@
     </message>
     <message>
         <source>输出反转</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCanRelay</name>
+    <message>
+        <source>CAN中继</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1_总线类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1_帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1_帧格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN1_数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN2_总线类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN2_帧类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN2_帧格式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN2_数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过滤不在列表中的消息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将转换规则数据写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出转换规则数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增一行规则文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>原始转发</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特定数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>屏蔽该帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先同时启动2通道CAN之后再操作！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最多只能添加64行！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动两个CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有CAN中继配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置中继状态失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止转换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>适配器中继仍在运行，是否关闭中继？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6344,6 +6932,348 @@
     </message>
     <message>
         <source>未探测到传感器类型！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogSerialConfig</name>
+    <message>
+        <source>LIN串口控制配置</source>
+        <translation type="unfinished">LIN串口控制配置</translation>
+    </message>
+    <message>
+        <source>读出</source>
+        <translation type="unfinished">读出</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation type="unfinished">写入</translation>
+    </message>
+    <message>
+        <source>LIN参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机</source>
+        <translation type="unfinished">从机</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation type="unfinished">主机</translation>
+    </message>
+    <message>
+        <source>通道选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>主从模式：</source>
+        <translation type="unfinished">主从模式：</translation>
+    </message>
+    <message>
+        <source>同步间隔：</source>
+        <translation type="unfinished">同步间隔：</translation>
+    </message>
+    <message>
+        <source>VBAT输出：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN调度表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机模式调度表最大只支持32帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogSerialTest</name>
+    <message>
+        <source>数据异常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该通道未配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN/LIN串行调试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN总线控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN总线控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PWM输出控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PWM监控控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 搜索串口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  串口选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation type="unfinished">波特率：</translation>
+    </message>
+    <message>
+        <source> 停止位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>写数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CAN通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID索引(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验出错</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>0V(需要外接电压)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出频率值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PWM输出通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>监控通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接口电压：</source>
+        <translation type="unfinished">接口电压：</translation>
+    </message>
+    <message>
+        <source>时间精度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新时间：</source>
+        <translation type="unfinished">更新时间：</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>上一次通信尚未结束，请稍后再试！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开串口！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[ERROR-%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止PWM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止探测</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -12163,6 +13093,113 @@
     </message>
 </context>
 <context>
+    <name>KeyListFile</name>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation type="unfinished">远程帧</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation type="unfinished">CANFD加速</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation type="unfinished">帧类型</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation type="unfinished">CAN类型</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation type="unfinished">帧格式</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation type="unfinished">数据帧</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation type="unfinished">帧ID(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KwpFormatter</name>
     <message>
         <source>序号</source>
@@ -13676,6 +14713,145 @@
     </message>
 </context>
 <context>
+    <name>OfflineStore</name>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.8.2
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错，重新打开设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区2数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区3数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区4数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParamStore</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>当前设备不支持该功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前存储不可用！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取参数数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除成功，重启设备后生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据擦除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存参数失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数保存成功，重启设备后生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入串口参数成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入串口参数失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入LIN总线参数成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入LIN总线参数失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入参数失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入参数成功，重启设备后生效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PlaybackDialog</name>
     <message>
         <source>发送</source>
@@ -14434,6 +15610,45 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>信号曲线%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StandaloneForm</name>
+    <message>
+        <source>串口参数配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation type="unfinished">禁止</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation type="unfinished">使能</translation>
+    </message>
+    <message>
+        <source>设备选择：</source>
+        <translation type="unfinished">设备选择：</translation>
+    </message>
+    <message>
+        <source>控制模式：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>节点地址：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>终端电阻：</source>
+        <translation type="unfinished">终端电阻：</translation>
+    </message>
+    <message>
+        <source>波特率值：</source>
+        <translation type="unfinished">波特率值：</translation>
+    </message>
+    <message>
+        <source>停止位数：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

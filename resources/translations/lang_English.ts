@@ -303,6 +303,25 @@
     </message>
 </context>
 <context>
+    <name>BridgeStorePrompt</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>正在写入数据...</source>
+        <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
@@ -1828,6 +1847,177 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>DialogCAN2LIN</name>
+    <message>
+        <source>CAN&amp;LIN互转</source>
+        <translation>CAN&amp;LIN bridge</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN type</translation>
+    </message>
+    <message>
+        <source>CAN数据</source>
+        <translation>CAN data</translation>
+    </message>
+    <message>
+        <source>转换类型</source>
+        <translation>Conversion</translation>
+    </message>
+    <message>
+        <source>数据转发类型</source>
+        <translation>Data forwarding</translation>
+    </message>
+    <message>
+        <source>转换周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>LIN数据</source>
+        <translation>LIN data</translation>
+    </message>
+    <message>
+        <source>LIN校验类型</source>
+        <translation>LIN checksum type</translation>
+    </message>
+    <message>
+        <source>CAN设备通道：</source>
+        <translation>CAN device channel:</translation>
+    </message>
+    <message>
+        <source>LIN设备通道：</source>
+        <translation>LIN device channel:</translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation>Online conversion</translation>
+    </message>
+    <message>
+        <source>启动在线转换</source>
+        <translation>Start online conversion</translation>
+    </message>
+    <message>
+        <source>将列表数据写入设备</source>
+        <translation>Write the list into the device</translation>
+    </message>
+    <message>
+        <source>从设备读出数据</source>
+        <translation>Read data from the device</translation>
+    </message>
+    <message>
+        <source>新增一行规则</source>
+        <translation>Add a rule</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>显示转换规则说明</source>
+        <translation>Show the conversion rules</translation>
+    </message>
+    <message>
+        <source>CAN_R -&gt; LIN_W：收到的CAN帧转换为LIN帧发送（主机写或从机应答）；CAN_W &lt;- LIN_R：读到的LIN帧转换为CAN帧发送（主机读或从机接收）。原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。</source>
+        <translation>CAN_R -&gt; LIN_W: a received CAN frame is sent as a LIN frame (master write or slave response); CAN_W &lt;- LIN_R: a LIN frame read is sent as a CAN frame (master read or slave reception). Forward received data: the data received are sent; Specific data: the rule&apos;s data are sent. Period: shortest time between two conversions (ms).</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard frame</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended frame</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data frame</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote frame</translation>
+    </message>
+    <message>
+        <source>原始转发</source>
+        <translation>Forward received data</translation>
+    </message>
+    <message>
+        <source>特定数据</source>
+        <translation>Specific data</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic checksum</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced checksum</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN和LIN通道之后再添加数据！</source>
+        <translation>Please start the CAN and LIN channels before adding data!</translation>
+    </message>
+    <message>
+        <source>最多只能添加64行！</source>
+        <translation>At most 64 rows can be added!</translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation>Too much data to write, please reduce the amount!</translation>
+    </message>
+    <message>
+        <source>请选择相同设备的CAN和LIN！</source>
+        <translation>Please choose CAN and LIN of the same device!</translation>
+    </message>
+    <message>
+        <source>没有CAN2LIN配置数据！</source>
+        <translation>No CAN2LIN configuration data!</translation>
+    </message>
+    <message>
+        <source>没有CAN2LIN转换数据！</source>
+        <translation>No CAN2LIN conversion rules!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Error opening the file!</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation>The file is too large or empty!</translation>
+    </message>
+    <message>
+        <source>停止转换</source>
+        <translation>Stop conversion</translation>
+    </message>
+    <message>
+        <source>正在转换</source>
+        <translation>Converting</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
@@ -2773,6 +2963,79 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogCANRelayType</name>
+    <message>
+        <source>中继类型</source>
+        <translation>Relay type</translation>
+    </message>
+    <message>
+        <source>转换类型：</source>
+        <translation>Conversion:</translation>
+    </message>
+    <message>
+        <source>实时转换</source>
+        <translation>In the adapter</translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation>Online conversion</translation>
+    </message>
+    <message>
+        <source>中继类型：</source>
+        <translation>Relay type:</translation>
+    </message>
+    <message>
+        <source>CAN1-&gt;CAN2</source>
+        <translation>CAN1-&gt;CAN2</translation>
+    </message>
+    <message>
+        <source>CAN2-&gt;CAN1</source>
+        <translation>CAN2-&gt;CAN1</translation>
+    </message>
+    <message>
+        <source>CAN1&lt;-&gt;CAN2</source>
+        <translation>CAN1&lt;-&gt;CAN2</translation>
+    </message>
+    <message>
+        <source>自定义转换数据</source>
+        <translation>Custom rules</translation>
+    </message>
+    <message>
+        <source>当前转换说明：</source>
+        <translation>About the current conversion:</translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器CAN1接收到数据之后立即通过CAN2转发数据，CAN2接收到数据不向CAN1转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。</source>
+        <translation>About the current conversion:
+The adapter sends every frame received on CAN1 on CAN2 at once; nothing goes from CAN2 to CAN1. The program shows only the frames CAN1 received, not those CAN2 sent.</translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器CAN2接收到数据之后立即通过CAN1转发数据，CAN1接收到数据不向CAN2转发数据，软件只显示CAN1收到的数据，不显示CAN2发送的数据。</source>
+        <translation>About the current conversion:
+The adapter sends every frame received on CAN2 on CAN1 at once; nothing goes from CAN1 to CAN2. The program shows only the frames CAN1 received, not those CAN2 sent.</translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器任意通道接收到数据后立即向另外一个通道转发数据，软件只显示接收到的数据，不显示转发的数据。</source>
+        <translation>About the current conversion:
+The adapter sends every frame received on either channel on the other at once. The program shows the frames received, not those relayed.</translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器根据中继转发规则列表中的数据进行数据转发，软件只显示接收到的数据，不显示转发的数据。</source>
+        <translation>About the current conversion:
+The adapter relays by the rules of the list. The program shows the frames received, not those relayed.</translation>
+    </message>
+    <message>
+        <source>当前转换说明：
+适配器接收数据到软件后根据中继转发规则列表中的数据进行数据转发，软件会显示接收到的数据和转发后的数据。</source>
+        <translation>About the current conversion:
+The program relays the frames the adapter receives by the rules of the list, and shows the frames received and relayed.</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANSerialConfig</name>
     <message>
         <source>自定义</source>
@@ -3387,6 +3650,197 @@ File name: </translation>
     <message>
         <source>输出反转</source>
         <translation>Reflect Output</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCanRelay</name>
+    <message>
+        <source>CAN中继</source>
+        <translation>CAN relay</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>CAN1_总线类型</source>
+        <translation>CAN1 bus type</translation>
+    </message>
+    <message>
+        <source>CAN1_帧类型</source>
+        <translation>CAN1 frame type</translation>
+    </message>
+    <message>
+        <source>CAN1_帧格式</source>
+        <translation>CAN1 frame format</translation>
+    </message>
+    <message>
+        <source>CAN1_数据</source>
+        <translation>CAN1 data</translation>
+    </message>
+    <message>
+        <source>转换通道</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data type</translation>
+    </message>
+    <message>
+        <source>转换周期</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>CAN2_总线类型</source>
+        <translation>CAN2 bus type</translation>
+    </message>
+    <message>
+        <source>CAN2_帧类型</source>
+        <translation>CAN2 frame type</translation>
+    </message>
+    <message>
+        <source>CAN2_帧格式</source>
+        <translation>CAN2 frame format</translation>
+    </message>
+    <message>
+        <source>CAN2_数据</source>
+        <translation>CAN2 data</translation>
+    </message>
+    <message>
+        <source>CAN设备通道：</source>
+        <translation>CAN device channel:</translation>
+    </message>
+    <message>
+        <source>过滤不在列表中的消息</source>
+        <translation>Filter out frames not in the list</translation>
+    </message>
+    <message>
+        <source>开始转换</source>
+        <translation>Start conversion</translation>
+    </message>
+    <message>
+        <source>将转换规则数据写入设备</source>
+        <translation>Write the relay rules into the device</translation>
+    </message>
+    <message>
+        <source>从设备读出转换规则数据</source>
+        <translation>Read the relay rules from the device</translation>
+    </message>
+    <message>
+        <source>新增一行规则文件</source>
+        <translation>Add a rule</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open list file</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard frame</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended frame</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data frame</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote frame</translation>
+    </message>
+    <message>
+        <source>原始转发</source>
+        <translation>Forward received data</translation>
+    </message>
+    <message>
+        <source>特定数据</source>
+        <translation>Specific data</translation>
+    </message>
+    <message>
+        <source>屏蔽该帧</source>
+        <translation>Block the frame</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先同时启动2通道CAN之后再操作！</source>
+        <translation>Please start both CAN channels first!</translation>
+    </message>
+    <message>
+        <source>最多只能添加64行！</source>
+        <translation>At most 64 rows can be added!</translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation>Too much data to write, please reduce the amount!</translation>
+    </message>
+    <message>
+        <source>请先启动两个CAN通道！</source>
+        <translation>Please start both CAN channels first!</translation>
+    </message>
+    <message>
+        <source>没有CAN中继配置数据！</source>
+        <translation>No CAN relay configuration data!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Error opening the file!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation>The file is too large or empty!</translation>
+    </message>
+    <message>
+        <source>在线转换</source>
+        <translation>Online conversion</translation>
+    </message>
+    <message>
+        <source>设置中继状态失败！</source>
+        <translation>Setting the relay state failed!</translation>
+    </message>
+    <message>
+        <source>实时转换</source>
+        <translation>In the adapter</translation>
+    </message>
+    <message>
+        <source>停止转换</source>
+        <translation>Stop conversion</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>适配器中继仍在运行，是否关闭中继？</source>
+        <translation>The adapter&apos;s relay is still running. Switch it off?</translation>
     </message>
 </context>
 <context>
@@ -7678,7 +8132,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>数据写入芯片校验失败！</source>
-        <translation>The chip's data failed verification!</translation>
+        <translation>The chip&apos;s data failed verification!</translation>
     </message>
     <message>
         <source>数据写入芯片成功！</source>
@@ -7902,7 +8356,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>读取芯片序号失败！</source>
-        <translation>Reading the chip's serial number failed!</translation>
+        <translation>Reading the chip&apos;s serial number failed!</translation>
     </message>
 </context>
 <context>
@@ -12712,6 +13166,113 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>KeyListFile</name>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended frame</translation>
+    </message>
+    <message>
+        <source>远程帧</source>
+        <translation>Remote frame</translation>
+    </message>
+    <message>
+        <source>CANFD加速</source>
+        <translation>CANFD BRS</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync break</translation>
+    </message>
+    <message>
+        <source>主机写</source>
+        <translation>Master write</translation>
+    </message>
+    <message>
+        <source>主机读</source>
+        <translation>Master read</translation>
+    </message>
+    <message>
+        <source>增强校验</source>
+        <translation>Enhanced checksum</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧类型</source>
+        <translation>Frame type</translation>
+    </message>
+    <message>
+        <source>CAN类型</source>
+        <translation>CAN type</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Frame format</translation>
+    </message>
+    <message>
+        <source>延时(ms)</source>
+        <translation>Delay(ms)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>E2E</source>
+        <translation>E2E</translation>
+    </message>
+    <message>
+        <source>DID(Hex)</source>
+        <translation>DID(Hex)</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard frame</translation>
+    </message>
+    <message>
+        <source>数据帧</source>
+        <translation>Data frame</translation>
+    </message>
+    <message>
+        <source>禁止</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data type</translation>
+    </message>
+    <message>
+        <source>校验模式</source>
+        <translation>Checksum mode</translation>
+    </message>
+    <message>
+        <source>帧ID(Hex)</source>
+        <translation>Frame ID(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(ms)</source>
+        <translation>Frame period(ms)</translation>
+    </message>
+    <message>
+        <source>标准校验</source>
+        <translation>Classic checksum</translation>
+    </message>
+</context>
+<context>
     <name>KwpFormatter</name>
     <message>
         <source>序号</source>
@@ -14228,6 +14789,87 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>等待更新</source>
         <translation>Waiting</translation>
+    </message>
+</context>
+<context>
+    <name>OfflineStore</name>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：</source>
+        <translation>Lowest firmware version required: </translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.8
+</source>
+        <translation>Lowest firmware version required: v1.6.8
+</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.8.2
+</source>
+        <translation>Lowest firmware version required: v1.8.2
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
+</source>
+        <translation>The firmware version is too low; this function may not work correctly. Please upgrade the firmware first!
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：</source>
+        <translation>Current firmware version: </translation>
+    </message>
+    <message>
+        <source>是否要继续写入数据？</source>
+        <translation>Write the data anyway?</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation>Data written successfully!
+Power the adapter from a USB charger to start the function automatically!</translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation>Too much data to write, please reduce the amount!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user area failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错，重新打开设备失败！</source>
+        <translation>Erasing the user area failed, and the device could not be opened again!</translation>
+    </message>
+    <message>
+        <source>擦除用户区2数据出错！</source>
+        <translation>Erasing user area 2 failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区3数据出错！</source>
+        <translation>Erasing user area 3 failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区4数据出错！</source>
+        <translation>Erasing user area 4 failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differ from the data written!</translation>
     </message>
 </context>
 <context>

@@ -717,6 +717,16 @@ void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MS
     emit gotNewData(DevHandle, Index, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<ELINS_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<LUMIBUS_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
 // ----------------------------------------------- device list and reconnection
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -11,6 +11,7 @@
 // registry's registerBuiltInClasses); they run in the receive threads.
 
 #include "devstate.h"
+#include "elinsmsg.h"
 #include "melibumsg.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ class CanPortBatchSink
 public:
     virtual ~CanPortBatchSink() = default;
     virtual void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) = 0;
+    virtual void publishELINS(int channel, const QList<ELINS_MSG> &records) = 0;
+    virtual void publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records) = 0;
 };
 
 namespace CanPortReaders {

@@ -45,6 +45,8 @@ void CanChannel::stopLocked()
     melibu.rx.clear();
     ++melibu.sendGen;
     melibu.sending = false;
+    elins.reset();
+    lumibus.reset();
 }
 
 void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, size_t n, bool echo)
@@ -1040,10 +1042,21 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         }
         node = slave;
         port = "/CAN" + std::to_string(channel + 1);
+    } else if (type == "elinsSlave" || type == "lumibusSlave") {
+        auto c = d->canAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
+        auto slave = type == "elinsSlave" ? makeElinsSlave(c) : makeLumibusSlave(c);
+        {
+            std::lock_guard<std::mutex> g(c->m);
+            c->regSlaves.push_back(slave);
+        }
+        node = slave;
+        port = "/CAN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
-                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor, melibuSlave)");
+                      "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, sentSensor, melibuSlave, elinsSlave, lumibusSlave)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

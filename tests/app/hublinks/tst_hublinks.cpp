@@ -28,10 +28,6 @@ namespace {
 // when it is built, and takes its lines out of this list; the test fails on
 // a line whose end exists, and on a registered class that needs one of these.
 const QSet<QByteArray> kExpectedHubGaps = {
-    "gotNewData(int,char,QList<ELINS_MSG>)",
-    "on_gotNewData(int,char,QList<ELINS_MSG>)",
-    "gotNewData(int,char,QList<LUMIBUS_MSG>)",
-    "on_gotNewData(int,char,QList<LUMIBUS_MSG>)",
     "gotNewData(int,char,QList<UCAN_RAW_MSG>)",
     "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)",
 };
@@ -213,9 +209,9 @@ void TestHubLinks::everyLinkHasBothEnds()
 // cannot be made counts as a wiring fault (which fails a test program).
 void TestHubLinks::failedHubConnectionFailsTheProgram()
 {
-    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::ELINS);
+    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::UCAN);
     QVERIFY(!info.create);
-    Hub::setViewFactory(Hub::ViewKind::ELINS, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
+    Hub::setViewFactory(Hub::ViewKind::UCAN, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
         return new QWidget(parent);
     });
     const int before = wiringFaultCount();
@@ -226,10 +222,10 @@ void TestHubLinks::failedHubConnectionFailsTheProgram()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
-        w.NewELINSView_triggered();
-        QCOMPARE(w.views(Hub::ViewKind::ELINS).size(), 1);
+        w.NewUCANView_triggered();
+        QCOMPARE(w.views(Hub::ViewKind::UCAN).size(), 1);
     }
-    Hub::setViewFactory(Hub::ViewKind::ELINS, {});
+    Hub::setViewFactory(Hub::ViewKind::UCAN, {});
     QCOMPARE(wiringFaultCount() - before, 3);
 }
 

@@ -245,7 +245,7 @@ void follow(benchmark::State &state, int bus, Msg frame, Start start, Get get, S
         View view({d}, 1);
         view.resize(1100, 600);
         view.show();
-        view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+        view.template findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
         std::vector<Msg> buffer(5000);
         QTimer reader;
         QObject::connect(&reader, &QTimer::timeout, [&] {

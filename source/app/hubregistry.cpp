@@ -46,6 +46,12 @@
 #include "dialogucansetting.h"
 #include "ucanreader.h"
 #include "formsenducanmsgtable.h"
+#include "formelinsview.h"
+#include "dialogelinssetting.h"
+#include "elinsreader.h"
+#include "formlumibusview.h"
+#include "dialoglumibussetting.h"
+#include "lumibusreader.h"
 #include "formsendkwpmsgtable.h"
 #include "dialogkwpsetting.h"
 #include "channelforms.h"
@@ -449,6 +455,12 @@ void registerBuiltInClasses()
     MelibuReader::install();
     setToolFactory(Tool::SendMeLiBuDataNormal, toolFactoryWithMode<FormSendMeLiBuMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_MELIBU, DialogMeLiBuSetting::channelForm());
+    setViewFactory(ViewKind::ELINS, viewFactory<FormELINSView>());
+    ElinsReader::install();
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_ELINS, DialogELINSSetting::channelForm());
+    setViewFactory(ViewKind::LUMIBUS, viewFactory<FormLUMIBUSView>());
+    LumibusReader::install();
+    ChannelForms::setForm(ChannelForms::Port::CAN, BUS_LUMIBUS, DialogLUMIBUSSetting::channelForm());
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());

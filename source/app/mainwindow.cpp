@@ -736,6 +736,16 @@ void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MS
     emit gotNewData(DevHandle, Index, MsgList);
 }
 
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<ELINS_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
+void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<LUMIBUS_MSG> &MsgList)
+{
+    emit gotNewData(DevHandle, Index, MsgList);
+}
+
 void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList)
 {
     emit gotNewData(DevHandle, Index, MsgList);

@@ -4,6 +4,7 @@
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
+#include "elinsmsg.h"
 #include "melibumsg.h"
 #include "metatypes.h"
 #include "projectfile.h"
@@ -147,6 +148,8 @@ signals:
     void gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
     void gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
     void gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList);
+    void gotNewData(int DevHandle, char Index, const QList<ELINS_MSG> &MsgList);
+    void gotNewData(int DevHandle, char Index, const QList<LUMIBUS_MSG> &MsgList);
 
 public slots:
     // --- relays ---
@@ -163,6 +166,8 @@ public slots:
     void on_gotNewData(int DevHandle, char SentIndex, const QList<SENT_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<MELIBU2_MSG> &MsgList);
     void on_gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<ELINS_MSG> &MsgList);
+    void on_gotNewData(int DevHandle, char Index, const QList<LUMIBUS_MSG> &MsgList);
 
     // --- device list and reconnection ---
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

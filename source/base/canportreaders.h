@@ -11,6 +11,7 @@
 // registry's registerBuiltInClasses); they run in the receive threads.
 
 #include "devstate.h"
+#include "elinsmsg.h"
 #include "melibumsg.h"
 #include "ucanmsg.h"
 
@@ -25,6 +26,8 @@ public:
     virtual void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) = 0;
     // UART-CAN, EUCAN and NCAN channels: the raw UART frames.
     virtual void publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records) { (void)channel; (void)records; }
+    virtual void publishELINS(int channel, const QList<ELINS_MSG> &records) = 0;
+    virtual void publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records) = 0;
 };
 
 namespace CanPortReaders {

@@ -1,5 +1,6 @@
 #include "metatypes.h"
 
+#include "elinsmsg.h"
 #include "melibumsg.h"
 #include "sifmsg.h"
 #include "ucanmsg.h"
@@ -26,6 +27,10 @@ void registerCoreMetaTypes()
     qRegisterMetaType<QList<MELIBU2_MSG>>("QList<MELIBU2_MSG>");
     qRegisterMetaType<UCAN_RAW_MSG>("UCAN_RAW_MSG");
     qRegisterMetaType<QList<UCAN_RAW_MSG>>("QList<UCAN_RAW_MSG>");
+    qRegisterMetaType<ELINS_MSG>("ELINS_MSG");
+    qRegisterMetaType<QList<ELINS_MSG>>("QList<ELINS_MSG>");
+    qRegisterMetaType<LUMIBUS_MSG>("LUMIBUS_MSG");
+    qRegisterMetaType<QList<LUMIBUS_MSG>>("QList<LUMIBUS_MSG>");
     qRegisterMetaType<MSG_NUM>("MSG_NUM");
     // The views' gotNewData signals name their channel argument uint8_t.
     qRegisterMetaType<uint8_t>("uint8_t");

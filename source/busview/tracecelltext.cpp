@@ -1,5 +1,7 @@
 #include "tracecelltext.h"
 
+#include <QDateTime>
+
 namespace {
 const char kHex[] = "0123456789ABCDEF";
 } // namespace
@@ -74,6 +76,22 @@ QString hexByte(quint8 v)
 {
     const QChar c[2] = {QLatin1Char(kHex[v >> 4]), QLatin1Char(kHex[v & 0xF])};
     return QString(c, 2);
+}
+
+QString registerBusTime(int format, quint64 t, quint64 first, quint64 prev, qint64 startMs)
+{
+    switch (format) {
+    case 0:
+        return t < first ? QStringLiteral("0.000000") : QString::asprintf("%.6f", double(t - first) / 1000000.0);
+    case 1:
+        return t < prev ? QStringLiteral("0.000000") : QString::asprintf("%.6f", double(t - prev) / 1000000.0);
+    case 2:
+        return QDateTime::fromMSecsSinceEpoch(startMs + qint64(t / 1000)).toString(QStringLiteral("hh:mm.ss.zzz"));
+    case 3:
+        return QString::asprintf("%.6f", double(qint64(t) - qint64(first)) / 1000000.0);
+    default:
+        return QString();
+    }
 }
 
 } // namespace TraceText

@@ -22,6 +22,14 @@ int columnIndex(uint showMask, int bit, int bitCount);
 // Two upper-case hexadecimal digits.
 QString hexByte(quint8 v);
 
+// The time column of the register buses (ELINS, LUMIBUS) for a 40-bit µs
+// stamp `t`: format 0 seconds since `first` ("%.6f", 0.000000 for a stamp
+// before it), 1 seconds since `prev` (0.000000 when before it), 2 the local
+// time of day "hh:mm.ss.zzz" of startMs + t / 1000, 3 seconds since `first`
+// signed (a stamp before it shows a negative time); any other format an
+// empty text.
+QString registerBusTime(int format, quint64 t, quint64 first, quint64 prev, qint64 startMs);
+
 } // namespace TraceText
 
 #endif // TRACECELLTEXT_H

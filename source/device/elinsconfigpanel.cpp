@@ -26,6 +26,8 @@ ElinsConfigPanel::ElinsConfigPanel(const Options &options, QWidget *parent)
     comboBoxMasterMode = combo("comboBoxMasterMode", {tr("从机"), tr("主机")});
     comboBoxResEnable = combo("comboBoxResEnable", {tr("禁止"), tr("使能")});
     QStringList breaks;
+    if (options.breakOff)
+        breaks << QStringLiteral("0");
     for (int b = options.breakMin; b <= options.breakMax; ++b)
         breaks << QString::number(b);
     comboBoxBreakBits = combo("comboBoxBreakBits", breaks);
@@ -49,8 +51,13 @@ ElinsConfigPanel::ElinsConfigPanel(const Options &options, QWidget *parent)
     grid->addWidget(new QLabel(tr("同步间隔："), this), 1, 2);
     grid->addWidget(comboBoxBreakBits, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("bit"), this), 1, 4);
-    grid->addWidget(new QLabel(tr("总线版本："), this), 2, 0);
+    auto *versionLabel = new QLabel(tr("总线版本："), this);
+    grid->addWidget(versionLabel, 2, 0);
     grid->addWidget(comboBoxBusVer, 2, 1);
+    if (options.versions.isEmpty()) {
+        versionLabel->hide();
+        comboBoxBusVer->hide();
+    }
     grid->addWidget(new QLabel(tr("VBAT输出："), this), 2, 2);
     grid->addWidget(comboBoxVbatOut, 2, 3, 1, 2);
     grid->addWidget(new QLabel(tr("接收超时："), this), 3, 0);
@@ -66,8 +73,8 @@ void ElinsConfigPanel::load(const ELINS_CONFIG &c)
     comboBoxMasterMode->setCurrentIndex(c.MasterMode & 1);
     comboBoxResEnable->setCurrentIndex(c.ResEnable & 1);
     const int breakIndex = comboBoxBreakBits->findText(QString::number(c.BreakLen));
-    if (breakIndex >= 0)
-        comboBoxBreakBits->setCurrentIndex(breakIndex);
+    comboBoxBreakBits->setCurrentIndex(
+        breakIndex >= 0 ? breakIndex : comboBoxBreakBits->findText(QString::number(m_options.breakDefault)));
     comboBoxBusVer->setCurrentIndex(c.ELINSVer < comboBoxBusVer->count() ? int(c.ELINSVer) : -1);
     comboBoxVbatOut->setCurrentIndex(c.VBAT < 3 ? int(c.VBAT) : -1);
     spinBoxRevTimeout->setValue(int(qMin<quint32>(c.TimeoutUs, 65535)));
@@ -82,7 +89,8 @@ bool ElinsConfigPanel::store(ELINS_CONFIG *c, QString *error) const
             *error = tr("波特率值无效，请输入正整数！");
         return false;
     }
-    if (comboBoxBusVer->currentIndex() < 0) {
+    const bool hasVersion = !m_options.versions.isEmpty();
+    if (hasVersion && comboBoxBusVer->currentIndex() < 0) {
         if (error)
             *error = tr("请选择总线版本！");
         return false;
@@ -96,7 +104,8 @@ bool ElinsConfigPanel::store(ELINS_CONFIG *c, QString *error) const
     c->MasterMode = quint8(comboBoxMasterMode->currentIndex());
     c->ResEnable = quint8(comboBoxResEnable->currentIndex());
     c->BreakLen = quint8(comboBoxBreakBits->currentText().toInt());
-    c->ELINSVer = quint8(comboBoxBusVer->currentIndex());
+    if (hasVersion)
+        c->ELINSVer = quint8(comboBoxBusVer->currentIndex());
     c->VBAT = quint8(comboBoxVbatOut->currentIndex());
     c->TimeoutUs = quint32(spinBoxRevTimeout->value());
     return true;

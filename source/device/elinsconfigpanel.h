@@ -8,6 +8,9 @@
 // of five rows ending with the protocol note. Each bus gives its own items
 // (bit rates, versions, sync interval range, note) and its labels.
 //
+// A stored break length that is not in the list shows (and is stored as)
+// the default.
+//
 // store() refuses (false, with the reason) a bit rate that is no positive
 // decimal number within 32 bits and a version or VBAT without a selection,
 // so that nothing undefined reaches the adapter's init call.
@@ -31,10 +34,12 @@ public:
     struct Options
     {
         QStringList bitRates;     // items of the editable bit-rate box
-        QStringList versions;     // items of the bus-version box, index = ELINSVer
+        QStringList versions;     // items of the bus-version box, index = ELINSVer; none: no
+                                  // box, and store() keeps ELINSVer as it is
         int breakMin = 10;        // sync interval items, in bits
         int breakMax = 26;
         int breakDefault = 13;
+        bool breakOff = false;    // a "0" item (no break) before the range
         QString protocolNote;     // the text beside "协议说明："
     };
 

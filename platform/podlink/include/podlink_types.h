@@ -327,4 +327,72 @@ PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, FrameTimeUs) == 12, "MELIBU2_MSG.Fra
 PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, ID) == 16, "MELIBU2_MSG.ID");
 PODLINK_STATIC_ASSERT(offsetof(MELIBU2_MSG, Data) == 20, "MELIBU2_MSG.Data");
 
+/* ELINS frame record (88 bytes): what ELINS_GetMsg reports and
+ * ELINS_MasterStartSch sends. CmdCode bits 0-2 command (2/6 S_WRITE, 3/7
+ * S_READ, 4/5 B_WRITE), bits 3-5 length code; Channel bits 0-1; the time
+ * stamp is TimeStampHigh:TimeStamp in µs (40 bits); records to send carry
+ * their frame time in TimeStamp. EventFlag: bit 0 write not acknowledged,
+ * bit 2 CRC error, bit 4 length error or a read without answer. */
+#pragma pack(push, 1)
+typedef struct _ELINS_MSG {
+    uint8_t  DataLen;
+    uint8_t  BreakLen;
+    uint8_t  EventFlag;
+    uint8_t  Channel;
+    uint8_t  Reserved0;
+    uint8_t  TimeStampHigh;
+    uint16_t MsgSendTimes;
+    uint32_t TimeStamp;
+    uint8_t  CmdCode;
+    uint8_t  DevID;
+    uint16_t RegAddr;
+    uint16_t CheckSum;
+    uint8_t  Data[64];
+    uint8_t  Ack;
+    uint8_t  Reserved1[5];
+} ELINS_MSG;
+
+/* LUMIBUS frame record (52 bytes). FrameCtrl: bit 7 H2S (clear: S2H), bit 6
+ * read, bit 5 BW, bits 0-4 CMD. Channel bits 4-6 on received records; the
+ * time stamp's high byte sits at offset 4. EventFlag: bit 0 write not
+ * acknowledged, bit 1 read not answered, bit 2 CRC, bit 4 length, bit 5 ID
+ * check. */
+typedef struct _LUMIBUS_MSG {
+    uint8_t  DataLen;
+    uint8_t  Channel;
+    uint8_t  EventFlag;
+    uint8_t  Reserved0;
+    uint8_t  TimeStampHigh;
+    uint8_t  Reserved1;
+    uint16_t MsgSendTimes;
+    uint32_t TimeStamp;
+    uint8_t  Reserved2;
+    uint8_t  FrameCtrl;
+    uint8_t  DevID;
+    uint8_t  RegAddr;
+    uint8_t  Data[32];
+    uint16_t CheckSum;
+    uint8_t  Ack;
+    uint8_t  Reserved3;
+} LUMIBUS_MSG;
+#pragma pack(pop)
+
+PODLINK_STATIC_ASSERT(sizeof(ELINS_MSG) == 88, "ELINS_MSG is 88 bytes");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, TimeStampHigh) == 5, "ELINS_MSG.TimeStampHigh");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, MsgSendTimes) == 6, "ELINS_MSG.MsgSendTimes");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, TimeStamp) == 8, "ELINS_MSG.TimeStamp");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, CmdCode) == 12, "ELINS_MSG.CmdCode");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, RegAddr) == 14, "ELINS_MSG.RegAddr");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, CheckSum) == 16, "ELINS_MSG.CheckSum");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, Data) == 18, "ELINS_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(ELINS_MSG, Ack) == 82, "ELINS_MSG.Ack");
+PODLINK_STATIC_ASSERT(sizeof(LUMIBUS_MSG) == 52, "LUMIBUS_MSG is 52 bytes");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, TimeStampHigh) == 4, "LUMIBUS_MSG.TimeStampHigh");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, MsgSendTimes) == 6, "LUMIBUS_MSG.MsgSendTimes");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, TimeStamp) == 8, "LUMIBUS_MSG.TimeStamp");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, FrameCtrl) == 13, "LUMIBUS_MSG.FrameCtrl");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, Data) == 16, "LUMIBUS_MSG.Data");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, CheckSum) == 48, "LUMIBUS_MSG.CheckSum");
+PODLINK_STATIC_ASSERT(offsetof(LUMIBUS_MSG, Ack) == 50, "LUMIBUS_MSG.Ack");
+
 #endif /* PODLINK_TYPES_H */

@@ -203,6 +203,18 @@ int KWP_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t vbatO
     return initProto("KWP_InitChannel", handle, channel, KWP, cfg, sizeof cfg, joinArgs({bitrate, vbatOut}));
 }
 
+// The start time a protocol's init stored for a channel.
+static int64_t protoStart(int handle, uint8_t channel, int p)
+{
+    if (auto d = sim().device(uint32_t(handle))) {
+        std::lock_guard<std::mutex> g(d->m);
+        auto it = d->proto.find({p, channel});
+        if (it != d->proto.end())
+            return it->second.startMs;
+    }
+    return 0;
+}
+
 int ELINS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode, uint8_t resEnable,
                       uint8_t version)
 {
@@ -211,8 +223,11 @@ int ELINS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t mas
     cfg[4] = masterMode;
     cfg[5] = resEnable;
     cfg[6] = version;
-    return initProto("ELINS_InitChannel", handle, channel, ELINS, cfg, sizeof cfg,
-                     joinArgs({bitrate, masterMode, resEnable, version}));
+    const int r = initProto("ELINS_InitChannel", handle, channel, ELINS, cfg, sizeof cfg,
+                            joinArgs({bitrate, masterMode, resEnable, version}));
+    if (r == PODLINK_OK)
+        regBusChannelStarted(0, handle, channel, bitrate, (masterMode & 1) != 0, protoStart(handle, channel, ELINS));
+    return r;
 }
 
 int ELINS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
@@ -221,7 +236,13 @@ int ELINS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
 }
 
 int64_t ELINS_ReadStartTime(int handle, uint8_t channel) { return startOf("ELINS_ReadStartTime", handle, channel, ELINS); }
-int ELINS_StopChannel(int handle, uint8_t channel) { return stopProto("ELINS_StopChannel", handle, channel, ELINS, false); }
+int ELINS_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("ELINS_StopChannel", handle, channel, ELINS, false);
+    if (r == PODLINK_OK)
+        regBusChannelStopped(0, handle, channel);
+    return r;
+}
 
 static int melibuInit(const char *name, int handle, uint8_t channel, uint32_t bitrate, uint8_t masterMode,
                       uint8_t resEnable)
@@ -276,8 +297,11 @@ int LUMIBUS_InitChannel(int handle, uint8_t channel, uint32_t bitrate, uint8_t m
     std::memcpy(cfg, &bitrate, 4);
     cfg[4] = masterMode;
     cfg[5] = resEnable;
-    return initProto("LUMIBUS_InitChannel", handle, channel, LUMIBUS, cfg, sizeof cfg,
-                     joinArgs({bitrate, masterMode, resEnable}));
+    const int r = initProto("LUMIBUS_InitChannel", handle, channel, LUMIBUS, cfg, sizeof cfg,
+                            joinArgs({bitrate, masterMode, resEnable}));
+    if (r == PODLINK_OK)
+        regBusChannelStarted(1, handle, channel, bitrate, (masterMode & 1) != 0, protoStart(handle, channel, LUMIBUS));
+    return r;
 }
 
 int LUMIBUS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
@@ -286,7 +310,13 @@ int LUMIBUS_SetTimeout(int handle, uint8_t channel, uint32_t timeoutUs)
 }
 
 int64_t LUMIBUS_ReadStartTime(int handle, uint8_t channel) { return startOf("LUMIBUS_ReadStartTime", handle, channel, LUMIBUS); }
-int LUMIBUS_StopChannel(int handle, uint8_t channel) { return stopProto("LUMIBUS_StopChannel", handle, channel, LUMIBUS, false); }
+int LUMIBUS_StopChannel(int handle, uint8_t channel)
+{
+    const int r = stopProto("LUMIBUS_StopChannel", handle, channel, LUMIBUS, false);
+    if (r == PODLINK_OK)
+        regBusChannelStopped(1, handle, channel);
+    return r;
+}
 
 // The start time the protocol's channel got from initProto.
 static int64_t protoStartMs(int handle, int p, uint8_t channel)

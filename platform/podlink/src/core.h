@@ -169,6 +169,30 @@ struct UartPort
     bool sending = false;
 };
 
+// ELINS or LUMIBUS mode of a CAN-port channel (api_elins.cpp), guarded by its channel's m.
+class RegBusSlave;
+template <class Msg>
+struct RegBusPort
+{
+    bool active = false;   // *_InitChannel ran; cleared when the channel stops or changes protocol
+    bool master = false;
+    uint32_t bitrate = 0;
+    int64_t startMs = 0;
+    Ring<Msg> rx{16384};
+    uint64_t dropped = 0, sent = 0, readBack = 0, heard = 0;
+    uint64_t sendGen = 0;  // a new schedule or a stop makes older send events void
+    bool sending = false;
+    uint8_t injectErrors = 0;
+    int injectCount = 0;
+    void reset()
+    {
+        active = false;
+        rx.clear();
+        ++sendGen;
+        sending = false;
+    }
+};
+
 struct CanChannel
 {
     CanChannel(uint32_t handle, int index, bool fdCapable, int rxCapacity);
@@ -217,6 +241,10 @@ struct CanChannel
 
     MelibuPort melibu; // MeLiBu mode (api_melibu.cpp)
     UartPort uart;     // UART mode (api_ucan.cpp)
+    RegBusPort<ELINS_MSG> elins;     // ELINS mode (api_elins.cpp)
+    RegBusPort<LUMIBUS_MSG> lumibus; // LUMIBUS mode (api_elins.cpp)
+    // ELINS and LUMIBUS peers anchored on this channel.
+    std::vector<std::weak_ptr<RegBusSlave>> regSlaves;
 
     // Stops reception, schedules and timed sends; empties the queue. Holds m.
     void stopLocked();
@@ -468,6 +496,27 @@ void uartChannelStopped(int handle, int channel);
 // when the bus is free; returns its end time (api_ucan.cpp).
 int64_t uartNodeTransmit(const std::shared_ptr<CanChannel> &channel, const uint8_t *data, int length, int breakBits,
                          int64_t atUs);
+// An ELINS or LUMIBUS peer (node_elins.cpp).
+class RegBusSlave : public Node
+{
+public:
+    // 0 ELINS, 1 LUMIBUS.
+    virtual int protocol() const = 0;
+    // A frame to device `id`: true when this node serves the ID; a read gets
+    // `length` answer bytes in `answer`, a write stores `data`. Called
+    // without any lock of the library held.
+    virtual bool serve(int id, int reg, bool read, const uint8_t *data, int length, uint8_t *answer) = 0;
+};
+std::shared_ptr<RegBusSlave> makeElinsSlave(std::shared_ptr<CanChannel> anchor);
+std::shared_ptr<RegBusSlave> makeLumibusSlave(std::shared_ptr<CanChannel> anchor);
+// ELINS_InitChannel / LUMIBUS_InitChannel and their stops succeeded (api_elins.cpp); bus 0 ELINS, 1 LUMIBUS.
+void regBusChannelStarted(int bus, int handle, int channel, uint32_t bitrate, bool master, int64_t startMs);
+void regBusChannelStopped(int bus, int handle, int channel);
+// The scripted master of a peer: one poll (a write, then a read) of `id` on
+// the bus of `anchor` when a channel there runs the protocol and none is
+// master. True when it polled.
+bool regBusScriptedPoll(int bus, const std::shared_ptr<CanChannel> &anchor, int id, const uint8_t *data, int length,
+                        int64_t atUs);
 // The PWM signal source on a LIN channel's bus (pwm.cpp).
 std::shared_ptr<LinNode> makePwmSource(std::shared_ptr<LinChannel> anchor);
 

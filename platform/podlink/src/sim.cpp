@@ -51,6 +51,8 @@ void CanChannel::stopLocked()
     uart.rx.clear();
     ++uart.sendGen;
     uart.sending = false;
+    elins.reset();
+    lumibus.reset();
 }
 
 void CanChannel::queueLocked(const CANFD_MSG *frames, const int64_t *endsUs, size_t n, bool echo)
@@ -1071,11 +1073,22 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
         node = makeUartCanNode(c);
         port = "/CAN" + std::to_string(channel + 1);
+    } else if (type == "elinsSlave" || type == "lumibusSlave") {
+        auto c = d->canAt(channel);
+        if (!c)
+            return fail("node \"" + type + "\": device " + hex32(handle) + " has no CAN channel " + std::to_string(channel));
+        auto slave = type == "elinsSlave" ? makeElinsSlave(c) : makeLumibusSlave(c);
+        {
+            std::lock_guard<std::mutex> g(c->m);
+            c->regSlaves.push_back(slave);
+        }
+        node = slave;
+        port = "/CAN" + std::to_string(channel + 1);
     } else {
         return fail("unknown node type \"" + type
                     + "\" (demoEcu, canPartner, gbtCharging, udsEcu, canBootNode, linSlave, linMaster, linFaults, linBootNode, "
                       "linUdsSlave, kwpEcu, sifNode, pwmSource, indieChip, tinychipChip, melexisChip, elmosDiagChip, elmosBmmChip, sentSensor, "
-                      "melibuSlave, uartCanNode, buttonModule, qz8wSwitch)");
+                      "melibuSlave, elinsSlave, lumibusSlave, uartCanNode, buttonModule, qz8wSwitch)");
     }
     node->name = nameIn.empty() ? type + "@" + hex32(handle) + port : nameIn;
     for (auto &n : nodes)

@@ -53,6 +53,8 @@ signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<MELIBU2_MSG> MsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<UCAN_RAW_MSG> MsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<ELINS_MSG> MsgList);
+    void gotNewData(int DevHandle, char CANIndex, QList<LUMIBUS_MSG> MsgList);
     // Reconnecting the device after a read error failed.
     void DevConnectLost(int DevHandle);
 
@@ -65,6 +67,14 @@ private:
 
     // CanPortBatchSink: a reader's batch goes out as it was read.
     void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) override
+    {
+        emit gotNewData(devHandle(), char(channel), records);
+    }
+    void publishELINS(int channel, const QList<ELINS_MSG> &records) override
+    {
+        emit gotNewData(devHandle(), char(channel), records);
+    }
+    void publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records) override
     {
         emit gotNewData(devHandle(), char(channel), records);
     }

@@ -28,10 +28,6 @@ namespace {
 // when it is built, and takes its lines out of this list; the test fails on
 // a line whose end exists, and on a registered class that needs one of these.
 const QSet<QByteArray> kExpectedHubGaps = {
-    "gotNewData(int,char,QList<ELINS_MSG>)",
-    "on_gotNewData(int,char,QList<ELINS_MSG>)",
-    "gotNewData(int,char,QList<LUMIBUS_MSG>)",
-    "on_gotNewData(int,char,QList<LUMIBUS_MSG>)",
 };
 
 QByteArray norm(const char *signature)
@@ -211,9 +207,9 @@ void TestHubLinks::everyLinkHasBothEnds()
 // cannot be made counts as a wiring fault (which fails a test program).
 void TestHubLinks::failedHubConnectionFailsTheProgram()
 {
-    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::ELINS);
+    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::EUCAN);
     QVERIFY(!info.create);
-    Hub::setViewFactory(Hub::ViewKind::ELINS, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
+    Hub::setViewFactory(Hub::ViewKind::EUCAN, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
         return new QWidget(parent);
     });
     const int before = wiringFaultCount();
@@ -224,10 +220,10 @@ void TestHubLinks::failedHubConnectionFailsTheProgram()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
-        w.NewELINSView_triggered();
-        QCOMPARE(w.views(Hub::ViewKind::ELINS).size(), 1);
+        w.NewEUCANView_triggered();
+        QCOMPARE(w.views(Hub::ViewKind::EUCAN).size(), 1);
     }
-    Hub::setViewFactory(Hub::ViewKind::ELINS, {});
+    Hub::setViewFactory(Hub::ViewKind::EUCAN, {});
     QCOMPARE(wiringFaultCount() - before, 3);
 }
 

@@ -1,0 +1,36 @@
+#include "elinsreader.h"
+
+#include "podlink_elins.h"
+
+#include <QDebug>
+
+#include <vector>
+
+namespace ElinsReader {
+
+void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
+{
+    // One buffer per receive thread, made on its first ELINS read.
+    thread_local std::vector<ELINS_MSG> buffer;
+    if (buffer.size() != size_t(kReadRecords))
+        buffer.resize(size_t(kReadRecords));
+    const int n = ELINS_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
+    if (n <= 0) {
+        if (n < 0)
+            qDebug() << "ELINS_GetMsg ret = " << n;
+        return;
+    }
+    const int count = qMin(n, kReadRecords);
+    QList<ELINS_MSG> batch;
+    batch.reserve(count);
+    for (int i = 0; i < count; ++i)
+        batch.append(buffer[size_t(i)]);
+    sink.publishELINS(ch, batch);
+}
+
+void install()
+{
+    CanPortReaders::setReader(BUS_ELINS, &readOnce);
+}
+
+} // namespace ElinsReader

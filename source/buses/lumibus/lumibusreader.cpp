@@ -1,0 +1,36 @@
+#include "lumibusreader.h"
+
+#include "podlink_elins.h"
+
+#include <QDebug>
+
+#include <vector>
+
+namespace LumibusReader {
+
+void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
+{
+    // One buffer per receive thread, made on its first LUMIBUS read.
+    thread_local std::vector<LUMIBUS_MSG> buffer;
+    if (buffer.size() != size_t(kReadRecords))
+        buffer.resize(size_t(kReadRecords));
+    const int n = LUMIBUS_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
+    if (n <= 0) {
+        if (n < 0)
+            qDebug() << "LUMIBUS_GetMsg ret = " << n;
+        return;
+    }
+    const int count = qMin(n, kReadRecords);
+    QList<LUMIBUS_MSG> batch;
+    batch.reserve(count);
+    for (int i = 0; i < count; ++i)
+        batch.append(buffer[size_t(i)]);
+    sink.publishLUMIBUS(ch, batch);
+}
+
+void install()
+{
+    CanPortReaders::setReader(BUS_LUMIBUS, &readOnce);
+}
+
+} // namespace LumibusReader

@@ -4431,6 +4431,17 @@
     </message>
 </context>
 <context>
+    <name>DialogELINSSetting</name>
+    <message>
+        <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+</context>
+<context>
     <name>DialogElmosFlashLoader</name>
     <message>
         <source>保存文件</source>
@@ -5854,6 +5865,17 @@
     <message>
         <source>升级刷写</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogLUMIBUSSetting</name>
+    <message>
+        <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -8038,6 +8060,81 @@
     </message>
 </context>
 <context>
+    <name>ElinsFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据从机无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>读数据从机无响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧长度错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation type="unfinished">接收</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+</context>
+<context>
     <name>Elmos_LIN_Loader</name>
     <message>
         <source>正在读数据...</source>
@@ -9234,6 +9331,69 @@
     </message>
 </context>
 <context>
+    <name>FormELINSView</name>
+    <message>
+        <source>ELINS视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>ELINS Data (*.elinsdat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormElmosFlashLoader</name>
     <message>
         <source>状态</source>
@@ -10301,6 +10461,69 @@
     </message>
     <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormLUMIBUSView</name>
+    <message>
+        <source>LUMIBUS视图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>LUMIBUS Data (*.lumidat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -13811,6 +14034,69 @@
     </message>
     <message>
         <source>发送次数必须大于0！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumibusFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ID校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据从机无应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation type="unfinished">CRC错误</translation>
+    </message>
+    <message>
+        <source>读数据从机无响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧长度错误</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

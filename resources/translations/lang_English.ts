@@ -4474,6 +4474,17 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
 </context>
 <context>
+    <name>DialogELINSSetting</name>
+    <message>
+        <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
+        <translation>For the UART-CAN protocol of indiemicro chips</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+</context>
+<context>
     <name>DialogElmosFlashLoader</name>
     <message>
         <source>保存文件</source>
@@ -5900,6 +5911,17 @@ File name: </translation>
     <message>
         <source>升级刷写</source>
         <translation>The flash programming</translation>
+    </message>
+</context>
+<context>
+    <name>DialogLUMIBUSSetting</name>
+    <message>
+        <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
+        <translation>For the UART-CAN protocol of Lumissil chips</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -8085,6 +8107,81 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>ElinsFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation>Device ID(Hex)</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>应答(Hex)</source>
+        <translation>Acknowledge (hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>写数据从机无应答</source>
+        <translation>Write: no acknowledge from the slave</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>读数据从机无响应</source>
+        <translation>Read: no response from the slave</translation>
+    </message>
+    <message>
+        <source>帧长度错误</source>
+        <translation>Frame length error</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+</context>
+<context>
     <name>Elmos_LIN_Loader</name>
     <message>
         <source>正在读数据...</source>
@@ -9284,6 +9381,69 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>FormELINSView</name>
+    <message>
+        <source>ELINS视图</source>
+        <translation>ELINS View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>ELINS Data (*.elinsdat);;Any file (*)</source>
+        <translation>ELINS Data (*.elinsdat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线！</source>
+        <translation>Please start the ELINS bus first!</translation>
+    </message>
+</context>
+<context>
     <name>FormElmosFlashLoader</name>
     <message>
         <source>状态</source>
@@ -10354,6 +10514,69 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
         <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FormLUMIBUSView</name>
+    <message>
+        <source>LUMIBUS视图</source>
+        <translation>LUMIBUS View</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>LUMIBUS Data (*.lumidat);;Any file (*)</source>
+        <translation>LUMIBUS Data (*.lumidat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线！</source>
+        <translation>Please start the LUMIBUS bus first!</translation>
     </message>
 </context>
 <context>
@@ -13890,6 +14113,69 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送次数必须大于0！</source>
         <translation>The send count must be greater than 0!</translation>
+    </message>
+</context>
+<context>
+    <name>LumibusFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation>Device ID(Hex)</translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation>Register(Hex)</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验(Hex)</source>
+        <translation>Checksum(Hex)</translation>
+    </message>
+    <message>
+        <source>应答(Hex)</source>
+        <translation>Acknowledge (hex)</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>ID校验错误</source>
+        <translation>ID check error</translation>
+    </message>
+    <message>
+        <source>写数据从机无应答</source>
+        <translation>Write: no acknowledge from the slave</translation>
+    </message>
+    <message>
+        <source>CRC错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>读数据从机无响应</source>
+        <translation>Read: no response from the slave</translation>
+    </message>
+    <message>
+        <source>帧长度错误</source>
+        <translation>Frame length error</translation>
     </message>
 </context>
 <context>

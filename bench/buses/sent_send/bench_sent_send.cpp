@@ -1,6 +1,7 @@
 // SENT send page against the simulated adapter on the real clock:
 //  - SingleSend: 1000 repetitions at a 1 ms period; counters: the process's
-//    CPU time per second of sending (simulator included), the deviation of
+//    CPU time per second of sending (simulator included, and the program's
+//    share without the simulator's threads), the deviation of
 //    the gaps between SENT_SendMsg calls in the call log from 1 ms (p99 and
 //    largest), and the longest delay of a 5 ms probe timer (the window's
 //    responsiveness);
@@ -25,11 +26,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -41,6 +46,49 @@ double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of this process's threads named "podlink…": the simulated
+// adapter's own (its scheduler moves the wire and the lists), reported
+// apart from the program's share.
+double simulatorSeconds()
+{
+    double sum = 0;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    DIR *dir = opendir("/proc/self/task");
+    if (!dir)
+        return 0;
+    while (dirent *e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        char path[128];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+        FILE *f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[1024] = {};
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        line[n] = 0;
+        const char *open = std::strchr(line, '(');
+        const char *close = std::strrchr(line, ')');
+        if (!open || !close || std::strncmp(open + 1, "podlink", 7) != 0)
+            continue;
+        // utime and stime: the 12th and 13th fields after the name.
+        const char *q = close + 2;
+        for (int field = 0; field < 11 && q; ++field) {
+            q = std::strchr(q, ' ');
+            if (q)
+                ++q;
+        }
+        if (!q)
+            continue;
+        unsigned long long ut = 0, st = 0;
+        if (std::sscanf(q, "%llu %llu", &ut, &st) == 2)
+            sum += double(ut + st) / tick;
+    }
+    closedir(dir);
+    return sum;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -121,12 +169,14 @@ void SingleSend(benchmark::State &state)
         page.spinBoxListFastChSendTimes->setValue(1000);
         podsim::clearCallLog();
         const double cpu0 = cpuSeconds();
+        const double sim0 = simulatorSeconds();
         QElapsedTimer wall;
         wall.start();
         page.pushButtonFastChSend->click();
         const double stall = runLoop(30000, [&] { return !page.isSingleSending(); });
         const double secs = double(wall.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpu0;
+        const double sim = simulatorSeconds() - sim0;
         const std::vector<podsim::CallRecord> log = podsim::callLog("SENT_SendMsg");
         std::vector<double> dev;
         for (size_t i = 1; i < log.size(); ++i)
@@ -134,6 +184,7 @@ void SingleSend(benchmark::State &state)
         state.counters["sends"] = double(log.size());
         state.counters["seconds"] = secs;
         state.counters["cpu_percent"] = 100.0 * cpu / secs;
+        state.counters["program_cpu_percent"] = 100.0 * (cpu - sim) / secs;
         state.counters["gap_dev_p99_ms"] = percentile(dev, 0.99);
         state.counters["gap_dev_max_ms"] = dev.empty() ? 0 : *std::max_element(dev.begin(), dev.end());
         state.counters["loop_stall_max_ms"] = stall;
@@ -158,14 +209,17 @@ void ListUpdates(benchmark::State &state)
         updates.start(10);
         podsim::clearCallLog();
         const double cpu0 = cpuSeconds();
+        const double sim0 = simulatorSeconds();
         QElapsedTimer wall;
         wall.start();
         runLoop(5000, nullptr);
         const double secs = double(wall.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpu0;
+        const double sim = simulatorSeconds() - sim0;
         updates.stop();
         state.counters["updates"] = double(podsim::callCount("SENT_UpdateFastList"));
         state.counters["cpu_percent"] = 100.0 * cpu / secs;
+        state.counters["program_cpu_percent"] = 100.0 * (cpu - sim) / secs;
         page.stopSend();
     }
 }

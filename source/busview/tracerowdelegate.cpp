@@ -7,11 +7,15 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
 const int kMargin = 3;
-const int kMaxLaid = 512; // wide texts kept laid out; a trace repeats a handful
+const int kMaxLaid = 512;    // wide texts kept laid out; a trace repeats a handful
+const int kMaxStamps = 2048; // texts kept as images
+const int kMaxSeen = 8192;   // texts remembered as met once
+const int kMaxStampChars = 32;
 } // namespace
 
 TraceRowDelegate::TraceRowDelegate(QObject *parent)
@@ -28,6 +32,8 @@ void TraceRowDelegate::setCellFont(const QFont &font)
     m_descent = fm.descent();
     m_charWidth = qMax(1, fm.averageCharWidth());
     m_laid.clear();
+    m_stamps.clear();
+    m_seen.clear();
     // The ASCII glyphs of the cell font itself, when they all share one
     // pitch (else every text goes through the general layout).
     m_raw = QRawFont::fromFont(font);
@@ -89,7 +95,7 @@ bool TraceRowDelegate::drawAscii(QPainter *painter, const QPointF &baseline, con
     return true;
 }
 
-void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const
+const TraceRowDelegate::Laid &TraceRowDelegate::laidOut(const QString &text) const
 {
     auto it = m_laid.find(text);
     if (it == m_laid.end()) {
@@ -102,12 +108,86 @@ void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPoi
         if (line.isValid()) {
             line.setLineWidth(1e6);
             laid.ascent = line.ascent();
+            laid.descent = line.descent();
             laid.width = line.naturalTextWidth();
         }
         layout.endLayout();
         laid.runs = layout.glyphRuns();
         it = m_laid.insert(text, laid);
     }
+    return *it;
+}
+
+bool TraceRowDelegate::drawStamp(QPainter *painter, const QRect &cell, const QPointF &baseline, const QString &text,
+                                 const QColor &color, const QColor &background, bool wide) const
+{
+    if (text.size() > kMaxStampChars || (!wide && m_advance <= 0) || !painter->device() || !background.isValid()
+        || background.alpha() != 255)
+        return false;
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    if (ratio != m_stampRatio) {
+        m_stamps.clear();
+        m_stampRatio = ratio;
+    }
+    const StampKey key{text, color.rgba(), background.rgba()};
+    auto it = m_stamps.find(key);
+    if (it == m_stamps.end()) {
+        if (!m_seen.contains(key)) {
+            if (m_seen.size() >= kMaxSeen)
+                m_seen.clear();
+            m_seen.insert(key);
+            return false; // drawn directly the first time
+        }
+        m_seen.remove(key);
+        qreal ascent, descent, width;
+        if (wide) {
+            const Laid &laid = laidOut(text);
+            ascent = laid.ascent;
+            descent = laid.descent;
+            width = laid.width;
+        } else {
+            ascent = m_raw.ascent();
+            descent = m_raw.descent();
+            width = m_advance * text.size();
+        }
+        Stamp stamp;
+        stamp.ascent = int(std::ceil(ascent)) + 1;
+        const int w = int(std::ceil(width)) + 2;
+        const int h = stamp.ascent + int(std::ceil(descent)) + 1;
+        stamp.image = QImage(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), QImage::Format_ARGB32_Premultiplied);
+        if (stamp.image.isNull())
+            return false;
+        stamp.image.setDevicePixelRatio(ratio);
+        stamp.image.fill(background);
+        {
+            QPainter p(&stamp.image);
+            p.setPen(color);
+            p.setFont(m_font);
+            const QPointF base(0, stamp.ascent);
+            if (wide) {
+                const Laid &laid = laidOut(text);
+                for (const QGlyphRun &run : laid.runs)
+                    p.drawGlyphRun(QPointF(0, stamp.ascent - laid.ascent), run);
+            } else if (!drawAscii(&p, base, text)) {
+                p.drawText(base, text);
+            }
+        }
+        if (m_stamps.size() >= kMaxStamps)
+            m_stamps.clear();
+        it = m_stamps.insert(key, stamp);
+    }
+    // Only inside its cell: the stamp's background must not cover a neighbour.
+    const QPoint at(qRound(baseline.x()), qRound(baseline.y()) - it->ascent);
+    const QSize size = it->image.size() / ratio;
+    if (!cell.contains(QRect(at, size)))
+        return false;
+    painter->drawImage(at, it->image);
+    return true;
+}
+
+void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const
+{
+    const Laid *it = &laidOut(text);
     if (it->width <= width) {
         const QPointF origin(baseline.x(), baseline.y() - it->ascent);
         for (const QGlyphRun &run : qAsConst(it->runs))
@@ -116,6 +196,7 @@ void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPoi
     }
     const QFontMetrics fm(m_font);
     painter->save();
+    painter->setFont(m_font);
     painter->setClipRect(rect.adjusted(0, 0, -kMargin, 0));
     painter->drawText(baseline, fm.elidedText(text, Qt::ElideRight, width));
     painter->restore();
@@ -134,22 +215,31 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     const QRect rect = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
+    // The cell's background: the colour a stamp is made on (none when it
+    // is not one solid colour).
+    QBrush fill;
     if (selected) {
-        painter->fillRect(rect, option.palette.brush(QPalette::Highlight));
+        fill = option.palette.brush(QPalette::Highlight);
+        painter->fillRect(rect, fill);
     } else {
         const QVariant back = index.data(Qt::BackgroundRole);
         const QBrush brush = back.isValid() ? back.value<QBrush>() : QBrush();
-        if (brush.style() != Qt::NoBrush && brush.color().alpha() != 0)
+        if (brush.style() != Qt::NoBrush && brush.color().alpha() != 0) {
+            fill = brush;
             painter->fillRect(rect, brush);
-        else if (index.data(RecordTableModel::RecordParityRole).toInt() == 1)
-            painter->fillRect(rect, option.palette.brush(QPalette::AlternateBase));
+        } else if (index.data(RecordTableModel::RecordParityRole).toInt() == 1) {
+            fill = option.palette.brush(QPalette::AlternateBase);
+            painter->fillRect(rect, fill);
+        } else {
+            fill = option.palette.brush(QPalette::Base); // the view's own background
+        }
     }
+    const QColor background = fill.style() == Qt::SolidPattern ? fill.color() : QColor();
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty())
         return;
     const QVariant fore = index.data(Qt::ForegroundRole);
     painter->setPen(fore.isValid() ? fore.value<QBrush>().color() : option.palette.color(QPalette::Text));
-    painter->setFont(m_font);
     // Only what can show is drawn: the cell font has a fixed pitch, so the
     // characters that fit are counted rather than laid out; wide characters
     // (CJK) take two cells and are clipped instead.
@@ -167,11 +257,17 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QPointF baseline(rect.left() + kMargin, rect.top() + (rect.height() + m_ascent - m_descent) / 2.0);
     // A cut text ends in an ellipsis, so that a cell never looks complete
     // when it is not (its tooltip shows the whole text).
+    // The cell font goes to the painter only for the general text path:
+    // glyph runs and stamps carry their own.
+    const QColor color = painter->pen().color();
     if (narrow) {
         const QString shown = fittedText(text, fit);
-        if (!drawAscii(painter, baseline, shown))
+        if (!drawStamp(painter, rect, baseline, shown, color, background, false)
+            && !drawAscii(painter, baseline, shown)) {
+            painter->setFont(m_font);
             painter->drawText(baseline, shown);
-    } else {
+        }
+    } else if (laidOut(text).width > width || !drawStamp(painter, rect, baseline, text, color, background, true)) {
         drawWide(painter, rect, baseline, text, width);
     }
 }

@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QRawFont>
 #include <QGlyphRun>
 #include <QList>
@@ -25,6 +27,14 @@
 // the few wide texts a trace repeats on every row (direction, frame kind)
 // from a small cache of laid-out texts. Shaping every cell anew cost more
 // than everything else a following view does.
+//
+// A text met a second time in the same colours is drawn once into a small
+// image on its cell's (solid) background and copied from then on (IDs,
+// channels, lengths, directions and frame kinds repeat on every screen of
+// a trace): one copy of a few hundred pixels instead of a glyph-cache
+// lookup and blend per character, and drawn on the same background as a
+// direct drawing, so it looks the same. Texts seen only once (indexes,
+// times) never enter the cache.
 class TraceRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -42,6 +52,8 @@ public:
 private:
     bool drawAscii(QPainter *painter, const QPointF &baseline, const QString &text) const;
     void drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const;
+    bool drawStamp(QPainter *painter, const QRect &cell, const QPointF &baseline, const QString &text,
+                   const QColor &color, const QColor &background, bool wide) const;
 
     QFont m_font;
     QRawFont m_raw;
@@ -53,9 +65,28 @@ private:
     struct Laid {
         QList<QGlyphRun> runs; // placed with the line's top left at the origin
         qreal ascent = 0;
+        qreal descent = 0;
         qreal width = 0;
     };
+    const Laid &laidOut(const QString &text) const;
     mutable QHash<QString, Laid> m_laid; // wide texts, bounded
+    struct StampKey {
+        QString text;
+        QRgb color;
+        QRgb background;
+        bool operator==(const StampKey &o) const
+        {
+            return color == o.color && background == o.background && text == o.text;
+        }
+    };
+    friend uint qHash(const StampKey &k, uint seed) { return qHash(k.text, seed) ^ k.color ^ (k.background << 7); }
+    struct Stamp {
+        QImage image;   // the text in its colour on its cell's background, at the device's pixel ratio
+        int ascent = 0; // baseline below the image's top, in device-independent pixels
+    };
+    mutable QHash<StampKey, Stamp> m_stamps; // bounded
+    mutable QSet<StampKey> m_seen;           // met once, bounded
+    mutable qreal m_stampRatio = 0;          // device pixel ratio the stamps are made for
     int m_ascent = 0;
     int m_descent = 0;
     int m_charWidth = 1;

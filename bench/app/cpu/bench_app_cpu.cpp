@@ -280,6 +280,9 @@ int main(int argc, char **argv)
     runFor(1000);
     feeder.rate = kRate;
     ok &= measure({"one CAN view, CAN1 at 20000 frames/s", 3.0}, seconds);
+    // BENCH_APP_SHOT=<file.png>: the window as it looked while following.
+    if (qEnvironmentVariableIsSet("BENCH_APP_SHOT"))
+        w.grab().save(qEnvironmentVariable("BENCH_APP_SHOT"));
     for (int i = 0; i < 3; ++i)
         w.NewCANView_triggered();
     ok &= measure({"four CAN views, CAN1 at 20000 frames/s", 10.0}, seconds);

@@ -105,6 +105,8 @@ int main(int argc, char **argv)
     const std::vector<CANFD_MSG> recs = mixedTrace(n);
     const QString ours = dir.filePath(QStringLiteral("ours.blf"));
     const QString theirs = dir.filePath(QStringLiteral("pycan.blf"));
+    // BENCH_BLF_NO_PYTHON=1: our side only (for profiling).
+    const bool withPython = !qEnvironmentVariableIsSet("BENCH_BLF_NO_PYTHON");
 
     // Write: the records as a CAN FD view saves them.
     double cpu = cpuSeconds();
@@ -121,7 +123,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("BENCH_BLF_KEEP"))
         QFile::copy(ours, qEnvironmentVariable("BENCH_BLF_KEEP"));
     qint64 pyFrames = 0;
-    const double pyWriteCpu = python({QStringLiteral("write-blf"), ours, theirs}, &pyFrames);
+    const double pyWriteCpu = withPython ? python({QStringLiteral("write-blf"), ours, theirs}, &pyFrames) : 0;
 
     // Read: as the open command reads (into the view's records).
     cpu = cpuSeconds();
@@ -130,7 +132,7 @@ int main(int argc, char **argv)
     const TraceReadReport r = CANFileConverter::readTrace(ours, true, sink, progress);
     const double readCpu = cpuSeconds() - cpu;
     qint64 pyRead = 0;
-    const double pyReadCpu = python({QStringLiteral("read-blf"), ours}, &pyRead);
+    const double pyReadCpu = withPython ? python({QStringLiteral("read-blf"), ours}, &pyRead) : 0;
 
     std::printf("%d frames (75 %% classic, 25 %% CAN FD), zlib level 6; CPU seconds, all threads added up\n", n);
     std::printf("BLF write: %.3f s, %.1f MB | python-can %.3f s (%lld frames), %.1f MB | ratio x%.1f\n", writeCpu,

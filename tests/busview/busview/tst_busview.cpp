@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,6 +67,7 @@ private slots:
     void rowWindow();
     void cutCellsEndInEllipsis_data();
     void cutCellsEndInEllipsis();
+    void repeatedCellsLookTheSame();
 };
 
 void TestBusView::appendReadAndCache()
@@ -541,6 +544,40 @@ void TestBusView::cutCellsEndInEllipsis()
     QFETCH(int, fit);
     QFETCH(QString, shown);
     QCOMPARE(TraceRowDelegate::fittedText(text, fit), shown);
+}
+
+// A text painted a second time comes from the delegate's stamp cache; it
+// must look exactly as when it was drawn directly: same pixels, for narrow
+// and wide texts, a cut text, a coloured text and a coloured row.
+void TestBusView::repeatedCellsLookTheSame()
+{
+    QStandardItemModel model(1, 5);
+    const QStringList texts{QStringLiteral("0x18FF0102"), QStringLiteral("CAN1"), QStringLiteral("\u63A5\u6536"),
+                            QStringLiteral("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF"), QStringLiteral("8")};
+    for (int c = 0; c < texts.size(); ++c)
+        model.setData(model.index(0, c), texts.at(c));
+    model.setData(model.index(0, 4), QColor(Qt::red), Qt::ForegroundRole);
+    model.setData(model.index(0, 1), QColor(Qt::yellow), Qt::BackgroundRole);
+    TraceRowDelegate delegate;
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    delegate.setCellFont(font);
+    QStyleOptionViewItem option;
+    option.rect = QRect(2, 1, 120, 20);
+    for (int c = 0; c < texts.size(); ++c) {
+        QImage shots[3];
+        for (QImage &shot : shots) {
+            shot = QImage(130, 24, QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::white);
+            QPainter p(&shot);
+            delegate.paint(&p, option, model.index(0, c));
+        }
+        QImage blank(130, 24, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::white);
+        QVERIFY2(shots[0] != blank, "nothing painted");
+        QVERIFY2(shots[0] == shots[1], qPrintable(texts.at(c)));
+        QVERIFY2(shots[1] == shots[2], qPrintable(texts.at(c)));
+    }
 }
 
 FERRO_TEST_MAIN(TestBusView)

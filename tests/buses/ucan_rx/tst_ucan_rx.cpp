@@ -153,17 +153,19 @@ private slots:
         page.listSendTimesBox()->setValue(2);
         page.listSendButton()->click();
         QCOMPARE(page.listSendButton()->text(), QStringLiteral("停止发送"));
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 6, 5000);
-        int fromList = 0;
-        for (qint64 i = 0; i < view->model()->getMsgNum(); ++i) {
-            const QStringList row = view->model()->getRowData(i);
-            if (row.value(3).startsWith(QStringLiteral("A0 "))) {
-                ++fromList;
-                QCOMPARE(row.value(5), QStringLiteral("接收"));
-                QCOMPARE(row.value(6), QStringLiteral("UCAN2"));
+        // The node's own polls arrive meanwhile: wait for the list's frames.
+        const auto listRows = [&] {
+            QStringList rows;
+            for (qint64 i = 0; i < view->model()->getMsgNum(); ++i) {
+                const QStringList row = view->model()->getRowData(i);
+                if (row.value(3).startsWith(QStringLiteral("A0 ")))
+                    rows.append(row.value(5) + QLatin1Char(' ') + row.value(6));
             }
-        }
-        QCOMPARE(fromList, 6);
+            return rows;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listRows().size(), 6, 5000);
+        for (const QString &row : listRows())
+            QCOMPARE(row, QStringLiteral("接收 UCAN2"));
         const podsim::UartChannelState s = podsim::uartChannelState(quint32(kHandle), 0);
         QCOMPARE(s.sent, quint64(6));
         QCOMPARE(s.readBack, quint64(6));

@@ -4,7 +4,7 @@
 // shortest frames back to back at 2 Mbit/s with read-back for 5 s (real
 // clock; reads as the CAN-port receive thread does, every 20 ms, up to 5000
 // records): the CPU of the whole process and the frames sent, read back and
-// counted.
+// counted; the GUI thread's share (reading and the view) apart.
 #include "devstate.h"
 #include "elinscodec.h"
 #include "elinsformatter.h"
@@ -199,6 +199,16 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of the calling thread alone: here the GUI thread, which reads
+// the adapter as the receive thread would and runs the view (the simulated
+// adapter's own threads are not in it).
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void runFor(int ms)
 {
     QEventLoop loop;
@@ -257,13 +267,16 @@ void follow(benchmark::State &state, int bus, Msg frame, Start start, Get get, S
         start(d.DevHandle, 0, &frame, 1, -1, 1);
         runFor(500);
         const double cpu0 = cpuSeconds();
+        const double view0 = threadCpuSeconds();
         runFor(5000);
         const double cpu = cpuSeconds() - cpu0;
+        const double viewCpu = threadCpuSeconds() - view0;
         stop(d.DevHandle, 0);
         runFor(200);
         const podsim::RegBusChannelState s = podsim::regBusChannelState(
             bus == BUS_ELINS ? podsim::RegBus::Elins : podsim::RegBus::Lumibus, quint32(d.DevHandle), 0);
         state.counters["cpu_percent"] = cpu / 5.0 * 100.0;
+        state.counters["view_cpu_percent"] = viewCpu / 5.0 * 100.0;
         state.counters["sent"] = double(s.sent);
         state.counters["read_back"] = double(s.readBack);
         state.counters["counted"] = double(view.model() ? view.model()->recordCount() : 0);

@@ -203,16 +203,18 @@ private slots:
             QSKIP("FERRO_SCREENSHOT_DIR not set");
         QVERIFY(podsim::loadScenarioFile("default"));
         QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
-        const DEV_STATE d = slaveDevice(BUS_ELINS);
-        auto w = std::make_unique<MainWindow>();
-        QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-        w->resize(1500, 950);
-        w->show();
-        w->on_DevStateChanged(QList<DEV_STATE>{d});
-        w->on_DevStartGetData(d);
-        QTest::qWait(2500);
-        QVERIFY(w->grab().save(dir + "/elinsview.png"));
-        w->close();
+        for (const int bus : {int(BUS_ELINS), int(BUS_LUMIBUS)}) {
+            const DEV_STATE d = slaveDevice(bus);
+            auto w = std::make_unique<MainWindow>();
+            QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
+            w->resize(1500, 950);
+            w->show();
+            w->on_DevStateChanged(QList<DEV_STATE>{d});
+            w->on_DevStartGetData(d);
+            QTest::qWait(2500);
+            QVERIFY(w->grab().save(dir + (bus == BUS_ELINS ? "/elinsview.png" : "/lumibusview.png")));
+            w->close();
+        }
     }
 };
 

@@ -10,7 +10,6 @@ const qint32 kChangeStart = 240;
 const qint32 kChangeStep = 12;
 const quint32 kGreyStep = 10;
 const quint32 kGreySettled = 200;
-const int kTurnMs = 10;
 } // namespace
 
 LatestPerKeyWorker::LatestPerKeyWorker(int dataBytes)
@@ -55,8 +54,10 @@ void LatestPerKeyWorker::run()
         QMutexLocker lock(&m_queueMutex);
         if (!m_run.load())
             break;
+        // Asleep until frames are queued or the loop is stopped: an idle
+        // view costs no wake-ups.
         if (m_queue.isEmpty())
-            m_wake.wait(&m_queueMutex, kTurnMs);
+            m_wake.wait(&m_queueMutex);
     }
 }
 
@@ -70,6 +71,10 @@ void LatestPerKeyWorker::queue(std::shared_ptr<const LatestKeyRules> rules, cons
 
 char *LatestPerKeyWorker::pendingRoom(std::shared_ptr<const LatestKeyRules> rules, int size, int n)
 {
+    // The worker sleeps while the queue is empty: the first entry wakes it
+    // (it runs once the caller lets go of the queue).
+    if (m_queue.isEmpty())
+        m_wake.wakeOne();
     // Consecutive batches of one kind and rules share one entry.
     if (m_queue.isEmpty() || m_queue.last().size != size || m_queue.last().rules != rules) {
         Pending p;

@@ -17,6 +17,9 @@ MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("treeWidget"));
+    // Every row is one line of text: a new value then changes no row's
+    // height, so the tree does not measure its rows again on each update.
+    m_tree->setUniformRowHeights(true);
     m_layout->addWidget(m_tree);
     setWindowTitle(tr("Form"));
     m_tree->setColumnCount(3);

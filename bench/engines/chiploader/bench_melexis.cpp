@@ -25,10 +25,10 @@
 // call returns only after its frames. Seconds of bus time pass in
 // milliseconds of wall time; both are reported.
 //
-// Eight channels at once (plain LIN): each run is held to its own bound;
-// the first chip on LIN8 goes silent after a page's data, before its status
-// poll, and that run must fail with "Read Status Error" while the other
-// seven finish and log SUCCESS.
+// Eight channels at once (plain LIN, then fast LIN): each run is held to
+// its own bound; the first chip on LIN8 goes silent after a page's data,
+// before its status poll, and that run must fail with "Read Status Error"
+// while the other seven finish and log SUCCESS.
 #include "chipburnlog.h"
 #include "chiploader.h"
 #include "mlx_loader.h"
@@ -446,11 +446,17 @@ void BM_MelexisLin64KEightChannels(benchmark::State &state)
     runChannels(state, false, kChannels, true);
 }
 
+void BM_MelexisFastLin64KEightChannels(benchmark::State &state)
+{
+    runChannels(state, true, kChannels, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_MelexisLin64K)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_MelexisFastLin64K)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_MelexisLin64KEightChannels)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_MelexisFastLin64KEightChannels)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -17,8 +17,10 @@
 // The bound of a run is the bus time the simulator's frame log shows for
 // the run (each frame's slot, longer slots counted as they are), plus the
 // waits the loader's protocol asks for (programming times, the pauses after
-// restarts and before entry answers, the start-up pauses), + 10 %. The run's
-// simulated time (start to its end) must lie within it. The loader threads
+// restarts and before entry answers, the start-up pauses; the gaps after an
+// unanswered status poll would count too, and "unanswered" shows there were
+// none), + 10 %. The run's simulated time (start to its end) must lie within
+// it. The loader threads
 // run on the virtual clock: a conductor moves the clock to the earliest
 // deadline once every running loader waits, and each adapter call that puts
 // frames on the bus waits until the bus is free again, as the adapter's

@@ -220,9 +220,15 @@ PODLINK_SIM_API std::vector<LinWireFrame> linScheduleLog(uint32_t handle, int ch
 PODLINK_SIM_API void clearLinScheduleLog(uint32_t handle, int channel);
 // Every frame and break on the LIN bus of the channel, whoever ran it
 // (transfers, diagnostic calls, schedules, nodes), oldest first (the newest
-// 65536 kept; slotEndUs = endUs), and clearing that log.
+// 65536 kept; slotEndUs = endUs, except for a frame of a master transfer that
+// another frame of the same transfer follows after its record's delay: its
+// slot reaches to that frame), and clearing that log.
 PODLINK_SIM_API std::vector<LinWireFrame> linBusLog(uint32_t handle, int channel);
 PODLINK_SIM_API void clearLinBusLog(uint32_t handle, int channel);
+// When the last frame on the LIN bus of the channel ends (µs since the
+// epoch; 0 for an unknown channel): a caller that must not run ahead of the
+// bus, as an adapter's blocking call does not, waits until then.
+PODLINK_SIM_API int64_t linBusFreeAtUs(uint32_t handle, int channel);
 
 // ------------------------------------------------------------------ faults
 //

@@ -3,6 +3,7 @@
 #include "flin.h"
 #include "podlink_flin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -19,6 +20,32 @@ struct FastChannel
 
 std::mutex g_fastMutex;
 std::map<std::pair<uint32_t, int>, FastChannel> g_fast;
+
+// The frame on the bus: a break (13 bits and the delimiter), then the bytes
+// at the fast rate, 10 bits each; a request's answer follows at once. Both
+// go into the bus log (master frame 1, answer 2), so that the bus time of
+// a fast download can be read there like that of plain LIN frames.
+void putOnWire(LinBus &bus, int64_t nowUs, uint32_t baud, int count, size_t answerBytes)
+{
+    const auto bitsUs = [baud](int64_t bits) { return (bits * 1000000 + baud - 1) / baud; };
+    std::lock_guard<std::mutex> g(bus.m);
+    LinWireFrame w;
+    w.startUs = std::max(nowUs, bus.busyUntilUs);
+    w.endUs = w.startUs + bitsUs(14 + 10 * int64_t(count));
+    w.slotEndUs = w.endUs;
+    w.msgType = 1;
+    bus.logFrameLocked(w);
+    bus.busyUntilUs = w.endUs;
+    if (answerBytes > 0) {
+        LinWireFrame a;
+        a.startUs = w.endUs;
+        a.endUs = a.startUs + bitsUs(10 * int64_t(answerBytes));
+        a.slotEndUs = a.endUs;
+        a.msgType = 2;
+        bus.logFrameLocked(a);
+        bus.busyUntilUs = a.endUs;
+    }
+}
 
 } // namespace
 
@@ -60,19 +87,22 @@ int FLIN_WriteData(int handle, uint8_t channel, uint8_t flags, const uint8_t *da
                                it->second.answer.clear();
                            }
                            std::vector<std::shared_ptr<LinNode>> nodes;
-                           if (auto bus = busOf(*ch)) {
+                           auto bus = busOf(*ch);
+                           if (bus) {
                                std::lock_guard<std::mutex> g(bus->m);
                                nodes = bus->nodes;
                            }
                            std::vector<uint8_t> answer;
                            for (auto &n : nodes) {
                                auto *peer = dynamic_cast<FastLinPeer *>(n.get());
-                               if (!peer)
-                                   continue;
+                               if (!peer || !n->enabled.load())
+                                   continue; // a silenced chip hears nothing
                                std::vector<uint8_t> a;
                                if (peer->fastFrame(baud, flags, data, count, &a) && !a.empty() && answer.empty())
                                    answer = a;
                            }
+                           if (bus)
+                               putOnWire(*bus, c.sim().clock.nowUs(), baud, count, answer.size());
                            std::lock_guard<std::mutex> g(g_fastMutex);
                            g_fast[{ch->handle, ch->index}].answer = answer;
                            return PODLINK_OK;

@@ -64,6 +64,13 @@ int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers,
         if (out)
             out[i] = rec;
         at = end + int64_t(delaysMs ? delaysMs[i] : 0) * 1000;
+        if (at > end && i + 1 < n) {
+            // The record's delay keeps the bus to itself until the next frame:
+            // the frame's slot in the bus log reaches that far.
+            std::lock_guard<std::mutex> g(bus->m);
+            if (!bus->log.empty() && bus->log.back().endUs == end)
+                bus->log.back().slotEndUs = at;
+        }
     }
     return int(n);
 }

@@ -168,6 +168,16 @@ std::vector<LinWireFrame> linBusLog(uint32_t handle, int channel)
     return std::vector<LinWireFrame>(bus->log.begin(), bus->log.end());
 }
 
+int64_t linBusFreeAtUs(uint32_t handle, int channel)
+{
+    auto ch = detail::linChannelOf(handle, channel);
+    auto bus = ch ? detail::busOf(*ch) : nullptr;
+    if (!bus)
+        return 0;
+    std::lock_guard<std::mutex> g(bus->m);
+    return bus->busyUntilUs;
+}
+
 void clearLinBusLog(uint32_t handle, int channel)
 {
     auto ch = detail::linChannelOf(handle, channel);

@@ -4,6 +4,7 @@
 // bus log, on the virtual clock.
 #include "lintp.h"
 #include "podlink.h"
+#include "podlink_flin.h"
 #include "podlink_sim.h"
 #include "podlink_sim_chips.h"
 #include "testenv.h"
@@ -115,6 +116,7 @@ private slots:
     void tinychipSwitchesItsRate();
     void tinychipDownloadAndVerify();
     void initExKeepsTheQueueAndBreaksAreBreaks();
+    void busTimeOfTransfersAndFastFrames();
     void defaultScenarioHasTheChips();
 };
 
@@ -420,6 +422,58 @@ void TestPodlinkChips::initExKeepsTheQueueAndBreaksAreBreaks()
     QCOMPARE(channelState(BusKind::Lin, kBench, 1).queued, queued);
     QCOMPARE(channelState(BusKind::Lin, kBench, 1).bitrate, 9600u);
     QCOMPARE(LIN_EX_InitEx(h, 1, 999, 1, 0, 100, 10), PODLINK_ERR_PARAM);
+}
+
+void TestPodlinkChips::busTimeOfTransfersAndFastFrames()
+{
+    // Three request frames in one transfer, 10 ms after each: the delay
+    // belongs to the frame's slot in the bus log, up to the next frame.
+    clearLinBusLog(kBench, 1);
+    LIN_EX_MSG tx[3]{};
+    for (auto &m : tx) {
+        m.MsgType = 1;
+        m.PID = 0x3C;
+        m.DataLen = 8;
+        m.Timestamp = 10;
+    }
+    LIN_EX_MSG rx[3]{};
+    const int64_t before = nowUs();
+    QCOMPARE(LIN_EX_MasterTransfer(h, 1, tx, rx, 3), 3);
+    std::vector<LinWireFrame> log = linBusLog(kBench, 1);
+    QCOMPARE(int(log.size()), 3);
+    const int64_t frameUs = linFrameTimeUs(8, 19200);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(log[i].endUs - log[i].startUs, frameUs);
+    QCOMPARE(log[0].slotEndUs, log[1].startUs);
+    QCOMPARE(log[1].slotEndUs, log[2].startUs);
+    QCOMPARE(log[1].startUs - log[0].endUs, int64_t(10000));
+    QCOMPARE(log[2].slotEndUs, log[2].endUs); // the last frame's delay is nobody's
+    QVERIFY(log[0].startUs >= before);
+    QCOMPARE(linBusFreeAtUs(kBench, 1), log[2].endUs);
+    QCOMPARE(linBusFreeAtUs(kBench, 99), int64_t(0)); // no such channel
+
+    // Fast LIN at 40 kbit/s: a frame is a break and its bytes, the answer follows.
+    QCOMPARE(addNode("melexisChip", kBench, 5, "mlx"), std::string("mlx"));
+    QCOMPARE(LIN_EX_Init(h, 5, 19200, 1), 0);
+    QCOMPARE(LIN_EX_SetVbatOut(h, 5, 1), 0);
+    QCOMPARE(exchange(5, 0x7F, {0xB4, 0x03, 40}), QStringLiteral("F4 00 28"));
+    QCOMPARE(FLIN_Init(h, 5, 40000), 0);
+    clearLinBusLog(kBench, 5);
+    const uint8_t status = 0x80;
+    uint8_t a[8] = {};
+    QCOMPARE(FLIN_WriteData(h, 5, PODLINK_FLIN_REQUEST, &status, 1), 0);
+    QCOMPARE(FLIN_ReadData(h, 5, a, int(sizeof a)), 1);
+    log = linBusLog(kBench, 5);
+    QCOMPARE(int(log.size()), 2);
+    QCOMPARE(log[0].endUs - log[0].startUs, int64_t(600)); // 14 + 10 bits
+    QCOMPARE(log[1].startUs, log[0].endUs);
+    QCOMPARE(log[1].endUs - log[1].startUs, int64_t(250)); // one byte
+    QCOMPARE(linBusFreeAtUs(kBench, 5), log[1].endUs);
+    // A silenced chip hears fast frames no more than plain ones.
+    QVERIFY(setNodeEnabled("mlx", false));
+    QCOMPARE(FLIN_WriteData(h, 5, PODLINK_FLIN_REQUEST, &status, 1), 0);
+    QCOMPARE(FLIN_ReadData(h, 5, a, int(sizeof a)), 0);
+    QCOMPARE(int(linBusLog(kBench, 5).size()), 3); // the request, without an answer
 }
 
 void TestPodlinkChips::defaultScenarioHasTheChips()

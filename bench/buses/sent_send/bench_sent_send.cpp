@@ -130,7 +130,10 @@ DEV_STATE startDevice()
 
 // Runs the event loop for ms, reading both channels every 50 ms as the
 // receive thread does; returns the longest lateness of a 5 ms probe.
-double runLoop(int ms, const std::function<bool()> &done)
+// Runs the event loop for `ms` or until `done`; with `probeStalls`, a 5 ms
+// timer measures the longest stall of the loop (its own wake-ups are then
+// part of the CPU figure).
+double runLoop(int ms, const std::function<bool()> &done, bool probeStalls = true)
 {
     QEventLoop loop;
     QElapsedTimer clock;
@@ -145,7 +148,8 @@ double runLoop(int ms, const std::function<bool()> &done)
             worst = std::max(worst, double(now - last) / 1e6 - 5.0);
         last = now;
     });
-    probe.start(5);
+    if (probeStalls)
+        probe.start(5);
     static SENT_MSG buf[10240];
     QTimer reader;
     QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -205,19 +209,30 @@ void ListUpdates(benchmark::State &state)
         int row = 0;
         QTimer updates;
         updates.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&updates, &QTimer::timeout, [&] { page.FastListButtonUpdate(row++ % 64); });
+        // The CPU of the updates themselves (reading the row, building the
+        // entry, the adapter call), apart from the event loop that runs them.
+        double inUpdates = 0;
+        QObject::connect(&updates, &QTimer::timeout, [&] {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            page.FastListButtonUpdate(row++ % 64);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            inUpdates += double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
+        });
         updates.start(10);
         podsim::clearCallLog();
         const double cpu0 = cpuSeconds();
         const double sim0 = simulatorSeconds();
+        inUpdates = 0;
         QElapsedTimer wall;
         wall.start();
-        runLoop(5000, nullptr);
+        runLoop(5000, nullptr, false);
         const double secs = double(wall.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpu0;
         const double sim = simulatorSeconds() - sim0;
         updates.stop();
         state.counters["updates"] = double(podsim::callCount("SENT_UpdateFastList"));
+        state.counters["update_cpu_percent"] = 100.0 * inUpdates / secs;
         state.counters["cpu_percent"] = 100.0 * cpu / secs;
         state.counters["program_cpu_percent"] = 100.0 * (cpu - sim) / secs;
         page.stopSend();

@@ -491,7 +491,7 @@ bool FormSendSentMsg::channelCheck()
 
 bool FormSendSentMsg::sendData() const
 {
-    return comboBoxSPCDataMode->currentText() == tr("发数据");
+    return comboBoxSPCDataMode->currentIndex() == 1; // "读数据", "发数据"
 }
 
 void FormSendSentMsg::refused(const QString &what, int result)
@@ -561,15 +561,22 @@ void FormSendSentMsg::finishSingle()
 
 bool FormSendSentMsg::getFastChMsg(int row, SENT_MSG *msg, QString *bad) const
 {
-    const QStringList f = fastRowFields(row);
+    // The row's widgets read directly (an update of a running list reads
+    // one row up to a hundred times a second).
+    const QTableWidget *t = tableWidgetFastCh;
+    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
+    const auto dbl = [t, row](int c) {
+        auto *s = qobject_cast<QDoubleSpinBox *>(t->cellWidget(row, c));
+        return s ? s->value() : 0.0;
+    };
+    auto *sends = qobject_cast<QSpinBox *>(t->cellWidget(row, FcSends));
     QVector<quint8> nibbles;
-    if (!SentSendRecord::parseNibbles(f.at(SentListFile::FData), &nibbles, bad))
+    if (!SentSendRecord::parseNibbles(text(FcData), &nibbles, bad))
         return false;
     const double period = doubleSpinBoxTime->isEnabled() ? doubleSpinBoxTime->value() : 0;
-    *msg = SentSendRecord::fastEntry(masterMode(), sendData(), CurrentDevState.DevHandle, period,
-                                     f.at(SentListFile::FTotal).toDouble(), f.at(SentListFile::FLow).toDouble(),
-                                     SentSendRecord::parseStatus(f.at(SentListFile::FStatus)), nibbles,
-                                     f.at(SentListFile::FSends).toInt());
+    *msg = SentSendRecord::fastEntry(masterMode(), sendData(), CurrentDevState.DevHandle, period, dbl(FcTotal),
+                                     dbl(FcLow), SentSendRecord::parseStatus(text(FcStatus)), nibbles,
+                                     sends ? sends->value() : 0);
     return true;
 }
 

@@ -176,12 +176,17 @@ bool TraceRowDelegate::drawStamp(QPainter *painter, const QRect &cell, const QPo
             m_stamps.clear();
         it = m_stamps.insert(key, stamp);
     }
-    // Only inside its cell: the stamp's background must not cover a neighbour.
+    // Only inside its cell: the stamp's background must not cover a
+    // neighbour (a font's line may be taller than the row).
     const QPoint at(qRound(baseline.x()), qRound(baseline.y()) - it->ascent);
-    const QSize size = it->image.size() / ratio;
-    if (!cell.contains(QRect(at, size)))
-        return false;
-    painter->drawImage(at, it->image);
+    const QRect target(at, it->image.size() / ratio);
+    const QRect shown = target & cell;
+    if (shown == target) {
+        painter->drawImage(at, it->image);
+    } else if (!shown.isEmpty()) {
+        const QRect from((shown.topLeft() - at) * ratio, shown.size() * ratio);
+        painter->drawImage(shown, it->image, from);
+    }
     return true;
 }
 

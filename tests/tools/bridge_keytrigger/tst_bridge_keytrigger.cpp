@@ -112,6 +112,7 @@ private slots:
     void singleKeyImageStoredAndReadBack();
     void singleKeyRefusals();
     void combinationStoredAndReadBack();
+    void screenshot();
 
 private:
     QTemporaryDir m_dir;
@@ -347,6 +348,30 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     QCOMPARE(KeyListFile::readCan(r.comboTable()->item(1, 3)->text()).size(), 100);
     QCOMPARE(KeyListFile::readLin(r.comboTable()->item(3, 3)->text()).size(), 128);
     QVERIFY(r.comboTable()->item(0, 3)->text().isEmpty());
+}
+
+// Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a
+// display, e.g. under xvfb-run) to write docs/keytrigger.png.
+void TestBridgeKeyTrigger::screenshot()
+{
+    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("FERRO_SCREENSHOT_DIR not set");
+    ScriptedPrompter prompter;
+    const uint32_t dev = 0x46000106; // four LIN channels, four digital inputs
+    DialogCANLINKey w({openDevice(dev, 4)});
+    setRow(w.singleTable(), 0, 0, 0, 2, canList(3));
+    setRow(w.singleTable(), 4, 4, 1, 1, linList(2));
+    cellCombo(w.singleTable(), 4, 4)->setCurrentIndex(1);
+    w.on_pushButtonWrite_clicked();
+    QTRY_COMPARE(prompter.prompts().size(), 1);
+    DialogCANLINKey r({openDevice(dev, 4)});
+    r.on_pushButtonRead_clicked();
+    r.resize(900, 520);
+    r.show();
+    QTest::qWait(200);
+    QVERIFY(r.grab().save(dir + QStringLiteral("/keytrigger.png")));
+    r.close();
 }
 
 FERRO_TEST_MAIN(TestBridgeKeyTrigger)

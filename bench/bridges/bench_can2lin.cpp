@@ -1,5 +1,5 @@
 // CAN-to-LIN conversion at full CAN load on the simulated adapter: 100 000
-// back-to-back CAN frames (500 kbit/s) matching a rule "CAN 0x100 -> LIN
+// back-to-back CAN frames (500 kbit/s, the bus never idle) matching a rule "CAN 0x100 -> LIN
 // master write 0x10, received data, at most every 10 ms"; a LIN frame of
 // eight bytes takes about 6 ms at 19 200 bit/s, so every due conversion can
 // be made. Counters: CAN frames sent, conversions due (the period replayed
@@ -110,7 +110,7 @@ void run(benchmark::State &state, bool adapter)
         std::vector<int64_t> canEnd(kFrames, -1);
         std::vector<CANFD_MSG> buf(4096);
         int sent = 0;
-        int64_t ms = 0;
+        int64_t lastEnd = 0;
         auto drain = [&] {
             int n;
             while ((n = CANFD_GetMsg(int(kPeer), 0, buf.data(), int(buf.size()))) > 0)
@@ -118,44 +118,75 @@ void run(benchmark::State &state, bool adapter)
                     if (buf[i].Flags & 0x80) {
                         uint32_t k;
                         std::memcpy(&k, buf[i].Data, 4);
-                        if (k < uint32_t(kFrames))
+                        if (k < uint32_t(kFrames)) {
                             canEnd[k] = peerStartUs + int64_t(buf[i].TimeStamp | uint64_t(buf[i].TimeStampHigh) << 32);
+                            lastEnd = std::max(lastEnd, canEnd[k]);
+                        }
                     }
         };
+        // The CAN side in steps of 100 µs: a frame is queued whenever the bus
+        // would fall idle within the step, so it never does (100 % load)
+        // while frames are seen only about one frame time ahead.
+        std::vector<int64_t> passes; // times of the online passes
+        int64_t steps = 0;
         auto step = [&] {
-            podsim::advanceMs(1);
-            if (thread) {
+            podsim::advanceUs(100);
+            if (++steps % 10 == 0 && thread) {
                 thread->pass();
-                if (++ms % 10 == 0)
+                passes.push_back(podsim::nowUs());
+                if (steps % 100 == 0)
                     thread->tick();
             }
         };
-        CANFD_MSG f[50] = {};
+        CANFD_MSG f = {};
+        f.ID = 0x100;
+        f.DLC = 8;
         while (sent < kFrames) {
-            const int n = std::min(50, kFrames - sent);
-            for (int i = 0; i < n; ++i) {
-                f[i].ID = 0x100;
-                f[i].DLC = 8;
-                const uint32_t k = uint32_t(sent + i);
-                std::memcpy(f[i].Data, &k, 4);
+            while (sent < kFrames && lastEnd < podsim::nowUs() + 100) {
+                const uint32_t k = uint32_t(sent);
+                std::memcpy(f.Data, &k, 4);
+                if (CANFD_SendMsg(int(kPeer), 0, &f, 1) != 1)
+                    break;
+                ++sent;
+                drain();
             }
-            sent += CANFD_SendMsg(int(kPeer), 0, f, uint32_t(n)); // back to back: the bus is never idle
-            for (int t = 0; t < 11; ++t)
-                step();
-            drain();
+            step();
         }
-        for (int t = 0; t < 1000; ++t)
+        for (int t = 0; t < 10000; ++t)
             step();
         drain();
         state.PauseTiming();
-        // Conversions due: the period replayed over the CAN frames' ends.
+        // Conversions due. The adapter: the period replayed over the CAN
+        // frames' ends. The program: its passes, 1 ms apart, each converting
+        // the first new frame when the rule's countdown (the period, lowered
+        // by 10 every 10 ms) has run out.
         int due = 0;
-        int64_t last = -1;
-        for (int64_t t : canEnd)
-            if (t >= 0 && (last < 0 || t - last >= int64_t(kPeriodMs) * 1000)) {
-                ++due;
-                last = t;
+        if (adapter) {
+            int64_t last = -1;
+            for (int64_t t : canEnd)
+                if (t >= 0 && (last < 0 || t - last >= int64_t(kPeriodMs) * 1000)) {
+                    ++due;
+                    last = t;
+                }
+        } else {
+            std::vector<int64_t> ends(canEnd);
+            std::sort(ends.begin(), ends.end());
+            size_t next = 0;
+            int countdown = 0;
+            for (size_t i = 0; i < passes.size(); ++i) {
+                bool fresh = false;
+                while (next < ends.size() && ends[next] <= passes[i]) {
+                    fresh = fresh || ends[next] >= 0;
+                    ++next;
+                }
+                if (fresh && countdown <= 9) {
+                    ++due;
+                    countdown = int(kPeriodMs);
+                }
+                if ((i + 1) % 10 == 0)
+                    countdown = std::max(0, countdown - 10);
             }
+        }
         // The LIN writes, paired with their bus-log entries by order.
         const auto heard = podsim::linResponderHeard("responder");
         std::vector<int64_t> starts;

@@ -106,7 +106,7 @@ void DialogCAN2PWM::buildForm()
     const auto valueLabel = [&](const QString &text) {
         auto *l = new QLabel(text, groupBox);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(72);
+        l->setMinimumWidth(qMax(72, l->sizeHint().width()));
         values->addWidget(l);
     };
     const auto readOnlySpin = [&](const char *name, const QString &label, int min, int max, int value) {
@@ -137,7 +137,7 @@ void DialogCAN2PWM::buildForm()
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setFixedHeight(19);
-        l->setMinimumWidth(80);
+        l->setMinimumWidth(qMax(80, l->fontMetrics().horizontalAdvance(QStringLiteral("220.000 KHz")) + 8));
         values->addWidget(l);
         return l;
     };
@@ -203,6 +203,7 @@ void DialogCAN2PWM::buildForm()
                        "PWM输出频率 = __PCLK / (预分频器值 × 占空比精度)\n"
                        "PWM占空比 = (占空比参数 / 占空比精度) × 100%");
     textBrowser->setPlainText(m_explanation);
+    textBrowser->setMinimumHeight(textBrowser->fontMetrics().lineSpacing() * 6 + 12);
     explain->addWidget(textBrowser);
     grid->addWidget(groupBox3, 2, 0);
     grid->setRowStretch(0, 1);

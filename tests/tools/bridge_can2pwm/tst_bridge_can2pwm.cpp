@@ -248,6 +248,7 @@ void TestBridgeCan2Pwm::screenshot()
     auto *pwm = w.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
     pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][ALL]")));
     w.findChild<QSpinBox *>(QStringLiteral("spinBoxCANID"))->setValue(0x123);
+    w.resize(1400, 800);
     w.show();
     // Output bits 0 and 1 (LIN1 and LIN2), 22 kHz at 25 %, 12 V.
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0x123, {0x64, 0x30, 0x64, 0x30, 0x19, 0x00, 0x00, 0x00})});

@@ -2,8 +2,8 @@
 // (0x01 CAN1 to CAN2, 0x10 CAN2 to CAN1, 0x11 both ways) and the relay
 // image stored in the default user area (0x88), switched by CAN_SetRelay /
 // CANFD_SetRelay (0 off). A frame heard on one side goes out on the other
-// side's bus when its last bit has passed; frames the relay puts on a bus
-// are never relayed again (so a relay between two channels of one bus does
+// side's bus when its last bit has passed (the sending channel reports it
+// with the sent bit); frames the relay puts on a bus are never relayed again (so a relay between two channels of one bus does
 // not loop).
 #include "api.h"
 #include "autorun.h"
@@ -96,8 +96,10 @@ public:
                 nbr2 = dst->nbr;
                 dbr2 = dst->dbr;
             }
+            // The sending channel reports what the relay put on its bus as
+            // sent frames, so a view of that channel shows the relayed traffic.
             t_relaying = true;
-            bus->transmit(dst.get(), &out, 1, due, nbr2, dbr2, nullptr, r->tap[dest].get(), false);
+            bus->transmit(dst.get(), &out, 1, due, nbr2, dbr2, nullptr, r->tap[dest].get(), true);
             t_relaying = false;
         });
     }

@@ -81,6 +81,7 @@ private slots:
     void singleKeys();
     void keyCombinations();
     void standaloneScenario();
+    void relayBenchOfDefaultScenario();
 };
 
 void TestPodlinkAutorun::init()
@@ -275,6 +276,33 @@ void TestPodlinkAutorun::standaloneScenario()
         if (podsim::runningImage(h) != podsim::StoredImage::None)
             if (podsim::runningImage(h) != podsim::StoredImage::Relay)
                 QVERIFY2(podsim::autorunCounters(h).converted > 0, qPrintable(QString::number(h, 16)));
+}
+
+void TestPodlinkAutorun::relayBenchOfDefaultScenario()
+{
+    // The default scenario's last adapter: CAN1 (demo ECU) and CAN2 are two
+    // buses; the adapter's relay shows its frames on CAN2 as sent ones.
+    std::string error;
+    QVERIFY2(podsim::loadScenarioFile(podsim::scenarioDirectory() + "/default.json", &error), error.c_str());
+    podsim::useVirtualClock(true);
+    const uint32_t bench = podsim::deviceHandles().back();
+    QVERIFY(!podsim::sameBus(podsim::BusKind::Can, bench, 0, bench, 1));
+    QVERIFY(DEV_OpenUsb(int(bench)));
+    CANFD_INIT_CONFIG c = {};
+    QVERIFY(CANFD_CalcBaudRate(int(bench), &c, 500000, 2000000) >= 0);
+    for (uint8_t ch = 0; ch < 2; ++ch) {
+        QCOMPARE(CANFD_InitChannel(int(bench), ch, &c), 0);
+        QCOMPARE(CANFD_StartReceive(int(bench), ch), 0);
+    }
+    CANFD_MSG buf[512];
+    podsim::advanceUs(200000);
+    QCOMPARE(CANFD_GetMsg(int(bench), 1, buf, 512), 0); // nothing crosses by itself
+    QCOMPARE(CANFD_SetRelay(int(bench), 0x11), 0);
+    podsim::advanceUs(200000);
+    const int n = CANFD_GetMsg(int(bench), 1, buf, 512);
+    QVERIFY(n > 10);
+    QVERIFY(buf[0].Flags & 0x80);
+    QCOMPARE(CANFD_SetRelay(int(bench), 0), 0);
 }
 
 FERRO_TEST_MAIN(TestPodlinkAutorun)

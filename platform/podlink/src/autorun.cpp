@@ -67,6 +67,7 @@ uint32_t field2(uint32_t word, int slot)
 }
 
 class Runner;
+struct SendChain;
 
 class CanTap : public CanListener
 {
@@ -115,6 +116,7 @@ public:
     KeyRecord keys = {};
     uint32_t inputs = 0;
     int comboValue = -1;
+    uint64_t slotGen[16] = {}; // a new event of a slot voids the sending of the one before
     std::shared_ptr<CanTap> canTaps[2];
     std::vector<std::pair<std::weak_ptr<LinBus>, std::shared_ptr<LinTap>>> linTaps;
     podsim::AutorunCounters counters;
@@ -134,6 +136,9 @@ private:
     void masterReadLoop(size_t rule, int64_t atUs, uint64_t g);
     void canToLin(const Can2LinRule &r, const CANFD_MSG &f, int64_t atUs);
     void fireSlot(int slot, bool combination, int64_t atUs);
+    void postChain(const std::shared_ptr<SendChain> &chain, int64_t atUs);
+    int64_t transmitCan(Device &d, int ch, const CANFD_MSG &f, int64_t atUs);
+    int64_t transmitLin(Device &d, int ch, const LinHeader &h, int64_t atUs);
     bool throttled(size_t rule, int64_t nowUs);
 };
 
@@ -636,6 +641,22 @@ void Runner::linHeard(int channel, uint8_t id, const uint8_t *data, uint8_t len,
     }
 }
 
+// One key event's frames, sent one after the other: each frame (all its
+// channels) when the one before has left the bus and its delay or period
+// has passed, so a key's list costs one pending event at a time whatever
+// its counts. A new event of the same slot replaces a list still running.
+struct SendChain {
+    int slot = 0;
+    bool lin = false;
+    std::vector<KeyCan> can;
+    std::vector<KeyLin> lins;
+    std::vector<int> channels;
+    size_t index = 0;
+    int rep = 0;
+    uint64_t gen = 0;     // the runner's generation when it began
+    uint64_t slotGen = 0; // the slot's generation when it began
+};
+
 void Runner::fireSlot(int slot, bool combination, int64_t atUs)
 {
     if (slot < 0 || slot >= 16)
@@ -643,71 +664,141 @@ void Runner::fireSlot(int slot, bool combination, int64_t atUs)
     const uint32_t n = keys.frameNum[slot];
     if (n == 0)
         return;
-    const bool lin = field2(keys.dataTypes, slot) == 1;
+    auto chain = std::make_shared<SendChain>();
+    chain->slot = slot;
+    chain->lin = field2(keys.dataTypes, slot) == 1;
     const uint32_t code = field2(keys.sendChs, slot);
-    const size_t size = lin ? sizeof(KeyLin) : sizeof(KeyCan);
+    const size_t size = chain->lin ? sizeof(KeyLin) : sizeof(KeyCan);
     const std::vector<uint8_t> &src = combination ? area : flash;
     const uint64_t begin = keys.frameOffset[slot];
-    if (begin + uint64_t(n) * size > src.size())
+    if (n > 600 || begin + uint64_t(n) * size > src.size())
         return;
-    int channels[4];
-    int count = 0;
     auto d = dev.lock();
     if (!d)
         return;
-    if (!lin) {
+    if (!chain->lin) {
         if (combination)
-            channels[count++] = int(code & 1);
+            chain->channels.push_back(int(code & 1));
         else
             for (int c = 0; c < 2; ++c)
                 if (code >> c & 1)
-                    channels[count++] = c;
+                    chain->channels.push_back(c);
     } else if (!combination && d->linCount <= 2) {
         for (int c = 0; c < 2; ++c)
             if (code >> c & 1)
-                channels[count++] = c;
+                chain->channels.push_back(c);
     } else {
-        channels[count++] = int(code);
+        chain->channels.push_back(int(code));
     }
-    int64_t t = atUs;
     for (uint32_t i = 0; i < n; ++i) {
         const uint8_t *p = src.data() + begin + size_t(i) * size;
-        if (!lin) {
+        if (chain->lin) {
+            KeyLin k;
+            std::memcpy(&k, p, sizeof k);
+            const int type = k.info & 7;
+            if (type == 1 || type == 2)
+                chain->lins.push_back(k);
+        } else {
             KeyCan k;
             std::memcpy(&k, p, sizeof k);
+            chain->can.push_back(k);
+        }
+    }
+    chain->gen = gen;
+    chain->slotGen = ++slotGen[slot];
+    postChain(chain, atUs);
+}
+
+void Runner::postChain(const std::shared_ptr<SendChain> &chain, int64_t atUs)
+{
+    std::weak_ptr<Runner> self = weak_from_this();
+    sim().sched.post(atUs, [self, chain](int64_t due) {
+        auto r = self.lock();
+        auto d = r ? r->dev.lock() : nullptr;
+        if (!d)
+            return;
+        {
+            std::lock_guard<std::mutex> lg(r->m);
+            if (r->gen != chain->gen || r->slotGen[chain->slot] != chain->slotGen)
+                return;
+        }
+        const size_t count = chain->lin ? chain->lins.size() : chain->can.size();
+        if (chain->index >= count)
+            return;
+        int64_t end = due, wait = 0;
+        uint32_t times = 1;
+        if (!chain->lin) {
+            const KeyCan &k = chain->can[chain->index];
             CANFD_MSG f;
             std::memset(&f, 0, sizeof f);
             f.ID = k.id & 0xDFFFFFFFu;
             f.Flags = k.flags & 5;
             f.DLC = std::min<uint8_t>(k.len, 64);
             std::memcpy(f.Data, k.data, f.DLC);
-            const int times = int(std::min<uint32_t>(std::max<uint32_t>(k.sendTimes, 1), kMaxRepeats));
-            for (int rep = 0; rep < times; ++rep) {
-                for (int c = 0; c < count; ++c)
-                    sendCan(channels[c], f, t);
-                t += int64_t(k.delayMs) * 1000;
-            }
+            for (int ch : chain->channels)
+                end = std::max(end, r->transmitCan(*d, ch, f, due));
+            wait = int64_t(k.delayMs) * 1000;
+            times = k.sendTimes;
         } else {
-            KeyLin k;
-            std::memcpy(&k, p, sizeof k);
-            const int type = k.info & 7;
-            if (type != 1 && type != 2)
-                continue;
+            const KeyLin &k = chain->lins[chain->index];
             LinHeader h;
             h.id = k.id & 0x3F;
-            h.msgType = uint8_t(type);
+            h.msgType = uint8_t(k.info & 7);
             h.checkType = (k.info >> 3) & 1;
             h.length = uint8_t(std::min(k.info >> 4, 8));
             std::memcpy(h.data, k.data, 8);
-            const int times = int(std::min<uint32_t>(std::max<uint32_t>(k.sendTimes, 1), kMaxRepeats));
-            for (int rep = 0; rep < times; ++rep) {
-                for (int c = 0; c < count; ++c)
-                    if (channels[c] < 4)
-                        runLin(channels[c], h, t, false, nullptr);
-                t += int64_t(k.periodMs) * 1000;
-            }
+            for (int ch : chain->channels)
+                end = std::max(end, r->transmitLin(*d, ch, h, due));
+            wait = int64_t(k.periodMs) * 1000;
+            times = k.sendTimes;
         }
+        {
+            std::lock_guard<std::mutex> lg(r->m);
+            ++r->counters.converted;
+        }
+        const int repeats = int(std::min<uint32_t>(std::max<uint32_t>(times, 1), kMaxRepeats));
+        if (++chain->rep >= repeats) {
+            chain->rep = 0;
+            ++chain->index;
+        }
+        if (chain->index < count)
+            r->postChain(chain, std::max(due + wait, end));
+    });
+}
+
+int64_t Runner::transmitCan(Device &d, int ch, const CANFD_MSG &f, int64_t atUs)
+{
+    auto c = d.canAt(ch);
+    auto bus = c ? busOf(*c) : nullptr;
+    if (!bus)
+        return atUs;
+    uint32_t nbr, dbr;
+    {
+        std::lock_guard<std::mutex> cg(c->m);
+        if (!c->initialised)
+            return atUs;
+        nbr = c->nbr;
+        dbr = c->dbr;
     }
+    return bus->transmit(c.get(), &f, 1, atUs, nbr, dbr, nullptr, nullptr, false);
+}
+
+int64_t Runner::transmitLin(Device &d, int ch, const LinHeader &h, int64_t atUs)
+{
+    auto c = d.linAt(ch);
+    auto bus = c ? busOf(*c) : nullptr;
+    if (!bus)
+        return atUs;
+    uint32_t baud;
+    {
+        std::lock_guard<std::mutex> cg(c->m);
+        if (!c->initialised)
+            return atUs;
+        baud = c->baud;
+    }
+    int64_t end = atUs;
+    bus->runFrame(c.get(), h, atUs, baud, &end);
+    return end;
 }
 
 void Runner::inputsChanged(uint32_t before, uint32_t after)

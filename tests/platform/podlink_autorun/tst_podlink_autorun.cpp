@@ -79,6 +79,7 @@ private slots:
     void relayImage();
     void canToPwm();
     void singleKeys();
+    void keyListPacedByTheBus();
     void keyCombinations();
     void standaloneScenario();
     void relayBenchOfDefaultScenario();
@@ -222,6 +223,41 @@ void TestPodlinkAutorun::singleKeys()
     QCOMPARE(can2.size(), 2);
     QCOMPARE(can2.first().ID, 0x18FF0102u | 0x80000000u);
     QCOMPARE(int(can2.first().Data[0]), 0xAB);
+}
+
+void TestPodlinkAutorun::keyListPacedByTheBus()
+{
+    // 600 frames, each to be sent 4 294 967 295 times without delay: the
+    // adapter sends them one after the other at the bus's pace (at most
+    // 1000 times each), holding one pending event, not millions.
+    OFFLINE_KEY_CAN_LIN keys = {};
+    keys.CANChConfig[1] = canEntry();
+    keys.KeyMask = 0x1;
+    keys.TrigTypes = 1; // rising edge
+    keys.SendChs = 2;
+    KeyImage::SlotFrames f;
+    for (int i = 0; i < 600; ++i) {
+        OFFLINE_CAN_DATA a = {};
+        a.ID = 0x700 + uint32_t(i % 8);
+        a.DataLen = 8;
+        a.SendTimes = 0xFFFFFFFFu;
+        f.can << a;
+    }
+    store(KeyImage::buildSingle(keys, {0}, {f}));
+    QVERIFY(podsim::setChargerPower(kAdapter, true));
+    podsim::setDigitalInputs(kAdapter, 1);
+    podsim::advanceUs(10000);
+    const int first = hostReads(1).size();
+    QVERIFY2(first >= 30 && first <= 50, qPrintable(QString::number(first))); // about 230 µs a frame
+    QCOMPARE(int(podsim::autorunCounters(kAdapter).converted), first);
+    // A new press starts the list again in place of the running one.
+    podsim::setDigitalInputs(kAdapter, 0);
+    podsim::setDigitalInputs(kAdapter, 1);
+    podsim::advanceUs(10000);
+    QVERIFY(hostReads(1).size() <= 50);
+    podsim::setChargerPower(kAdapter, false);
+    podsim::advanceUs(10000);
+    QVERIFY(hostReads(1).isEmpty());
 }
 
 void TestPodlinkAutorun::keyCombinations()

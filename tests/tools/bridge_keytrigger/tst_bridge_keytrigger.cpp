@@ -287,6 +287,29 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     w.on_pushButtonWrite_clicked();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("写入数据太多，请减小写入数据量！")});
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    // A low firmware refuses both writes before any row is looked at; the
+    // KQV0504 stores with any firmware.
+    {
+        DEV_STATE low = openDevice(0x53000107, 2, 0x01060007);
+        DialogCANLINKey old({low});
+        setRow(old.singleTable(), 0, 0, 0, 0, can);
+        prompter.clear();
+        podsim::clearCallLog();
+        old.on_pushButtonWrite_clicked();
+        old.keyBox(0)->click();
+        old.on_pushButtonMulKeyWrite_clicked();
+        QCOMPARE(prompter.prompts().size(), 2);
+        QVERIFY(prompter.texts().at(0).contains(QStringLiteral("v1.6.8")));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("v1.8.2")));
+        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+        low.ModelName = QStringLiteral("KQV0504");
+        DialogCANLINKey exempt({low});
+        setRow(exempt.singleTable(), 0, 0, 0, 0, can);
+        prompter.clear();
+        exempt.on_pushButtonWrite_clicked();
+        QTRY_COMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompter.prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    }
     // Short file cells only: no data.
     prompter.clear();
     w.singleTable()->item(0, 5)->setText(QStringLiteral("a.can"));

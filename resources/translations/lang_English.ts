@@ -2792,7 +2792,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>发送数据通道不能包含按键通道！</source>
-        <translation>The send channel must not include a key's channel!</translation>
+        <translation>The send channel must not include a key&apos;s channel!</translation>
     </message>
     <message>
         <source>相同按键不能配置多个不同的数据！</source>

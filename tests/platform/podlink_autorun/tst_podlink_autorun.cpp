@@ -76,6 +76,7 @@ private slots:
     void cleanup() { podsim::reset(); }
 
     void canToLin();
+    void canToLinSlaveSide();
     void relayImage();
     void canToPwm();
     void singleKeys();
@@ -152,6 +153,54 @@ void TestPodlinkAutorun::canToLin()
     QVERIFY(DEV_CloseUsb(int(kAdapter)));
     podsim::advanceUs(300000);
     QVERIFY(!hostReads(1).isEmpty());
+}
+
+void TestPodlinkAutorun::canToLinSlaveSide()
+{
+    // The adapter's LIN1 as a slave: CAN 0x124 becomes its answer to 0x15;
+    // the master's write of 0x16 goes out as CAN 0x316.
+    CAN2LIN_HEAD head = {};
+    head.CANConfig[0] = canEntry();
+    head.LINConfig[0] = {19200, 0, 1, 0};
+    CAN2LIN_DATA answer = {};
+    answer.Mode = 3;
+    answer.CANID = 0x124;
+    answer.PID = BridgeImage::linPid(0x15);
+    answer.LINFlags = 3 | 8;
+    CAN2LIN_DATA record = {};
+    record.Mode = 2;
+    record.CANID = 0x316;
+    record.PID = BridgeImage::linPid(0x16);
+    record.LINFlags = 4 | 8;
+    store(BridgeImage::buildCan2Lin(head, {answer, record}));
+    QVERIFY(podsim::setChargerPower(kAdapter, true));
+    QVERIFY(podsim::connect(podsim::BusKind::Lin, kAdapter, 0, kHost, 0));
+    QCOMPARE(LIN_EX_Init(int(kHost), 0, 19200, 1), 0);
+
+    uint8_t data[8] = {};
+    QCOMPARE(LIN_EX_MasterRead(int(kHost), 0, 0x15, data), 0); // no answer yet
+    podsim::transmitOnBus(kHost, 0, frame(0x124, {5, 6, 7}));
+    podsim::advanceUs(5000);
+    QCOMPARE(LIN_EX_MasterRead(int(kHost), 0, 0x15, data), 3);
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(data), 3), QByteArray("\x05\x06\x07"));
+
+    hostReads(0);
+    LIN_EX_MSG w = {};
+    w.MsgType = 1;
+    w.CheckType = 1;
+    w.PID = 0x16;
+    w.DataLen = 2;
+    w.Data[0] = 0x61;
+    w.Data[1] = 0x62;
+    LIN_EX_MSG seen = {};
+    QCOMPARE(LIN_EX_MasterTransfer(int(kHost), 0, &w, &seen, 1), 1);
+    podsim::advanceUs(20000);
+    QList<CANFD_MSG> can1;
+    for (const CANFD_MSG &m : hostReads(0))
+        if (m.ID == 0x316)
+            can1 << m;
+    QCOMPARE(can1.size(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(can1.first().Data), can1.first().DLC), QByteArray("ab"));
 }
 
 void TestPodlinkAutorun::relayImage()

@@ -1985,6 +1985,118 @@
     </message>
 </context>
 <context>
+    <name>DialogCAN2PWM</name>
+    <message>
+        <source>CAN转PWM</source>
+        <translation type="unfinished">CAN转PWM</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预分频器值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比精度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相位参数值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished">参数设置</translation>
+    </message>
+    <message>
+        <source>设备和CAN通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备和PWM通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation type="unfinished">帧类型：</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation type="unfinished">标准帧</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation type="unfinished">扩展帧</translation>
+    </message>
+    <message>
+        <source>CAN数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VBAT输出电压：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>转换说明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波形极性 = CAN.Data[3].bit6	PWM通道 = CAN.Data[1] &gt;&gt; 4
+预分频器值 = CAN.Data[0] + 256 × (CAN.Data[1] &amp; 0x0F)	占空比精度 = CAN.Data[2] + 256 × (CAN.Data[3] &amp; 0x0F)
+占空比参数 = CAN.Data[4] + 256 × CAN.Data[5]	相位参数值 = CAN.Data[6] + 256 × CAN.Data[7]
+PWM启停 = CAN.Data[3].bit4	使能5V转12V = CAN.Data[3].bit5
+PWM输出频率 = __PCLK / (预分频器值 × 占空比精度)
+PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
@@ -2531,6 +2643,141 @@
     </message>
     <message>
         <source>配置过滤器失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLINKey</name>
+    <message>
+        <source>按键功能配置</source>
+        <translation type="unfinished">按键功能配置</translation>
+    </message>
+    <message>
+        <source>设备选择：</source>
+        <translation type="unfinished">设备选择：</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按键引脚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>触发类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在线控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单按键控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组合键值(二进制)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用引脚配置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组合按键控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation type="unfinished">低电平</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation type="unfinished">上升沿</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation type="unfinished">下降沿</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation type="unfinished">高电平</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>当前功能暂未实现！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组合按键控制按键总数不能大于4个，请去掉多余的按键！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动需要发送数据的CAN或者LIN通道，以便获取通道配置参数！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据通道不能包含按键通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相同按键不能配置多个不同的数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有读取到CAN&amp;LIN数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有正确的数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

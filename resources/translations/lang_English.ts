@@ -2018,6 +2018,123 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>DialogCAN2PWM</name>
+    <message>
+        <source>CAN转PWM</source>
+        <translation>CAN to PWM</translation>
+    </message>
+    <message>
+        <source>波形示例</source>
+        <translation>Waveform Preview</translation>
+    </message>
+    <message>
+        <source>预分频器值：</source>
+        <translation>Prescaler:</translation>
+    </message>
+    <message>
+        <source>占空比精度：</source>
+        <translation>Precision:</translation>
+    </message>
+    <message>
+        <source>占空比参数：</source>
+        <translation>Pulse:</translation>
+    </message>
+    <message>
+        <source>相位参数值：</source>
+        <translation>Phase:</translation>
+    </message>
+    <message>
+        <source>波形极性：</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>空闲低电平</source>
+        <translation>Idle Low</translation>
+    </message>
+    <message>
+        <source>空闲高电平</source>
+        <translation>Idle High</translation>
+    </message>
+    <message>
+        <source>时钟频率：</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>占空比：</source>
+        <translation>Duty:</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>设备和CAN通道：</source>
+        <translation>Device and CAN channel:</translation>
+    </message>
+    <message>
+        <source>设备和PWM通道：</source>
+        <translation>Device and PWM channel:</translation>
+    </message>
+    <message>
+        <source>帧类型：</source>
+        <translation>Frame type:</translation>
+    </message>
+    <message>
+        <source>标准帧</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>扩展帧</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>CAN数据：</source>
+        <translation>CAN data:</translation>
+    </message>
+    <message>
+        <source>VBAT输出电压：</source>
+        <translation>VBAT output:</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to Device</translation>
+    </message>
+    <message>
+        <source>转换说明</source>
+        <translation>Conversion Rules</translation>
+    </message>
+    <message>
+        <source>波形极性 = CAN.Data[3].bit6	PWM通道 = CAN.Data[1] &gt;&gt; 4
+预分频器值 = CAN.Data[0] + 256 × (CAN.Data[1] &amp; 0x0F)	占空比精度 = CAN.Data[2] + 256 × (CAN.Data[3] &amp; 0x0F)
+占空比参数 = CAN.Data[4] + 256 × CAN.Data[5]	相位参数值 = CAN.Data[6] + 256 × CAN.Data[7]
+PWM启停 = CAN.Data[3].bit4	使能5V转12V = CAN.Data[3].bit5
+PWM输出频率 = __PCLK / (预分频器值 × 占空比精度)
+PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
+        <translation>Polarity = CAN.Data[3].bit6	Outputs = CAN.Data[1] &gt;&gt; 4
+Prescaler = CAN.Data[0] + 256 × (CAN.Data[1] &amp; 0x0F)	Precision = CAN.Data[2] + 256 × (CAN.Data[3] &amp; 0x0F)
+Pulse = CAN.Data[4] + 256 × CAN.Data[5]	Phase = CAN.Data[6] + 256 × CAN.Data[7]
+Run = CAN.Data[3].bit4	VBAT 12 V = CAN.Data[3].bit5
+Frequency = __PCLK / (Prescaler × Precision)
+Duty = (Pulse / Precision) × 100%</translation>
+    </message>
+    <message>
+        <source>配置设备失败！</source>
+        <translation>Configuring the device failed!</translation>
+    </message>
+    <message>
+        <source>启动PWM失败！</source>
+        <translation>Starting PWM failed!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动CAN通道！</source>
+        <translation>Please start a CAN channel first!</translation>
+    </message>
+</context>
+<context>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
@@ -2565,6 +2682,141 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>配置过滤器失败！</source>
         <translation>Failed to configure the filter!</translation>
+    </message>
+</context>
+<context>
+    <name>DialogCANLINKey</name>
+    <message>
+        <source>按键功能配置</source>
+        <translation>Key Function Configuration</translation>
+    </message>
+    <message>
+        <source>设备选择：</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>按键引脚</source>
+        <translation>Key Pin</translation>
+    </message>
+    <message>
+        <source>数据类型</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>发送通道</source>
+        <translation>Send Channel</translation>
+    </message>
+    <message>
+        <source>触发类型</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>数据文件</source>
+        <translation>Data File</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose File</translation>
+    </message>
+    <message>
+        <source>在线控制</source>
+        <translation>Online Control</translation>
+    </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to Device</translation>
+    </message>
+    <message>
+        <source>读取数据</source>
+        <translation>Read Back</translation>
+    </message>
+    <message>
+        <source>单按键控制</source>
+        <translation>Single Keys</translation>
+    </message>
+    <message>
+        <source>组合键值(二进制)</source>
+        <translation>Combination (binary)</translation>
+    </message>
+    <message>
+        <source>使用引脚配置</source>
+        <translation>Keys Used</translation>
+    </message>
+    <message>
+        <source>组合按键控制</source>
+        <translation>Key Combinations</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>Low Level</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>Rising Edge</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>Falling Edge</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>High Level</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>当前功能暂未实现！</source>
+        <translation>This function is not available yet!</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>组合按键控制按键总数不能大于4个，请去掉多余的按键！</source>
+        <translation>A key combination can use at most 4 keys; please untick the extra keys!</translation>
+    </message>
+    <message>
+        <source>请先启动需要发送数据的CAN或者LIN通道，以便获取通道配置参数！</source>
+        <translation>Please start the CAN or LIN channels that send the data first, so that their settings can be taken!</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>发送数据通道不能包含按键通道！</source>
+        <translation>The send channel must not include a key&apos;s channel!</translation>
+    </message>
+    <message>
+        <source>相同按键不能配置多个不同的数据！</source>
+        <translation>The same key cannot be given different data!</translation>
+    </message>
+    <message>
+        <source>没有读取到CAN&amp;LIN数据！</source>
+        <translation>No CAN or LIN data was read!</translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation>Too much data to write; please reduce it!</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>没有正确的数据！</source>
+        <translation>No valid data!</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <translation>Cannot write the file: %1</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,8 @@
 #include "dialogcanbootloader.h"
 #include "dialogcan2lin.h"
 #include "dialogcanrelay.h"
+#include "dialogcan2pwm.h"
+#include "dialogcanlinkey.h"
 #include "dialogcanautobaud.h"
 #include "dialogcanfiltersetting.h"
 #include "dialogcanlistfilesend.h"
@@ -424,6 +426,8 @@ void registerBuiltInClasses()
     setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
     setToolFactory(Tool::CAN2LIN, toolFactory<DialogCAN2LIN>());
     setToolFactory(Tool::CANRelay, toolFactory<DialogCanRelay>());
+    setToolFactory(Tool::CAN2PWM, toolFactory<DialogCAN2PWM>());
+    setToolFactory(Tool::CANLINKeyConfig, toolFactory<DialogCANLINKey>());
     setToolFactory(Tool::PWMOut, toolFactory<DialogPWM>());
     mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
     mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;

@@ -28,6 +28,7 @@ std::string joinArgs(std::initializer_list<long long> values)
 } // namespace podsim
 
 void bridgesAfterUserDataRead(uint32_t handle, uint8_t *buffer, uint32_t length); // bridges_flash.cpp
+void autorunHostChanged(uint32_t handle);                                           // autorun.cpp
 
 namespace {
 
@@ -151,10 +152,12 @@ int NET_ScanDevice(const char *gateway, int *handles, int timeoutMs, int capacit
 static int openDevice(const char *name, int handle)
 {
     Call c(name, hKey(handle), -1);
-    return deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
+    const int r = deviceCall(c, handle, 0, [&](const std::shared_ptr<Device> &d) -> int {
         d->open.store(true);
         return 1;
     }, false);
+    autorunHostChanged(uint32_t(handle)); // a stored image stops while a host has the adapter
+    return r;
 }
 
 int DEV_OpenUsb(int handle) { return openDevice("DEV_OpenUsb", handle); }
@@ -176,6 +179,7 @@ static int closeDevice(const char *name, int handle)
         return c.ret(0);
     d->open.store(false);
     d->stopAllChannels();
+    autorunHostChanged(uint32_t(handle));
     return c.ret(1);
 }
 

@@ -2,10 +2,11 @@
 // (0x01 CAN1 to CAN2, 0x10 CAN2 to CAN1, 0x11 both ways) and the relay
 // image stored in the default user area (0x88), switched by CAN_SetRelay /
 // CANFD_SetRelay (0 off). A frame heard on one side goes out on the other
-// side's bus when its last bit has passed; frames the relay puts on a bus
-// are never relayed again (so a relay between two channels of one bus does
+// side's bus when its last bit has passed (the sending channel reports it
+// with the sent bit); frames the relay puts on a bus are never relayed again (so a relay between two channels of one bus does
 // not loop).
 #include "api.h"
+#include "autorun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,8 +96,10 @@ public:
                 nbr2 = dst->nbr;
                 dbr2 = dst->dbr;
             }
+            // The sending channel reports what the relay put on its bus as
+            // sent frames, so a view of that channel shows the relayed traffic.
             t_relaying = true;
-            bus->transmit(dst.get(), &out, 1, due, nbr2, dbr2, nullptr, r->tap[dest].get(), false);
+            bus->transmit(dst.get(), &out, 1, due, nbr2, dbr2, nullptr, r->tap[dest].get(), true);
             t_relaying = false;
         });
     }
@@ -170,42 +173,35 @@ void removeRelay(uint32_t handle)
         }
 }
 
-int setRelay(const char *name, int handle, uint8_t code)
+int applyRelay(const std::shared_ptr<Device> &d, int handle, uint8_t code)
 {
-    Call c(name, hKey(handle), -1);
-    c.args(std::to_string(code));
-    if (c.faulted())
-        return c.injected<int>();
-    auto d = usable(c.sim(), handle);
-    if (!d)
-        return c.ret(PODLINK_ERR_HANDLE);
     if (code != 0 && code != 0x01 && code != 0x10 && code != 0x11 && code != 0x88)
-        return c.ret(PODLINK_ERR_PARAM);
+        return PODLINK_ERR_PARAM;
     removeRelay(uint32_t(handle));
     if (code == 0)
-        return c.ret(PODLINK_OK);
+        return PODLINK_OK;
     auto r = std::make_shared<AdapterRelay>();
     r->code = code;
     r->ch[0] = d->canAt(0);
     r->ch[1] = d->canAt(1);
     if (!r->ch[0] || !r->ch[1])
-        return c.ret(PODLINK_ERR_UNSUPPORTED);
+        return PODLINK_ERR_UNSUPPORTED;
     if (code == 0x88) {
         // The stored relay image: refused when the default area holds none.
         std::lock_guard<std::mutex> g(d->m);
         const std::vector<uint8_t> &f = d->defaultFlash;
         uint32_t head[3] = {};
         if (f.size() < 60)
-            return c.ret(PODLINK_ERR_STATE);
+            return PODLINK_ERR_STATE;
         std::memcpy(head, f.data(), 12);
         if (head[0] != kRelayMagic || head[1] != kRelayType)
-            return c.ret(PODLINK_ERR_STATE);
+            return PODLINK_ERR_STATE;
         uint32_t filter = 0, count = 0;
         std::memcpy(&filter, f.data() + 52, 4);
         std::memcpy(&count, f.data() + 56, 4);
         count = std::min<uint32_t>(count, 64);
         if (60 + size_t(count) * sizeof(RelayRule) > f.size())
-            return c.ret(PODLINK_ERR_STATE);
+            return PODLINK_ERR_STATE;
         r->filterOut = filter != 0;
         r->rules.resize(count);
         if (count)
@@ -219,10 +215,29 @@ int setRelay(const char *name, int handle, uint8_t code)
     }
     std::lock_guard<std::mutex> g(g_relayMutex);
     g_relays[uint32_t(handle)] = r;
-    return c.ret(PODLINK_OK);
+    return PODLINK_OK;
+}
+
+int setRelay(const char *name, int handle, uint8_t code)
+{
+    Call c(name, hKey(handle), -1);
+    c.args(std::to_string(code));
+    if (c.faulted())
+        return c.injected<int>();
+    auto d = usable(c.sim(), handle);
+    if (!d)
+        return c.ret(PODLINK_ERR_HANDLE);
+    return c.ret(applyRelay(d, handle, code));
 }
 
 } // namespace
+
+// The adapter switching its own relay (a stored relay image run without a
+// host): as CAN_SetRelay, without a call of the host.
+int autorunSetRelay(const std::shared_ptr<Device> &d, uint8_t code)
+{
+    return applyRelay(d, int(d->handle), code);
+}
 
 int CAN_SetRelay(int handle, uint8_t code)
 {

@@ -1,5 +1,6 @@
 // The control interface of podlink_sim.h.
 #include "core.h"
+#include "autorun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -401,8 +402,13 @@ bool setDigitalInputs(uint32_t handle, uint32_t levels)
     auto d = simReady().device(handle);
     if (!d)
         return false;
-    std::lock_guard<std::mutex> g(d->m);
-    d->dioIn = levels;
+    uint32_t before;
+    {
+        std::lock_guard<std::mutex> g(d->m);
+        before = d->dioIn;
+        d->dioIn = levels;
+    }
+    autorunInputsChanged(handle, before, levels); // key images run by the adapter
     return true;
 }
 

@@ -11,6 +11,7 @@
 // next step) and counting whole periods of each piece. Between those moments
 // nothing runs, whatever the signal's frequency.
 #include "api.h"
+#include "autorun.h"
 #include "podlink_sim_pwm.h"
 
 #include <algorithm>
@@ -877,3 +878,40 @@ int PWM_StopCapture(int handle, uint8_t channel)
 }
 
 } // extern "C"
+
+// The adapter setting its own outputs (a stored CAN-to-PWM image run without
+// a host): configure the outputs of `mask` that exist and start or stop them.
+// A zero prescaler or precision is refused as PWM_Configure refuses it.
+int autorunPwm(Device &d, uint8_t mask, uint16_t prescaler, uint16_t precision, uint16_t pulse, uint16_t phase,
+               uint8_t polarity, bool run)
+{
+    mask = uint8_t(mask & outputMask(d));
+    if (mask == 0 || prescaler == 0 || precision == 0)
+        return PODLINK_ERR_PARAM;
+    std::vector<LineView> lines;
+    for (int bit = 0; bit < 8; ++bit) {
+        int lin, digital;
+        if ((mask >> bit & 1) && outputOfBit(d, bit, &lin, &digital) && lin >= 0)
+            lines.push_back(lineOf(simReady(), d.linAt(lin)));
+    }
+    const int64_t now = simReady().clock.nowUs();
+    std::lock_guard<std::mutex> g(pwmMutex());
+    for (auto &v : lines)
+        catchUpLine(v, now);
+    PwmData &p = dataOf(d);
+    for (int bit = 0; bit < 8; ++bit) {
+        if (!(mask >> bit & 1))
+            continue;
+        Output &o = p.out[bit];
+        o.configured = true;
+        o.prescaler = prescaler;
+        o.precision = precision;
+        o.pulse = pulse;
+        o.phase = phase;
+        o.polarity = polarity ? 1 : 0;
+        o.running = run;
+        o.runTimeUs = 0;
+        o.endUs = 0;
+    }
+    return PODLINK_OK;
+}

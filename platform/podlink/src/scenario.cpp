@@ -1,8 +1,10 @@
 // JSON scenarios: devices, gateways, wiring and nodes the library starts with.
 #include "core.h"
+#include "autorun.h"
 #include "button.h"
 
 #include <QFile>
+#include <cctype>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,6 +186,8 @@ struct Staged
 {
     std::vector<DeviceSetup> devices;
     std::vector<int> reconnectPolls;
+    std::vector<bool> charger;                  // powered from a charger: runs its stored image
+    std::vector<std::vector<uint8_t>> userImage; // default user area contents
     std::vector<Gateway> gateways;
     int usbLatency = 0;
     std::vector<BusSetup> buses;
@@ -210,7 +214,7 @@ Staged parse(const QJsonObject &root)
             {"handle", "product", "firmware", "hardware", "functions", "serial", "firmwareName", "buildDate",
              "functionText", "canChannels", "linChannels", "pwmChannels", "sentChannels", "sifChannels", "canfd",
              "canClockHz", "gateway", "present", "paramStore", "digitalInputs", "rxQueue", "ip",
-             "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment"});
+             "reconnectAfterPolls", "wiring", "linBitrate", "echo", "comment", "charger", "userImage"});
         DeviceSetup d;
         if (!o.contains("handle"))
             fail(where, "the field \"handle\" is missing");
@@ -290,8 +294,31 @@ Staged parse(const QJsonObject &root)
         int polls = 0;
         if (o.contains("reconnectAfterPolls"))
             polls = readInt(o.value("reconnectAfterPolls"), f("reconnectAfterPolls"), 0, 1000000);
+        bool charger = false;
+        if (o.contains("charger"))
+            charger = readBool(o.value("charger"), f("charger"));
+        std::vector<uint8_t> image;
+        if (o.contains("userImage")) {
+            // Hexadecimal bytes, white space between them ignored.
+            const std::string hex = readText(o.value("userImage"), f("userImage"));
+            std::string digits;
+            for (char ch : hex)
+                if (!std::isspace(static_cast<unsigned char>(ch)))
+                    digits += ch;
+            if (digits.size() % 2 || digits.size() > 2 * 65536)
+                fail(f("userImage"), "expected pairs of hexadecimal digits, at most 65536 bytes");
+            for (size_t k = 0; k < digits.size(); k += 2) {
+                bool ok = false;
+                const int v = QString::fromStdString(digits.substr(k, 2)).toInt(&ok, 16);
+                if (!ok)
+                    fail(f("userImage"), "expected pairs of hexadecimal digits, at most 65536 bytes");
+                image.push_back(uint8_t(v));
+            }
+        }
         st.devices.push_back(d);
         st.reconnectPolls.push_back(polls);
+        st.charger.push_back(charger);
+        st.userImage.push_back(image);
     }
 
     const QJsonArray gwArray = readList(root, "gateways");
@@ -372,7 +399,13 @@ void apply(const Staged &st)
         std::string err;
         if (!s.addDeviceLocked(st.devices[i], &err))
             fail(QStringLiteral("devices[%1]").arg(i), QString::fromStdString(err));
-        s.devices[st.devices[i].handle]->reconnectPolls = st.reconnectPolls[i];
+        auto &dev = s.devices[st.devices[i].handle];
+        dev->reconnectPolls = st.reconnectPolls[i];
+        if (!st.userImage[i].empty()) {
+            std::lock_guard<std::mutex> dg(dev->m);
+            dev->defaultFlash.assign(PODLINK_USER_DATA_DEFAULT_SIZE, 0xFF);
+            std::copy(st.userImage[i].begin(), st.userImage[i].end(), dev->defaultFlash.begin());
+        }
     }
     s.gateways = st.gateways;
     s.usbScanLatencyMs = st.usbLatency;
@@ -413,7 +446,13 @@ void apply(const Staged &st)
                 if (node->name == added && !applyButtonVariant(*node, n.variant, &err))
                     fail(QStringLiteral("nodes[%1].variant").arg(i), QString::fromStdString(err));
     }
+    std::vector<std::shared_ptr<Device>> charged;
+    for (size_t i = 0; i < st.devices.size(); ++i)
+        if (st.charger[i])
+            charged.push_back(s.devices[st.devices[i].handle]);
     g.unlock();
+    for (auto &d : charged)
+        autorunSetPower(d, true);
 }
 
 // The JSON document of scenario text; throws a Problem when it is none.

@@ -5,6 +5,7 @@
 #include "sent.h"
 #include "bmm.h"
 #include "button.h"
+#include "autorun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -985,7 +986,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         port = "/CAN" + std::to_string(channel + 1);
     } else if (type == "linSlave" || type == "linMaster" || type == "linFaults" || type == "linBootNode"
                || type == "linUdsSlave" || type == "pwmSource" || type == "indieChip" || type == "tinychipChip"
-               || type == "melexisChip" || type == "elmosDiagChip" || type == "elmosBmmChip" || type == "qz8wSwitch") {
+               || type == "melexisChip" || type == "elmosDiagChip" || type == "elmosBmmChip" || type == "qz8wSwitch"
+               || type == "linResponder") {
         auto c = d->linAt(channel);
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
@@ -1007,6 +1009,8 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
             node = linNode = makeElmosBmmChip(c);
         else if (type == "qz8wSwitch")
             node = linNode = makeQz8wSwitch(c);
+        else if (type == "linResponder")
+            node = linNode = makeLinResponder(c);
         else if (type == "melexisChip")
             node = linNode = makeMelexisChip(c, int(std::count_if(nodes.begin(), nodes.end(), [&](const std::shared_ptr<Node> &n) {
                 return n->type == "melexisChip" && n->anchorHandle == handle && n->anchorChannel == channel;

@@ -1,0 +1,114 @@
+#ifndef DIALOGCAN2PWM_H
+#define DIALOGCAN2PWM_H
+
+// The CAN-to-PWM bridge window: one CAN control frame sets the PWM outputs
+// of an adapter. Online, every received control frame with new data is
+// decoded and applied at once (configure, start or stop, VBAT voltage) and
+// previewed; the write button stores a 60-byte image with the control
+// frame's identifier in the CAN adapter, which then applies the same rule
+// by itself once it is powered without a computer.
+//
+// Only a shown window drives outputs: a closed (hidden) window ignores the
+// control frames. A failed adapter call is reported once in the window's
+// status line and the log, never by a message box from the data slot.
+// GUI thread only.
+
+#include "devstate.h"
+#include "podlink_pwm.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QVector>
+
+#include <cstdint>
+
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTextBrowser;
+
+class DialogCAN2PWM : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent = nullptr);
+    ~DialogCAN2PWM() override;
+
+    // The image into `out` (60 bytes), or 0 with the warning when no CAN
+    // channel is chosen.
+    int configToRaw(uint8_t *out);
+    void updatePWM(const uint8_t *data8);
+
+    // For tests and the documentation.
+    bool ready() const { return PWMDevReady; }
+    uint8_t channelMask() const { return PWMChannelMask; }
+    int curveCount() const;
+    const QVector<double> &wave(int curve) const { return WaveData[curve]; }
+    QColor curveColor(int curve) const { return CurveColors.value(curve); }
+    QString statusText() const;
+    bool listening() const { return m_listening; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
+    void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
+    void on_pushButtonWriteDev_clicked();
+    void on_comboBoxDevAndChannelCAN_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &arg1);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildForm();
+    void addDevChannelPWMItems(const QList<DEV_STATE> &list);
+    void addDevChannelCANItems(const QList<DEV_STATE> &list);
+    void getCurrentPWMDev(const QString &text);
+    void getCurrentCANDev(const QString &text);
+    bool wantedChannel(int CANIndex) const;
+    void takeFrame(const uint8_t *data8);
+    void initWave();
+    void updateWave(uint8_t outputs, bool run, bool vbat12, const PWM_OUTPUT_CONFIG &config);
+    void report(const QString &text);
+    void clearReport();
+
+    QCustomPlot *widgetWave = nullptr;
+    QSpinBox *spinBoxPrescaler = nullptr;
+    QSpinBox *spinBoxPrecision = nullptr;
+    QSpinBox *spinBoxPulse = nullptr;
+    QSpinBox *spinBoxPhase = nullptr;
+    QComboBox *comboBoxPolarity = nullptr;
+    QLabel *labelFrequency = nullptr;
+    QLabel *labelPulse = nullptr;
+    QComboBox *comboBoxDevAndChannelCAN = nullptr;
+    QComboBox *comboBoxDevAndChannelPWM = nullptr;
+    QSpinBox *spinBoxCANID = nullptr;
+    QComboBox *comboBoxCANType = nullptr;
+    QLineEdit *lineEditCANData = nullptr;
+    QComboBox *comboBoxVbatOut = nullptr;
+    QPushButton *pushButtonWriteDev = nullptr;
+    QTextBrowser *textBrowser = nullptr;
+    QLabel *labelStatus = nullptr;
+    QString m_explanation;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CANDevState;
+    DEV_STATE PWMDevState;
+    uint8_t PWMChannelMask = 0;
+    bool PWMDevReady = false;
+    uint8_t LastAppliedData[8] = {};
+    bool ForceUpdate = true;
+    int WaveSampleCount = 1025;
+    QVector<double> WaveData[8];
+    QList<QColor> CurveColors;
+    bool m_listening = true;
+    QString m_reported; // the failure last reported, until a success
+};
+
+#endif // DIALOGCAN2PWM_H

@@ -181,6 +181,7 @@ bool TraceRowDelegate::drawStamp(QPainter *painter, const QRect &cell, const QPo
     const QPoint at(qRound(baseline.x()), qRound(baseline.y()) - it->ascent);
     const QRect target(at, it->image.size() / ratio);
     const QRect shown = target & cell;
+    ++m_stamped;
     if (shown == target) {
         painter->drawImage(at, it->image);
     } else if (!shown.isEmpty()) {

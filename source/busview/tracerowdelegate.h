@@ -49,6 +49,9 @@ public:
     // whole, or cut with an ellipsis as its last character.
     static QString fittedText(const QString &text, int fit);
 
+    // Cells drawn from a stamp so far (for tests).
+    qint64 stampedCells() const { return m_stamped; }
+
 private:
     bool drawAscii(QPainter *painter, const QPointF &baseline, const QString &text) const;
     void drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const;
@@ -86,7 +89,8 @@ private:
     };
     mutable QHash<StampKey, Stamp> m_stamps; // bounded
     mutable QSet<StampKey> m_seen;           // met once, bounded
-    mutable qreal m_stampRatio = 0;          // device pixel ratio the stamps are made for
+    mutable qreal m_stampRatio = 0;
+    mutable qint64 m_stamped = 0;          // device pixel ratio the stamps are made for
     int m_ascent = 0;
     int m_descent = 0;
     int m_charWidth = 1;

@@ -546,9 +546,22 @@ void TestBusView::cutCellsEndInEllipsis()
     QCOMPARE(TraceRowDelegate::fittedText(text, fit), shown);
 }
 
+int maxChannelDifference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = qMax(most, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+        }
+    }
+    return most;
+}
+
 // A text painted a second time comes from the delegate's stamp cache; it
-// must look exactly as when it was drawn directly: same pixels, for narrow
-// and wide texts, a cut text, a coloured text and a coloured row.
+// must look as when it was drawn directly (the same pixels but for blending
+// rounding), for narrow and wide texts, a cut text, a coloured text and a
+// coloured row.
 void TestBusView::repeatedCellsLookTheSame()
 {
     QStandardItemModel model(1, 5);
@@ -564,6 +577,7 @@ void TestBusView::repeatedCellsLookTheSame()
     delegate.setCellFont(font);
     QStyleOptionViewItem option;
     option.rect = QRect(2, 1, 120, 20);
+    const qint64 stampedBefore = delegate.stampedCells();
     for (int c = 0; c < texts.size(); ++c) {
         QImage shots[3];
         for (QImage &shot : shots) {
@@ -575,9 +589,13 @@ void TestBusView::repeatedCellsLookTheSame()
         QImage blank(130, 24, QImage::Format_ARGB32_Premultiplied);
         blank.fill(Qt::white);
         QVERIFY2(shots[0] != blank, "nothing painted");
-        QVERIFY2(shots[0] == shots[1], qPrintable(texts.at(c)));
+        // A stamp's glyphs blend with a rounding of their own: a few levels
+        // per channel; a glyph placed a pixel off differs by far more.
+        QVERIFY2(maxChannelDifference(shots[0], shots[1]) <= 12, qPrintable(texts.at(c)));
         QVERIFY2(shots[1] == shots[2], qPrintable(texts.at(c)));
     }
+    // The second and third paint of each came from its stamp.
+    QCOMPARE(delegate.stampedCells() - stampedBefore, qint64(2 * texts.size()));
 }
 
 FERRO_TEST_MAIN(TestBusView)

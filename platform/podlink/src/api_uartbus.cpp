@@ -347,12 +347,24 @@ uint8_t eucanCrc6(uint8_t b1, uint8_t b2, uint8_t b3)
 
 uint16_t ncanCheck(const uint8_t *data, int n)
 {
+    // CRC-16/XMODEM, one table step per byte (the decoder runs for every
+    // record a view receives).
+    static const struct Table
+    {
+        uint16_t v[256];
+        Table()
+        {
+            for (int b = 0; b < 256; ++b) {
+                uint16_t crc = uint16_t(b << 8);
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+                v[b] = crc;
+            }
+        }
+    } table;
     uint16_t crc = 0;
-    for (int i = 0; i < n; ++i) {
-        crc ^= uint16_t(data[i]) << 8;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    }
+    for (int i = 0; i < n; ++i)
+        crc = uint16_t((crc << 8) ^ table.v[((crc >> 8) ^ data[i]) & 0xFF]);
     return crc;
 }
 

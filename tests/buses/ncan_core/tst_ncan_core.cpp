@@ -12,8 +12,10 @@
 #include "podlink_sim_uartbus.h"
 #include "testenv.h"
 #include "threadprocessncanshowdata.h"
+#include "ucandat.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QtTest>
 
 #include <cstring>
@@ -102,6 +104,8 @@ private slots:
                              QByteArray(reinterpret_cast<const char *>(req.Data), n));
             }
         }
+        // The check is CRC-16/XMODEM.
+        QCOMPARE(int(podsim::ncanCheck(reinterpret_cast<const uint8_t *>("123456789"), 9)), 0x31C3);
         // A read nobody answered: no error bit, no data.
         podsim::setUartBusFaults(podsim::UartSlaveSilent);
         const std::vector<uint8_t> silent = podsim::ncanTransfer(request(true, 3, 0, 2));
@@ -265,6 +269,42 @@ private slots:
         const quint32 store = 0x0008 | 0x0200 | 0x00010000;
         QCOMPARE(DialogNCANDisplaySetting::fromDialogMask(DialogNCANDisplaySetting::toDialogMask(store), store), store);
         QCOMPARE(DialogNCANDisplaySetting::toDialogMask(0x0002), 1u << 2);
+    }
+
+    // ".ncandat": the format by the final suffix, the "_NCAN_DATA" head, and
+    // files of another kind or of no whole number of records refused.
+    void rawFiles()
+    {
+        using K = UcanDat::Kind;
+        QCOMPARE(int(UcanDat::formatOf("a.ncandat", K::Ncan)), int(TraceFormat::Raw));
+        QCOMPARE(int(UcanDat::formatOf("a.ncandat.txt", K::Ncan)), int(TraceFormat::Txt));
+        QCOMPARE(int(UcanDat::formatOf("a.ucandat", K::Ncan)), int(TraceFormat::None));
+        const QByteArray head = UcanDat::rawHeader(QStringLiteral("KQV0403"), K::Ncan);
+        QCOMPARE(head.size(), 256);
+        QVERIFY(head.startsWith("KQV0403_NCAN_DATA\r\n"));
+        UCAN_RAW_MSG rec = frame(podsim::ncanTransfer(request(false, 1, 0, 2)));
+        const QByteArray one(reinterpret_cast<const char *>(&rec), sizeof rec);
+        struct Case
+        {
+            QByteArray bytes;
+            int delivered;
+        };
+        const Case cases[] = {{head + one + one, 2},
+                              {UcanDat::rawHeader(QStringLiteral("KQV0403")) + one, 0},
+                              {head + one + one.left(100), 0},
+                              {head, 0}};
+        for (const Case &c : cases) {
+            const QString path = TestEnv::home() + "/t.ncandat";
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+            f.close();
+            int delivered = 0;
+            const TraceReadReport r = UcanDat::readFile(
+                path, [&](const char *, int n) { delivered += n; return true; }, nullptr, K::Ncan);
+            QCOMPARE(delivered, c.delivered);
+            QCOMPARE(r.frames, qint64(c.delivered));
+        }
     }
 
     void listFiles()

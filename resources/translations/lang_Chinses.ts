@@ -6264,6 +6264,121 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>DialogNCANDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation type="unfinished">显示设置</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation type="unfinished">相对时间</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation type="unfinished">增量时间</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation type="unfinished">系统时间</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation type="unfinished">原始时间</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation type="unfinished">十六进制</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation type="unfinished">十进制</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation type="unfinished">二进制</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation type="unfinished">时间戳格式：</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation type="unfinished">数据显示格式：</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation type="unfinished">长度</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished">方向</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation type="unfinished">发送帧颜色：</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation type="unfinished">接收帧颜色：</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation type="unfinished">错误帧颜色：</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation type="unfinished">发送背景色：</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation type="unfinished">接收背景色：</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation type="unfinished">错误背景色：</translation>
+    </message>
+</context>
+<context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
@@ -8657,6 +8772,139 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>EucanFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写读控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>实时计数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧头校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧头应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>数据校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧头校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EucanListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EucanSendRecords</name>
+    <message>
+        <source>行数据不完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未选择命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须在1到65535之间：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FormBoolShow</name>
     <message>
         <source>选择新颜色</source>
@@ -9637,6 +9885,57 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormEUCANView</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>显示原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>UCAN Data (*.ucandat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10885,6 +11184,290 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>FormNCANView</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation type="unfinished">设备及通道：</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation type="unfinished">接收帧数：</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation type="unfinished">发送帧数：</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation type="unfinished">错误帧数：</translation>
+    </message>
+    <message>
+        <source>显示原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendEUCANMsg</name>
+    <message>
+        <source>HD4读数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HD4写数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HD3读数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HD3写数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EUCAN List File (*.eucanlist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择EUCAN列表文件（*.eucanlist）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendEUCANMsgTable</name>
+    <message>
+        <source>发送EUCAN数据</source>
+        <translation type="unfinished">发送EUCAN数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendKWPMsg</name>
     <message>
         <source>5波特率初始化</source>
@@ -12029,6 +12612,243 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>发送CAN数据</source>
         <translation type="unfinished">发送CAN数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendNCANMsg</name>
+    <message>
+        <source>写数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写读选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLT：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLEN：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写/读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLEN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线或将该通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NCAN List File (*.ncanlist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择NCAN列表文件（*.ncanlist）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendNCANMsgTable</name>
+    <message>
+        <source>发送NCAN数据</source>
+        <translation type="unfinished">发送NCAN数据</translation>
     </message>
 </context>
 <context>
@@ -15038,6 +15858,135 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>游标值：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NcanFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished">序号</translation>
+    </message>
+    <message>
+        <source>读/写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据内容错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PIDH校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PIDL校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMD校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NcanListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读/写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DLEN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NcanSendRecords</name>
+    <message>
+        <source>行数据不完整</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数必须在1到255之间：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6315,6 +6315,121 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>DialogNCANDisplaySetting</name>
+    <message>
+        <source>显示设置</source>
+        <translation>Display Settings</translation>
+    </message>
+    <message>
+        <source>显示统计错误帧</source>
+        <translation>Show error frames</translation>
+    </message>
+    <message>
+        <source>相对时间</source>
+        <translation>Relative</translation>
+    </message>
+    <message>
+        <source>增量时间</source>
+        <translation>Delta</translation>
+    </message>
+    <message>
+        <source>系统时间</source>
+        <translation>System Time</translation>
+    </message>
+    <message>
+        <source>原始时间</source>
+        <translation>Raw</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>二进制</source>
+        <translation>Binary</translation>
+    </message>
+    <message>
+        <source>时间戳格式：</source>
+        <translation>Time stamp format:</translation>
+    </message>
+    <message>
+        <source>数据显示格式：</source>
+        <translation>Data format:</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>设备ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>ACK</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>发送帧颜色：</source>
+        <translation>Sent frame colour:</translation>
+    </message>
+    <message>
+        <source>接收帧颜色：</source>
+        <translation>Received frame colour:</translation>
+    </message>
+    <message>
+        <source>错误帧颜色：</source>
+        <translation>Error frame colour:</translation>
+    </message>
+    <message>
+        <source>发送背景色：</source>
+        <translation>Sent background:</translation>
+    </message>
+    <message>
+        <source>接收背景色：</source>
+        <translation>Received background:</translation>
+    </message>
+    <message>
+        <source>错误背景色：</source>
+        <translation>Error background:</translation>
+    </message>
+</context>
+<context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
@@ -8709,6 +8824,139 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>EucanFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>同步间隔</source>
+        <translation>Sync Break</translation>
+    </message>
+    <message>
+        <source>存储地址</source>
+        <translation>Storage address</translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation>Slave address</translation>
+    </message>
+    <message>
+        <source>写读控制</source>
+        <translation>Write/read</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>实时计数</source>
+        <translation>Counter</translation>
+    </message>
+    <message>
+        <source>帧头校验</source>
+        <translation>Header check</translation>
+    </message>
+    <message>
+        <source>帧头应答</source>
+        <translation>Header ACK</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>数据校验</source>
+        <translation>Data check</translation>
+    </message>
+    <message>
+        <source>数据应答</source>
+        <translation>Data ACK</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>写</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>帧头校验错误</source>
+        <translation>Header check error</translation>
+    </message>
+    <message>
+        <source>数据校验错误</source>
+        <translation>Data check error</translation>
+    </message>
+</context>
+<context>
+    <name>EucanListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>存储地址</source>
+        <translation>Storage address</translation>
+    </message>
+    <message>
+        <source>设备地址</source>
+        <translation>Slave address</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>EucanSendRecords</name>
+    <message>
+        <source>行数据不完整</source>
+        <translation>the row is incomplete</translation>
+    </message>
+    <message>
+        <source>未选择命令</source>
+        <translation>No command selected</translation>
+    </message>
+    <message>
+        <source>发送次数必须在1到65535之间：%1</source>
+        <translation>The send count must be 1 to 65535: %1</translation>
+    </message>
+</context>
+<context>
     <name>FormBoolShow</name>
     <message>
         <source>选择新颜色</source>
@@ -9693,6 +9941,57 @@ File name: </translation>
     <message>
         <source>请先启动ELINS总线！</source>
         <translation>Please start the ELINS bus first!</translation>
+    </message>
+</context>
+<context>
+    <name>FormEUCANView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>显示原始数据</source>
+        <translation>Show raw data</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>UCAN Data (*.ucandat);;Any file (*)</source>
+        <translation>UCAN Data (*.ucandat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线！</source>
+        <translation>Start the EUCAN bus first!</translation>
     </message>
 </context>
 <context>
@@ -10942,6 +11241,293 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
 </context>
 <context>
+    <name>FormNCANView</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备及通道：</source>
+        <translation>Device/Channel:</translation>
+    </message>
+    <message>
+        <source>接收帧数：</source>
+        <translation>Rx Frames:</translation>
+    </message>
+    <message>
+        <source>发送帧数：</source>
+        <translation>Tx Frames:</translation>
+    </message>
+    <message>
+        <source>错误帧数：</source>
+        <translation>Error Frames:</translation>
+    </message>
+    <message>
+        <source>显示原始数据</source>
+        <translation>Show raw data</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线！</source>
+        <translation>Start the NCAN bus first!</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendEUCANMsg</name>
+    <message>
+        <source>HD4读数据</source>
+        <translation>HD4 read</translation>
+    </message>
+    <message>
+        <source>HD4写数据</source>
+        <translation>HD4 write</translation>
+    </message>
+    <message>
+        <source>HD3读数据</source>
+        <translation>HD3 read</translation>
+    </message>
+    <message>
+        <source>HD3写数据</source>
+        <translation>HD3 write</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>命令选择：</source>
+        <translation>Command:</translation>
+    </message>
+    <message>
+        <source>存储地址(Hex)：</source>
+        <translation>Storage address (hex):</translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)：</source>
+        <translation>Slave address (hex):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>存储地址(Hex)</source>
+        <translation>Storage address (hex)</translation>
+    </message>
+    <message>
+        <source>设备地址(Hex)</source>
+        <translation>Slave address (hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线或将对应通道配置为主机模式！</source>
+        <translation>Start the EUCAN bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
+        <translation>Start the EUCAN bus first or configure this channel as master!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>EUCAN List File (*.eucanlist);;Any file (*)</source>
+        <translation>EUCAN List File (*.eucanlist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择EUCAN列表文件（*.eucanlist）！</source>
+        <translation>Choose an EUCAN list file (*.eucanlist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendEUCANMsgTable</name>
+    <message>
+        <source>发送EUCAN数据</source>
+        <translation>Send EUCAN Data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendKWPMsg</name>
     <message>
         <source>5波特率初始化</source>
@@ -12097,6 +12683,246 @@ File name: </translation>
     <message>
         <source>发送CAN数据</source>
         <translation>Send CAN Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendNCANMsg</name>
+    <message>
+        <source>写数据</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读数据</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>写读选择：</source>
+        <translation>Write/read:</translation>
+    </message>
+    <message>
+        <source>地址(Hex)：</source>
+        <translation>Address (hex):</translation>
+    </message>
+    <message>
+        <source>命令(Hex)：</source>
+        <translation>Command (hex):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>DLT：</source>
+        <translation>DLT:</translation>
+    </message>
+    <message>
+        <source>DLEN：</source>
+        <translation>DLEN:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>写/读</source>
+        <translation>Write/read</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (hex)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation>Command (hex)</translation>
+    </message>
+    <message>
+        <source>DLT</source>
+        <translation>DLT</translation>
+    </message>
+    <message>
+        <source>DLEN</source>
+        <translation>DLEN</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>更新数据</source>
+        <translation>Update data</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线或将对应通道配置为主机模式！</source>
+        <translation>Start the NCAN bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>请先启动NCAN总线或将该通道配置为主机模式！</source>
+        <translation>Start the NCAN bus first or configure this channel as master!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>NCAN List File (*.ncanlist);;Any file (*)</source>
+        <translation>NCAN List File (*.ncanlist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请选择NCAN列表文件（*.ncanlist）！</source>
+        <translation>Choose an NCAN list file (*.ncanlist)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendNCANMsgTable</name>
+    <message>
+        <source>发送NCAN数据</source>
+        <translation>Send NCAN Data</translation>
     </message>
 </context>
 <context>
@@ -15123,6 +15949,135 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>游标值：</source>
         <translation>Cursor: </translation>
+    </message>
+</context>
+<context>
+    <name>NcanFormatter</name>
+    <message>
+        <source>序号</source>
+        <translation>Line Num</translation>
+    </message>
+    <message>
+        <source>读/写</source>
+        <translation>Read/write</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (hex)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation>Command (hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>ACK</translation>
+    </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>事件</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>写</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>数据内容错误</source>
+        <translation>Data content error</translation>
+    </message>
+    <message>
+        <source>PIDH校验错误</source>
+        <translation>PIDH check error</translation>
+    </message>
+    <message>
+        <source>PIDL校验错误</source>
+        <translation>PIDL check error</translation>
+    </message>
+    <message>
+        <source>CMD校验错误</source>
+        <translation>CMD check error</translation>
+    </message>
+    <message>
+        <source>校验错误</source>
+        <translation>CRC Error</translation>
+    </message>
+</context>
+<context>
+    <name>NcanListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>读/写</source>
+        <translation>Read/write</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (hex)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation>Command (hex)</translation>
+    </message>
+    <message>
+        <source>DLT</source>
+        <translation>DLT</translation>
+    </message>
+    <message>
+        <source>DLEN</source>
+        <translation>DLEN</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>NcanSendRecords</name>
+    <message>
+        <source>行数据不完整</source>
+        <translation>the row is incomplete</translation>
+    </message>
+    <message>
+        <source>发送次数必须在1到255之间：%1</source>
+        <translation>the send count must be 1 to 255: %1</translation>
     </message>
 </context>
 <context>

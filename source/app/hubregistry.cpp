@@ -48,6 +48,10 @@
 #include "dialogucansetting.h"
 #include "ucanreader.h"
 #include "formsenducanmsgtable.h"
+#include "formeucanview.h"
+#include "formsendeucanmsgtable.h"
+#include "formncanview.h"
+#include "formsendncanmsgtable.h"
 #include "formelinsview.h"
 #include "dialogelinssetting.h"
 #include "elinsreader.h"
@@ -478,6 +482,10 @@ void registerBuiltInClasses()
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_UARTCAN, UartSettingForm::channelForm(UartSettingForm::Kind::UCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_EUCAN, UartSettingForm::channelForm(UartSettingForm::Kind::EUCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_NCAN, UartSettingForm::channelForm(UartSettingForm::Kind::NCAN));
+    setViewFactory(ViewKind::EUCAN, viewFactory<FormEUCANView>());
+    setToolFactory(Tool::SendEUCANDataNormal, toolFactoryWithMode<FormSendEUCANMsgTable>());
+    setViewFactory(ViewKind::NCAN, viewFactory<FormNCANView>());
+    setToolFactory(Tool::SendNCANDataNormal, toolFactoryWithMode<FormSendNCANMsgTable>());
     setToolFactory(Tool::SerialCANConfig, toolFactory<DialogCANSerialConfig>());
     setToolFactory(Tool::SerialConfig, toolFactory<DialogSerialConfig>());
     setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());

@@ -67,6 +67,33 @@ void LatestPerKeyWorker::queue(std::shared_ptr<const LatestKeyRules> rules, cons
         return;
     QMutexLocker lock(&m_queueMutex);
     std::memcpy(pendingRoom(std::move(rules), size, n), records, size_t(n) * size_t(size));
+    trimQueue();
+}
+
+void LatestPerKeyWorker::trimQueue()
+{
+    const int cap = m_maxQueued.load();
+    if (cap <= 0 || m_queuedRecords <= cap)
+        return;
+    qint64 excess = m_queuedRecords - cap;
+    while (excess > 0 && !m_queue.isEmpty()) {
+        Pending &front = m_queue.first();
+        const qint64 n = front.records.size() / front.size;
+        const qint64 drop = qMin(n, excess);
+        if (drop == n)
+            m_queue.removeFirst();
+        else
+            front.records.remove(0, int(drop * front.size));
+        excess -= drop;
+        m_queuedRecords -= drop;
+        m_droppedQueued += drop;
+    }
+}
+
+int LatestPerKeyWorker::queuedFrames() const
+{
+    QMutexLocker lock(&m_queueMutex);
+    return int(m_queuedRecords);
 }
 
 char *LatestPerKeyWorker::pendingRoom(std::shared_ptr<const LatestKeyRules> rules, int size, int n)
@@ -83,6 +110,7 @@ char *LatestPerKeyWorker::pendingRoom(std::shared_ptr<const LatestKeyRules> rule
         m_queue.append(p);
     }
     QByteArray &records = m_queue.last().records;
+    m_queuedRecords += n;
     const int at = records.size();
     records.resize(at + n * size);
     return records.data() + at;
@@ -94,6 +122,7 @@ bool LatestPerKeyWorker::mergePending()
     {
         QMutexLocker lock(&m_queueMutex);
         pending.swap(m_queue);
+        m_queuedRecords = 0;
     }
     if (pending.isEmpty())
         return false;
@@ -221,6 +250,7 @@ void LatestPerKeyWorker::clearAll()
     {
         QMutexLocker lock(&m_queueMutex);
         m_queue.clear();
+        m_queuedRecords = 0;
     }
     clearRowsOnly();
 }
@@ -245,7 +275,7 @@ QStringList LatestPerKeyWorker::rowTexts(const Row &row, const LatestKeyRules &r
     texts << QString::number(row.count);
     const int col = rules.intervalColumn();
     if (row.hasInterval && col > 0 && col < texts.size() - 1)
-        texts[col] = QString::number(row.intervalMs);
+        texts[col] = rules.intervalText(row.previous, row.last, row.size);
     return texts;
 }
 

@@ -35,6 +35,12 @@ public:
     // The cell (0 = the running number) where the period replaces the time,
     // or -1 when the period is not shown.
     virtual int intervalColumn() const = 0;
+    // The text of that cell for two frames of one key (by default the
+    // period in milliseconds).
+    virtual QString intervalText(const char *previous, const char *current, int size) const
+    {
+        return QString::number(intervalMs(previous, current, size));
+    }
     // True when `other` makes the same texts of every record (same display
     // settings, device and time bases): cached texts stay valid.
     virtual bool sameTexts(const LatestKeyRules &other) const = 0;
@@ -61,7 +67,7 @@ class LatestPerKeyWorker : public QThread, public LatestRowsSource
     Q_OBJECT
 public:
     static constexpr int kMaxDataBytes = 64;
-    static constexpr int kMaxRecordSize = 80;
+    static constexpr int kMaxRecordSize = 136; // the largest record a view keys (UCAN_RAW_MSG)
 
     struct Row
     {
@@ -91,6 +97,13 @@ public:
     // taken and counted in droppedKeyFrames(). Set before frames are queued.
     void setMaxRows(int rows) { m_maxRows.store(rows); }
     qint64 droppedKeyFrames() const { return m_droppedKeyFrames.load(); }
+    // At most `records` frames wait for the worker (0: no limit): beyond it
+    // the oldest queued frames are dropped and counted in
+    // droppedQueuedFrames(), so a worker that falls behind holds bounded
+    // memory and merges the newest frames.
+    void setMaxQueued(int records) { m_maxQueued.store(records); }
+    qint64 droppedQueuedFrames() const { return m_droppedQueued.load(); }
+    int queuedFrames() const;
     // Running numbers follow the rows' positions (renumbered when a new key
     // moves rows down) instead of the position at a row's last update.
     void setNumberByPosition(bool on) { m_numberByPosition.store(on); }
@@ -112,6 +125,7 @@ public:
             std::memcpy(out, &r, sizeof(Rec));
             out += sizeof(Rec);
         }
+        trimQueue();
     }
 
     // Merges the queued frames now (the worker does it every turn); true
@@ -160,6 +174,8 @@ private:
 
     // Room for n records at the end of the queue (held: m_queueMutex).
     char *pendingRoom(std::shared_ptr<const LatestKeyRules> rules, int size, int n);
+    // Drops the oldest queued frames beyond the limit (held: m_queueMutex).
+    void trimQueue();
     void mergeRecord(const LatestKeyRules &rules, const char *record, int size);
     QStringList rowTexts(const Row &row, const LatestKeyRules &rules) const;
     QVector<Row> takeSnapshot();
@@ -170,6 +186,9 @@ private:
     std::atomic<int> m_maxRows{0};
     std::atomic<bool> m_numberByPosition{false};
     std::atomic<qint64> m_droppedKeyFrames{0};
+    std::atomic<int> m_maxQueued{0};
+    std::atomic<qint64> m_droppedQueued{0};
+    qint64 m_queuedRecords = 0; // frames in m_queue (held: m_queueMutex)
 
     // Frames waiting for the worker.
     mutable QMutex m_queueMutex;

@@ -406,6 +406,8 @@ PODLINK_API int NCAN_InitChannel(int handle, uint8_t channel, const NCAN_CONFIG 
 PODLINK_API int64_t NCAN_ReadStartTime(int handle, uint8_t channel);
 /* Stops the channel; channel 255 = every CAN-port channel. Result: 0 or negative. */
 PODLINK_API int NCAN_StopChannel(int handle, uint8_t channel);
+/* EUCAN requests (EUCAN_SendMsg, EUCAN_StopSend): podlink_eucan.h. NCAN sending and
+ * NCAN_DecodeRawMsg(NCAN_MSG *, const UCAN_RAW_MSG *, 1, 1) with the NCAN wire format: podlink_ncan.h. */
 /* Stops PWM output of a LIN-port channel. Result: 0 or negative. */
 PODLINK_API int PWM_StopChannel(int handle, uint8_t channel);
 /* Stops PWM capture of a LIN-port channel. Result: 0 or negative. */

@@ -336,6 +336,8 @@ int UCAN_InitChannel(int handle, uint8_t channel, const UCAN_CONFIG *config)
     if (r == PODLINK_OK) // its traffic: api_ucan.cpp
         uartChannelStarted(handle, channel, false, config->BaudRate, (config->MasterMode & 1) != 0,
                            config->BreakBits, config->Parity != 0, protoStartMs(handle, UCAN, channel));
+    if (r == PODLINK_OK) // BusProtocol 1 (ELMOS): the channel speaks EUCAN (api_uartbus.cpp)
+        uartChannelDialect(handle, channel, config->BusProtocol == 1);
     return r;
 }
 

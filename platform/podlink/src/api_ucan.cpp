@@ -227,6 +227,19 @@ int64_t uartNodeTransmit(const std::shared_ptr<CanChannel> &channel, const uint8
     return transmit(channel, rec, bitrate, parity, false, false, atUs);
 }
 
+int64_t uartChannelTransmit(const std::shared_ptr<CanChannel> &channel, const UCAN_RAW_MSG &rec, bool readBack,
+                            int64_t atUs)
+{
+    uint32_t bitrate = 0;
+    bool parity = false;
+    {
+        std::lock_guard<std::mutex> g(channel->m);
+        bitrate = channel->uart.bitrate;
+        parity = channel->uart.parity;
+    }
+    return transmit(channel, rec, bitrate, parity, true, readBack, atUs);
+}
+
 } // namespace detail
 
 UartChannelState uartChannelState(uint32_t handle, int channel)

@@ -13,6 +13,8 @@
 #include "podlink_sif.h"
 #include "podlink_melibu.h"
 #include "podlink_ucan.h"
+#include "podlink_eucan.h"
+#include "podlink_ncan.h"
 #include "podlink_sim.h"
 #include "cantools.h"
 #include "lin_faults.h"
@@ -167,6 +169,9 @@ struct UartPort
     uint64_t dropped = 0, sent = 0, readBack = 0, heard = 0;
     uint64_t sendGen = 0;  // a new send or a stop makes older send events void
     bool sending = false;
+    bool eucan = false;        // speaks EUCAN (BusProtocol 1, or EUCAN_SendMsg was called)
+    uint8_t eucanCounter = 0;  // HD4 running counter of the channel's requests
+    int64_t nextDueUs = 0;     // when a running EUCAN/NCAN send makes its next frame
 };
 
 // ELINS or LUMIBUS mode of a CAN-port channel (api_elins.cpp), guarded by its channel's m.
@@ -492,10 +497,32 @@ std::shared_ptr<Node> makeUartCanNode(std::shared_ptr<CanChannel> anchor);
 void uartChannelStarted(int handle, int channel, bool ncan, uint32_t bitrate, bool master, uint8_t breakBits,
                         bool parity, int64_t startMs);
 void uartChannelStopped(int handle, int channel);
+// Whether a started UART-CAN channel speaks EUCAN (api_uartbus.cpp).
+void uartChannelDialect(int handle, int channel, bool eucan);
 // A frame put on the bus of `channel` by a node (no sender channel) at atUs or
 // when the bus is free; returns its end time (api_ucan.cpp).
 int64_t uartNodeTransmit(const std::shared_ptr<CanChannel> &channel, const uint8_t *data, int length, int breakBits,
                          int64_t atUs);
+// A frame sent by `channel` itself at atUs or when the bus is free (read back
+// to it when readBack); returns its end time (api_ucan.cpp).
+int64_t uartChannelTransmit(const std::shared_ptr<CanChannel> &channel, const UCAN_RAW_MSG &rec, bool readBack,
+                            int64_t atUs);
+// What the EUCAN/NCAN slave node on a bus remembers (node_uartcan.cpp): the
+// data written per device address (EUCAN) and per address (NCAN).
+struct UartSlaveMemory
+{
+    std::mutex m;
+    uint8_t eucan[32][256];
+    uint8_t ncan[64][96];
+    UartSlaveMemory();
+};
+// The slave node on the bus of `channel`, null when none hangs there.
+std::shared_ptr<UartSlaveMemory> uartSlaveOn(const std::shared_ptr<CanChannel> &channel);
+void registerUartSlave(const std::shared_ptr<CanChannel> &anchor, const std::shared_ptr<UartSlaveMemory> &memory);
+// Whole transfers as they appear in Data (api_uartbus.cpp): the request and,
+// with a slave memory, its answer; faults of podlink_sim_uartbus.h applied.
+std::vector<uint8_t> eucanFrame(const EUCAN_MSG &request, uint8_t counter, UartSlaveMemory *slave);
+std::vector<uint8_t> ncanFrame(const NCAN_MSG &request, UartSlaveMemory *slave);
 // An ELINS or LUMIBUS peer (node_elins.cpp).
 class RegBusSlave : public Node
 {

@@ -204,11 +204,11 @@ void TestHubLinks::everyLinkHasBothEnds()
 }
 
 // A view whose class lacks a slot its links name: each connection that
-// cannot be made counts as a wiring fault (which fails a test program).
+// cannot be made counts as a wiring fault (which fails a test program). Every
+// view kind is built, so a bare widget stands in for the EUCAN view.
 void TestHubLinks::failedHubConnectionFailsTheProgram()
 {
-    const Hub::ViewKindInfo &info = Hub::viewKind(Hub::ViewKind::EUCAN);
-    QVERIFY(!info.create);
+    const Hub::ViewFactory original = Hub::viewKind(Hub::ViewKind::EUCAN).create;
     Hub::setViewFactory(Hub::ViewKind::EUCAN, [](const QList<DEV_STATE> &, int, QWidget *parent) -> QWidget * {
         return new QWidget(parent);
     });
@@ -223,7 +223,7 @@ void TestHubLinks::failedHubConnectionFailsTheProgram()
         w.NewEUCANView_triggered();
         QCOMPARE(w.views(Hub::ViewKind::EUCAN).size(), 1);
     }
-    Hub::setViewFactory(Hub::ViewKind::EUCAN, {});
+    Hub::setViewFactory(Hub::ViewKind::EUCAN, original);
     QCOMPARE(wiringFaultCount() - before, 3);
 }
 

@@ -24,6 +24,21 @@
 #define HAVE_LIN_VIEW 1
 #endif
 
+#if __has_include("formeucanview.h")
+#include "formeucanview.h"
+#define HAVE_EUCAN_VIEW 1
+#endif
+
+#if __has_include("formncanview.h")
+#include "formncanview.h"
+#include "ncanusermodel.h"
+#include "podlink_sim_uartbus.h"
+#include "threadprocessncanshowdata.h"
+#include <QFile>
+#include <QThread>
+#define HAVE_NCAN_VIEW 1
+#endif
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -190,6 +205,159 @@ void BM_LINViewRecordPath(benchmark::State &state)
     BusViewController::setDialogHook({});
 }
 BENCHMARK(BM_LINViewRecordPath)->Arg(100)->Arg(1000);
+#endif
+
+
+#if defined(HAVE_EUCAN_VIEW) || defined(HAVE_NCAN_VIEW)
+DEV_STATE uartDevice(int busType)
+{
+    DEV_STATE d = device(false);
+    d.CANBusType[0] = quint8(busType);
+    d.UCANConfig[0].MasterMode = 1;
+    d.NCANConfig[0].MasterMode = 1;
+    return d;
+}
+
+UCAN_RAW_MSG uartRecord(const std::vector<uint8_t> &bytes, quint64 us)
+{
+    UCAN_RAW_MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.DataLen = quint8(bytes.size());
+    std::memcpy(m.Data, bytes.data(), bytes.size());
+    m.TimeStamp = quint32(us);
+    m.TimeStampHigh = quint8(us >> 32);
+    return m;
+}
+
+template <class View>
+void uartRecordPath(benchmark::State &state, View &view, const QList<UCAN_RAW_MSG> &batch)
+{
+    qint64 frames = 0;
+    for (auto _ : state) {
+        view.on_gotNewData(kHandle, 0, batch);
+        frames += batch.size();
+        if (frames % 2000000 < batch.size()) {
+            state.PauseTiming();
+            view.controller()->clearShowData();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(frames);
+}
+#endif
+
+#ifdef HAVE_EUCAN_VIEW
+// EUCAN view: HD4 writes and HD3 reads of the simulated slave.
+void BM_EUCANViewRecordPath(benchmark::State &state)
+{
+    FormEUCANView view({uartDevice(BUS_EUCAN)}, 3, nullptr);
+    QList<UCAN_RAW_MSG> batch;
+    for (int i = 0; i < state.range(0); ++i) {
+        EUCAN_MSG m;
+        std::memset(&m, 0, sizeof m);
+        m.Cmd = quint8(i % 4);
+        m.DLC = quint8(i % 16);
+        m.MemAddr = quint8(i);
+        m.DevAddr = quint8(i % 32);
+        batch.append(uartRecord(podsim::eucanTransfer(m, quint8(i)), quint64(i) * 100));
+    }
+    uartRecordPath(state, view, batch);
+}
+BENCHMARK(BM_EUCANViewRecordPath)->Arg(1000);
+#endif
+
+#ifdef HAVE_NCAN_VIEW
+QList<UCAN_RAW_MSG> ncanBatch(int n, int keys)
+{
+    QList<UCAN_RAW_MSG> batch;
+    for (int i = 0; i < n; ++i) {
+        NCAN_MSG m;
+        std::memset(&m, 0, sizeof m);
+        const int k = i % keys;
+        m.Addr = quint8(k >> 3);
+        m.ReadFlag = quint8((k >> 2) & 1);
+        m.MsgFlags = quint8(k & 3);
+        m.Cmd = 5;
+        m.DLEN = 8;
+        for (int b = 0; b < 8; ++b)
+            m.Data[b] = quint8(i + b);
+        batch.append(uartRecord(podsim::ncanTransfer(m), quint64(i) * 100));
+    }
+    return batch;
+}
+
+// NCAN view: every record decoded for the counters; with a second argument
+// of 1 the update-display table is on and its worker takes every batch, with
+// every key the wire format has (64 addresses, two directions, four frame
+// classes: 512 keys).
+void BM_NCANViewRecordPath(benchmark::State &state)
+{
+    FormNCANView view({uartDevice(BUS_NCAN)}, 4, nullptr);
+    const bool table = state.range(1) != 0;
+    if (table)
+        view.controller()->updateAction()->trigger();
+    const QList<UCAN_RAW_MSG> batch = ncanBatch(int(state.range(0)), 512);
+    uartRecordPath(state, view, batch);
+    if (table) {
+        state.counters["rows"] = view.showThread()->getShowMsgCount();
+        state.counters["queued"] = view.showThread()->queuedFrames();
+        state.counters["dropped"] = double(view.showThread()->droppedQueuedFrames());
+    }
+}
+BENCHMARK(BM_NCANViewRecordPath)->Args({1000, 0})->Args({1000, 1});
+
+// The update-display worker alone with every key of the wire format (512):
+// frames decoded and merged per second.
+void BM_NCANShowDataMerge(benchmark::State &state)
+{
+    ThreadProcessNCANShowData worker(false);
+    BUS_DISPLAY_SETTING s;
+    auto fmt = std::make_shared<const NcanFormatter>(s);
+    const QList<UCAN_RAW_MSG> batch = ncanBatch(int(state.range(0)), 512);
+    qint64 frames = 0;
+    for (auto _ : state) {
+        worker.addRawMsgList(fmt, 0, batch);
+        worker.mergePending();
+        frames += batch.size();
+    }
+    state.counters["rows"] = worker.getShowMsgCount();
+    state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_NCANShowDataMerge)->Arg(1000);
+
+// One refresh of the NCAN table's visible page (40 rows, every column and
+// both colour roles) at the end of a record file of 10^3 or 10^7 records
+// (a sparse file: the cost must not depend on the count).
+void BM_NCANRefreshPage(benchmark::State &state)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/bench_ncan_refresh.dat");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.resize(qint64(state.range(0)) * 136);
+    }
+    BUS_DISPLAY_SETTING s;
+    NCANUserModel model(path, uartDevice(BUS_NCAN), s);
+    const qulonglong count = model.recordCount();
+    const int rows = 40;
+    model.setRowCount(rows);
+    model.setRowOffset(count - rows);
+    const int columns = model.columnCount(QModelIndex());
+    qint64 pages = 0;
+    for (auto _ : state) {
+        model.resetTimeBase(); // forget the cached row as a new page would
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QModelIndex i = model.index(r, c, QModelIndex());
+                benchmark::DoNotOptimize(model.data(i, Qt::DisplayRole));
+                benchmark::DoNotOptimize(model.data(i, Qt::ForegroundRole));
+            }
+        ++pages;
+    }
+    state.SetItemsProcessed(pages);
+    QFile::remove(path);
+}
+BENCHMARK(BM_NCANRefreshPage)->Arg(1000)->Arg(10000000);
 #endif
 
 } // namespace

@@ -1,0 +1,50 @@
+#include "eucanlistfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace EucanListFile {
+
+QStringList titles()
+{
+    auto tr = [](const char *t) { return QCoreApplication::translate("EucanListFile", t); };
+    return {tr("选择"),      tr("命令"),   tr("存储地址"), tr("设备地址"), tr("数据长度"),
+            tr("数据(Hex)"), tr("帧周期"), tr("发送次数"), tr("注释")};
+}
+
+QString tempFileName(int page)
+{
+    const QString dir = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/");
+    return page <= 0 ? dir + QStringLiteral("EUCANListTempFile.eucanlist")
+                     : dir + QStringLiteral("EUCANListTempFile_%1.eucanlist").arg(page);
+}
+
+ListFile::Content read(const QString &path)
+{
+    return ListFile::read(path, QString::fromLatin1(kMagic));
+}
+
+ListFile::Content parse(const QByteArray &bytes)
+{
+    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+}
+
+bool write(const QString &path, const QList<QStringList> &rows, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+}
+
+bool normalise(QStringList *row)
+{
+    if (row->size() < kFields - 1)
+        return false;
+    while (row->size() < kFields)
+        row->append(QString());
+    while (row->size() > kFields)
+        row->removeLast();
+    return true;
+}
+
+} // namespace EucanListFile

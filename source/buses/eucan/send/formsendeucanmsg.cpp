@@ -1,0 +1,688 @@
+#include "formsendeucanmsg.h"
+
+#include "dialoghexdataedit.h"
+#include "eucanentries.h"
+#include "eucanlistfile.h"
+#include "eucansendrecords.h"
+#include "filedialogex.h"
+#include "helpers.h"
+#include "listactions.h"
+#include "modalrunner.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const int kRowHeight = 25;
+const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
+
+QStringList commandTexts()
+{
+    return {FormSendEUCANMsg::tr("HD4读数据"), FormSendEUCANMsg::tr("HD4写数据"), FormSendEUCANMsg::tr("HD3读数据"),
+            FormSendEUCANMsg::tr("HD3写数据")};
+}
+
+QStringList lengthTexts()
+{
+    QStringList out;
+    for (int i = 1; i <= 16; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+QSpinBox *hexSpin(int max, QWidget *parent)
+{
+    auto *s = new QSpinBox(parent);
+    s->setRange(0, max);
+    s->setDisplayIntegerBase(16);
+    return s;
+}
+
+} // namespace
+
+FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+    qDebug() << "FormSendEUCANMsg";
+    buildForm();
+    buildListMenu();
+    addDevChannelItems(DevStateList);
+    setPageNumber(0);
+    QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
+}
+
+FormSendEUCANMsg::~FormSendEUCANMsg() = default;
+
+void FormSendEUCANMsg::setPageNumber(int number)
+{
+    m_listTempFileName = EucanListFile::tempFileName(number);
+    tableWidget->setRowCount(0);
+    if (QFile::exists(m_listTempFileName))
+        openListFile(m_listTempFileName);
+}
+
+// ------------------------------------------------------------ form
+
+void FormSendEUCANMsg::buildForm()
+{
+    setObjectName(QStringLiteral("FormSendEUCANMsg"));
+    resize(1095, 649);
+    auto *top = new QVBoxLayout(this);
+
+    auto *manual = new QGroupBox(tr("手动发送"), this);
+    auto *mv = new QVBoxLayout(manual);
+    auto *row1 = new QHBoxLayout;
+    auto *label = new QLabel(tr("设备通道："), manual);
+    label->setMinimumWidth(60);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    comboBoxDevAndChannel = new QComboBox(manual);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    row1->addWidget(label);
+    row1->addWidget(comboBoxDevAndChannel);
+    row1->addStretch();
+    mv->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    comboBoxCMD = new QComboBox(manual);
+    comboBoxCMD->addItems(commandTexts());
+    spinBoxMemAddr = hexSpin(255, manual);
+    spinBoxMemAddr->setMinimumWidth(100);
+    spinBoxDevAddr = hexSpin(31, manual);
+    spinBoxDevAddr->setMinimumWidth(100);
+    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes->setRange(-1, 1000000000);
+    spinBoxSendTimes->setValue(1);
+    spinBoxSendTimes->setMinimumWidth(100);
+    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs->setRange(100, 1000000000);
+    spinBoxFrameTimeUs->setValue(10000);
+    spinBoxFrameTimeUs->setMinimumWidth(100);
+    row2->addWidget(new QLabel(tr("命令选择："), manual));
+    row2->addWidget(comboBoxCMD);
+    row2->addWidget(new QLabel(tr("存储地址(Hex)："), manual));
+    row2->addWidget(spinBoxMemAddr);
+    row2->addWidget(new QLabel(tr("设备地址(Hex)："), manual));
+    row2->addWidget(spinBoxDevAddr);
+    row2->addWidget(new QLabel(tr("发送次数："), manual));
+    row2->addWidget(spinBoxSendTimes);
+    row2->addWidget(new QLabel(tr("帧周期(us)："), manual));
+    row2->addWidget(spinBoxFrameTimeUs);
+    row2->addStretch();
+    mv->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    comboBoxDLC = new QComboBox(manual);
+    comboBoxDLC->addItems(lengthTexts());
+    comboBoxDLC->setCurrentIndex(15);
+    lineEditData = new QLineEdit(QStringLiteral("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), manual);
+    pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
+    row3->addWidget(new QLabel(tr("数据长度："), manual));
+    row3->addWidget(comboBoxDLC);
+    row3->addWidget(new QLabel(tr("数据(Hex)："), manual));
+    row3->addWidget(lineEditData, 1);
+    row3->addWidget(pushButtonEiditData);
+    mv->addLayout(row3);
+
+    auto *row4 = new QHBoxLayout;
+    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
+    checkBoxReadBack->setChecked(true);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
+    pushButtonSend = new QPushButton(tr("发送"), manual);
+    row4->addStretch();
+    row4->addWidget(checkBoxReadBack);
+    row4->addWidget(pushButtonAddToList);
+    row4->addWidget(pushButtonSend);
+    mv->addLayout(row4);
+    top->addWidget(manual);
+
+    auto *listBox = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(listBox);
+    tableWidget = new QTableWidget(0, ColumnCount, listBox);
+    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
+                                            tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
+                                            tr("发送"), tr("备注")});
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    tableWidget->setColumnWidth(ColData, 360);
+    lv->addWidget(tableWidget);
+    auto *lrow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(listBox);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(listBox);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
+    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
+    lrow->addWidget(toolButtonListActions);
+    lrow->addStretch();
+    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
+    lrow->addWidget(spinBoxListSendTimes);
+    lrow->addWidget(checkBoxCycleSendList);
+    lrow->addWidget(pushButtonListSend);
+    lv->addLayout(lrow);
+    top->addWidget(listBox, 1);
+
+    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged);
+    connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonEiditData_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonAddToList_clicked);
+    connect(pushButtonSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonSend_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendEUCANMsg::on_checkBoxCycleSendList_clicked);
+}
+
+void FormSendEUCANMsg::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendEUCANMsg::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormSendEUCANMsg::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendEUCANMsg::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendEUCANMsg::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendEUCANMsg::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormSendEUCANMsg::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormSendEUCANMsg::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormSendEUCANMsg::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendEUCANMsg::ActExport_triggered);
+    toolButtonListActions->setMenu(m_listMenu);
+    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
+}
+
+// ------------------------------------------------------------ channel
+
+void FormSendEUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QStringList items = eucanSendEntries(list);
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(items);
+        if (items.contains(remembered))
+            comboBoxDevAndChannel->setCurrentText(remembered);
+    }
+    if (!comboBoxDevAndChannel->currentText().isEmpty())
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+}
+
+void FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseEucanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : DevStateList) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+}
+
+void FormSendEUCANMsg::showTheTitle()
+{
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void FormSendEUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
+}
+
+void FormSendEUCANMsg::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+bool FormSendEUCANMsg::hasEntry() const
+{
+    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+quint8 FormSendEUCANMsg::breakBits() const
+{
+    const int ch = std::clamp(CurrentChannel, 0, int(CAN_PORT_CHANNELS) - 1);
+    return CurrentDevState.UCANConfig[ch].BreakBits;
+}
+
+void FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged(int index)
+{
+    // Reads carry no data of their own.
+    lineEditData->setEnabled(index == 1 || index == 3);
+}
+
+void FormSendEUCANMsg::on_pushButtonEiditData_clicked()
+{
+    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), EucanSendRecords::kMaxData);
+    unsigned char buffer[EucanSendRecords::kMaxData] = {};
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    DialogHexDataEdit dialog(buffer, bytes.size(), EucanSendRecords::kMaxData, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+// ------------------------------------------------------------ sending
+
+int FormSendEUCANMsg::startEndTimer(qint64 ms)
+{
+    // A send longer than a timer can wait keeps running until stopped: an
+    // early end timer would cut it short.
+    if (ms > INT_MAX)
+        return 0;
+    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
+}
+
+int FormSendEUCANMsg::sendRecords(const EUCAN_MSG *records, int count, int passes)
+{
+    const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
+    return EUCAN_SendMsg(CurrentDevState.DevHandle, quint8(CurrentChannel), records, count, passes, readBack);
+}
+
+EUCAN_MSG FormSendEUCANMsg::singleMsg() const
+{
+    return EucanSendRecords::singleRecord(comboBoxCMD->currentIndex(), spinBoxMemAddr->value(),
+                                          spinBoxDevAddr->value(), comboBoxDLC->currentIndex(), lineEditData->text(),
+                                          spinBoxFrameTimeUs->value(), breakBits());
+}
+
+void FormSendEUCANMsg::on_pushButtonSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonSend->text() != tr("发送")) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        sendTimerId = 0;
+        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+        return;
+    }
+    const EUCAN_MSG m = singleMsg();
+    const int times = spinBoxSendTimes->value();
+    const int ret = sendRecords(&m, 1, times);
+    if (ret != 0) {
+        qWarning() << "EUCAN_SendMsg refused:" << ret;
+        pushButtonSend->setText(tr("发送"));
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonSend->setText(tr("停止"));
+    if (times > 0) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        m_lastSendMs = EucanSendRecords::durationMs(qint64(m.FrameTimeUs), times);
+        sendTimerId = startEndTimer(m_lastSendMs);
+    }
+}
+
+void FormSendEUCANMsg::listButtonSend(int row)
+{
+    EUCAN_MSG m;
+    QString error;
+    if (!EucanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(row + 1).arg(error));
+        return;
+    }
+    m.SendTimes = 1;
+    const int ret = sendRecords(&m, 1, 1);
+    if (ret != 0) {
+        qWarning() << "EUCAN_SendMsg refused (row):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+    }
+}
+
+void FormSendEUCANMsg::on_pushButtonListSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+        return;
+    }
+    const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
+    if (list.errorRow >= 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
+        return;
+    }
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    const int ret = sendRecords(list.records.constData(), list.records.size(), passes);
+    if (ret != 0) {
+        qWarning() << "EUCAN_SendMsg refused (list):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonListSend->setText(tr("停止发送"));
+    m_lastListMs = EucanSendRecords::durationMs(list.passUs, passes);
+    if (passes >= 0) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = startEndTimer(m_lastListMs);
+    }
+}
+
+void FormSendEUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+void FormSendEUCANMsg::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == sendTimerId) {
+        killTimer(sendTimerId);
+        sendTimerId = 0;
+        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+    } else if (event->timerId() == listSendTimerId) {
+        killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        SendPage::timerEvent(event);
+    }
+}
+
+void FormSendEUCANMsg::stopSend()
+{
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    sendTimerId = listSendTimerId = 0;
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    // Only the page's sending ends; the channel keeps receiving.
+    if (m_hasChannel)
+        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+}
+
+void FormSendEUCANMsg::closePage()
+{
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list rows
+
+int FormSendEUCANMsg::rowOf(QWidget *cellWidget, int column) const
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (tableWidget->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+void FormSendEUCANMsg::addRowToTable(const QStringList &in)
+{
+    QStringList fields = in;
+    if (!EucanListFile::normalise(&fields))
+        return;
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    tableWidget->setRowHeight(row, kRowHeight);
+    auto *holder = new QWidget(tableWidget);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
+    tableWidget->setCellWidget(row, ColSelect, holder);
+    auto *cmd = new QComboBox(tableWidget);
+    cmd->setStyleSheet(QLatin1String(kCellBoxStyle));
+    cmd->addItems(commandTexts());
+    bool ok = false;
+    const int cmdIndex = fields.at(1).trimmed().toInt(&ok);
+    cmd->setCurrentIndex(ok && cmdIndex >= 0 && cmdIndex <= 3 ? cmdIndex : -1);
+    tableWidget->setCellWidget(row, ColCmd, cmd);
+    auto *mem = hexSpin(255, tableWidget);
+    mem->setValue(qBound(0, fields.at(2).trimmed().toInt(), 255));
+    tableWidget->setCellWidget(row, ColMemAddr, mem);
+    auto *dev = hexSpin(31, tableWidget);
+    dev->setValue(qBound(0, fields.at(3).trimmed().toInt(), 31));
+    tableWidget->setCellWidget(row, ColDevAddr, dev);
+    auto *length = new QComboBox(tableWidget);
+    length->setStyleSheet(QLatin1String(kCellBoxStyle));
+    length->addItems(lengthTexts());
+    const int lengthIndex = length->findText(fields.at(4).trimmed());
+    length->setCurrentIndex(lengthIndex >= 0 ? lengthIndex : 0);
+    tableWidget->setCellWidget(row, ColLength, length);
+    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(5)));
+    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(6)));
+    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(7)));
+    auto *send = new QPushButton(tr("发送"), tableWidget);
+    tableWidget->setCellWidget(row, ColSend, send);
+    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(8)));
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        const int r = rowOf(send, ColSend);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+    connect(cmd, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, cmd] {
+        const int r = rowOf(cmd, ColCmd);
+        if (r >= 0)
+            signalMapperCmdValueChanged(r);
+    });
+}
+
+void FormSendEUCANMsg::signalMapperCmdValueChanged(int row)
+{
+    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
+    QTableWidgetItem *data = tableWidget->item(row, ColData);
+    if (!cmd || !data)
+        return;
+    if (cmd->currentText().contains(tr("读"))) {
+        data->setText(QString());
+        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
+    } else {
+        data->setFlags(data->flags() | Qt::ItemIsEditable);
+    }
+}
+
+QStringList FormSendEUCANMsg::rowFields(int row) const
+{
+    auto text = [this, row](int c) {
+        QTableWidgetItem *it = tableWidget->item(row, c);
+        return it ? it->text() : QString();
+    };
+    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
+    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
+    auto *mem = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColMemAddr));
+    auto *dev = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColDevAddr));
+    auto *length = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
+    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(cmd ? cmd->currentIndex() : -1),
+            QString::number(mem ? mem->value() : 0),
+            QString::number(dev ? dev->value() : 0),
+            length ? length->currentText() : QStringLiteral("1"),
+            text(ColData),
+            text(ColFrameTime),
+            text(ColSendTimes),
+            text(ColRemark)};
+}
+
+QList<QStringList> FormSendEUCANMsg::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void FormSendEUCANMsg::setListRows(const QList<QStringList> &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addRowToTable(r);
+}
+
+void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
+{
+    addRowToTable({QStringLiteral("1"), QString::number(comboBoxCMD->currentIndex()),
+                   QString::number(spinBoxMemAddr->value()), QString::number(spinBoxDevAddr->value()),
+                   comboBoxDLC->currentText(), lineEditData->text(), QString::number(spinBoxFrameTimeUs->value()),
+                   QString::number(spinBoxSendTimes->value()), QString()});
+}
+
+// ------------------------------------------------------------ list actions
+
+void FormSendEUCANMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(true);
+}
+
+void FormSendEUCANMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(!b->isChecked());
+}
+
+void FormSendEUCANMsg::ActMoveUp_triggered()
+{
+    setListRows(ListActions::moveCheckedUp(listRows()));
+    saveTempListFile();
+}
+
+void FormSendEUCANMsg::ActMoveDown_triggered()
+{
+    setListRows(ListActions::moveCheckedDown(listRows()));
+    saveTempListFile();
+}
+
+void FormSendEUCANMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+        return;
+    setListRows(ListActions::removeChecked(listRows()));
+    saveTempListFile();
+}
+
+void FormSendEUCANMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+        return;
+    tableWidget->setRowCount(0);
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list files
+
+bool FormSendEUCANMsg::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (EucanListFile::write(fileName, listRows(), &error))
+        return true;
+    qWarning() << "EUCAN list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendEUCANMsg::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = EucanListFile::read(fileName);
+    switch (content.status) {
+    case ListFile::Status::Ok:
+        break;
+    case ListFile::Status::WrongMagic:
+        qWarning() << "EUCAN list file of another kind:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return false;
+    default:
+        qWarning() << "EUCAN list file not read:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        return false;
+    }
+    setListRows(content.records);
+    return true;
+}
+
+void FormSendEUCANMsg::saveTempListFile()
+{
+    saveListFile(m_listTempFileName);
+}
+
+void FormSendEUCANMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("EUCAN List File (*.eucanlist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << QFileInfo(fileName).suffix();
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("eucanlist")) {
+        Prompter::warning(this, tr("警告"), tr("请选择EUCAN列表文件（*.eucanlist）！"));
+        return;
+    }
+    openListFile(fileName);
+}
+
+void FormSendEUCANMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("EUCAN List File (*.eucanlist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".eucanlist")))
+        fileName += QStringLiteral(".eucanlist");
+    saveListFile(fileName);
+}

@@ -1,0 +1,171 @@
+#ifndef FORMSENDEUCANMSG_H
+#define FORMSENDEUCANMSG_H
+
+// One page of the EUCAN send window: a started EUCAN master channel, the
+// single request ("手动发送": command HD4/HD3 read/write, storage and device
+// address, data length 1..16, up to 20 data bytes, send count (-1 until
+// stopped), period, read-back) and the send list ("列表发送") whose checked
+// rows (at most 1024, a count of 1..65535 per pass) the adapter plays once,
+// N times or until stopped; each row can also be sent alone.
+//
+// The adapter paces the requests itself (EUCAN_SendMsg); the page only turns
+// its buttons back with a timer of the expected duration (64-bit; a duration
+// beyond the timer's range starts no timer, so nothing is stopped early) and
+// asks the library to stop (EUCAN_StopSend) when a running button is pressed
+// again, when its end timer fires, or a tab or the window closes; the
+// channel itself keeps running. A refused send shows "发送数据失败！" and
+// restores the button; a row whose count is out of range is named in a
+// warning and nothing is sent.
+//
+// Every page keeps its list in a temporary list file of its own between runs
+// (EucanListFile::tempFileName) and exports and imports ".eucanlist" files.
+//
+// GUI thread only.
+
+#include "devstate.h"
+#include "podlink_eucan.h"
+#include "sendpage.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class FormSendEUCANMsg : public SendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColSelect,
+        ColCmd,
+        ColMemAddr,
+        ColDevAddr,
+        ColLength,
+        ColData,
+        ColFrameTime,
+        ColSendTimes,
+        ColSend,
+        ColRemark,
+        ColumnCount
+    };
+
+    explicit FormSendEUCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendEUCANMsg() override;
+
+    // SendPage
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // Rows: the 9 fields of the list file; fewer than 8 add nothing.
+    void addRowToTable(const QStringList &fields);
+    QStringList rowFields(int row) const;
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
+    // The request of the single-send fields.
+    EUCAN_MSG singleMsg() const;
+
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    void saveTempListFile();
+    QString tempListFileName() const { return m_listTempFileName; }
+
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
+    int sendTimer() const { return sendTimerId; }
+    int listSendTimer() const { return listSendTimerId; }
+    qint64 lastSendDurationMs() const { return m_lastSendMs; }
+    qint64 lastListDurationMs() const { return m_lastListMs; }
+
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *cmdBox() const { return comboBoxCMD; }
+    QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
+    QSpinBox *devAddrBox() const { return spinBoxDevAddr; }
+    QComboBox *lengthBox() const { return comboBoxDLC; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
+    QMenu *listMenu() const { return m_listMenu; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_pushButtonSend_clicked();
+    void on_pushButtonEiditData_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void on_comboBoxCMD_currentIndexChanged(int index);
+    void listButtonSend(int row);
+    void signalMapperCmdValueChanged(int row);
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void showTheTitle();
+
+private:
+    void buildForm();
+    void buildListMenu();
+    void addDevChannelItems(const QList<DEV_STATE> &list);
+    int rowOf(QWidget *cellWidget, int column) const;
+    int startEndTimer(qint64 ms);
+    quint8 breakBits() const;
+    int sendRecords(const EUCAN_MSG *records, int count, int passes);
+    bool hasEntry() const;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+    int sendTimerId = 0;
+    int listSendTimerId = 0;
+    qint64 m_lastSendMs = 0;
+    qint64 m_lastListMs = 0;
+    QString m_listTempFileName;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QComboBox *comboBoxCMD = nullptr;
+    QSpinBox *spinBoxMemAddr = nullptr;
+    QSpinBox *spinBoxDevAddr = nullptr;
+    QComboBox *comboBoxDLC = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+    QMenu *m_listMenu = nullptr;
+};
+
+#endif // FORMSENDEUCANMSG_H

@@ -1,0 +1,718 @@
+#include "formsendncanmsg.h"
+
+#include "dialoghexdataedit.h"
+#include "ncanentries.h"
+#include "ncanlistfile.h"
+#include "ncansendrecords.h"
+#include "filedialogex.h"
+#include "helpers.h"
+#include "listactions.h"
+#include "modalrunner.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const int kRowHeight = 25;
+const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
+
+QStringList wrTexts()
+{
+    return {FormSendNCANMsg::tr("写数据"), FormSendNCANMsg::tr("读数据")};
+}
+
+QStringList numberTexts(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QString::number(i);
+    return out;
+}
+
+QSpinBox *hexSpin(int max, QWidget *parent)
+{
+    auto *s = new QSpinBox(parent);
+    s->setRange(0, max);
+    s->setDisplayIntegerBase(16);
+    return s;
+}
+
+} // namespace
+
+FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+    qDebug() << "FormSendNCANMsg";
+    buildForm();
+    buildListMenu();
+    addDevChannelItems(DevStateList);
+    setPageNumber(0);
+    QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
+}
+
+FormSendNCANMsg::~FormSendNCANMsg() = default;
+
+void FormSendNCANMsg::setPageNumber(int number)
+{
+    m_listTempFileName = NcanListFile::tempFileName(number);
+    tableWidget->setRowCount(0);
+    if (QFile::exists(m_listTempFileName))
+        openListFile(m_listTempFileName);
+}
+
+// ------------------------------------------------------------ form
+
+void FormSendNCANMsg::buildForm()
+{
+    setObjectName(QStringLiteral("FormSendNCANMsg"));
+    resize(1095, 649);
+    auto *top = new QVBoxLayout(this);
+
+    auto *manual = new QGroupBox(tr("手动发送"), this);
+    auto *mv = new QVBoxLayout(manual);
+    auto *row1 = new QHBoxLayout;
+    auto *label = new QLabel(tr("设备通道："), manual);
+    label->setMinimumWidth(60);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    comboBoxDevAndChannel = new QComboBox(manual);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    row1->addWidget(label);
+    row1->addWidget(comboBoxDevAndChannel);
+    row1->addStretch();
+    mv->addLayout(row1);
+
+    auto *row2 = new QHBoxLayout;
+    comboBoxWR = new QComboBox(manual);
+    comboBoxWR->addItems(wrTexts());
+    spinBoxAddr = hexSpin(63, manual);
+    spinBoxAddr->setMinimumWidth(100);
+    spinBoxCMD = hexSpin(63, manual);
+    spinBoxCMD->setMinimumWidth(100);
+    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes->setRange(-1, 1000000000);
+    spinBoxSendTimes->setValue(1);
+    spinBoxSendTimes->setMinimumWidth(100);
+    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs->setRange(100, 1000000000);
+    spinBoxFrameTimeUs->setValue(10000);
+    spinBoxFrameTimeUs->setMinimumWidth(100);
+    row2->addWidget(new QLabel(tr("写读选择："), manual));
+    row2->addWidget(comboBoxWR);
+    row2->addWidget(new QLabel(tr("地址(Hex)："), manual));
+    row2->addWidget(spinBoxAddr);
+    row2->addWidget(new QLabel(tr("命令(Hex)："), manual));
+    row2->addWidget(spinBoxCMD);
+    row2->addWidget(new QLabel(tr("发送次数："), manual));
+    row2->addWidget(spinBoxSendTimes);
+    row2->addWidget(new QLabel(tr("帧周期(us)："), manual));
+    row2->addWidget(spinBoxFrameTimeUs);
+    row2->addStretch();
+    mv->addLayout(row2);
+
+    auto *row3 = new QHBoxLayout;
+    comboBoxDLT = new QComboBox(manual);
+    comboBoxDLT->addItems(numberTexts(0, 1));
+    comboBoxDLEN = new QComboBox(manual);
+    comboBoxDLEN->addItems(numberTexts(0, 15));
+    comboBoxDLEN->setCurrentIndex(15);
+    lineEditData = new QLineEdit(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), manual);
+    pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
+    row3->addWidget(new QLabel(tr("DLT："), manual));
+    row3->addWidget(comboBoxDLT);
+    row3->addWidget(new QLabel(tr("DLEN："), manual));
+    row3->addWidget(comboBoxDLEN);
+    row3->addWidget(new QLabel(tr("数据(Hex)："), manual));
+    row3->addWidget(lineEditData, 1);
+    row3->addWidget(pushButtonEiditData);
+    mv->addLayout(row3);
+
+    auto *row4 = new QHBoxLayout;
+    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
+    checkBoxReadBack->setChecked(true);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
+    pushButtonSend = new QPushButton(tr("发送"), manual);
+    row4->addStretch();
+    row4->addWidget(checkBoxReadBack);
+    row4->addWidget(pushButtonAddToList);
+    row4->addWidget(pushButtonSend);
+    mv->addLayout(row4);
+    top->addWidget(manual);
+
+    auto *listBox = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(listBox);
+    tableWidget = new QTableWidget(0, ColumnCount, listBox);
+    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
+                                            tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
+                                            tr("备注")});
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    tableWidget->setColumnWidth(ColData, 360);
+    lv->addWidget(tableWidget);
+    auto *lrow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(listBox);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(listBox);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
+    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
+    pushButtonUpdateData = new QPushButton(tr("更新数据"), listBox);
+    lrow->addWidget(toolButtonListActions);
+    lrow->addStretch();
+    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
+    lrow->addWidget(spinBoxListSendTimes);
+    lrow->addWidget(checkBoxCycleSendList);
+    lrow->addWidget(pushButtonListSend);
+    lrow->addWidget(pushButtonUpdateData);
+    lv->addLayout(lrow);
+    top->addWidget(listBox, 1);
+
+    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(comboBoxWR, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FormSendNCANMsg::on_comboBoxWR_currentIndexChanged);
+    connect(pushButtonUpdateData, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonUpdateData_clicked);
+    connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonEiditData_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonAddToList_clicked);
+    connect(pushButtonSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonSend_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendNCANMsg::on_checkBoxCycleSendList_clicked);
+}
+
+void FormSendNCANMsg::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendNCANMsg::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &FormSendNCANMsg::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendNCANMsg::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendNCANMsg::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendNCANMsg::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &FormSendNCANMsg::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &FormSendNCANMsg::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &FormSendNCANMsg::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendNCANMsg::ActExport_triggered);
+    toolButtonListActions->setMenu(m_listMenu);
+    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
+}
+
+// ------------------------------------------------------------ channel
+
+void FormSendNCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+{
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QStringList items = ncanSendEntries(list);
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(items);
+        if (items.contains(remembered))
+            comboBoxDevAndChannel->setCurrentText(remembered);
+    }
+    if (!comboBoxDevAndChannel->currentText().isEmpty())
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+}
+
+void FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseNcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : DevStateList) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+}
+
+void FormSendNCANMsg::showTheTitle()
+{
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void FormSendNCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    addDevChannelItems(DevStateList);
+    QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
+}
+
+void FormSendNCANMsg::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+bool FormSendNCANMsg::hasEntry() const
+{
+    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+quint8 FormSendNCANMsg::breakBits() const
+{
+    const int ch = std::clamp(CurrentChannel, 0, int(CAN_PORT_CHANNELS) - 1);
+    return CurrentDevState.NCANConfig[ch].BreakBits;
+}
+
+void FormSendNCANMsg::on_comboBoxWR_currentIndexChanged(int)
+{
+    // A read carries no data of its own.
+    lineEditData->setEnabled(!comboBoxWR->currentText().contains(tr("读")));
+}
+
+void FormSendNCANMsg::on_pushButtonEiditData_clicked()
+{
+    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), NcanSendRecords::kMaxData);
+    unsigned char buffer[NcanSendRecords::kMaxData] = {};
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    DialogHexDataEdit dialog(buffer, bytes.size(), NcanSendRecords::kMaxData, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+// ------------------------------------------------------------ sending
+
+int FormSendNCANMsg::startEndTimer(qint64 ms)
+{
+    // A send longer than a timer can wait keeps running until stopped: an
+    // early end timer would cut it short.
+    if (ms > INT_MAX)
+        return 0;
+    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
+}
+
+int FormSendNCANMsg::sendRecords(const NCAN_MSG *records, int count, int passes)
+{
+    const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
+    return NCAN_SendMsg(CurrentDevState.DevHandle, quint8(CurrentChannel), records, count, passes, readBack);
+}
+
+NCAN_MSG FormSendNCANMsg::singleMsg() const
+{
+    return NcanSendRecords::singleRecord(comboBoxWR->currentIndex() == 1, spinBoxAddr->value(), spinBoxCMD->value(),
+                                         comboBoxDLT->currentIndex(), comboBoxDLEN->currentIndex(), lineEditData->text(),
+                                         spinBoxFrameTimeUs->value(), breakBits());
+}
+
+void FormSendNCANMsg::on_pushButtonSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonSend->text() != tr("发送")) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        sendTimerId = 0;
+        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+        return;
+    }
+    const NCAN_MSG m = singleMsg();
+    const int times = spinBoxSendTimes->value();
+    const int ret = sendRecords(&m, 1, times);
+    if (ret != 0) {
+        qWarning() << "NCAN_SendMsg refused:" << ret;
+        pushButtonSend->setText(tr("发送"));
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonSend->setText(tr("停止"));
+    if (times > 0) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        m_lastSendMs = NcanSendRecords::durationMs(qint64(m.TimeStamp), times);
+        sendTimerId = startEndTimer(m_lastSendMs);
+    }
+}
+
+void FormSendNCANMsg::listButtonSend(int row)
+{
+    NCAN_MSG m;
+    QString error;
+    if (!NcanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(row + 1).arg(error));
+        return;
+    }
+    m.TimeStampHigh = 1;
+    const int ret = sendRecords(&m, 1, 1);
+    if (ret != 0) {
+        qWarning() << "NCAN_SendMsg refused (row):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+    }
+}
+
+void FormSendNCANMsg::on_pushButtonListSend_clicked()
+{
+    if (!hasEntry()) {
+        Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
+        return;
+    }
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+        return;
+    }
+    const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
+    if (list.errorRow >= 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
+        return;
+    }
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    const int ret = sendRecords(list.records.constData(), list.records.size(), passes);
+    if (ret != 0) {
+        qWarning() << "NCAN_SendMsg refused (list):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonListSend->setText(tr("停止发送"));
+    m_lastListMs = NcanSendRecords::durationMs(list.passUs, passes);
+    if (passes >= 0) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = startEndTimer(m_lastListMs);
+    }
+}
+
+void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
+{
+    if (pushButtonListSend->text() != tr("停止发送"))
+        return;
+    const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
+    if (list.errorRow >= 0) {
+        Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
+        return;
+    }
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    // The adapter replaces the running list; the end timer keeps running.
+    const int ret = sendRecords(list.records.constData(), list.records.size(), passes);
+    if (ret != 0) {
+        qWarning() << "NCAN_SendMsg refused (update):" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+    }
+}
+
+void FormSendNCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+void FormSendNCANMsg::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == sendTimerId) {
+        killTimer(sendTimerId);
+        sendTimerId = 0;
+        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonSend->setText(tr("发送"));
+    } else if (event->timerId() == listSendTimerId) {
+        killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+        pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        SendPage::timerEvent(event);
+    }
+}
+
+void FormSendNCANMsg::stopSend()
+{
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    sendTimerId = listSendTimerId = 0;
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    // Only the page's sending ends; the channel keeps receiving.
+    if (m_hasChannel)
+        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+}
+
+void FormSendNCANMsg::closePage()
+{
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list rows
+
+int FormSendNCANMsg::rowOf(QWidget *cellWidget, int column) const
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (tableWidget->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+void FormSendNCANMsg::addRowToTable(const QStringList &in)
+{
+    QStringList fields = in;
+    if (!NcanListFile::normalise(&fields))
+        return;
+    const int row = tableWidget->rowCount();
+    tableWidget->insertRow(row);
+    tableWidget->setRowHeight(row, kRowHeight);
+    auto *holder = new QWidget(tableWidget);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
+    tableWidget->setCellWidget(row, ColSelect, holder);
+    auto *wr = new QComboBox(tableWidget);
+    wr->setStyleSheet(QLatin1String(kCellBoxStyle));
+    wr->addItems(wrTexts());
+    const int wrIndex = wr->findText(fields.at(1));
+    wr->setCurrentIndex(wrIndex >= 0 ? wrIndex : 0);
+    tableWidget->setCellWidget(row, ColWR, wr);
+    auto *addr = hexSpin(63, tableWidget);
+    addr->setValue(qBound(0, fields.at(2).trimmed().toInt(), 63));
+    tableWidget->setCellWidget(row, ColAddr, addr);
+    auto *cmd = hexSpin(63, tableWidget);
+    cmd->setValue(qBound(0, fields.at(3).trimmed().toInt(), 63));
+    tableWidget->setCellWidget(row, ColCmd, cmd);
+    auto *dlt = new QComboBox(tableWidget);
+    dlt->setStyleSheet(QLatin1String(kCellBoxStyle));
+    dlt->addItems(numberTexts(0, 1));
+    dlt->setCurrentIndex(qBound(0, fields.at(4).trimmed().toInt(), 1));
+    tableWidget->setCellWidget(row, ColDLT, dlt);
+    auto *dlen = new QComboBox(tableWidget);
+    dlen->setStyleSheet(QLatin1String(kCellBoxStyle));
+    dlen->addItems(numberTexts(0, 15));
+    const int dlenIndex = dlen->findText(fields.at(5).trimmed());
+    dlen->setCurrentIndex(dlenIndex >= 0 ? dlenIndex : 0);
+    tableWidget->setCellWidget(row, ColDLEN, dlen);
+    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(6)));
+    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(7)));
+    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(8)));
+    auto *send = new QPushButton(tr("发送"), tableWidget);
+    tableWidget->setCellWidget(row, ColSend, send);
+    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(9)));
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        const int r = rowOf(send, ColSend);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+    connect(wr, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, wr] {
+        const int r = rowOf(wr, ColWR);
+        if (r >= 0)
+            signalMapperCmdValueChanged(r);
+    });
+}
+
+void FormSendNCANMsg::signalMapperCmdValueChanged(int row)
+{
+    auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
+    QTableWidgetItem *data = tableWidget->item(row, ColData);
+    if (!wr || !data)
+        return;
+    if (wr->currentText().contains(tr("读"))) {
+        data->setText(QString());
+        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
+    } else {
+        data->setFlags(data->flags() | Qt::ItemIsEditable);
+    }
+}
+
+QStringList FormSendNCANMsg::rowFields(int row) const
+{
+    auto text = [this, row](int c) {
+        QTableWidgetItem *it = tableWidget->item(row, c);
+        return it ? it->text() : QString();
+    };
+    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
+    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
+    auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddr));
+    auto *cmd = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColCmd));
+    auto *dlt = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLT));
+    auto *dlen = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLEN));
+    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+            wr ? wr->currentText() : QString(),
+            QString::number(addr ? addr->value() : 0),
+            QString::number(cmd ? cmd->value() : 0),
+            dlt ? dlt->currentText() : QStringLiteral("0"),
+            dlen ? dlen->currentText() : QStringLiteral("0"),
+            text(ColData),
+            text(ColFrameTime),
+            text(ColSendTimes),
+            text(ColRemark)};
+}
+
+QList<QStringList> FormSendNCANMsg::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void FormSendNCANMsg::setListRows(const QList<QStringList> &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addRowToTable(r);
+}
+
+void FormSendNCANMsg::on_pushButtonAddToList_clicked()
+{
+    addRowToTable({QStringLiteral("1"), comboBoxWR->currentText(), QString::number(spinBoxAddr->value()),
+                   QString::number(spinBoxCMD->value()), comboBoxDLT->currentText(), comboBoxDLEN->currentText(),
+                   lineEditData->text(), QString::number(spinBoxFrameTimeUs->value()),
+                   QString::number(spinBoxSendTimes->value()), QString()});
+}
+
+// ------------------------------------------------------------ list actions
+
+void FormSendNCANMsg::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(true);
+}
+
+void FormSendNCANMsg::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
+            if (auto *b = h->findChild<QCheckBox *>())
+                b->setChecked(!b->isChecked());
+}
+
+void FormSendNCANMsg::ActMoveUp_triggered()
+{
+    setListRows(ListActions::moveCheckedUp(listRows()));
+    saveTempListFile();
+}
+
+void FormSendNCANMsg::ActMoveDown_triggered()
+{
+    setListRows(ListActions::moveCheckedDown(listRows()));
+    saveTempListFile();
+}
+
+void FormSendNCANMsg::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+        return;
+    setListRows(ListActions::removeChecked(listRows()));
+    saveTempListFile();
+}
+
+void FormSendNCANMsg::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+        return;
+    tableWidget->setRowCount(0);
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list files
+
+bool FormSendNCANMsg::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (NcanListFile::write(fileName, listRows(), &error))
+        return true;
+    qWarning() << "NCAN list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool FormSendNCANMsg::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = NcanListFile::read(fileName);
+    switch (content.status) {
+    case ListFile::Status::Ok:
+        break;
+    case ListFile::Status::WrongMagic:
+        qWarning() << "NCAN list file of another kind:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return false;
+    default:
+        qWarning() << "NCAN list file not read:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        return false;
+    }
+    setListRows(content.records);
+    return true;
+}
+
+void FormSendNCANMsg::saveTempListFile()
+{
+    saveListFile(m_listTempFileName);
+}
+
+void FormSendNCANMsg::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("NCAN List File (*.ncanlist);;Any file (*)"));
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    qDebug() << QFileInfo(fileName).suffix();
+    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("ncanlist")) {
+        Prompter::warning(this, tr("警告"), tr("请选择NCAN列表文件（*.ncanlist）！"));
+        return;
+    }
+    openListFile(fileName);
+}
+
+void FormSendNCANMsg::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("NCAN List File (*.ncanlist);;Any file (*)"));
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.endsWith(QLatin1String(".ncanlist")))
+        fileName += QStringLiteral(".ncanlist");
+    saveListFile(fileName);
+}

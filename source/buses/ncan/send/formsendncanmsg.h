@@ -1,0 +1,179 @@
+#ifndef FORMSENDNCANMSG_H
+#define FORMSENDNCANMSG_H
+
+// One page of the NCAN send window: a started NCAN master channel, the
+// single frame ("手动发送": write or read, address and command 0..63, DLT and
+// DLEN, up to 96 data bytes, send count (-1 until stopped), period,
+// read-back) and the send list ("列表发送") whose checked rows (at most 1024,
+// a count of 1..255 per pass) the adapter plays once, N times or until
+// stopped; each row can also be sent alone. "更新数据" hands the edited rows
+// to the adapter while the list runs: the adapter replaces the running list
+// without a gap, and the list keeps running under its end timer.
+//
+// The adapter paces the requests itself (NCAN_SendMsg); the page only turns
+// its buttons back with a timer of the expected duration (64-bit; a duration
+// beyond the timer's range starts no timer, so nothing is stopped early) and
+// asks the library to stop (NCAN_StopSend) when a running button is pressed
+// again, when its end timer fires, or a tab or the window closes; the
+// channel itself keeps running. A refused send shows "发送数据失败！" and
+// restores the button; a row whose count is out of range is named in a
+// warning and nothing is sent.
+//
+// Every page keeps its list in a temporary list file of its own between runs
+// (NcanListFile::tempFileName) and exports and imports ".ncanlist" files.
+//
+// GUI thread only.
+
+#include "devstate.h"
+#include "podlink_ncan.h"
+#include "sendpage.h"
+
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class FormSendNCANMsg : public SendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColSelect,
+        ColWR,
+        ColAddr,
+        ColCmd,
+        ColDLT,
+        ColDLEN,
+        ColData,
+        ColFrameTime,
+        ColSendTimes,
+        ColSend,
+        ColRemark,
+        ColumnCount
+    };
+
+    explicit FormSendNCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendNCANMsg() override;
+
+    // SendPage
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+    void setPageNumber(int number) override;
+
+    // Rows: the 10 fields of the list file; fewer than 9 add nothing.
+    void addRowToTable(const QStringList &fields);
+    QStringList rowFields(int row) const;
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
+    // The request of the single-send fields.
+    NCAN_MSG singleMsg() const;
+
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    void saveTempListFile();
+    QString tempListFileName() const { return m_listTempFileName; }
+
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
+    int sendTimer() const { return sendTimerId; }
+    int listSendTimer() const { return listSendTimerId; }
+    qint64 lastSendDurationMs() const { return m_lastSendMs; }
+    qint64 lastListDurationMs() const { return m_lastListMs; }
+
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *wrBox() const { return comboBoxWR; }
+    QSpinBox *addrBox() const { return spinBoxAddr; }
+    QSpinBox *cmdBox() const { return spinBoxCMD; }
+    QComboBox *dltBox() const { return comboBoxDLT; }
+    QComboBox *dlenBox() const { return comboBoxDLEN; }
+    QPushButton *updateButton() const { return pushButtonUpdateData; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
+    QMenu *listMenu() const { return m_listMenu; }
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_pushButtonSend_clicked();
+    void on_pushButtonEiditData_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void on_comboBoxWR_currentIndexChanged(int index);
+    void on_pushButtonUpdateData_clicked();
+    void listButtonSend(int row);
+    void signalMapperCmdValueChanged(int row);
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void showTheTitle();
+
+private:
+    void buildForm();
+    void buildListMenu();
+    void addDevChannelItems(const QList<DEV_STATE> &list);
+    int rowOf(QWidget *cellWidget, int column) const;
+    int startEndTimer(qint64 ms);
+    quint8 breakBits() const;
+    int sendRecords(const NCAN_MSG *records, int count, int passes);
+    bool hasEntry() const;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+    int sendTimerId = 0;
+    int listSendTimerId = 0;
+    qint64 m_lastSendMs = 0;
+    qint64 m_lastListMs = 0;
+    QString m_listTempFileName;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QComboBox *comboBoxWR = nullptr;
+    QSpinBox *spinBoxAddr = nullptr;
+    QSpinBox *spinBoxCMD = nullptr;
+    QComboBox *comboBoxDLT = nullptr;
+    QComboBox *comboBoxDLEN = nullptr;
+    QPushButton *pushButtonUpdateData = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+    QMenu *m_listMenu = nullptr;
+};
+
+#endif // FORMSENDNCANMSG_H

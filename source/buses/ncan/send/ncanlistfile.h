@@ -1,0 +1,41 @@
+#ifndef NCANLISTFILE_H
+#define NCANLISTFILE_H
+
+// NCAN send lists: ".ncanlist" files and the pages' temporary list files,
+// in the list-file family of ListFile (magic "QUELLAN NCAN List File V1.0",
+// the column titles, one row per line of 10 fields: select "1"/"0",
+// "写数据"/"读数据", address, command (decimal), DLT "0"/"1", DLEN "0".."15",
+// data (hexadecimal bytes separated by blanks), frame period (µs), send
+// count, remark; fields holding "," are quoted). Reading is all or nothing
+// and bounded (ListFile::kMaxFileBytes); writing replaces the file only when
+// complete. Lines of fewer than 9 fields add no row; a line of 9 gets an
+// empty remark.
+//
+// Plain functions, any thread.
+
+#include "listfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace NcanListFile {
+
+constexpr const char *kMagic = "QUELLAN NCAN List File V1.0";
+constexpr int kFields = 10;
+
+QStringList titles();
+// The temporary list of send page `page`: home +
+// "/quellan/ferrolyzer/NCANListTempFile.ncanlist" for page 0,
+// "NCANListTempFile_<page>.ncanlist" for the others.
+QString tempFileName(int page = 0);
+
+ListFile::Content read(const QString &path);
+ListFile::Content parse(const QByteArray &bytes);
+bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
+// A row read from a file made 10 fields; false for fewer than 9.
+bool normalise(QStringList *row);
+
+} // namespace NcanListFile
+
+#endif // NCANLISTFILE_H

@@ -363,6 +363,7 @@ int window(const QString &grab)
                       .arg(double(i) * 0.01, 0, 'f', 6)
                       .toUtf8());
     csv.close();
+    QFile::copy(csv.fileName(), dir.filePath("polls.csv"));
     FormSendELINSMsgTable send({d}, FormSendELINSMsgTable::kMode);
     send.resize(1130, 560);
     auto *page = send.pages().first();
@@ -374,11 +375,20 @@ int window(const QString &grab)
     send.show();
     auto *dialog = new DialogELINSPlayback({d});
     dialog->resize(900, 300);
-    dialog->convertFiles({csv.fileName(), csv.fileName()});
+    // The hub's part: what CAN1 reads back reaches the playback window.
+    QTimer hub;
+    QObject::connect(&hub, &QTimer::timeout, dialog, [dialog, h] {
+        ELINS_MSG buf[256];
+        const int n = ELINS_GetMsg(h, 0, buf, 256);
+        if (n > 0)
+            dialog->on_gotNewData(h, 0, QList<ELINS_MSG>(buf, buf + n));
+    });
+    hub.start(20);
+    dialog->convertFiles({csv.fileName(), dir.filePath("polls.csv")});
     dialog->show();
     spin(1500);
     dialog->listButtonSend(0);
-    spin(1200);
+    spin(2500);
     if (!grab.isEmpty()) {
         QPixmap a = send.grab();
         QPixmap b = dialog->grab();
@@ -402,6 +412,7 @@ int window(const QString &grab)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();
     initConfigDir();
     QDir().mkpath(QDir::homePath() + "/quellan/ferrolyzer");

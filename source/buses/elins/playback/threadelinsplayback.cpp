@@ -260,7 +260,9 @@ public:
                 const qint64 left = dueUs - self->nowUs();
                 if (left <= 0)
                     break;
-                self->sleepUs(std::min<qint64>(left, 20000));
+                // Long sleeps end a millisecond early; the rest goes in short
+                // steps, so a late wake-up does not make the record late.
+                self->sleepUs(left > 1500 ? std::min<qint64>(left - 1000, 20000) : std::min<qint64>(left, 200));
             }
             const quint64 stamp = quint64(std::max<qint64>(0, self->nowUs() - startUs));
             m.TimeStamp = quint32(stamp & 0xFFFFFFFFu);

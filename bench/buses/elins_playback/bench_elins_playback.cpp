@@ -8,7 +8,7 @@
 //       (mean, p99, worst) and the wait at the batch boundaries.
 //   bench_elins_playback view [seconds] [speed]
 //       the same into the views (real clock): errors of the emitted stamps
-//       and of the arrival times against the recorded delays.
+//       and of the hand-over times against the recorded delays.
 //   bench_elins_playback convert [MB]
 //       writes a CSV export of `MB` (default 100) megabytes and converts it
 //       into a playback cache; prints the time, the records and how much
@@ -56,6 +56,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <random>
+#include <utility>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -236,15 +237,16 @@ int view(int seconds, double speed)
     demo.VirtualDevice = 1;
     ThreadELINSPlayBack t(demo, 0, info);
     std::vector<quint64> stamps;
-    std::vector<qint64> arrivals;
+    std::vector<std::pair<size_t, qint64>> arrivals; // last record of a batch, when it came
     QElapsedTimer clock;
     QObject::connect(&t, &ThreadELINSPlayBack::dataSended, &t,
                      [&](int, char, QList<ELINS_MSG> list) {
                          const qint64 now = clock.nsecsElapsed() / 1000;
-                         for (const ELINS_MSG &m : list) {
+                         for (const ELINS_MSG &m : list)
                              stamps.push_back(ElinsCodec::timeOf(m));
-                             arrivals.push_back(now);
-                         }
+                         // A batch goes when its last record is due.
+                         if (!list.isEmpty())
+                             arrivals.emplace_back(stamps.size() - 1, now);
                      },
                      Qt::DirectConnection);
     clock.start();
@@ -264,6 +266,25 @@ int view(int seconds, double speed)
         drift.push_back(double(stamps[k]) - double(planned));
     }
     report("  emitted stamps against the plan (drift)", drift);
+    // When the frames were handed over, against the plan (the thread's own
+    // pacing: sleeps and wake-ups of the machine).
+    std::vector<double> late;
+    std::vector<quint64> plan(stamps.size());
+    planned = 0;
+    for (size_t k = 0; k < stamps.size(); ++k) {
+        planned += ThreadELINSPlayBack::scaledDelay(delays[k], speed);
+        plan[k] = planned;
+    }
+    qint64 offset = 0;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        const size_t k = arrivals[i].first;
+        const qint64 at = arrivals[i].second;
+        const double diff = double(at) - double(plan[k]);
+        if (i == 0)
+            offset = qint64(diff); // the pass starts a little after the clock
+        late.push_back(diff - double(offset));
+    }
+    report("  hand-over time against the plan", late);
     return 0;
 }
 

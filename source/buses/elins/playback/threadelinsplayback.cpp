@@ -264,7 +264,9 @@ public:
                 // steps, so a late wake-up does not make the record late.
                 self->sleepUs(left > 1500 ? std::min<qint64>(left - 1000, 20000) : std::min<qint64>(left, 200));
             }
-            const quint64 stamp = quint64(std::max<qint64>(0, self->nowUs() - startUs));
+            // The record's place in the replay: the scaled delays so far, so
+            // the views show the recorded timing whatever the sleeps did.
+            const quint64 stamp = plannedUs;
             m.TimeStamp = quint32(stamp & 0xFFFFFFFFu);
             m.TimeStampHigh = quint8((stamp >> 32) & 0xFF);
             m.Channel = quint8((m.Channel & ~3) | (channel & 3));

@@ -32,8 +32,8 @@
 //
 // View-only path (sending off, or the demonstration device): the thread
 // waits each played record's delay and hands the records to dataSended in
-// batches, each stamped with the replay time elapsed since the pass started
-// (40 bits of µs) on the row's channel.
+// batches, each stamped with its replay time (the scaled delays since the
+// pass started, 40 bits of µs) on the row's channel.
 //
 // The row description and the device may be replaced while a pass runs;
 // each batch takes a consistent copy under the mutex.

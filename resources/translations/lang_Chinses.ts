@@ -4678,6 +4678,109 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>DialogELINSPlayback</name>
+    <message>
+        <source>ELINS数据回放</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished">设置</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动ELINS并配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Support Files(*.elinsdat *.elinsplayback *.csv *.txt);;ELINS Data(*.elinsdat);;ELINS playback file(*.elinsplayback);;Comma separated value(*.csv);;Text File (*.txt);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以下文件没有解析出需要发送的数据，请检查文件格式：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogELINSPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需要发送的写数据设备ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>需要发送的读数据设备ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-1表示连续发送，大于0表示每发这么多帧暂停一次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有写数据帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件中没有读数据帧</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>写数据设备ID和读数据设备ID至少要勾选一个！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DialogELINSSetting</name>
     <message>
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
@@ -8497,6 +8600,45 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>ElinsListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器地址</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Elmos_LIN_Loader</name>
     <message>
         <source>正在读数据...</source>
@@ -11235,6 +11377,100 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>FormSendELINSMsg</name>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation type="unfinished">发送ELINS数据</translation>
+    </message>
+    <message>
+        <source>命令选择：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ELINS List File (*.elinslist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线或将该通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendELINSMsgTable</name>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation type="unfinished">发送ELINS数据</translation>
+    </message>
+</context>
+<context>
     <name>FormSendEUCANMsg</name>
     <message>
         <source>HD4读数据</source>
@@ -11995,6 +12231,120 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>发送LIN数据</source>
         <translation type="unfinished">发送LIN数据</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendLUMIBUSMsg</name>
+    <message>
+        <source>FRM_TYPE：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W/R：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BCON：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMD：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FRM_TYPE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W/R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BCON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LUMIBUS List File (*.LUMIBUSlist);;Any file (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线或将对应通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线或将该通道配置为主机模式！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FormSendLUMIBUSMsgTable</name>
+    <message>
+        <source>发送LUMIBUS数据</source>
+        <translation type="unfinished">发送LUMIBUS数据</translation>
     </message>
 </context>
 <context>
@@ -15168,6 +15518,57 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>LumibusListFile</name>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FRM_TYPE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W/R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BCON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MLX_LIN_Loader</name>
     <message>
         <source>发送LIN数据出错！</source>
@@ -16768,6 +17169,148 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>ScheduleSendPage</name>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-1表示一直发送，直到点击停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SeedKeyPrompt</name>
     <message>
         <source>解锁库</source>
@@ -17240,6 +17783,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>无法读取文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ThreadELINSPlayBack</name>
+    <message>
+        <source>回放已停止：设备连续 %1 次拒绝发送（返回值 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回放已停止：设备拒绝发送（返回值 %1），重新连接不成功，设备可能已拔出。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -4726,6 +4726,110 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
 </context>
 <context>
+    <name>DialogELINSPlayback</name>
+    <message>
+        <source>ELINS数据回放</source>
+        <translation>ELINS playback</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>文件名称</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>发送进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>发送控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>发送到总线</source>
+        <translation>Send to bus</translation>
+    </message>
+    <message>
+        <source>列表循环</source>
+        <translation>Loop list</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>请先启动ELINS并配置为主机模式！</source>
+        <translation>Please start ELINS and configure it as master first!</translation>
+    </message>
+    <message>
+        <source>All Support Files(*.elinsdat *.elinsplayback *.csv *.txt);;ELINS Data(*.elinsdat);;ELINS playback file(*.elinsplayback);;Comma separated value(*.csv);;Text File (*.txt);;Any file (*)</source>
+        <translation>All Support Files(*.elinsdat *.elinsplayback *.csv *.txt);;ELINS Data(*.elinsdat);;ELINS playback file(*.elinsplayback);;Comma separated value(*.csv);;Text File (*.txt);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>以下文件没有解析出需要发送的数据，请检查文件格式：
+%1</source>
+        <translation>No data to send could be parsed from these files, please check their format:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>DialogELINSPlaybackSetting</name>
+    <message>
+        <source>回放设置</source>
+        <translation>Playback settings</translation>
+    </message>
+    <message>
+        <source>需要发送的写数据设备ID</source>
+        <translation>Device IDs of write frames to send</translation>
+    </message>
+    <message>
+        <source>需要发送的读数据设备ID</source>
+        <translation>Device IDs of read frames to send</translation>
+    </message>
+    <message>
+        <source>-1表示连续发送，大于0表示每发这么多帧暂停一次</source>
+        <translation>-1 sends continuously; above 0 pauses after that many frames</translation>
+    </message>
+    <message>
+        <source>发送加速：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>发送步长：</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>文件中没有写数据帧</source>
+        <translation>The file holds no write frames</translation>
+    </message>
+    <message>
+        <source>文件中没有读数据帧</source>
+        <translation>The file holds no read frames</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>写数据设备ID和读数据设备ID至少要勾选一个！</source>
+        <translation>Tick at least one write or read device ID!</translation>
+    </message>
+</context>
+<context>
     <name>DialogELINSSetting</name>
     <message>
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
@@ -8549,6 +8653,45 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>ElinsListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>设备ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>寄存器地址</source>
+        <translation>Register address</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
     <name>Elmos_LIN_Loader</name>
     <message>
         <source>正在读数据...</source>
@@ -11292,6 +11435,100 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
 </context>
 <context>
+    <name>FormSendELINSMsg</name>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation>Send ELINS data</translation>
+    </message>
+    <message>
+        <source>命令选择：</source>
+        <translation>Command:</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)：</source>
+        <translation>Device ID (Hex):</translation>
+    </message>
+    <message>
+        <source>地址(Hex)：</source>
+        <translation>Address (Hex):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <translation>Command (Hex)</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation>Device ID (Hex)</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <translation>Address (Hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>ELINS List File (*.elinslist);;Any file (*)</source>
+        <translation>ELINS List File (*.elinslist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线或将对应通道配置为主机模式！</source>
+        <translation>Please start the ELINS bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>请先启动ELINS总线或将该通道配置为主机模式！</source>
+        <translation>Please start the ELINS bus first or configure this channel as master!</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendELINSMsgTable</name>
+    <message>
+        <source>发送ELINS数据</source>
+        <translation>Send ELINS data</translation>
+    </message>
+</context>
+<context>
     <name>FormSendEUCANMsg</name>
     <message>
         <source>HD4读数据</source>
@@ -12061,6 +12298,120 @@ File name: </translation>
     <message>
         <source>发送LIN数据</source>
         <translation>Send LIN Data</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendLUMIBUSMsg</name>
+    <message>
+        <source>FRM_TYPE：</source>
+        <translation>FRM_TYPE:</translation>
+    </message>
+    <message>
+        <source>W/R：</source>
+        <translation>W/R:</translation>
+    </message>
+    <message>
+        <source>BCON：</source>
+        <translation>BCON:</translation>
+    </message>
+    <message>
+        <source>CMD：</source>
+        <translation>CMD:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)：</source>
+        <translation>Device ID (Hex):</translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)：</source>
+        <translation>Register address (Hex):</translation>
+    </message>
+    <message>
+        <source>数据长度：</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>FRM_TYPE</source>
+        <translation>FRM_TYPE</translation>
+    </message>
+    <message>
+        <source>W/R</source>
+        <translation>W/R</translation>
+    </message>
+    <message>
+        <source>BCON</source>
+        <translation>BCON</translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation>CMD</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation>Device ID (Hex)</translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation>Register address (Hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>LUMIBUS List File (*.LUMIBUSlist);;Any file (*)</source>
+        <translation>LUMIBUS List File (*.LUMIBUSlist);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线或将对应通道配置为主机模式！</source>
+        <translation>Please start the LUMIBUS bus first or configure the channel as master!</translation>
+    </message>
+    <message>
+        <source>请先启动LUMIBUS总线或将该通道配置为主机模式！</source>
+        <translation>Please start the LUMIBUS bus first or configure this channel as master!</translation>
+    </message>
+</context>
+<context>
+    <name>FormSendLUMIBUSMsgTable</name>
+    <message>
+        <source>发送LUMIBUS数据</source>
+        <translation>Send LUMIBUS data</translation>
     </message>
 </context>
 <context>
@@ -15257,6 +15608,57 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>LumibusListFile</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>FRM_TYPE</source>
+        <translation>FRM_TYPE</translation>
+    </message>
+    <message>
+        <source>W/R</source>
+        <translation>W/R</translation>
+    </message>
+    <message>
+        <source>BCON</source>
+        <translation>BCON</translation>
+    </message>
+    <message>
+        <source>CMD</source>
+        <translation>CMD</translation>
+    </message>
+    <message>
+        <source>设备ID(Hex)</source>
+        <translation>Device ID (Hex)</translation>
+    </message>
+    <message>
+        <source>寄存器地址(Hex)</source>
+        <translation>Register address (Hex)</translation>
+    </message>
+    <message>
+        <source>数据长度</source>
+        <translation>Data length</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期</source>
+        <translation>Frame period</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+</context>
+<context>
     <name>MLX_LIN_Loader</name>
     <message>
         <source>发送LIN数据出错！</source>
@@ -16870,6 +17272,151 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
 </context>
 <context>
+    <name>ScheduleSendPage</name>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>-1表示一直发送，直到点击停止</source>
+        <translation>-1 sends until stopped</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>Ctrl+U</source>
+        <translation>Ctrl+U</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation>Please choose a list file (*%1)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+</context>
+<context>
     <name>SeedKeyPrompt</name>
     <message>
         <source>解锁库</source>
@@ -17359,6 +17906,17 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>无法读取文件</source>
         <translation>the file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadELINSPlayBack</name>
+    <message>
+        <source>回放已停止：设备连续 %1 次拒绝发送（返回值 %2）。</source>
+        <translation>Playback stopped: the device refused to send %1 times in a row (result %2).</translation>
+    </message>
+    <message>
+        <source>回放已停止：设备拒绝发送（返回值 %1），重新连接不成功，设备可能已拔出。</source>
+        <translation>Playback stopped: the device refused to send (result %1) and could not be reconnected; it may have been unplugged.</translation>
     </message>
 </context>
 <context>

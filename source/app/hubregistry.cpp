@@ -55,9 +55,12 @@
 #include "formelinsview.h"
 #include "dialogelinssetting.h"
 #include "elinsreader.h"
+#include "formsendelinsmsgtable.h"
+#include "dialogelinsplayback.h"
 #include "formlumibusview.h"
 #include "dialoglumibussetting.h"
 #include "lumibusreader.h"
+#include "formsendlumibusmsgtable.h"
 #include "formsendkwpmsgtable.h"
 #include "dialogkwpsetting.h"
 #include "channelforms.h"
@@ -466,9 +469,12 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::ELINS, viewFactory<FormELINSView>());
     ElinsReader::install();
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_ELINS, DialogELINSSetting::channelForm());
+    setToolFactory(Tool::SendELINSDataNormal, toolFactoryWithMode<FormSendELINSMsgTable>());
+    setToolFactory(Tool::ELINSPlayBack, toolFactory<DialogELINSPlayback>());
     setViewFactory(ViewKind::LUMIBUS, viewFactory<FormLUMIBUSView>());
     LumibusReader::install();
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_LUMIBUS, DialogLUMIBUSSetting::channelForm());
+    setToolFactory(Tool::SendLUMIBUSDataNormal, toolFactoryWithMode<FormSendLUMIBUSMsgTable>());
     setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
     setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
     setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());

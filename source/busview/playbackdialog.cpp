@@ -255,8 +255,13 @@ void PlaybackDialog::ConvFileEnded()
     ui.addFile->setEnabled(!m_listRunning);
     ui.listSend->setEnabled(true);
     if (!failed.isEmpty() && !closing)
-        Prompter::warning(this, tr("警告"), tr("以下文件没有可回放的报文，或无法读取：\n%1").arg(failed.join(QLatin1Char('\n'))));
+        Prompter::warning(this, tr("警告"), failedFilesText().arg(failed.join(QLatin1Char('\n'))));
     emit filesAdded();
+}
+
+QString PlaybackDialog::failedFilesText() const
+{
+    return tr("以下文件没有可回放的报文，或无法读取：\n%1");
 }
 
 int PlaybackDialog::appendRow(const QString &name, const QString &cache, int frames, ThreadPlayBack *thread)

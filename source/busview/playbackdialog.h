@@ -122,6 +122,9 @@ protected:
     virtual void applyRow(int row) = 0;
     virtual QString noChannelText() const = 0;
     virtual QString fileFilter() const = 0;
+    // The warning that lists the files which gave no row (%1: their names,
+    // one per line).
+    virtual QString failedFilesText() const;
 
     // Appends a table row for `name` with a slider of `frames` positions and
     // its thread, connected to the row's widgets and the end, pause, failure

@@ -86,6 +86,7 @@ void ThreadPlayBack::endPass(int mark)
 void ThreadPlayBack::stopSend()
 {
     runFlag.store(false);
+    stopRequested();
 }
 
 void ThreadPlayBack::setStartIndex(int index)

@@ -158,9 +158,15 @@ protected:
 
     qint64 nowUs() const;
     void sleepUs(qint64 us) const;
+    // A clock was set with setClock (waits then sleep on it instead of
+    // waiting on a condition).
+    bool customClock() const { return bool(m_sleepUs); }
     void fail(int mark, const QString &reason);
     // Ends the pass: dataSendEnd(mark), always the pass's last signal.
     void endPass(int mark);
+    // stopSend was called (GUI thread): a bus thread that waits on its own
+    // condition wakes it here.
+    virtual void stopRequested() {}
     // Replaces the row figures; the caller holds `mutex`.
     void setRowLocked(const PlaybackRow &r) { m_row = r; }
 

@@ -716,6 +716,10 @@ void TestDeviceService::retryInitDevBranches_data()
         << 6 << 2 << false
         << QStringList{"MELIBU_InitChannelEx(1) 100000, 1, 1", "MELIBU_ReadStartTime(1)", "MELIBU_SetTimeout(1) 1000",
                        "LIN_EX_SetVbatOut(1) 2"};
+    QTest::newRow("LUMIBUS: its own init, time-out and VBAT, never the CAN start")
+        << 7 << 2 << false
+        << QStringList{"LUMIBUS_InitChannel(1) 100000, 1, 1", "LUMIBUS_ReadStartTime(1)",
+                       "LUMIBUS_SetTimeout(1) 1000", "LIN_EX_SetVbatOut(1) 2"};
     QTest::newRow("SIF") << 8 << 2 << false << QStringList{"SIF_InitChannel(1)", "SIF_ReadStartTime(1)"};
     QTest::newRow("NCAN") << 11 << 2 << false
                           << QStringList{"NCAN_InitChannel(1)", "NCAN_ReadStartTime(1)", "LIN_EX_SetVbatOut(1) 1"};

@@ -1,0 +1,50 @@
+#include "threadconvelinsfile.h"
+
+#include "elinsplaybackfile.h"
+#include "playbackcache.h"
+
+#include <QDebug>
+#include <QFile>
+
+ThreadConvElinsFile::~ThreadConvElinsFile()
+{
+    requestStop();
+    wait();
+}
+
+bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceReadReport *report,
+                                     const std::atomic_bool *cancel)
+{
+    cache->clear();
+    QFile source(name);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (report)
+            report->fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
+        qDebug() << "Load playback file error: " << name;
+        return false;
+    }
+    QTemporaryFile *file = PlaybackCache::create(name, QStringLiteral(".elinsplayback"));
+    if (!file) {
+        if (report)
+            report->fail(TraceReadReport::SinkFailed, QStringLiteral("no playback cache can be created"));
+        return false;
+    }
+    ElinsPlaybackFile::Counts counts;
+    const bool ok = ElinsPlaybackFile::convertFile(name, source, *file, &counts, cancel);
+    const QString made = file->fileName();
+    file->close();
+    delete file;
+    if (!ok) {
+        qDebug() << "Load playback file error: " << name;
+        QFile::remove(made);
+        return false;
+    }
+    *cache = made;
+    return true;
+}
+
+bool ThreadConvElinsFile::convertFile(const QString &name, bool, QString *cache, TraceReadReport *report,
+                                      const std::atomic_bool *cancel)
+{
+    return convertOne(name, cache, report, cancel);
+}

@@ -1,0 +1,88 @@
+#ifndef FORMSENDELINSMSG_H
+#define FORMSENDELINSMSG_H
+
+// One page of the ELINS send window (a ScheduleSendPage): a started ELINS
+// master channel, the editor (command, device ID, register address, send
+// count, frame period, data length offered by the channel's bus version,
+// data) and the send list of ten columns. A list start hands the checked
+// rows among the first 192 to ELINS_MasterStartSch; a page stops only its
+// schedule (ELINS_MasterStopSch), never the channel. Read commands carry no
+// data: their data field is locked.
+//
+// GUI thread only.
+
+#include "schedulesendpage.h"
+
+class QComboBox;
+class QSpinBox;
+
+class FormSendELINSMsg : public ScheduleSendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColSelect,
+        ColCommand,
+        ColDevId,
+        ColRegAddr,
+        ColLength,
+        ColData,
+        ColFrameTime,
+        ColSendTimes,
+        ColSend,
+        ColNote,
+        ColumnCount
+    };
+
+    explicit FormSendELINSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendELINSMsg() override;
+
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override;
+    ELINS_MSG editorMsg() const;
+    ELINS_MSG getListRowMsg(int row) const;
+    // The bus version of the selected channel (0 without one).
+    int busVersion() const;
+
+    QComboBox *commandBox() const { return comboBoxCMD; }
+    QSpinBox *devIdBox() const { return spinBoxDevID; }
+    QSpinBox *regAddrBox() const { return spinBoxRegAddr; }
+
+public slots:
+    void setColumnWidths(int tableWidth) override;
+    void signalMapperCmdValueChanged(int row);
+
+protected:
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    void channelSelected() override;
+    void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
+    QStringList columnTitles() const override;
+    int sendColumn() const override { return ColSend; }
+    int recordSize() const override { return int(sizeof(ELINS_MSG)); }
+    QByteArray editorFrame() const override;
+    QByteArray rowFrame(int row) const override;
+    QStringList editorRowFields() const override;
+    quint64 recordUs(const char *record) const override;
+    int startSchedule(const char *records, int count, int passes, quint8 readBack) override;
+    void stopSchedule() override;
+    Collect collectRule() const override { return Collect::CheckedOfFirstRows; }
+    int editorMaxBytes() const override { return 64; }
+    QString listMagic() const override;
+    QStringList listTitles() const override;
+    QString tempListFileName() const override;
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString noChannelText() const override;
+    QString noListChannelText() const override;
+
+private:
+    void refillLengths();
+
+    QComboBox *comboBoxCMD = nullptr;
+    QSpinBox *spinBoxDevID = nullptr;
+    QSpinBox *spinBoxRegAddr = nullptr;
+};
+
+#endif // FORMSENDELINSMSG_H

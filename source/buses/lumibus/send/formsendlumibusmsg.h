@@ -1,0 +1,91 @@
+#ifndef FORMSENDLUMIBUSMSG_H
+#define FORMSENDLUMIBUSMSG_H
+
+// One page of the LUMIBUS send window (a ScheduleSendPage): a started
+// LUMIBUS master channel, the editor (frame type, W/R, BCON, command, frame
+// period, send count, device ID, register address, data length, data) and
+// the send list of thirteen columns. A list start hands the first 192
+// checked rows to LUMIBUS_SendMsg; a page stops only its sending
+// (LUMIBUS_StopSend), never the channel.
+//
+// GUI thread only.
+
+#include "elinsmsg.h"
+#include "schedulesendpage.h"
+
+class QComboBox;
+class QSpinBox;
+
+class FormSendLUMIBUSMsg : public ScheduleSendPage
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColSelect,
+        ColType,
+        ColWr,
+        ColBcon,
+        ColCmd,
+        ColDevId,
+        ColRegAddr,
+        ColLength,
+        ColData,
+        ColFrameTime,
+        ColSendTimes,
+        ColSend,
+        ColNote,
+        ColumnCount
+    };
+
+    explicit FormSendLUMIBUSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
+    ~FormSendLUMIBUSMsg() override;
+
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override;
+    LUMIBUS_MSG editorMsg() const;
+    LUMIBUS_MSG getListRowMsg(int row) const;
+
+    QComboBox *typeBox() const { return comboBoxType; }
+    QComboBox *wrBox() const { return comboBoxWR; }
+    QComboBox *bconBox() const { return comboBoxBCON; }
+    QComboBox *commandBox() const { return comboBoxCMD; }
+    QSpinBox *devIdBox() const { return spinBoxDevID; }
+    QSpinBox *regAddrBox() const { return spinBoxRegAddr; }
+
+public slots:
+    void setColumnWidths(int tableWidth) override;
+
+protected:
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
+    QStringList columnTitles() const override;
+    int sendColumn() const override { return ColSend; }
+    int recordSize() const override { return int(sizeof(LUMIBUS_MSG)); }
+    QByteArray editorFrame() const override;
+    QByteArray rowFrame(int row) const override;
+    QStringList editorRowFields() const override;
+    quint64 recordUs(const char *record) const override;
+    int startSchedule(const char *records, int count, int passes, quint8 readBack) override;
+    void stopSchedule() override;
+    Collect collectRule() const override { return Collect::FirstChecked; }
+    int editorMaxBytes() const override { return 128; }
+    QString listMagic() const override;
+    QStringList listTitles() const override;
+    QString tempListFileName() const override;
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString noChannelText() const override;
+    QString noListChannelText() const override;
+
+private:
+    QComboBox *comboBoxType = nullptr;
+    QComboBox *comboBoxWR = nullptr;
+    QComboBox *comboBoxBCON = nullptr;
+    QComboBox *comboBoxCMD = nullptr;
+    QSpinBox *spinBoxDevID = nullptr;
+    QSpinBox *spinBoxRegAddr = nullptr;
+};
+
+#endif // FORMSENDLUMIBUSMSG_H

@@ -1,0 +1,33 @@
+#ifndef ELINSLISTFILE_H
+#define ELINSLISTFILE_H
+
+// ELINS send lists: ".elinslist" files and the pages' temporary list file,
+// in the list-file family of ListFile (magic "QUELLAN ELINS List File V1.0",
+// the column titles, one row per line of the nine fields of ElinsSendFrame;
+// fields holding "," are quoted). Reading is all or nothing; writing
+// replaces the file only when complete.
+//
+// Plain functions, any thread.
+
+#include "listfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ElinsListFile {
+
+constexpr const char *kMagic = "QUELLAN ELINS List File V1.0";
+constexpr const char *kExtension = ".elinslist";
+
+QStringList titles();
+// home + "/quellan/ferrolyzer/ELINSListTempFile.elinslist".
+QString tempFileName();
+
+ListFile::Content parse(const QByteArray &bytes);
+ListFile::Content read(const QString &path);
+bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
+
+} // namespace ElinsListFile
+
+#endif // ELINSLISTFILE_H

@@ -1,0 +1,649 @@
+#include "schedulesendpage.h"
+
+#include "dialoghexdataedit.h"
+#include "filedialogex.h"
+#include "helpers.h"
+#include "listactions.h"
+#include "listfile.h"
+#include "modalrunner.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const int kRowHeight = 25;
+
+} // namespace
+
+ScheduleSendPage::ScheduleSendPage(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+}
+
+ScheduleSendPage::~ScheduleSendPage() = default;
+
+qint64 ScheduleSendPage::durationMs(qint64 passes, quint64 passUs)
+{
+    if (passes < 1 || passUs == 0)
+        return 0;
+    // passes < 2^31 and passUs < 2^47 in practice; cap instead of wrapping.
+    const quint64 perPassMs = passUs / 1000;
+    const quint64 restUs = passUs % 1000;
+    const quint64 p = quint64(passes);
+    if (perPassMs && p > quint64(LLONG_MAX) / perPassMs)
+        return LLONG_MAX;
+    return qint64(p * perPassMs + (p * restUs) / 1000);
+}
+
+// ------------------------------------------------------------ form
+
+void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
+{
+    setObjectName(objectName);
+    resize(size);
+    auto *top = new QVBoxLayout(this);
+
+    auto *manual = new QGroupBox(tr("手动发送"), this);
+    manual->setObjectName(QStringLiteral("groupBox"));
+    auto *rows = new QVBoxLayout(manual);
+    auto *row1 = new QHBoxLayout;
+    auto *devLabel = new QLabel(tr("设备通道："), manual);
+    devLabel->setMinimumWidth(60);
+    devLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    comboBoxDevAndChannel = new QComboBox(manual);
+    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    comboBoxDevAndChannel->setMinimumWidth(250);
+    row1->addWidget(devLabel);
+    row1->addWidget(comboBoxDevAndChannel);
+    row1->addStretch();
+    rows->addLayout(row1);
+
+    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs->setObjectName(QStringLiteral("spinBoxFrameTimeUs"));
+    spinBoxFrameTimeUs->setRange(100, 1000000000);
+    spinBoxFrameTimeUs->setValue(10000);
+    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes->setObjectName(QStringLiteral("spinBoxSendTimes"));
+    spinBoxSendTimes->setRange(-1, 1000000000);
+    spinBoxSendTimes->setValue(1);
+    spinBoxSendTimes->setMinimumWidth(100);
+    spinBoxSendTimes->setToolTip(tr("-1表示一直发送，直到点击停止"));
+    comboBoxDLC = new QComboBox(manual);
+    comboBoxDLC->setObjectName(QStringLiteral("comboBoxDLC"));
+    comboBoxDLC->setMinimumWidth(80);
+    lineEditData = new QLineEdit(manual);
+    lineEditData->setObjectName(QStringLiteral("lineEditData"));
+    pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
+    pushButtonEiditData->setObjectName(QStringLiteral("pushButtonEiditData"));
+
+    auto *row2 = new QHBoxLayout;
+    auto *row3 = new QHBoxLayout;
+    layOutEditor(manual, row2, row3);
+    rows->addLayout(row2);
+    rows->addLayout(row3);
+
+    auto *row4 = new QHBoxLayout;
+    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
+    checkBoxReadBack->setChecked(true);
+    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
+    pushButtonSend = new QPushButton(tr("发送"), manual);
+    row4->addStretch();
+    row4->addWidget(checkBoxReadBack);
+    row4->addWidget(pushButtonAddToList);
+    row4->addWidget(pushButtonSend);
+    rows->addLayout(row4);
+    top->addWidget(manual);
+
+    auto *listBox = new QGroupBox(tr("列表发送"), this);
+    listBox->setObjectName(QStringLiteral("groupBox_3"));
+    auto *lv = new QVBoxLayout(listBox);
+    const QStringList titles = columnTitles();
+    tableWidget = new QTableWidget(0, titles.size(), listBox);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget->setHorizontalHeaderLabels(titles);
+    tableWidget->horizontalHeader()->setStretchLastSection(true);
+    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    lv->addWidget(tableWidget);
+    auto *lrow = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(listBox);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(listBox);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
+    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
+    lrow->addWidget(toolButtonListActions);
+    lrow->addStretch();
+    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
+    lrow->addWidget(spinBoxListSendTimes);
+    lrow->addWidget(checkBoxCycleSendList);
+    lrow->addWidget(pushButtonListSend);
+    lv->addLayout(lrow);
+    top->addWidget(listBox, 1);
+
+    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
+    connect(pushButtonEiditData, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonEiditData_clicked);
+    connect(pushButtonAddToList, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonAddToList_clicked);
+    connect(pushButtonSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonSend_clicked);
+    connect(pushButtonListSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonListSend_clicked);
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ScheduleSendPage::on_checkBoxCycleSendList_clicked);
+
+    buildListMenu();
+    fillDevChannels(DevStateList);
+    const QString temp = tempListFileName();
+    if (QFile::exists(temp))
+        openListFile(temp);
+    QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
+}
+
+void ScheduleSendPage::buildListMenu()
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (ScheduleSendPage::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &ScheduleSendPage::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(tr("Ctrl+U")), &ScheduleSendPage::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &ScheduleSendPage::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &ScheduleSendPage::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &ScheduleSendPage::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &ScheduleSendPage::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &ScheduleSendPage::ActImport_triggered);
+    add(tr("导出"), QKeySequence(tr("Ctrl+S")), &ScheduleSendPage::ActExport_triggered);
+    toolButtonListActions->setMenu(m_listMenu);
+    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
+}
+
+// ------------------------------------------------------------ channel
+
+void ScheduleSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+{
+    const QString remembered = comboBoxDevAndChannel->currentText();
+    const QStringList items = devChannelEntries(list);
+    {
+        const QSignalBlocker block(comboBoxDevAndChannel);
+        comboBoxDevAndChannel->clear();
+        comboBoxDevAndChannel->addItems(items);
+        if (items.contains(remembered))
+            comboBoxDevAndChannel->setCurrentText(remembered);
+    }
+    if (comboBoxDevAndChannel->currentText().isEmpty())
+        m_hasChannel = false;
+    else
+        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+}
+
+void ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : qAsConst(DevStateList)) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+    setColumnWidths(tableWidget->width());
+    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    channelSelected();
+}
+
+void ScheduleSendPage::showTheTitle()
+{
+    setColumnWidths(tableWidget->width());
+    const QString text = comboBoxDevAndChannel->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void ScheduleSendPage::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    fillDevChannels(DevStateList);
+    QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
+}
+
+void ScheduleSendPage::setDevChannelIndex(int index)
+{
+    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
+        comboBoxDevAndChannel->setCurrentIndex(index);
+}
+
+void ScheduleSendPage::on_RetryInitDev(int DevHandle)
+{
+    qDebug() << metaObject()->className() << "::on_RetryInitDev";
+    for (const DEV_STATE &d : qAsConst(DevStateList))
+        if (d.DevHandle == DevHandle)
+            emit RetryInitDev(d);
+}
+
+bool ScheduleSendPage::channelChosen() const
+{
+    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+}
+
+quint8 ScheduleSendPage::breakLenOfChannel() const
+{
+    return m_hasChannel ? CurrentDevState.ELINSConfig[CurrentChannel % CAN_PORT_CHANNELS].BreakLen : quint8(13);
+}
+
+// ------------------------------------------------------------ timers
+
+void ScheduleSendPage::arm(CaptionTimer &t, qint64 ms)
+{
+    disarm(t);
+    t.totalLeftMs = std::max<qint64>(ms, 0);
+    t.sliceMs = std::min<qint64>(t.totalLeftMs, INT_MAX);
+    t.id = startTimer(int(t.sliceMs), Qt::CoarseTimer);
+}
+
+void ScheduleSendPage::disarm(CaptionTimer &t)
+{
+    if (t.id)
+        killTimer(t.id);
+    t = CaptionTimer();
+}
+
+bool ScheduleSendPage::expired(CaptionTimer &t, int timerId)
+{
+    if (!t.id || timerId != t.id)
+        return false;
+    killTimer(t.id);
+    t.id = 0;
+    t.totalLeftMs -= t.sliceMs;
+    if (t.totalLeftMs > 0) {
+        // Longer than one timer can run: the next slice.
+        t.sliceMs = std::min<qint64>(t.totalLeftMs, INT_MAX);
+        t.id = startTimer(int(t.sliceMs), Qt::CoarseTimer);
+        return false;
+    }
+    t = CaptionTimer();
+    return true;
+}
+
+void ScheduleSendPage::timerEvent(QTimerEvent *event)
+{
+    const int id = event->timerId();
+    if (id == m_single.id) {
+        if (expired(m_single, id))
+            pushButtonSend->setText(tr("发送"));
+    } else if (id == m_list.id) {
+        if (expired(m_list, id))
+            pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        SendPage::timerEvent(event);
+    }
+}
+
+void ScheduleSendPage::resizeEvent(QResizeEvent *event)
+{
+    SendPage::resizeEvent(event);
+    qDebug() << "tableWidth = " << tableWidget->width();
+    setColumnWidths(tableWidget->width());
+}
+
+// ------------------------------------------------------------ sending
+
+void ScheduleSendPage::on_pushButtonSend_clicked()
+{
+    if (!channelChosen()) {
+        Prompter::warning(this, tr("警告"), noChannelText());
+        return;
+    }
+    qDebug() << "CurrentChannel=" << CurrentChannel;
+    if (pushButtonSend->text() == tr("停止")) {
+        disarm(m_single);
+        stopSchedule();
+        pushButtonSend->setText(tr("发送"));
+        return;
+    }
+    const QByteArray frame = editorFrame();
+    const int times = spinBoxSendTimes->value();
+    const int passes = times < 0 ? -1 : times;
+    const int ret = startSchedule(frame.constData(), 1, passes, checkBoxReadBack->isChecked() ? 1 : 0);
+    if (ret != 0) {
+        qWarning() << metaObject()->className() << "single send refused, ret =" << ret;
+        disarm(m_single);
+        pushButtonSend->setText(tr("发送"));
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonSend->setText(tr("停止"));
+    if (passes > 0)
+        arm(m_single, durationMs(passes, quint64(spinBoxFrameTimeUs->value())));
+    else
+        disarm(m_single);
+}
+
+QByteArray ScheduleSendPage::collectListFrames(int *count) const
+{
+    QByteArray records;
+    int n = 0;
+    const int rows = tableWidget->rowCount();
+    const bool firstRows = collectRule() == Collect::CheckedOfFirstRows;
+    for (int r = 0; r < rows && n < kListMax; ++r) {
+        if (firstRows && r >= kListMax)
+            break;
+        if (!rowChecked(r))
+            continue;
+        records += rowFrame(r);
+        ++n;
+    }
+    *count = n;
+    return records;
+}
+
+void ScheduleSendPage::on_pushButtonListSend_clicked()
+{
+    if (!channelChosen()) {
+        Prompter::warning(this, tr("警告"), noListChannelText());
+        return;
+    }
+    if (pushButtonListSend->text() != tr("列表发送")) {
+        disarm(m_list);
+        stopSchedule();
+        pushButtonListSend->setText(tr("列表发送"));
+        return;
+    }
+    int count = 0;
+    const QByteArray records = collectListFrames(&count);
+    quint64 passUs = 0;
+    for (int i = 0; i < count; ++i)
+        passUs += recordUs(records.constData() + i * recordSize());
+    const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
+    const int ret = startSchedule(records.constData(), count, passes, checkBoxReadBack->isChecked() ? 1 : 0);
+    if (ret != 0) {
+        qWarning() << metaObject()->className() << "list send refused, ret =" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+        return;
+    }
+    pushButtonListSend->setText(tr("停止发送"));
+    if (passes >= 0)
+        arm(m_list, durationMs(passes, passUs));
+    else
+        disarm(m_list);
+}
+
+void ScheduleSendPage::listButtonSend(int row)
+{
+    qDebug() << "listButtonSend row=" << row;
+    if (!channelChosen()) {
+        Prompter::warning(this, tr("警告"), noListChannelText());
+        return;
+    }
+    const QByteArray frame = rowFrame(row);
+    const int ret = startSchedule(frame.constData(), 1, 1, checkBoxReadBack->isChecked() ? 1 : 0);
+    if (ret != 0) {
+        qWarning() << metaObject()->className() << "row send refused, ret =" << ret;
+        Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
+    }
+}
+
+void ScheduleSendPage::stopSend()
+{
+    const bool running = m_single.id || m_list.id || pushButtonSend->text() != tr("发送")
+                         || pushButtonListSend->text() != tr("列表发送");
+    disarm(m_single);
+    disarm(m_list);
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    // Only the schedule ends; the channel keeps running (the device dock
+    // stops it), so reception and the views go on.
+    if (running && m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty())
+        stopSchedule();
+}
+
+void ScheduleSendPage::closePage()
+{
+    saveTempListFile();
+}
+
+void ScheduleSendPage::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+void ScheduleSendPage::on_pushButtonAddToList_clicked()
+{
+    addListRow(editorRowFields());
+}
+
+void ScheduleSendPage::on_pushButtonEiditData_clicked()
+{
+    const int max = editorMaxBytes();
+    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text().simplified(), max);
+    QVector<unsigned char> buffer(max, 0);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    DialogHexDataEdit dialog(buffer.data(), max, max, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+// ------------------------------------------------------------ rows
+
+QCheckBox *ScheduleSendPage::addSelectCell(int row, bool checked)
+{
+    auto *holder = new QWidget(tableWidget);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(checked);
+    tableWidget->setCellWidget(row, 0, holder);
+    return box;
+}
+
+QPushButton *ScheduleSendPage::addSendCell(int row)
+{
+    auto *send = new QPushButton(tr("发送"), tableWidget);
+    tableWidget->setCellWidget(row, sendColumn(), send);
+    connect(send, &QPushButton::clicked, this, [this, send] {
+        const int r = rowOf(send, sendColumn());
+        if (r >= 0)
+            listButtonSend(r);
+    });
+    return send;
+}
+
+int ScheduleSendPage::rowOf(const QWidget *cellWidget, int column) const
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (tableWidget->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+QString ScheduleSendPage::itemText(int row, int column) const
+{
+    QTableWidgetItem *it = tableWidget->item(row, column);
+    return it ? it->text() : QString();
+}
+
+int ScheduleSendPage::number(const QString &text, int base)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, base);
+    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+}
+
+bool ScheduleSendPage::rowChecked(int row) const
+{
+    QWidget *h = tableWidget->cellWidget(row, 0);
+    QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr;
+    return b && b->isChecked();
+}
+
+void ScheduleSendPage::setRowChecked(int row, bool checked)
+{
+    QWidget *h = tableWidget->cellWidget(row, 0);
+    if (QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr)
+        b->setChecked(checked);
+}
+
+QList<QStringList> ScheduleSendPage::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void ScheduleSendPage::setListRows(const QList<QStringList> &rows)
+{
+    tableWidget->setRowCount(0);
+    for (const QStringList &r : rows)
+        addListRow(r);
+}
+
+// ------------------------------------------------------------ list actions
+
+void ScheduleSendPage::ActSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        setRowChecked(r, true);
+}
+
+void ScheduleSendPage::ActUnSelectAll_triggered()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r)
+        setRowChecked(r, !rowChecked(r));
+}
+
+void ScheduleSendPage::ActMoveUp_triggered()
+{
+    setListRows(ListActions::moveCheckedUp(listRows()));
+    saveTempListFile();
+}
+
+void ScheduleSendPage::ActMoveDown_triggered()
+{
+    setListRows(ListActions::moveCheckedDown(listRows()));
+    saveTempListFile();
+}
+
+void ScheduleSendPage::ActDelete_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+        return;
+    setListRows(ListActions::removeChecked(listRows()));
+    saveTempListFile();
+}
+
+void ScheduleSendPage::ActClearAll_triggered()
+{
+    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+        return;
+    tableWidget->setRowCount(0);
+    saveTempListFile();
+}
+
+// ------------------------------------------------------------ list files
+
+bool ScheduleSendPage::saveListFile(const QString &fileName)
+{
+    QString error;
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    if (ListFile::write(fileName, listMagic(), listTitles(), listRows(), true, &error))
+        return true;
+    qWarning() << metaObject()->className() << "list file not written:" << fileName << error;
+    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    return false;
+}
+
+bool ScheduleSendPage::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = ListFile::read(fileName, listMagic());
+    switch (content.status) {
+    case ListFile::Status::Ok:
+        break;
+    case ListFile::Status::WrongMagic:
+        qWarning() << metaObject()->className() << "list file of another kind:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        return false;
+    case ListFile::Status::CannotOpen:
+        qWarning() << metaObject()->className() << "list file not read:" << fileName;
+        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        return false;
+    }
+    setListRows(content.records);
+    return true;
+}
+
+void ScheduleSendPage::saveTempListFile()
+{
+    saveListFile(tempListFileName());
+}
+
+void ScheduleSendPage::ActImport_triggered()
+{
+    FileDialogEx dialog(this, tr("打开列表文件"), QString(), listFilter());
+    const QString fileName = dialog.getOpenFileName();
+    if (fileName.isEmpty())
+        return;
+    const QString suffix = QFileInfo(fileName).suffix();
+    qDebug() << suffix;
+    if (QLatin1Char('.') + suffix.toLower() != listExtension().toLower()) {
+        Prompter::warning(this, tr("警告"), tr("请选择列表文件（*%1）！").arg(listExtension()));
+        return;
+    }
+    openListFile(fileName);
+}
+
+void ScheduleSendPage::ActExport_triggered()
+{
+    FileDialogEx dialog(this, tr("保存列表文件"), QString(), listFilter());
+    QString fileName = dialog.getSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    // A name chosen under "Any file (*)" gets the list extension rather
+    // than being dropped without a word.
+    if (!fileName.contains(listExtension()))
+        fileName += listExtension();
+    saveListFile(fileName);
+}

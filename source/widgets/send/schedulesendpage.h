@@ -1,0 +1,220 @@
+#ifndef SCHEDULESENDPAGE_H
+#define SCHEDULESENDPAGE_H
+
+// The send page of the register buses on the CAN-port channels whose adapter
+// plays whole schedules by itself (ELINS, LUMIBUS): a started master channel,
+// a frame editor ("手动发送") with its single send (once, N times or until
+// stopped) and a send list ("列表发送") whose checked rows (at most 192 per
+// start) the adapter plays once, N times or until stopped, each row also
+// sendable alone. The bus supplies the editor's own widgets, the row cells,
+// the record it builds from them, its list file and its two adapter calls
+// (start a schedule, stop it); everything else lives here.
+//
+// The adapter times and repeats the frames; the page only turns its buttons
+// back with a coarse timer of the expected duration (computed in 64 bits and
+// re-armed in slices when it exceeds the timer's range) and stops the
+// schedule when a button is pressed again or its tab or window closes. The
+// channel itself keeps running, so reception goes on. A refused start shows
+// "发送数据失败！" and leaves the button idle.
+//
+// The list lives in the bus's temporary list file between runs and is
+// exported and imported as list files (ListFile: quoted where needed,
+// all-or-nothing reading, replaced only when completely written); moves and
+// deletes work on the rows in memory.
+//
+// GUI thread only.
+
+#include "devstate.h"
+#include "sendpage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+
+class ScheduleSendPage : public SendPage
+{
+    Q_OBJECT
+
+public:
+    // Which rows a list start collects (at most kListMax frames).
+    enum class Collect {
+        CheckedOfFirstRows, // the checked rows among the first kListMax rows
+        FirstChecked,       // the first kListMax checked rows
+    };
+    static constexpr int kListMax = 192;
+
+    ~ScheduleSendPage() override;
+
+    // SendPage
+    void setDevChannelIndex(int index) override;
+    void stopSend() override;
+    void closePage() override;
+
+    // The duration in ms of `passes` passes of `passUs` µs (0 for passes
+    // below 1), without overflow.
+    static qint64 durationMs(qint64 passes, quint64 passUs);
+
+    // Rows as list-file records (the bus's fields, field 0 the select box).
+    virtual QStringList rowFields(int row) const = 0;
+    // Appends a row; records with too few fields add nothing.
+    virtual void addListRow(const QStringList &fields) = 0;
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
+    // The records a list start would hand to the adapter.
+    QByteArray collectListFrames(int *count) const;
+
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    void saveTempListFile();
+
+    bool hasChannel() const { return m_hasChannel; }
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
+    // The caption timers (0: none) and the ms they still have to run.
+    int sendTimer() const { return m_single.id; }
+    int listSendTimer() const { return m_list.id; }
+    qint64 sendTimerLeftMs() const { return m_single.totalLeftMs; }
+    qint64 listTimerLeftMs() const { return m_list.totalLeftMs; }
+
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QComboBox *dlcBox() const { return comboBoxDLC; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
+    QMenu *listMenu() const { return m_listMenu; }
+    bool rowChecked(int row) const;
+    void setRowChecked(int row, bool checked);
+
+public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    void on_pushButtonSend_clicked();
+    void on_pushButtonListSend_clicked();
+    void on_pushButtonAddToList_clicked();
+    void on_pushButtonEiditData_clicked();
+    void on_checkBoxCycleSendList_clicked(bool checked);
+    void listButtonSend(int row);
+    void on_RetryInitDev(int DevHandle);
+    void ActSelectAll_triggered();
+    void ActUnSelectAll_triggered();
+    void ActMoveUp_triggered();
+    void ActMoveDown_triggered();
+    void ActDelete_triggered();
+    void ActClearAll_triggered();
+    void ActImport_triggered();
+    void ActExport_triggered();
+    void showTheTitle();
+
+protected:
+    ScheduleSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
+    // Builds the page; the bus calls it once from its constructor.
+    void setUpPage(const QString &objectName, const QSize &size);
+
+    // ---- what the bus supplies
+    virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
+    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
+    // After a channel was selected (CurrentDevState, CurrentChannel set).
+    virtual void channelSelected() {}
+    // Adds the bus's editor widgets to rows 2 and 3 of "手动发送"; the
+    // common ones (frame period, send count, data length, data, edit button)
+    // exist already and are placed by the bus.
+    virtual void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) = 0;
+    virtual QStringList columnTitles() const = 0;
+    virtual int sendColumn() const = 0;
+    virtual int recordSize() const = 0;
+    // The editor's frame (send count 1) and a row's frame.
+    virtual QByteArray editorFrame() const = 0;
+    virtual QByteArray rowFrame(int row) const = 0;
+    // The list record of the editor's frame.
+    virtual QStringList editorRowFields() const = 0;
+    // Send count × frame time of one record, µs.
+    virtual quint64 recordUs(const char *record) const = 0;
+    virtual int startSchedule(const char *records, int count, int passes, quint8 readBack) = 0;
+    virtual void stopSchedule() = 0;
+    virtual Collect collectRule() const = 0;
+    virtual int editorMaxBytes() const = 0;
+    virtual void setColumnWidths(int tableWidth) = 0;
+    // The list file of the bus.
+    virtual QString listMagic() const = 0;
+    virtual QStringList listTitles() const = 0;
+    virtual QString tempListFileName() const = 0;
+    virtual QString listExtension() const = 0; // ".elinslist"
+    virtual QString listFilter() const = 0;
+    virtual QString noChannelText() const = 0;     // single send
+    virtual QString noListChannelText() const = 0; // list send
+
+    // ---- helpers for the bus's rows
+    // A centred check box in column 0 of `row`.
+    QCheckBox *addSelectCell(int row, bool checked);
+    // The "发送" button of `row` in sendColumn().
+    QPushButton *addSendCell(int row);
+    // The row that holds `cellWidget` in `column`; -1 when none.
+    int rowOf(const QWidget *cellWidget, int column) const;
+    QString itemText(int row, int column) const;
+    static int number(const QString &text, int base = 10);
+    quint8 breakLenOfChannel() const;
+
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QComboBox *comboBoxDLC = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+    QMenu *m_listMenu = nullptr;
+
+private slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+
+private:
+    // A caption timer: Qt timers take at most INT_MAX ms, longer durations
+    // run in slices.
+    struct CaptionTimer
+    {
+        int id = 0;
+        qint64 totalLeftMs = 0; // including the slice that runs
+        qint64 sliceMs = 0;
+    };
+    void arm(CaptionTimer &t, qint64 ms);
+    void disarm(CaptionTimer &t);
+    bool expired(CaptionTimer &t, int timerId);
+    void buildListMenu();
+    void fillDevChannels(const QList<DEV_STATE> &list);
+    bool channelChosen() const;
+
+    CaptionTimer m_single;
+    CaptionTimer m_list;
+};
+
+#endif // SCHEDULESENDPAGE_H

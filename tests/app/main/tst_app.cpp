@@ -134,12 +134,13 @@ void TestApp::readmeListsWhatIsNotBuilt()
     setFullScreen(false);
     MainWindow w;
     const QRegularExpression busWord(QStringLiteral("^(?:新增|发送)(.+?)(?:视图|数据)$"));
-    int disabled = 0;
+    int examined = 0;
     for (QMenu *menu : w.findChildren<QMenu *>()) {
         for (QAction *a : menu->actions()) {
             if (a->menu() || a->isSeparator() || a->text().isEmpty())
                 continue;
             const QString text = QString(a->text()).replace(QLatin1String("&&"), QLatin1String("&"));
+            ++examined;
             const bool generic = text == QStringLiteral("普通发送") || text == QStringLiteral("数据回放")
                 || busWord.match(text).hasMatch();
             if (a->isEnabled()) {
@@ -147,7 +148,6 @@ void TestApp::readmeListsWhatIsNotBuilt()
                     QVERIFY2(!section.contains(QLatin1Char('"') + text + QLatin1Char('"')), qPrintable(text));
                 continue;
             }
-            ++disabled;
             QString named = text;
             if (generic) {
                 const QRegularExpressionMatch m = busWord.match(busWord.match(text).hasMatch() ? text : menu->title());
@@ -159,7 +159,7 @@ void TestApp::readmeListsWhatIsNotBuilt()
             QVERIFY2(section.contains(named), qPrintable(QStringLiteral("README does not name %1 (%2)").arg(named, text)));
         }
     }
-    QVERIFY(disabled > 0);
+    QVERIFY(examined > 0); // every entry may be built by now, but there are entries
 }
 
 void TestApp::loadProjectChecks_data()

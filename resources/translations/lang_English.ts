@@ -11711,50 +11711,12 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Read</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>EUCAN List File (*.eucanlist);;Any file (*)</source>
         <translation>EUCAN List File (*.eucanlist);;Any file (*)</translation>
     </message>
     <message>
         <source>请选择EUCAN列表文件（*.eucanlist）！</source>
         <translation>Choose an EUCAN list file (*.eucanlist)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
     </message>
 </context>
 <context>
@@ -12621,50 +12583,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear all data of the list?</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>MeLiBu List File (*.melibulist);;Any file (*)</source>
         <translation>MeLiBu List File (*.melibulist);;Any file (*)</translation>
     </message>
     <message>
         <source>请选择MeLiBu列表文件（*.melibulist）！</source>
         <translation>Choose a MeLiBu list file (*.melibulist)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save List File</translation>
     </message>
 </context>
 <context>
@@ -13223,50 +13147,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>NCAN List File (*.ncanlist);;Any file (*)</source>
         <translation>NCAN List File (*.ncanlist);;Any file (*)</translation>
     </message>
     <message>
         <source>请选择NCAN列表文件（*.ncanlist）！</source>
         <translation>Choose an NCAN list file (*.ncanlist)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
     </message>
 </context>
 <context>
@@ -13937,50 +13823,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>UCAN List File (*.ucanlist);;Any file (*)</source>
         <translation>UCAN List File (*.ucanlist);;Any file (*)</translation>
     </message>
     <message>
         <source>请选择UCAN列表文件（*.ucanlist）！</source>
         <translation>Choose a UCAN list file (*.ucanlist)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
     </message>
 </context>
 <context>
@@ -15542,6 +15390,51 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送次数必须大于0！</source>
         <translation>The send count must be greater than 0!</translation>
+    </message>
+</context>
+<context>
+    <name>ListPageActions</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
     </message>
 </context>
 <context>
@@ -17374,46 +17267,8 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>请选择列表文件（*%1）！</source>
         <translation>Please choose a list file (*%1)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
+#include "listpageactions.h"
 #include "listfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
@@ -569,7 +570,7 @@ void ScheduleSendPage::ActMoveDown_triggered()
 
 void ScheduleSendPage::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmDelete(this))
         return;
     setListRows(ListActions::removeChecked(listRows()));
     saveTempListFile();
@@ -577,7 +578,7 @@ void ScheduleSendPage::ActDelete_triggered()
 
 void ScheduleSendPage::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmClear(this))
         return;
     tableWidget->setRowCount(0);
     saveTempListFile();
@@ -591,26 +592,15 @@ bool ScheduleSendPage::saveListFile(const QString &fileName)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (ListFile::write(fileName, listMagic(), listTitles(), listRows(), true, &error))
         return true;
-    qWarning() << metaObject()->className() << "list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    ListPageActions::writeFailed(this, metaObject()->className(), fileName, error);
     return false;
 }
 
 bool ScheduleSendPage::openListFile(const QString &fileName)
 {
     const ListFile::Content content = ListFile::read(fileName, listMagic());
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        qWarning() << metaObject()->className() << "list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (!ListPageActions::readOk(this, metaObject()->className(), content, fileName))
         return false;
-    case ListFile::Status::CannotOpen:
-        qWarning() << metaObject()->className() << "list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
     setListRows(content.records);
     return true;
 }
@@ -622,28 +612,17 @@ void ScheduleSendPage::saveTempListFile()
 
 void ScheduleSendPage::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), listFilter());
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    const QString suffix = QFileInfo(fileName).suffix();
-    qDebug() << suffix;
-    if (QLatin1Char('.') + suffix.toLower() != listExtension().toLower()) {
-        Prompter::warning(this, tr("警告"), tr("请选择列表文件（*%1）！").arg(listExtension()));
-        return;
-    }
-    openListFile(fileName);
+    const QString fileName = ListPageActions::importName(this, listFilter(), listExtension(),
+                                                         tr("请选择列表文件（*%1）！").arg(listExtension()));
+    if (!fileName.isEmpty())
+        openListFile(fileName);
 }
 
 void ScheduleSendPage::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), listFilter());
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
     // A name chosen under "Any file (*)" gets the list extension rather
     // than being dropped without a word.
-    if (!fileName.contains(listExtension()))
-        fileName += listExtension();
-    saveListFile(fileName);
+    const QString fileName = ListPageActions::exportName(this, listFilter(), listExtension());
+    if (!fileName.isEmpty())
+        saveListFile(fileName);
 }

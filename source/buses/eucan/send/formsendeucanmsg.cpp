@@ -7,6 +7,7 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
+#include "listpageactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
@@ -584,18 +585,12 @@ void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
 
 void FormSendEUCANMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(true);
+    ListPageActions::checkAll(tableWidget, ColSelect);
 }
 
 void FormSendEUCANMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(!b->isChecked());
+    ListPageActions::invertChecks(tableWidget, ColSelect);
 }
 
 void FormSendEUCANMsg::ActMoveUp_triggered()
@@ -612,7 +607,7 @@ void FormSendEUCANMsg::ActMoveDown_triggered()
 
 void FormSendEUCANMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmDelete(this))
         return;
     setListRows(ListActions::removeChecked(listRows()));
     saveTempListFile();
@@ -620,7 +615,7 @@ void FormSendEUCANMsg::ActDelete_triggered()
 
 void FormSendEUCANMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmClear(this))
         return;
     tableWidget->setRowCount(0);
     saveTempListFile();
@@ -633,26 +628,15 @@ bool FormSendEUCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (EucanListFile::write(fileName, listRows(), &error))
         return true;
-    qWarning() << "EUCAN list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    ListPageActions::writeFailed(this, "EUCAN", fileName, error);
     return false;
 }
 
 bool FormSendEUCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = EucanListFile::read(fileName);
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        qWarning() << "EUCAN list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (!ListPageActions::readOk(this, "EUCAN", content, fileName))
         return false;
-    default:
-        qWarning() << "EUCAN list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
     setListRows(content.records);
     return true;
 }
@@ -664,25 +648,15 @@ void FormSendEUCANMsg::saveTempListFile()
 
 void FormSendEUCANMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("EUCAN List File (*.eucanlist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("eucanlist")) {
-        Prompter::warning(this, tr("警告"), tr("请选择EUCAN列表文件（*.eucanlist）！"));
-        return;
-    }
-    openListFile(fileName);
+    const QString fileName =
+        ListPageActions::importName(this, tr("EUCAN List File (*.eucanlist);;Any file (*)"), QStringLiteral(".eucanlist"), tr("请选择EUCAN列表文件（*.eucanlist）！"));
+    if (!fileName.isEmpty())
+        openListFile(fileName);
 }
 
 void FormSendEUCANMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("EUCAN List File (*.eucanlist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
-    if (!fileName.endsWith(QLatin1String(".eucanlist")))
-        fileName += QStringLiteral(".eucanlist");
-    saveListFile(fileName);
+    const QString fileName = ListPageActions::exportName(this, tr("EUCAN List File (*.eucanlist);;Any file (*)"), QStringLiteral(".eucanlist"));
+    if (!fileName.isEmpty())
+        saveListFile(fileName);
 }

@@ -3,6 +3,7 @@
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "listactions.h"
+#include "listpageactions.h"
 #include "melibuentries.h"
 #include "melibulistfile.h"
 #include "modalrunner.h"
@@ -772,18 +773,12 @@ void FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked(bool checked)
 
 void FormSendMeLiBuMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(true);
+    ListPageActions::checkAll(tableWidget, ColSelect);
 }
 
 void FormSendMeLiBuMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(!b->isChecked());
+    ListPageActions::invertChecks(tableWidget, ColSelect);
 }
 
 void FormSendMeLiBuMsg::saveAfterAction()
@@ -805,7 +800,7 @@ void FormSendMeLiBuMsg::ActMoveDown_triggered()
 
 void FormSendMeLiBuMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmDelete(this))
         return;
     setListRows(ListActions::removeChecked(listRows()));
     saveAfterAction();
@@ -813,7 +808,7 @@ void FormSendMeLiBuMsg::ActDelete_triggered()
 
 void FormSendMeLiBuMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmClear(this))
         return;
     tableWidget->setRowCount(0);
     saveAfterAction();
@@ -826,26 +821,15 @@ bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
     QString error;
     if (MelibuListFile::write(fileName, listRows(), &error))
         return true;
-    qWarning() << "MeLiBu list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    ListPageActions::writeFailed(this, "MeLiBu", fileName, error);
     return false;
 }
 
 bool FormSendMeLiBuMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = MelibuListFile::read(fileName);
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        qWarning() << "MeLiBu list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (!ListPageActions::readOk(this, "MeLiBu", content, fileName))
         return false;
-    case ListFile::Status::CannotOpen:
-        qWarning() << "MeLiBu list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
     setListRows(content.records);
     return true;
 }
@@ -857,25 +841,15 @@ void FormSendMeLiBuMsg::saveTempListFile()
 
 void FormSendMeLiBuMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("MeLiBu List File (*.melibulist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("melibulist")) {
-        Prompter::warning(this, tr("警告"), tr("请选择MeLiBu列表文件（*.melibulist）！"));
-        return;
-    }
-    openListFile(fileName);
+    const QString fileName =
+        ListPageActions::importName(this, tr("MeLiBu List File (*.melibulist);;Any file (*)"), QStringLiteral(".melibulist"), tr("请选择MeLiBu列表文件（*.melibulist）！"));
+    if (!fileName.isEmpty())
+        openListFile(fileName);
 }
 
 void FormSendMeLiBuMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("MeLiBu List File (*.melibulist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
-    if (!fileName.contains(QLatin1String(".melibulist")))
-        fileName += QStringLiteral(".melibulist");
-    saveListFile(fileName);
+    const QString fileName = ListPageActions::exportName(this, tr("MeLiBu List File (*.melibulist);;Any file (*)"), QStringLiteral(".melibulist"));
+    if (!fileName.isEmpty())
+        saveListFile(fileName);
 }

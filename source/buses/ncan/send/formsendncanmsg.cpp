@@ -7,6 +7,7 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
+#include "listpageactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
@@ -614,18 +615,12 @@ void FormSendNCANMsg::on_pushButtonAddToList_clicked()
 
 void FormSendNCANMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(true);
+    ListPageActions::checkAll(tableWidget, ColSelect);
 }
 
 void FormSendNCANMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(!b->isChecked());
+    ListPageActions::invertChecks(tableWidget, ColSelect);
 }
 
 void FormSendNCANMsg::ActMoveUp_triggered()
@@ -642,7 +637,7 @@ void FormSendNCANMsg::ActMoveDown_triggered()
 
 void FormSendNCANMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmDelete(this))
         return;
     setListRows(ListActions::removeChecked(listRows()));
     saveTempListFile();
@@ -650,7 +645,7 @@ void FormSendNCANMsg::ActDelete_triggered()
 
 void FormSendNCANMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmClear(this))
         return;
     tableWidget->setRowCount(0);
     saveTempListFile();
@@ -663,26 +658,15 @@ bool FormSendNCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (NcanListFile::write(fileName, listRows(), &error))
         return true;
-    qWarning() << "NCAN list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    ListPageActions::writeFailed(this, "NCAN", fileName, error);
     return false;
 }
 
 bool FormSendNCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = NcanListFile::read(fileName);
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        qWarning() << "NCAN list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (!ListPageActions::readOk(this, "NCAN", content, fileName))
         return false;
-    default:
-        qWarning() << "NCAN list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
     setListRows(content.records);
     return true;
 }
@@ -694,25 +678,15 @@ void FormSendNCANMsg::saveTempListFile()
 
 void FormSendNCANMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("NCAN List File (*.ncanlist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("ncanlist")) {
-        Prompter::warning(this, tr("警告"), tr("请选择NCAN列表文件（*.ncanlist）！"));
-        return;
-    }
-    openListFile(fileName);
+    const QString fileName =
+        ListPageActions::importName(this, tr("NCAN List File (*.ncanlist);;Any file (*)"), QStringLiteral(".ncanlist"), tr("请选择NCAN列表文件（*.ncanlist）！"));
+    if (!fileName.isEmpty())
+        openListFile(fileName);
 }
 
 void FormSendNCANMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("NCAN List File (*.ncanlist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
-    if (!fileName.endsWith(QLatin1String(".ncanlist")))
-        fileName += QStringLiteral(".ncanlist");
-    saveListFile(fileName);
+    const QString fileName = ListPageActions::exportName(this, tr("NCAN List File (*.ncanlist);;Any file (*)"), QStringLiteral(".ncanlist"));
+    if (!fileName.isEmpty())
+        saveListFile(fileName);
 }

@@ -3,6 +3,7 @@
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "listactions.h"
+#include "listpageactions.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
 #include "prompter.h"
@@ -481,18 +482,12 @@ void FormSendUCANMsg::on_pushButtonAddToList_clicked()
 
 void FormSendUCANMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(true);
+    ListPageActions::checkAll(tableWidget, ColSelect);
 }
 
 void FormSendUCANMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        if (QWidget *h = tableWidget->cellWidget(r, ColSelect))
-            if (auto *b = h->findChild<QCheckBox *>())
-                b->setChecked(!b->isChecked());
+    ListPageActions::invertChecks(tableWidget, ColSelect);
 }
 
 void FormSendUCANMsg::ActMoveUp_triggered()
@@ -509,7 +504,7 @@ void FormSendUCANMsg::ActMoveDown_triggered()
 
 void FormSendUCANMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmDelete(this))
         return;
     setListRows(ListActions::removeChecked(listRows()));
     saveTempListFile();
@@ -517,7 +512,7 @@ void FormSendUCANMsg::ActDelete_triggered()
 
 void FormSendUCANMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
+    if (!ListPageActions::confirmClear(this))
         return;
     tableWidget->setRowCount(0);
     saveTempListFile();
@@ -530,26 +525,15 @@ bool FormSendUCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (UcanListFile::write(fileName, listRows(), &error))
         return true;
-    qWarning() << "UCAN list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
+    ListPageActions::writeFailed(this, "UCAN", fileName, error);
     return false;
 }
 
 bool FormSendUCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = UcanListFile::read(fileName);
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        qWarning() << "UCAN list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (!ListPageActions::readOk(this, "UCAN", content, fileName))
         return false;
-    case ListFile::Status::CannotOpen:
-        qWarning() << "UCAN list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
     setListRows(content.records);
     return true;
 }
@@ -561,25 +545,15 @@ void FormSendUCANMsg::saveTempListFile()
 
 void FormSendUCANMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("UCAN List File (*.ucanlist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("ucanlist")) {
-        Prompter::warning(this, tr("警告"), tr("请选择UCAN列表文件（*.ucanlist）！"));
-        return;
-    }
-    openListFile(fileName);
+    const QString fileName =
+        ListPageActions::importName(this, tr("UCAN List File (*.ucanlist);;Any file (*)"), QStringLiteral(".ucanlist"), tr("请选择UCAN列表文件（*.ucanlist）！"));
+    if (!fileName.isEmpty())
+        openListFile(fileName);
 }
 
 void FormSendUCANMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("UCAN List File (*.ucanlist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
-    if (!fileName.endsWith(QLatin1String(".ucanlist")))
-        fileName += QStringLiteral(".ucanlist");
-    saveListFile(fileName);
+    const QString fileName = ListPageActions::exportName(this, tr("UCAN List File (*.ucanlist);;Any file (*)"), QStringLiteral(".ucanlist"));
+    if (!fileName.isEmpty())
+        saveListFile(fileName);
 }

@@ -15315,7 +15315,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
-    <name>ListPageActions</name>
+    <name>ListSendPage</name>
     <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
@@ -15329,8 +15329,20 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>列表文件保存失败：
@@ -15345,14 +15357,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>无法读取列表文件（文件不存在、不可读或过大）：
 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -17170,10 +17174,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>请选择列表文件（*%1）！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -15393,7 +15393,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
-    <name>ListPageActions</name>
+    <name>ListSendPage</name>
     <message>
         <source>提示</source>
         <translation>Note</translation>
@@ -15407,8 +15407,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Clear every row of the list?</translation>
     </message>
     <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation>Please choose a list file (*%1)!</translation>
     </message>
     <message>
         <source>列表文件保存失败：
@@ -15427,14 +15439,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 %1</source>
         <translation>The list file cannot be read (missing, unreadable or too large):
 %1</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
     </message>
 </context>
 <context>
@@ -17265,10 +17269,6 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
-    </message>
-    <message>
-        <source>请选择列表文件（*%1）！</source>
-        <translation>Please choose a list file (*%1)!</translation>
     </message>
 </context>
 <context>

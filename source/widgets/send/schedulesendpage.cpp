@@ -4,7 +4,6 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
-#include "listpageactions.h"
 #include "listfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
@@ -41,7 +40,7 @@ const int kRowHeight = 25;
 } // namespace
 
 ScheduleSendPage::ScheduleSendPage(QList<DEV_STATE> list, QWidget *parent)
-    : SendPage(parent)
+    : ListSendPage(parent)
     , DevStateList(std::move(list))
 {
 }
@@ -513,20 +512,6 @@ int ScheduleSendPage::number(const QString &text, int base)
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 
-bool ScheduleSendPage::rowChecked(int row) const
-{
-    QWidget *h = tableWidget->cellWidget(row, 0);
-    QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr;
-    return b && b->isChecked();
-}
-
-void ScheduleSendPage::setRowChecked(int row, bool checked)
-{
-    QWidget *h = tableWidget->cellWidget(row, 0);
-    if (QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr)
-        b->setChecked(checked);
-}
-
 QList<QStringList> ScheduleSendPage::listRows() const
 {
     QList<QStringList> rows;
@@ -544,46 +529,6 @@ void ScheduleSendPage::setListRows(const QList<QStringList> &rows)
 
 // ------------------------------------------------------------ list actions
 
-void ScheduleSendPage::ActSelectAll_triggered()
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        setRowChecked(r, true);
-}
-
-void ScheduleSendPage::ActUnSelectAll_triggered()
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        setRowChecked(r, !rowChecked(r));
-}
-
-void ScheduleSendPage::ActMoveUp_triggered()
-{
-    setListRows(ListActions::moveCheckedUp(listRows()));
-    saveTempListFile();
-}
-
-void ScheduleSendPage::ActMoveDown_triggered()
-{
-    setListRows(ListActions::moveCheckedDown(listRows()));
-    saveTempListFile();
-}
-
-void ScheduleSendPage::ActDelete_triggered()
-{
-    if (!ListPageActions::confirmDelete(this))
-        return;
-    setListRows(ListActions::removeChecked(listRows()));
-    saveTempListFile();
-}
-
-void ScheduleSendPage::ActClearAll_triggered()
-{
-    if (!ListPageActions::confirmClear(this))
-        return;
-    tableWidget->setRowCount(0);
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list files
 
 bool ScheduleSendPage::saveListFile(const QString &fileName)
@@ -592,14 +537,14 @@ bool ScheduleSendPage::saveListFile(const QString &fileName)
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (ListFile::write(fileName, listMagic(), listTitles(), listRows(), true, &error))
         return true;
-    ListPageActions::writeFailed(this, metaObject()->className(), fileName, error);
+    listWriteFailed(fileName, error);
     return false;
 }
 
 bool ScheduleSendPage::openListFile(const QString &fileName)
 {
     const ListFile::Content content = ListFile::read(fileName, listMagic());
-    if (!ListPageActions::readOk(this, metaObject()->className(), content, fileName))
+    if (!listReadOk(content, fileName))
         return false;
     setListRows(content.records);
     return true;
@@ -610,19 +555,3 @@ void ScheduleSendPage::saveTempListFile()
     saveListFile(tempListFileName());
 }
 
-void ScheduleSendPage::ActImport_triggered()
-{
-    const QString fileName = ListPageActions::importName(this, listFilter(), listExtension(),
-                                                         tr("请选择列表文件（*%1）！").arg(listExtension()));
-    if (!fileName.isEmpty())
-        openListFile(fileName);
-}
-
-void ScheduleSendPage::ActExport_triggered()
-{
-    // A name chosen under "Any file (*)" gets the list extension rather
-    // than being dropped without a word.
-    const QString fileName = ListPageActions::exportName(this, listFilter(), listExtension());
-    if (!fileName.isEmpty())
-        saveListFile(fileName);
-}

@@ -25,7 +25,7 @@
 // GUI thread only.
 
 #include "devstate.h"
-#include "sendpage.h"
+#include "listsendpage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,7 +42,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class ScheduleSendPage : public SendPage
+class ScheduleSendPage : public ListSendPage
 {
     Q_OBJECT
 
@@ -69,14 +69,14 @@ public:
     virtual QStringList rowFields(int row) const = 0;
     // Appends a row; records with too few fields add nothing.
     virtual void addListRow(const QStringList &fields) = 0;
-    QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    QList<QStringList> listRows() const override;
+    void setListRows(const QList<QStringList> &rows) override;
     // The records a list start would hand to the adapter.
     QByteArray collectListFrames(int *count) const;
 
-    bool saveListFile(const QString &fileName);
-    bool openListFile(const QString &fileName);
-    void saveTempListFile();
+    bool saveListFile(const QString &fileName) override;
+    bool openListFile(const QString &fileName) override;
+    void saveTempListFile() override;
 
     bool hasChannel() const { return m_hasChannel; }
     int currentChannel() const { return CurrentChannel; }
@@ -97,10 +97,8 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableWidget *table() const override { return tableWidget; }
     QMenu *listMenu() const { return m_listMenu; }
-    bool rowChecked(int row) const;
-    void setRowChecked(int row, bool checked);
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -111,14 +109,6 @@ public slots:
     void on_checkBoxCycleSendList_clicked(bool checked);
     void listButtonSend(int row);
     void on_RetryInitDev(int DevHandle);
-    void ActSelectAll_triggered();
-    void ActUnSelectAll_triggered();
-    void ActMoveUp_triggered();
-    void ActMoveDown_triggered();
-    void ActDelete_triggered();
-    void ActClearAll_triggered();
-    void ActImport_triggered();
-    void ActExport_triggered();
     void showTheTitle();
 
 protected:
@@ -154,8 +144,6 @@ protected:
     virtual QString listMagic() const = 0;
     virtual QStringList listTitles() const = 0;
     virtual QString tempListFileName() const = 0;
-    virtual QString listExtension() const = 0; // ".elinslist"
-    virtual QString listFilter() const = 0;
     virtual QString noChannelText() const = 0;     // single send
     virtual QString noListChannelText() const = 0; // list send
 

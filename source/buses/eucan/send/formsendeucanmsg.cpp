@@ -7,7 +7,6 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
-#include "listpageactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
@@ -64,7 +63,7 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : SendPage(parent)
+    : ListSendPage(parent)
     , DevStateList(std::move(list))
 {
     qDebug() << "FormSendEUCANMsg";
@@ -583,44 +582,6 @@ void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
 
 // ------------------------------------------------------------ list actions
 
-void FormSendEUCANMsg::ActSelectAll_triggered()
-{
-    ListPageActions::checkAll(tableWidget, ColSelect);
-}
-
-void FormSendEUCANMsg::ActUnSelectAll_triggered()
-{
-    ListPageActions::invertChecks(tableWidget, ColSelect);
-}
-
-void FormSendEUCANMsg::ActMoveUp_triggered()
-{
-    setListRows(ListActions::moveCheckedUp(listRows()));
-    saveTempListFile();
-}
-
-void FormSendEUCANMsg::ActMoveDown_triggered()
-{
-    setListRows(ListActions::moveCheckedDown(listRows()));
-    saveTempListFile();
-}
-
-void FormSendEUCANMsg::ActDelete_triggered()
-{
-    if (!ListPageActions::confirmDelete(this))
-        return;
-    setListRows(ListActions::removeChecked(listRows()));
-    saveTempListFile();
-}
-
-void FormSendEUCANMsg::ActClearAll_triggered()
-{
-    if (!ListPageActions::confirmClear(this))
-        return;
-    tableWidget->setRowCount(0);
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list files
 
 bool FormSendEUCANMsg::saveListFile(const QString &fileName)
@@ -628,14 +589,14 @@ bool FormSendEUCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (EucanListFile::write(fileName, listRows(), &error))
         return true;
-    ListPageActions::writeFailed(this, "EUCAN", fileName, error);
+    listWriteFailed(fileName, error);
     return false;
 }
 
 bool FormSendEUCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = EucanListFile::read(fileName);
-    if (!ListPageActions::readOk(this, "EUCAN", content, fileName))
+    if (!listReadOk(content, fileName))
         return false;
     setListRows(content.records);
     return true;
@@ -646,17 +607,18 @@ void FormSendEUCANMsg::saveTempListFile()
     saveListFile(m_listTempFileName);
 }
 
-void FormSendEUCANMsg::ActImport_triggered()
+QString FormSendEUCANMsg::listExtension() const
 {
-    const QString fileName =
-        ListPageActions::importName(this, tr("EUCAN List File (*.eucanlist);;Any file (*)"), QStringLiteral(".eucanlist"), tr("请选择EUCAN列表文件（*.eucanlist）！"));
-    if (!fileName.isEmpty())
-        openListFile(fileName);
+    return QStringLiteral(".eucanlist");
 }
 
-void FormSendEUCANMsg::ActExport_triggered()
+QString FormSendEUCANMsg::listFilter() const
 {
-    const QString fileName = ListPageActions::exportName(this, tr("EUCAN List File (*.eucanlist);;Any file (*)"), QStringLiteral(".eucanlist"));
-    if (!fileName.isEmpty())
-        saveListFile(fileName);
+    return tr("EUCAN List File (*.eucanlist);;Any file (*)");
 }
+
+QString FormSendEUCANMsg::wrongListExtensionText() const
+{
+    return tr("请选择EUCAN列表文件（*.eucanlist）！");
+}
+

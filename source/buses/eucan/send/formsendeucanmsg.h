@@ -24,7 +24,7 @@
 
 #include "devstate.h"
 #include "podlink_eucan.h"
-#include "sendpage.h"
+#include "listsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,7 +38,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendEUCANMsg : public SendPage
+class FormSendEUCANMsg : public ListSendPage
 {
     Q_OBJECT
 
@@ -69,14 +69,14 @@ public:
     // Rows: the 9 fields of the list file; fewer than 8 add nothing.
     void addRowToTable(const QStringList &fields);
     QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    QList<QStringList> listRows() const override;
+    void setListRows(const QList<QStringList> &rows) override;
     // The request of the single-send fields.
     EUCAN_MSG singleMsg() const;
 
-    bool saveListFile(const QString &fileName);
-    bool openListFile(const QString &fileName);
-    void saveTempListFile();
+    bool saveListFile(const QString &fileName) override;
+    bool openListFile(const QString &fileName) override;
+    void saveTempListFile() override;
     QString tempListFileName() const { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
@@ -99,7 +99,7 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableWidget *table() const override { return tableWidget; }
     QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
@@ -112,14 +112,6 @@ public slots:
     void on_comboBoxCMD_currentIndexChanged(int index);
     void listButtonSend(int row);
     void signalMapperCmdValueChanged(int row);
-    void ActSelectAll_triggered();
-    void ActUnSelectAll_triggered();
-    void ActMoveUp_triggered();
-    void ActMoveDown_triggered();
-    void ActDelete_triggered();
-    void ActClearAll_triggered();
-    void ActImport_triggered();
-    void ActExport_triggered();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -127,6 +119,11 @@ protected:
 private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
     void showTheTitle();
+
+protected:
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString wrongListExtensionText() const override;
 
 private:
     void buildForm();

@@ -3,7 +3,6 @@
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "listactions.h"
-#include "listpageactions.h"
 #include "melibuentries.h"
 #include "melibulistfile.h"
 #include "modalrunner.h"
@@ -72,7 +71,7 @@ QStringList digits(int last)
 } // namespace
 
 FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
-    : SendPage(parent)
+    : ListSendPage(parent)
     , DevStateList(std::move(list))
     , m_listTempFileName(MelibuListFile::tempFileName())
 {
@@ -771,49 +770,6 @@ void FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked(bool checked)
 
 // ------------------------------------------------------------ list actions
 
-void FormSendMeLiBuMsg::ActSelectAll_triggered()
-{
-    ListPageActions::checkAll(tableWidget, ColSelect);
-}
-
-void FormSendMeLiBuMsg::ActUnSelectAll_triggered()
-{
-    ListPageActions::invertChecks(tableWidget, ColSelect);
-}
-
-void FormSendMeLiBuMsg::saveAfterAction()
-{
-    saveTempListFile();
-}
-
-void FormSendMeLiBuMsg::ActMoveUp_triggered()
-{
-    setListRows(ListActions::moveCheckedUp(listRows()));
-    saveAfterAction();
-}
-
-void FormSendMeLiBuMsg::ActMoveDown_triggered()
-{
-    setListRows(ListActions::moveCheckedDown(listRows()));
-    saveAfterAction();
-}
-
-void FormSendMeLiBuMsg::ActDelete_triggered()
-{
-    if (!ListPageActions::confirmDelete(this))
-        return;
-    setListRows(ListActions::removeChecked(listRows()));
-    saveAfterAction();
-}
-
-void FormSendMeLiBuMsg::ActClearAll_triggered()
-{
-    if (!ListPageActions::confirmClear(this))
-        return;
-    tableWidget->setRowCount(0);
-    saveAfterAction();
-}
-
 // ------------------------------------------------------------ list files
 
 bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
@@ -821,14 +777,14 @@ bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
     QString error;
     if (MelibuListFile::write(fileName, listRows(), &error))
         return true;
-    ListPageActions::writeFailed(this, "MeLiBu", fileName, error);
+    listWriteFailed(fileName, error);
     return false;
 }
 
 bool FormSendMeLiBuMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = MelibuListFile::read(fileName);
-    if (!ListPageActions::readOk(this, "MeLiBu", content, fileName))
+    if (!listReadOk(content, fileName))
         return false;
     setListRows(content.records);
     return true;
@@ -839,17 +795,18 @@ void FormSendMeLiBuMsg::saveTempListFile()
     saveListFile(m_listTempFileName);
 }
 
-void FormSendMeLiBuMsg::ActImport_triggered()
+QString FormSendMeLiBuMsg::listExtension() const
 {
-    const QString fileName =
-        ListPageActions::importName(this, tr("MeLiBu List File (*.melibulist);;Any file (*)"), QStringLiteral(".melibulist"), tr("请选择MeLiBu列表文件（*.melibulist）！"));
-    if (!fileName.isEmpty())
-        openListFile(fileName);
+    return QStringLiteral(".melibulist");
 }
 
-void FormSendMeLiBuMsg::ActExport_triggered()
+QString FormSendMeLiBuMsg::listFilter() const
 {
-    const QString fileName = ListPageActions::exportName(this, tr("MeLiBu List File (*.melibulist);;Any file (*)"), QStringLiteral(".melibulist"));
-    if (!fileName.isEmpty())
-        saveListFile(fileName);
+    return tr("MeLiBu List File (*.melibulist);;Any file (*)");
 }
+
+QString FormSendMeLiBuMsg::wrongListExtensionText() const
+{
+    return tr("请选择MeLiBu列表文件（*.melibulist）！");
+}
+

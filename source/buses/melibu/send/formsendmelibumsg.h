@@ -24,7 +24,7 @@
 
 #include "devstate.h"
 #include "melibucodec.h"
-#include "sendpage.h"
+#include "listsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,7 +38,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendMeLiBuMsg : public SendPage
+class FormSendMeLiBuMsg : public ListSendPage
 {
     Q_OBJECT
 
@@ -75,15 +75,15 @@ public:
     // Rows: the 12 fields of the list file; fewer than 8 add nothing.
     void addMsgToList(const QStringList &fields);
     QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    QList<QStringList> listRows() const override;
+    void setListRows(const QList<QStringList> &rows) override;
     MELIBU2_MSG getListMsg(int row) const;
     // The editor's frame.
     MELIBU2_MSG editorMsg() const;
 
-    bool saveListFile(const QString &fileName);
-    bool openListFile(const QString &fileName);
-    void saveTempListFile();
+    bool saveListFile(const QString &fileName) override;
+    bool openListFile(const QString &fileName) override;
+    void saveTempListFile() override;
 
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
@@ -109,7 +109,7 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableWidget *table() const override { return tableWidget; }
     QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
@@ -122,14 +122,6 @@ public slots:
     void on_checkBoxCycleSendList_clicked(bool checked);
     void listButtonSend(int row);
     void buildIDData();
-    void ActSelectAll_triggered();
-    void ActUnSelectAll_triggered();
-    void ActMoveUp_triggered();
-    void ActMoveDown_triggered();
-    void ActDelete_triggered();
-    void ActClearAll_triggered();
-    void ActImport_triggered();
-    void ActExport_triggered();
 
     // The list's column widths for a table `tableWidth` pixels wide (at
     // least 800): select 1/25, data 22 %, address, instruction and button
@@ -144,6 +136,11 @@ private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
     void showTheTitle();
 
+protected:
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString wrongListExtensionText() const override;
+
 private:
     void buildForm();
     void buildListMenu();
@@ -153,7 +150,6 @@ private:
     void listRowChanged(int row);
     int rowOf(QWidget *cellWidget, int column) const;
     int startTimer64(qint64 ms);
-    void saveAfterAction();
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 
     QList<DEV_STATE> DevStateList;

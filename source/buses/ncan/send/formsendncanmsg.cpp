@@ -7,7 +7,6 @@
 #include "filedialogex.h"
 #include "helpers.h"
 #include "listactions.h"
-#include "listpageactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
@@ -63,7 +62,7 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : SendPage(parent)
+    : ListSendPage(parent)
     , DevStateList(std::move(list))
 {
     qDebug() << "FormSendNCANMsg";
@@ -613,44 +612,6 @@ void FormSendNCANMsg::on_pushButtonAddToList_clicked()
 
 // ------------------------------------------------------------ list actions
 
-void FormSendNCANMsg::ActSelectAll_triggered()
-{
-    ListPageActions::checkAll(tableWidget, ColSelect);
-}
-
-void FormSendNCANMsg::ActUnSelectAll_triggered()
-{
-    ListPageActions::invertChecks(tableWidget, ColSelect);
-}
-
-void FormSendNCANMsg::ActMoveUp_triggered()
-{
-    setListRows(ListActions::moveCheckedUp(listRows()));
-    saveTempListFile();
-}
-
-void FormSendNCANMsg::ActMoveDown_triggered()
-{
-    setListRows(ListActions::moveCheckedDown(listRows()));
-    saveTempListFile();
-}
-
-void FormSendNCANMsg::ActDelete_triggered()
-{
-    if (!ListPageActions::confirmDelete(this))
-        return;
-    setListRows(ListActions::removeChecked(listRows()));
-    saveTempListFile();
-}
-
-void FormSendNCANMsg::ActClearAll_triggered()
-{
-    if (!ListPageActions::confirmClear(this))
-        return;
-    tableWidget->setRowCount(0);
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list files
 
 bool FormSendNCANMsg::saveListFile(const QString &fileName)
@@ -658,14 +619,14 @@ bool FormSendNCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (NcanListFile::write(fileName, listRows(), &error))
         return true;
-    ListPageActions::writeFailed(this, "NCAN", fileName, error);
+    listWriteFailed(fileName, error);
     return false;
 }
 
 bool FormSendNCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = NcanListFile::read(fileName);
-    if (!ListPageActions::readOk(this, "NCAN", content, fileName))
+    if (!listReadOk(content, fileName))
         return false;
     setListRows(content.records);
     return true;
@@ -676,17 +637,18 @@ void FormSendNCANMsg::saveTempListFile()
     saveListFile(m_listTempFileName);
 }
 
-void FormSendNCANMsg::ActImport_triggered()
+QString FormSendNCANMsg::listExtension() const
 {
-    const QString fileName =
-        ListPageActions::importName(this, tr("NCAN List File (*.ncanlist);;Any file (*)"), QStringLiteral(".ncanlist"), tr("请选择NCAN列表文件（*.ncanlist）！"));
-    if (!fileName.isEmpty())
-        openListFile(fileName);
+    return QStringLiteral(".ncanlist");
 }
 
-void FormSendNCANMsg::ActExport_triggered()
+QString FormSendNCANMsg::listFilter() const
 {
-    const QString fileName = ListPageActions::exportName(this, tr("NCAN List File (*.ncanlist);;Any file (*)"), QStringLiteral(".ncanlist"));
-    if (!fileName.isEmpty())
-        saveListFile(fileName);
+    return tr("NCAN List File (*.ncanlist);;Any file (*)");
 }
+
+QString FormSendNCANMsg::wrongListExtensionText() const
+{
+    return tr("请选择NCAN列表文件（*.ncanlist）！");
+}
+

@@ -26,7 +26,7 @@
 
 #include "devstate.h"
 #include "podlink_ncan.h"
-#include "sendpage.h"
+#include "listsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -40,7 +40,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendNCANMsg : public SendPage
+class FormSendNCANMsg : public ListSendPage
 {
     Q_OBJECT
 
@@ -72,14 +72,14 @@ public:
     // Rows: the 10 fields of the list file; fewer than 9 add nothing.
     void addRowToTable(const QStringList &fields);
     QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    QList<QStringList> listRows() const override;
+    void setListRows(const QList<QStringList> &rows) override;
     // The request of the single-send fields.
     NCAN_MSG singleMsg() const;
 
-    bool saveListFile(const QString &fileName);
-    bool openListFile(const QString &fileName);
-    void saveTempListFile();
+    bool saveListFile(const QString &fileName) override;
+    bool openListFile(const QString &fileName) override;
+    void saveTempListFile() override;
     QString tempListFileName() const { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
@@ -104,7 +104,7 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableWidget *table() const override { return tableWidget; }
     QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
@@ -118,14 +118,6 @@ public slots:
     void on_pushButtonUpdateData_clicked();
     void listButtonSend(int row);
     void signalMapperCmdValueChanged(int row);
-    void ActSelectAll_triggered();
-    void ActUnSelectAll_triggered();
-    void ActMoveUp_triggered();
-    void ActMoveDown_triggered();
-    void ActDelete_triggered();
-    void ActClearAll_triggered();
-    void ActImport_triggered();
-    void ActExport_triggered();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -133,6 +125,11 @@ protected:
 private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
     void showTheTitle();
+
+protected:
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString wrongListExtensionText() const override;
 
 private:
     void buildForm();

@@ -3,7 +3,6 @@
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "listactions.h"
-#include "listpageactions.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
 #include "prompter.h"
@@ -40,7 +39,7 @@ const int kRowHeight = 25;
 }
 
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : SendPage(parent)
+    : ListSendPage(parent)
     , DevStateList(std::move(list))
 {
     qDebug() << "FormSendUCANMsg";
@@ -480,44 +479,6 @@ void FormSendUCANMsg::on_pushButtonAddToList_clicked()
 
 // ------------------------------------------------------------ list actions
 
-void FormSendUCANMsg::ActSelectAll_triggered()
-{
-    ListPageActions::checkAll(tableWidget, ColSelect);
-}
-
-void FormSendUCANMsg::ActUnSelectAll_triggered()
-{
-    ListPageActions::invertChecks(tableWidget, ColSelect);
-}
-
-void FormSendUCANMsg::ActMoveUp_triggered()
-{
-    setListRows(ListActions::moveCheckedUp(listRows()));
-    saveTempListFile();
-}
-
-void FormSendUCANMsg::ActMoveDown_triggered()
-{
-    setListRows(ListActions::moveCheckedDown(listRows()));
-    saveTempListFile();
-}
-
-void FormSendUCANMsg::ActDelete_triggered()
-{
-    if (!ListPageActions::confirmDelete(this))
-        return;
-    setListRows(ListActions::removeChecked(listRows()));
-    saveTempListFile();
-}
-
-void FormSendUCANMsg::ActClearAll_triggered()
-{
-    if (!ListPageActions::confirmClear(this))
-        return;
-    tableWidget->setRowCount(0);
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list files
 
 bool FormSendUCANMsg::saveListFile(const QString &fileName)
@@ -525,14 +486,14 @@ bool FormSendUCANMsg::saveListFile(const QString &fileName)
     QString error;
     if (UcanListFile::write(fileName, listRows(), &error))
         return true;
-    ListPageActions::writeFailed(this, "UCAN", fileName, error);
+    listWriteFailed(fileName, error);
     return false;
 }
 
 bool FormSendUCANMsg::openListFile(const QString &fileName)
 {
     const ListFile::Content content = UcanListFile::read(fileName);
-    if (!ListPageActions::readOk(this, "UCAN", content, fileName))
+    if (!listReadOk(content, fileName))
         return false;
     setListRows(content.records);
     return true;
@@ -543,17 +504,18 @@ void FormSendUCANMsg::saveTempListFile()
     saveListFile(m_listTempFileName);
 }
 
-void FormSendUCANMsg::ActImport_triggered()
+QString FormSendUCANMsg::listExtension() const
 {
-    const QString fileName =
-        ListPageActions::importName(this, tr("UCAN List File (*.ucanlist);;Any file (*)"), QStringLiteral(".ucanlist"), tr("请选择UCAN列表文件（*.ucanlist）！"));
-    if (!fileName.isEmpty())
-        openListFile(fileName);
+    return QStringLiteral(".ucanlist");
 }
 
-void FormSendUCANMsg::ActExport_triggered()
+QString FormSendUCANMsg::listFilter() const
 {
-    const QString fileName = ListPageActions::exportName(this, tr("UCAN List File (*.ucanlist);;Any file (*)"), QStringLiteral(".ucanlist"));
-    if (!fileName.isEmpty())
-        saveListFile(fileName);
+    return tr("UCAN List File (*.ucanlist);;Any file (*)");
 }
+
+QString FormSendUCANMsg::wrongListExtensionText() const
+{
+    return tr("请选择UCAN列表文件（*.ucanlist）！");
+}
+

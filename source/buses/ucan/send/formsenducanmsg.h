@@ -24,7 +24,7 @@
 // GUI thread only.
 
 #include "devstate.h"
-#include "sendpage.h"
+#include "listsendpage.h"
 #include "ucanmsg.h"
 
 #include <QList>
@@ -39,7 +39,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendUCANMsg : public SendPage
+class FormSendUCANMsg : public ListSendPage
 {
     Q_OBJECT
 
@@ -58,12 +58,12 @@ public:
     // Rows: the 5 fields of the list file; fewer than 5 add nothing.
     void addRowToTable(const QStringList &fields);
     QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    QList<QStringList> listRows() const override;
+    void setListRows(const QList<QStringList> &rows) override;
 
-    bool saveListFile(const QString &fileName);
-    bool openListFile(const QString &fileName);
-    void saveTempListFile();
+    bool saveListFile(const QString &fileName) override;
+    bool openListFile(const QString &fileName) override;
+    void saveTempListFile() override;
     QString tempListFileName() const { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
@@ -83,7 +83,7 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableWidget *table() const override { return tableWidget; }
     QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
@@ -94,14 +94,6 @@ public slots:
     void on_pushButtonListSend_clicked();
     void on_checkBoxCycleSendList_clicked(bool checked);
     void listButtonSend(int row);
-    void ActSelectAll_triggered();
-    void ActUnSelectAll_triggered();
-    void ActMoveUp_triggered();
-    void ActMoveDown_triggered();
-    void ActDelete_triggered();
-    void ActClearAll_triggered();
-    void ActImport_triggered();
-    void ActExport_triggered();
 
     // Column 1 (data) takes half of a table `tableWidth` pixels wide, at
     // least 400 pixels.
@@ -114,6 +106,11 @@ protected:
 private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
     void showTheTitle();
+
+protected:
+    QString listExtension() const override;
+    QString listFilter() const override;
+    QString wrongListExtensionText() const override;
 
 private:
     void buildForm();

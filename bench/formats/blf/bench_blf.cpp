@@ -5,6 +5,9 @@
 // CPU time over ours.
 //
 //   bench_blf [frames]      (default 1000000)
+//
+// BENCH_BLF_NO_PYTHON=1 measures our side only; BENCH_BLF_READS=<n> reads
+// n times and reports the least CPU time (for profiling the read path).
 #include "canfileconverter.h"
 #include "cantracewriters.h"
 
@@ -105,7 +108,6 @@ int main(int argc, char **argv)
     const std::vector<CANFD_MSG> recs = mixedTrace(n);
     const QString ours = dir.filePath(QStringLiteral("ours.blf"));
     const QString theirs = dir.filePath(QStringLiteral("pycan.blf"));
-    // BENCH_BLF_NO_PYTHON=1: our side only (for profiling).
     const bool withPython = !qEnvironmentVariableIsSet("BENCH_BLF_NO_PYTHON");
 
     // Write: the records as a CAN FD view saves them.
@@ -126,11 +128,18 @@ int main(int argc, char **argv)
     const double pyWriteCpu = withPython ? python({QStringLiteral("write-blf"), ours, theirs}, &pyFrames) : 0;
 
     // Read: as the open command reads (into the view's records).
-    cpu = cpuSeconds();
+    const int reads = qMax(1, qEnvironmentVariableIntValue("BENCH_BLF_READS"));
+    double readCpu = 0;
     CountingSink<CANFD_MSG> sink;
-    TraceProgress progress;
-    const TraceReadReport r = CANFileConverter::readTrace(ours, true, sink, progress);
-    const double readCpu = cpuSeconds() - cpu;
+    TraceReadReport r;
+    for (int k = 0; k < reads; ++k) {
+        sink.n = 0;
+        cpu = cpuSeconds();
+        TraceProgress progress;
+        r = CANFileConverter::readTrace(ours, true, sink, progress);
+        const double c = cpuSeconds() - cpu;
+        readCpu = k == 0 ? c : qMin(readCpu, c);
+    }
     qint64 pyRead = 0;
     const double pyReadCpu = withPython ? python({QStringLiteral("read-blf"), ours}, &pyRead) : 0;
 

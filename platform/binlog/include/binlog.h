@@ -327,6 +327,11 @@ BINLOG_API int BLReadObjectSecure(BLHANDLE handle, BLObjectHeaderBase *object, s
 BINLOG_API int BLFreeObject(BLHANDLE handle, BLObjectHeaderBase *object);
 /* Moves past the peeked object. */
 BINLOG_API int BLSkipObject(BLHANDLE handle, BLObjectHeaderBase *base);
+/* Takes the next object without copying it: fills base as BLPeekObject
+ * does and points *object at the object's bytes as stored (its own header
+ * size and version; base->ObjectSize bytes), valid until the next call on
+ * the handle. Result: 0 at the end of the objects (or at a break). */
+BINLOG_API int BLReadObjectInPlace(BLHANDLE handle, BLObjectHeaderBase *base, const uint8_t **object);
 
 BINLOG_API int BLSetApplication(BLHANDLE handle, uint8_t appId, uint8_t appMajor, uint8_t appMinor, uint8_t appBuild);
 BINLOG_API int BLSetMeasurementStartTime(BLHANDLE handle, const BLSystemTime *start);

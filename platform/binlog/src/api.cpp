@@ -126,6 +126,12 @@ int BLSkipObject(BLHANDLE handle, BLObjectHeaderBase *base)
     return r && base && r->skip() ? 1 : 0;
 }
 
+int BLReadObjectInPlace(BLHANDLE handle, BLObjectHeaderBase *base, const uint8_t **object)
+{
+    binlog::Reader *r = reader(handle);
+    return r && base && object && r->readInPlace(base, object) ? 1 : 0;
+}
+
 int BLSetApplication(BLHANDLE handle, uint8_t appId, uint8_t appMajor, uint8_t appMinor, uint8_t appBuild)
 {
     binlog::Writer *w = writer(handle);

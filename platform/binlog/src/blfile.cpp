@@ -244,60 +244,6 @@ bool Reader::open()
 
 namespace {
 
-// Byte buffers that grow without zeroing what the next read or inflate
-// overwrites anyway (a container is 128 KiB; zeroing each cost as much as a
-// tenth of reading a file).
-// A byte buffer whose growth leaves the new bytes as they are: inflating
-// and reading fill every byte they keep, so zero-filling megabytes first
-// would only cost time (and a standard vector does it even with an
-// allocator whose construct() does nothing, one element at a time, in
-// builds without optimisation).
-class ByteBuffer
-{
-public:
-    ByteBuffer() = default;
-    ByteBuffer(const ByteBuffer &) = delete;
-    ByteBuffer &operator=(const ByteBuffer &) = delete;
-
-    uint8_t *data() { return m_p.get(); }
-    const uint8_t *data() const { return m_p.get(); }
-    size_t size() const { return m_size; }
-    const uint8_t *begin() const { return m_p.get(); }
-    const uint8_t *end() const { return m_p.get() + m_size; }
-    void clear() { m_size = 0; }
-    void resize(size_t n)
-    {
-        if (n > m_cap) {
-            const size_t cap = std::max(n, m_cap + m_cap / 2);
-            std::unique_ptr<uint8_t[]> p(new uint8_t[cap]);
-            if (m_size)
-                std::memcpy(p.get(), m_p.get(), m_size);
-            m_p = std::move(p);
-            m_cap = cap;
-        }
-        m_size = n;
-    }
-    void assign(const uint8_t *b, const uint8_t *e)
-    {
-        const size_t n = size_t(e - b);
-        m_size = 0;
-        resize(n);
-        if (n)
-            std::memmove(m_p.get(), b, n);
-    }
-    void swap(ByteBuffer &o) noexcept
-    {
-        std::swap(m_p, o.m_p);
-        std::swap(m_size, o.m_size);
-        std::swap(m_cap, o.m_cap);
-    }
-
-private:
-    std::unique_ptr<uint8_t[]> m_p;
-    size_t m_size = 0;
-    size_t m_cap = 0;
-};
-
 // Inflates a zlib container payload into `out`: BL_OK, BL_ERR_TRUNCATED
 // (the input ran out; what was decoded is kept) or BL_ERR_CORRUPT (nothing
 // kept). Never produces more than a container may hold.
@@ -358,77 +304,33 @@ struct Decompressor {
 // Inflates a whole container payload that states its size: true when the
 // payload inflates to exactly `stated` bytes. Anything else (a wrong stated
 // size, bad data) is left to the streaming inflate, which keeps what it can.
-bool inflateWhole(const uint8_t *in, size_t inLen, size_t stated, ByteBuffer &out)
+bool inflateWhole(const uint8_t *in, size_t inLen, size_t stated, uint8_t *out)
 {
     thread_local Decompressor dec;
-    if (!dec.d || stated == 0 || stated > BL_MAX_CONTAINER_SIZE)
-        return false;
-    // Deflate cannot expand a block by more than about 1032:1; a stated size
-    // beyond that is a lie, and the streaming inflate below copes with it
-    // without reserving the whole stated size first.
-    if (stated / 1032 > inLen + 64)
-        return false;
-    out.resize(stated);
     size_t got = 0;
-    if (libdeflate_zlib_decompress(dec.d, in, inLen, out.data(), stated, &got) != LIBDEFLATE_SUCCESS
-        || got != stated) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return dec.d
+        && libdeflate_zlib_decompress(dec.d, in, inLen, out, stated, &got) == LIBDEFLATE_SUCCESS && got == stated;
+}
+
+// True when a container's stated size can be taken for a whole inflate:
+// non-zero, within a container's limit, and no more than deflate can
+// expand its payload to (about 1032:1). A size beyond that is a lie, and
+// the streaming inflate copes with it without reserving it first.
+bool plausibleSize(size_t stated, size_t inLen)
+{
+    return stated > 0 && stated <= BL_MAX_CONTAINER_SIZE && stated / 1032 <= inLen + 64;
 }
 
 } // namespace
 
-struct Reader::Unit : WorkerPool::Job {
-    ByteBuffer raw;           // the whole object as read
-    size_t payloadAt = 0;     // a zlib container's payload starts here
-    bool complete = true;
-    size_t stated = 0;        // the uncompressed size the container states
-    bool inflate = false;     // `out` is made by run()
-    bool submitted = false;   // run() runs on a helper thread
-    bool end = false;         // no object: the end of the file
-    int status = BL_OK;       // what this unit's reading or inflating came to
-    ByteBuffer out;           // the bytes of objects it contributes
-    // Ready for the next object, its buffers kept.
-    void reset()
-    {
-        raw.clear();
-        out.clear();
-        payloadAt = 0;
-        complete = true;
-        stated = 0;
-        inflate = submitted = end = false;
-        status = BL_OK;
-        done = false;
-    }
-    void run() override
-    {
-        if (complete && inflateWhole(raw.data() + payloadAt, raw.size() - payloadAt, stated, out)) {
-            status = BL_OK;
-            return;
-        }
-        status = inflatePayload(raw.data() + payloadAt, raw.size() - payloadAt, complete, out);
-        if (!complete && status == BL_OK)
-            status = BL_ERR_TRUNCATED;
-    }
-};
-
-std::shared_ptr<Reader::Unit> Reader::readUnit()
+void Reader::readUnit(Unit &u)
 {
-    std::shared_ptr<Unit> unit;
-    if (!m_spareUnits.empty()) {
-        unit = std::move(m_spareUnits.back());
-        m_spareUnits.pop_back();
-        unit->reset();
-    } else {
-        unit = std::make_shared<Unit>();
-    }
+    u.reset();
+    Unit *unit = &u;
     const auto end = [&](int status) {
         m_sourceDone = true;
         unit->end = true;
         unit->status = status;
-        return unit;
     };
     uint8_t base[16];
     size_t n = m_source->read(base, 16);
@@ -476,16 +378,19 @@ std::shared_ptr<Reader::Unit> Reader::readUnit()
     }
     if (!container) {
         if (unit->complete)
-            unit->out.swap(unit->raw);
-        return unit;
+            unit->payloadAt = 0; // the object itself
+        else
+            unit->raw.clear();
+        return;
     }
-    if (got < kContainerHeader)
-        return unit;
+    if (got < kContainerHeader) {
+        unit->raw.clear(); // a container cut inside its header gives nothing
+        return;
+    }
     const uint16_t method = rd16(unit->raw.data() + 16);
     if (method == BL_COMPRESSION_NONE) {
-        unit->out.assign(unit->raw.begin() + kContainerHeader, unit->raw.end());
-        unit->raw.clear();
-        return unit;
+        unit->payloadAt = kContainerHeader;
+        return;
     }
     if (method != BL_COMPRESSION_ZLIB) {
         unit->raw.clear();
@@ -494,52 +399,65 @@ std::shared_ptr<Reader::Unit> Reader::readUnit()
     unit->payloadAt = kContainerHeader;
     unit->stated = rd32(unit->raw.data() + 24);
     unit->inflate = true;
-    return unit;
 }
 
 bool Reader::pullTopLevel()
 {
     if (m_finished)
         return false;
-    // Read a few objects ahead; their containers inflate on helper threads
-    // (on this thread while a file has shown only one so far).
-    const size_t ahead = 8;
-    while (m_units.size() < ahead && !m_sourceDone) {
-        std::shared_ptr<Unit> unit = readUnit();
-        m_units.push_back(unit);
-        if (unit->inflate && m_units.size() > 1) {
-            if (!m_pool)
-                m_pool = std::make_unique<WorkerPool>(WorkerPool::helpers(4));
-            unit->submitted = true;
-            m_pool->submit(unit);
-        }
-    }
-    if (m_units.empty()) {
+    if (m_sourceDone) {
         m_finished = true; // the source ended inside its last object
         return false;
     }
-    std::shared_ptr<Unit> unit = m_units.front();
-    m_units.pop_front();
-    if (unit->end) {
+    Unit &unit = m_unit;
+    readUnit(unit);
+    if (unit.end) {
         m_finished = true;
-        setError(unit->status);
+        setError(unit.status);
         return false;
     }
-    if (unit->submitted)
-        m_pool->wait(*unit);
-    else if (unit->inflate)
-        unit->run();
-    // Unread bytes move to the front before new ones are added.
+    // Unread bytes move to the front; the unit's bytes follow them. A
+    // container inflates straight into place (on this thread: the bytes
+    // are read next, while they are still in this core's cache).
     if (m_pos > 0) {
-        m_data.erase(m_data.begin(), m_data.begin() + std::ptrdiff_t(m_pos));
+        const size_t left = available();
+        if (left)
+            std::memmove(m_data.data(), m_data.data() + m_pos, left);
+        m_data.resize(left);
         m_pos = 0;
     }
-    m_data.insert(m_data.end(), unit->out.begin(), unit->out.end());
-    if (m_spareUnits.size() < 12)
-        m_spareUnits.push_back(unit);
-    if (unit->status != BL_OK) {
-        setError(unit->status);
-        if (unit->status != BL_ERR_TRUNCATED) {
+    const size_t at = m_data.size();
+    const uint8_t *in = unit.raw.data() + unit.payloadAt;
+    const size_t inLen = unit.raw.size() - std::min(unit.payloadAt, unit.raw.size());
+    if (!unit.inflate) {
+        m_data.resize(at + inLen);
+        if (inLen)
+            std::memcpy(m_data.data() + at, in, inLen);
+    } else {
+        bool whole = false;
+        if (unit.complete && plausibleSize(unit.stated, inLen)) {
+            m_data.resize(at + unit.stated);
+            whole = inflateWhole(in, inLen, unit.stated, m_data.data() + at);
+            if (!whole)
+                m_data.resize(at);
+        }
+        if (!whole) {
+            // A wrong stated size or bad data: the streaming inflate keeps
+            // what it can.
+            const int readStatus = unit.status;
+            unit.status = inflatePayload(in, inLen, unit.complete, m_scratch);
+            if (readStatus == BL_ERR_IO)
+                unit.status = readStatus;
+            else if (!unit.complete && unit.status == BL_OK)
+                unit.status = BL_ERR_TRUNCATED;
+            m_data.resize(at + m_scratch.size());
+            if (m_scratch.size())
+                std::memcpy(m_data.data() + at, m_scratch.data(), m_scratch.size());
+        }
+    }
+    if (unit.status != BL_OK) {
+        setError(unit.status);
+        if (unit.status != BL_ERR_TRUNCATED) {
             m_finished = true;
             return false;
         }
@@ -624,6 +542,17 @@ bool Reader::skip()
         setError(BL_ERR_ARGUMENT);
         return false;
     }
+    m_pos += m_peek.ObjectSize;
+    m_peeked = false;
+    ++m_objectsRead;
+    return true;
+}
+
+bool Reader::readInPlace(BLObjectHeaderBase *base, const uint8_t **object)
+{
+    if (!peek(base))
+        return false;
+    *object = m_data.data() + m_pos;
     m_pos += m_peek.ObjectSize;
     m_peeked = false;
     ++m_objectsRead;

@@ -6,7 +6,9 @@
 #include "binlog.h"
 
 #include <condition_variable>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -37,9 +39,9 @@ std::unique_ptr<ByteSource> streamSource(BLReadFunction read, void *context);
 int64_t systemTimeToMs(const BLSystemTime &t);
 BLSystemTime msToSystemTime(int64_t ms);
 
-// A few threads of a reader or writer of its own that compress or inflate
-// containers while the caller goes on; the caller takes the results in the
-// order it needs them (wait()).
+// A few threads of a writer of its own that compress containers while the
+// caller goes on; the caller takes the results in the order it needs them
+// (wait()).
 class WorkerPool
 {
 public:
@@ -67,6 +69,56 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A byte buffer whose growth leaves the new bytes as they are: inflating
+// and reading fill every byte they keep, so zero-filling megabytes first
+// would only cost time (a container is 128 KiB; zeroing each cost as much as
+// a tenth of reading a file).
+class ByteBuffer
+{
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer &) = delete;
+    ByteBuffer &operator=(const ByteBuffer &) = delete;
+
+    uint8_t *data() { return m_p.get(); }
+    const uint8_t *data() const { return m_p.get(); }
+    size_t size() const { return m_size; }
+    const uint8_t *begin() const { return m_p.get(); }
+    const uint8_t *end() const { return m_p.get() + m_size; }
+    void clear() { m_size = 0; }
+    void resize(size_t n)
+    {
+        if (n > m_cap) {
+            const size_t cap = std::max(n, m_cap + m_cap / 2);
+            std::unique_ptr<uint8_t[]> p(new uint8_t[cap]);
+            if (m_size)
+                std::memcpy(p.get(), m_p.get(), m_size);
+            m_p = std::move(p);
+            m_cap = cap;
+        }
+        m_size = n;
+    }
+    void assign(const uint8_t *b, const uint8_t *e)
+    {
+        const size_t n = size_t(e - b);
+        m_size = 0;
+        resize(n);
+        if (n)
+            std::memmove(m_p.get(), b, n);
+    }
+    void swap(ByteBuffer &o) noexcept
+    {
+        std::swap(m_p, o.m_p);
+        std::swap(m_size, o.m_size);
+        std::swap(m_cap, o.m_cap);
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_p;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+};
+
 class Reader
 {
 public:
@@ -76,19 +128,37 @@ public:
     bool peek(BLObjectHeaderBase *base);
     bool read(BLObjectHeaderBase *object, size_t bufferSize);
     bool skip();
+    // The next object as stored, without copying (see BLReadObjectInPlace).
+    bool readInPlace(BLObjectHeaderBase *base, const uint8_t **object);
     void statistics(BLFileStatistics *stats) const;
     int error() const { return m_error; }
     uint64_t position() const { return m_source->position(); }
 
 private:
-    // One top-level object of the file, read ahead of the objects handed
-    // out: a container's payload (inflated by a helper while earlier ones
-    // are handed out), an object outside containers, or the end of the file.
-    struct Unit;
+    // One top-level object of the file as read: a container (its payload
+    // stored or zlib-compressed), an object outside containers, or the end.
+    struct Unit {
+        ByteBuffer raw;           // the whole object as read
+        size_t payloadAt = 0;     // the bytes it contributes start here
+        bool complete = true;
+        size_t stated = 0;        // the uncompressed size a container states
+        bool inflate = false;     // the payload is zlib-compressed
+        bool end = false;         // no object: the end of the file
+        int status = BL_OK;       // what reading it came to
+        void reset()
+        {
+            raw.clear();
+            payloadAt = 0;
+            complete = true;
+            stated = 0;
+            inflate = end = false;
+            status = BL_OK;
+        }
+    };
     size_t available() const { return m_data.size() - m_pos; }
     bool ensure(size_t n);
     bool pullTopLevel();
-    std::shared_ptr<Unit> readUnit();
+    void readUnit(Unit &unit);
     void setError(int e)
     {
         if (m_error == BL_OK)
@@ -96,11 +166,10 @@ private:
     }
 
     std::unique_ptr<ByteSource> m_source;
-    std::vector<uint8_t> m_data; // decoded object bytes, m_pos the next unread
+    ByteBuffer m_data; // decoded object bytes, m_pos the next unread
     size_t m_pos = 0;
-    std::deque<std::shared_ptr<Unit>> m_units; // read ahead, in file order
-    std::vector<std::shared_ptr<Unit>> m_spareUnits; // taken units, their buffers kept for the next ones
-    std::unique_ptr<WorkerPool> m_pool;
+    Unit m_unit;          // the top-level object being read (its buffer kept)
+    ByteBuffer m_scratch; // what a streaming inflate produced
     bool m_sourceDone = false; // no further unit can be read from the source
     bool m_finished = false;   // the end unit was taken
     bool m_peeked = false;

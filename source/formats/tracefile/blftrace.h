@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <cstring>
 
 class QIODevice;
@@ -77,6 +78,40 @@ private:
     QString m_fileName;
     BLHANDLE m_handle = BL_INVALID_HANDLE;
 };
+// Copies an object as stored (`base` its base header, `p` its bytes) into
+// `size` bytes of `out` with a version 1 header, zero-filling what the
+// object does not cover.
+inline void blfCopyObject(const BLObjectHeaderBase &base, const uint8_t *p, quint8 *out, size_t size)
+{
+    const auto rd = [p](size_t at, auto v) {
+        std::memcpy(&v, p + at, sizeof v);
+        return v;
+    };
+    const quint32 hs = base.HeaderSize;
+    const quint32 body = base.ObjectSize - hs;
+    BLObjectHeader h;
+    std::memset(&h, 0, sizeof h);
+    h.Base = base;
+    h.Base.HeaderSize = sizeof(BLObjectHeader);
+    h.Base.HeaderVersion = 1;
+    h.Base.ObjectSize = quint32(sizeof(BLObjectHeader)) + body;
+    if (hs >= 32) {
+        // Versions 1 and 2 agree on flags, object version and time stamp.
+        h.ObjectFlags = rd(16, quint32());
+        if (base.HeaderVersion == 1)
+            h.ClientIndex = rd(20, quint16());
+        h.ObjectVersion = rd(22, quint16());
+        h.ObjectTimeStamp = rd(24, quint64());
+    }
+    std::memcpy(out, &h, qMin(size, sizeof h));
+    if (size > sizeof h) {
+        const size_t room = size - sizeof h;
+        const size_t take = qMin<size_t>(room, body);
+        std::memcpy(out + sizeof h, p + hs, take);
+        std::memset(out + sizeof h + take, 0, room - take);
+    }
+}
+
 // An object's time stamp in nanoseconds, whatever unit its flags name.
 inline quint64 blfObjectNs(const BLObjectHeader &h)
 {
@@ -85,29 +120,80 @@ inline quint64 blfObjectNs(const BLObjectHeader &h)
 
 // Reads every object of an open source: `readSize(type)` gives the bytes to
 // read an object of that type with (0: skipped), at most `Buffer`'s size;
-// `take(buffer)` gets each object read, zero-filled beyond what the object
-// holds, and returns false to stop. Progress ticks per object.
+// `take(buffer)` gets each object read (with a version 1 header whatever
+// the file's, zero-filled beyond what the object holds) and returns false
+// to stop. Progress ticks per object.
 template <class Buffer, class ReadSize, class Take>
 void blfReadObjects(BLHANDLE h, TraceProgress &progress, TraceReadReport &report, ReadSize readSize, Take take)
 {
     Buffer buf;
     BLObjectHeaderBase base;
-    while (BLPeekObject(h, &base)) {
+    const uint8_t *p = nullptr;
+    while (BLReadObjectInPlace(h, &base, &p)) {
         const size_t size = qMin(size_t(readSize(base.ObjectType)), sizeof buf);
         if (!size) {
             ++report.skipped;
-            if (!BLSkipObject(h, &base))
-                break;
             continue;
         }
-        std::memset(&buf, 0, sizeof buf);
-        buf.base = base;
-        if (!BLReadObjectSecure(h, &buf.base, size))
-            break;
-        BLFreeObject(h, &buf.base);
-        if (!progress.tick(qint64(BLGetReadPosition(h)), report))
+        blfCopyObject(base, p, reinterpret_cast<quint8 *>(&buf), size);
+        if (!progress.tickAt([h] { return qint64(BLGetReadPosition(h)); }, report))
             break;
         if (!take(buf))
+            break;
+    }
+}
+
+// An object's time stamp in nanoseconds from its stored header (version 1
+// or 2: both keep the flags at byte 16 and the time stamp at byte 24).
+inline quint64 blfStoredObjectNs(const BLObjectHeaderBase &base, const uint8_t *p)
+{
+    if (base.HeaderSize < 32)
+        return 0;
+    BLObjectHeader h;
+    std::memcpy(&h.ObjectFlags, p + 16, sizeof h.ObjectFlags);
+    std::memcpy(&h.ObjectTimeStamp, p + 24, sizeof h.ObjectTimeStamp);
+    return blfObjectNs(h);
+}
+
+// A field of an object's body: `offset` is the field's offset in the
+// object's structure (header included).
+template <class T>
+inline T blfField(const uint8_t *body, size_t offset)
+{
+    T v;
+    std::memcpy(&v, body + offset - sizeof(BLObjectHeader), sizeof v);
+    return v;
+}
+#define BLF_FIELD(body, Struct, field) blfField<decltype(Struct::field)>(body, offsetof(Struct, field))
+
+// Reads every object of an open source where it stands, without copying:
+// `need(type)` gives the body bytes an object of that type is read with (0:
+// skipped; at most 256); `take(base, ns, body)` gets each object's base
+// header, time stamp in nanoseconds and body, of which `need` bytes can be
+// read (zero beyond what the object holds), and returns false to stop.
+// Progress ticks per object.
+template <class Need, class Take>
+void blfReadObjectsInPlace(BLHANDLE h, TraceProgress &progress, TraceReadReport &report, Need need, Take take)
+{
+    BLObjectHeaderBase base;
+    const uint8_t *p = nullptr;
+    uint8_t shortBody[256];
+    while (BLReadObjectInPlace(h, &base, &p)) {
+        const size_t n = qMin(size_t(need(base.ObjectType)), sizeof shortBody);
+        if (!n) {
+            ++report.skipped;
+            continue;
+        }
+        const uint8_t *body = p + base.HeaderSize;
+        const size_t held = base.ObjectSize - base.HeaderSize;
+        if (held < n) {
+            std::memcpy(shortBody, body, held);
+            std::memset(shortBody + held, 0, n - held);
+            body = shortBody;
+        }
+        if (!progress.tickAt([h] { return qint64(BLGetReadPosition(h)); }, report))
+            break;
+        if (!take(base, blfStoredObjectNs(base, p), body))
             break;
     }
 }

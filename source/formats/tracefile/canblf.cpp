@@ -95,28 +95,18 @@ const BLObjectHeaderBase *canBlfObject(const CANFD_MSG &msg, quint64 ns, CanBlfO
 
 namespace {
 
-union ReadBuffer {
-    BLObjectHeaderBase base;
-    BLObjectHeader header;
-    BLCanMessage can;
-    BLCanMessage2 can2;
-    BLCanFdMessage fd;
-    BLCanFdMessage64 fd64;
-    BLCanErrorFrameExt error;
-    quint8 bytes[160];
-};
-
-// Bytes to read an object type with; 0 for types that are skipped.
-size_t readSize(quint32 type)
+// Body bytes to read an object type with; 0 for types that are skipped.
+size_t bodySize(quint32 type)
 {
+    const size_t h = sizeof(BLObjectHeader);
     switch (type) {
-    case BL_OBJ_TYPE_CAN_MESSAGE: return sizeof(BLCanMessage);
-    case BL_OBJ_TYPE_CAN_MESSAGE2: return sizeof(BLCanMessage2);
-    case BL_OBJ_TYPE_CAN_FD_MESSAGE: return sizeof(BLCanFdMessage);
-    case BL_OBJ_TYPE_CAN_FD_MESSAGE_64: return sizeof(BLCanFdMessage64);
-    case BL_OBJ_TYPE_CAN_ERROR_EXT: return sizeof(BLCanErrorFrameExt);
+    case BL_OBJ_TYPE_CAN_MESSAGE: return sizeof(BLCanMessage) - h;
+    case BL_OBJ_TYPE_CAN_MESSAGE2: return sizeof(BLCanMessage2) - h;
+    case BL_OBJ_TYPE_CAN_FD_MESSAGE: return sizeof(BLCanFdMessage) - h;
+    case BL_OBJ_TYPE_CAN_FD_MESSAGE_64: return sizeof(BLCanFdMessage64) - h;
+    case BL_OBJ_TYPE_CAN_ERROR_EXT: return sizeof(BLCanErrorFrameExt) - h;
     case BL_OBJ_TYPE_CAN_ERROR:
-    case BL_OBJ_TYPE_CAN_FD_ERROR_64: return sizeof(BLObjectHeader) + 8;
+    case BL_OBJ_TYPE_CAN_FD_ERROR_64: return 8;
     default: return 0;
     }
 }
@@ -150,83 +140,94 @@ TraceReadReport readCanBlf(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
     bool havePrev = false;
     quint64 prev = 0;
     qint64 classicLong = 0;
-    blfReadObjects<ReadBuffer>(h, src.progress, report, readSize, [&](const ReadBuffer &buf) {
-        CANFD_MSG m;
-        std::memset(&m, 0, sizeof m);
+    blfReadObjectsInPlace(h, src.progress, report, bodySize, [&](const BLObjectHeaderBase &base, quint64 t,
+                                                                 const uint8_t *body) {
+        // With kept time stamps the record is built in the emitter's batch.
+        CANFD_MSG apart;
+        if (!src.keepTimeStamp)
+            std::memset(&apart, 0, sizeof apart);
+        CANFD_MSG &m = src.keepTimeStamp ? emitter.draft() : apart;
         int channel; // as in the file (1 = first)
-        switch (buf.base.ObjectType) {
+        switch (base.ObjectType) {
         case BL_OBJ_TYPE_CAN_MESSAGE:
-        case BL_OBJ_TYPE_CAN_MESSAGE2: {
-            const BLCanMessage &o = buf.can;
-            channel = o.Channel;
-            const bool remote = o.Flags & 0x80;
-            m.ID = objectId(o.Id, remote);
-            if (o.Dlc > 8)
+        case BL_OBJ_TYPE_CAN_MESSAGE2: { // the same fields up to the data
+            channel = BLF_FIELD(body, BLCanMessage, Channel);
+            const quint8 flags = BLF_FIELD(body, BLCanMessage, Flags);
+            const quint8 dlc = BLF_FIELD(body, BLCanMessage, Dlc);
+            const bool remote = flags & 0x80;
+            m.ID = objectId(BLF_FIELD(body, BLCanMessage, Id), remote);
+            if (dlc > 8)
                 ++classicLong; // a classic frame carries 8 bytes whatever its DLC
-            m.DLC = quint8(qMin<int>(o.Dlc, 8));
-            if (!remote)
-                std::memcpy(m.Data, o.Data, m.DLC);
-            m.Flags = quint8(o.Flags & 0x01 ? 0x80 : 0);
+            m.DLC = quint8(qMin<int>(dlc, 8));
+            if (!remote) {
+                // The data bytes the DLC names; the rest stay zero.
+                std::memcpy(m.Data, body + offsetof(BLCanMessage, Data) - sizeof(BLObjectHeader), 8);
+                std::memset(m.Data + m.DLC, 0, size_t(8 - m.DLC));
+            }
+            m.Flags = quint8(flags & 0x01 ? 0x80 : 0);
             break;
         }
         case BL_OBJ_TYPE_CAN_FD_MESSAGE: {
-            const BLCanFdMessage &o = buf.fd;
-            channel = o.Channel;
-            const bool edl = o.CanFdFlags & 0x01;
-            const bool remote = o.Flags & 0x80;
-            const int code = qMin<int>(o.Dlc, 15);
-            m.ID = objectId(o.Id, remote);
+            channel = BLF_FIELD(body, BLCanFdMessage, Channel);
+            const quint8 flags = BLF_FIELD(body, BLCanFdMessage, Flags);
+            const quint8 fdFlags = BLF_FIELD(body, BLCanFdMessage, CanFdFlags);
+            const bool edl = fdFlags & 0x01;
+            const bool remote = flags & 0x80;
+            const int code = qMin<int>(BLF_FIELD(body, BLCanFdMessage, Dlc), 15);
+            m.ID = objectId(BLF_FIELD(body, BLCanFdMessage, Id), remote);
             m.DLC = quint8(edl ? getDataLenFromDLC(qint8(code)) : qMin(code, 8));
             if (!remote)
-                std::memcpy(m.Data, o.Data, qMin<size_t>(m.DLC, qMin<int>(o.ValidDataBytes, 64)));
-            m.Flags = quint8((o.Flags & 0x01 ? 0x80 : 0) | (edl ? 0x04 : 0) | (o.CanFdFlags & 0x02 ? 0x01 : 0)
-                             | (o.CanFdFlags & 0x04 ? 0x02 : 0));
+                std::memcpy(m.Data, body + offsetof(BLCanFdMessage, Data) - sizeof(BLObjectHeader),
+                            qMin<size_t>(m.DLC, qMin<int>(BLF_FIELD(body, BLCanFdMessage, ValidDataBytes), 64)));
+            m.Flags = quint8((flags & 0x01 ? 0x80 : 0) | (edl ? 0x04 : 0) | (fdFlags & 0x02 ? 0x01 : 0)
+                             | (fdFlags & 0x04 ? 0x02 : 0));
             break;
         }
         case BL_OBJ_TYPE_CAN_FD_MESSAGE_64: {
-            const BLCanFdMessage64 &o = buf.fd64;
-            channel = o.Channel;
-            const bool edl = o.Flags & 0x1000;
-            const bool remote = o.Flags & 0x10;
-            const int code = qMin<int>(o.Dlc, 15);
-            m.ID = objectId(o.Id, remote);
+            channel = BLF_FIELD(body, BLCanFdMessage64, Channel);
+            const quint32 flags = BLF_FIELD(body, BLCanFdMessage64, Flags);
+            const bool edl = flags & 0x1000;
+            const bool remote = flags & 0x10;
+            const int code = qMin<int>(BLF_FIELD(body, BLCanFdMessage64, Dlc), 15);
+            m.ID = objectId(BLF_FIELD(body, BLCanFdMessage64, Id), remote);
             m.DLC = quint8(edl ? getDataLenFromDLC(qint8(code)) : qMin(code, 8));
             // The object may hold fewer bytes than its size promises: the
-            // buffer is zero beyond what it holds.
+            // body reads zero beyond what it holds.
             if (!remote)
-                std::memcpy(m.Data, o.Data, qMin<size_t>(m.DLC, qMin<int>(o.ValidDataBytes, 64)));
-            m.Flags = quint8((o.Dir ? 0x80 : 0) | (edl ? 0x04 : 0) | (o.Flags & 0x2000 ? 0x01 : 0)
-                             | (o.Flags & 0x4000 ? 0x02 : 0));
+                std::memcpy(m.Data, body + offsetof(BLCanFdMessage64, Data) - sizeof(BLObjectHeader),
+                            qMin<size_t>(m.DLC, qMin<int>(BLF_FIELD(body, BLCanFdMessage64, ValidDataBytes), 64)));
+            m.Flags = quint8((BLF_FIELD(body, BLCanFdMessage64, Dir) ? 0x80 : 0) | (edl ? 0x04 : 0)
+                             | (flags & 0x2000 ? 0x01 : 0) | (flags & 0x4000 ? 0x02 : 0));
             break;
         }
-        case BL_OBJ_TYPE_CAN_ERROR_EXT: {
-            const BLCanErrorFrameExt &o = buf.error;
-            channel = o.Channel;
+        case BL_OBJ_TYPE_CAN_ERROR_EXT:
+            channel = BLF_FIELD(body, BLCanErrorFrameExt, Channel);
             m.ID = kCanErrorId;
-            m.DLC = quint8(qMin<int>(o.Dlc, 8));
-            std::memcpy(m.Data, o.Data, 8);
+            m.DLC = quint8(qMin<int>(BLF_FIELD(body, BLCanErrorFrameExt, Dlc), 8));
+            std::memcpy(m.Data, body + offsetof(BLCanErrorFrameExt, Data) - sizeof(BLObjectHeader), 8);
             break;
-        }
         case BL_OBJ_TYPE_CAN_ERROR: // channel (16 bits), length
-            channel = buf.bytes[32] | (buf.bytes[33] << 8);
+            channel = body[0] | (body[1] << 8);
             m.ID = kCanErrorId;
             break;
         default: // CAN FD error frame 64: channel (8 bits), DLC, ...
-            channel = buf.bytes[32];
+            channel = body[0];
             m.ID = kCanErrorId;
             break;
         }
         const int view = report.mapChannel(channel);
-        if (view < 0)
+        if (view < 0) {
+            if (src.keepTimeStamp)
+                emitter.drop();
             return true; // counted by the mapping
+        }
         m.Flags |= quint8(view << 5);
-        const quint64 t = blfObjectNs(buf.header);
         // Object times count from the measurement start; they are kept, to
         // the nearest microsecond (writers that compute nanoseconds in
         // floating point store 999 for 1000).
         if (src.keepTimeStamp) {
             setRecordTime(m, (t + 500u) / 1000u);
-            emitter.push(m);
+            emitter.commit();
         } else {
             emitter.push(m, havePrev && t > prev ? double(t - prev) / 1e6 : 0.0);
         }

@@ -166,6 +166,23 @@ public:
         }
         pushTimed(r, timeUs >= m_base ? timeUs - m_base : 0, deltaMs);
     }
+    // With kept time stamps, a record can be built where the batch keeps it
+    // (cheaper than building it apart and copying it in): draft() gives a
+    // zeroed record, valid until the next call on the emitter, which
+    // commit() hands on (its time stamp set) or drop() takes back.
+    Rec &draft()
+    {
+        Q_ASSERT(m_keep);
+        m_batch.emplace_back();
+        return m_batch.back();
+    }
+    void commit()
+    {
+        ++m_count;
+        if (int(m_batch.size()) >= m_batchSize)
+            flush();
+    }
+    void drop() { m_batch.pop_back(); }
     // Sends what is held; the last record gets delay 0 without kept time
     // stamps. False when the sink refused records.
     bool finish()

@@ -185,6 +185,17 @@ public:
         r.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
         return false;
     }
+    // tick() with a position found only when it is reported.
+    template <class Position>
+    bool tickAt(Position position, TraceReadReport &r)
+    {
+        if (++m_calls & 4095)
+            return true;
+        if (report(position()))
+            return true;
+        r.fail(TraceReadReport::Cancelled, QStringLiteral("cancelled"));
+        return false;
+    }
     bool report(qint64 position)
     {
         if (m_progress)

@@ -357,6 +357,27 @@ void testForeignLayouts()
         CHECK(r.frames[2].Id == 0x7FF && r.frames[2].Header.ObjectTimeStamp == 3000000);
     }
 
+    // Read in place, every object comes as stored (its version 2 header
+    // too), the one spanning both containers whole.
+    {
+        BLHANDLE h = BLCreateFileFromMemory(file.data(), file.size());
+        CHECK(h != BL_INVALID_HANDLE);
+        std::vector<Bytes> got;
+        BLObjectHeaderBase base;
+        const uint8_t *p = nullptr;
+        while (h != BL_INVALID_HANDLE && BLReadObjectInPlace(h, &base, &p))
+            got.emplace_back(p, p + base.ObjectSize);
+        CHECK(got.size() == 4);
+        if (got.size() == 4) {
+            CHECK(got[0] == a);
+            CHECK(got[1] == text);
+            CHECK(got[2] == c);
+            CHECK(got[3] == loose);
+        }
+        if (h != BL_INVALID_HANDLE)
+            CHECK(BLGetLastError(h) == BL_OK && BLCloseHandle(h));
+    }
+
     // The same file written to disk opens by name too.
     const std::string path = tempPath("foreign.blf");
     writeFile(path, file);
@@ -531,8 +552,7 @@ void testFlushWhileWriting()
 
 void testManyContainers()
 {
-    // A file of many containers, read ahead and inflated on helper threads:
-    // cut anywhere, or with one container spoilt, the frames before the
+    // A file of many containers: cut anywhere, or with one container spoilt, the frames before the
     // break come out in order and the reason is reported.
     const std::string path = writeMixed("many.blf", 20000, 6);
     const Bytes whole = readFile(path);

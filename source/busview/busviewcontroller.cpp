@@ -23,6 +23,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -113,6 +115,9 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_forceClear = m_settings->value(QStringLiteral("Ferrolyzer/ForceClearData"), true).toBool();
     m_files = std::make_unique<RecordFileSet>(dataCacheDir(), m_markNum);
 
+    // Opaque, as the counters: its moves while the view follows traffic
+    // repaint the bar alone.
+    m_w.scrollBar->setAutoFillBackground(true);
     m_mapper = new ScrollBarMapper(m_w.scrollBar, this);
     m_mapper->setObjectName(QStringLiteral("verticalScrollBarMapper"));
     connect(m_mapper, &ScrollBarMapper::valueChanged, this, &BusViewController::verticalScrollBarMapper_valueChanged);
@@ -134,6 +139,9 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_rowDelegate = new TraceRowDelegate(tree);
     tree->setItemDelegate(m_rowDelegate);
     tree->viewport()->installEventFilter(this);
+    // The trace is painted in one pass by the row delegate (eventFilter),
+    // which fills the viewport's background itself.
+    tree->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     if (m_w.latestTable) {
         m_w.latestTable->hide();
         QFont mono(QStringLiteral("Monospace"));
@@ -674,6 +682,9 @@ void BusViewController::fixCounterSizes()
         const int width = fm.horizontalAdvance(QStringLiteral("0000000000")) + 2 * label->margin() + m.left() + m.right() + 4;
         const int height = qMax(label->sizeHint().height(), fm.height() + m.top() + m.bottom());
         label->setFixedSize(width, height);
+        // Opaque: a new count repaints the label alone, not the window
+        // behind it.
+        label->setAutoFillBackground(true);
     }
 }
 
@@ -792,6 +803,15 @@ bool BusViewController::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ToolTip
         && (watched == m_w.tree->viewport() || (m_w.latestTable && watched == m_w.latestTable->viewport())))
         return handleToolTip(static_cast<QWidget *>(watched), event);
+    if (event->type() == QEvent::Paint && watched == m_w.tree->viewport()) {
+        const QRect area = static_cast<QPaintEvent *>(event)->rect();
+        if (m_rowDelegate->paintTable(m_w.tree, area))
+            return true;
+        // Not a trace table: the view paints itself over its background.
+        QPainter painter(m_w.tree->viewport());
+        painter.fillRect(area, m_w.tree->palette().brush(QPalette::Base));
+        return false;
+    }
     if (watched == m_w.view) {
         if (event->type() == QEvent::Resize) {
             refreshTreeView();

@@ -63,6 +63,17 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+RecordTableModel::RowLook RecordTableModel::rowLook(int row) const
+{
+    const qulonglong n = m_rowOffset + qulonglong(row);
+    const int kind = int(rowKind(n));
+    RowLook look;
+    look.text = m_text[kind].value<QColor>();
+    look.background = m_back[kind].value<QColor>();
+    look.parity = int(n & 1);
+    return look;
+}
+
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)

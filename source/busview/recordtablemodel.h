@@ -58,6 +58,19 @@ public:
     // Height of a row for the cell font (never below kRowHeight).
     int rowHeight() const { return m_rowHeight; }
 
+    // What table row `row` shows, read at once (a table painted in one pass
+    // asks this for every row rather than four roles for every cell): its
+    // kind's colours (invalid: none) and the parity of its record.
+    struct RowLook {
+        QColor text;
+        QColor background;
+        int parity = 0;
+    };
+    RowLook rowLook(int row) const;
+    // The text of a cell of table row `row` (no bounds check beyond the
+    // bus's own).
+    QString rowText(int row, int column) const { return cellText(m_rowOffset + qulonglong(row), column); }
+
     // --- what the bus-view controller asks of every bus's model
     // Whole records in the record file.
     virtual qulonglong recordCount() const = 0;

@@ -3,7 +3,11 @@
 #include "recordtablemodel.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QTreeView>
+#include <QVarLengthArray>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -76,9 +80,30 @@ bool TraceRowDelegate::drawAscii(QPainter *painter, const QPointF &baseline, con
     if (m_advance <= 0)
         return false;
     const int n = text.size();
+    const QChar *c = text.constData();
+    if (m_pending && painter == m_pendingPainter) {
+        // A table painted in one pass: the glyphs join their colour's run,
+        // placed where a run of their own would put them (a stamp being
+        // made has a painter of its own).
+        Pending &run = (*m_pending)[painter->pen().color().rgba()];
+        const int at = run.glyphs.size();
+        run.glyphs.resize(at + n);
+        run.positions.resize(at + n);
+        for (int i = 0; i < n; ++i) {
+            const ushort u = c[i].unicode();
+            const quint32 g = u < 128 ? m_glyph[u] : (u == 0x2026 ? m_ellipsis : 0);
+            if (g == 0) {
+                run.glyphs.resize(at);
+                run.positions.resize(at);
+                return false;
+            }
+            run.glyphs[at + i] = g;
+            run.positions[at + i] = baseline + QPointF(i * m_advance, 0);
+        }
+        return true;
+    }
     m_glyphs.resize(n);
     m_positions.resize(n);
-    const QChar *c = text.constData();
     for (int i = 0; i < n; ++i) {
         const ushort u = c[i].unicode();
         const quint32 g = u < 128 ? m_glyph[u] : (u == 0x2026 ? m_ellipsis : 0);
@@ -124,7 +149,13 @@ bool TraceRowDelegate::drawStamp(QPainter *painter, const QRect &cell, const QPo
     if (text.size() > kMaxStampChars || (!wide && m_advance <= 0) || !painter->device() || !background.isValid()
         || background.alpha() != 255)
         return false;
-    const qreal ratio = painter->device()->devicePixelRatioF();
+    // The device's pixel ratio, asked again for another device and now and
+    // then (a window moved to another screen), not for every cell.
+    if (painter->device() != m_ratioDevice || (++m_ratioAge & 255) == 0) {
+        m_ratioDevice = painter->device();
+        m_deviceRatio = m_ratioDevice->devicePixelRatioF();
+    }
+    const qreal ratio = m_deviceRatio;
     if (ratio != m_stampRatio) {
         m_stamps.clear();
         m_stampRatio = ratio;
@@ -246,6 +277,12 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         return;
     const QVariant fore = index.data(Qt::ForegroundRole);
     painter->setPen(fore.isValid() ? fore.value<QBrush>().color() : option.palette.color(QPalette::Text));
+    paintText(painter, rect, text, background);
+}
+
+void TraceRowDelegate::paintText(QPainter *painter, const QRect &rect, const QString &text,
+                                 const QColor &background) const
+{
     // Only what can show is drawn: the cell font has a fixed pitch, so the
     // characters that fit are counted rather than laid out; wide characters
     // (CJK) take two cells and are clipped instead.
@@ -276,4 +313,98 @@ void TraceRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     } else if (laidOut(text).width > width || !drawStamp(painter, rect, baseline, text, color, background, true)) {
         drawWide(painter, rect, baseline, text, width);
     }
+}
+
+bool TraceRowDelegate::paintTable(QTreeView *view, const QRect &area) const
+{
+    auto *model = qobject_cast<RecordTableModel *>(view->model());
+    if (!model || view->itemDelegate() != this || view->indentation() != 0 || view->rootIndex().isValid())
+        return false;
+    QWidget *viewport = view->viewport();
+    QPalette palette = view->palette();
+    palette.setCurrentColorGroup(!view->isEnabled() ? QPalette::Disabled
+                                 : view->isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive);
+    const QHeaderView *header = view->header();
+    struct Column {
+        int logical;
+        int x;
+        int width;
+    };
+    QVarLengthArray<Column, 32> columns;
+    int right = 0; // end of the last column, in viewport coordinates
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (logical < 0 || header->isSectionHidden(logical))
+            continue;
+        const int x = header->sectionViewportPosition(logical);
+        const int w = header->sectionSize(logical);
+        right = qMax(right, x + w);
+        if (w > 0 && x + w > area.left() && x <= area.right())
+            columns.append({logical, x, w});
+    }
+    const QItemSelectionModel *selection = view->selectionModel();
+    const bool anySelected = selection && selection->hasSelection();
+    QPainter painter(viewport); // clipped to what is repainted
+    painter.setPen(palette.color(QPalette::Text));
+    QHash<QRgb, Pending> pending;
+    m_pending = &pending;
+    m_pendingPainter = &painter;
+    int bottom = 0; // below the last row painted
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QRect rowRect = view->visualRect(model->index(r, 0));
+        if (!rowRect.isValid() || rowRect.bottom() < area.top()) {
+            bottom = qMax(bottom, rowRect.bottom() + 1);
+            continue;
+        }
+        if (rowRect.top() > area.bottom())
+            break;
+        bottom = rowRect.bottom() + 1;
+        const RecordTableModel::RowLook look = model->rowLook(r);
+        QColor back = look.background;
+        if (!back.isValid() || back.alpha() == 0)
+            back = palette.color(look.parity == 1 ? QPalette::AlternateBase : QPalette::Base);
+        const bool rowSelected = anySelected && selection->isRowSelected(r, QModelIndex());
+        // The row's background in one fill (the selection's colour when it
+        // is selected whole), from the left edge to the last column.
+        painter.fillRect(QRect(0, rowRect.top(), right, rowRect.height()),
+                         rowSelected ? palette.brush(QPalette::Highlight) : QBrush(back));
+        const QColor text = look.text.isValid() ? look.text : palette.color(QPalette::Text);
+        if (painter.pen().color() != text)
+            painter.setPen(text);
+        for (const Column &c : qAsConst(columns)) {
+            const QRect cell(c.x, rowRect.top(), c.width, rowRect.height());
+            QColor cellBack = back;
+            if (rowSelected) {
+                const QBrush h = palette.brush(QPalette::Highlight);
+                cellBack = h.style() == Qt::SolidPattern ? h.color() : QColor();
+            } else if (anySelected && selection->isSelected(model->index(r, c.logical))) {
+                const QBrush h = palette.brush(QPalette::Highlight);
+                painter.fillRect(cell, h);
+                cellBack = h.style() == Qt::SolidPattern ? h.color() : QColor();
+            }
+            const QString t = model->rowText(r, c.logical);
+            if (!t.isEmpty())
+                paintText(&painter, cell, t, cellBack);
+        }
+    }
+    m_pending = nullptr;
+    m_pendingPainter = nullptr;
+    // What no row or column covers shows the view's background.
+    const QBrush base = palette.brush(QPalette::Base);
+    painter.fillRect(QRect(right, 0, qMax(0, viewport->width() - right), bottom), base);
+    painter.fillRect(QRect(0, bottom, viewport->width(), qMax(0, viewport->height() - bottom)), base);
+    // Then the texts drawn as glyph runs: one run per colour.
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        if (it->glyphs.isEmpty())
+            continue;
+        painter.setPen(QColor::fromRgba(it.key()));
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(it->glyphs);
+        run.setPositions(it->positions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    return true;
 }

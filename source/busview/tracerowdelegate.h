@@ -9,6 +9,8 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QStyledItemDelegate>
+
+class QTreeView;
 #include <QVector>
 
 // Paints the cells of a trace table: the row's background colour (where it
@@ -45,6 +47,16 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Paints the part `area` of a trace table in one pass, instead of the
+    // view's painting cell by cell: `view` is a flat table on a
+    // RecordTableModel with this delegate. Each row's background is one
+    // fill, the view's background only shows beyond the rows and columns
+    // (the viewport need not be filled first), and the texts drawn as glyph
+    // runs are drawn last, one run per colour. Looks as the view's own
+    // painting with this delegate does. False (nothing painted) when the
+    // view is not such a table.
+    bool paintTable(QTreeView *view, const QRect &area) const;
+
     // A narrow (fixed-pitch) text as a cell of `fit` characters shows it:
     // whole, or cut with an ellipsis as its last character.
     static QString fittedText(const QString &text, int fit);
@@ -53,6 +65,7 @@ public:
     qint64 stampedCells() const { return m_stamped; }
 
 private:
+    void paintText(QPainter *painter, const QRect &rect, const QString &text, const QColor &background) const;
     bool drawAscii(QPainter *painter, const QPointF &baseline, const QString &text) const;
     void drawWide(QPainter *painter, const QRect &rect, const QPointF &baseline, const QString &text, int width) const;
     bool drawStamp(QPainter *painter, const QRect &cell, const QPointF &baseline, const QString &text,
@@ -63,6 +76,16 @@ private:
     quint32 m_glyph[128] = {}; // glyph of each ASCII character, 0 where the font has none
     qreal m_advance = 0;       // the pitch of the ASCII glyphs
     quint32 m_ellipsis = 0;    // the ellipsis glyph at that pitch, or 0
+    // Glyphs of one colour gathered while a table is painted in one pass.
+    struct Pending {
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+    };
+    mutable QHash<QRgb, Pending> *m_pending = nullptr;
+    mutable const QPainter *m_pendingPainter = nullptr; // the table's painter
+    mutable const QPaintDevice *m_ratioDevice = nullptr;
+    mutable qreal m_deviceRatio = 1;
+    mutable quint32 m_ratioAge = 0;
     mutable QVector<quint32> m_glyphs;
     mutable QVector<QPointF> m_positions;
     struct Laid {

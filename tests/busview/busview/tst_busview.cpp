@@ -1,6 +1,7 @@
 #include "recordbatchqueue.h"
 #include "recordfile.h"
 #include "recordfileset.h"
+#include "recordtablemodel.h"
 #include "scrollbarmapper.h"
 #include "testenv.h"
 #include "tracerowdelegate.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +71,7 @@ private slots:
     void cutCellsEndInEllipsis_data();
     void cutCellsEndInEllipsis();
     void repeatedCellsLookTheSame();
+    void tableInOnePassLooksAsCellByCell();
 };
 
 void TestBusView::appendReadAndCache()
@@ -596,6 +600,101 @@ void TestBusView::repeatedCellsLookTheSame()
     }
     // The second and third paint of each came from its stamp.
     QCOMPARE(delegate.stampedCells() - stampedBefore, qint64(2 * texts.size()));
+}
+
+namespace {
+
+// A trace of a few records: every third sent, every fifth an error, texts
+// narrow, cut, wide (CJK) and empty.
+class SmallTrace : public RecordTableModel
+{
+public:
+    qulonglong recordCount() const override { return 40; }
+    QString recordFileName() const override { return QString(); }
+    void resetTimeBase() override {}
+
+protected:
+    QStringList columnTitles() const override { return {"Index", "ID", "Data", "Dir", "Note"}; }
+    QString cellText(qulonglong record, int column) const override
+    {
+        switch (column) {
+        case 0: return QString::number(record);
+        case 1: return QStringLiteral("0x%1").arg(0x100 + record % 3, 3, 16, QLatin1Char('0'));
+        case 2: return QStringLiteral("00 11 22 33 44 55 66 77 88 99 AA BB %1").arg(record, 2, 16, QLatin1Char('0'));
+        case 3: return record % 3 == 1 ? QStringLiteral("\u53D1\u9001") : QStringLiteral("\u63A5\u6536");
+        default: return record % 4 == 0 ? QString() : QStringLiteral("note");
+        }
+    }
+    RecordRowKind rowKind(qulonglong record) const override
+    {
+        return record % 5 == 4 ? RecordRowKind::Error : record % 3 == 1 ? RecordRowKind::Sent : RecordRowKind::Received;
+    }
+};
+
+// Paints a view's viewport in one pass through the row delegate.
+class OnePass : public QObject
+{
+public:
+    OnePass(QTreeView *view, TraceRowDelegate *delegate) : m_view(view), m_delegate(delegate) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_view->viewport())
+            return m_delegate->paintTable(m_view, static_cast<QPaintEvent *>(event)->rect());
+        return false;
+    }
+
+private:
+    QTreeView *m_view;
+    TraceRowDelegate *m_delegate;
+};
+
+} // namespace
+
+void TestBusView::tableInOnePassLooksAsCellByCell()
+{
+    // The same table painted by the view cell by cell and by the delegate
+    // in one pass: the same pixels, with a selected row, a hidden column, a
+    // moved column, a cut text, rows coloured by kind and scrolled records.
+    SmallTrace model;
+    model.setRowColors(RecordRowKind::Sent, QColor(0, 0, 200), QColor());
+    model.setRowColors(RecordRowKind::Error, QColor(Qt::white), QColor(200, 0, 0));
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    model.setCellFont(font);
+    model.setRowCount(12);
+    model.setRowOffset(7);
+    QTreeView view;
+    view.setIndentation(0);
+    view.setUniformRowHeights(true);
+    view.setModel(&model);
+    TraceRowDelegate delegate;
+    delegate.setCellFont(font);
+    view.setItemDelegate(&delegate);
+    view.resize(520, 260);
+    view.header()->resizeSection(2, 150); // the data are cut
+    view.header()->moveSection(3, 1);
+    view.setColumnHidden(4, true);
+    view.selectionModel()->select(model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QImage cellByCell = view.viewport()->grab().toImage();
+    OnePass pass(&view, &delegate);
+    view.viewport()->installEventFilter(&pass);
+    view.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    const QImage first = view.viewport()->grab().toImage();
+    const QImage again = view.viewport()->grab().toImage(); // repeated texts from stamps now
+    QCOMPARE(first.size(), cellByCell.size());
+    QCOMPARE(maxChannelDifference(first, cellByCell), 0);
+    QVERIFY(maxChannelDifference(again, cellByCell) <= 12);
+    QVERIFY(delegate.stampedCells() > 0);
+
+    // A view that is no trace table is left to paint itself.
+    QStandardItemModel other(2, 2);
+    QTreeView plain;
+    plain.setModel(&other);
+    plain.setItemDelegate(&delegate);
+    QVERIFY(!delegate.paintTable(&plain, QRect(0, 0, 10, 10)));
 }
 
 FERRO_TEST_MAIN(TestBusView)

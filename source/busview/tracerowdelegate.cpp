@@ -81,37 +81,27 @@ bool TraceRowDelegate::drawAscii(QPainter *painter, const QPointF &baseline, con
         return false;
     const int n = text.size();
     const QChar *c = text.constData();
-    if (m_pending && painter == m_pendingPainter) {
-        // A table painted in one pass: the glyphs join their colour's run,
-        // placed where a run of their own would put them (a stamp being
-        // made has a painter of its own).
-        Pending &run = (*m_pending)[painter->pen().color().rgba()];
-        const int at = run.glyphs.size();
-        run.glyphs.resize(at + n);
-        run.positions.resize(at + n);
-        for (int i = 0; i < n; ++i) {
-            const ushort u = c[i].unicode();
-            const quint32 g = u < 128 ? m_glyph[u] : (u == 0x2026 ? m_ellipsis : 0);
-            if (g == 0) {
-                run.glyphs.resize(at);
-                run.positions.resize(at);
-                return false;
-            }
-            run.glyphs[at + i] = g;
-            run.positions[at + i] = baseline + QPointF(i * m_advance, 0);
-        }
-        return true;
-    }
     m_glyphs.resize(n);
-    m_positions.resize(n);
     for (int i = 0; i < n; ++i) {
         const ushort u = c[i].unicode();
         const quint32 g = u < 128 ? m_glyph[u] : (u == 0x2026 ? m_ellipsis : 0);
         if (g == 0)
             return false;
         m_glyphs[i] = g;
-        m_positions[i] = QPointF(i * m_advance, 0);
     }
+    if (m_pending && painter == m_pendingPainter) {
+        // A table painted in one pass: the glyphs join their colour's run,
+        // placed where a run of their own would put them (a stamp being
+        // made has a painter of its own).
+        Pending &run = (*m_pending)[painter->pen().color().rgba()];
+        run.glyphs += m_glyphs;
+        for (int i = 0; i < n; ++i)
+            run.positions.append(baseline + QPointF(i * m_advance, 0));
+        return true;
+    }
+    m_positions.resize(n);
+    for (int i = 0; i < n; ++i)
+        m_positions[i] = QPointF(i * m_advance, 0);
     QGlyphRun run;
     run.setRawFont(m_raw);
     run.setGlyphIndexes(m_glyphs);

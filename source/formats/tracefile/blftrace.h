@@ -78,40 +78,6 @@ private:
     QString m_fileName;
     BLHANDLE m_handle = BL_INVALID_HANDLE;
 };
-// Copies an object as stored (`base` its base header, `p` its bytes) into
-// `size` bytes of `out` with a version 1 header, zero-filling what the
-// object does not cover.
-inline void blfCopyObject(const BLObjectHeaderBase &base, const uint8_t *p, quint8 *out, size_t size)
-{
-    const auto rd = [p](size_t at, auto v) {
-        std::memcpy(&v, p + at, sizeof v);
-        return v;
-    };
-    const quint32 hs = base.HeaderSize;
-    const quint32 body = base.ObjectSize - hs;
-    BLObjectHeader h;
-    std::memset(&h, 0, sizeof h);
-    h.Base = base;
-    h.Base.HeaderSize = sizeof(BLObjectHeader);
-    h.Base.HeaderVersion = 1;
-    h.Base.ObjectSize = quint32(sizeof(BLObjectHeader)) + body;
-    if (hs >= 32) {
-        // Versions 1 and 2 agree on flags, object version and time stamp.
-        h.ObjectFlags = rd(16, quint32());
-        if (base.HeaderVersion == 1)
-            h.ClientIndex = rd(20, quint16());
-        h.ObjectVersion = rd(22, quint16());
-        h.ObjectTimeStamp = rd(24, quint64());
-    }
-    std::memcpy(out, &h, qMin(size, sizeof h));
-    if (size > sizeof h) {
-        const size_t room = size - sizeof h;
-        const size_t take = qMin<size_t>(room, body);
-        std::memcpy(out + sizeof h, p + hs, take);
-        std::memset(out + sizeof h + take, 0, room - take);
-    }
-}
-
 // An object's time stamp in nanoseconds, whatever unit its flags name.
 inline quint64 blfObjectNs(const BLObjectHeader &h)
 {
@@ -120,22 +86,26 @@ inline quint64 blfObjectNs(const BLObjectHeader &h)
 
 // Reads every object of an open source: `readSize(type)` gives the bytes to
 // read an object of that type with (0: skipped), at most `Buffer`'s size;
-// `take(buffer)` gets each object read (with a version 1 header whatever
-// the file's, zero-filled beyond what the object holds) and returns false
-// to stop. Progress ticks per object.
+// `take(buffer)` gets each object read, zero-filled beyond what the object
+// holds, and returns false to stop. Progress ticks per object.
 template <class Buffer, class ReadSize, class Take>
 void blfReadObjects(BLHANDLE h, TraceProgress &progress, TraceReadReport &report, ReadSize readSize, Take take)
 {
     Buffer buf;
     BLObjectHeaderBase base;
-    const uint8_t *p = nullptr;
-    while (BLReadObjectInPlace(h, &base, &p)) {
+    while (BLPeekObject(h, &base)) {
         const size_t size = qMin(size_t(readSize(base.ObjectType)), sizeof buf);
         if (!size) {
             ++report.skipped;
+            if (!BLSkipObject(h, &base))
+                break;
             continue;
         }
-        blfCopyObject(base, p, reinterpret_cast<quint8 *>(&buf), size);
+        std::memset(&buf, 0, sizeof buf);
+        buf.base = base;
+        if (!BLReadObjectSecure(h, &buf.base, size))
+            break;
+        BLFreeObject(h, &buf.base);
         if (!progress.tickAt([h] { return qint64(BLGetReadPosition(h)); }, report))
             break;
         if (!take(buf))

@@ -4,11 +4,67 @@
 #include "listactions.h"
 #include "prompter.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTableWidget>
+#include <QToolButton>
+
+void ListSendPage::buildListMenu(QToolButton *button)
+{
+    m_listMenu = new QMenu(tr("列表操作"), this);
+    auto add = [this](const QString &text, const QKeySequence &key, void (ListSendPage::*slot)()) {
+        QAction *a = m_listMenu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add(tr("全选"), QKeySequence::SelectAll, &ListSendPage::ActSelectAll_triggered);
+    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &ListSendPage::ActUnSelectAll_triggered);
+    add(tr("上移"), QKeySequence::MoveToPreviousLine, &ListSendPage::ActMoveUp_triggered);
+    add(tr("下移"), QKeySequence::MoveToNextLine, &ListSendPage::ActMoveDown_triggered);
+    add(tr("删除"), QKeySequence::Delete, &ListSendPage::ActDelete_triggered);
+    add(tr("清空"), QKeySequence(), &ListSendPage::ActClearAll_triggered);
+    add(tr("导入"), QKeySequence::Open, &ListSendPage::ActImport_triggered);
+    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &ListSendPage::ActExport_triggered);
+    button->setMenu(m_listMenu);
+    connect(button, &QToolButton::clicked, button, &QToolButton::showMenu);
+}
+
+bool ListSendPage::fillDevChannelBox(const QStringList &items)
+{
+    QComboBox *box = devChannelBox();
+    const QString remembered = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    if (items.contains(remembered))
+        box->setCurrentText(remembered);
+    return !box->currentText().isEmpty();
+}
+
+void ListSendPage::showChannelTitle()
+{
+    const QString text = devChannelBox()->currentText();
+    if (text.size() > 8) {
+        QString title = text;
+        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    }
+}
+
+void ListSendPage::setDevChannelIndex(int index)
+{
+    QComboBox *box = devChannelBox();
+    if (index != box->currentIndex() && index < box->count())
+        box->setCurrentIndex(index);
+}
 
 bool ListSendPage::rowChecked(int row) const
 {

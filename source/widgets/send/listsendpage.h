@@ -15,7 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
+class QMenu;
 class QTableWidget;
+class QToolButton;
 
 class ListSendPage : public SendPage
 {
@@ -34,6 +37,12 @@ public:
     virtual bool openListFile(const QString &fileName) = 0;
     // Keeps the list in the page's temporary list file.
     virtual void saveTempListFile() = 0;
+    // The device-and-channel box.
+    virtual QComboBox *devChannelBox() const = 0;
+    // The list actions' menu (see buildListMenu).
+    QMenu *listMenu() const { return m_listMenu; }
+
+    void setDevChannelIndex(int index) override;
 
     bool rowChecked(int row) const;
     void setRowChecked(int row, bool checked);
@@ -49,6 +58,16 @@ public slots:
     void ActExport_triggered();
 
 protected:
+    // Makes the menu of the list actions, each with its shortcut, and gives
+    // it to `button` (a click shows it).
+    void buildListMenu(QToolButton *button);
+    // Fills the device-and-channel box with `items` without its signals,
+    // keeping the entry chosen before where it is still offered; true when
+    // an entry is chosen.
+    bool fillDevChannelBox(const QStringList &items);
+    // Names the page's tab after the chosen entry, when there is one.
+    void showChannelTitle();
+
     // The list files' extension with its dot (".ucanlist") and the file
     // dialogs' filter.
     virtual QString listExtension() const = 0;
@@ -61,6 +80,9 @@ protected:
     // logged and shown why).
     void listWriteFailed(const QString &fileName, const QString &error);
     bool listReadOk(const ListFile::Content &content, const QString &fileName);
+
+private:
+    QMenu *m_listMenu = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

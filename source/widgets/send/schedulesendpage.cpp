@@ -158,7 +158,7 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     connect(pushButtonListSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonListSend_clicked);
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ScheduleSendPage::on_checkBoxCycleSendList_clicked);
 
-    buildListMenu();
+    buildListMenu(toolButtonListActions);
     fillDevChannels(DevStateList);
     const QString temp = tempListFileName();
     if (QFile::exists(temp))
@@ -166,45 +166,14 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
 }
 
-void ScheduleSendPage::buildListMenu()
-{
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (ScheduleSendPage::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &ScheduleSendPage::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(tr("Ctrl+U")), &ScheduleSendPage::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &ScheduleSendPage::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &ScheduleSendPage::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &ScheduleSendPage::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &ScheduleSendPage::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &ScheduleSendPage::ActImport_triggered);
-    add(tr("导出"), QKeySequence(tr("Ctrl+S")), &ScheduleSendPage::ActExport_triggered);
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
-}
-
 // ------------------------------------------------------------ channel
 
 void ScheduleSendPage::fillDevChannels(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QStringList items = devChannelEntries(list);
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        if (items.contains(remembered))
-            comboBoxDevAndChannel->setCurrentText(remembered);
-    }
-    if (comboBoxDevAndChannel->currentText().isEmpty())
-        m_hasChannel = false;
-    else
+    if (fillDevChannelBox(devChannelEntries(list)))
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    else
+        m_hasChannel = false;
 }
 
 void ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
@@ -231,11 +200,7 @@ void ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QStrin
 void ScheduleSendPage::showTheTitle()
 {
     setColumnWidths(tableWidget->width());
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
-        QString title = text;
-        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    showChannelTitle();
 }
 
 void ScheduleSendPage::on_DevStateChanged(QList<DEV_STATE> list)
@@ -243,12 +208,6 @@ void ScheduleSendPage::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     fillDevChannels(DevStateList);
     QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
-}
-
-void ScheduleSendPage::setDevChannelIndex(int index)
-{
-    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
-        comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
 void ScheduleSendPage::on_RetryInitDev(int DevHandle)

@@ -57,7 +57,6 @@ public:
     ~ScheduleSendPage() override;
 
     // SendPage
-    void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
 
@@ -87,7 +86,7 @@ public:
     qint64 sendTimerLeftMs() const { return m_single.totalLeftMs; }
     qint64 listTimerLeftMs() const { return m_list.totalLeftMs; }
 
-    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
     QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
@@ -98,7 +97,6 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const override { return tableWidget; }
-    QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -180,7 +178,6 @@ protected:
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
-    QMenu *m_listMenu = nullptr;
 
 private slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
@@ -197,7 +194,6 @@ private:
     void arm(CaptionTimer &t, qint64 ms);
     void disarm(CaptionTimer &t);
     bool expired(CaptionTimer &t, int timerId);
-    void buildListMenu();
     void fillDevChannels(const QList<DEV_STATE> &list);
     bool channelChosen() const;
 

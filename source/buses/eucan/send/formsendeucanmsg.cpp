@@ -68,7 +68,7 @@ FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendEUCANMsg";
     buildForm();
-    buildListMenu();
+    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
@@ -200,42 +200,11 @@ void FormSendEUCANMsg::buildForm()
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendEUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
-void FormSendEUCANMsg::buildListMenu()
-{
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendEUCANMsg::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormSendEUCANMsg::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendEUCANMsg::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendEUCANMsg::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendEUCANMsg::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormSendEUCANMsg::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormSendEUCANMsg::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormSendEUCANMsg::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendEUCANMsg::ActExport_triggered);
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
-}
-
 // ------------------------------------------------------------ channel
 
 void FormSendEUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QStringList items = eucanSendEntries(list);
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        if (items.contains(remembered))
-            comboBoxDevAndChannel->setCurrentText(remembered);
-    }
-    if (!comboBoxDevAndChannel->currentText().isEmpty())
+    if (fillDevChannelBox(eucanSendEntries(list)))
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
 }
 
@@ -259,11 +228,7 @@ void FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QStrin
 
 void FormSendEUCANMsg::showTheTitle()
 {
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
-        QString title = text;
-        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    showChannelTitle();
 }
 
 void FormSendEUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
@@ -271,12 +236,6 @@ void FormSendEUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     addDevChannelItems(DevStateList);
     QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
-}
-
-void FormSendEUCANMsg::setDevChannelIndex(int index)
-{
-    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
-        comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
 bool FormSendEUCANMsg::hasEntry() const

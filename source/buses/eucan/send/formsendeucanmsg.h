@@ -61,7 +61,6 @@ public:
     ~FormSendEUCANMsg() override;
 
     // SendPage
-    void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
     void setPageNumber(int number) override;
@@ -86,7 +85,7 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *cmdBox() const { return comboBoxCMD; }
     QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
     QSpinBox *devAddrBox() const { return spinBoxDevAddr; }
@@ -100,7 +99,6 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const override { return tableWidget; }
-    QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -127,7 +125,6 @@ protected:
 
 private:
     void buildForm();
-    void buildListMenu();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     int rowOf(QWidget *cellWidget, int column) const;
     int startEndTimer(qint64 ms);
@@ -162,7 +159,6 @@ private:
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
-    QMenu *m_listMenu = nullptr;
 };
 
 #endif // FORMSENDEUCANMSG_H

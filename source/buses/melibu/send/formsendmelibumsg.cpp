@@ -77,7 +77,7 @@ FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendMeLiBuMsg";
     buildForm();
-    buildListMenu();
+    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     if (QFile::exists(m_listTempFileName))
         openListFile(m_listTempFileName);
@@ -223,45 +223,14 @@ void FormSendMeLiBuMsg::buildForm()
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked);
 }
 
-void FormSendMeLiBuMsg::buildListMenu()
-{
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendMeLiBuMsg::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormSendMeLiBuMsg::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendMeLiBuMsg::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendMeLiBuMsg::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendMeLiBuMsg::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormSendMeLiBuMsg::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormSendMeLiBuMsg::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormSendMeLiBuMsg::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendMeLiBuMsg::ActExport_triggered);
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
-}
-
 // ------------------------------------------------------------ channel
 
 void FormSendMeLiBuMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QStringList items = melibuSendEntries(list);
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        if (items.contains(remembered))
-            comboBoxDevAndChannel->setCurrentText(remembered);
-    }
-    if (comboBoxDevAndChannel->currentText().isEmpty())
-        m_hasChannel = false;
-    else
+    if (fillDevChannelBox(melibuSendEntries(list)))
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    else
+        m_hasChannel = false;
 }
 
 void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
@@ -287,11 +256,7 @@ void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QStri
 void FormSendMeLiBuMsg::showTheTitle()
 {
     setColumnWidths(tableWidget->width());
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
-        QString title = text;
-        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    showChannelTitle();
 }
 
 void FormSendMeLiBuMsg::on_DevStateChanged(QList<DEV_STATE> list)
@@ -299,12 +264,6 @@ void FormSendMeLiBuMsg::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     addDevChannelItems(DevStateList);
     QTimer::singleShot(10, this, &FormSendMeLiBuMsg::showTheTitle);
-}
-
-void FormSendMeLiBuMsg::setDevChannelIndex(int index)
-{
-    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
-        comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
 int FormSendMeLiBuMsg::busVersion() const

@@ -64,7 +64,6 @@ public:
     ~FormSendMeLiBuMsg() override;
 
     // SendPage
-    void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
 
@@ -92,7 +91,7 @@ public:
     int listSendTimer() const { return listSendTimerId; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *modeBox() const { return comboBoxMsgMode; }
     QComboBox *rtBox() const { return comboBoxRT; }
     QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
@@ -110,7 +109,6 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const override { return tableWidget; }
-    QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -143,7 +141,6 @@ protected:
 
 private:
     void buildForm();
-    void buildListMenu();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     void refillLengths();
     void applyVersion();
@@ -182,7 +179,6 @@ private:
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
-    QMenu *m_listMenu = nullptr;
 };
 
 #endif // FORMSENDMELIBUMSG_H

@@ -67,7 +67,7 @@ FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendNCANMsg";
     buildForm();
-    buildListMenu();
+    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
@@ -206,42 +206,11 @@ void FormSendNCANMsg::buildForm()
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendNCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
-void FormSendNCANMsg::buildListMenu()
-{
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendNCANMsg::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormSendNCANMsg::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendNCANMsg::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendNCANMsg::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendNCANMsg::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormSendNCANMsg::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormSendNCANMsg::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormSendNCANMsg::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendNCANMsg::ActExport_triggered);
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
-}
-
 // ------------------------------------------------------------ channel
 
 void FormSendNCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QStringList items = ncanSendEntries(list);
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        if (items.contains(remembered))
-            comboBoxDevAndChannel->setCurrentText(remembered);
-    }
-    if (!comboBoxDevAndChannel->currentText().isEmpty())
+    if (fillDevChannelBox(ncanSendEntries(list)))
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
 }
 
@@ -265,11 +234,7 @@ void FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString
 
 void FormSendNCANMsg::showTheTitle()
 {
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
-        QString title = text;
-        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    showChannelTitle();
 }
 
 void FormSendNCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
@@ -277,12 +242,6 @@ void FormSendNCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     addDevChannelItems(DevStateList);
     QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
-}
-
-void FormSendNCANMsg::setDevChannelIndex(int index)
-{
-    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
-        comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
 bool FormSendNCANMsg::hasEntry() const

@@ -64,7 +64,6 @@ public:
     ~FormSendNCANMsg() override;
 
     // SendPage
-    void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
     void setPageNumber(int number) override;
@@ -89,7 +88,7 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *addrBox() const { return spinBoxAddr; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
@@ -105,7 +104,6 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const override { return tableWidget; }
-    QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -133,7 +131,6 @@ protected:
 
 private:
     void buildForm();
-    void buildListMenu();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     int rowOf(QWidget *cellWidget, int column) const;
     int startEndTimer(qint64 ms);
@@ -170,7 +167,6 @@ private:
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
-    QMenu *m_listMenu = nullptr;
 };
 
 #endif // FORMSENDNCANMSG_H

@@ -44,7 +44,7 @@ FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendUCANMsg";
     buildForm();
-    buildListMenu();
+    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
@@ -151,42 +151,11 @@ void FormSendUCANMsg::buildForm()
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
-void FormSendUCANMsg::buildListMenu()
-{
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    auto add = [this](const QString &text, const QKeySequence &key, void (FormSendUCANMsg::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormSendUCANMsg::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendUCANMsg::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendUCANMsg::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendUCANMsg::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormSendUCANMsg::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormSendUCANMsg::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormSendUCANMsg::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendUCANMsg::ActExport_triggered);
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, toolButtonListActions, &QToolButton::showMenu);
-}
-
 // ------------------------------------------------------------ channel
 
 void FormSendUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QStringList items = ucanSendEntries(list);
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        if (items.contains(remembered))
-            comboBoxDevAndChannel->setCurrentText(remembered);
-    }
-    if (!comboBoxDevAndChannel->currentText().isEmpty())
+    if (fillDevChannelBox(ucanSendEntries(list)))
         on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
 }
 
@@ -213,11 +182,7 @@ void FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString
 void FormSendUCANMsg::showTheTitle()
 {
     setColumnWidths(tableWidget->width());
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
-        QString title = text;
-        emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    }
+    showChannelTitle();
 }
 
 void FormSendUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
@@ -225,12 +190,6 @@ void FormSendUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     addDevChannelItems(DevStateList);
     QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
-}
-
-void FormSendUCANMsg::setDevChannelIndex(int index)
-{
-    if (index != comboBoxDevAndChannel->currentIndex() && index < comboBoxDevAndChannel->count())
-        comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
 bool FormSendUCANMsg::hasEntry() const

@@ -50,7 +50,6 @@ public:
     ~FormSendUCANMsg() override;
 
     // SendPage
-    void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
     void setPageNumber(int number) override;
@@ -74,7 +73,7 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QLineEdit *dataEdit() const { return lineEditData; }
     QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
     QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
@@ -84,7 +83,6 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const override { return tableWidget; }
-    QMenu *listMenu() const { return m_listMenu; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -114,7 +112,6 @@ protected:
 
 private:
     void buildForm();
-    void buildListMenu();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     int rowOf(QWidget *cellWidget, int column) const;
     int startTimer64(qint64 ms);
@@ -145,7 +142,6 @@ private:
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
-    QMenu *m_listMenu = nullptr;
 };
 
 #endif // FORMSENDUCANMSG_H

@@ -1,17 +1,10 @@
 #ifndef FORMEUCANVIEW_H
 #define FORMEUCANVIEW_H
 
-#include "busdisplaysetting.h"
-#include "busviewclient.h"
-#include "busviewcontextmenu.h"
-#include "busviewcontroller.h"
-#include "busviewtracefiles.h"
 #include "devstate.h"
-#include "ucanmsg.h"
+#include "ucanfamilyview.h"
 
 #include <QList>
-#include <QString>
-#include <QWidget>
 
 namespace Ui {
 class FormEUCANView;
@@ -24,13 +17,14 @@ class EUCANUserModel;
 // sent and read frames as received, the raw bytes of a row on request). It
 // shares the display settings of the UART-CAN view ("UCANSetting", read once
 // here) and its raw files (".ucandat" with the head word "_UCAN_DATA").
-// Everything every trace view does is its BusViewController's.
+// What the UART-CAN family shares is UcanFamilyView's, everything every
+// trace view does its BusViewController's.
 //
 // An all-channels entry takes only the device's EUCAN channels. The format of
 // a save is that of the name's final suffix (".csv", ".txt", ".ucandat");
 // opening loads a ".ucandat" whose header and size check out. The view has
 // no filter, no auto-save and no latest-frame table.
-class FormEUCANView : public QWidget, public BusViewClient, public TraceFileClient
+class FormEUCANView : public UcanFamilyView
 {
     Q_OBJECT
 
@@ -40,54 +34,25 @@ public:
     FormEUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormEUCANView() override;
 
-    Q_INVOKABLE int getMarkNum() const { return MarkNum; }
-    BusViewController *controller() const { return view; }
     EUCANUserModel *model() const;
-    const BUS_DISPLAY_SETTING &displaySetting() const { return displaySettingData; }
-    BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
-    BusViewContextMenu *contextMenu() const { return m_contextMenu; }
-    // The text "显示原始数据" shows for shown row `row`.
-    QString rawDataMessage(int row) const;
 
     // BusViewClient
     QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
     bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
-    int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
-    ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;
-    bool editDisplaySettings() override;
-    bool editFilterSettings() override;
-    quint8 delegateKind() const override;
 
     // TraceFileClient
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
-    QString traceSaveTitle() const override;
     QString startBusFirstText() const override;
-    TraceFormat traceFormatOf(const QString &fileName) const override;
-    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
-    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
-    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
-
-signals:
-    void windowClosed(int MarkNum);
-
-public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG> MsgList);
-    void on_treeView_customContextMenuRequested(QPoint pos);
-    void showRawData();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QStringList shownRow(int row) const override;
+    QString rawData(int row) const override;
+    std::shared_ptr<const TraceRowFormat> listFormat() const override;
 
 private:
     Ui::FormEUCANView *ui;
-    int MarkNum;
-    BUS_DISPLAY_SETTING displaySettingData;
-    BusViewController *view = nullptr;
-    BusViewTraceFiles *m_traceFiles = nullptr;
-    BusViewContextMenu *m_contextMenu = nullptr;
 };
 
 #endif // FORMEUCANVIEW_H

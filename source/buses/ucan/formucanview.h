@@ -1,18 +1,11 @@
 #ifndef FORMUCANVIEW_H
 #define FORMUCANVIEW_H
 
-#include "busdisplaysetting.h"
 #include "busviewautosave.h"
-#include "busviewclient.h"
-#include "busviewcontextmenu.h"
-#include "busviewcontroller.h"
-#include "busviewtracefiles.h"
 #include "devstate.h"
-#include "ucanmsg.h"
+#include "ucanfamilyview.h"
 
 #include <QList>
-#include <QString>
-#include <QWidget>
 
 namespace Ui {
 class FormUCANView;
@@ -26,7 +19,8 @@ class UCANUserModel;
 // the direction bit 7 of Flags, the display settings under "UCANSetting",
 // the ".ucandat" files). Everything every trace view does (record files,
 // record path in chunks of 1000 records, ticks, pause, clear, counters,
-// saving, opening, auto-save) is its BusViewController's.
+// saving, opening, auto-save) is its BusViewController's; what the UART-CAN
+// family shares is UcanFamilyView's.
 //
 // The records come from the CAN-port receive thread, relayed by the hub:
 // the frames the send window sends show as the adapter reads them back. An
@@ -34,7 +28,7 @@ class UCANUserModel;
 // format of a save is that of the name's final suffix (".csv", ".txt",
 // ".ucandat"); opening loads a ".ucandat" whose header and size check out.
 // The view has no filter and no latest-frame table.
-class FormUCANView : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class FormUCANView : public UcanFamilyView, public AutoSaveClient
 {
     Q_OBJECT
 
@@ -44,33 +38,18 @@ public:
     FormUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormUCANView() override;
 
-    Q_INVOKABLE int getMarkNum() const { return MarkNum; }
-    BusViewController *controller() const { return view; }
     UCANUserModel *model() const;
-    const BUS_DISPLAY_SETTING &displaySetting() const { return displaySettingData; }
-    BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
     DialogAutoSaveSetting *autoSaveDialog() const { return m_autoSaveSetting; }
-    BusViewContextMenu *contextMenu() const { return m_contextMenu; }
 
     // BusViewClient
     QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
     bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
-    int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
-    ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;
-    bool editDisplaySettings() override;
-    bool editFilterSettings() override;
-    quint8 delegateKind() const override;
 
     // TraceFileClient
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
-    QString traceSaveTitle() const override;
     QString startBusFirstText() const override;
-    TraceFormat traceFormatOf(const QString &fileName) const override;
-    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
-    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
-    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
     // AutoSaveClient: ThreadAutoSaveUCAN with the view's auto-save options
     // dialog (".csv", ".txt", ".ucandat"); it stops, drained, when the view
@@ -80,26 +59,17 @@ public:
     void updateAutoSaveThread(ThreadAutoSave *thread) override;
 
 signals:
-    void windowClosed(int MarkNum);
     // Every batch the view accepts, before anything else is done with it.
     void gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG> MsgList);
 
-public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG> MsgList);
-    void on_treeView_customContextMenuRequested(QPoint pos);
-
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    QStringList shownRow(int row) const override;
+    std::shared_ptr<const TraceRowFormat> listFormat() const override;
+    void recordsAccepted(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList) override;
 
 private:
     Ui::FormUCANView *ui;
-    int MarkNum;
-    BUS_DISPLAY_SETTING displaySettingData;
-    BusViewController *view = nullptr;
-    BusViewTraceFiles *m_traceFiles = nullptr;
     DialogAutoSaveSetting *m_autoSaveSetting = nullptr;
-    BusViewContextMenu *m_contextMenu = nullptr;
 };
 
 #endif // FORMUCANVIEW_H

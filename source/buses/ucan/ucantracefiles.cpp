@@ -2,7 +2,6 @@
 
 #include "ucandat.h"
 
-
 namespace UcanTraceFiles {
 
 std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const UcanFormatter> formatter,
@@ -17,14 +16,6 @@ std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<co
     default:
         return nullptr;
     }
-}
-
-TraceLoader loader(const QString &fileName)
-{
-    return [fileName](TraceByteSink &sink, TraceProgress &progress) {
-        return UcanDat::readFile(
-            fileName, [&sink](const char *records, int count) { return sink.write(records, count); }, &progress);
-    };
 }
 
 } // namespace UcanTraceFiles

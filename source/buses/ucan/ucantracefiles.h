@@ -11,7 +11,6 @@
 //    as stored.
 // The format of a name is that of its final suffix (UcanDat::formatOf).
 
-#include "threadloadtrace.h"
 #include "tracewriter.h"
 #include "ucanformatter.h"
 
@@ -25,7 +24,6 @@ constexpr const char *kAutoSaveTitle = "PODLUCAN Display List File v1.0";
 
 std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const UcanFormatter> formatter,
                                           const QString &model);
-TraceLoader loader(const QString &fileName);
 
 } // namespace UcanTraceFiles
 

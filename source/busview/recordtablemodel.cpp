@@ -1,5 +1,8 @@
 #include "recordtablemodel.h"
 
+#include "busdisplaysetting.h"
+#include "tracedisplaysetting.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QSize>
@@ -112,4 +115,16 @@ void RecordTableModel::setRowColors(RecordRowKind kind, const QColor &text, cons
 {
     m_text[int(kind)] = text.isValid() ? QVariant(text) : QVariant();
     m_back[int(kind)] = background.isValid() ? QVariant(background) : QVariant();
+}
+
+void RecordTableModel::setRowColors(const BUS_DISPLAY_SETTING &setting)
+{
+    using TraceDisplaySetting::colorOr;
+    const BUS_DISPLAY_SETTING d; // the defaults
+    setRowColors(RecordRowKind::Received, colorOr(setting.GetMsgColorIndex, d.GetMsgColorIndex),
+                 colorOr(setting.GetMsgBackColorIndex, d.GetMsgBackColorIndex));
+    setRowColors(RecordRowKind::Sent, colorOr(setting.SendMsgColorIndex, d.SendMsgColorIndex),
+                 colorOr(setting.SendMsgBackColorIndex, d.SendMsgBackColorIndex));
+    setRowColors(RecordRowKind::Error, colorOr(setting.ErrorMsgColorIndex, d.ErrorMsgColorIndex),
+                 colorOr(setting.ErrorMsgBackColorIndex, d.ErrorMsgBackColorIndex));
 }

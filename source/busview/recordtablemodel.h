@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+struct BUS_DISPLAY_SETTING;
+
 // How a record is coloured in a trace table.
 enum class RecordRowKind { Received = 0, Sent = 1, Error = 2 };
 
@@ -51,6 +53,9 @@ public:
 
     // Colours of a record kind; an invalid colour yields no value.
     void setRowColors(RecordRowKind kind, const QColor &text, const QColor &background);
+    // Colours of the three kinds from display settings; a colour index
+    // outside QColor::colorNames() takes that colour's default.
+    void setRowColors(const BUS_DISPLAY_SETTING &setting);
     QFont cellFont() const { return m_font; }
     // The cell font: the family stays a fixed-pitch one, the size follows
     // `font` (the view's font). Changes the row height.

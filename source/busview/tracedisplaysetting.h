@@ -68,6 +68,14 @@ inline QColor colorAt(int index)
     return QColor(names.at(index));
 }
 
+// The colour of a colour index, or that of `fallback` when the index is not
+// a position of QColor::colorNames().
+inline QColor colorOr(int index, int fallback)
+{
+    const QColor c = colorAt(index);
+    return c.isValid() ? c : colorAt(fallback);
+}
+
 template <class Ui>
 QList<QComboBox *> colorLists(Ui *ui)
 {

@@ -1,20 +1,8 @@
 #include "eucanusermodel.h"
 
-#include "tracedisplaysetting.h"
-
 #include <QDebug>
 
 #include <cstring>
-
-namespace {
-
-QColor colorOr(int index, int fallback)
-{
-    const QColor c = TraceDisplaySetting::colorAt(index);
-    return c.isValid() ? c : TraceDisplaySetting::colorAt(fallback);
-}
-
-} // namespace
 
 EUCANFileData::EUCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
     : m_fmt(std::make_shared<EucanFormatter>(setting))
@@ -59,13 +47,7 @@ EUCANUserModel::EUCANUserModel(const QString &fileName, const DEV_STATE &, const
     , m_setting(setting)
     , m_fileData(new EUCANFileData(fileName, setting))
 {
-    const BUS_DISPLAY_SETTING d; // the defaults
-    setRowColors(RecordRowKind::Received, colorOr(setting.GetMsgColorIndex, d.GetMsgColorIndex),
-                 colorOr(setting.GetMsgBackColorIndex, d.GetMsgBackColorIndex));
-    setRowColors(RecordRowKind::Sent, colorOr(setting.SendMsgColorIndex, d.SendMsgColorIndex),
-                 colorOr(setting.SendMsgBackColorIndex, d.SendMsgBackColorIndex));
-    setRowColors(RecordRowKind::Error, colorOr(setting.ErrorMsgColorIndex, d.ErrorMsgColorIndex),
-                 colorOr(setting.ErrorMsgBackColorIndex, d.ErrorMsgBackColorIndex));
+    setRowColors(setting);
     qDebug() << "dataFileName = " << fileName;
 }
 

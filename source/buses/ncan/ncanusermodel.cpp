@@ -1,21 +1,10 @@
 #include "ncanusermodel.h"
 
 #include "tracecelltext.h"
-#include "tracedisplaysetting.h"
 
 #include <QDebug>
 
 #include <cstring>
-
-namespace {
-
-QColor colorOr(int index, int fallback)
-{
-    const QColor c = TraceDisplaySetting::colorAt(index);
-    return c.isValid() ? c : TraceDisplaySetting::colorAt(fallback);
-}
-
-} // namespace
 
 NCANFileData::NCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
     : m_fmt(std::make_shared<NcanFormatter>(setting))
@@ -69,13 +58,7 @@ NCANUserModel::NCANUserModel(const QString &fileName, const DEV_STATE &, const B
     , m_setting(setting)
     , m_fileData(new NCANFileData(fileName, setting))
 {
-    const BUS_DISPLAY_SETTING d; // the defaults
-    setRowColors(RecordRowKind::Received, colorOr(setting.GetMsgColorIndex, d.GetMsgColorIndex),
-                 colorOr(setting.GetMsgBackColorIndex, d.GetMsgBackColorIndex));
-    setRowColors(RecordRowKind::Sent, colorOr(setting.SendMsgColorIndex, d.SendMsgColorIndex),
-                 colorOr(setting.SendMsgBackColorIndex, d.SendMsgBackColorIndex));
-    setRowColors(RecordRowKind::Error, colorOr(setting.ErrorMsgColorIndex, d.ErrorMsgColorIndex),
-                 colorOr(setting.ErrorMsgBackColorIndex, d.ErrorMsgBackColorIndex));
+    setRowColors(setting);
     qDebug() << "dataFileName = " << fileName;
 }
 

@@ -1,7 +1,5 @@
 #include "ucanusermodel.h"
 
-#include "tracedisplaysetting.h"
-
 #include <QDebug>
 
 #include <cstring>
@@ -41,23 +39,11 @@ UCANUserModel::UCANUserModel(const QString &fileName, const DEV_STATE &, const B
     , m_setting(setting)
     , m_fileData(new UCANFileData(fileName, setting))
 {
-    const BUS_DISPLAY_SETTING d; // the defaults
-    setRowColors(RecordRowKind::Received, colorOr(setting.GetMsgColorIndex, d.GetMsgColorIndex),
-                 colorOr(setting.GetMsgBackColorIndex, d.GetMsgBackColorIndex));
-    setRowColors(RecordRowKind::Sent, colorOr(setting.SendMsgColorIndex, d.SendMsgColorIndex),
-                 colorOr(setting.SendMsgBackColorIndex, d.SendMsgBackColorIndex));
-    setRowColors(RecordRowKind::Error, colorOr(setting.ErrorMsgColorIndex, d.ErrorMsgColorIndex),
-                 colorOr(setting.ErrorMsgBackColorIndex, d.ErrorMsgBackColorIndex));
+    setRowColors(setting);
     qDebug() << "dataFileName = " << fileName;
 }
 
 UCANUserModel::~UCANUserModel() = default;
-
-QColor UCANUserModel::colorOr(int index, int fallback)
-{
-    const QColor c = TraceDisplaySetting::colorAt(index);
-    return c.isValid() ? c : TraceDisplaySetting::colorAt(fallback);
-}
 
 QString UCANUserModel::cellText(qulonglong record, int column) const
 {

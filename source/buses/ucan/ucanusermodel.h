@@ -54,10 +54,6 @@ public:
     UCANFileData *fileData() const { return m_fileData.get(); }
     std::shared_ptr<const UcanFormatter> formatterSnapshot() const { return m_fileData->snapshot(); }
 
-    // The colour of a colour index, or that of `fallback` when the index is
-    // not a position of QColor::colorNames().
-    static QColor colorOr(int index, int fallback);
-
     // RecordTableModel
     qulonglong recordCount() const override { return m_fileData->recordCount(); }
     QString recordFileName() const override { return m_fileName; }

@@ -17,6 +17,7 @@
 #include "podlink_sim.h"
 #include "podlink_sim_uartbus.h"
 #include "testenv.h"
+#include "uartcanapptest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,16 +28,12 @@
 
 namespace {
 
-const qint32 kHandle = 0x43010305; // the default scenario's classic adapter
+using UartCanAppTest::kHandle;
+using UartCanAppTest::startWindow;
 
 DEV_STATE eucanDevice(bool master)
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
-    d.CANChannelNum = 2;
-    d.DevOpened = 1;
-    for (int ch = 0; ch < 2; ++ch) {
+    return UartCanAppTest::classicDevice(BUS_EUCAN, [&](DEV_STATE &d, int ch) {
         UCAN_CONFIG &c = d.UCANConfig[ch];
         c = defaultUCANConfig();
         c.MasterMode = (master && ch == 0) ? 1 : 0;
@@ -44,20 +41,8 @@ DEV_STATE eucanDevice(bool master)
         c.BusProtocol = 1; // ELMOS
         if (UCAN_InitChannel(kHandle, quint8(ch), &c) != 0)
             qFatal("UCAN_InitChannel");
-        d.CANStartTime[ch] = UCAN_ReadStartTime(kHandle, quint8(ch));
-        d.CANBusType[ch] = BUS_EUCAN;
-        d.CANChStarted[ch] = 1;
-    }
-    return d;
-}
-
-std::unique_ptr<MainWindow> startWindow(const DEV_STATE &d)
-{
-    auto w = std::make_unique<MainWindow>();
-    QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-    w->on_DevStateChanged(QList<DEV_STATE>{d});
-    w->on_DevStartGetData(d);
-    return w;
+        return UCAN_ReadStartTime(kHandle, quint8(ch));
+    });
 }
 
 // Columns of the default mask: 序号, 同步间隔, 存储地址, 设备地址, 写读控制,
@@ -72,30 +57,9 @@ class TestEucanRx : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
-    }
-    void init()
-    {
-        podsim::reset();
-        podsim::setUartBusFaults(0);
-        DeviceService::resetTimingsAndClock();
-    }
-    void cleanup()
-    {
-        podsim::setUartBusFaults(0);
-        DeviceService::resetTimingsAndClock();
-        podsim::reset();
-    }
+    void initTestCase() { UartCanAppTest::prepareApp(); }
+    void init() { UartCanAppTest::resetBeforeTest(); }
+    void cleanup() { UartCanAppTest::resetAfterTest(); }
 
     void slaveShowsPolls()
     {

@@ -21,6 +21,7 @@
 #include "receivethread.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "uartcanapptest.h"
 #include "threadprocessncanshowdata.h"
 
 #include <QAction>
@@ -37,36 +38,20 @@
 
 namespace {
 
-const qint32 kHandle = 0x43010305; // the default scenario's classic adapter
+using UartCanAppTest::kHandle;
+using UartCanAppTest::startWindow;
 
 DEV_STATE ncanDevice(bool master)
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
-    d.CANChannelNum = 2;
-    d.DevOpened = 1;
-    for (int ch = 0; ch < 2; ++ch) {
+    return UartCanAppTest::classicDevice(BUS_NCAN, [&](DEV_STATE &d, int ch) {
         NCAN_CONFIG &c = d.NCANConfig[ch];
         c.BaudRate = 500000;
         c.MasterMode = (master && ch == 0) ? 1 : 0;
         c.BreakBits = 13;
         if (NCAN_InitChannel(kHandle, quint8(ch), &c) != 0)
             qFatal("NCAN_InitChannel");
-        d.CANStartTime[ch] = NCAN_ReadStartTime(kHandle, quint8(ch));
-        d.CANBusType[ch] = BUS_NCAN;
-        d.CANChStarted[ch] = 1;
-    }
-    return d;
-}
-
-std::unique_ptr<MainWindow> startWindow(const DEV_STATE &d)
-{
-    auto w = std::make_unique<MainWindow>();
-    QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-    w->on_DevStateChanged(QList<DEV_STATE>{d});
-    w->on_DevStartGetData(d);
-    return w;
+        return NCAN_ReadStartTime(kHandle, quint8(ch));
+    });
 }
 
 } // namespace
@@ -76,30 +61,9 @@ class TestNcanRx : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
-    }
-    void init()
-    {
-        podsim::reset();
-        podsim::setUartBusFaults(0);
-        DeviceService::resetTimingsAndClock();
-    }
-    void cleanup()
-    {
-        podsim::setUartBusFaults(0);
-        DeviceService::resetTimingsAndClock();
-        podsim::reset();
-    }
+    void initTestCase() { UartCanAppTest::prepareApp(); }
+    void init() { UartCanAppTest::resetBeforeTest(); }
+    void cleanup() { UartCanAppTest::resetAfterTest(); }
 
     // Slaves only: the peer polls (write, read back, a 12-byte read of
     // class 1) and every frame decodes without an error event.

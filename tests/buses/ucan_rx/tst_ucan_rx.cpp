@@ -23,6 +23,7 @@
 #include "podlink_sim_ucan.h"
 #include "receivethread.h"
 #include "testenv.h"
+#include "uartcanapptest.h"
 #include "ucanusermodel.h"
 
 #include <QComboBox>
@@ -37,27 +38,19 @@
 
 namespace {
 
-const qint32 kHandle = 0x43010305; // the default scenario's classic adapter
+using UartCanAppTest::kHandle;
 
 DEV_STATE ucanDevice()
 {
-    DEV_STATE d;
-    d.DevHandle = kHandle;
-    d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
-    d.CANChannelNum = 2;
-    d.DevOpened = 1;
-    for (int ch = 0; ch < 2; ++ch) {
+    return UartCanAppTest::classicDevice(BUS_UARTCAN, [](DEV_STATE &d, int ch) {
         UCAN_CONFIG &c = d.UCANConfig[ch];
         c = defaultUCANConfig();
         c.MasterMode = ch == 0 ? 1 : 0;
         c.BreakBits = 13;
         if (UCAN_InitChannel(kHandle, quint8(ch), &c) != 0)
             qFatal("UCAN_InitChannel");
-        d.CANStartTime[ch] = UCAN_ReadStartTime(kHandle, quint8(ch));
-        d.CANBusType[ch] = BUS_UARTCAN;
-        d.CANChStarted[ch] = 1;
-    }
-    return d;
+        return UCAN_ReadStartTime(kHandle, quint8(ch));
+    });
 }
 
 } // namespace
@@ -67,18 +60,7 @@ class TestUcanRx : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
-    }
+    void initTestCase() { UartCanAppTest::prepareApp(); }
     void init()
     {
         podsim::reset();

@@ -5,16 +5,8 @@
 #include <cstring>
 
 EUCANFileData::EUCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
-    : m_fmt(std::make_shared<EucanFormatter>(setting))
+    : FormattedRecordReader(fileName, UcanRecord::kRecordSize, std::make_shared<EucanFormatter>(setting))
 {
-    openFile(fileName, UcanRecord::kRecordSize);
-    qDebug() << "opened file " << fileName;
-}
-
-EUCANFileData::~EUCANFileData()
-{
-    qDebug() << "closed file " << fileName();
-    closeFile();
 }
 
 QString EUCANFileData::getRawDataText(qint64 index)
@@ -23,16 +15,6 @@ QString EUCANFileData::getRawDataText(qint64 index)
     if (index < 0 || !readRecord(qulonglong(index), &m))
         return QString();
     return EucanFormatter::rawText(m);
-}
-
-quint64 EUCANFileData::recordTime(const char *record) const
-{
-    return m_fmt->traceTime(record);
-}
-
-QStringList EUCANFileData::formatRecord(const char *record, RecordTimeBases bases) const
-{
-    return m_fmt->traceCells(record, bases.first, bases.prev);
 }
 
 RecordRowKind EUCANFileData::recordKind(const char *record) const

@@ -13,34 +13,24 @@
 #include "busdisplaysetting.h"
 #include "devstate.h"
 #include "eucanformatter.h"
-#include "recordreader.h"
+#include "formattedrecordreader.h"
 #include "recordtablemodel.h"
 
 #include <memory>
 
-class EUCANFileData : public RecordReader
+class EUCANFileData : public FormattedRecordReader<EucanFormatter>
 {
 public:
     EUCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting);
-    ~EUCANFileData() override;
 
-    qint64 getMsgNum() const { return qint64(recordCount()); }
-    QStringList getRowData(qint64 index) { return index < 0 ? QStringList() : rowData(qulonglong(index)); }
     bool isSendMsg(qint64 index) { return index >= 0 && kindOf(qulonglong(index)) == RecordRowKind::Sent; }
     bool isErrorMsg(qint64) const { return false; }
     // The frame's bytes of record index ("55 12 65 28"); empty when there is
     // no such record or it has no bytes.
     QString getRawDataText(qint64 index);
-    const EucanFormatter &formatter() const { return *m_fmt; }
-    std::shared_ptr<const EucanFormatter> snapshot() const { return m_fmt; }
 
 protected:
-    quint64 recordTime(const char *record) const override;
-    QStringList formatRecord(const char *record, RecordTimeBases bases) const override;
     RecordRowKind recordKind(const char *record) const override;
-
-private:
-    std::shared_ptr<const EucanFormatter> m_fmt;
 };
 
 class EUCANUserModel : public RecordTableModel

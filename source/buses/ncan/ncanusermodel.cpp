@@ -7,16 +7,8 @@
 #include <cstring>
 
 NCANFileData::NCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
-    : m_fmt(std::make_shared<NcanFormatter>(setting))
+    : FormattedRecordReader(fileName, UcanRecord::kRecordSize, std::make_shared<NcanFormatter>(setting))
 {
-    openFile(fileName, UcanRecord::kRecordSize);
-    qDebug() << "opened file " << fileName;
-}
-
-NCANFileData::~NCANFileData()
-{
-    qDebug() << "closed file " << fileName();
-    closeFile();
 }
 
 QString NCANFileData::getRawDataText(qint64 index)
@@ -34,16 +26,6 @@ RecordRowKind NCANFileData::rowKind(qulonglong n)
         m_kindRow = qint64(n);
     }
     return m_kind;
-}
-
-quint64 NCANFileData::recordTime(const char *record) const
-{
-    return m_fmt->traceTime(record);
-}
-
-QStringList NCANFileData::formatRecord(const char *record, RecordTimeBases bases) const
-{
-    return m_fmt->traceCells(record, bases.first, bases.prev);
 }
 
 RecordRowKind NCANFileData::recordKind(const char *record) const

@@ -15,19 +15,16 @@
 #include "busdisplaysetting.h"
 #include "devstate.h"
 #include "ncanformatter.h"
-#include "recordreader.h"
+#include "formattedrecordreader.h"
 #include "recordtablemodel.h"
 
 #include <memory>
 
-class NCANFileData : public RecordReader
+class NCANFileData : public FormattedRecordReader<NcanFormatter>
 {
 public:
     NCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting);
-    ~NCANFileData() override;
 
-    qint64 getMsgNum() const { return qint64(recordCount()); }
-    QStringList getRowData(qint64 index) { return index < 0 ? QStringList() : rowData(qulonglong(index)); }
     bool isSendMsg(qint64 index) { return index >= 0 && rowKind(qulonglong(index)) == RecordRowKind::Sent; }
     bool isErrorMsg(qint64 index) { return index >= 0 && rowKind(qulonglong(index)) == RecordRowKind::Error; }
     // Time bases and cached rows forgotten (the view emptied its file).
@@ -41,16 +38,11 @@ public:
     // The frame's bytes of record index ("55 12 65 28"); empty when there is
     // no such record or it has no bytes.
     QString getRawDataText(qint64 index);
-    const NcanFormatter &formatter() const { return *m_fmt; }
-    std::shared_ptr<const NcanFormatter> snapshot() const { return m_fmt; }
 
 protected:
-    quint64 recordTime(const char *record) const override;
-    QStringList formatRecord(const char *record, RecordTimeBases bases) const override;
     RecordRowKind recordKind(const char *record) const override;
 
 private:
-    std::shared_ptr<const NcanFormatter> m_fmt;
     qint64 m_kindRow = -1;
     RecordRowKind m_kind = RecordRowKind::Received;
 };

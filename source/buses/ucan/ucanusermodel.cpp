@@ -5,26 +5,8 @@
 #include <cstring>
 
 UCANFileData::UCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting)
-    : m_fmt(std::make_shared<UcanFormatter>(setting))
+    : FormattedRecordReader(fileName, UcanRecord::kRecordSize, std::make_shared<UcanFormatter>(setting))
 {
-    openFile(fileName, UcanRecord::kRecordSize);
-    qDebug() << "opened file " << fileName;
-}
-
-UCANFileData::~UCANFileData()
-{
-    qDebug() << "closed file " << fileName();
-    closeFile();
-}
-
-quint64 UCANFileData::recordTime(const char *record) const
-{
-    return m_fmt->traceTime(record);
-}
-
-QStringList UCANFileData::formatRecord(const char *record, RecordTimeBases bases) const
-{
-    return m_fmt->traceCells(record, bases.first, bases.prev);
 }
 
 RecordRowKind UCANFileData::recordKind(const char *record) const

@@ -12,31 +12,21 @@
 
 #include "busdisplaysetting.h"
 #include "devstate.h"
-#include "recordreader.h"
+#include "formattedrecordreader.h"
 #include "recordtablemodel.h"
 #include "ucanformatter.h"
 
 #include <memory>
 
-class UCANFileData : public RecordReader
+class UCANFileData : public FormattedRecordReader<UcanFormatter>
 {
 public:
     UCANFileData(const QString &fileName, const BUS_DISPLAY_SETTING &setting);
-    ~UCANFileData() override;
 
-    qint64 getMsgNum() const { return qint64(recordCount()); }
-    QStringList getRowData(qint64 index) { return index < 0 ? QStringList() : rowData(qulonglong(index)); }
     bool isSendMsg(qint64 index) { return index >= 0 && kindOf(qulonglong(index)) == RecordRowKind::Sent; }
-    const UcanFormatter &formatter() const { return *m_fmt; }
-    std::shared_ptr<const UcanFormatter> snapshot() const { return m_fmt; }
 
 protected:
-    quint64 recordTime(const char *record) const override;
-    QStringList formatRecord(const char *record, RecordTimeBases bases) const override;
     RecordRowKind recordKind(const char *record) const override;
-
-private:
-    std::shared_ptr<const UcanFormatter> m_fmt;
 };
 
 class UCANUserModel : public RecordTableModel

@@ -9,12 +9,157 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kRowHeight = 25;
+
+} // namespace
+
+ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, bool buttonsFirst)
+{
+    ListGroup g;
+    g.box = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(g.box);
+    g.table = new QTableWidget(0, titles.size(), g.box);
+    g.table->setHorizontalHeaderLabels(titles);
+    g.table->horizontalHeader()->setStretchLastSection(true);
+    g.table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    g.buttons = new QHBoxLayout;
+    g.actions = new QToolButton(g.box);
+    g.actions->setText(tr("列表操作"));
+    g.actions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    g.actions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    g.actions->setPopupMode(QToolButton::MenuButtonPopup);
+    g.times = new QSpinBox(g.box);
+    g.times->setRange(-1, 10000000);
+    g.times->setValue(1);
+    g.cycle = new QCheckBox(tr("循环发送"), g.box);
+    g.send = new QPushButton(tr("列表发送"), g.box);
+    g.buttons->addWidget(g.actions);
+    g.buttons->addStretch();
+    g.buttons->addWidget(new QLabel(tr("发送次数："), g.box));
+    g.buttons->addWidget(g.times);
+    g.buttons->addWidget(g.cycle);
+    g.buttons->addWidget(g.send);
+    if (buttonsFirst) {
+        lv->addLayout(g.buttons);
+        lv->addWidget(g.table);
+    } else {
+        lv->addWidget(g.table);
+        lv->addLayout(g.buttons);
+    }
+    m_listTimes = g.times;
+    connect(g.cycle, &QCheckBox::clicked, this, &ListSendPage::on_checkBoxCycleSendList_clicked);
+    buildListMenu(g.actions);
+    return g;
+}
+
+void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        m_listTimes->setValue(-1);
+    m_listTimes->setEnabled(!checked);
+}
+
+QCheckBox *ListSendPage::addSelectCell(int row, bool checked)
+{
+    QTableWidget *t = table();
+    auto *holder = new QWidget(t);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(checked);
+    t->setCellWidget(row, 0, holder);
+    return box;
+}
+
+QPushButton *ListSendPage::addSendCell(int row, int column)
+{
+    auto *send = new QPushButton(tr("发送"), table());
+    table()->setCellWidget(row, column, send);
+    connect(send, &QPushButton::clicked, this, [this, send, column] {
+        const int r = rowOf(send, column);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+    return send;
+}
+
+int ListSendPage::rowOf(const QWidget *cellWidget, int column) const
+{
+    QTableWidget *t = table();
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (t->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+QString ListSendPage::itemText(int row, int column) const
+{
+    QTableWidgetItem *it = table()->item(row, column);
+    return it ? it->text() : QString();
+}
+
+QList<QStringList> ListSendPage::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table()->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void ListSendPage::setListRows(const QList<QStringList> &rows)
+{
+    table()->setRowCount(0);
+    for (const QStringList &r : rows)
+        addListRow(r);
+}
+
+bool ListSendPage::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (writeListFile(fileName, listRows(), &error))
+        return true;
+    listWriteFailed(fileName, error);
+    return false;
+}
+
+bool ListSendPage::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = readListFile(fileName);
+    if (!listReadOk(content, fileName))
+        return false;
+    setListRows(content.records);
+    return true;
+}
+
+void ListSendPage::saveTempListFile()
+{
+    saveListFile(tempListFileName());
+}
+
+void ListSendPage::closePage()
+{
+    saveTempListFile();
+}
 
 void ListSendPage::buildListMenu(QToolButton *button)
 {

@@ -15,10 +15,16 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QMenu;
+class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QToolButton;
+class QWidget;
 
 class ListSendPage : public SendPage
 {
@@ -29,20 +35,27 @@ public:
 
     // The list table (check box of a row in its first column).
     virtual QTableWidget *table() const = 0;
-    // The rows as list-file fields, and the table rebuilt from such rows.
-    virtual QList<QStringList> listRows() const = 0;
-    virtual void setListRows(const QList<QStringList> &rows) = 0;
+    // A row as list-file fields (field 0 the select box), and a row
+    // appended from such fields (too few add nothing).
+    virtual QStringList rowFields(int row) const = 0;
+    virtual void addListRow(const QStringList &fields) = 0;
+    // All rows as list-file fields, and the table rebuilt from such rows.
+    QList<QStringList> listRows() const;
+    void setListRows(const QList<QStringList> &rows);
     // Writes / reads a list file; a failure is shown and false.
-    virtual bool saveListFile(const QString &fileName) = 0;
-    virtual bool openListFile(const QString &fileName) = 0;
-    // Keeps the list in the page's temporary list file.
-    virtual void saveTempListFile() = 0;
+    bool saveListFile(const QString &fileName);
+    bool openListFile(const QString &fileName);
+    // The page's temporary list file, which keeps the list between runs.
+    virtual QString tempListFileName() const = 0;
+    void saveTempListFile();
     // The device-and-channel box.
     virtual QComboBox *devChannelBox() const = 0;
     // The list actions' menu (see buildListMenu).
     QMenu *listMenu() const { return m_listMenu; }
 
     void setDevChannelIndex(int index) override;
+    // SendPage: the list is kept in the temporary list file.
+    void closePage() override;
 
     bool rowChecked(int row) const;
     void setRowChecked(int row, bool checked);
@@ -56,8 +69,40 @@ public slots:
     void ActClearAll_triggered();
     void ActImport_triggered();
     void ActExport_triggered();
+    // Sends `row` alone.
+    virtual void listButtonSend(int row) = 0;
+    // "循环发送": the list runs until stopped (pass count -1, locked).
+    void on_checkBoxCycleSendList_clicked(bool checked);
 
 protected:
+    // The "列表发送" group: the list table with `titles` and the row of the
+    // list-actions button (its menu made), the pass count, "循环发送" and
+    // "列表发送"; the row stands above the table when `buttonsFirst`.
+    struct ListGroup
+    {
+        QGroupBox *box = nullptr;
+        QTableWidget *table = nullptr;
+        QToolButton *actions = nullptr;
+        QSpinBox *times = nullptr;
+        QCheckBox *cycle = nullptr;
+        QPushButton *send = nullptr;
+        QHBoxLayout *buttons = nullptr;
+    };
+    ListGroup buildListGroup(const QStringList &titles, bool buttonsFirst = false);
+
+    // Cells of the list rows: a centred check box in column 0, a "发送"
+    // button in `column` that sends its row alone.
+    QCheckBox *addSelectCell(int row, bool checked);
+    QPushButton *addSendCell(int row, int column);
+    // The row that holds `cellWidget` in `column`; -1 when none.
+    int rowOf(const QWidget *cellWidget, int column) const;
+    // The text of an item cell ("" when there is none).
+    QString itemText(int row, int column) const;
+
+    // The bus's list-file codec.
+    virtual bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) = 0;
+    virtual ListFile::Content readListFile(const QString &fileName) const = 0;
+
     // Makes the menu of the list actions, each with its shortcut, and gives
     // it to `button` (a click shows it).
     void buildListMenu(QToolButton *button);
@@ -83,6 +128,7 @@ protected:
 
 private:
     QMenu *m_listMenu = nullptr;
+    QSpinBox *m_listTimes = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

@@ -1,14 +1,11 @@
 #include "schedulesendpage.h"
 
 #include "dialoghexdataedit.h"
-#include "filedialogex.h"
 #include "helpers.h"
-#include "listactions.h"
 #include "listfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -17,27 +14,18 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-
-const int kRowHeight = 25;
-
-} // namespace
 
 ScheduleSendPage::ScheduleSendPage(QList<DEV_STATE> list, QWidget *parent)
     : ListSendPage(parent)
@@ -120,35 +108,15 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     rows->addLayout(row4);
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    listBox->setObjectName(QStringLiteral("groupBox_3"));
-    auto *lv = new QVBoxLayout(listBox);
-    const QStringList titles = columnTitles();
-    tableWidget = new QTableWidget(0, titles.size(), listBox);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setHorizontalHeaderLabels(titles);
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    const ListGroup list = buildListGroup(columnTitles());
+    list.box->setObjectName(QStringLiteral("groupBox_3"));
+    list.table->setObjectName(QStringLiteral("tableWidget"));
+    tableWidget = list.table;
+    toolButtonListActions = list.actions;
+    spinBoxListSendTimes = list.times;
+    checkBoxCycleSendList = list.cycle;
+    pushButtonListSend = list.send;
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -156,9 +124,7 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     connect(pushButtonAddToList, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ScheduleSendPage::on_checkBoxCycleSendList_clicked);
 
-    buildListMenu(toolButtonListActions);
     fillDevChannels(DevStateList);
     const QString temp = tempListFileName();
     if (QFile::exists(temp))
@@ -394,18 +360,6 @@ void ScheduleSendPage::stopSend()
         stopSchedule();
 }
 
-void ScheduleSendPage::closePage()
-{
-    saveTempListFile();
-}
-
-void ScheduleSendPage::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
 void ScheduleSendPage::on_pushButtonAddToList_clicked()
 {
     addListRow(editorRowFields());
@@ -424,44 +378,9 @@ void ScheduleSendPage::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ rows
 
-QCheckBox *ScheduleSendPage::addSelectCell(int row, bool checked)
-{
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(checked);
-    tableWidget->setCellWidget(row, 0, holder);
-    return box;
-}
-
 QPushButton *ScheduleSendPage::addSendCell(int row)
 {
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, sendColumn(), send);
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, sendColumn());
-        if (r >= 0)
-            listButtonSend(r);
-    });
-    return send;
-}
-
-int ScheduleSendPage::rowOf(const QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
-
-QString ScheduleSendPage::itemText(int row, int column) const
-{
-    QTableWidgetItem *it = tableWidget->item(row, column);
-    return it ? it->text() : QString();
+    return ListSendPage::addSendCell(row, sendColumn());
 }
 
 int ScheduleSendPage::number(const QString &text, int base)
@@ -471,46 +390,15 @@ int ScheduleSendPage::number(const QString &text, int base)
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 
-QList<QStringList> ScheduleSendPage::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void ScheduleSendPage::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addListRow(r);
-}
-
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool ScheduleSendPage::saveListFile(const QString &fileName)
+bool ScheduleSendPage::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    if (ListFile::write(fileName, listMagic(), listTitles(), listRows(), true, &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return ListFile::write(fileName, listMagic(), listTitles(), rows, true, error);
 }
 
-bool ScheduleSendPage::openListFile(const QString &fileName)
+ListFile::Content ScheduleSendPage::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = ListFile::read(fileName, listMagic());
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
+    return ListFile::read(fileName, listMagic());
 }
-
-void ScheduleSendPage::saveTempListFile()
-{
-    saveListFile(tempListFileName());
-}
-

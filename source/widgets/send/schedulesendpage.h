@@ -58,24 +58,14 @@ public:
 
     // SendPage
     void stopSend() override;
-    void closePage() override;
 
     // The duration in ms of `passes` passes of `passUs` µs (0 for passes
     // below 1), without overflow.
     static qint64 durationMs(qint64 passes, quint64 passUs);
 
-    // Rows as list-file records (the bus's fields, field 0 the select box).
-    virtual QStringList rowFields(int row) const = 0;
-    // Appends a row; records with too few fields add nothing.
-    virtual void addListRow(const QStringList &fields) = 0;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
     // The records a list start would hand to the adapter.
     QByteArray collectListFrames(int *count) const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
 
     bool hasChannel() const { return m_hasChannel; }
     int currentChannel() const { return CurrentChannel; }
@@ -104,8 +94,7 @@ public slots:
     void on_pushButtonListSend_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonEiditData_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void on_RetryInitDev(int DevHandle);
     void showTheTitle();
 
@@ -141,20 +130,17 @@ protected:
     // The list file of the bus.
     virtual QString listMagic() const = 0;
     virtual QStringList listTitles() const = 0;
-    virtual QString tempListFileName() const = 0;
     virtual QString noChannelText() const = 0;     // single send
     virtual QString noListChannelText() const = 0; // list send
 
     // ---- helpers for the bus's rows
-    // A centred check box in column 0 of `row`.
-    QCheckBox *addSelectCell(int row, bool checked);
     // The "发送" button of `row` in sendColumn().
     QPushButton *addSendCell(int row);
-    // The row that holds `cellWidget` in `column`; -1 when none.
-    int rowOf(const QWidget *cellWidget, int column) const;
-    QString itemText(int row, int column) const;
     static int number(const QString &text, int base = 10);
     quint8 breakLenOfChannel() const;
+
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
 
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;

@@ -6,22 +6,17 @@
 #include "eucansendrecords.h"
 #include "filedialogex.h"
 #include "helpers.h"
-#include "listactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -68,7 +63,6 @@ FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendEUCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
@@ -159,35 +153,16 @@ void FormSendEUCANMsg::buildForm()
     mv->addLayout(row4);
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
-                                            tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
-                                            tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const ListGroup list = buildListGroup({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
+                                          tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
+                                          tr("发送"), tr("备注")});
+    tableWidget = list.table;
+    toolButtonListActions = list.actions;
+    spinBoxListSendTimes = list.times;
+    checkBoxCycleSendList = list.cycle;
+    pushButtonListSend = list.send;
     tableWidget->setColumnWidth(ColData, 360);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -197,7 +172,6 @@ void FormSendEUCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendEUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
@@ -372,13 +346,6 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
     }
 }
 
-void FormSendEUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
 void FormSendEUCANMsg::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == sendTimerId) {
@@ -410,21 +377,7 @@ void FormSendEUCANMsg::stopSend()
         EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
-void FormSendEUCANMsg::closePage()
-{
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list rows
-
-int FormSendEUCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendEUCANMsg::addRowToTable(const QStringList &in)
 {
@@ -434,14 +387,7 @@ void FormSendEUCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
     auto *cmd = new QComboBox(tableWidget);
     cmd->setStyleSheet(QLatin1String(kCellBoxStyle));
     cmd->addItems(commandTexts());
@@ -464,14 +410,8 @@ void FormSendEUCANMsg::addRowToTable(const QStringList &in)
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(5)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(6)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(7)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(8)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
     connect(cmd, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, cmd] {
         const int r = rowOf(cmd, ColCmd);
         if (r >= 0)
@@ -495,17 +435,12 @@ void FormSendEUCANMsg::signalMapperCmdValueChanged(int row)
 
 QStringList FormSendEUCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
     auto *mem = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColMemAddr));
     auto *dev = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColDevAddr));
     auto *length = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
             QString::number(cmd ? cmd->currentIndex() : -1),
             QString::number(mem ? mem->value() : 0),
             QString::number(dev ? dev->value() : 0),
@@ -516,21 +451,6 @@ QStringList FormSendEUCANMsg::rowFields(int row) const
             text(ColRemark)};
 }
 
-QList<QStringList> FormSendEUCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendEUCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
-}
-
 void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
 {
     addRowToTable({QStringLiteral("1"), QString::number(comboBoxCMD->currentIndex()),
@@ -539,31 +459,16 @@ void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendEUCANMsg::saveListFile(const QString &fileName)
+bool FormSendEUCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (EucanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return EucanListFile::write(fileName, rows, error);
 }
 
-bool FormSendEUCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendEUCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = EucanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendEUCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return EucanListFile::read(fileName);
 }
 
 QString FormSendEUCANMsg::listExtension() const

@@ -62,21 +62,16 @@ public:
 
     // SendPage
     void stopSend() override;
-    void closePage() override;
     void setPageNumber(int number) override;
 
     // Rows: the 9 fields of the list file; fewer than 8 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
     // The request of the single-send fields.
     EUCAN_MSG singleMsg() const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
-    QString tempListFileName() const { return m_listTempFileName; }
+    QString tempListFileName() const override { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
@@ -106,9 +101,8 @@ public slots:
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
     void on_comboBoxCMD_currentIndexChanged(int index);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void signalMapperCmdValueChanged(int row);
 
 protected:
@@ -119,6 +113,8 @@ private slots:
     void showTheTitle();
 
 protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
@@ -126,7 +122,6 @@ protected:
 private:
     void buildForm();
     void addDevChannelItems(const QList<DEV_STATE> &list);
-    int rowOf(QWidget *cellWidget, int column) const;
     int startEndTimer(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const EUCAN_MSG *records, int count, int passes);

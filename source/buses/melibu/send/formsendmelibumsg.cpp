@@ -9,19 +9,15 @@
 #include "podlink_melibu.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -77,7 +73,6 @@ FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendMeLiBuMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     if (QFile::exists(m_listTempFileName))
         openListFile(m_listTempFileName);
@@ -171,34 +166,15 @@ void FormSendMeLiBuMsg::buildForm()
     grid->addLayout(row4);
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
-                                            tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
-                                            tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    top->addWidget(listBox, 1);
+    const ListGroup list = buildListGroup({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
+                                          tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
+                                          tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")}, true);
+    tableWidget = list.table;
+    toolButtonListActions = list.actions;
+    spinBoxListSendTimes = list.times;
+    checkBoxCycleSendList = list.cycle;
+    pushButtonListSend = list.send;
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -220,7 +196,6 @@ void FormSendMeLiBuMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
@@ -499,21 +474,7 @@ void FormSendMeLiBuMsg::stopSend()
         MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
-void FormSendMeLiBuMsg::closePage()
-{
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list rows
-
-int FormSendMeLiBuMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
 {
@@ -526,14 +487,7 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
 
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
 
     QComboBox *mode = cellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
     mode->setCurrentIndex(std::clamp(number(fields.at(MF::FMode)), 0, mode->count() - 1));
@@ -562,8 +516,7 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(MF::FData)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(MF::FFrameTime)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(MF::FSendTimes)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(MF::FRemark)));
 
     auto changed = [this, mode] {
@@ -582,11 +535,6 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
         const int field = MelibuCodec::v1Field(sf.mode, sf.funSel, sf.length, sf.instruction);
         if (QTableWidgetItem *it = tableWidget->item(r, ColInstruction))
             it->setText(QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper());
-    });
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
     });
 }
 
@@ -610,14 +558,9 @@ QStringList FormSendMeLiBuMsg::rowFields(int row) const
         auto *w = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, c));
         return w ? w : nullptr;
     };
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddress));
-    out << ((box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"))
+    out << (rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"))
         << QString::number(combo(ColMode) ? combo(ColMode)->currentIndex() : 0)
         << QString::number(addr ? addr->value() : 0)
         << QString::number(combo(ColRt) ? combo(ColRt)->currentIndex() : 0)
@@ -626,21 +569,6 @@ QStringList FormSendMeLiBuMsg::rowFields(int row) const
         << (combo(ColLength) ? combo(ColLength)->currentText() : QString()) << text(ColInstruction) << text(ColData)
         << text(ColFrameTime) << text(ColSendTimes) << text(ColRemark);
     return out;
-}
-
-QList<QStringList> FormSendMeLiBuMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendMeLiBuMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addMsgToList(r);
 }
 
 MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
@@ -720,38 +648,16 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
     pushButtonListSend->setText(tr("停止发送"));
 }
 
-void FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
+bool FormSendMeLiBuMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (MelibuListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return MelibuListFile::write(fileName, rows, error);
 }
 
-bool FormSendMeLiBuMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendMeLiBuMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = MelibuListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendMeLiBuMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return MelibuListFile::read(fileName);
 }
 
 QString FormSendMeLiBuMsg::listExtension() const

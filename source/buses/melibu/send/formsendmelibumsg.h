@@ -65,7 +65,6 @@ public:
 
     // SendPage
     void stopSend() override;
-    void closePage() override;
 
     // The bus version of the selected channel (0 V1.0, 1 V2.0; V1.0 without one).
     int busVersion() const;
@@ -73,16 +72,13 @@ public:
 
     // Rows: the 12 fields of the list file; fewer than 8 add nothing.
     void addMsgToList(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addMsgToList(fields); }
     MELIBU2_MSG getListMsg(int row) const;
     // The editor's frame.
     MELIBU2_MSG editorMsg() const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
+    QString tempListFileName() const override { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
@@ -117,8 +113,7 @@ public slots:
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
     void on_lineEditID_editingFinished();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void buildIDData();
 
     // The list's column widths for a table `tableWidth` pixels wide (at
@@ -135,6 +130,8 @@ private slots:
     void showTheTitle();
 
 protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
@@ -145,7 +142,6 @@ private:
     void refillLengths();
     void applyVersion();
     void listRowChanged(int row);
-    int rowOf(QWidget *cellWidget, int column) const;
     int startTimer64(qint64 ms);
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 

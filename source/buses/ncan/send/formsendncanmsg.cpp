@@ -6,22 +6,17 @@
 #include "ncansendrecords.h"
 #include "filedialogex.h"
 #include "helpers.h"
-#include "listactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -67,7 +62,6 @@ FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendNCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
@@ -162,37 +156,18 @@ void FormSendNCANMsg::buildForm()
     mv->addLayout(row4);
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
-                                            tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
-                                            tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const ListGroup list = buildListGroup({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
+                                          tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
+                                          tr("备注")});
+    tableWidget = list.table;
+    toolButtonListActions = list.actions;
+    spinBoxListSendTimes = list.times;
+    checkBoxCycleSendList = list.cycle;
+    pushButtonListSend = list.send;
     tableWidget->setColumnWidth(ColData, 360);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    pushButtonUpdateData = new QPushButton(tr("更新数据"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lrow->addWidget(pushButtonUpdateData);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    pushButtonUpdateData = new QPushButton(tr("更新数据"), list.box);
+    list.buttons->addWidget(pushButtonUpdateData);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -203,7 +178,6 @@ void FormSendNCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendNCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
@@ -396,13 +370,6 @@ void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
     }
 }
 
-void FormSendNCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
 void FormSendNCANMsg::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == sendTimerId) {
@@ -434,21 +401,7 @@ void FormSendNCANMsg::stopSend()
         NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
-void FormSendNCANMsg::closePage()
-{
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list rows
-
-int FormSendNCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendNCANMsg::addRowToTable(const QStringList &in)
 {
@@ -458,14 +411,7 @@ void FormSendNCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
     auto *wr = new QComboBox(tableWidget);
     wr->setStyleSheet(QLatin1String(kCellBoxStyle));
     wr->addItems(wrTexts());
@@ -492,14 +438,8 @@ void FormSendNCANMsg::addRowToTable(const QStringList &in)
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(6)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(7)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(8)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(9)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
     connect(wr, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, wr] {
         const int r = rowOf(wr, ColWR);
         if (r >= 0)
@@ -523,18 +463,13 @@ void FormSendNCANMsg::signalMapperCmdValueChanged(int row)
 
 QStringList FormSendNCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
     auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddr));
     auto *cmd = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColCmd));
     auto *dlt = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLT));
     auto *dlen = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLEN));
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
             wr ? wr->currentText() : QString(),
             QString::number(addr ? addr->value() : 0),
             QString::number(cmd ? cmd->value() : 0),
@@ -546,21 +481,6 @@ QStringList FormSendNCANMsg::rowFields(int row) const
             text(ColRemark)};
 }
 
-QList<QStringList> FormSendNCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendNCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
-}
-
 void FormSendNCANMsg::on_pushButtonAddToList_clicked()
 {
     addRowToTable({QStringLiteral("1"), comboBoxWR->currentText(), QString::number(spinBoxAddr->value()),
@@ -569,31 +489,16 @@ void FormSendNCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendNCANMsg::saveListFile(const QString &fileName)
+bool FormSendNCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (NcanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return NcanListFile::write(fileName, rows, error);
 }
 
-bool FormSendNCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendNCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = NcanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendNCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return NcanListFile::read(fileName);
 }
 
 QString FormSendNCANMsg::listExtension() const

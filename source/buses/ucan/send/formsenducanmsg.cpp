@@ -2,7 +2,6 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
-#include "listactions.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
 #include "prompter.h"
@@ -10,18 +9,14 @@
 #include "ucanlistfile.h"
 #include "ucansendrecords.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
@@ -44,7 +39,6 @@ FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     qDebug() << "FormSendUCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
     addDevChannelItems(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
@@ -114,33 +108,14 @@ void FormSendUCANMsg::buildForm()
     mv->addLayout(row3);
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels(
+    const ListGroup list = buildListGroup(
         {tr("选择"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    tableWidget = list.table;
+    toolButtonListActions = list.actions;
+    spinBoxListSendTimes = list.times;
+    checkBoxCycleSendList = list.cycle;
+    pushButtonListSend = list.send;
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -148,7 +123,6 @@ void FormSendUCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
@@ -309,13 +283,6 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
     }
 }
 
-void FormSendUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
 void FormSendUCANMsg::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == sendTimerId) {
@@ -358,21 +325,7 @@ void FormSendUCANMsg::stopSend()
         UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
-void FormSendUCANMsg::closePage()
-{
-    saveTempListFile();
-}
-
 // ------------------------------------------------------------ list rows
-
-int FormSendUCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendUCANMsg::addRowToTable(const QStringList &in)
 {
@@ -382,52 +335,19 @@ void FormSendUCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(1)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(2)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(3)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(4)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
 }
 
 QStringList FormSendUCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
+    auto text = [this, row](int c) { return itemText(row, c); };
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
             text(ColSendTimes), text(ColRemark)};
-}
-
-QList<QStringList> FormSendUCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendUCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
 }
 
 void FormSendUCANMsg::on_pushButtonAddToList_clicked()
@@ -436,31 +356,16 @@ void FormSendUCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendUCANMsg::saveListFile(const QString &fileName)
+bool FormSendUCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (UcanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return UcanListFile::write(fileName, rows, error);
 }
 
-bool FormSendUCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendUCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = UcanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendUCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return UcanListFile::read(fileName);
 }
 
 QString FormSendUCANMsg::listExtension() const

@@ -51,19 +51,14 @@ public:
 
     // SendPage
     void stopSend() override;
-    void closePage() override;
     void setPageNumber(int number) override;
 
     // Rows: the 5 fields of the list file; fewer than 5 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
-    QString tempListFileName() const { return m_listTempFileName; }
+    QString tempListFileName() const override { return m_listTempFileName; }
 
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
@@ -90,8 +85,7 @@ public slots:
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
 
     // Column 1 (data) takes half of a table `tableWidth` pixels wide, at
     // least 400 pixels.
@@ -106,6 +100,8 @@ private slots:
     void showTheTitle();
 
 protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
@@ -113,7 +109,6 @@ protected:
 private:
     void buildForm();
     void addDevChannelItems(const QList<DEV_STATE> &list);
-    int rowOf(QWidget *cellWidget, int column) const;
     int startTimer64(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,63 @@ namespace {
 const int kRowHeight = 25;
 
 } // namespace
+
+ListSendPage::ListSendPage(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+}
+
+// ------------------------------------------------------------ channel
+
+void ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+{
+    if (fillDevChannelBox(devChannelEntries(list)))
+        on_comboBoxDevAndChannel_currentIndexChanged(devChannelBox()->currentText());
+    else
+        noEntryOffered();
+}
+
+void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : qAsConst(DevStateList)) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+    entrySelected();
+}
+
+void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    fillDevChannels(DevStateList);
+    QTimer::singleShot(10, this, &ListSendPage::showTheTitle);
+}
+
+void ListSendPage::showTheTitle()
+{
+    setColumnWidths(table()->width());
+    showChannelTitle();
+}
+
+void ListSendPage::setColumnWidths(int) {}
+
+bool ListSendPage::channelChosen() const
+{
+    return m_hasChannel && devChannelBox()->currentText().size() >= 10;
+}
+
+// ------------------------------------------------------------ list
 
 ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, bool buttonsFirst)
 {

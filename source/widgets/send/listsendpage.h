@@ -2,12 +2,15 @@
 #define LISTSENDPAGE_H
 
 // A send page whose list is a table with a check box in its first column:
-// the list actions every such page has ("全选", "反选", "上移", "下移",
-// "删除", "清空", "导入", "导出") and the messages of its list files. The
-// page keeps its rows, its list-file codec and the texts that name its bus.
+// the device-and-channel choice, the "列表发送" group, the list actions
+// every such page has ("全选", "反选", "上移", "下移", "删除", "清空",
+// "导入", "导出"), the rows kept in list files and the messages of those
+// files. The page keeps its columns, its list-file codec, its entries and
+// the texts that name its bus.
 //
 // All in the GUI thread.
 
+#include "devstate.h"
 #include "listfile.h"
 #include "sendpage.h"
 
@@ -31,7 +34,7 @@ class ListSendPage : public SendPage
     Q_OBJECT
 
 public:
-    using SendPage::SendPage;
+    ListSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
 
     // The list table (check box of a row in its first column).
     virtual QTableWidget *table() const = 0;
@@ -50,6 +53,10 @@ public:
     void saveTempListFile();
     // The device-and-channel box.
     virtual QComboBox *devChannelBox() const = 0;
+    // The chosen device and channel (m_hasChannel: whether one was chosen).
+    bool hasChannel() const { return m_hasChannel; }
+    int currentChannel() const { return CurrentChannel; }
+    const DEV_STATE &currentDevState() const { return CurrentDevState; }
     // The list actions' menu (see buildListMenu).
     QMenu *listMenu() const { return m_listMenu; }
 
@@ -61,6 +68,13 @@ public:
     void setRowChecked(int row, bool checked);
 
 public slots:
+    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
+    // Fits the columns to the table and names the page's tab after the
+    // chosen entry.
+    void showTheTitle();
+    // The list's column widths for a table `tableWidth` pixels wide (the
+    // page's own; none by default).
+    virtual void setColumnWidths(int tableWidth);
     void ActSelectAll_triggered();
     void ActUnSelectAll_triggered();
     void ActMoveUp_triggered();
@@ -75,6 +89,19 @@ public slots:
     void on_checkBoxCycleSendList_clicked(bool checked);
 
 protected:
+    // The device-and-channel entries the page offers, and the device
+    // handle and channel of an entry.
+    virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
+    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
+    // After an entry was chosen (CurrentDevState, CurrentChannel set).
+    virtual void entrySelected() {}
+    // When the box offers no entry.
+    virtual void noEntryOffered() {}
+    // Offers the entries of `list` and takes the one chosen.
+    void fillDevChannels(const QList<DEV_STATE> &list);
+    // Whether a channel is chosen and the box names one.
+    bool channelChosen() const;
+
     // The "列表发送" group: the list table with `titles` and the row of the
     // list-actions button (its menu made), the pass count, "循环发送" and
     // "列表发送"; the row stands above the table when `buttonsFirst`.
@@ -125,6 +152,14 @@ protected:
     // logged and shown why).
     void listWriteFailed(const QString &fileName, const QString &error);
     bool listReadOk(const ListFile::Content &content, const QString &fileName);
+
+    QList<DEV_STATE> DevStateList;
+    DEV_STATE CurrentDevState;
+    int CurrentChannel = 0;
+    bool m_hasChannel = false;
+
+protected slots:
+    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
 
 private:
     QMenu *m_listMenu = nullptr;

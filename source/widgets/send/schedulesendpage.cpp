@@ -28,8 +28,7 @@
 #include <climits>
 
 ScheduleSendPage::ScheduleSendPage(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
 {
 }
 
@@ -134,46 +133,16 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
 
 // ------------------------------------------------------------ channel
 
-void ScheduleSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+void ScheduleSendPage::noEntryOffered()
 {
-    if (fillDevChannelBox(devChannelEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    else
-        m_hasChannel = false;
+    m_hasChannel = false;
 }
 
-void ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void ScheduleSendPage::entrySelected()
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
     setColumnWidths(tableWidget->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     channelSelected();
-}
-
-void ScheduleSendPage::showTheTitle()
-{
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void ScheduleSendPage::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    fillDevChannels(DevStateList);
-    QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
 }
 
 void ScheduleSendPage::on_RetryInitDev(int DevHandle)
@@ -182,11 +151,6 @@ void ScheduleSendPage::on_RetryInitDev(int DevHandle)
     for (const DEV_STATE &d : qAsConst(DevStateList))
         if (d.DevHandle == DevHandle)
             emit RetryInitDev(d);
-}
-
-bool ScheduleSendPage::channelChosen() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
 }
 
 quint8 ScheduleSendPage::breakLenOfChannel() const

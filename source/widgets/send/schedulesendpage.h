@@ -67,9 +67,6 @@ public:
     QByteArray collectListFrames(int *count) const;
 
 
-    bool hasChannel() const { return m_hasChannel; }
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
     // The caption timers (0: none) and the ms they still have to run.
     int sendTimer() const { return m_single.id; }
     int listSendTimer() const { return m_list.id; }
@@ -89,14 +86,12 @@ public:
     QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonListSend_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonEiditData_clicked();
     void listButtonSend(int row) override;
     void on_RetryInitDev(int DevHandle);
-    void showTheTitle();
 
 protected:
     ScheduleSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
@@ -104,8 +99,6 @@ protected:
     void setUpPage(const QString &objectName, const QSize &size);
 
     // ---- what the bus supplies
-    virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
-    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
     // After a channel was selected (CurrentDevState, CurrentChannel set).
     virtual void channelSelected() {}
     // Adds the bus's editor widgets to rows 2 and 3 of "手动发送"; the
@@ -126,7 +119,6 @@ protected:
     virtual void stopSchedule() = 0;
     virtual Collect collectRule() const = 0;
     virtual int editorMaxBytes() const = 0;
-    virtual void setColumnWidths(int tableWidth) = 0;
     // The list file of the bus.
     virtual QString listMagic() const = 0;
     virtual QStringList listTitles() const = 0;
@@ -142,13 +134,10 @@ protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
 
+    void entrySelected() override;
+    void noEntryOffered() override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
-
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QSpinBox *spinBoxFrameTimeUs = nullptr;
@@ -165,9 +154,6 @@ protected:
     QPushButton *pushButtonListSend = nullptr;
     QTableWidget *tableWidget = nullptr;
 
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-
 private:
     // A caption timer: Qt timers take at most INT_MAX ms, longer durations
     // run in slices.
@@ -180,8 +166,6 @@ private:
     void arm(CaptionTimer &t, qint64 ms);
     void disarm(CaptionTimer &t);
     bool expired(CaptionTimer &t, int timerId);
-    void fillDevChannels(const QList<DEV_STATE> &list);
-    bool channelChosen() const;
 
     CaptionTimer m_single;
     CaptionTimer m_list;

@@ -58,12 +58,11 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
 {
     qDebug() << "FormSendEUCANMsg";
     buildForm();
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
 }
@@ -176,45 +175,14 @@ void FormSendEUCANMsg::buildForm()
 
 // ------------------------------------------------------------ channel
 
-void FormSendEUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendEUCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(eucanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return eucanSendEntries(list);
 }
 
-void FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendEUCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseEucanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
-}
-
-void FormSendEUCANMsg::showTheTitle()
-{
-    showChannelTitle();
-}
-
-void FormSendEUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
-}
-
-bool FormSendEUCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+    return parseEucanEntryText(text, handle, channel);
 }
 
 quint8 FormSendEUCANMsg::breakBits() const
@@ -265,7 +233,7 @@ EUCAN_MSG FormSendEUCANMsg::singleMsg() const
 
 void FormSendEUCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
@@ -313,7 +281,7 @@ void FormSendEUCANMsg::listButtonSend(int row)
 
 void FormSendEUCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }

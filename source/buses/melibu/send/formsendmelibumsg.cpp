@@ -67,13 +67,12 @@ QStringList digits(int last)
 } // namespace
 
 FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
     , m_listTempFileName(MelibuListFile::tempFileName())
 {
     qDebug() << "FormSendMeLiBuMsg";
     buildForm();
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     if (QFile::exists(m_listTempFileName))
         openListFile(m_listTempFileName);
     applyVersion();
@@ -200,45 +199,25 @@ void FormSendMeLiBuMsg::buildForm()
 
 // ------------------------------------------------------------ channel
 
-void FormSendMeLiBuMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendMeLiBuMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(melibuSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    else
-        m_hasChannel = false;
+    return melibuSendEntries(list);
 }
 
-void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendMeLiBuMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseMelibuEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
+    return parseMelibuEntryText(text, handle, channel);
+}
+
+void FormSendMeLiBuMsg::entrySelected()
+{
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     applyVersion();
 }
 
-void FormSendMeLiBuMsg::showTheTitle()
+void FormSendMeLiBuMsg::noEntryOffered()
 {
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void FormSendMeLiBuMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendMeLiBuMsg::showTheTitle);
+    m_hasChannel = false;
 }
 
 int FormSendMeLiBuMsg::busVersion() const
@@ -394,7 +373,7 @@ int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int pa
 
 void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
 {
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将对应通道配置为主机模式！"));
         return;
     }
@@ -600,7 +579,7 @@ void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
 void FormSendMeLiBuMsg::listButtonSend(int row)
 {
     qDebug() << "listButtonSend row=" << row;
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
@@ -614,7 +593,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
 
 void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
 {
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }

@@ -80,8 +80,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
     // The end-of-send timers (0: none).
     int sendTimer() const { return sendTimerId; }
     int listSendTimer() const { return listSendTimerId; }
@@ -107,7 +105,6 @@ public:
     QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
@@ -119,36 +116,31 @@ public slots:
     // The list's column widths for a table `tableWidth` pixels wide (at
     // least 800): select 1/25, data 22 %, address, instruction and button
     // 8 %, the others 6 %.
-    void setColumnWidths(int tableWidth);
+    void setColumnWidths(int tableWidth) override;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void showTheTitle();
-
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    void entrySelected() override;
+    void noEntryOffered() override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
     void refillLengths();
     void applyVersion();
     void listRowChanged(int row);
     int startTimer64(qint64 ms);
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
     int sendTimerId = 0;
     int listSendTimerId = 0;
     qint64 m_lastListMs = 0;

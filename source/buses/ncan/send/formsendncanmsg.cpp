@@ -57,12 +57,11 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
 {
     qDebug() << "FormSendNCANMsg";
     buildForm();
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
 }
@@ -182,45 +181,14 @@ void FormSendNCANMsg::buildForm()
 
 // ------------------------------------------------------------ channel
 
-void FormSendNCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendNCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(ncanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return ncanSendEntries(list);
 }
 
-void FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendNCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseNcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
-}
-
-void FormSendNCANMsg::showTheTitle()
-{
-    showChannelTitle();
-}
-
-void FormSendNCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
-}
-
-bool FormSendNCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+    return parseNcanEntryText(text, handle, channel);
 }
 
 quint8 FormSendNCANMsg::breakBits() const
@@ -271,7 +239,7 @@ NCAN_MSG FormSendNCANMsg::singleMsg() const
 
 void FormSendNCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
@@ -319,7 +287,7 @@ void FormSendNCANMsg::listButtonSend(int row)
 
 void FormSendNCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }

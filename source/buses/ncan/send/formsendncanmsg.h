@@ -76,8 +76,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
     int sendTimer() const { return sendTimerId; }
     int listSendTimer() const { return listSendTimerId; }
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
@@ -101,7 +99,6 @@ public:
     QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
@@ -114,29 +111,21 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
 
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void showTheTitle();
-
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
     int startEndTimer(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const NCAN_MSG *records, int count, int passes);
-    bool hasEntry() const;
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
     int sendTimerId = 0;
     int listSendTimerId = 0;
     qint64 m_lastSendMs = 0;

@@ -34,12 +34,11 @@ const int kRowHeight = 25;
 }
 
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
 {
     qDebug() << "FormSendUCANMsg";
     buildForm();
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
 }
@@ -127,48 +126,20 @@ void FormSendUCANMsg::buildForm()
 
 // ------------------------------------------------------------ channel
 
-void FormSendUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendUCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(ucanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return ucanSendEntries(list);
 }
 
-void FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendUCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseUcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
+    return parseUcanEntryText(text, handle, channel);
+}
+
+void FormSendUCANMsg::entrySelected()
+{
     setColumnWidths(tableWidget->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
-}
-
-void FormSendUCANMsg::showTheTitle()
-{
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void FormSendUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
-}
-
-bool FormSendUCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
 }
 
 quint8 FormSendUCANMsg::breakBits() const
@@ -202,7 +173,7 @@ int FormSendUCANMsg::sendRecords(const UCAN_RAW_MSG *records, int count, int pas
 
 void FormSendUCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
@@ -250,7 +221,7 @@ void FormSendUCANMsg::listButtonSend(int row)
 
 void FormSendUCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }

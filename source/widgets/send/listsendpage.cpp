@@ -86,6 +86,56 @@ bool ListSendPage::channelChosen() const
     return m_hasChannel && devChannelBox()->currentText().size() >= 10;
 }
 
+// ------------------------------------------------------------ form
+
+QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
+{
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(tr("设备通道："), parent);
+    label->setMinimumWidth(60);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    *box = new QComboBox(parent);
+    (*box)->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    (*box)->setMinimumWidth(250);
+    row->addWidget(label);
+    row->addWidget(*box);
+    row->addStretch();
+    return row;
+}
+
+QSpinBox *ListSendPage::newSendTimesBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(-1, 1000000000);
+    box->setValue(1);
+    box->setMinimumWidth(100);
+    return box;
+}
+
+QSpinBox *ListSendPage::newFrameTimeBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(100, 1000000000);
+    box->setValue(10000);
+    box->setMinimumWidth(100);
+    return box;
+}
+
+QHBoxLayout *ListSendPage::newSendRow(QWidget *parent, QCheckBox **readBack, QPushButton **addToList,
+                                      QPushButton **send)
+{
+    auto *row = new QHBoxLayout;
+    *readBack = new QCheckBox(tr("回读发送数据"), parent);
+    (*readBack)->setChecked(true);
+    *addToList = new QPushButton(tr("添加到列表"), parent);
+    *send = new QPushButton(tr("发送"), parent);
+    row->addStretch();
+    row->addWidget(*readBack);
+    row->addWidget(*addToList);
+    row->addWidget(*send);
+    return row;
+}
+
 // ------------------------------------------------------------ list
 
 ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, bool buttonsFirst)
@@ -93,10 +143,15 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, 
     ListGroup g;
     g.box = new QGroupBox(tr("列表发送"), this);
     auto *lv = new QVBoxLayout(g.box);
-    g.table = new QTableWidget(0, titles.size(), g.box);
-    g.table->setHorizontalHeaderLabels(titles);
-    g.table->horizontalHeader()->setStretchLastSection(true);
-    g.table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    auto newTable = [&g, &titles] {
+        g.table = new QTableWidget(0, titles.size(), g.box);
+        g.table->setHorizontalHeaderLabels(titles);
+        g.table->horizontalHeader()->setStretchLastSection(true);
+        g.table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    };
+    // The widgets are made in the order they stand, which is their tab order.
+    if (!buttonsFirst)
+        newTable();
     g.buttons = new QHBoxLayout;
     g.actions = new QToolButton(g.box);
     g.actions->setText(tr("列表操作"));
@@ -115,6 +170,7 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, 
     g.buttons->addWidget(g.cycle);
     g.buttons->addWidget(g.send);
     if (buttonsFirst) {
+        newTable();
         lv->addLayout(g.buttons);
         lv->addWidget(g.table);
     } else {

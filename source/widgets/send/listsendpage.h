@@ -102,6 +102,15 @@ protected:
     // Whether a channel is chosen and the box names one.
     bool channelChosen() const;
 
+    // Parts of the "手动发送" group, each made where the page's layout puts
+    // it: the row of "设备通道：" with the device-and-channel box; the boxes
+    // of the send count (-1: until stopped) and the frame period (µs); the
+    // row of "回读发送数据" (checked), "添加到列表" and "发送".
+    QHBoxLayout *newDevChannelRow(QWidget *parent, QComboBox **box);
+    static QSpinBox *newSendTimesBox(QWidget *parent);
+    static QSpinBox *newFrameTimeBox(QWidget *parent);
+    QHBoxLayout *newSendRow(QWidget *parent, QCheckBox **readBack, QPushButton **addToList, QPushButton **send);
+
     // The "列表发送" group: the list table with `titles` and the row of the
     // list-actions button (its menu made), the pass count, "循环发送" and
     // "列表发送"; the row stands above the table when `buttonsFirst`.

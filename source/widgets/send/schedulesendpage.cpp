@@ -58,28 +58,12 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     auto *manual = new QGroupBox(tr("手动发送"), this);
     manual->setObjectName(QStringLiteral("groupBox"));
     auto *rows = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *devLabel = new QLabel(tr("设备通道："), manual);
-    devLabel->setMinimumWidth(60);
-    devLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(devLabel);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    rows->addLayout(row1);
+    rows->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
-    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     spinBoxFrameTimeUs->setObjectName(QStringLiteral("spinBoxFrameTimeUs"));
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
-    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes = newSendTimesBox(manual);
     spinBoxSendTimes->setObjectName(QStringLiteral("spinBoxSendTimes"));
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
     spinBoxSendTimes->setToolTip(tr("-1表示一直发送，直到点击停止"));
     comboBoxDLC = new QComboBox(manual);
     comboBoxDLC->setObjectName(QStringLiteral("comboBoxDLC"));
@@ -95,16 +79,7 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     rows->addLayout(row2);
     rows->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    rows->addLayout(row4);
+    rows->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
     const ListGroup list = buildListGroup(columnTitles());

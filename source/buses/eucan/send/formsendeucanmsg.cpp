@@ -87,17 +87,7 @@ void FormSendEUCANMsg::buildForm()
 
     auto *manual = new QGroupBox(tr("手动发送"), this);
     auto *mv = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *label = new QLabel(tr("设备通道："), manual);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(label);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    mv->addLayout(row1);
+    mv->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
     auto *row2 = new QHBoxLayout;
     comboBoxCMD = new QComboBox(manual);
@@ -106,14 +96,8 @@ void FormSendEUCANMsg::buildForm()
     spinBoxMemAddr->setMinimumWidth(100);
     spinBoxDevAddr = hexSpin(31, manual);
     spinBoxDevAddr->setMinimumWidth(100);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     row2->addWidget(new QLabel(tr("命令选择："), manual));
     row2->addWidget(comboBoxCMD);
     row2->addWidget(new QLabel(tr("存储地址(Hex)："), manual));
@@ -140,16 +124,7 @@ void FormSendEUCANMsg::buildForm()
     row3->addWidget(pushButtonEiditData);
     mv->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    mv->addLayout(row4);
+    mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
     const ListGroup list = buildListGroup({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),

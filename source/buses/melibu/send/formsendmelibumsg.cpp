@@ -125,12 +125,8 @@ void FormSendMeLiBuMsg::buildForm()
     spinBoxInstruction = new QSpinBox(manual);
     spinBoxInstruction->setRange(0, 0xFFFF);
     spinBoxInstruction->setDisplayIntegerBase(16);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
+    spinBoxSendTimes = newSendTimesBox(manual);
     labelled(row2, tr("模式选择："), comboBoxMsgMode, 78);
     labelled(row2, tr("传输方向："), comboBoxRT, 78);
     labelled(row2, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
@@ -153,16 +149,7 @@ void FormSendMeLiBuMsg::buildForm()
     row3->addWidget(pushButtonEiditData);
     grid->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    grid->addLayout(row4);
+    grid->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
     const ListGroup list = buildListGroup({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),

@@ -63,29 +63,13 @@ void FormSendUCANMsg::buildForm()
 
     auto *manual = new QGroupBox(tr("手动发送"), this);
     auto *mv = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *label = new QLabel(tr("设备通道："), manual);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(label);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    mv->addLayout(row1);
+    mv->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
     auto *row2 = new QHBoxLayout;
     lineEditData = new QLineEdit(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C"), manual);
     pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     row2->addWidget(new QLabel(tr("数据(Hex)："), manual));
     row2->addWidget(lineEditData, 1);
     row2->addWidget(pushButtonEiditData);
@@ -95,16 +79,7 @@ void FormSendUCANMsg::buildForm()
     row2->addWidget(spinBoxFrameTimeUs);
     mv->addLayout(row2);
 
-    auto *row3 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row3->addStretch();
-    row3->addWidget(checkBoxReadBack);
-    row3->addWidget(pushButtonAddToList);
-    row3->addWidget(pushButtonSend);
-    mv->addLayout(row3);
+    mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
     const ListGroup list = buildListGroup(

@@ -143,51 +143,51 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, 
     ListGroup g;
     g.box = new QGroupBox(tr("列表发送"), this);
     auto *lv = new QVBoxLayout(g.box);
-    auto newTable = [&g, &titles] {
-        g.table = new QTableWidget(0, titles.size(), g.box);
-        g.table->setHorizontalHeaderLabels(titles);
-        g.table->horizontalHeader()->setStretchLastSection(true);
-        g.table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    auto newTable = [this, &g, &titles] {
+        tableWidget = new QTableWidget(0, titles.size(), g.box);
+        tableWidget->setHorizontalHeaderLabels(titles);
+        tableWidget->horizontalHeader()->setStretchLastSection(true);
+        tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
     };
     // The widgets are made in the order they stand, which is their tab order.
     if (!buttonsFirst)
         newTable();
     g.buttons = new QHBoxLayout;
-    g.actions = new QToolButton(g.box);
-    g.actions->setText(tr("列表操作"));
-    g.actions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    g.actions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    g.actions->setPopupMode(QToolButton::MenuButtonPopup);
-    g.times = new QSpinBox(g.box);
-    g.times->setRange(-1, 10000000);
-    g.times->setValue(1);
-    g.cycle = new QCheckBox(tr("循环发送"), g.box);
-    g.send = new QPushButton(tr("列表发送"), g.box);
-    g.buttons->addWidget(g.actions);
+    toolButtonListActions = new QToolButton(g.box);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(g.box);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), g.box);
+    pushButtonListSend = new QPushButton(tr("列表发送"), g.box);
+    g.buttons->addWidget(toolButtonListActions);
     g.buttons->addStretch();
     g.buttons->addWidget(new QLabel(tr("发送次数："), g.box));
-    g.buttons->addWidget(g.times);
-    g.buttons->addWidget(g.cycle);
-    g.buttons->addWidget(g.send);
+    g.buttons->addWidget(spinBoxListSendTimes);
+    g.buttons->addWidget(checkBoxCycleSendList);
+    g.buttons->addWidget(pushButtonListSend);
     if (buttonsFirst) {
         newTable();
         lv->addLayout(g.buttons);
-        lv->addWidget(g.table);
+        lv->addWidget(tableWidget);
     } else {
-        lv->addWidget(g.table);
+        lv->addWidget(tableWidget);
         lv->addLayout(g.buttons);
     }
-    m_listTimes = g.times;
-    connect(g.cycle, &QCheckBox::clicked, this, &ListSendPage::on_checkBoxCycleSendList_clicked);
-    buildListMenu(g.actions);
+    spinBoxListSendTimes = spinBoxListSendTimes;
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ListSendPage::on_checkBoxCycleSendList_clicked);
+    buildListMenu(toolButtonListActions);
     return g;
 }
 
 void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
 {
     if (checked)
-        m_listTimes->setValue(-1);
-    m_listTimes->setEnabled(!checked);
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
 }
 
 QCheckBox *ListSendPage::addSelectCell(int row, bool checked)

@@ -22,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
@@ -36,8 +37,18 @@ class ListSendPage : public SendPage
 public:
     ListSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
 
-    // The list table (check box of a row in its first column).
-    virtual QTableWidget *table() const = 0;
+    // The widgets every such page has; the list table holds a row's check
+    // box in its first column.
+    QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
+    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
+    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
+    QLineEdit *dataEdit() const { return lineEditData; }
+    QCheckBox *readBackBox() const { return checkBoxReadBack; }
+    QPushButton *sendButton() const { return pushButtonSend; }
+    QPushButton *listSendButton() const { return pushButtonListSend; }
+    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
+    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
+    QTableWidget *table() const { return tableWidget; }
     // A row as list-file fields (field 0 the select box), and a row
     // appended from such fields (too few add nothing).
     virtual QStringList rowFields(int row) const = 0;
@@ -51,8 +62,6 @@ public:
     // The page's temporary list file, which keeps the list between runs.
     virtual QString tempListFileName() const = 0;
     void saveTempListFile();
-    // The device-and-channel box.
-    virtual QComboBox *devChannelBox() const = 0;
     // The chosen device and channel (m_hasChannel: whether one was chosen).
     bool hasChannel() const { return m_hasChannel; }
     int currentChannel() const { return CurrentChannel; }
@@ -117,11 +126,6 @@ protected:
     struct ListGroup
     {
         QGroupBox *box = nullptr;
-        QTableWidget *table = nullptr;
-        QToolButton *actions = nullptr;
-        QSpinBox *times = nullptr;
-        QCheckBox *cycle = nullptr;
-        QPushButton *send = nullptr;
         QHBoxLayout *buttons = nullptr;
     };
     ListGroup buildListGroup(const QStringList &titles, bool buttonsFirst = false);
@@ -167,12 +171,25 @@ protected:
     int CurrentChannel = 0;
     bool m_hasChannel = false;
 
+    QComboBox *comboBoxDevAndChannel = nullptr;
+    QSpinBox *spinBoxFrameTimeUs = nullptr;
+    QSpinBox *spinBoxSendTimes = nullptr;
+    QLineEdit *lineEditData = nullptr;
+    QPushButton *pushButtonEiditData = nullptr;
+    QCheckBox *checkBoxReadBack = nullptr;
+    QPushButton *pushButtonAddToList = nullptr;
+    QPushButton *pushButtonSend = nullptr;
+    QToolButton *toolButtonListActions = nullptr;
+    QSpinBox *spinBoxListSendTimes = nullptr;
+    QCheckBox *checkBoxCycleSendList = nullptr;
+    QPushButton *pushButtonListSend = nullptr;
+    QTableWidget *tableWidget = nullptr;
+
 protected slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
 
 private:
     QMenu *m_listMenu = nullptr;
-    QSpinBox *m_listTimes = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

@@ -84,12 +84,7 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
 
     const ListGroup list = buildListGroup(columnTitles());
     list.box->setObjectName(QStringLiteral("groupBox_3"));
-    list.table->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget = list.table;
-    toolButtonListActions = list.actions;
-    spinBoxListSendTimes = list.times;
-    checkBoxCycleSendList = list.cycle;
-    pushButtonListSend = list.send;
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,

@@ -73,17 +73,7 @@ public:
     qint64 sendTimerLeftMs() const { return m_single.totalLeftMs; }
     qint64 listTimerLeftMs() const { return m_list.totalLeftMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
     void on_pushButtonSend_clicked();
@@ -139,20 +129,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
     QComboBox *comboBoxDLC = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 
 private:
     // A caption timer: Qt timers take at most INT_MAX ms, longer durations

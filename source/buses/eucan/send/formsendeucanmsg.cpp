@@ -130,11 +130,6 @@ void FormSendEUCANMsg::buildForm()
     const ListGroup list = buildListGroup({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
                                           tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
                                           tr("发送"), tr("备注")});
-    tableWidget = list.table;
-    toolButtonListActions = list.actions;
-    spinBoxListSendTimes = list.times;
-    checkBoxCycleSendList = list.cycle;
-    pushButtonListSend = list.send;
     tableWidget->setColumnWidth(ColData, 360);
     top->addWidget(list.box, 1);
 

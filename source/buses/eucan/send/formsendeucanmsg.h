@@ -78,20 +78,10 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *cmdBox() const { return comboBoxCMD; }
     QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
     QSpinBox *devAddrBox() const { return spinBoxDevAddr; }
     QComboBox *lengthBox() const { return comboBoxDLC; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
     void on_pushButtonSend_clicked();
@@ -126,23 +116,10 @@ private:
     qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxCMD = nullptr;
     QSpinBox *spinBoxMemAddr = nullptr;
     QSpinBox *spinBoxDevAddr = nullptr;
     QComboBox *comboBoxDLC = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDEUCANMSG_H

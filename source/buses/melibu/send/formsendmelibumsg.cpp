@@ -155,11 +155,6 @@ void FormSendMeLiBuMsg::buildForm()
     const ListGroup list = buildListGroup({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
                                           tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
                                           tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")}, true);
-    tableWidget = list.table;
-    toolButtonListActions = list.actions;
-    spinBoxListSendTimes = list.times;
-    checkBoxCycleSendList = list.cycle;
-    pushButtonListSend = list.send;
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,

@@ -85,24 +85,14 @@ public:
     int listSendTimer() const { return listSendTimerId; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *modeBox() const { return comboBoxMsgMode; }
     QComboBox *rtBox() const { return comboBoxRT; }
     QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
     QComboBox *funSelBox() const { return comboBoxFuncSel; }
     QComboBox *instrSelBox() const { return comboBoxInstrSel; }
     QSpinBox *instructionBox() const { return spinBoxInstruction; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
     QLineEdit *idEdit() const { return lineEditID; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
     void on_pushButtonSend_clicked();
@@ -146,27 +136,14 @@ private:
     qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxMsgMode = nullptr;
     QComboBox *comboBoxRT = nullptr;
     QSpinBox *spinBoxSlaveAddr = nullptr;
     QComboBox *comboBoxFuncSel = nullptr;
     QComboBox *comboBoxInstrSel = nullptr;
     QSpinBox *spinBoxInstruction = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
     QComboBox *comboBoxDLC = nullptr;
     QLineEdit *lineEditID = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDMELIBUMSG_H

@@ -133,11 +133,6 @@ void FormSendNCANMsg::buildForm()
     const ListGroup list = buildListGroup({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
                                           tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
                                           tr("备注")});
-    tableWidget = list.table;
-    toolButtonListActions = list.actions;
-    spinBoxListSendTimes = list.times;
-    checkBoxCycleSendList = list.cycle;
-    pushButtonListSend = list.send;
     tableWidget->setColumnWidth(ColData, 360);
     pushButtonUpdateData = new QPushButton(tr("更新数据"), list.box);
     list.buttons->addWidget(pushButtonUpdateData);

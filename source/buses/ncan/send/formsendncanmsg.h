@@ -81,22 +81,12 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *addrBox() const { return spinBoxAddr; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
     QComboBox *dltBox() const { return comboBoxDLT; }
     QComboBox *dlenBox() const { return comboBoxDLEN; }
     QPushButton *updateButton() const { return pushButtonUpdateData; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
     void on_pushButtonSend_clicked();
@@ -132,25 +122,12 @@ private:
     qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxWR = nullptr;
     QSpinBox *spinBoxAddr = nullptr;
     QSpinBox *spinBoxCMD = nullptr;
     QComboBox *comboBoxDLT = nullptr;
     QComboBox *comboBoxDLEN = nullptr;
     QPushButton *pushButtonUpdateData = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDNCANMSG_H

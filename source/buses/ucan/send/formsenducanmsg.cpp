@@ -84,11 +84,6 @@ void FormSendUCANMsg::buildForm()
 
     const ListGroup list = buildListGroup(
         {tr("选择"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
-    tableWidget = list.table;
-    toolButtonListActions = list.actions;
-    spinBoxListSendTimes = list.times;
-    checkBoxCycleSendList = list.cycle;
-    pushButtonListSend = list.send;
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,

@@ -66,16 +66,6 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
     void on_pushButtonSend_clicked();
@@ -114,19 +104,6 @@ private:
     qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDUCANMSG_H

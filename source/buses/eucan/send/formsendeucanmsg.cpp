@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -58,7 +57,7 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(std::move(list), parent)
+    : PacedSendPage(std::move(list), {true, true}, parent)
 {
     qDebug() << "FormSendEUCANMsg";
     buildForm();
@@ -179,15 +178,6 @@ void FormSendEUCANMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendEUCANMsg::startEndTimer(qint64 ms)
-{
-    // A send longer than a timer can wait keeps running until stopped: an
-    // early end timer would cut it short.
-    if (ms > INT_MAX)
-        return 0;
-    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
-}
-
 int FormSendEUCANMsg::sendRecords(const EUCAN_MSG *records, int count, int passes)
 {
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
@@ -207,14 +197,8 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const EUCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);
@@ -224,13 +208,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = EucanSendRecords::durationMs(qint64(m.FrameTimeUs), times);
-        sendTimerId = startEndTimer(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? EucanSendRecords::durationMs(qint64(m.FrameTimeUs), times) : 0);
 }
 
 void FormSendEUCANMsg::listButtonSend(int row)
@@ -255,14 +233,8 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -275,44 +247,12 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = EucanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startEndTimer(m_lastListMs);
-    }
+    listSendStarted(passes >= 0, EucanSendRecords::durationMs(list.passUs, passes));
 }
 
-void FormSendEUCANMsg::timerEvent(QTimerEvent *event)
+void FormSendEUCANMsg::stopAdapterSend()
 {
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
-}
-
-void FormSendEUCANMsg::stopSend()
-{
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps receiving.
-    if (m_hasChannel)
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows

@@ -24,7 +24,7 @@
 
 #include "devstate.h"
 #include "podlink_eucan.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,7 +38,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendEUCANMsg : public ListSendPage
+class FormSendEUCANMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -61,7 +61,6 @@ public:
     ~FormSendEUCANMsg() override;
 
     // SendPage
-    void stopSend() override;
     void setPageNumber(int number) override;
 
     // Rows: the 9 fields of the list file; fewer than 8 add nothing.
@@ -73,10 +72,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastSendDurationMs() const { return m_lastSendMs; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
 
     QComboBox *cmdBox() const { return comboBoxCMD; }
     QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
@@ -93,11 +88,11 @@ public slots:
     void signalMapperCmdValueChanged(int row);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString listExtension() const override;
@@ -106,14 +101,9 @@ protected:
 
 private:
     void buildForm();
-    int startEndTimer(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const EUCAN_MSG *records, int count, int passes);
 
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastSendMs = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
     QComboBox *comboBoxCMD = nullptr;

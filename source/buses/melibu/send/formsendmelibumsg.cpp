@@ -67,7 +67,7 @@ QStringList digits(int last)
 } // namespace
 
 FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(std::move(list), parent)
+    : PacedSendPage(std::move(list), PacedSendPage::EndTimerRule(), parent)
     , m_listTempFileName(MelibuListFile::tempFileName())
 {
     qDebug() << "FormSendMeLiBuMsg";
@@ -335,11 +335,6 @@ void FormSendMeLiBuMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendMeLiBuMsg::startTimer64(qint64 ms)
-{
-    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
-}
-
 int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int passes)
 {
     const int h = CurrentDevState.DevHandle;
@@ -360,14 +355,8 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
     const int times = spinBoxSendTimes->value();
@@ -379,27 +368,8 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
                           busVersion() != 0 ? tr("发送数据失败！ret=%1").arg(ret) : tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = startTimer64(MelibuCodec::sendDurationMs(times, quint64(spinBoxFrameTimeUs->value())));
-    }
-}
-
-void FormSendMeLiBuMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
+    const qint64 ms = times > 0 ? MelibuCodec::sendDurationMs(times, quint64(spinBoxFrameTimeUs->value())) : 0;
+    sendStarted(times > 0, ms);
 }
 
 void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
@@ -420,19 +390,14 @@ void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableWidget->width());
 }
 
-void FormSendMeLiBuMsg::stopSend()
+void FormSendMeLiBuMsg::stopAdapterSend()
 {
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps running (the device
-    // dock stops it), so reception goes on.
-    if (m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty())
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+}
+
+bool FormSendMeLiBuMsg::stopsAdapterOnClose() const
+{
+    return m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty();
 }
 
 // ------------------------------------------------------------ list rows
@@ -579,14 +544,8 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     std::vector<MELIBU2_MSG> records;
     for (int r = 0; r < tableWidget->rowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
         if (ListActions::isChecked(rowFields(r)))
@@ -600,13 +559,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    m_lastListMs = MelibuCodec::sendDurationMs(passes, passUs);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startTimer64(m_lastListMs);
-    }
-    pushButtonListSend->setText(tr("停止发送"));
+    listSendStarted(passes >= 0, MelibuCodec::sendDurationMs(passes, passUs));
 }
 
 // ------------------------------------------------------------ list files

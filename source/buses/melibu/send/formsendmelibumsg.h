@@ -24,7 +24,7 @@
 
 #include "devstate.h"
 #include "melibucodec.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -38,7 +38,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendMeLiBuMsg : public ListSendPage
+class FormSendMeLiBuMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -64,7 +64,6 @@ public:
     ~FormSendMeLiBuMsg() override;
 
     // SendPage
-    void stopSend() override;
 
     // The bus version of the selected channel (0 V1.0, 1 V2.0; V1.0 without one).
     int busVersion() const;
@@ -80,10 +79,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    // The end-of-send timers (0: none).
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
 
     QComboBox *modeBox() const { return comboBoxMsgMode; }
     QComboBox *rtBox() const { return comboBoxRT; }
@@ -109,12 +104,13 @@ public slots:
     void setColumnWidths(int tableWidth) override;
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
+    bool stopsAdapterOnClose() const override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void entrySelected() override;
@@ -128,12 +124,8 @@ private:
     void refillLengths();
     void applyVersion();
     void listRowChanged(int row);
-    int startTimer64(qint64 ms);
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
     QComboBox *comboBoxMsgMode = nullptr;

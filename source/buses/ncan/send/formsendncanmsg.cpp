@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -57,7 +56,7 @@ QSpinBox *hexSpin(int max, QWidget *parent)
 } // namespace
 
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(std::move(list), parent)
+    : PacedSendPage(std::move(list), {true, true}, parent)
 {
     qDebug() << "FormSendNCANMsg";
     buildForm();
@@ -185,15 +184,6 @@ void FormSendNCANMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendNCANMsg::startEndTimer(qint64 ms)
-{
-    // A send longer than a timer can wait keeps running until stopped: an
-    // early end timer would cut it short.
-    if (ms > INT_MAX)
-        return 0;
-    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
-}
-
 int FormSendNCANMsg::sendRecords(const NCAN_MSG *records, int count, int passes)
 {
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
@@ -213,14 +203,8 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);
@@ -230,13 +214,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = NcanSendRecords::durationMs(qint64(m.TimeStamp), times);
-        sendTimerId = startEndTimer(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? NcanSendRecords::durationMs(qint64(m.TimeStamp), times) : 0);
 }
 
 void FormSendNCANMsg::listButtonSend(int row)
@@ -261,14 +239,8 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -281,13 +253,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = NcanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startEndTimer(m_lastListMs);
-    }
+    listSendStarted(passes >= 0, NcanSendRecords::durationMs(list.passUs, passes));
 }
 
 void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
@@ -308,35 +274,9 @@ void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
     }
 }
 
-void FormSendNCANMsg::timerEvent(QTimerEvent *event)
+void FormSendNCANMsg::stopAdapterSend()
 {
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
-}
-
-void FormSendNCANMsg::stopSend()
-{
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps receiving.
-    if (m_hasChannel)
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows

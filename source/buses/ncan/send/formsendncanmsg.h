@@ -26,7 +26,7 @@
 
 #include "devstate.h"
 #include "podlink_ncan.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -40,7 +40,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendNCANMsg : public ListSendPage
+class FormSendNCANMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -64,7 +64,6 @@ public:
     ~FormSendNCANMsg() override;
 
     // SendPage
-    void stopSend() override;
     void setPageNumber(int number) override;
 
     // Rows: the 10 fields of the list file; fewer than 9 add nothing.
@@ -76,10 +75,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastSendDurationMs() const { return m_lastSendMs; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
 
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *addrBox() const { return spinBoxAddr; }
@@ -99,11 +94,11 @@ public slots:
     void signalMapperCmdValueChanged(int row);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString listExtension() const override;
@@ -112,14 +107,9 @@ protected:
 
 private:
     void buildForm();
-    int startEndTimer(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const NCAN_MSG *records, int count, int passes);
 
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastSendMs = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
     QComboBox *comboBoxWR = nullptr;

@@ -27,14 +27,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 const int kRowHeight = 25;
 }
 
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(std::move(list), parent)
+    : PacedSendPage(std::move(list), PacedSendPage::EndTimerRule(), parent)
 {
     qDebug() << "FormSendUCANMsg";
     buildForm();
@@ -130,11 +129,6 @@ void FormSendUCANMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendUCANMsg::startTimer64(qint64 ms)
-{
-    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
-}
-
 int FormSendUCANMsg::sendRecords(const UCAN_RAW_MSG *records, int count, int passes)
 {
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
@@ -147,14 +141,8 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const UCAN_RAW_MSG m =
         UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
     const int times = spinBoxSendTimes->value();
@@ -165,13 +153,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = UcanSendRecords::durationMs(qint64(m.TimeStamp), times);
-        sendTimerId = startTimer64(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? UcanSendRecords::durationMs(qint64(m.TimeStamp), times) : 0);
 }
 
 void FormSendUCANMsg::listButtonSend(int row)
@@ -195,14 +177,8 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -215,28 +191,7 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = UcanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startTimer64(m_lastListMs);
-    }
-}
-
-void FormSendUCANMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
+    listSendStarted(passes >= 0, UcanSendRecords::durationMs(list.passUs, passes));
 }
 
 void FormSendUCANMsg::setColumnWidths(int tableWidth)
@@ -251,19 +206,9 @@ void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableWidget->width());
 }
 
-void FormSendUCANMsg::stopSend()
+void FormSendUCANMsg::stopAdapterSend()
 {
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps running (the device
-    // dock stops it), so reception goes on.
-    if (m_hasChannel)
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows

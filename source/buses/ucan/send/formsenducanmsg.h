@@ -24,7 +24,7 @@
 // GUI thread only.
 
 #include "devstate.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 #include "ucanmsg.h"
 
 #include <QList>
@@ -39,7 +39,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 
-class FormSendUCANMsg : public ListSendPage
+class FormSendUCANMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -50,7 +50,6 @@ public:
     ~FormSendUCANMsg() override;
 
     // SendPage
-    void stopSend() override;
     void setPageNumber(int number) override;
 
     // Rows: the 5 fields of the list file; fewer than 5 add nothing.
@@ -60,11 +59,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-    // The end-of-send timers (0: none) and the length of the last ones started.
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastSendDurationMs() const { return m_lastSendMs; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
 
 
 public slots:
@@ -79,12 +73,12 @@ public slots:
     void setColumnWidths(int tableWidth) override;
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void entrySelected() override;
@@ -94,14 +88,9 @@ protected:
 
 private:
     void buildForm();
-    int startTimer64(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);
 
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastSendMs = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
 };

@@ -103,6 +103,14 @@ QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
     return row;
 }
 
+void ListSendPage::addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth)
+{
+    row->addWidget(new QLabel(label, parent));
+    if (minWidth)
+        w->setMinimumWidth(minWidth);
+    row->addWidget(w);
+}
+
 QSpinBox *ListSendPage::newSendTimesBox(QWidget *parent)
 {
     auto *box = new QSpinBox(parent);

@@ -120,6 +120,10 @@ protected:
     static QSpinBox *newFrameTimeBox(QWidget *parent);
     QHBoxLayout *newSendRow(QWidget *parent, QCheckBox **readBack, QPushButton **addToList, QPushButton **send);
 
+    // Adds a label of `label` (made in `parent`) and `w` (at least
+    // `minWidth` pixels wide when given) to `row`.
+    static void addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth = 0);
+
     // The "列表发送" group: the list table with `titles` and the row of the
     // list-actions button (its menu made), the pass count, "循环发送" and
     // "列表发送"; the row stands above the table when `buttonsFirst`.

@@ -31,6 +31,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstring>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -114,6 +116,21 @@ protected:
     virtual QStringList listTitles() const = 0;
     virtual QString noChannelText() const = 0;     // single send
     virtual QString noListChannelText() const = 0; // list send
+
+    // ---- helpers for the bus's records: the bytes of a record, and the µs
+    // of a record's sends (count × frame time) in `record`.
+    template <typename Msg>
+    static QByteArray recordBytes(const Msg &m)
+    {
+        return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
+    }
+    template <typename Msg>
+    static quint64 recordSendUs(const char *record)
+    {
+        Msg m;
+        std::memcpy(&m, record, sizeof m);
+        return quint64(m.MsgSendTimes) * m.TimeStamp;
+    }
 
     // ---- helpers for the bus's rows
     // The "发送" button of `row` in sendColumn().

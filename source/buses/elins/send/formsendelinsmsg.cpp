@@ -17,16 +17,10 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-QByteArray recordBytes(const ELINS_MSG &m)
-{
-    return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
-}
 
 } // namespace
 
@@ -44,12 +38,6 @@ FormSendELINSMsg::~FormSendELINSMsg() = default;
 
 void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3)
 {
-    auto labelled = [box](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, box));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
     comboBoxCMD = new QComboBox(box);
     comboBoxCMD->setObjectName(QStringLiteral("comboBoxCMD"));
     comboBoxCMD->addItems(ElinsSendFrame::commandTexts());
@@ -60,15 +48,15 @@ void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayo
     spinBoxRegAddr = new QSpinBox(box);
     spinBoxRegAddr->setDisplayIntegerBase(16);
     spinBoxRegAddr->setRange(0, 2047);
-    labelled(row2, tr("命令选择："), comboBoxCMD);
-    labelled(row2, tr("设备ID(Hex)："), spinBoxDevID, 100);
-    labelled(row2, tr("地址(Hex)："), spinBoxRegAddr, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    addLabelled(row2, box, tr("命令选择："), comboBoxCMD);
+    addLabelled(row2, box, tr("设备ID(Hex)："), spinBoxDevID, 100);
+    addLabelled(row2, box, tr("地址(Hex)："), spinBoxRegAddr, 100);
+    addLabelled(row2, box, tr("发送次数："), spinBoxSendTimes, 100);
+    addLabelled(row2, box, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
     row2->addStretch();
     lineEditData->setText(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C"));
-    labelled(row3, tr("数据长度："), comboBoxDLC);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, box, tr("数据长度："), comboBoxDLC);
+    addLabelled(row3, box, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { lineEditData->setEnabled(!comboBoxCMD->currentText().contains(QLatin1String("READ"))); });
@@ -154,9 +142,7 @@ QByteArray FormSendELINSMsg::rowFrame(int row) const
 
 quint64 FormSendELINSMsg::recordUs(const char *record) const
 {
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return quint64(m.MsgSendTimes) * m.TimeStamp;
+    return recordSendUs<ELINS_MSG>(record);
 }
 
 int FormSendELINSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)

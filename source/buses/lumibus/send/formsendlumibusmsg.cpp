@@ -17,16 +17,10 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-QByteArray recordBytes(const LUMIBUS_MSG &m)
-{
-    return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
-}
 
 } // namespace
 
@@ -41,12 +35,6 @@ FormSendLUMIBUSMsg::~FormSendLUMIBUSMsg() = default;
 
 void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3)
 {
-    auto labelled = [box](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, box));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
     auto combo = [box](const QStringList &items) {
         auto *c = new QComboBox(box);
         c->addItems(items);
@@ -66,17 +54,17 @@ void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLa
     comboBoxDLC->addItems(LumibusSendFrame::lengthTexts());
     comboBoxDLC->setCurrentText(QStringLiteral("8"));
     lineEditData->setText(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"));
-    labelled(row2, tr("FRM_TYPE："), comboBoxType, 78);
-    labelled(row2, tr("W/R："), comboBoxWR, 78);
-    labelled(row2, tr("BCON："), comboBoxBCON, 78);
-    labelled(row2, tr("CMD："), comboBoxCMD);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
+    addLabelled(row2, box, tr("FRM_TYPE："), comboBoxType, 78);
+    addLabelled(row2, box, tr("W/R："), comboBoxWR, 78);
+    addLabelled(row2, box, tr("BCON："), comboBoxBCON, 78);
+    addLabelled(row2, box, tr("CMD："), comboBoxCMD);
+    addLabelled(row2, box, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    addLabelled(row2, box, tr("发送次数："), spinBoxSendTimes, 100);
     row2->addStretch();
-    labelled(row3, tr("设备ID(Hex)："), spinBoxDevID, 80);
-    labelled(row3, tr("寄存器地址(Hex)："), spinBoxRegAddr, 80);
-    labelled(row3, tr("数据长度："), comboBoxDLC, 80);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, box, tr("设备ID(Hex)："), spinBoxDevID, 80);
+    addLabelled(row3, box, tr("寄存器地址(Hex)："), spinBoxRegAddr, 80);
+    addLabelled(row3, box, tr("数据长度："), comboBoxDLC, 80);
+    addLabelled(row3, box, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
 }
 
@@ -147,9 +135,7 @@ QByteArray FormSendLUMIBUSMsg::rowFrame(int row) const
 
 quint64 FormSendLUMIBUSMsg::recordUs(const char *record) const
 {
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return quint64(m.MsgSendTimes) * m.TimeStamp;
+    return recordSendUs<LUMIBUS_MSG>(record);
 }
 
 int FormSendLUMIBUSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)

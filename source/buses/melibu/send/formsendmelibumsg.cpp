@@ -104,12 +104,6 @@ void FormSendMeLiBuMsg::buildForm()
     grid->addLayout(row1);
 
     auto *row2 = new QHBoxLayout;
-    auto labelled = [manual](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, manual));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
     comboBoxMsgMode = cellCombo(manual, {tr("普通"), tr("增强")});
     comboBoxMsgMode->setStyleSheet(QString());
     comboBoxRT = new QComboBox(manual);
@@ -127,14 +121,14 @@ void FormSendMeLiBuMsg::buildForm()
     spinBoxInstruction->setDisplayIntegerBase(16);
     spinBoxFrameTimeUs = newFrameTimeBox(manual);
     spinBoxSendTimes = newSendTimesBox(manual);
-    labelled(row2, tr("模式选择："), comboBoxMsgMode, 78);
-    labelled(row2, tr("传输方向："), comboBoxRT, 78);
-    labelled(row2, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
-    labelled(row2, tr("F："), comboBoxFuncSel);
-    labelled(row2, tr("I："), comboBoxInstrSel);
-    labelled(row2, tr("指令(Hex)："), spinBoxInstruction);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
+    addLabelled(row2, manual, tr("模式选择："), comboBoxMsgMode, 78);
+    addLabelled(row2, manual, tr("传输方向："), comboBoxRT, 78);
+    addLabelled(row2, manual, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
+    addLabelled(row2, manual, tr("F："), comboBoxFuncSel);
+    addLabelled(row2, manual, tr("I："), comboBoxInstrSel);
+    addLabelled(row2, manual, tr("指令(Hex)："), spinBoxInstruction);
+    addLabelled(row2, manual, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    addLabelled(row2, manual, tr("发送次数："), spinBoxSendTimes, 100);
     row2->addStretch();
     grid->addLayout(row2);
 
@@ -143,9 +137,9 @@ void FormSendMeLiBuMsg::buildForm()
     lineEditID = new QLineEdit(manual);
     lineEditData = new QLineEdit(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"), manual);
     pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
-    labelled(row3, tr("数据长度："), comboBoxDLC, 78);
-    labelled(row3, tr("ID(Hex)："), lineEditID, 78);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, manual, tr("数据长度："), comboBoxDLC, 78);
+    addLabelled(row3, manual, tr("ID(Hex)："), lineEditID, 78);
+    addLabelled(row3, manual, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
     grid->addLayout(row3);
 

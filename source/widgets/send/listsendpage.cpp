@@ -1,14 +1,19 @@
 #include "listsendpage.h"
 
+#include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "helpers.h"
 #include "listactions.h"
+#include "modalrunner.h"
 #include "prompter.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +29,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +108,16 @@ QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
     row->addWidget(*box);
     row->addStretch();
     return row;
+}
+
+void ListSendPage::editDataBytes(int maxBytes)
+{
+    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), maxBytes);
+    QVector<unsigned char> buffer(maxBytes, 0);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    DialogHexDataEdit dialog(buffer.data(), bytes.size(), maxBytes, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
 }
 
 void ListSendPage::addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth)
@@ -276,6 +293,14 @@ bool ListSendPage::openListFile(const QString &fileName)
 void ListSendPage::saveTempListFile()
 {
     saveListFile(tempListFileName());
+}
+
+void ListSendPage::loadTempListFile()
+{
+    tableWidget->setRowCount(0);
+    const QString fileName = tempListFileName();
+    if (QFile::exists(fileName))
+        openListFile(fileName);
 }
 
 void ListSendPage::closePage()

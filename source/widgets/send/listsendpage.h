@@ -62,6 +62,9 @@ public:
     // The page's temporary list file, which keeps the list between runs.
     virtual QString tempListFileName() const = 0;
     void saveTempListFile();
+    // Rebuilds the list from the temporary list file (empty when there is
+    // none).
+    void loadTempListFile();
     // The chosen device and channel (m_hasChannel: whether one was chosen).
     bool hasChannel() const { return m_hasChannel; }
     int currentChannel() const { return CurrentChannel; }
@@ -119,6 +122,10 @@ protected:
     static QSpinBox *newSendTimesBox(QWidget *parent);
     static QSpinBox *newFrameTimeBox(QWidget *parent);
     QHBoxLayout *newSendRow(QWidget *parent, QCheckBox **readBack, QPushButton **addToList, QPushButton **send);
+
+    // Opens the hexadecimal data of the single send (at most `maxBytes`) in
+    // the byte editor and takes the edited bytes.
+    void editDataBytes(int maxBytes);
 
     // Adds a label of `label` (made in `parent`) and `w` (at least
     // `minWidth` pixels wide when given) to `row`.

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -95,9 +94,7 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     connect(pushButtonListSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonListSend_clicked);
 
     fillDevChannels(DevStateList);
-    const QString temp = tempListFileName();
-    if (QFile::exists(temp))
-        openListFile(temp);
+    loadTempListFile();
     QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
 }
 

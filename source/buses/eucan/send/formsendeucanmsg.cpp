@@ -1,18 +1,14 @@
 #include "formsendeucanmsg.h"
 
-#include "dialoghexdataedit.h"
 #include "eucanentries.h"
 #include "eucanlistfile.h"
 #include "eucansendrecords.h"
 #include "filedialogex.h"
-#include "helpers.h"
-#include "modalrunner.h"
 #include "prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,9 +67,7 @@ FormSendEUCANMsg::~FormSendEUCANMsg() = default;
 void FormSendEUCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = EucanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form
@@ -168,12 +162,7 @@ void FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged(int index)
 
 void FormSendEUCANMsg::on_pushButtonEiditData_clicked()
 {
-    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), EucanSendRecords::kMaxData);
-    unsigned char buffer[EucanSendRecords::kMaxData] = {};
-    std::copy(bytes.begin(), bytes.end(), buffer);
-    DialogHexDataEdit dialog(buffer, bytes.size(), EucanSendRecords::kMaxData, this);
-    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
-        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+    editDataBytes(EucanSendRecords::kMaxData);
 }
 
 // ------------------------------------------------------------ sending

@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,8 +72,7 @@ FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
     qDebug() << "FormSendMeLiBuMsg";
     buildForm();
     fillDevChannels(DevStateList);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
     applyVersion();
     if (comboBoxDLC->count() > 2 && busVersion() == 0)
         comboBoxDLC->setCurrentIndex(2);

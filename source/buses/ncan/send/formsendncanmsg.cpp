@@ -1,18 +1,14 @@
 #include "formsendncanmsg.h"
 
-#include "dialoghexdataedit.h"
 #include "ncanentries.h"
 #include "ncanlistfile.h"
 #include "ncansendrecords.h"
 #include "filedialogex.h"
-#include "helpers.h"
-#include "modalrunner.h"
 #include "prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +66,7 @@ FormSendNCANMsg::~FormSendNCANMsg() = default;
 void FormSendNCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = NcanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form
@@ -174,12 +168,7 @@ void FormSendNCANMsg::on_comboBoxWR_currentIndexChanged(int)
 
 void FormSendNCANMsg::on_pushButtonEiditData_clicked()
 {
-    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), NcanSendRecords::kMaxData);
-    unsigned char buffer[NcanSendRecords::kMaxData] = {};
-    std::copy(bytes.begin(), bytes.end(), buffer);
-    DialogHexDataEdit dialog(buffer, bytes.size(), NcanSendRecords::kMaxData, this);
-    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
-        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+    editDataBytes(NcanSendRecords::kMaxData);
 }
 
 // ------------------------------------------------------------ sending

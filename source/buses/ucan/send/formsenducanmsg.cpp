@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,9 +46,7 @@ FormSendUCANMsg::~FormSendUCANMsg() = default;
 void FormSendUCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = UcanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form

@@ -33,16 +33,10 @@
 
 #include <cstring>
 
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class ScheduleSendPage : public ListSendPage
 {

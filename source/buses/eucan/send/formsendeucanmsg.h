@@ -29,14 +29,8 @@
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class FormSendEUCANMsg : public PacedSendPage
 {
@@ -72,7 +66,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-
     QComboBox *cmdBox() const { return comboBoxCMD; }
     QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
     QSpinBox *devAddrBox() const { return spinBoxDevAddr; }
@@ -86,8 +79,6 @@ public slots:
     void on_comboBoxCMD_currentIndexChanged(int index);
     void listButtonSend(int row) override;
     void signalMapperCmdValueChanged(int row);
-
-protected:
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;

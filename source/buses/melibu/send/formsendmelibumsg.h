@@ -29,14 +29,9 @@
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class FormSendMeLiBuMsg : public PacedSendPage
 {
@@ -79,7 +74,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-
     QComboBox *modeBox() const { return comboBoxMsgMode; }
     QComboBox *rtBox() const { return comboBoxRT; }
     QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
@@ -105,8 +99,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
     void stopAdapterSend() override;

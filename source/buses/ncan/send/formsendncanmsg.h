@@ -31,14 +31,9 @@
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class FormSendNCANMsg : public PacedSendPage
 {
@@ -75,7 +70,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *addrBox() const { return spinBoxAddr; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
@@ -92,8 +86,6 @@ public slots:
     void on_pushButtonUpdateData_clicked();
     void listButtonSend(int row) override;
     void signalMapperCmdValueChanged(int row);
-
-protected:
 
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;

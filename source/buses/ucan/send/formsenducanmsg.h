@@ -30,14 +30,6 @@
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class FormSendUCANMsg : public PacedSendPage
 {
@@ -59,8 +51,6 @@ public:
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
-
-
 public slots:
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
@@ -74,8 +64,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
     void stopAdapterSend() override;
@@ -92,7 +80,6 @@ private:
     int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);
 
     QString m_listTempFileName;
-
 };
 
 #endif // FORMSENDUCANMSG_H

@@ -120,6 +120,22 @@ void ListSendPage::editDataBytes(int maxBytes)
         lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
 }
 
+QSpinBox *ListSendPage::newHexSpin(int max, QWidget *parent)
+{
+    auto *s = new QSpinBox(parent);
+    s->setRange(0, max);
+    s->setDisplayIntegerBase(16);
+    return s;
+}
+
+QComboBox *ListSendPage::newCellCombo(QWidget *parent, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->addItems(items);
+    c->setStyleSheet(QStringLiteral("QComboBox{border-width:0;border-style:outset}"));
+    return c;
+}
+
 void ListSendPage::addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth)
 {
     row->addWidget(new QLabel(label, parent));

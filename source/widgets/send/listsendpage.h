@@ -127,6 +127,11 @@ protected:
     // the byte editor and takes the edited bytes.
     void editDataBytes(int maxBytes);
 
+    // A hexadecimal spin box of 0..`max`, and a borderless combo box of
+    // `items` for a table cell.
+    static QSpinBox *newHexSpin(int max, QWidget *parent);
+    static QComboBox *newCellCombo(QWidget *parent, const QStringList &items);
+
     // Adds a label of `label` (made in `parent`) and `w` (at least
     // `minWidth` pixels wide when given) to `row`.
     static void addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth = 0);

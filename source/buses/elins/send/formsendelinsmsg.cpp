@@ -18,12 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-} // namespace
-
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
 {
@@ -42,12 +36,8 @@ void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayo
     comboBoxCMD->setObjectName(QStringLiteral("comboBoxCMD"));
     comboBoxCMD->addItems(ElinsSendFrame::commandTexts());
     comboBoxCMD->setCurrentIndex(2);
-    spinBoxDevID = new QSpinBox(box);
-    spinBoxDevID->setDisplayIntegerBase(16);
-    spinBoxDevID->setRange(0, 31);
-    spinBoxRegAddr = new QSpinBox(box);
-    spinBoxRegAddr->setDisplayIntegerBase(16);
-    spinBoxRegAddr->setRange(0, 2047);
+    spinBoxDevID = newHexSpin(31, box);
+    spinBoxRegAddr = newHexSpin(2047, box);
     addLabelled(row2, box, tr("命令选择："), comboBoxCMD);
     addLabelled(row2, box, tr("设备ID(Hex)："), spinBoxDevID, 100);
     addLabelled(row2, box, tr("地址(Hex)："), spinBoxRegAddr, 100);
@@ -182,25 +172,17 @@ void FormSendELINSMsg::addListRow(const QStringList &in)
     tableWidget->setRowHeight(row, 25);
     addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
 
-    auto *cmd = new QComboBox(tableWidget);
-    cmd->addItems(ElinsSendFrame::commandTexts());
-    cmd->setStyleSheet(QLatin1String(kComboStyle));
+    auto *cmd = newCellCombo(tableWidget, ElinsSendFrame::commandTexts());
     const int index = number(fields.at(F::FCommand));
     cmd->setCurrentIndex(index >= 0 && index < 3 ? index : -1);
     tableWidget->setCellWidget(row, ColCommand, cmd);
-    auto *dev = new QSpinBox(tableWidget);
-    dev->setDisplayIntegerBase(16);
-    dev->setRange(0, 31);
+    auto *dev = newHexSpin(31, tableWidget);
     dev->setValue(number(fields.at(F::FDevId)));
     tableWidget->setCellWidget(row, ColDevId, dev);
-    auto *addr = new QSpinBox(tableWidget);
-    addr->setDisplayIntegerBase(16);
-    addr->setRange(0, 2047);
+    auto *addr = newHexSpin(2047, tableWidget);
     addr->setValue(number(fields.at(F::FRegAddr)));
     tableWidget->setCellWidget(row, ColRegAddr, addr);
-    auto *dlc = new QComboBox(tableWidget);
-    dlc->addItems(ElinsSendFrame::lengthTextsFor(busVersion()));
-    dlc->setStyleSheet(QLatin1String(kComboStyle));
+    auto *dlc = newCellCombo(tableWidget, ElinsSendFrame::lengthTextsFor(busVersion()));
     const int li = dlc->findText(fields.at(F::FLength).trimmed());
     dlc->setCurrentIndex(li >= 0 ? li : 0);
     tableWidget->setCellWidget(row, ColLength, dlc);

@@ -26,8 +26,6 @@
 namespace {
 
 const int kRowHeight = 25;
-const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
-
 QStringList commandTexts()
 {
     return {FormSendEUCANMsg::tr("HD4读数据"), FormSendEUCANMsg::tr("HD4写数据"), FormSendEUCANMsg::tr("HD3读数据"),
@@ -40,14 +38,6 @@ QStringList lengthTexts()
     for (int i = 1; i <= 16; ++i)
         out << QString::number(i);
     return out;
-}
-
-QSpinBox *hexSpin(int max, QWidget *parent)
-{
-    auto *s = new QSpinBox(parent);
-    s->setRange(0, max);
-    s->setDisplayIntegerBase(16);
-    return s;
 }
 
 } // namespace
@@ -85,9 +75,9 @@ void FormSendEUCANMsg::buildForm()
     auto *row2 = new QHBoxLayout;
     comboBoxCMD = new QComboBox(manual);
     comboBoxCMD->addItems(commandTexts());
-    spinBoxMemAddr = hexSpin(255, manual);
+    spinBoxMemAddr = newHexSpin(255, manual);
     spinBoxMemAddr->setMinimumWidth(100);
-    spinBoxDevAddr = hexSpin(31, manual);
+    spinBoxDevAddr = newHexSpin(31, manual);
     spinBoxDevAddr->setMinimumWidth(100);
     spinBoxSendTimes = newSendTimesBox(manual);
     spinBoxFrameTimeUs = newFrameTimeBox(manual);
@@ -255,22 +245,18 @@ void FormSendEUCANMsg::addRowToTable(const QStringList &in)
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
     addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    auto *cmd = new QComboBox(tableWidget);
-    cmd->setStyleSheet(QLatin1String(kCellBoxStyle));
-    cmd->addItems(commandTexts());
+    auto *cmd = newCellCombo(tableWidget, commandTexts());
     bool ok = false;
     const int cmdIndex = fields.at(1).trimmed().toInt(&ok);
     cmd->setCurrentIndex(ok && cmdIndex >= 0 && cmdIndex <= 3 ? cmdIndex : -1);
     tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *mem = hexSpin(255, tableWidget);
+    auto *mem = newHexSpin(255, tableWidget);
     mem->setValue(qBound(0, fields.at(2).trimmed().toInt(), 255));
     tableWidget->setCellWidget(row, ColMemAddr, mem);
-    auto *dev = hexSpin(31, tableWidget);
+    auto *dev = newHexSpin(31, tableWidget);
     dev->setValue(qBound(0, fields.at(3).trimmed().toInt(), 31));
     tableWidget->setCellWidget(row, ColDevAddr, dev);
-    auto *length = new QComboBox(tableWidget);
-    length->setStyleSheet(QLatin1String(kCellBoxStyle));
-    length->addItems(lengthTexts());
+    auto *length = newCellCombo(tableWidget, lengthTexts());
     const int lengthIndex = length->findText(fields.at(4).trimmed());
     length->setCurrentIndex(lengthIndex >= 0 ? lengthIndex : 0);
     tableWidget->setCellWidget(row, ColLength, length);

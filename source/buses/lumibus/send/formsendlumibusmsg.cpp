@@ -18,12 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-} // namespace
-
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
 {
@@ -45,12 +39,8 @@ void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLa
     comboBoxWR = combo(LumibusSendFrame::wrTexts());
     comboBoxBCON = combo(LumibusSendFrame::bconTexts());
     comboBoxCMD = combo(LumibusSendFrame::commandTexts());
-    spinBoxDevID = new QSpinBox(box);
-    spinBoxDevID->setDisplayIntegerBase(16);
-    spinBoxDevID->setRange(0, 255);
-    spinBoxRegAddr = new QSpinBox(box);
-    spinBoxRegAddr->setDisplayIntegerBase(16);
-    spinBoxRegAddr->setRange(0, 255);
+    spinBoxDevID = newHexSpin(255, box);
+    spinBoxRegAddr = newHexSpin(255, box);
     comboBoxDLC->addItems(LumibusSendFrame::lengthTexts());
     comboBoxDLC->setCurrentText(QStringLiteral("8"));
     lineEditData->setText(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"));
@@ -182,9 +172,7 @@ void FormSendLUMIBUSMsg::addListRow(const QStringList &in)
     tableWidget->setRowHeight(row, 25);
     addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
     auto combo = [this, row](int column, const QStringList &items, const QString &index) {
-        auto *c = new QComboBox(tableWidget);
-        c->addItems(items);
-        c->setStyleSheet(QLatin1String(kComboStyle));
+        auto *c = newCellCombo(tableWidget, items);
         c->setCurrentIndex(std::clamp(number(index), 0, int(items.size()) - 1));
         tableWidget->setCellWidget(row, column, c);
     };
@@ -193,17 +181,13 @@ void FormSendLUMIBUSMsg::addListRow(const QStringList &in)
     combo(ColBcon, LumibusSendFrame::bconTexts(), fields.at(F::FBcon));
     combo(ColCmd, LumibusSendFrame::commandTexts(), fields.at(F::FCmd));
     auto spin = [this, row](int column, const QString &text) {
-        auto *s = new QSpinBox(tableWidget);
-        s->setDisplayIntegerBase(16);
-        s->setRange(0, 255);
+        auto *s = newHexSpin(255, tableWidget);
         s->setValue(LumibusSendFrame::parseId(text));
         tableWidget->setCellWidget(row, column, s);
     };
     spin(ColDevId, fields.at(F::FDevId));
     spin(ColRegAddr, fields.at(F::FRegAddr));
-    auto *dlc = new QComboBox(tableWidget);
-    dlc->addItems(LumibusSendFrame::lengthTexts());
-    dlc->setStyleSheet(QLatin1String(kComboStyle));
+    auto *dlc = newCellCombo(tableWidget, LumibusSendFrame::lengthTexts());
     const int li = dlc->findText(fields.at(F::FLength).trimmed());
     dlc->setCurrentIndex(li >= 0 ? li : 0);
     tableWidget->setCellWidget(row, ColLength, dlc);

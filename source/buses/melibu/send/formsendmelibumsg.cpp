@@ -32,7 +32,6 @@
 
 namespace {
 
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 const int kRowHeight = 25;
 
 QString hex4(int v)
@@ -45,14 +44,6 @@ int number(const QString &text, int base = 10)
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok, base);
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
-}
-
-QComboBox *cellCombo(QWidget *parent, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->addItems(items);
-    c->setStyleSheet(QLatin1String(kComboStyle));
-    return c;
 }
 
 QStringList digits(int last)
@@ -102,21 +93,17 @@ void FormSendMeLiBuMsg::buildForm()
     grid->addLayout(row1);
 
     auto *row2 = new QHBoxLayout;
-    comboBoxMsgMode = cellCombo(manual, {tr("普通"), tr("增强")});
+    comboBoxMsgMode = newCellCombo(manual, {tr("普通"), tr("增强")});
     comboBoxMsgMode->setStyleSheet(QString());
     comboBoxRT = new QComboBox(manual);
     comboBoxRT->addItems({tr("发送"), tr("接收")});
-    spinBoxSlaveAddr = new QSpinBox(manual);
-    spinBoxSlaveAddr->setRange(0, 255);
-    spinBoxSlaveAddr->setDisplayIntegerBase(16);
+    spinBoxSlaveAddr = newHexSpin(255, manual);
     spinBoxSlaveAddr->setValue(1);
     comboBoxFuncSel = new QComboBox(manual);
     comboBoxFuncSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
     comboBoxInstrSel = new QComboBox(manual);
     comboBoxInstrSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
-    spinBoxInstruction = new QSpinBox(manual);
-    spinBoxInstruction->setRange(0, 0xFFFF);
-    spinBoxInstruction->setDisplayIntegerBase(16);
+    spinBoxInstruction = newHexSpin(0xFFFF, manual);
     spinBoxFrameTimeUs = newFrameTimeBox(manual);
     spinBoxSendTimes = newSendTimesBox(manual);
     addLabelled(row2, manual, tr("模式选择："), comboBoxMsgMode, 78);
@@ -407,25 +394,23 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
 
     addSelectCell(row, !fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
 
-    QComboBox *mode = cellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
+    QComboBox *mode = newCellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
     mode->setCurrentIndex(std::clamp(number(fields.at(MF::FMode)), 0, mode->count() - 1));
     tableWidget->setCellWidget(row, ColMode, mode);
-    auto *addr = new QSpinBox(tableWidget);
-    addr->setDisplayIntegerBase(16);
-    addr->setRange(0, version == 0 ? 63 : 255);
+    auto *addr = newHexSpin(version == 0 ? 63 : 255, tableWidget);
     addr->setValue(number(fields.at(MF::FAddress)));
     tableWidget->setCellWidget(row, ColAddress, addr);
-    QComboBox *rt = cellCombo(tableWidget, {tr("发送"), tr("接收")});
+    QComboBox *rt = newCellCombo(tableWidget, {tr("发送"), tr("接收")});
     rt->setCurrentIndex(number(fields.at(MF::FRt)) & 1);
     tableWidget->setCellWidget(row, ColRt, rt);
-    QComboBox *f = cellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
+    QComboBox *f = newCellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
     f->setCurrentIndex(number(fields.at(MF::FFunSel)) & 1);
     tableWidget->setCellWidget(row, ColFunSel, f);
-    QComboBox *instr = cellCombo(tableWidget, digits(version == 0 ? 7 : 1));
+    QComboBox *instr = newCellCombo(tableWidget, digits(version == 0 ? 7 : 1));
     instr->setCurrentIndex(std::clamp(number(fields.at(MF::FInstrSel)), 0, instr->count() - 1));
     instr->setEnabled(!(version == 0 && f->currentIndex() == 1));
     tableWidget->setCellWidget(row, ColInstrSel, instr);
-    QComboBox *dlc = cellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
+    QComboBox *dlc = newCellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
     const int li = dlc->findText(fields.at(MF::FLength).trimmed());
     if (li >= 0)
         dlc->setCurrentIndex(li);

@@ -26,8 +26,6 @@
 namespace {
 
 const int kRowHeight = 25;
-const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
-
 QStringList wrTexts()
 {
     return {FormSendNCANMsg::tr("写数据"), FormSendNCANMsg::tr("读数据")};
@@ -39,14 +37,6 @@ QStringList numberTexts(int from, int to)
     for (int i = from; i <= to; ++i)
         out << QString::number(i);
     return out;
-}
-
-QSpinBox *hexSpin(int max, QWidget *parent)
-{
-    auto *s = new QSpinBox(parent);
-    s->setRange(0, max);
-    s->setDisplayIntegerBase(16);
-    return s;
 }
 
 } // namespace
@@ -84,9 +74,9 @@ void FormSendNCANMsg::buildForm()
     auto *row2 = new QHBoxLayout;
     comboBoxWR = new QComboBox(manual);
     comboBoxWR->addItems(wrTexts());
-    spinBoxAddr = hexSpin(63, manual);
+    spinBoxAddr = newHexSpin(63, manual);
     spinBoxAddr->setMinimumWidth(100);
-    spinBoxCMD = hexSpin(63, manual);
+    spinBoxCMD = newHexSpin(63, manual);
     spinBoxCMD->setMinimumWidth(100);
     spinBoxSendTimes = newSendTimesBox(manual);
     spinBoxFrameTimeUs = newFrameTimeBox(manual);
@@ -279,26 +269,20 @@ void FormSendNCANMsg::addRowToTable(const QStringList &in)
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
     addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    auto *wr = new QComboBox(tableWidget);
-    wr->setStyleSheet(QLatin1String(kCellBoxStyle));
-    wr->addItems(wrTexts());
+    auto *wr = newCellCombo(tableWidget, wrTexts());
     const int wrIndex = wr->findText(fields.at(1));
     wr->setCurrentIndex(wrIndex >= 0 ? wrIndex : 0);
     tableWidget->setCellWidget(row, ColWR, wr);
-    auto *addr = hexSpin(63, tableWidget);
+    auto *addr = newHexSpin(63, tableWidget);
     addr->setValue(qBound(0, fields.at(2).trimmed().toInt(), 63));
     tableWidget->setCellWidget(row, ColAddr, addr);
-    auto *cmd = hexSpin(63, tableWidget);
+    auto *cmd = newHexSpin(63, tableWidget);
     cmd->setValue(qBound(0, fields.at(3).trimmed().toInt(), 63));
     tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *dlt = new QComboBox(tableWidget);
-    dlt->setStyleSheet(QLatin1String(kCellBoxStyle));
-    dlt->addItems(numberTexts(0, 1));
+    auto *dlt = newCellCombo(tableWidget, numberTexts(0, 1));
     dlt->setCurrentIndex(qBound(0, fields.at(4).trimmed().toInt(), 1));
     tableWidget->setCellWidget(row, ColDLT, dlt);
-    auto *dlen = new QComboBox(tableWidget);
-    dlen->setStyleSheet(QLatin1String(kCellBoxStyle));
-    dlen->addItems(numberTexts(0, 15));
+    auto *dlen = newCellCombo(tableWidget, numberTexts(0, 15));
     const int dlenIndex = dlen->findText(fields.at(5).trimmed());
     dlen->setCurrentIndex(dlenIndex >= 0 ? dlenIndex : 0);
     tableWidget->setCellWidget(row, ColDLEN, dlen);

@@ -49,6 +49,7 @@ public:
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableWidget *table() const { return tableWidget; }
+
     // A row as list-file fields (field 0 the select box), and a row
     // appended from such fields (too few add nothing).
     virtual QStringList rowFields(int row) const = 0;
@@ -65,10 +66,12 @@ public:
     // Rebuilds the list from the temporary list file (empty when there is
     // none).
     void loadTempListFile();
+
     // The chosen device and channel (m_hasChannel: whether one was chosen).
     bool hasChannel() const { return m_hasChannel; }
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
+
     // The list actions' menu (see buildListMenu).
     QMenu *listMenu() const { return m_listMenu; }
 

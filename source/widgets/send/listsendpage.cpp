@@ -1,20 +1,328 @@
 #include "listsendpage.h"
 
+#include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "helpers.h"
 #include "listactions.h"
+#include "modalrunner.h"
 #include "prompter.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const int kRowHeight = 25;
+
+} // namespace
+
+ListSendPage::ListSendPage(QList<DEV_STATE> list, QWidget *parent)
+    : SendPage(parent)
+    , DevStateList(std::move(list))
+{
+}
+
+// ------------------------------------------------------------ channel
+
+void ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+{
+    if (fillDevChannelBox(devChannelEntries(list)))
+        on_comboBoxDevAndChannel_currentIndexChanged(devChannelBox()->currentText());
+    else
+        noEntryOffered();
+}
+
+void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+{
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+        return;
+    QString title = text;
+    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+    for (const DEV_STATE &d : qAsConst(DevStateList)) {
+        if (d.DevHandle == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    }
+    CurrentChannel = channel;
+    m_hasChannel = true;
+    entrySelected();
+}
+
+void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
+{
+    DevStateList = list;
+    fillDevChannels(DevStateList);
+    QTimer::singleShot(10, this, &ListSendPage::showTheTitle);
+}
+
+void ListSendPage::showTheTitle()
+{
+    setColumnWidths(table()->width());
+    showChannelTitle();
+}
+
+void ListSendPage::setColumnWidths(int) {}
+
+bool ListSendPage::channelChosen() const
+{
+    return m_hasChannel && devChannelBox()->currentText().size() >= 10;
+}
+
+// ------------------------------------------------------------ form
+
+QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
+{
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(tr("设备通道："), parent);
+    label->setMinimumWidth(60);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    *box = new QComboBox(parent);
+    (*box)->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
+    (*box)->setMinimumWidth(250);
+    row->addWidget(label);
+    row->addWidget(*box);
+    row->addStretch();
+    return row;
+}
+
+void ListSendPage::editDataBytes(int maxBytes)
+{
+    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), maxBytes);
+    QVector<unsigned char> buffer(maxBytes, 0);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    DialogHexDataEdit dialog(buffer.data(), bytes.size(), maxBytes, this);
+    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
+        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+}
+
+QSpinBox *ListSendPage::newHexSpin(int max, QWidget *parent)
+{
+    auto *s = new QSpinBox(parent);
+    s->setRange(0, max);
+    s->setDisplayIntegerBase(16);
+    return s;
+}
+
+QComboBox *ListSendPage::newCellCombo(QWidget *parent, const QStringList &items)
+{
+    auto *c = new QComboBox(parent);
+    c->addItems(items);
+    c->setStyleSheet(QStringLiteral("QComboBox{border-width:0;border-style:outset}"));
+    return c;
+}
+
+void ListSendPage::addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth)
+{
+    row->addWidget(new QLabel(label, parent));
+    if (minWidth)
+        w->setMinimumWidth(minWidth);
+    row->addWidget(w);
+}
+
+QSpinBox *ListSendPage::newSendTimesBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(-1, 1000000000);
+    box->setValue(1);
+    box->setMinimumWidth(100);
+    return box;
+}
+
+QSpinBox *ListSendPage::newFrameTimeBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(100, 1000000000);
+    box->setValue(10000);
+    box->setMinimumWidth(100);
+    return box;
+}
+
+QHBoxLayout *ListSendPage::newSendRow(QWidget *parent, QCheckBox **readBack, QPushButton **addToList,
+                                      QPushButton **send)
+{
+    auto *row = new QHBoxLayout;
+    *readBack = new QCheckBox(tr("回读发送数据"), parent);
+    (*readBack)->setChecked(true);
+    *addToList = new QPushButton(tr("添加到列表"), parent);
+    *send = new QPushButton(tr("发送"), parent);
+    row->addStretch();
+    row->addWidget(*readBack);
+    row->addWidget(*addToList);
+    row->addWidget(*send);
+    return row;
+}
+
+// ------------------------------------------------------------ list
+
+ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, bool buttonsFirst)
+{
+    ListGroup g;
+    g.box = new QGroupBox(tr("列表发送"), this);
+    auto *lv = new QVBoxLayout(g.box);
+    auto newTable = [this, &g, &titles] {
+        tableWidget = new QTableWidget(0, titles.size(), g.box);
+        tableWidget->setHorizontalHeaderLabels(titles);
+        tableWidget->horizontalHeader()->setStretchLastSection(true);
+        tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    };
+    // The widgets are made in the order they stand, which is their tab order.
+    if (!buttonsFirst)
+        newTable();
+    g.buttons = new QHBoxLayout;
+    toolButtonListActions = new QToolButton(g.box);
+    toolButtonListActions->setText(tr("列表操作"));
+    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
+    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
+    spinBoxListSendTimes = new QSpinBox(g.box);
+    spinBoxListSendTimes->setRange(-1, 10000000);
+    spinBoxListSendTimes->setValue(1);
+    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), g.box);
+    pushButtonListSend = new QPushButton(tr("列表发送"), g.box);
+    g.buttons->addWidget(toolButtonListActions);
+    g.buttons->addStretch();
+    g.buttons->addWidget(new QLabel(tr("发送次数："), g.box));
+    g.buttons->addWidget(spinBoxListSendTimes);
+    g.buttons->addWidget(checkBoxCycleSendList);
+    g.buttons->addWidget(pushButtonListSend);
+    if (buttonsFirst) {
+        newTable();
+        lv->addLayout(g.buttons);
+        lv->addWidget(tableWidget);
+    } else {
+        lv->addWidget(tableWidget);
+        lv->addLayout(g.buttons);
+    }
+    spinBoxListSendTimes = spinBoxListSendTimes;
+    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ListSendPage::on_checkBoxCycleSendList_clicked);
+    buildListMenu(toolButtonListActions);
+    return g;
+}
+
+void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
+{
+    if (checked)
+        spinBoxListSendTimes->setValue(-1);
+    spinBoxListSendTimes->setEnabled(!checked);
+}
+
+QCheckBox *ListSendPage::addSelectCell(int row, bool checked)
+{
+    QTableWidget *t = table();
+    auto *holder = new QWidget(t);
+    auto *box = new QCheckBox(holder);
+    auto *hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setAlignment(Qt::AlignCenter);
+    hl->addWidget(box);
+    box->setChecked(checked);
+    t->setCellWidget(row, 0, holder);
+    return box;
+}
+
+QPushButton *ListSendPage::addSendCell(int row, int column)
+{
+    auto *send = new QPushButton(tr("发送"), table());
+    table()->setCellWidget(row, column, send);
+    connect(send, &QPushButton::clicked, this, [this, send, column] {
+        const int r = rowOf(send, column);
+        if (r >= 0)
+            listButtonSend(r);
+    });
+    return send;
+}
+
+int ListSendPage::rowOf(const QWidget *cellWidget, int column) const
+{
+    QTableWidget *t = table();
+    for (int r = 0; r < t->rowCount(); ++r) {
+        if (t->cellWidget(r, column) == cellWidget)
+            return r;
+    }
+    return -1;
+}
+
+QString ListSendPage::itemText(int row, int column) const
+{
+    QTableWidgetItem *it = table()->item(row, column);
+    return it ? it->text() : QString();
+}
+
+QList<QStringList> ListSendPage::listRows() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table()->rowCount(); ++r)
+        rows << rowFields(r);
+    return rows;
+}
+
+void ListSendPage::setListRows(const QList<QStringList> &rows)
+{
+    table()->setRowCount(0);
+    for (const QStringList &r : rows)
+        addListRow(r);
+}
+
+bool ListSendPage::saveListFile(const QString &fileName)
+{
+    QString error;
+    if (writeListFile(fileName, listRows(), &error))
+        return true;
+    listWriteFailed(fileName, error);
+    return false;
+}
+
+bool ListSendPage::openListFile(const QString &fileName)
+{
+    const ListFile::Content content = readListFile(fileName);
+    if (!listReadOk(content, fileName))
+        return false;
+    setListRows(content.records);
+    return true;
+}
+
+void ListSendPage::saveTempListFile()
+{
+    saveListFile(tempListFileName());
+}
+
+void ListSendPage::loadTempListFile()
+{
+    tableWidget->setRowCount(0);
+    const QString fileName = tempListFileName();
+    if (QFile::exists(fileName))
+        openListFile(fileName);
+}
+
+void ListSendPage::closePage()
+{
+    saveTempListFile();
+}
 
 void ListSendPage::buildListMenu(QToolButton *button)
 {

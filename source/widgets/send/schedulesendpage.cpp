@@ -1,47 +1,33 @@
 #include "schedulesendpage.h"
 
 #include "dialoghexdataedit.h"
-#include "filedialogex.h"
 #include "helpers.h"
-#include "listactions.h"
 #include "listfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
 
-namespace {
-
-const int kRowHeight = 25;
-
-} // namespace
-
 ScheduleSendPage::ScheduleSendPage(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : ListSendPage(std::move(list), parent)
 {
 }
 
@@ -71,28 +57,12 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     auto *manual = new QGroupBox(tr("手动发送"), this);
     manual->setObjectName(QStringLiteral("groupBox"));
     auto *rows = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *devLabel = new QLabel(tr("设备通道："), manual);
-    devLabel->setMinimumWidth(60);
-    devLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(devLabel);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    rows->addLayout(row1);
+    rows->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
-    spinBoxFrameTimeUs = new QSpinBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     spinBoxFrameTimeUs->setObjectName(QStringLiteral("spinBoxFrameTimeUs"));
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
-    spinBoxSendTimes = new QSpinBox(manual);
+    spinBoxSendTimes = newSendTimesBox(manual);
     spinBoxSendTimes->setObjectName(QStringLiteral("spinBoxSendTimes"));
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
     spinBoxSendTimes->setToolTip(tr("-1表示一直发送，直到点击停止"));
     comboBoxDLC = new QComboBox(manual);
     comboBoxDLC->setObjectName(QStringLiteral("comboBoxDLC"));
@@ -108,47 +78,13 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     rows->addLayout(row2);
     rows->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    rows->addLayout(row4);
+    rows->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    listBox->setObjectName(QStringLiteral("groupBox_3"));
-    auto *lv = new QVBoxLayout(listBox);
-    const QStringList titles = columnTitles();
-    tableWidget = new QTableWidget(0, titles.size(), listBox);
+    const ListGroup list = buildListGroup(columnTitles());
+    list.box->setObjectName(QStringLiteral("groupBox_3"));
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setHorizontalHeaderLabels(titles);
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -156,58 +92,24 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     connect(pushButtonAddToList, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ScheduleSendPage::on_checkBoxCycleSendList_clicked);
 
-    buildListMenu(toolButtonListActions);
     fillDevChannels(DevStateList);
-    const QString temp = tempListFileName();
-    if (QFile::exists(temp))
-        openListFile(temp);
+    loadTempListFile();
     QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
 }
 
 // ------------------------------------------------------------ channel
 
-void ScheduleSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+void ScheduleSendPage::noEntryOffered()
 {
-    if (fillDevChannelBox(devChannelEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    else
-        m_hasChannel = false;
+    m_hasChannel = false;
 }
 
-void ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void ScheduleSendPage::entrySelected()
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
     setColumnWidths(tableWidget->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     channelSelected();
-}
-
-void ScheduleSendPage::showTheTitle()
-{
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void ScheduleSendPage::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    fillDevChannels(DevStateList);
-    QTimer::singleShot(10, this, &ScheduleSendPage::showTheTitle);
 }
 
 void ScheduleSendPage::on_RetryInitDev(int DevHandle)
@@ -216,11 +118,6 @@ void ScheduleSendPage::on_RetryInitDev(int DevHandle)
     for (const DEV_STATE &d : qAsConst(DevStateList))
         if (d.DevHandle == DevHandle)
             emit RetryInitDev(d);
-}
-
-bool ScheduleSendPage::channelChosen() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
 }
 
 quint8 ScheduleSendPage::breakLenOfChannel() const
@@ -394,18 +291,6 @@ void ScheduleSendPage::stopSend()
         stopSchedule();
 }
 
-void ScheduleSendPage::closePage()
-{
-    saveTempListFile();
-}
-
-void ScheduleSendPage::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
 void ScheduleSendPage::on_pushButtonAddToList_clicked()
 {
     addListRow(editorRowFields());
@@ -424,44 +309,9 @@ void ScheduleSendPage::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ rows
 
-QCheckBox *ScheduleSendPage::addSelectCell(int row, bool checked)
-{
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(checked);
-    tableWidget->setCellWidget(row, 0, holder);
-    return box;
-}
-
 QPushButton *ScheduleSendPage::addSendCell(int row)
 {
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, sendColumn(), send);
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, sendColumn());
-        if (r >= 0)
-            listButtonSend(r);
-    });
-    return send;
-}
-
-int ScheduleSendPage::rowOf(const QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
-
-QString ScheduleSendPage::itemText(int row, int column) const
-{
-    QTableWidgetItem *it = tableWidget->item(row, column);
-    return it ? it->text() : QString();
+    return ListSendPage::addSendCell(row, sendColumn());
 }
 
 int ScheduleSendPage::number(const QString &text, int base)
@@ -471,46 +321,15 @@ int ScheduleSendPage::number(const QString &text, int base)
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 
-QList<QStringList> ScheduleSendPage::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void ScheduleSendPage::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addListRow(r);
-}
-
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool ScheduleSendPage::saveListFile(const QString &fileName)
+bool ScheduleSendPage::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    if (ListFile::write(fileName, listMagic(), listTitles(), listRows(), true, &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return ListFile::write(fileName, listMagic(), listTitles(), rows, true, error);
 }
 
-bool ScheduleSendPage::openListFile(const QString &fileName)
+ListFile::Content ScheduleSendPage::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = ListFile::read(fileName, listMagic());
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
+    return ListFile::read(fileName, listMagic());
 }
-
-void ScheduleSendPage::saveTempListFile()
-{
-    saveListFile(tempListFileName());
-}
-

@@ -31,16 +31,12 @@
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
+#include <cstring>
+
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
 class ScheduleSendPage : public ListSendPage
 {
@@ -58,56 +54,30 @@ public:
 
     // SendPage
     void stopSend() override;
-    void closePage() override;
 
     // The duration in ms of `passes` passes of `passUs` µs (0 for passes
     // below 1), without overflow.
     static qint64 durationMs(qint64 passes, quint64 passUs);
 
-    // Rows as list-file records (the bus's fields, field 0 the select box).
-    virtual QStringList rowFields(int row) const = 0;
-    // Appends a row; records with too few fields add nothing.
-    virtual void addListRow(const QStringList &fields) = 0;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
     // The records a list start would hand to the adapter.
     QByteArray collectListFrames(int *count) const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
 
-    bool hasChannel() const { return m_hasChannel; }
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
     // The caption timers (0: none) and the ms they still have to run.
     int sendTimer() const { return m_single.id; }
     int listSendTimer() const { return m_list.id; }
     qint64 sendTimerLeftMs() const { return m_single.totalLeftMs; }
     qint64 listTimerLeftMs() const { return m_list.totalLeftMs; }
 
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonListSend_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonEiditData_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void on_RetryInitDev(int DevHandle);
-    void showTheTitle();
 
 protected:
     ScheduleSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
@@ -115,8 +85,6 @@ protected:
     void setUpPage(const QString &objectName, const QSize &size);
 
     // ---- what the bus supplies
-    virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
-    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
     // After a channel was selected (CurrentDevState, CurrentChannel set).
     virtual void channelSelected() {}
     // Adds the bus's editor widgets to rows 2 and 3 of "手动发送"; the
@@ -137,50 +105,42 @@ protected:
     virtual void stopSchedule() = 0;
     virtual Collect collectRule() const = 0;
     virtual int editorMaxBytes() const = 0;
-    virtual void setColumnWidths(int tableWidth) = 0;
     // The list file of the bus.
     virtual QString listMagic() const = 0;
     virtual QStringList listTitles() const = 0;
-    virtual QString tempListFileName() const = 0;
     virtual QString noChannelText() const = 0;     // single send
     virtual QString noListChannelText() const = 0; // list send
 
+    // ---- helpers for the bus's records: the bytes of a record, and the µs
+    // of a record's sends (count × frame time) in `record`.
+    template <typename Msg>
+    static QByteArray recordBytes(const Msg &m)
+    {
+        return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
+    }
+    template <typename Msg>
+    static quint64 recordSendUs(const char *record)
+    {
+        Msg m;
+        std::memcpy(&m, record, sizeof m);
+        return quint64(m.MsgSendTimes) * m.TimeStamp;
+    }
+
     // ---- helpers for the bus's rows
-    // A centred check box in column 0 of `row`.
-    QCheckBox *addSelectCell(int row, bool checked);
     // The "发送" button of `row` in sendColumn().
     QPushButton *addSendCell(int row);
-    // The row that holds `cellWidget` in `column`; -1 when none.
-    int rowOf(const QWidget *cellWidget, int column) const;
-    QString itemText(int row, int column) const;
     static int number(const QString &text, int base = 10);
     quint8 breakLenOfChannel() const;
 
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
+
+    void entrySelected() override;
+    void noEntryOffered() override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
-
-    QComboBox *comboBoxDevAndChannel = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
     QComboBox *comboBoxDLC = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
-
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
 
 private:
     // A caption timer: Qt timers take at most INT_MAX ms, longer durations
@@ -194,8 +154,6 @@ private:
     void arm(CaptionTimer &t, qint64 ms);
     void disarm(CaptionTimer &t);
     bool expired(CaptionTimer &t, int timerId);
-    void fillDevChannels(const QList<DEV_STATE> &list);
-    bool channelChosen() const;
 
     CaptionTimer m_single;
     CaptionTimer m_list;

@@ -17,18 +17,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-QByteArray recordBytes(const ELINS_MSG &m)
-{
-    return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
-}
-
-} // namespace
 
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
@@ -44,31 +32,21 @@ FormSendELINSMsg::~FormSendELINSMsg() = default;
 
 void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3)
 {
-    auto labelled = [box](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, box));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
     comboBoxCMD = new QComboBox(box);
     comboBoxCMD->setObjectName(QStringLiteral("comboBoxCMD"));
     comboBoxCMD->addItems(ElinsSendFrame::commandTexts());
     comboBoxCMD->setCurrentIndex(2);
-    spinBoxDevID = new QSpinBox(box);
-    spinBoxDevID->setDisplayIntegerBase(16);
-    spinBoxDevID->setRange(0, 31);
-    spinBoxRegAddr = new QSpinBox(box);
-    spinBoxRegAddr->setDisplayIntegerBase(16);
-    spinBoxRegAddr->setRange(0, 2047);
-    labelled(row2, tr("命令选择："), comboBoxCMD);
-    labelled(row2, tr("设备ID(Hex)："), spinBoxDevID, 100);
-    labelled(row2, tr("地址(Hex)："), spinBoxRegAddr, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    spinBoxDevID = newHexSpin(31, box);
+    spinBoxRegAddr = newHexSpin(2047, box);
+    addLabelled(row2, box, tr("命令选择："), comboBoxCMD);
+    addLabelled(row2, box, tr("设备ID(Hex)："), spinBoxDevID, 100);
+    addLabelled(row2, box, tr("地址(Hex)："), spinBoxRegAddr, 100);
+    addLabelled(row2, box, tr("发送次数："), spinBoxSendTimes, 100);
+    addLabelled(row2, box, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
     row2->addStretch();
     lineEditData->setText(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C"));
-    labelled(row3, tr("数据长度："), comboBoxDLC);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, box, tr("数据长度："), comboBoxDLC);
+    addLabelled(row3, box, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { lineEditData->setEnabled(!comboBoxCMD->currentText().contains(QLatin1String("READ"))); });
@@ -154,9 +132,7 @@ QByteArray FormSendELINSMsg::rowFrame(int row) const
 
 quint64 FormSendELINSMsg::recordUs(const char *record) const
 {
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return quint64(m.MsgSendTimes) * m.TimeStamp;
+    return recordSendUs<ELINS_MSG>(record);
 }
 
 int FormSendELINSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)
@@ -196,25 +172,17 @@ void FormSendELINSMsg::addListRow(const QStringList &in)
     tableWidget->setRowHeight(row, 25);
     addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
 
-    auto *cmd = new QComboBox(tableWidget);
-    cmd->addItems(ElinsSendFrame::commandTexts());
-    cmd->setStyleSheet(QLatin1String(kComboStyle));
+    auto *cmd = newCellCombo(tableWidget, ElinsSendFrame::commandTexts());
     const int index = number(fields.at(F::FCommand));
     cmd->setCurrentIndex(index >= 0 && index < 3 ? index : -1);
     tableWidget->setCellWidget(row, ColCommand, cmd);
-    auto *dev = new QSpinBox(tableWidget);
-    dev->setDisplayIntegerBase(16);
-    dev->setRange(0, 31);
+    auto *dev = newHexSpin(31, tableWidget);
     dev->setValue(number(fields.at(F::FDevId)));
     tableWidget->setCellWidget(row, ColDevId, dev);
-    auto *addr = new QSpinBox(tableWidget);
-    addr->setDisplayIntegerBase(16);
-    addr->setRange(0, 2047);
+    auto *addr = newHexSpin(2047, tableWidget);
     addr->setValue(number(fields.at(F::FRegAddr)));
     tableWidget->setCellWidget(row, ColRegAddr, addr);
-    auto *dlc = new QComboBox(tableWidget);
-    dlc->addItems(ElinsSendFrame::lengthTextsFor(busVersion()));
-    dlc->setStyleSheet(QLatin1String(kComboStyle));
+    auto *dlc = newCellCombo(tableWidget, ElinsSendFrame::lengthTextsFor(busVersion()));
     const int li = dlc->findText(fields.at(F::FLength).trimmed());
     dlc->setCurrentIndex(li >= 0 ? li : 0);
     tableWidget->setCellWidget(row, ColLength, dlc);

@@ -19,6 +19,8 @@
 
 #include "podlink_eucan.h"
 
+#include "sendrecordlist.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,13 +37,7 @@ EUCAN_MSG singleRecord(int cmd, int memAddr, int devAddr, int dlc, const QString
                        quint8 breakBits);
 bool rowRecord(const QStringList &fields, quint8 breakBits, EUCAN_MSG *out, QString *error = nullptr);
 
-struct ListBuild
-{
-    QVector<EUCAN_MSG> records;
-    qint64 passUs = 0; // one pass: the sum of period × count
-    QString error;
-    int errorRow = -1;
-};
+using ListBuild = SendRecordList<EUCAN_MSG>;
 ListBuild listRecords(const QList<QStringList> &rows, quint8 breakBits);
 
 // The end timer of `passes` passes of `passUs` each: 0 for none (passes of

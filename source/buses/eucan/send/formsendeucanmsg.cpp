@@ -1,27 +1,18 @@
 #include "formsendeucanmsg.h"
 
-#include "dialoghexdataedit.h"
 #include "eucanentries.h"
 #include "eucanlistfile.h"
 #include "eucansendrecords.h"
 #include "filedialogex.h"
-#include "helpers.h"
-#include "listactions.h"
-#include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -31,13 +22,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
 const int kRowHeight = 25;
-const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
-
 QStringList commandTexts()
 {
     return {FormSendEUCANMsg::tr("HD4读数据"), FormSendEUCANMsg::tr("HD4写数据"), FormSendEUCANMsg::tr("HD3读数据"),
@@ -52,24 +40,14 @@ QStringList lengthTexts()
     return out;
 }
 
-QSpinBox *hexSpin(int max, QWidget *parent)
-{
-    auto *s = new QSpinBox(parent);
-    s->setRange(0, max);
-    s->setDisplayIntegerBase(16);
-    return s;
-}
-
 } // namespace
 
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : PacedSendPage(std::move(list), {true, true}, parent)
 {
     qDebug() << "FormSendEUCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
 }
@@ -79,9 +57,7 @@ FormSendEUCANMsg::~FormSendEUCANMsg() = default;
 void FormSendEUCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = EucanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form
@@ -94,33 +70,17 @@ void FormSendEUCANMsg::buildForm()
 
     auto *manual = new QGroupBox(tr("手动发送"), this);
     auto *mv = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *label = new QLabel(tr("设备通道："), manual);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(label);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    mv->addLayout(row1);
+    mv->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
     auto *row2 = new QHBoxLayout;
     comboBoxCMD = new QComboBox(manual);
     comboBoxCMD->addItems(commandTexts());
-    spinBoxMemAddr = hexSpin(255, manual);
+    spinBoxMemAddr = newHexSpin(255, manual);
     spinBoxMemAddr->setMinimumWidth(100);
-    spinBoxDevAddr = hexSpin(31, manual);
+    spinBoxDevAddr = newHexSpin(31, manual);
     spinBoxDevAddr->setMinimumWidth(100);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     row2->addWidget(new QLabel(tr("命令选择："), manual));
     row2->addWidget(comboBoxCMD);
     row2->addWidget(new QLabel(tr("存储地址(Hex)："), manual));
@@ -147,47 +107,14 @@ void FormSendEUCANMsg::buildForm()
     row3->addWidget(pushButtonEiditData);
     mv->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    mv->addLayout(row4);
+    mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
-                                            tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
-                                            tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const ListGroup list = buildListGroup({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
+                                          tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
+                                          tr("发送"), tr("备注")});
     tableWidget->setColumnWidth(ColData, 360);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -197,50 +124,18 @@ void FormSendEUCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendEUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
 
-void FormSendEUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendEUCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(eucanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return eucanSendEntries(list);
 }
 
-void FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendEUCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseEucanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
-}
-
-void FormSendEUCANMsg::showTheTitle()
-{
-    showChannelTitle();
-}
-
-void FormSendEUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendEUCANMsg::showTheTitle);
-}
-
-bool FormSendEUCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+    return parseEucanEntryText(text, handle, channel);
 }
 
 quint8 FormSendEUCANMsg::breakBits() const
@@ -257,24 +152,10 @@ void FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged(int index)
 
 void FormSendEUCANMsg::on_pushButtonEiditData_clicked()
 {
-    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), EucanSendRecords::kMaxData);
-    unsigned char buffer[EucanSendRecords::kMaxData] = {};
-    std::copy(bytes.begin(), bytes.end(), buffer);
-    DialogHexDataEdit dialog(buffer, bytes.size(), EucanSendRecords::kMaxData, this);
-    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
-        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+    editDataBytes(EucanSendRecords::kMaxData);
 }
 
 // ------------------------------------------------------------ sending
-
-int FormSendEUCANMsg::startEndTimer(qint64 ms)
-{
-    // A send longer than a timer can wait keeps running until stopped: an
-    // early end timer would cut it short.
-    if (ms > INT_MAX)
-        return 0;
-    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
-}
 
 int FormSendEUCANMsg::sendRecords(const EUCAN_MSG *records, int count, int passes)
 {
@@ -291,18 +172,12 @@ EUCAN_MSG FormSendEUCANMsg::singleMsg() const
 
 void FormSendEUCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const EUCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);
@@ -312,13 +187,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = EucanSendRecords::durationMs(qint64(m.FrameTimeUs), times);
-        sendTimerId = startEndTimer(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? EucanSendRecords::durationMs(qint64(m.FrameTimeUs), times) : 0);
 }
 
 void FormSendEUCANMsg::listButtonSend(int row)
@@ -339,18 +208,12 @@ void FormSendEUCANMsg::listButtonSend(int row)
 
 void FormSendEUCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -363,68 +226,15 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = EucanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startEndTimer(m_lastListMs);
-    }
+    listSendStarted(passes >= 0, EucanSendRecords::durationMs(list.passUs, passes));
 }
 
-void FormSendEUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
+void FormSendEUCANMsg::stopAdapterSend()
 {
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
-void FormSendEUCANMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
-}
-
-void FormSendEUCANMsg::stopSend()
-{
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps receiving.
-    if (m_hasChannel)
-        EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-}
-
-void FormSendEUCANMsg::closePage()
-{
-    saveTempListFile();
+    EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows
-
-int FormSendEUCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendEUCANMsg::addRowToTable(const QStringList &in)
 {
@@ -434,44 +244,27 @@ void FormSendEUCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
-    auto *cmd = new QComboBox(tableWidget);
-    cmd->setStyleSheet(QLatin1String(kCellBoxStyle));
-    cmd->addItems(commandTexts());
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
+    auto *cmd = newCellCombo(tableWidget, commandTexts());
     bool ok = false;
     const int cmdIndex = fields.at(1).trimmed().toInt(&ok);
     cmd->setCurrentIndex(ok && cmdIndex >= 0 && cmdIndex <= 3 ? cmdIndex : -1);
     tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *mem = hexSpin(255, tableWidget);
+    auto *mem = newHexSpin(255, tableWidget);
     mem->setValue(qBound(0, fields.at(2).trimmed().toInt(), 255));
     tableWidget->setCellWidget(row, ColMemAddr, mem);
-    auto *dev = hexSpin(31, tableWidget);
+    auto *dev = newHexSpin(31, tableWidget);
     dev->setValue(qBound(0, fields.at(3).trimmed().toInt(), 31));
     tableWidget->setCellWidget(row, ColDevAddr, dev);
-    auto *length = new QComboBox(tableWidget);
-    length->setStyleSheet(QLatin1String(kCellBoxStyle));
-    length->addItems(lengthTexts());
+    auto *length = newCellCombo(tableWidget, lengthTexts());
     const int lengthIndex = length->findText(fields.at(4).trimmed());
     length->setCurrentIndex(lengthIndex >= 0 ? lengthIndex : 0);
     tableWidget->setCellWidget(row, ColLength, length);
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(5)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(6)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(7)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(8)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
     connect(cmd, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, cmd] {
         const int r = rowOf(cmd, ColCmd);
         if (r >= 0)
@@ -495,17 +288,12 @@ void FormSendEUCANMsg::signalMapperCmdValueChanged(int row)
 
 QStringList FormSendEUCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
     auto *mem = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColMemAddr));
     auto *dev = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColDevAddr));
     auto *length = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
             QString::number(cmd ? cmd->currentIndex() : -1),
             QString::number(mem ? mem->value() : 0),
             QString::number(dev ? dev->value() : 0),
@@ -516,21 +304,6 @@ QStringList FormSendEUCANMsg::rowFields(int row) const
             text(ColRemark)};
 }
 
-QList<QStringList> FormSendEUCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendEUCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
-}
-
 void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
 {
     addRowToTable({QStringLiteral("1"), QString::number(comboBoxCMD->currentIndex()),
@@ -539,31 +312,16 @@ void FormSendEUCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendEUCANMsg::saveListFile(const QString &fileName)
+bool FormSendEUCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (EucanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return EucanListFile::write(fileName, rows, error);
 }
 
-bool FormSendEUCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendEUCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = EucanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendEUCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return EucanListFile::read(fileName);
 }
 
 QString FormSendEUCANMsg::listExtension() const

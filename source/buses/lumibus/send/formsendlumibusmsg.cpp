@@ -17,18 +17,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-QByteArray recordBytes(const LUMIBUS_MSG &m)
-{
-    return QByteArray(reinterpret_cast<const char *>(&m), int(sizeof m));
-}
-
-} // namespace
 
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
@@ -41,12 +29,6 @@ FormSendLUMIBUSMsg::~FormSendLUMIBUSMsg() = default;
 
 void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3)
 {
-    auto labelled = [box](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, box));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
     auto combo = [box](const QStringList &items) {
         auto *c = new QComboBox(box);
         c->addItems(items);
@@ -57,26 +39,22 @@ void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLa
     comboBoxWR = combo(LumibusSendFrame::wrTexts());
     comboBoxBCON = combo(LumibusSendFrame::bconTexts());
     comboBoxCMD = combo(LumibusSendFrame::commandTexts());
-    spinBoxDevID = new QSpinBox(box);
-    spinBoxDevID->setDisplayIntegerBase(16);
-    spinBoxDevID->setRange(0, 255);
-    spinBoxRegAddr = new QSpinBox(box);
-    spinBoxRegAddr->setDisplayIntegerBase(16);
-    spinBoxRegAddr->setRange(0, 255);
+    spinBoxDevID = newHexSpin(255, box);
+    spinBoxRegAddr = newHexSpin(255, box);
     comboBoxDLC->addItems(LumibusSendFrame::lengthTexts());
     comboBoxDLC->setCurrentText(QStringLiteral("8"));
     lineEditData->setText(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"));
-    labelled(row2, tr("FRM_TYPE："), comboBoxType, 78);
-    labelled(row2, tr("W/R："), comboBoxWR, 78);
-    labelled(row2, tr("BCON："), comboBoxBCON, 78);
-    labelled(row2, tr("CMD："), comboBoxCMD);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
+    addLabelled(row2, box, tr("FRM_TYPE："), comboBoxType, 78);
+    addLabelled(row2, box, tr("W/R："), comboBoxWR, 78);
+    addLabelled(row2, box, tr("BCON："), comboBoxBCON, 78);
+    addLabelled(row2, box, tr("CMD："), comboBoxCMD);
+    addLabelled(row2, box, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    addLabelled(row2, box, tr("发送次数："), spinBoxSendTimes, 100);
     row2->addStretch();
-    labelled(row3, tr("设备ID(Hex)："), spinBoxDevID, 80);
-    labelled(row3, tr("寄存器地址(Hex)："), spinBoxRegAddr, 80);
-    labelled(row3, tr("数据长度："), comboBoxDLC, 80);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, box, tr("设备ID(Hex)："), spinBoxDevID, 80);
+    addLabelled(row3, box, tr("寄存器地址(Hex)："), spinBoxRegAddr, 80);
+    addLabelled(row3, box, tr("数据长度："), comboBoxDLC, 80);
+    addLabelled(row3, box, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
 }
 
@@ -147,9 +125,7 @@ QByteArray FormSendLUMIBUSMsg::rowFrame(int row) const
 
 quint64 FormSendLUMIBUSMsg::recordUs(const char *record) const
 {
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return quint64(m.MsgSendTimes) * m.TimeStamp;
+    return recordSendUs<LUMIBUS_MSG>(record);
 }
 
 int FormSendLUMIBUSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)
@@ -196,9 +172,7 @@ void FormSendLUMIBUSMsg::addListRow(const QStringList &in)
     tableWidget->setRowHeight(row, 25);
     addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
     auto combo = [this, row](int column, const QStringList &items, const QString &index) {
-        auto *c = new QComboBox(tableWidget);
-        c->addItems(items);
-        c->setStyleSheet(QLatin1String(kComboStyle));
+        auto *c = newCellCombo(tableWidget, items);
         c->setCurrentIndex(std::clamp(number(index), 0, int(items.size()) - 1));
         tableWidget->setCellWidget(row, column, c);
     };
@@ -207,17 +181,13 @@ void FormSendLUMIBUSMsg::addListRow(const QStringList &in)
     combo(ColBcon, LumibusSendFrame::bconTexts(), fields.at(F::FBcon));
     combo(ColCmd, LumibusSendFrame::commandTexts(), fields.at(F::FCmd));
     auto spin = [this, row](int column, const QString &text) {
-        auto *s = new QSpinBox(tableWidget);
-        s->setDisplayIntegerBase(16);
-        s->setRange(0, 255);
+        auto *s = newHexSpin(255, tableWidget);
         s->setValue(LumibusSendFrame::parseId(text));
         tableWidget->setCellWidget(row, column, s);
     };
     spin(ColDevId, fields.at(F::FDevId));
     spin(ColRegAddr, fields.at(F::FRegAddr));
-    auto *dlc = new QComboBox(tableWidget);
-    dlc->addItems(LumibusSendFrame::lengthTexts());
-    dlc->setStyleSheet(QLatin1String(kComboStyle));
+    auto *dlc = newCellCombo(tableWidget, LumibusSendFrame::lengthTexts());
     const int li = dlc->findText(fields.at(F::FLength).trimmed());
     dlc->setCurrentIndex(li >= 0 ? li : 0);
     tableWidget->setCellWidget(row, ColLength, dlc);

@@ -9,19 +9,14 @@
 #include "podlink_melibu.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -37,7 +32,6 @@
 
 namespace {
 
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 const int kRowHeight = 25;
 
 QString hex4(int v)
@@ -52,14 +46,6 @@ int number(const QString &text, int base = 10)
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 
-QComboBox *cellCombo(QWidget *parent, const QStringList &items)
-{
-    auto *c = new QComboBox(parent);
-    c->addItems(items);
-    c->setStyleSheet(QLatin1String(kComboStyle));
-    return c;
-}
-
 QStringList digits(int last)
 {
     QStringList out;
@@ -71,16 +57,13 @@ QStringList digits(int last)
 } // namespace
 
 FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : PacedSendPage(std::move(list), PacedSendPage::EndTimerRule(), parent)
     , m_listTempFileName(MelibuListFile::tempFileName())
 {
     qDebug() << "FormSendMeLiBuMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
-    addDevChannelItems(DevStateList);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    fillDevChannels(DevStateList);
+    loadTempListFile();
     applyVersion();
     if (comboBoxDLC->count() > 2 && busVersion() == 0)
         comboBoxDLC->setCurrentIndex(2);
@@ -110,41 +93,27 @@ void FormSendMeLiBuMsg::buildForm()
     grid->addLayout(row1);
 
     auto *row2 = new QHBoxLayout;
-    auto labelled = [manual](QHBoxLayout *row, const QString &label, QWidget *w, int minWidth = 0) {
-        row->addWidget(new QLabel(label, manual));
-        if (minWidth)
-            w->setMinimumWidth(minWidth);
-        row->addWidget(w);
-    };
-    comboBoxMsgMode = cellCombo(manual, {tr("普通"), tr("增强")});
+    comboBoxMsgMode = newCellCombo(manual, {tr("普通"), tr("增强")});
     comboBoxMsgMode->setStyleSheet(QString());
     comboBoxRT = new QComboBox(manual);
     comboBoxRT->addItems({tr("发送"), tr("接收")});
-    spinBoxSlaveAddr = new QSpinBox(manual);
-    spinBoxSlaveAddr->setRange(0, 255);
-    spinBoxSlaveAddr->setDisplayIntegerBase(16);
+    spinBoxSlaveAddr = newHexSpin(255, manual);
     spinBoxSlaveAddr->setValue(1);
     comboBoxFuncSel = new QComboBox(manual);
     comboBoxFuncSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
     comboBoxInstrSel = new QComboBox(manual);
     comboBoxInstrSel->addItems({QStringLiteral("0"), QStringLiteral("1")});
-    spinBoxInstruction = new QSpinBox(manual);
-    spinBoxInstruction->setRange(0, 0xFFFF);
-    spinBoxInstruction->setDisplayIntegerBase(16);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    labelled(row2, tr("模式选择："), comboBoxMsgMode, 78);
-    labelled(row2, tr("传输方向："), comboBoxRT, 78);
-    labelled(row2, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
-    labelled(row2, tr("F："), comboBoxFuncSel);
-    labelled(row2, tr("I："), comboBoxInstrSel);
-    labelled(row2, tr("指令(Hex)："), spinBoxInstruction);
-    labelled(row2, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
-    labelled(row2, tr("发送次数："), spinBoxSendTimes, 100);
+    spinBoxInstruction = newHexSpin(0xFFFF, manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    addLabelled(row2, manual, tr("模式选择："), comboBoxMsgMode, 78);
+    addLabelled(row2, manual, tr("传输方向："), comboBoxRT, 78);
+    addLabelled(row2, manual, tr("设备地址(Hex)："), spinBoxSlaveAddr, 100);
+    addLabelled(row2, manual, tr("F："), comboBoxFuncSel);
+    addLabelled(row2, manual, tr("I："), comboBoxInstrSel);
+    addLabelled(row2, manual, tr("指令(Hex)："), spinBoxInstruction);
+    addLabelled(row2, manual, tr("帧周期(us)："), spinBoxFrameTimeUs, 100);
+    addLabelled(row2, manual, tr("发送次数："), spinBoxSendTimes, 100);
     row2->addStretch();
     grid->addLayout(row2);
 
@@ -153,52 +122,19 @@ void FormSendMeLiBuMsg::buildForm()
     lineEditID = new QLineEdit(manual);
     lineEditData = new QLineEdit(QStringLiteral("11 22 33 44 55 66 77 88 99 AA BB CC"), manual);
     pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
-    labelled(row3, tr("数据长度："), comboBoxDLC, 78);
-    labelled(row3, tr("ID(Hex)："), lineEditID, 78);
-    labelled(row3, tr("数据(Hex)："), lineEditData);
+    addLabelled(row3, manual, tr("数据长度："), comboBoxDLC, 78);
+    addLabelled(row3, manual, tr("ID(Hex)："), lineEditID, 78);
+    addLabelled(row3, manual, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
     grid->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    grid->addLayout(row4);
+    grid->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
-                                            tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
-                                            tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    top->addWidget(listBox, 1);
+    const ListGroup list = buildListGroup({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
+                                          tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
+                                          tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")}, true);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -220,50 +156,29 @@ void FormSendMeLiBuMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendMeLiBuMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
 
-void FormSendMeLiBuMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendMeLiBuMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(melibuSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    else
-        m_hasChannel = false;
+    return melibuSendEntries(list);
 }
 
-void FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendMeLiBuMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseMelibuEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
+    return parseMelibuEntryText(text, handle, channel);
+}
+
+void FormSendMeLiBuMsg::entrySelected()
+{
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     applyVersion();
 }
 
-void FormSendMeLiBuMsg::showTheTitle()
+void FormSendMeLiBuMsg::noEntryOffered()
 {
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void FormSendMeLiBuMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendMeLiBuMsg::showTheTitle);
+    m_hasChannel = false;
 }
 
 int FormSendMeLiBuMsg::busVersion() const
@@ -399,11 +314,6 @@ void FormSendMeLiBuMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendMeLiBuMsg::startTimer64(qint64 ms)
-{
-    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
-}
-
 int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int passes)
 {
     const int h = CurrentDevState.DevHandle;
@@ -419,19 +329,13 @@ int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int pa
 
 void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
 {
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将对应通道配置为主机模式！"));
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
     const int times = spinBoxSendTimes->value();
@@ -443,27 +347,8 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
                           busVersion() != 0 ? tr("发送数据失败！ret=%1").arg(ret) : tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = startTimer64(MelibuCodec::sendDurationMs(times, quint64(spinBoxFrameTimeUs->value())));
-    }
-}
-
-void FormSendMeLiBuMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
+    const qint64 ms = times > 0 ? MelibuCodec::sendDurationMs(times, quint64(spinBoxFrameTimeUs->value())) : 0;
+    sendStarted(times > 0, ms);
 }
 
 void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
@@ -484,36 +369,17 @@ void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableWidget->width());
 }
 
-void FormSendMeLiBuMsg::stopSend()
+void FormSendMeLiBuMsg::stopAdapterSend()
 {
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps running (the device
-    // dock stops it), so reception goes on.
-    if (m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty())
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
-void FormSendMeLiBuMsg::closePage()
+bool FormSendMeLiBuMsg::stopsAdapterOnClose() const
 {
-    saveTempListFile();
+    return m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty();
 }
 
 // ------------------------------------------------------------ list rows
-
-int FormSendMeLiBuMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
 {
@@ -526,34 +392,25 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
 
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
 
-    QComboBox *mode = cellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
+    QComboBox *mode = newCellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
     mode->setCurrentIndex(std::clamp(number(fields.at(MF::FMode)), 0, mode->count() - 1));
     tableWidget->setCellWidget(row, ColMode, mode);
-    auto *addr = new QSpinBox(tableWidget);
-    addr->setDisplayIntegerBase(16);
-    addr->setRange(0, version == 0 ? 63 : 255);
+    auto *addr = newHexSpin(version == 0 ? 63 : 255, tableWidget);
     addr->setValue(number(fields.at(MF::FAddress)));
     tableWidget->setCellWidget(row, ColAddress, addr);
-    QComboBox *rt = cellCombo(tableWidget, {tr("发送"), tr("接收")});
+    QComboBox *rt = newCellCombo(tableWidget, {tr("发送"), tr("接收")});
     rt->setCurrentIndex(number(fields.at(MF::FRt)) & 1);
     tableWidget->setCellWidget(row, ColRt, rt);
-    QComboBox *f = cellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
+    QComboBox *f = newCellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
     f->setCurrentIndex(number(fields.at(MF::FFunSel)) & 1);
     tableWidget->setCellWidget(row, ColFunSel, f);
-    QComboBox *instr = cellCombo(tableWidget, digits(version == 0 ? 7 : 1));
+    QComboBox *instr = newCellCombo(tableWidget, digits(version == 0 ? 7 : 1));
     instr->setCurrentIndex(std::clamp(number(fields.at(MF::FInstrSel)), 0, instr->count() - 1));
     instr->setEnabled(!(version == 0 && f->currentIndex() == 1));
     tableWidget->setCellWidget(row, ColInstrSel, instr);
-    QComboBox *dlc = cellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
+    QComboBox *dlc = newCellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
     const int li = dlc->findText(fields.at(MF::FLength).trimmed());
     if (li >= 0)
         dlc->setCurrentIndex(li);
@@ -562,8 +419,7 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(MF::FData)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(MF::FFrameTime)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(MF::FSendTimes)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(MF::FRemark)));
 
     auto changed = [this, mode] {
@@ -582,11 +438,6 @@ void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
         const int field = MelibuCodec::v1Field(sf.mode, sf.funSel, sf.length, sf.instruction);
         if (QTableWidgetItem *it = tableWidget->item(r, ColInstruction))
             it->setText(QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper());
-    });
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
     });
 }
 
@@ -610,14 +461,9 @@ QStringList FormSendMeLiBuMsg::rowFields(int row) const
         auto *w = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, c));
         return w ? w : nullptr;
     };
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddress));
-    out << ((box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"))
+    out << (rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"))
         << QString::number(combo(ColMode) ? combo(ColMode)->currentIndex() : 0)
         << QString::number(addr ? addr->value() : 0)
         << QString::number(combo(ColRt) ? combo(ColRt)->currentIndex() : 0)
@@ -626,21 +472,6 @@ QStringList FormSendMeLiBuMsg::rowFields(int row) const
         << (combo(ColLength) ? combo(ColLength)->currentText() : QString()) << text(ColInstruction) << text(ColData)
         << text(ColFrameTime) << text(ColSendTimes) << text(ColRemark);
     return out;
-}
-
-QList<QStringList> FormSendMeLiBuMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendMeLiBuMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addMsgToList(r);
 }
 
 MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
@@ -672,7 +503,7 @@ void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
 void FormSendMeLiBuMsg::listButtonSend(int row)
 {
     qDebug() << "listButtonSend row=" << row;
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
@@ -686,18 +517,12 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
 
 void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
 {
-    if (!m_hasChannel || comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     std::vector<MELIBU2_MSG> records;
     for (int r = 0; r < tableWidget->rowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
         if (ListActions::isChecked(rowFields(r)))
@@ -711,47 +536,19 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    m_lastListMs = MelibuCodec::sendDurationMs(passes, passUs);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startTimer64(m_lastListMs);
-    }
-    pushButtonListSend->setText(tr("停止发送"));
+    listSendStarted(passes >= 0, MelibuCodec::sendDurationMs(passes, passUs));
 }
-
-void FormSendMeLiBuMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
-// ------------------------------------------------------------ list actions
 
 // ------------------------------------------------------------ list files
 
-bool FormSendMeLiBuMsg::saveListFile(const QString &fileName)
+bool FormSendMeLiBuMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (MelibuListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return MelibuListFile::write(fileName, rows, error);
 }
 
-bool FormSendMeLiBuMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendMeLiBuMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = MelibuListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendMeLiBuMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return MelibuListFile::read(fileName);
 }
 
 QString FormSendMeLiBuMsg::listExtension() const

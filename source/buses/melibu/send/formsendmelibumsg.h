@@ -24,21 +24,16 @@
 
 #include "devstate.h"
 #include "melibucodec.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
-class FormSendMeLiBuMsg : public ListSendPage
+class FormSendMeLiBuMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -64,8 +59,6 @@ public:
     ~FormSendMeLiBuMsg() override;
 
     // SendPage
-    void stopSend() override;
-    void closePage() override;
 
     // The bus version of the selected channel (0 V1.0, 1 V2.0; V1.0 without one).
     int busVersion() const;
@@ -73,112 +66,68 @@ public:
 
     // Rows: the 12 fields of the list file; fewer than 8 add nothing.
     void addMsgToList(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addMsgToList(fields); }
     MELIBU2_MSG getListMsg(int row) const;
     // The editor's frame.
     MELIBU2_MSG editorMsg() const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
+    QString tempListFileName() const override { return m_listTempFileName; }
 
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
-    // The end-of-send timers (0: none).
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
-
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *modeBox() const { return comboBoxMsgMode; }
     QComboBox *rtBox() const { return comboBoxRT; }
     QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
     QComboBox *funSelBox() const { return comboBoxFuncSel; }
     QComboBox *instrSelBox() const { return comboBoxInstrSel; }
     QSpinBox *instructionBox() const { return spinBoxInstruction; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
     QLineEdit *idEdit() const { return lineEditID; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
     void on_lineEditID_editingFinished();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void buildIDData();
 
     // The list's column widths for a table `tableWidth` pixels wide (at
     // least 800): select 1/25, data 22 %, address, instruction and button
     // 8 %, the others 6 %.
-    void setColumnWidths(int tableWidth);
+    void setColumnWidths(int tableWidth) override;
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void showTheTitle();
-
-protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
+    bool stopsAdapterOnClose() const override;
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    void entrySelected() override;
+    void noEntryOffered() override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
     void refillLengths();
     void applyVersion();
     void listRowChanged(int row);
-    int rowOf(QWidget *cellWidget, int column) const;
-    int startTimer64(qint64 ms);
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxMsgMode = nullptr;
     QComboBox *comboBoxRT = nullptr;
     QSpinBox *spinBoxSlaveAddr = nullptr;
     QComboBox *comboBoxFuncSel = nullptr;
     QComboBox *comboBoxInstrSel = nullptr;
     QSpinBox *spinBoxInstruction = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
     QComboBox *comboBoxDLC = nullptr;
     QLineEdit *lineEditID = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDMELIBUMSG_H

@@ -1,27 +1,18 @@
 #include "formsendncanmsg.h"
 
-#include "dialoghexdataedit.h"
 #include "ncanentries.h"
 #include "ncanlistfile.h"
 #include "ncansendrecords.h"
 #include "filedialogex.h"
-#include "helpers.h"
-#include "listactions.h"
-#include "modalrunner.h"
 #include "prompter.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -31,13 +22,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
 const int kRowHeight = 25;
-const char *const kCellBoxStyle = "QComboBox{border-width:0;border-style:outset}";
-
 QStringList wrTexts()
 {
     return {FormSendNCANMsg::tr("写数据"), FormSendNCANMsg::tr("读数据")};
@@ -51,24 +39,14 @@ QStringList numberTexts(int from, int to)
     return out;
 }
 
-QSpinBox *hexSpin(int max, QWidget *parent)
-{
-    auto *s = new QSpinBox(parent);
-    s->setRange(0, max);
-    s->setDisplayIntegerBase(16);
-    return s;
-}
-
 } // namespace
 
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : PacedSendPage(std::move(list), {true, true}, parent)
 {
     qDebug() << "FormSendNCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
 }
@@ -78,9 +56,7 @@ FormSendNCANMsg::~FormSendNCANMsg() = default;
 void FormSendNCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = NcanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form
@@ -93,33 +69,17 @@ void FormSendNCANMsg::buildForm()
 
     auto *manual = new QGroupBox(tr("手动发送"), this);
     auto *mv = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *label = new QLabel(tr("设备通道："), manual);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(label);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    mv->addLayout(row1);
+    mv->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
     auto *row2 = new QHBoxLayout;
     comboBoxWR = new QComboBox(manual);
     comboBoxWR->addItems(wrTexts());
-    spinBoxAddr = hexSpin(63, manual);
+    spinBoxAddr = newHexSpin(63, manual);
     spinBoxAddr->setMinimumWidth(100);
-    spinBoxCMD = hexSpin(63, manual);
+    spinBoxCMD = newHexSpin(63, manual);
     spinBoxCMD->setMinimumWidth(100);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     row2->addWidget(new QLabel(tr("写读选择："), manual));
     row2->addWidget(comboBoxWR);
     row2->addWidget(new QLabel(tr("地址(Hex)："), manual));
@@ -150,49 +110,16 @@ void FormSendNCANMsg::buildForm()
     row3->addWidget(pushButtonEiditData);
     mv->addLayout(row3);
 
-    auto *row4 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row4->addStretch();
-    row4->addWidget(checkBoxReadBack);
-    row4->addWidget(pushButtonAddToList);
-    row4->addWidget(pushButtonSend);
-    mv->addLayout(row4);
+    mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
-                                            tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
-                                            tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    const ListGroup list = buildListGroup({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
+                                          tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
+                                          tr("备注")});
     tableWidget->setColumnWidth(ColData, 360);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    pushButtonUpdateData = new QPushButton(tr("更新数据"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lrow->addWidget(pushButtonUpdateData);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    pushButtonUpdateData = new QPushButton(tr("更新数据"), list.box);
+    list.buttons->addWidget(pushButtonUpdateData);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -203,50 +130,18 @@ void FormSendNCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendNCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
 
-void FormSendNCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendNCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(ncanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return ncanSendEntries(list);
 }
 
-void FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendNCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseNcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
-}
-
-void FormSendNCANMsg::showTheTitle()
-{
-    showChannelTitle();
-}
-
-void FormSendNCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendNCANMsg::showTheTitle);
-}
-
-bool FormSendNCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
+    return parseNcanEntryText(text, handle, channel);
 }
 
 quint8 FormSendNCANMsg::breakBits() const
@@ -263,24 +158,10 @@ void FormSendNCANMsg::on_comboBoxWR_currentIndexChanged(int)
 
 void FormSendNCANMsg::on_pushButtonEiditData_clicked()
 {
-    const QVector<quint8> bytes = hexTextToBytes(lineEditData->text(), NcanSendRecords::kMaxData);
-    unsigned char buffer[NcanSendRecords::kMaxData] = {};
-    std::copy(bytes.begin(), bytes.end(), buffer);
-    DialogHexDataEdit dialog(buffer, bytes.size(), NcanSendRecords::kMaxData, this);
-    if (ModalRunner::exec(&dialog) == QDialog::Accepted)
-        lineEditData->setText(dialog.dataStrList.join(QLatin1Char(' ')));
+    editDataBytes(NcanSendRecords::kMaxData);
 }
 
 // ------------------------------------------------------------ sending
-
-int FormSendNCANMsg::startEndTimer(qint64 ms)
-{
-    // A send longer than a timer can wait keeps running until stopped: an
-    // early end timer would cut it short.
-    if (ms > INT_MAX)
-        return 0;
-    return startTimer(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer);
-}
 
 int FormSendNCANMsg::sendRecords(const NCAN_MSG *records, int count, int passes)
 {
@@ -297,18 +178,12 @@ NCAN_MSG FormSendNCANMsg::singleMsg() const
 
 void FormSendNCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);
@@ -318,13 +193,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = NcanSendRecords::durationMs(qint64(m.TimeStamp), times);
-        sendTimerId = startEndTimer(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? NcanSendRecords::durationMs(qint64(m.TimeStamp), times) : 0);
 }
 
 void FormSendNCANMsg::listButtonSend(int row)
@@ -345,18 +214,12 @@ void FormSendNCANMsg::listButtonSend(int row)
 
 void FormSendNCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -369,13 +232,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = NcanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startEndTimer(m_lastListMs);
-    }
+    listSendStarted(passes >= 0, NcanSendRecords::durationMs(list.passUs, passes));
 }
 
 void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
@@ -396,59 +253,12 @@ void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
     }
 }
 
-void FormSendNCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
+void FormSendNCANMsg::stopAdapterSend()
 {
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
-void FormSendNCANMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
-}
-
-void FormSendNCANMsg::stopSend()
-{
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps receiving.
-    if (m_hasChannel)
-        NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-}
-
-void FormSendNCANMsg::closePage()
-{
-    saveTempListFile();
+    NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows
-
-int FormSendNCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendNCANMsg::addRowToTable(const QStringList &in)
 {
@@ -458,48 +268,29 @@ void FormSendNCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
-    auto *wr = new QComboBox(tableWidget);
-    wr->setStyleSheet(QLatin1String(kCellBoxStyle));
-    wr->addItems(wrTexts());
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
+    auto *wr = newCellCombo(tableWidget, wrTexts());
     const int wrIndex = wr->findText(fields.at(1));
     wr->setCurrentIndex(wrIndex >= 0 ? wrIndex : 0);
     tableWidget->setCellWidget(row, ColWR, wr);
-    auto *addr = hexSpin(63, tableWidget);
+    auto *addr = newHexSpin(63, tableWidget);
     addr->setValue(qBound(0, fields.at(2).trimmed().toInt(), 63));
     tableWidget->setCellWidget(row, ColAddr, addr);
-    auto *cmd = hexSpin(63, tableWidget);
+    auto *cmd = newHexSpin(63, tableWidget);
     cmd->setValue(qBound(0, fields.at(3).trimmed().toInt(), 63));
     tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *dlt = new QComboBox(tableWidget);
-    dlt->setStyleSheet(QLatin1String(kCellBoxStyle));
-    dlt->addItems(numberTexts(0, 1));
+    auto *dlt = newCellCombo(tableWidget, numberTexts(0, 1));
     dlt->setCurrentIndex(qBound(0, fields.at(4).trimmed().toInt(), 1));
     tableWidget->setCellWidget(row, ColDLT, dlt);
-    auto *dlen = new QComboBox(tableWidget);
-    dlen->setStyleSheet(QLatin1String(kCellBoxStyle));
-    dlen->addItems(numberTexts(0, 15));
+    auto *dlen = newCellCombo(tableWidget, numberTexts(0, 15));
     const int dlenIndex = dlen->findText(fields.at(5).trimmed());
     dlen->setCurrentIndex(dlenIndex >= 0 ? dlenIndex : 0);
     tableWidget->setCellWidget(row, ColDLEN, dlen);
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(6)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(7)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(8)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(9)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
     connect(wr, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, wr] {
         const int r = rowOf(wr, ColWR);
         if (r >= 0)
@@ -523,18 +314,13 @@ void FormSendNCANMsg::signalMapperCmdValueChanged(int row)
 
 QStringList FormSendNCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
+    auto text = [this, row](int c) { return itemText(row, c); };
     auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
     auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddr));
     auto *cmd = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColCmd));
     auto *dlt = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLT));
     auto *dlen = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLEN));
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"),
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
             wr ? wr->currentText() : QString(),
             QString::number(addr ? addr->value() : 0),
             QString::number(cmd ? cmd->value() : 0),
@@ -546,21 +332,6 @@ QStringList FormSendNCANMsg::rowFields(int row) const
             text(ColRemark)};
 }
 
-QList<QStringList> FormSendNCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendNCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
-}
-
 void FormSendNCANMsg::on_pushButtonAddToList_clicked()
 {
     addRowToTable({QStringLiteral("1"), comboBoxWR->currentText(), QString::number(spinBoxAddr->value()),
@@ -569,31 +340,16 @@ void FormSendNCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendNCANMsg::saveListFile(const QString &fileName)
+bool FormSendNCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (NcanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return NcanListFile::write(fileName, rows, error);
 }
 
-bool FormSendNCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendNCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = NcanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendNCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return NcanListFile::read(fileName);
 }
 
 QString FormSendNCANMsg::listExtension() const

@@ -26,21 +26,16 @@
 
 #include "devstate.h"
 #include "podlink_ncan.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
-class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
-class FormSendNCANMsg : public ListSendPage
+class FormSendNCANMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -64,109 +59,57 @@ public:
     ~FormSendNCANMsg() override;
 
     // SendPage
-    void stopSend() override;
-    void closePage() override;
     void setPageNumber(int number) override;
 
     // Rows: the 10 fields of the list file; fewer than 9 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
     // The request of the single-send fields.
     NCAN_MSG singleMsg() const;
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
-    QString tempListFileName() const { return m_listTempFileName; }
+    QString tempListFileName() const override { return m_listTempFileName; }
 
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastSendDurationMs() const { return m_lastSendMs; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
-
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *addrBox() const { return spinBoxAddr; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
     QComboBox *dltBox() const { return comboBoxDLT; }
     QComboBox *dlenBox() const { return comboBoxDLEN; }
     QPushButton *updateButton() const { return pushButtonUpdateData; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
     void on_comboBoxWR_currentIndexChanged(int index);
     void on_pushButtonUpdateData_clicked();
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
     void signalMapperCmdValueChanged(int row);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
-
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void showTheTitle();
-
-protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
-    int rowOf(QWidget *cellWidget, int column) const;
-    int startEndTimer(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const NCAN_MSG *records, int count, int passes);
-    bool hasEntry() const;
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastSendMs = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
 
-    QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxWR = nullptr;
     QSpinBox *spinBoxAddr = nullptr;
     QSpinBox *spinBoxCMD = nullptr;
     QComboBox *comboBoxDLT = nullptr;
     QComboBox *comboBoxDLEN = nullptr;
     QPushButton *pushButtonUpdateData = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDNCANMSG_H

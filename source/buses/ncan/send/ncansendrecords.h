@@ -18,6 +18,8 @@
 
 #include "podlink_ncan.h"
 
+#include "sendrecordlist.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,13 +38,7 @@ NCAN_MSG singleRecord(bool read, int addr, int cmd, int dlt, int dlen, const QSt
 bool isReadText(const QString &text);
 bool rowRecord(const QStringList &fields, quint8 breakBits, NCAN_MSG *out, QString *error = nullptr);
 
-struct ListBuild
-{
-    QVector<NCAN_MSG> records;
-    qint64 passUs = 0; // one pass: the sum of period × count
-    QString error;
-    int errorRow = -1;
-};
+using ListBuild = SendRecordList<NCAN_MSG>;
 ListBuild listRecords(const QList<QStringList> &rows, quint8 breakBits);
 
 qint64 durationMs(qint64 passUs, qint64 passes);

@@ -2,7 +2,6 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
-#include "listactions.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
 #include "prompter.h"
@@ -10,18 +9,13 @@
 #include "ucanlistfile.h"
 #include "ucansendrecords.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
@@ -32,20 +26,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 const int kRowHeight = 25;
 }
 
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ListSendPage(parent)
-    , DevStateList(std::move(list))
+    : PacedSendPage(std::move(list), PacedSendPage::EndTimerRule(), parent)
 {
     qDebug() << "FormSendUCANMsg";
     buildForm();
-    buildListMenu(toolButtonListActions);
-    addDevChannelItems(DevStateList);
+    fillDevChannels(DevStateList);
     setPageNumber(0);
     QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
 }
@@ -55,9 +46,7 @@ FormSendUCANMsg::~FormSendUCANMsg() = default;
 void FormSendUCANMsg::setPageNumber(int number)
 {
     m_listTempFileName = UcanListFile::tempFileName(number);
-    tableWidget->setRowCount(0);
-    if (QFile::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    loadTempListFile();
 }
 
 // ------------------------------------------------------------ form
@@ -70,29 +59,13 @@ void FormSendUCANMsg::buildForm()
 
     auto *manual = new QGroupBox(tr("手动发送"), this);
     auto *mv = new QVBoxLayout(manual);
-    auto *row1 = new QHBoxLayout;
-    auto *label = new QLabel(tr("设备通道："), manual);
-    label->setMinimumWidth(60);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comboBoxDevAndChannel = new QComboBox(manual);
-    comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    comboBoxDevAndChannel->setMinimumWidth(250);
-    row1->addWidget(label);
-    row1->addWidget(comboBoxDevAndChannel);
-    row1->addStretch();
-    mv->addLayout(row1);
+    mv->addLayout(newDevChannelRow(manual, &comboBoxDevAndChannel));
 
     auto *row2 = new QHBoxLayout;
     lineEditData = new QLineEdit(QStringLiteral("01 02 03 04 05 06 07 08 09 0A 0B 0C"), manual);
     pushButtonEiditData = new QPushButton(tr("编辑数据"), manual);
-    spinBoxSendTimes = new QSpinBox(manual);
-    spinBoxSendTimes->setRange(-1, 1000000000);
-    spinBoxSendTimes->setValue(1);
-    spinBoxSendTimes->setMinimumWidth(100);
-    spinBoxFrameTimeUs = new QSpinBox(manual);
-    spinBoxFrameTimeUs->setRange(100, 1000000000);
-    spinBoxFrameTimeUs->setValue(10000);
-    spinBoxFrameTimeUs->setMinimumWidth(100);
+    spinBoxSendTimes = newSendTimesBox(manual);
+    spinBoxFrameTimeUs = newFrameTimeBox(manual);
     row2->addWidget(new QLabel(tr("数据(Hex)："), manual));
     row2->addWidget(lineEditData, 1);
     row2->addWidget(pushButtonEiditData);
@@ -102,45 +75,12 @@ void FormSendUCANMsg::buildForm()
     row2->addWidget(spinBoxFrameTimeUs);
     mv->addLayout(row2);
 
-    auto *row3 = new QHBoxLayout;
-    checkBoxReadBack = new QCheckBox(tr("回读发送数据"), manual);
-    checkBoxReadBack->setChecked(true);
-    pushButtonAddToList = new QPushButton(tr("添加到列表"), manual);
-    pushButtonSend = new QPushButton(tr("发送"), manual);
-    row3->addStretch();
-    row3->addWidget(checkBoxReadBack);
-    row3->addWidget(pushButtonAddToList);
-    row3->addWidget(pushButtonSend);
-    mv->addLayout(row3);
+    mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    auto *listBox = new QGroupBox(tr("列表发送"), this);
-    auto *lv = new QVBoxLayout(listBox);
-    tableWidget = new QTableWidget(0, ColumnCount, listBox);
-    tableWidget->setHorizontalHeaderLabels(
+    const ListGroup list = buildListGroup(
         {tr("选择"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
-    tableWidget->horizontalHeader()->setStretchLastSection(true);
-    tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    lv->addWidget(tableWidget);
-    auto *lrow = new QHBoxLayout;
-    toolButtonListActions = new QToolButton(listBox);
-    toolButtonListActions->setText(tr("列表操作"));
-    toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    spinBoxListSendTimes = new QSpinBox(listBox);
-    spinBoxListSendTimes->setRange(-1, 10000000);
-    spinBoxListSendTimes->setValue(1);
-    checkBoxCycleSendList = new QCheckBox(tr("循环发送"), listBox);
-    pushButtonListSend = new QPushButton(tr("列表发送"), listBox);
-    lrow->addWidget(toolButtonListActions);
-    lrow->addStretch();
-    lrow->addWidget(new QLabel(tr("发送次数："), listBox));
-    lrow->addWidget(spinBoxListSendTimes);
-    lrow->addWidget(checkBoxCycleSendList);
-    lrow->addWidget(pushButtonListSend);
-    lv->addLayout(lrow);
-    top->addWidget(listBox, 1);
+    top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
@@ -148,53 +88,24 @@ void FormSendUCANMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonSend_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonListSend_clicked);
-    connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &FormSendUCANMsg::on_checkBoxCycleSendList_clicked);
 }
 
 // ------------------------------------------------------------ channel
 
-void FormSendUCANMsg::addDevChannelItems(const QList<DEV_STATE> &list)
+QStringList FormSendUCANMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    if (fillDevChannelBox(ucanSendEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    return ucanSendEntries(list);
 }
 
-void FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+bool FormSendUCANMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !parseUcanEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return;
-    QString title = text;
-    emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-    for (const DEV_STATE &d : DevStateList) {
-        if (d.DevHandle == handle) {
-            CurrentDevState = d;
-            break;
-        }
-    }
-    CurrentChannel = channel;
-    m_hasChannel = true;
+    return parseUcanEntryText(text, handle, channel);
+}
+
+void FormSendUCANMsg::entrySelected()
+{
     setColumnWidths(tableWidget->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
-}
-
-void FormSendUCANMsg::showTheTitle()
-{
-    setColumnWidths(tableWidget->width());
-    showChannelTitle();
-}
-
-void FormSendUCANMsg::on_DevStateChanged(QList<DEV_STATE> list)
-{
-    DevStateList = list;
-    addDevChannelItems(DevStateList);
-    QTimer::singleShot(10, this, &FormSendUCANMsg::showTheTitle);
-}
-
-bool FormSendUCANMsg::hasEntry() const
-{
-    return m_hasChannel && comboBoxDevAndChannel->currentText().size() >= 10;
 }
 
 quint8 FormSendUCANMsg::breakBits() const
@@ -215,11 +126,6 @@ void FormSendUCANMsg::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ sending
 
-int FormSendUCANMsg::startTimer64(qint64 ms)
-{
-    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
-}
-
 int FormSendUCANMsg::sendRecords(const UCAN_RAW_MSG *records, int count, int passes)
 {
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
@@ -228,18 +134,12 @@ int FormSendUCANMsg::sendRecords(const UCAN_RAW_MSG *records, int count, int pas
 
 void FormSendUCANMsg::on_pushButtonSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonSend->text() != tr("发送")) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        sendTimerId = 0;
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonSend->setText(tr("发送"));
+    if (endRunningSend())
         return;
-    }
     const UCAN_RAW_MSG m =
         UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
     const int times = spinBoxSendTimes->value();
@@ -250,13 +150,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonSend->setText(tr("停止"));
-    if (times > 0) {
-        if (sendTimerId)
-            killTimer(sendTimerId);
-        m_lastSendMs = UcanSendRecords::durationMs(qint64(m.TimeStamp), times);
-        sendTimerId = startTimer64(m_lastSendMs);
-    }
+    sendStarted(times > 0, times > 0 ? UcanSendRecords::durationMs(qint64(m.TimeStamp), times) : 0);
 }
 
 void FormSendUCANMsg::listButtonSend(int row)
@@ -276,18 +170,12 @@ void FormSendUCANMsg::listButtonSend(int row)
 
 void FormSendUCANMsg::on_pushButtonListSend_clicked()
 {
-    if (!hasEntry()) {
+    if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-        pushButtonListSend->setText(tr("列表发送"));
+    if (endRunningListSend())
         return;
-    }
     const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行：%2").arg(list.errorRow + 1).arg(list.error));
@@ -300,35 +188,7 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
-    pushButtonListSend->setText(tr("停止发送"));
-    m_lastListMs = UcanSendRecords::durationMs(list.passUs, passes);
-    if (passes >= 0) {
-        if (listSendTimerId)
-            killTimer(listSendTimerId);
-        listSendTimerId = startTimer64(m_lastListMs);
-    }
-}
-
-void FormSendUCANMsg::on_checkBoxCycleSendList_clicked(bool checked)
-{
-    if (checked)
-        spinBoxListSendTimes->setValue(-1);
-    spinBoxListSendTimes->setEnabled(!checked);
-}
-
-void FormSendUCANMsg::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == sendTimerId) {
-        killTimer(sendTimerId);
-        sendTimerId = 0;
-        pushButtonSend->setText(tr("发送"));
-    } else if (event->timerId() == listSendTimerId) {
-        killTimer(listSendTimerId);
-        listSendTimerId = 0;
-        pushButtonListSend->setText(tr("列表发送"));
-    } else {
-        SendPage::timerEvent(event);
-    }
+    listSendStarted(passes >= 0, UcanSendRecords::durationMs(list.passUs, passes));
 }
 
 void FormSendUCANMsg::setColumnWidths(int tableWidth)
@@ -343,36 +203,12 @@ void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableWidget->width());
 }
 
-void FormSendUCANMsg::stopSend()
+void FormSendUCANMsg::stopAdapterSend()
 {
-    if (sendTimerId)
-        killTimer(sendTimerId);
-    if (listSendTimerId)
-        killTimer(listSendTimerId);
-    sendTimerId = listSendTimerId = 0;
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the page's sending ends; the channel keeps running (the device
-    // dock stops it), so reception goes on.
-    if (m_hasChannel)
-        UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-}
-
-void FormSendUCANMsg::closePage()
-{
-    saveTempListFile();
+    UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
 }
 
 // ------------------------------------------------------------ list rows
-
-int FormSendUCANMsg::rowOf(QWidget *cellWidget, int column) const
-{
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (tableWidget->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
-}
 
 void FormSendUCANMsg::addRowToTable(const QStringList &in)
 {
@@ -382,52 +218,19 @@ void FormSendUCANMsg::addRowToTable(const QStringList &in)
     const int row = tableWidget->rowCount();
     tableWidget->insertRow(row);
     tableWidget->setRowHeight(row, kRowHeight);
-    auto *holder = new QWidget(tableWidget);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(!fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setCellWidget(row, ColSelect, holder);
+    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
     tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(1)));
     tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(2)));
     tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(3)));
-    auto *send = new QPushButton(tr("发送"), tableWidget);
-    tableWidget->setCellWidget(row, ColSend, send);
+    addSendCell(row, ColSend);
     tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(4)));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        const int r = rowOf(send, ColSend);
-        if (r >= 0)
-            listButtonSend(r);
-    });
 }
 
 QStringList FormSendUCANMsg::rowFields(int row) const
 {
-    auto text = [this, row](int c) {
-        QTableWidgetItem *it = tableWidget->item(row, c);
-        return it ? it->text() : QString();
-    };
-    QWidget *holder = tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = holder ? holder->findChild<QCheckBox *>() : nullptr;
-    return {(box && box->isChecked()) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
+    auto text = [this, row](int c) { return itemText(row, c); };
+    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
             text(ColSendTimes), text(ColRemark)};
-}
-
-QList<QStringList> FormSendUCANMsg::listRows() const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
-}
-
-void FormSendUCANMsg::setListRows(const QList<QStringList> &rows)
-{
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowToTable(r);
 }
 
 void FormSendUCANMsg::on_pushButtonAddToList_clicked()
@@ -436,31 +239,16 @@ void FormSendUCANMsg::on_pushButtonAddToList_clicked()
                    QString::number(spinBoxSendTimes->value()), QString()});
 }
 
-// ------------------------------------------------------------ list actions
-
 // ------------------------------------------------------------ list files
 
-bool FormSendUCANMsg::saveListFile(const QString &fileName)
+bool FormSendUCANMsg::writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error)
 {
-    QString error;
-    if (UcanListFile::write(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return UcanListFile::write(fileName, rows, error);
 }
 
-bool FormSendUCANMsg::openListFile(const QString &fileName)
+ListFile::Content FormSendUCANMsg::readListFile(const QString &fileName) const
 {
-    const ListFile::Content content = UcanListFile::read(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    setListRows(content.records);
-    return true;
-}
-
-void FormSendUCANMsg::saveTempListFile()
-{
-    saveListFile(m_listTempFileName);
+    return UcanListFile::read(fileName);
 }
 
 QString FormSendUCANMsg::listExtension() const

@@ -24,22 +24,14 @@
 // GUI thread only.
 
 #include "devstate.h"
-#include "listsendpage.h"
+#include "pacedsendpage.h"
 #include "ucanmsg.h"
 
 #include <QList>
 #include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
 
-class FormSendUCANMsg : public ListSendPage
+class FormSendUCANMsg : public PacedSendPage
 {
     Q_OBJECT
 
@@ -50,98 +42,44 @@ public:
     ~FormSendUCANMsg() override;
 
     // SendPage
-    void stopSend() override;
-    void closePage() override;
     void setPageNumber(int number) override;
 
     // Rows: the 5 fields of the list file; fewer than 5 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const;
-    QList<QStringList> listRows() const override;
-    void setListRows(const QList<QStringList> &rows) override;
+    QStringList rowFields(int row) const override;
+    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
 
-    bool saveListFile(const QString &fileName) override;
-    bool openListFile(const QString &fileName) override;
-    void saveTempListFile() override;
-    QString tempListFileName() const { return m_listTempFileName; }
-
-    int currentChannel() const { return CurrentChannel; }
-    const DEV_STATE &currentDevState() const { return CurrentDevState; }
-    // The end-of-send timers (0: none) and the length of the last ones started.
-    int sendTimer() const { return sendTimerId; }
-    int listSendTimer() const { return listSendTimerId; }
-    qint64 lastSendDurationMs() const { return m_lastSendMs; }
-    qint64 lastListDurationMs() const { return m_lastListMs; }
-
-    QComboBox *devChannelBox() const override { return comboBoxDevAndChannel; }
-    QLineEdit *dataEdit() const { return lineEditData; }
-    QSpinBox *frameTimeBox() const { return spinBoxFrameTimeUs; }
-    QSpinBox *sendTimesBox() const { return spinBoxSendTimes; }
-    QCheckBox *readBackBox() const { return checkBoxReadBack; }
-    QPushButton *sendButton() const { return pushButtonSend; }
-    QPushButton *listSendButton() const { return pushButtonListSend; }
-    QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
-    QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const override { return tableWidget; }
+    QString tempListFileName() const override { return m_listTempFileName; }
 
 public slots:
-    void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_pushButtonSend_clicked();
     void on_pushButtonEiditData_clicked();
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_checkBoxCycleSendList_clicked(bool checked);
-    void listButtonSend(int row);
+    void listButtonSend(int row) override;
 
     // Column 1 (data) takes half of a table `tableWidth` pixels wide, at
     // least 400 pixels.
-    void setColumnWidths(int tableWidth);
+    void setColumnWidths(int tableWidth) override;
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-
-private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void showTheTitle();
-
-protected:
+    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
+    ListFile::Content readListFile(const QString &fileName) const override;
+    void stopAdapterSend() override;
+    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
+    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    void entrySelected() override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
-    int rowOf(QWidget *cellWidget, int column) const;
-    int startTimer64(qint64 ms);
     quint8 breakBits() const;
     int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);
-    bool hasEntry() const;
 
-    QList<DEV_STATE> DevStateList;
-    DEV_STATE CurrentDevState;
-    int CurrentChannel = 0;
-    bool m_hasChannel = false;
-    int sendTimerId = 0;
-    int listSendTimerId = 0;
-    qint64 m_lastSendMs = 0;
-    qint64 m_lastListMs = 0;
     QString m_listTempFileName;
-
-    QComboBox *comboBoxDevAndChannel = nullptr;
-    QLineEdit *lineEditData = nullptr;
-    QPushButton *pushButtonEiditData = nullptr;
-    QSpinBox *spinBoxSendTimes = nullptr;
-    QSpinBox *spinBoxFrameTimeUs = nullptr;
-    QCheckBox *checkBoxReadBack = nullptr;
-    QPushButton *pushButtonAddToList = nullptr;
-    QPushButton *pushButtonSend = nullptr;
-    QToolButton *toolButtonListActions = nullptr;
-    QSpinBox *spinBoxListSendTimes = nullptr;
-    QCheckBox *checkBoxCycleSendList = nullptr;
-    QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
 };
 
 #endif // FORMSENDUCANMSG_H

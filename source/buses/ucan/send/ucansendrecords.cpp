@@ -75,30 +75,17 @@ bool rowRecord(const QStringList &fields, quint8 breakBits, UCAN_RAW_MSG *out, Q
 
 ListBuild listRecords(const QList<QStringList> &rows, quint8 breakBits)
 {
-    ListBuild b;
-    const int n = qMin(rows.size(), kMaxListRows);
-    for (int i = 0; i < n; ++i) {
-        const QStringList &row = rows.at(i);
-        if (row.isEmpty() || row.at(0).isEmpty() || row.at(0) == QLatin1String("0"))
-            continue;
-        UCAN_RAW_MSG m;
-        if (!rowRecord(row, breakBits, &m, &b.error)) {
-            b.errorRow = i;
-            b.records.clear();
-            b.passUs = 0;
-            return b;
-        }
-        b.records.append(m);
-        b.passUs += qint64(m.TimeStamp) * m.TimeStampHigh;
-    }
-    return b;
+    return buildSendRecordList<UCAN_RAW_MSG>(
+        rows, kMaxListRows,
+        [breakBits](const QStringList &row, UCAN_RAW_MSG *m, QString *error) {
+            return rowRecord(row, breakBits, m, error);
+        },
+        [](const UCAN_RAW_MSG &m) { return qint64(m.TimeStamp) * m.TimeStampHigh; });
 }
 
 qint64 durationMs(qint64 passUs, qint64 passes)
 {
-    if (passes <= 0 || passUs <= 0)
-        return 0;
-    return passes * passUs / 1000;
+    return sendDurationMs(passUs, passes);
 }
 
 } // namespace UcanSendRecords

@@ -19,6 +19,8 @@
 
 #include "ucanmsg.h"
 
+#include "sendrecordlist.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,13 +43,7 @@ UCAN_RAW_MSG singleRecord(const QString &dataText, quint32 periodUs, quint8 brea
 // outside 1..255 or a row of fewer than 5 fields.
 bool rowRecord(const QStringList &fields, quint8 breakBits, UCAN_RAW_MSG *out, QString *error = nullptr);
 
-struct ListBuild
-{
-    QVector<UCAN_RAW_MSG> records;
-    qint64 passUs = 0;   // one pass: the sum of period × count
-    QString error;       // set when a checked row was refused
-    int errorRow = -1;   // 0-based row of the refusal
-};
+using ListBuild = SendRecordList<UCAN_RAW_MSG>;
 // The checked rows among the first 192 of `rows`.
 ListBuild listRecords(const QList<QStringList> &rows, quint8 breakBits);
 

@@ -1,0 +1,100 @@
+#include "pacedsendpage.h"
+
+#include <QPushButton>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <climits>
+
+PacedSendPage::PacedSendPage(QList<DEV_STATE> list, EndTimerRule rule, QWidget *parent)
+    : ListSendPage(std::move(list), parent)
+    , m_rule(rule)
+{
+}
+
+int PacedSendPage::startEndTimer(qint64 ms)
+{
+    // Where the bus wants it, a send longer than a timer can wait keeps
+    // running until stopped: an early end timer would cut it short.
+    if (m_rule.untimedBeyondRange && ms > INT_MAX)
+        return 0;
+    return startTimer(int(std::clamp<qint64>(ms, 0, INT_MAX)), Qt::PreciseTimer);
+}
+
+bool PacedSendPage::endRunningSend()
+{
+    if (pushButtonSend->text() == tr("发送"))
+        return false;
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    sendTimerId = 0;
+    stopAdapterSend();
+    pushButtonSend->setText(tr("发送"));
+    return true;
+}
+
+bool PacedSendPage::endRunningListSend()
+{
+    if (pushButtonListSend->text() == tr("列表发送"))
+        return false;
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    listSendTimerId = 0;
+    stopAdapterSend();
+    pushButtonListSend->setText(tr("列表发送"));
+    return true;
+}
+
+void PacedSendPage::sendStarted(bool counted, qint64 ms)
+{
+    pushButtonSend->setText(tr("停止"));
+    if (counted) {
+        if (sendTimerId)
+            killTimer(sendTimerId);
+        m_lastSendMs = ms;
+        sendTimerId = startEndTimer(m_lastSendMs);
+    }
+}
+
+void PacedSendPage::listSendStarted(bool counted, qint64 ms)
+{
+    pushButtonListSend->setText(tr("停止发送"));
+    m_lastListMs = ms;
+    if (counted) {
+        if (listSendTimerId)
+            killTimer(listSendTimerId);
+        listSendTimerId = startEndTimer(m_lastListMs);
+    }
+}
+
+void PacedSendPage::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == sendTimerId) {
+        killTimer(sendTimerId);
+        sendTimerId = 0;
+        if (m_rule.stopAtEnd)
+            stopAdapterSend();
+        pushButtonSend->setText(tr("发送"));
+    } else if (event->timerId() == listSendTimerId) {
+        killTimer(listSendTimerId);
+        listSendTimerId = 0;
+        if (m_rule.stopAtEnd)
+            stopAdapterSend();
+        pushButtonListSend->setText(tr("列表发送"));
+    } else {
+        ListSendPage::timerEvent(event);
+    }
+}
+
+void PacedSendPage::stopSend()
+{
+    if (sendTimerId)
+        killTimer(sendTimerId);
+    if (listSendTimerId)
+        killTimer(listSendTimerId);
+    sendTimerId = listSendTimerId = 0;
+    pushButtonSend->setText(tr("发送"));
+    pushButtonListSend->setText(tr("列表发送"));
+    if (stopsAdapterOnClose())
+        stopAdapterSend();
+}

@@ -10053,28 +10053,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>显示原始数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
         <source>UCAN Data (*.ucandat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动EUCAN总线！</source>
@@ -11348,28 +11332,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>显示原始数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>原始数据：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动NCAN总线！</source>
@@ -11493,10 +11461,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>命令选择：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11529,20 +11493,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选择</source>
@@ -11581,14 +11533,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -11601,19 +11545,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -12355,26 +12291,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>选择</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12439,19 +12355,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
         <source>请先启动MeLiBu总线或将该通道配置为主机模式！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>发送数据失败！(%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -12845,10 +12753,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写读选择：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12885,20 +12789,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选择</source>
@@ -12941,14 +12833,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>更新数据</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12969,19 +12853,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请先启动NCAN总线或将该通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -13530,10 +13406,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>编辑数据</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13550,20 +13422,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation type="unfinished">发送</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选择</source>
@@ -13586,14 +13446,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -13606,19 +13458,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation type="unfinished">停止</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请先启动UCAN总线或将该通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -14183,10 +14027,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动UART-CAN总线！</source>
@@ -15265,6 +15105,34 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16486,6 +16354,25 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>PacedSendPage</name>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished">停止</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ParamStore</name>
     <message>
         <source>警告</source>
@@ -16989,10 +16876,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>-1表示一直发送，直到点击停止</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17001,31 +16884,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation type="unfinished">发送</translation>
     </message>
     <message>
         <source>列表发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -18204,6 +18067,25 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>协议说明：</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UcanFamilyView</name>
+    <message>
+        <source>显示原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>

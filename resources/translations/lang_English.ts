@@ -10109,28 +10109,12 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>显示原始数据</source>
-        <translation>Show raw data</translation>
-    </message>
-    <message>
-        <source>原始数据：</source>
-        <translation>Raw data:</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
         <source>UCAN Data (*.ucandat);;Any file (*)</source>
         <translation>UCAN Data (*.ucandat);;Any file (*)</translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动EUCAN总线！</source>
@@ -11406,28 +11390,12 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>显示原始数据</source>
-        <translation>Show raw data</translation>
-    </message>
-    <message>
-        <source>原始数据：</source>
-        <translation>Raw data:</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动NCAN总线！</source>
@@ -11551,10 +11519,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Manual send</translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>命令选择：</source>
         <translation>Command:</translation>
     </message>
@@ -11587,20 +11551,8 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Data (Hex):</translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation>Read back sent data</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
     </message>
     <message>
         <source>选择</source>
@@ -11639,14 +11591,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Remark</translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -11659,20 +11603,12 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Sending failed!</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
         <translation>Start the EUCAN bus first or configure this channel as master!</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
     </message>
     <message>
         <source>读</source>
@@ -12419,26 +12355,6 @@ File name: </translation>
         <translation>Data (hex):</translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation>Read back sent data</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>List send</translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation>List operations</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Cyclic send</translation>
-    </message>
-    <message>
         <source>选择</source>
         <translation>Select</translation>
     </message>
@@ -12503,20 +12419,12 @@ File name: </translation>
         <translation>Sending failed!</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
         <source>请先启动MeLiBu总线或将该通道配置为主机模式！</source>
         <translation>Start the MeLiBu bus first or configure this channel as master!</translation>
     </message>
     <message>
         <source>发送数据失败！(%1)</source>
         <translation>Sending failed! (%1)</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
     </message>
     <message>
         <source>MeLiBu List File (*.melibulist);;Any file (*)</source>
@@ -12911,10 +12819,6 @@ File name: </translation>
         <translation>Manual send</translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>写读选择：</source>
         <translation>Write/read:</translation>
     </message>
@@ -12951,20 +12855,8 @@ File name: </translation>
         <translation>Data (Hex):</translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation>Read back sent data</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13007,14 +12899,6 @@ File name: </translation>
         <translation>Remark</translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
         <source>更新数据</source>
         <translation>Update data</translation>
     </message>
@@ -13035,20 +12919,12 @@ File name: </translation>
         <translation>Sending failed!</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动NCAN总线或将该通道配置为主机模式！</source>
         <translation>Start the NCAN bus first or configure this channel as master!</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
     </message>
     <message>
         <source>NCAN List File (*.ncanlist);;Any file (*)</source>
@@ -13603,10 +13479,6 @@ File name: </translation>
         <translation>Manual send</translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>编辑数据</source>
         <translation>Edit data</translation>
     </message>
@@ -13623,20 +13495,8 @@ File name: </translation>
         <translation>Frame period (us):</translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation>Read back sent data</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation>Transmit</translation>
-    </message>
-    <message>
-        <source>列表发送</source>
-        <translation>Send list</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13659,14 +13519,6 @@ File name: </translation>
         <translation>Remark</translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -13679,20 +13531,12 @@ File name: </translation>
         <translation>Sending failed!</translation>
     </message>
     <message>
-        <source>停止</source>
-        <translation>Stop</translation>
-    </message>
-    <message>
         <source>第%1行：%2</source>
         <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动UCAN总线或将该通道配置为主机模式！</source>
         <translation>Start the UCAN bus first or set this channel to master mode!</translation>
-    </message>
-    <message>
-        <source>停止发送</source>
-        <translation>Stop sending</translation>
     </message>
     <message>
         <source>UCAN List File (*.ucanlist);;Any file (*)</source>
@@ -14256,10 +14100,6 @@ File name: </translation>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动UART-CAN总线！</source>
@@ -15347,6 +15187,34 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>导出</source>
         <translation>Export</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>回读发送数据</source>
+        <translation>Read back sent data</translation>
+    </message>
+    <message>
+        <source>添加到列表</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>循环发送</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
     </message>
 </context>
 <context>
@@ -16573,6 +16441,25 @@ Power the adapter from a USB charger to start the function automatically!</trans
     </message>
 </context>
 <context>
+    <name>PacedSendPage</name>
+    <message>
+        <source>发送</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>列表发送</source>
+        <translation>Send list</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>停止发送</source>
+        <translation>Stop sending</translation>
+    </message>
+</context>
+<context>
     <name>ParamStore</name>
     <message>
         <source>警告</source>
@@ -17083,10 +16970,6 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
         <translation>Manual send</translation>
     </message>
     <message>
-        <source>设备通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>-1表示一直发送，直到点击停止</source>
         <translation>-1 sends until stopped</translation>
     </message>
@@ -17095,32 +16978,12 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
         <translation>Edit data</translation>
     </message>
     <message>
-        <source>回读发送数据</source>
-        <translation>Read back sent data</translation>
-    </message>
-    <message>
-        <source>添加到列表</source>
-        <translation>Add to list</translation>
-    </message>
-    <message>
         <source>发送</source>
         <translation>Transmit</translation>
     </message>
     <message>
         <source>列表发送</source>
         <translation>Send list</translation>
-    </message>
-    <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>循环发送</source>
-        <translation>Loop</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
     </message>
     <message>
         <source>警告</source>
@@ -18314,6 +18177,25 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>协议说明：</source>
         <translation>Protocol:</translation>
+    </message>
+</context>
+<context>
+    <name>UcanFamilyView</name>
+    <message>
+        <source>显示原始数据</source>
+        <translation>Show raw data</translation>
+    </message>
+    <message>
+        <source>原始数据：</source>
+        <translation>Raw data:</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>

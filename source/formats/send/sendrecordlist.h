@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <limits>
+
 template <typename Record>
 struct SendRecordList
 {
@@ -51,12 +53,22 @@ SendRecordList<Record> buildSendRecordList(const QList<QStringList> &rows, int m
 }
 
 // The end timer of a send of `passes` passes lasting `passUs` each: 0 for
-// none (passes of 0 or -1, or an empty pass).
+// none (passes of 0 or -1, or an empty pass); a product beyond 64 bits is
+// capped at the largest value rather than wrapped.
 inline qint64 sendDurationMs(qint64 passUs, qint64 passes)
 {
     if (passes <= 0 || passUs <= 0)
         return 0;
-    return passes * passUs / 1000;
+    const quint64 perPassMs = quint64(passUs) / 1000;
+    const quint64 restUs = quint64(passUs) % 1000;
+    const quint64 p = quint64(passes);
+    if (perPassMs && p > quint64(std::numeric_limits<qint64>::max()) / perPassMs)
+        return std::numeric_limits<qint64>::max();
+    // p * restUs / 1000 without forming p * restUs (which may pass 64 bits).
+    const quint64 rest = (p / 1000) * restUs + (p % 1000) * restUs / 1000;
+    const quint64 whole = p * perPassMs;
+    return whole > quint64(std::numeric_limits<qint64>::max()) - rest ? std::numeric_limits<qint64>::max()
+                                                                      : qint64(whole + rest);
 }
 
 #endif // SENDRECORDLIST_H

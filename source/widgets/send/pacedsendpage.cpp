@@ -23,8 +23,9 @@ int PacedSendPage::startEndTimer(qint64 ms)
 
 bool PacedSendPage::endRunningSend()
 {
-    if (pushButtonSend->text() == tr("发送"))
+    if (!m_sendRunning)
         return false;
+    m_sendRunning = false;
     if (sendTimerId)
         killTimer(sendTimerId);
     sendTimerId = 0;
@@ -35,8 +36,9 @@ bool PacedSendPage::endRunningSend()
 
 bool PacedSendPage::endRunningListSend()
 {
-    if (pushButtonListSend->text() == tr("列表发送"))
+    if (!m_listRunning)
         return false;
+    m_listRunning = false;
     if (listSendTimerId)
         killTimer(listSendTimerId);
     listSendTimerId = 0;
@@ -47,6 +49,7 @@ bool PacedSendPage::endRunningListSend()
 
 void PacedSendPage::sendStarted(bool counted, qint64 ms)
 {
+    m_sendRunning = true;
     pushButtonSend->setText(tr("停止"));
     if (counted) {
         if (sendTimerId)
@@ -58,6 +61,7 @@ void PacedSendPage::sendStarted(bool counted, qint64 ms)
 
 void PacedSendPage::listSendStarted(bool counted, qint64 ms)
 {
+    m_listRunning = true;
     pushButtonListSend->setText(tr("停止发送"));
     m_lastListMs = ms;
     if (counted) {
@@ -74,12 +78,14 @@ void PacedSendPage::timerEvent(QTimerEvent *event)
         sendTimerId = 0;
         if (m_rule.stopAtEnd)
             stopAdapterSend();
+        m_sendRunning = false;
         pushButtonSend->setText(tr("发送"));
     } else if (event->timerId() == listSendTimerId) {
         killTimer(listSendTimerId);
         listSendTimerId = 0;
         if (m_rule.stopAtEnd)
             stopAdapterSend();
+        m_listRunning = false;
         pushButtonListSend->setText(tr("列表发送"));
     } else {
         ListSendPage::timerEvent(event);
@@ -93,6 +99,7 @@ void PacedSendPage::stopSend()
     if (listSendTimerId)
         killTimer(listSendTimerId);
     sendTimerId = listSendTimerId = 0;
+    m_sendRunning = m_listRunning = false;
     pushButtonSend->setText(tr("发送"));
     pushButtonListSend->setText(tr("列表发送"));
     if (stopsAdapterOnClose())

@@ -37,6 +37,9 @@ public:
     int listSendTimer() const { return listSendTimerId; }
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
+    // Whether the single / list send runs (its button reads "停止" / "停止发送").
+    bool sendRunning() const { return m_sendRunning; }
+    bool listSendRunning() const { return m_listRunning; }
 
 protected:
     // Asks the adapter to stop the chosen channel's sending.
@@ -64,6 +67,8 @@ private:
     int listSendTimerId = 0;
     qint64 m_lastSendMs = 0;
     qint64 m_lastListMs = 0;
+    bool m_sendRunning = false;
+    bool m_listRunning = false;
 };
 
 #endif // PACEDSENDPAGE_H

@@ -5,6 +5,7 @@
 #include "listfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
+#include "sendrecordlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,15 +36,7 @@ ScheduleSendPage::~ScheduleSendPage() = default;
 
 qint64 ScheduleSendPage::durationMs(qint64 passes, quint64 passUs)
 {
-    if (passes < 1 || passUs == 0)
-        return 0;
-    // passes < 2^31 and passUs < 2^47 in practice; cap instead of wrapping.
-    const quint64 perPassMs = passUs / 1000;
-    const quint64 restUs = passUs % 1000;
-    const quint64 p = quint64(passes);
-    if (perPassMs && p > quint64(LLONG_MAX) / perPassMs)
-        return LLONG_MAX;
-    return qint64(p * perPassMs + (p * restUs) / 1000);
+    return sendDurationMs(qint64(qMin<quint64>(passUs, quint64(LLONG_MAX))), passes);
 }
 
 // ------------------------------------------------------------ form

@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <limits>
+
 #include <cstring>
 
 namespace {
@@ -381,6 +383,9 @@ private slots:
         QCOMPARE(durationMs(b.passUs, 2), qint64(10));
         QCOMPARE(durationMs(b.passUs, -1), qint64(0));
         QCOMPARE(durationMs(4000000000ll, 1000), qint64(4000000000ll)); // no 32-bit wrap
+        // Beyond 64 bits the timer is capped (no timer starts), never wrapped.
+        QCOMPARE(durationMs(4000000000000000ll, 10000000), std::numeric_limits<qint64>::max());
+        QCOMPARE(durationMs(1500, 3), qint64(4));
         b = listRecords({{"1", "01", "1000", "3", ""}, {"1", "02", "1000", "300", ""}}, 13);
         QCOMPARE(b.errorRow, 1);
         QVERIFY(b.records.isEmpty());

@@ -183,7 +183,6 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
     const int ret = sendRecords(&m, 1, times);
     if (ret != 0) {
         qWarning() << "EUCAN_SendMsg refused:" << ret;
-        pushButtonSend->setText(tr("发送"));
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }

@@ -342,7 +342,6 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
     const int ret = sendRecords(&m, 1, times < 0 ? -1 : times);
     if (ret != 0) {
         qWarning() << "MeLiBu send refused:" << ret;
-        pushButtonSend->setText(tr("发送"));
         Prompter::warning(this, tr("警告"),
                           busVersion() != 0 ? tr("发送数据失败！ret=%1").arg(ret) : tr("发送数据失败！"));
         return;

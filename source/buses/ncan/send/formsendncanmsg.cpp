@@ -189,7 +189,6 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
     const int ret = sendRecords(&m, 1, times);
     if (ret != 0) {
         qWarning() << "NCAN_SendMsg refused:" << ret;
-        pushButtonSend->setText(tr("发送"));
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
@@ -237,7 +236,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
 
 void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
 {
-    if (pushButtonListSend->text() != tr("停止发送"))
+    if (!listSendRunning())
         return;
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

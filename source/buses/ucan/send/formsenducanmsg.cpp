@@ -146,7 +146,6 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
     const int ret = sendRecords(&m, 1, times);
     if (ret != 0) {
         qWarning() << "UCAN_SendMsg refused:" << ret;
-        pushButtonSend->setText(tr("发送"));
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }

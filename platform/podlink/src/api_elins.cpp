@@ -280,12 +280,8 @@ void sendStep(const SendRun<T> &run, ListPos pos, int64_t dueUs)
     const auto &recs = *run.records;
     if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].MsgSendTimes; }))
         return portSendEnded(ch, run.gen, T::port);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (T::port(*ch).sendGen != run.gen || !T::port(*ch).active)
-            return;
-        ++T::port(*ch).sent;
-    }
+    if (!countPortSend(ch, run.gen, T::port))
+        return;
     const auto &m = recs[pos.index];
     const int64_t frameUs = regBusFrameTimeUs(run.bitrate, T::breakOf(m), T::lengthOf(m));
     const int64_t endUs = transmit<T>(ch, ch, m, run.bitrate, run.readBack, dueUs);
@@ -505,17 +501,7 @@ int elinsLengthOf(uint8_t cmdCode)
 
 uint16_t regBusCrc(const uint8_t *header, int headerLength, const uint8_t *data, int length)
 {
-    uint16_t crc = 0xFFFF;
-    auto feed = [&crc](uint8_t b) {
-        crc ^= uint16_t(b) << 8;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    };
-    for (int i = 0; i < headerLength; ++i)
-        feed(header[i]);
-    for (int i = 0; i < std::clamp(length, 0, 64); ++i)
-        feed(data[i]);
-    return crc;
+    return crc16Update(crc16Update(0xFFFF, header, headerLength), data, std::clamp(length, 0, 64));
 }
 
 } // namespace podsim

@@ -160,12 +160,8 @@ void sendStep(const SendRun &run, ListPos pos, int64_t dueUs)
     const std::vector<MELIBU2_MSG> &recs = *run.records;
     if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].MsgSendTimes; }))
         return portSendEnded(ch, run.gen, melibuPort);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (ch->melibu.sendGen != run.gen || !ch->melibu.active)
-            return;
-        ++ch->melibu.sent;
-    }
+    if (!countPortSend(ch, run.gen, melibuPort))
+        return;
     const MELIBU2_MSG &m = recs[pos.index];
     const int64_t frameUs = melibuFrameTimeUs(run.bitrate, m.BreakBits, m.DataLen);
     const int64_t endUs = transmit(ch, m, run.version, run.bitrate, run.readBack, dueUs);
@@ -290,17 +286,8 @@ int64_t melibuFrameTimeUs(uint32_t bitrate, int breakBits, int dataLen)
 
 uint16_t melibuCrc(uint16_t id, const uint8_t *data, int length)
 {
-    uint16_t crc = 0xFFFF;
-    auto feed = [&crc](uint8_t b) {
-        crc ^= uint16_t(b) << 8;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    };
-    feed(uint8_t(id));
-    feed(uint8_t(id >> 8));
-    for (int i = 0; i < std::clamp(length, 0, 128); ++i)
-        feed(data[i]);
-    return crc;
+    const uint8_t idBytes[2] = {uint8_t(id), uint8_t(id >> 8)};
+    return crc16Update(crc16Update(0xFFFF, idBytes, 2), data, std::clamp(length, 0, 128));
 }
 
 } // namespace podsim

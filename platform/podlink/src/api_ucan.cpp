@@ -91,12 +91,8 @@ void sendStep(const SendRun &run, ListPos pos, int64_t dueUs)
     const std::vector<UCAN_RAW_MSG> &recs = *run.records;
     if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].TimeStampHigh; }))
         return portSendEnded(ch, run.gen, uartPort);
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (ch->uart.sendGen != run.gen || !ch->uart.active)
-            return;
-        ++ch->uart.sent;
-    }
+    if (!countPortSend(ch, run.gen, uartPort))
+        return;
     const UCAN_RAW_MSG &m = recs[pos.index];
     const int64_t frameUs = uartFrameTimeUs(run.bitrate, m.BreakBits, m.DataLen, run.parity);
     const int64_t endUs = transmit(ch, m, run.bitrate, run.parity, true, run.readBack, dueUs);

@@ -119,6 +119,18 @@ int64_t takeWire(Bus &bus, int64_t atUs, int64_t frameUs, int64_t trailingUs = 0
     return endUs;
 }
 
+// Continues the CRC-16 register `crc` (polynomial 0x1021, not reflected)
+// over `length` bytes.
+inline uint16_t crc16Update(uint16_t crc, const uint8_t *data, int length)
+{
+    for (int k = 0; k < length; ++k) {
+        crc ^= uint16_t(data[k]) << 8;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+    }
+    return crc;
+}
+
 // ------------------------------------------------------------ port calls
 
 // A running send of a port ends, unless a newer one took its place.
@@ -129,6 +141,19 @@ void portSendEnded(const std::shared_ptr<CanChannel> &ch, uint64_t gen, PortOf p
     auto &p = portOf(*ch);
     if (p.sendGen == gen)
         p.sending = false;
+}
+
+// Counts a send of the running list `gen`; false when the list was stopped
+// or replaced, or the port is off.
+template <class PortOf>
+bool countPortSend(const std::shared_ptr<CanChannel> &ch, uint64_t gen, PortOf portOf)
+{
+    std::lock_guard<std::mutex> g(ch->m);
+    auto &p = portOf(*ch);
+    if (p.sendGen != gen || !p.active)
+        return false;
+    ++p.sent;
+    return true;
 }
 
 // Logs and checks the call that hands a port a list to send: `raw` holds

@@ -32,7 +32,7 @@ inline double simulatorSeconds()
     while (dirent *e = readdir(dir)) {
         if (e->d_name[0] == '.')
             continue;
-        char path[128];
+        char path[300];
         std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
         FILE *f = std::fopen(path, "r");
         if (!f)

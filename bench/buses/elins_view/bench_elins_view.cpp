@@ -5,6 +5,7 @@
 // clock; reads as the CAN-port receive thread does, every 20 ms, up to 5000
 // records): the CPU of the whole process and the frames sent, read back and
 // counted; the GUI thread's share (reading and the view) apart.
+#include "benchcpu.h"
 #include "devstate.h"
 #include "elinscodec.h"
 #include "elinsformatter.h"
@@ -191,13 +192,6 @@ void BM_ElinsCsvExport(benchmark::State &state)
     QFile::remove(benchDir() + QStringLiteral("export.csv"));
 }
 BENCHMARK(BM_ElinsCsvExport)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU seconds of the calling thread alone: here the GUI thread, which reads
 // the adapter as the receive thread would and runs the view (the simulated

@@ -3,6 +3,7 @@
 // 20 ms periods against the simulated ECU's request stamps (real clock,
 // 10 s) and the CPU of a view following the fastest list (100 kbit/s,
 // period 0, 5 s).
+#include "benchcpu.h"
 #include "devstate.h"
 #include "formkwpview.h"
 #include "kwpformatter.h"
@@ -198,13 +199,6 @@ void BM_KwpPeriodAccuracy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_KwpPeriodAccuracy)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A KWP view following an endless list at 100 kbit/s with period 0 for 5 s:
 // the CPU the whole process takes (view, send thread, simulated adapter).

@@ -5,6 +5,7 @@
 // every 20 ms, up to 5000 records): the CPU of the whole process, of the GUI
 // thread (the view and the reading) and the
 // frames sent, read back and counted.
+#include "benchcpu.h"
 #include "devstate.h"
 #include "formmelibuview.h"
 #include "melibucodec.h"
@@ -132,13 +133,6 @@ void BM_MelibuFormatRow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MelibuFormatRow)->Arg(0)->Arg(2)->Arg(3);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU seconds of the calling thread alone: here the GUI thread, which reads
 // the adapter as the receive thread would and runs the view.

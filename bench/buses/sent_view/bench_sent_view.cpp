@@ -9,6 +9,7 @@
 //    slow-channel table and the curves on, fed every 50 ms as the receive
 //    thread does; then the same view idling.
 #include "appsettings.h"
+#include "benchcpu.h"
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -220,13 +221,6 @@ void BM_SENTTableRefreshNewest(benchmark::State &state)
     QFile::remove(file);
 }
 BENCHMARK(BM_SENTTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void runFor(int ms)
 {

@@ -4,6 +4,7 @@
 // 10 s) and the CPU of a view following the fastest list (100 kbit/s,
 // period 0, 5 s).
 #include "benchcpu.h"
+#include "benchtable.h"
 #include "devstate.h"
 #include "formkwpview.h"
 #include "kwpformatter.h"
@@ -86,37 +87,13 @@ void BM_KwpTableRefreshNewest(benchmark::State &state)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(KWP_MSG)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(KWP_MSG)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const KWP_MSG m = record(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
-        }
-    }
+    writeSparseRecords<KWP_MSG>(file, records, record);
     DEV_STATE dev;
     BUS_DISPLAY_SETTING setting;
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         KWPUserModel model(file, dev, setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);

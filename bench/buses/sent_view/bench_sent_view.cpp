@@ -10,6 +10,7 @@
 //    thread does; then the same view idling.
 #include "appsettings.h"
 #include "benchcpu.h"
+#include "benchtable.h"
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -180,15 +181,7 @@ BENCHMARK(BM_RecordPathLIN)->Arg(100)->Arg(1000)->Arg(5000);
 QString sparseTrace(qint64 records)
 {
     const QString file = benchDir() + QStringLiteral("sent_refresh_%1.dat").arg(records);
-    QFile f(file);
-    f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-    f.resize(records * qint64(sizeof(SENT_MSG)));
-    const qint64 tail = qMin<qint64>(records, 200);
-    f.seek((records - tail) * qint64(sizeof(SENT_MSG)));
-    for (qint64 i = 0; i < tail; ++i) {
-        const SENT_MSG m = sentFrame(int(i));
-        f.write(reinterpret_cast<const char *>(&m), sizeof m);
-    }
+    writeSparseRecords<SENT_MSG>(file, records, [](int i) { return sentFrame(i); });
     return file;
 }
 
@@ -201,21 +194,7 @@ void BM_SENTTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         SentUserModel model(file, sentDevice(0x1), setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(state.range(0));
     QFile::remove(file);

@@ -7,6 +7,7 @@
 // to the running thread, the edits after which more than one frame still
 // carried the old value (the frame already built when the edit arrived may
 // go out; 0 here means every change reaches the bus in the frame after it).
+#include "benchcpu.h"
 #include "dbcchange.h"
 #include "benchdevice.h"
 #include "devstate.h"
@@ -66,13 +67,6 @@ DBC_CHG_MESSAGE entry(int i)
         s.params.valueList = {1, 2, 3, 4};
     }
     return e;
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void BM_SignalChange64At10ms(benchmark::State &state)

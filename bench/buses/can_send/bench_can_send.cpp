@@ -5,6 +5,7 @@
 //  - periodic: 100 records every 10 ms in parallel for 10 s: the process's
 //    CPU time and the period error of the rows measured on the partner's
 //    receive time stamps.
+#include "benchcpu.h"
 #include "cansendmsg.h"
 #include "benchdevice.h"
 #include "devstate.h"
@@ -47,13 +48,6 @@ CAN_SEND_MSG record(const DEV_STATE &d, uint32_t id, int periodMs, int64_t frame
     r.CANFDMsg.Flags = 0x05;
     r.CANFDMsg.TimeStamp = uint32_t(periodMs);
     return r;
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void runFastest(benchmark::State &state, bool oneRecord)

@@ -23,6 +23,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen unless grabbing.
 #include "appsettings.h"
+#include "benchcpu.h"
 #include "benchrss.h"
 #include "dialogelinsplayback.h"
 #include "elinscodec.h"
@@ -70,51 +71,6 @@ void spin(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU seconds of the simulated adapter's threads ("podlink…").
-double simulatorSeconds()
-{
-    double sum = 0;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    DIR *dir = opendir("/proc/self/task");
-    if (!dir)
-        return 0;
-    while (dirent *e = readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        char path[128];
-        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
-        FILE *f = std::fopen(path, "r");
-        if (!f)
-            continue;
-        char line[1024] = {};
-        const size_t n = std::fread(line, 1, sizeof line - 1, f);
-        std::fclose(f);
-        line[n] = 0;
-        const char *open = std::strchr(line, '(');
-        const char *close = std::strrchr(line, ')');
-        if (!open || !close || std::strncmp(open + 1, "podlink", 7) != 0)
-            continue;
-        const char *q = close + 2;
-        for (int field = 0; field < 11 && q; ++field) {
-            q = std::strchr(q, ' ');
-            if (q)
-                ++q;
-        }
-        unsigned long long ut = 0, st = 0;
-        if (q && std::sscanf(q, "%llu %llu", &ut, &st) == 2)
-            sum += double(ut + st) / tick;
-    }
-    closedir(dir);
-    return sum;
 }
 
 DEV_STATE startDevice(quint32 bitrate = 1000000)

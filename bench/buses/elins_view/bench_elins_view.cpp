@@ -5,6 +5,8 @@
 // clock; reads as the CAN-port receive thread does, every 20 ms, up to 5000
 // records): the CPU of the whole process and the frames sent, read back and
 // counted; the GUI thread's share (reading and the view) apart.
+#include "benchcpu.h"
+#include "benchtable.h"
 #include "devstate.h"
 #include "elinscodec.h"
 #include "elinsformatter.h"
@@ -113,37 +115,13 @@ void refreshNewest(benchmark::State &state, Make make, const char *tag)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1_%2.dat").arg(QLatin1String(tag)).arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(Msg)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(Msg)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const Msg m = make(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
-        }
-    }
+    writeSparseRecords<Msg>(file, records, make);
     DEV_STATE dev;
     BUS_DISPLAY_SETTING setting;
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         Model model(file, dev, setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
@@ -191,13 +169,6 @@ void BM_ElinsCsvExport(benchmark::State &state)
     QFile::remove(benchDir() + QStringLiteral("export.csv"));
 }
 BENCHMARK(BM_ElinsCsvExport)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU seconds of the calling thread alone: here the GUI thread, which reads
 // the adapter as the receive thread would and runs the view (the simulated

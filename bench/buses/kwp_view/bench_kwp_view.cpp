@@ -3,6 +3,8 @@
 // 20 ms periods against the simulated ECU's request stamps (real clock,
 // 10 s) and the CPU of a view following the fastest list (100 kbit/s,
 // period 0, 5 s).
+#include "benchcpu.h"
+#include "benchtable.h"
 #include "devstate.h"
 #include "formkwpview.h"
 #include "kwpformatter.h"
@@ -85,37 +87,13 @@ void BM_KwpTableRefreshNewest(benchmark::State &state)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(KWP_MSG)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(KWP_MSG)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const KWP_MSG m = record(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
-        }
-    }
+    writeSparseRecords<KWP_MSG>(file, records, record);
     DEV_STATE dev;
     BUS_DISPLAY_SETTING setting;
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         KWPUserModel model(file, dev, setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
@@ -198,13 +176,6 @@ void BM_KwpPeriodAccuracy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_KwpPeriodAccuracy)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A KWP view following an endless list at 100 kbit/s with period 0 for 5 s:
 // the CPU the whole process takes (view, send thread, simulated adapter).

@@ -10,6 +10,7 @@
 // batch boundaries where the host hands the next batch over), and the
 // process's CPU time per second of sending (simulator included).
 // Plus micro benchmarks of the planner and the read-back attribution.
+#include "benchcpu.h"
 #include "devstate.h"
 #include "linlistplanner.h"
 #include "linmsginfo.h"
@@ -59,13 +60,6 @@ DEV_STATE setUp()
     }
     podsim::setLogEmptyReads(false);
     return d;
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 LIN_MSG_INFO entry(uint8_t id, uint32_t delayMs)

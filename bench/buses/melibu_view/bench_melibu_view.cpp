@@ -5,6 +5,8 @@
 // every 20 ms, up to 5000 records): the CPU of the whole process, of the GUI
 // thread (the view and the reading) and the
 // frames sent, read back and counted.
+#include "benchcpu.h"
+#include "benchtable.h"
 #include "devstate.h"
 #include "formmelibuview.h"
 #include "melibucodec.h"
@@ -82,38 +84,14 @@ void BM_MelibuTableRefreshNewest(benchmark::State &state)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(MELIBU2_MSG)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(MELIBU2_MSG)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const MELIBU2_MSG m = record(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
-        }
-    }
+    writeSparseRecords<MELIBU2_MSG>(file, records, record);
     DEV_STATE dev;
     dev.ELINSConfig[0].ELINSVer = 1;
     BUS_DISPLAY_SETTING setting;
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         MeLiBuUserModel model(file, dev, setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
@@ -132,13 +110,6 @@ void BM_MelibuFormatRow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MelibuFormatRow)->Arg(0)->Arg(2)->Arg(3);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // CPU seconds of the calling thread alone: here the GUI thread, which reads
 // the adapter as the receive thread would and runs the view.

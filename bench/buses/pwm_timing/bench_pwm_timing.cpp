@@ -11,6 +11,7 @@
 //    and the process's CPU time per second (plots, timers and file
 //    included).
 // Run from a Release build: build/bench/bin/bench_pwm_timing
+#include "benchcpu.h"
 #include "devstate.h"
 #include "dialogpwmsniffer.h"
 #include "filedialogex.h"
@@ -78,13 +79,6 @@ void configure(uint16_t prescaler, uint16_t precision, uint16_t pulse)
     c.ChannelMask = 0x01;
     PWM_Configure(int(kDev), &c);
     PWM_StartOutput(int(kDev), 0x01, 0);
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double percentile(std::vector<int64_t> v, double p)

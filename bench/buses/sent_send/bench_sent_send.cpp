@@ -8,6 +8,7 @@
 //  - ListUpdates: a 64-entry list running endlessly at 1 ms while a row is
 //    updated 100 times a second for 5 s; counter: CPU share.
 #include "appsettings.h"
+#include "benchcpu.h"
 #include "devstate.h"
 #include "formsendsentmsg.h"
 #include "podlink.h"
@@ -40,56 +41,6 @@
 namespace {
 
 const uint32_t kHandle = 0x55020301;
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU seconds of this process's threads named "podlink…": the simulated
-// adapter's own (its scheduler moves the wire and the lists), reported
-// apart from the program's share.
-double simulatorSeconds()
-{
-    double sum = 0;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    DIR *dir = opendir("/proc/self/task");
-    if (!dir)
-        return 0;
-    while (dirent *e = readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        char path[128];
-        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
-        FILE *f = std::fopen(path, "r");
-        if (!f)
-            continue;
-        char line[1024] = {};
-        const size_t n = std::fread(line, 1, sizeof line - 1, f);
-        std::fclose(f);
-        line[n] = 0;
-        const char *open = std::strchr(line, '(');
-        const char *close = std::strrchr(line, ')');
-        if (!open || !close || std::strncmp(open + 1, "podlink", 7) != 0)
-            continue;
-        // utime and stime: the 12th and 13th fields after the name.
-        const char *q = close + 2;
-        for (int field = 0; field < 11 && q; ++field) {
-            q = std::strchr(q, ' ');
-            if (q)
-                ++q;
-        }
-        if (!q)
-            continue;
-        unsigned long long ut = 0, st = 0;
-        if (std::sscanf(q, "%llu %llu", &ut, &st) == 2)
-            sum += double(ut + st) / tick;
-    }
-    closedir(dir);
-    return sum;
-}
 
 double percentile(std::vector<double> v, double p)
 {

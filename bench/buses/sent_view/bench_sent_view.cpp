@@ -9,6 +9,8 @@
 //    slow-channel table and the curves on, fed every 50 ms as the receive
 //    thread does; then the same view idling.
 #include "appsettings.h"
+#include "benchcpu.h"
+#include "benchtable.h"
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -179,15 +181,7 @@ BENCHMARK(BM_RecordPathLIN)->Arg(100)->Arg(1000)->Arg(5000);
 QString sparseTrace(qint64 records)
 {
     const QString file = benchDir() + QStringLiteral("sent_refresh_%1.dat").arg(records);
-    QFile f(file);
-    f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-    f.resize(records * qint64(sizeof(SENT_MSG)));
-    const qint64 tail = qMin<qint64>(records, 200);
-    f.seek((records - tail) * qint64(sizeof(SENT_MSG)));
-    for (qint64 i = 0; i < tail; ++i) {
-        const SENT_MSG m = sentFrame(int(i));
-        f.write(reinterpret_cast<const char *>(&m), sizeof m);
-    }
+    writeSparseRecords<SENT_MSG>(file, records, [](int i) { return sentFrame(i); });
     return file;
 }
 
@@ -200,33 +194,12 @@ void BM_SENTTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         SentUserModel model(file, sentDevice(0x1), setting);
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(state.range(0));
     QFile::remove(file);
 }
 BENCHMARK(BM_SENTTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void runFor(int ms)
 {

@@ -16,6 +16,7 @@
 //
 //   bench_sif_view [--benchmark_filter=...]
 #include "appsettings.h"
+#include "benchcpu.h"
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -82,13 +83,6 @@ QList<SIF_MSG> sifBatch(int n, int channel, quint64 &t)
         list << m;
     }
     return list;
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 void selectEntry(QWidget &view, const QString &text)

@@ -2,6 +2,7 @@
 // handed to on_gotNewData, counted and written to the record file), the
 // refresh of the newest rows of a record file of 10^3 and 10^7 records, and
 // the row formatter.
+#include "benchtable.h"
 #include "devstate.h"
 #include "formucanview.h"
 #include "metatypes.h"
@@ -77,34 +78,10 @@ void BM_UcanTableRefreshNewest(benchmark::State &state)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1.dat").arg(records);
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadWrite | QIODevice::Truncate);
-        f.resize(records * qint64(sizeof(UCAN_RAW_MSG)));
-        const qint64 tail = qMin<qint64>(records, 200);
-        f.seek((records - tail) * qint64(sizeof(UCAN_RAW_MSG)));
-        for (qint64 i = 0; i < tail; ++i) {
-            const UCAN_RAW_MSG m = record(int(i));
-            f.write(reinterpret_cast<const char *>(&m), sizeof m);
-        }
-    }
+    writeSparseRecords<UCAN_RAW_MSG>(file, records, record);
     {
         UCANUserModel model(file, device(), BUS_DISPLAY_SETTING());
-        const int rows = 40;
-        model.setRowCount(rows);
-        const int cols = model.columnCount();
-        for (auto _ : state) {
-            const qulonglong total = model.recordCount();
-            model.setRowOffset(total - rows);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < cols; ++c) {
-                    const QModelIndex idx = model.index(r, c);
-                    benchmark::DoNotOptimize(model.data(idx, Qt::DisplayRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::ForegroundRole));
-                    benchmark::DoNotOptimize(model.data(idx, Qt::BackgroundRole));
-                }
-            }
-        }
+        refreshNewestRows(state, model);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);

@@ -15,6 +15,7 @@
 // On eight channels of the chip bench at once each download is held to its
 // own bound; the chip on LIN8 is silenced after its 20th block and must fail
 // with its text while the other seven finish and log SUCCESS.
+#include "chipbench.h"
 #include "chipburnlog.h"
 #include "chiploader.h"
 #include "podlink.h"
@@ -40,12 +41,6 @@ const int kImageBytes = 64 * 1024;
 const int kChannels = 8;
 const int64_t kProtocolWaitsUs = 30000; // 10 ms after 34 01, 37 01 and 31 01 02 02
 
-int64_t wallUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string nodeName(int ch)
 {
     return "tiny" + std::to_string(ch + 1);
@@ -53,14 +48,7 @@ std::string nodeName(int ch)
 
 bool setUp()
 {
-    podsim::reset();
-    podsim::DeviceSetup d;
-    d.handle = kBench;
-    d.product = "PODLLIN8";
-    d.linChannels = kChannels;
-    d.canChannels = 0;
-    d.wirePairs = false;
-    if (!podsim::createDevice(d) || (DEV_OpenUsb(int(kBench)) & 0xFF) == 0)
+    if (!openLinBench(kBench, kChannels))
         return false;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (podsim::addNode("tinychipChip", kBench, ch, nodeName(ch)) != nodeName(ch))
@@ -131,26 +119,12 @@ void prepare(Download &d, const QString &image, int silenceAfterBlocks)
 // the protocol's own waits.
 int64_t busTimeUs(const Download &d, int *frames)
 {
-    int64_t sum = 0;
-    int n = 0;
-    for (const podsim::LinWireFrame &w : podsim::linBusLog(kBench, d.channel)) {
-        if (w.startUs >= d.startSim && w.endUs <= d.endSim) {
-            sum += w.slotEndUs - w.startUs;
-            ++n;
-        }
-    }
-    *frames = n;
-    return sum + kProtocolWaitsUs;
+    return linSlotsUs(kBench, d.channel, d.startSim, d.endSim, frames) + kProtocolWaitsUs;
 }
 
 QString writeImage(QTemporaryDir &dir)
 {
-    QByteArray image(kImageBytes, '\0');
-    uint32_t x = 0x1234;
-    for (int i = 0; i < kImageBytes; ++i) {
-        x = x * 1103515245u + 12345u;
-        image[i] = char(x >> 16);
-    }
+    QByteArray image = benchImage(kImageBytes, 0x1234);
     // 65,536 bytes gain a whole padding block: 65,024 bytes make 64 blocks of 1024.
     image.resize(kImageBytes - 512);
     const QString path = dir.filePath(QStringLiteral("app64k.bin"));
@@ -215,12 +189,7 @@ void BM_TinychipDownload64K(benchmark::State &state)
         podsim::reset();
     }
     // The burn log: one line per run.
-    QFile f(log);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray text = f.readAll();
-        state.counters["log_success"] = text.count("SUCCESS");
-        state.counters["log_failed"] = text.count("FAILED");
-    }
+    countBurnLog(state, log);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 // raw 67-byte frame (break, sync, PID, data, checksum: about 72 byte times,
 // 30 ms) and the 10 ms pause: 128 blocks, 5.12 s; the write (first block to
 // the write result) is held to that + 10 %.
+#include "chipbench.h"
 #include "chipburnlog.h"
 #include "chiploader.h"
 #include "elmos_loader.h"
@@ -40,12 +41,6 @@ const uint32_t kBench = 0x56020303;
 const int kChannels = 8;
 const int kHalf = 32 * 1024;
 
-int64_t wallUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string nodeName(int ch)
 {
     return "elmos" + std::to_string(ch + 1);
@@ -53,14 +48,7 @@ std::string nodeName(int ch)
 
 bool setUp(const char *type, const podsim::ElmosBmmChipConfig *bmm = nullptr)
 {
-    podsim::reset();
-    podsim::DeviceSetup d;
-    d.handle = kBench;
-    d.product = "PODLLIN8";
-    d.linChannels = kChannels;
-    d.canChannels = 0;
-    d.wirePairs = false;
-    if (!podsim::createDevice(d) || (DEV_OpenUsb(int(kBench)) & 0xFF) == 0)
+    if (!openLinBench(kBench, kChannels))
         return false;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (podsim::addNode(type, kBench, ch, nodeName(ch)) != nodeName(ch))
@@ -69,42 +57,6 @@ bool setUp(const char *type, const podsim::ElmosBmmChipConfig *bmm = nullptr)
             podsim::setElmosBmmChipConfig(nodeName(ch), *bmm);
     }
     return true;
-}
-
-QByteArray hexText(int address, const QByteArray &data)
-{
-    QByteArray text;
-    for (int off = 0; off < data.size(); off += 16) {
-        const QByteArray chunk = data.mid(off, 16);
-        const int a = (address + off) & 0xFFFF;
-        QByteArray rec;
-        rec.append(char(chunk.size()));
-        rec.append(char(a >> 8));
-        rec.append(char(a));
-        rec.append(char(0));
-        rec += chunk;
-        int sum = 0;
-        for (char c : rec)
-            sum += uint8_t(c);
-        rec.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-        text += ":" + rec.toHex().toUpper() + "\n";
-    }
-    return text + ":00000001FF\n";
-}
-
-QString writeImage(QTemporaryDir &dir, const QString &name, int address, int size, uint32_t seed)
-{
-    QByteArray image(size, '\0');
-    uint32_t x = seed;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        image[i] = char(x >> 16);
-    }
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(hexText(address, image));
-    return path;
 }
 
 // One run of one channel: the write's marks on both clocks, its end and result.
@@ -156,16 +108,7 @@ void prepare(Run &r, const QString &image, int speed, int silenceAfterChunks)
 // first chunk's answer), plus the 20 ms pause of each later chunk.
 int64_t busTimeUs(const Run &r, int *frames)
 {
-    int64_t sum = 0;
-    int n = 0;
-    for (const podsim::LinWireFrame &w : podsim::linBusLog(kBench, r.channel)) {
-        if (w.startUs >= r.startSim && w.endUs <= r.endSim) {
-            sum += w.slotEndUs - w.startUs;
-            ++n;
-        }
-    }
-    *frames = n;
-    return sum + int64_t(r.chunks.load() - 1) * 20000;
+    return linSlotsUs(kBench, r.channel, r.startSim, r.endSim, frames) + int64_t(r.chunks.load() - 1) * 20000;
 }
 
 void BM_ElmosFlash64K(benchmark::State &state)
@@ -232,12 +175,7 @@ void BM_ElmosFlash64K(benchmark::State &state)
         state.counters["failed"] = failed;
         podsim::reset();
     }
-    QFile f(log);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray text = f.readAll();
-        state.counters["log_success"] = text.count("SUCCESS");
-        state.counters["log_failed"] = text.count("FAILED");
-    }
+    countBurnLog(state, log);
 }
 
 void BM_ElmosBmm8K(benchmark::State &state)
@@ -279,10 +217,5 @@ BENCHMARK(BM_ElmosBmm8K)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runChipBench(argc, argv);
 }

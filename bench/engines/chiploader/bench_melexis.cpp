@@ -31,6 +31,7 @@
 // its own bound; the first chip on LIN8 goes silent after a page's data,
 // before its status poll, and that run must fail with "Read Status Error"
 // while the other seven finish and log SUCCESS.
+#include "chipbench.h"
 #include "chipburnlog.h"
 #include "chiploader.h"
 #include "mlx_loader.h"
@@ -59,12 +60,6 @@ const uint32_t kBench = 0x56020303;
 const int kChannels = 8;
 const int kAppBytes = 32 * 1024;
 const int kLoaderBytes = 256;
-
-int64_t wallUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Steps the loader threads through the virtual clock: a thread that waits
 // registers its deadline; once every running thread waits, the clock moves
@@ -199,14 +194,7 @@ std::string chipName(int ch, int n)
 
 bool setUp(int channels)
 {
-    podsim::reset();
-    podsim::DeviceSetup d;
-    d.handle = kBench;
-    d.product = "PODLLIN8";
-    d.linChannels = kChannels;
-    d.canChannels = 0;
-    d.wirePairs = false;
-    if (!podsim::createDevice(d) || (DEV_OpenUsb(int(kBench)) & 0xFF) == 0)
+    if (!openLinBench(kBench, kChannels))
         return false;
     for (int ch = 0; ch < channels; ++ch)
         for (int n = 0; n < 2; ++n)
@@ -228,42 +216,6 @@ void tearDown()
     WaitClock::reset();
     podsim::useVirtualClock(false);
     podsim::reset();
-}
-
-QByteArray hexText(int address, const QByteArray &data)
-{
-    QByteArray text;
-    for (int off = 0; off < data.size(); off += 16) {
-        const QByteArray chunk = data.mid(off, 16);
-        const int a = (address + off) & 0xFFFF;
-        QByteArray rec;
-        rec.append(char(chunk.size()));
-        rec.append(char(a >> 8));
-        rec.append(char(a));
-        rec.append(char(0));
-        rec += chunk;
-        int sum = 0;
-        for (char c : rec)
-            sum += uint8_t(c);
-        rec.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-        text += ":" + rec.toHex().toUpper() + "\n";
-    }
-    return text + ":00000001FF\n";
-}
-
-QString writeImage(QTemporaryDir &dir, const QString &name, int address, int size, uint32_t seed)
-{
-    QByteArray image(size, '\0');
-    uint32_t x = seed;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        image[i] = char(x >> 16);
-    }
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(hexText(address, image));
-    return path;
 }
 
 void prepare(Run &r, const QString &loaderImage, const QString &app)
@@ -425,12 +377,7 @@ void runChannels(benchmark::State &state, bool fast, int channels, bool silenceL
         runs.clear();
         tearDown();
     }
-    QFile f(log);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray text = f.readAll();
-        state.counters["log_success"] = text.count("SUCCESS");
-        state.counters["log_failed"] = text.count("FAILED");
-    }
+    countBurnLog(state, log);
 }
 
 void BM_MelexisLin64K(benchmark::State &state)
@@ -462,10 +409,5 @@ BENCHMARK(BM_MelexisFastLin64KEightChannels)->Iterations(1)->UseRealTime()->Unit
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runChipBench(argc, argv);
 }

@@ -8,6 +8,7 @@
 //
 // BENCH_BLF_NO_PYTHON=1 measures our side only; BENCH_BLF_READS=<n> reads
 // n times and reports the least CPU time (for profiling the read path).
+#include "benchcpu.h"
 #include "canfileconverter.h"
 #include "cantracewriters.h"
 
@@ -76,13 +77,6 @@ std::vector<CANFD_MSG> mixedTrace(int n)
         setRecordTime(m, 1000000ull + quint64(i) * 100u + (seed & 63));
     }
     return out;
-}
-
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // python-can: "<frames> <seconds> <cpu seconds>"; the CPU seconds, or 0.

@@ -4,6 +4,7 @@
 // the other formats.
 //
 //   bench_trace_files [frames] [blf|asc|own]   (default 1000000, all formats)
+#include "benchcpu.h"
 #include "canfileconverter.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -68,14 +69,6 @@ struct CountSink : RecordSink<CANFD_MSG> {
         return true;
     }
 };
-
-// CPU seconds (user and system, all threads) this process has used.
-double cpuSeconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // The CPU seconds of the last step measured here and by python-can: on a
 // machine whose cores are busy with other work they compare better than

@@ -5,6 +5,7 @@
 // other protocols on the same wire).
 #include "api.h"
 #include "podlink_sim_elins.h"
+#include "portsend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,12 +123,6 @@ uint8_t takeInjected(const std::vector<std::shared_ptr<CanChannel>> &members)
         }
     }
     return injected;
-}
-
-std::vector<std::shared_ptr<CanChannel>> membersOf(const std::shared_ptr<CanBus> &bus)
-{
-    std::lock_guard<std::mutex> bg(bus->m);
-    return bus->members;
 }
 
 void deliverElins(const std::shared_ptr<CanBus> &bus, const WireFrame<ElinsTraits> &f, int64_t endUs)
@@ -254,23 +249,13 @@ int64_t transmit(const std::shared_ptr<CanChannel> &channel, const std::shared_p
     const bool lumibusRead = T::kBus == 1 && (T::ctrlOf(rec) & 0xC0) == 0xC0;
     const int64_t frameUs = regBusFrameTimeUs(bitrate, T::breakOf(rec), lumibusRead ? 0 : length);
     const int64_t answerUs = lumibusRead ? regBusFrameTimeUs(bitrate, 0, length) : 0;
-    auto bus = busOf(*channel);
     WireFrame<T> f;
     f.rec = rec;
     f.readBack = readBack;
     f.sender = sender;
     f.bitrate = bitrate;
-    if (!bus) {
-        bus = std::make_shared<CanBus>();
-        bus->members.push_back(channel);
-    }
-    int64_t endUs;
-    {
-        std::lock_guard<std::mutex> g(bus->m);
-        const int64_t start = std::max(atUs, bus->busyUntilUs);
-        endUs = start + frameUs;
-        bus->busyUntilUs = endUs + answerUs;
-    }
+    const auto bus = wireOf(channel);
+    const int64_t endUs = takeWire(*bus, atUs, frameUs, answerUs);
     sim().sched.post(endUs, [bus, f](int64_t at) { deliver<T>(bus, f, at); });
     return endUs + answerUs;
 }
@@ -287,56 +272,25 @@ struct SendRun
 };
 
 template <class T>
-void sendEnded(const std::shared_ptr<CanChannel> &ch, uint64_t gen)
-{
-    std::lock_guard<std::mutex> g(ch->m);
-    if (T::port(*ch).sendGen == gen)
-        T::port(*ch).sending = false;
-}
-
-template <class T>
-void sendStep(const SendRun<T> &run, size_t index, int done, int pass, int64_t dueUs)
+void sendStep(const SendRun<T> &run, ListPos pos, int64_t dueUs)
 {
     const auto ch = run.channel.lock();
     if (!ch)
         return;
     const auto &recs = *run.records;
-    size_t skipped = 0;
-    while (recs[index].MsgSendTimes == 0) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            ++pass;
-            if (run.passes >= 0 && pass >= run.passes)
-                return sendEnded<T>(ch, run.gen);
-        }
-        if (++skipped > recs.size())
-            return sendEnded<T>(ch, run.gen);
-    }
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (T::port(*ch).sendGen != run.gen || !T::port(*ch).active)
-            return;
-        ++T::port(*ch).sent;
-    }
-    const auto &m = recs[index];
+    if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].MsgSendTimes; }))
+        return portSendEnded(ch, run.gen, T::port);
+    if (!countPortSend(ch, run.gen, T::port))
+        return;
+    const auto &m = recs[pos.index];
     const int64_t frameUs = regBusFrameTimeUs(run.bitrate, T::breakOf(m), T::lengthOf(m));
     const int64_t endUs = transmit<T>(ch, ch, m, run.bitrate, run.readBack, dueUs);
     const int64_t next = std::max(dueUs + std::max(frameUs, int64_t(T::frameTimeField(m))), endUs);
-    if (++done >= m.MsgSendTimes) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            if (run.passes >= 0 && ++pass >= run.passes) {
-                sim().sched.post(endUs, [run](int64_t) {
-                    if (auto c = run.channel.lock())
-                        sendEnded<T>(c, run.gen);
-                });
-                return;
-            }
-        }
-    }
-    sim().sched.post(next, [run, index, done, pass](int64_t at) { sendStep<T>(run, index, done, pass, at); });
+    if (!advanceListPos(pos, m.MsgSendTimes, recs.size(), run.passes))
+        return postIfAlive(endUs, run.channel, [gen = run.gen](const std::shared_ptr<CanChannel> &c) {
+            portSendEnded(c, gen, T::port);
+        });
+    sim().sched.post(next, [run, pos](int64_t at) { sendStep<T>(run, pos, at); });
 }
 
 template <class T>
@@ -344,20 +298,11 @@ int startSend(const char *name, int handle, uint8_t channel, const typename T::M
               uint8_t readBack)
 {
     Call c(name, hKey(handle), channel);
-    c.args(joinArgs({count, runTimes, readBack}));
-    if (recs && count > 0 && count <= PODLINK_ELINS_LIST_MAX)
-        c.bytes(recs, size_t(count) * sizeof(typename T::Msg));
-    if (c.faulted())
-        return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (count < 0 || count > PODLINK_ELINS_LIST_MAX || (count > 0 && !recs) || runTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    for (int i = 0; i < count; ++i)
-        if (recs[i].DataLen > T::kMaxData)
-            return c.ret(PODLINK_ERR_PARAM);
+    int result = PODLINK_OK;
+    if (!openSendList(c, handle, channel, recs, sizeof(typename T::Msg), count, PODLINK_ELINS_LIST_MAX, runTimes,
+                      readBack, [recs](int i) { return recs[i].DataLen > T::kMaxData; }, &ch, &result))
+        return result;
     SendRun<T> run;
     run.channel = ch;
     run.records = std::make_shared<const std::vector<typename T::Msg>>(recs, recs + count);
@@ -376,7 +321,7 @@ int startSend(const char *name, int handle, uint8_t channel, const typename T::M
         p.sending = sends && runTimes != 0;
     }
     if (sends && runTimes != 0)
-        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep<T>(run, 0, 0, 0, at); });
+        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep<T>(run, ListPos(), at); });
     return c.ret(PODLINK_OK);
 }
 
@@ -384,48 +329,14 @@ template <class T>
 int stopSend(const char *name, int handle, uint8_t channel)
 {
     Call c(name, hKey(handle), channel);
-    return channelCall(c, handle, channel, &Device::canAt, false, [](Device &, const std::shared_ptr<CanChannel> &ch) {
-        std::lock_guard<std::mutex> g(ch->m);
-        ++T::port(*ch).sendGen;
-        T::port(*ch).sending = false;
-        return PODLINK_OK;
-    });
+    return stopPortSend(c, handle, channel, T::port);
 }
 
 template <class T>
 int getMsg(const char *name, int handle, uint8_t channel, typename T::Msg *msgs, int capacity)
 {
     Call c(name, hKey(handle), channel);
-    c.args(std::to_string(capacity));
-    if (c.faulted())
-        return c.injected<int>();
-    // The demonstration device is none of the library's: it has nothing to read.
-    if (!c.sim().device(uint32_t(handle))) {
-        c.skipLog();
-        return c.ret(0);
-    }
-    std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (capacity < 0 || (!msgs && capacity > 0))
-        return c.ret(PODLINK_ERR_PARAM);
-    size_t n;
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        n = T::port(*ch).rx.take(size_t(capacity), [&](const typename T::Msg *part, size_t count, size_t at) {
-            std::memcpy(msgs + at, part, count * sizeof *part);
-        });
-    }
-    if (n == 0 && !c.sim().log.logEmptyReads.load())
-        c.skipLog();
-    return c.ret(int(n));
-}
-
-std::shared_ptr<CanChannel> controlChannel(uint32_t handle, int channel)
-{
-    auto d = simReady().device(handle);
-    return d ? d->canAt(channel) : nullptr;
+    return readPort(c, handle, channel, msgs, capacity, T::port);
 }
 
 template <class T>
@@ -459,7 +370,7 @@ template <class T>
 RegBusChannelState stateOf(uint32_t handle, int channel)
 {
     RegBusChannelState s;
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return s;
     std::lock_guard<std::mutex> g(ch->m);
@@ -553,7 +464,7 @@ bool regBusScriptedPoll(int bus, const std::shared_ptr<CanChannel> &anchor, int 
 
 bool injectRegBusErrors(RegBus bus, uint32_t handle, int channel, uint8_t eventFlags, int count)
 {
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return false;
     std::lock_guard<std::mutex> g(ch->m);
@@ -590,17 +501,7 @@ int elinsLengthOf(uint8_t cmdCode)
 
 uint16_t regBusCrc(const uint8_t *header, int headerLength, const uint8_t *data, int length)
 {
-    uint16_t crc = 0xFFFF;
-    auto feed = [&crc](uint8_t b) {
-        crc ^= uint16_t(b) << 8;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    };
-    for (int i = 0; i < headerLength; ++i)
-        feed(header[i]);
-    for (int i = 0; i < std::clamp(length, 0, 64); ++i)
-        feed(data[i]);
-    return crc;
+    return crc16Update(crc16Update(0xFFFF, header, headerLength), data, std::clamp(length, 0, 64));
 }
 
 } // namespace podsim

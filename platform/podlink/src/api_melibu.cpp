@@ -5,6 +5,7 @@
 // shared with CAN frames on the same wire).
 #include "api.h"
 #include "podlink_sim_melibu.h"
+#include "portsend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,13 +49,9 @@ struct WireFrame
 void deliver(const std::shared_ptr<CanBus> &bus, const WireFrame &f, int64_t endUs)
 {
     const auto sender = f.sender.lock();
-    std::vector<std::shared_ptr<CanChannel>> members;
+    const auto members = membersOf(bus);
     std::vector<std::shared_ptr<MelibuSlave>> slaves;
     uint8_t injected = 0;
-    {
-        std::lock_guard<std::mutex> bg(bus->m);
-        members = bus->members;
-    }
     for (const auto &ch : members) {
         std::lock_guard<std::mutex> g(ch->m);
         MelibuPort &p = ch->melibu;
@@ -127,24 +124,13 @@ int64_t transmit(const std::shared_ptr<CanChannel> &channel, const MELIBU2_MSG &
                  bool readBack, int64_t atUs)
 {
     const int64_t frameUs = melibuFrameTimeUs(bitrate, rec.BreakBits, rec.DataLen);
-    auto bus = busOf(*channel);
     WireFrame f;
     f.rec = rec;
     f.version = version;
     f.readBack = readBack;
     f.sender = channel;
-    if (!bus) {
-        // A channel on no bus hears only itself.
-        bus = std::make_shared<CanBus>();
-        bus->members.push_back(channel);
-    }
-    int64_t endUs;
-    {
-        std::lock_guard<std::mutex> g(bus->m);
-        const int64_t start = std::max(atUs, bus->busyUntilUs);
-        endUs = start + frameUs;
-        bus->busyUntilUs = endUs;
-    }
+    const auto bus = wireOf(channel);
+    const int64_t endUs = takeWire(*bus, atUs, frameUs);
     sim().sched.post(endUs, [bus, f](int64_t at) { deliver(bus, f, at); });
     return endUs;
 }
@@ -160,82 +146,42 @@ struct SendRun
     int passes = -1; // -1 endless
 };
 
-void sendEnded(const std::shared_ptr<CanChannel> &ch, uint64_t gen)
+MelibuPort &melibuPort(CanChannel &ch)
 {
-    std::lock_guard<std::mutex> g(ch->m);
-    if (ch->melibu.sendGen == gen)
-        ch->melibu.sending = false;
+    return ch.melibu;
 }
 
-// One step of a running send: record `index`, its `done`-th send of pass `pass`, due at dueUs.
-void sendStep(const SendRun &run, size_t index, int done, int pass, int64_t dueUs)
+// One step of a running send: the record at `pos`, due at dueUs.
+void sendStep(const SendRun &run, ListPos pos, int64_t dueUs)
 {
     const auto ch = run.channel.lock();
     if (!ch)
         return;
     const std::vector<MELIBU2_MSG> &recs = *run.records;
-    size_t skipped = 0;
-    while (recs[index].MsgSendTimes == 0) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            ++pass;
-            if (run.passes >= 0 && pass >= run.passes)
-                return sendEnded(ch, run.gen);
-        }
-        if (++skipped > recs.size())
-            return sendEnded(ch, run.gen);
-    }
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (ch->melibu.sendGen != run.gen || !ch->melibu.active)
-            return;
-        ++ch->melibu.sent;
-    }
-    const MELIBU2_MSG &m = recs[index];
+    if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].MsgSendTimes; }))
+        return portSendEnded(ch, run.gen, melibuPort);
+    if (!countPortSend(ch, run.gen, melibuPort))
+        return;
+    const MELIBU2_MSG &m = recs[pos.index];
     const int64_t frameUs = melibuFrameTimeUs(run.bitrate, m.BreakBits, m.DataLen);
     const int64_t endUs = transmit(ch, m, run.version, run.bitrate, run.readBack, dueUs);
     const int64_t next = std::max(dueUs + std::max(frameUs, int64_t(m.FrameTimeUs)), endUs);
-    if (++done >= m.MsgSendTimes) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            if (run.passes >= 0 && ++pass >= run.passes) {
-                sim().sched.post(endUs, [run](int64_t) {
-                    if (auto c = run.channel.lock())
-                        sendEnded(c, run.gen);
-                });
-                return;
-            }
-        }
-    }
-    sim().sched.post(next, [run, index, done, pass](int64_t at) { sendStep(run, index, done, pass, at); });
-}
-
-std::shared_ptr<CanChannel> controlChannel(uint32_t handle, int channel)
-{
-    auto d = simReady().device(handle);
-    return d ? d->canAt(channel) : nullptr;
+    if (!advanceListPos(pos, m.MsgSendTimes, recs.size(), run.passes))
+        return postIfAlive(endUs, run.channel, [gen = run.gen](const std::shared_ptr<CanChannel> &c) {
+            portSendEnded(c, gen, melibuPort);
+        });
+    sim().sched.post(next, [run, pos](int64_t at) { sendStep(run, pos, at); });
 }
 
 int startSend(const char *name, int handle, uint8_t channel, const MELIBU2_MSG *recs, int count, size_t recordSize,
               const void *raw, int sendTimes, uint8_t readBack, int version)
 {
     Call c(name, hKey(handle), channel);
-    c.args(joinArgs({count, sendTimes, readBack}));
-    if (raw && count > 0 && count <= PODLINK_MELIBU_LIST_MAX)
-        c.bytes(raw, size_t(count) * recordSize);
-    if (c.faulted())
-        return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (count < 0 || count > PODLINK_MELIBU_LIST_MAX || (count > 0 && !raw) || sendTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    for (int i = 0; i < count; ++i)
-        if (recs[i].DataLen > 128)
-            return c.ret(PODLINK_ERR_PARAM);
+    int result = PODLINK_OK;
+    if (!openSendList(c, handle, channel, raw, recordSize, count, PODLINK_MELIBU_LIST_MAX, sendTimes, readBack,
+                      [recs](int i) { return recs[i].DataLen > 128; }, &ch, &result))
+        return result;
     SendRun run;
     run.channel = ch;
     run.records = std::make_shared<const std::vector<MELIBU2_MSG>>(recs, recs + count);
@@ -254,7 +200,7 @@ int startSend(const char *name, int handle, uint8_t channel, const MELIBU2_MSG *
         ch->melibu.sending = sends && sendTimes != 0;
     }
     if (sends && sendTimes != 0)
-        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep(run, 0, 0, 0, at); });
+        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep(run, ListPos(), at); });
     return c.ret(PODLINK_OK);
 }
 
@@ -298,7 +244,7 @@ void melibuChannelStopped(int handle, int channel)
 
 bool injectMelibuErrors(uint32_t handle, int channel, uint8_t errorFlags, int count)
 {
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return false;
     std::lock_guard<std::mutex> g(ch->m);
@@ -310,7 +256,7 @@ bool injectMelibuErrors(uint32_t handle, int channel, uint8_t errorFlags, int co
 MelibuChannelState melibuChannelState(uint32_t handle, int channel)
 {
     MelibuChannelState s;
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return s;
     std::lock_guard<std::mutex> g(ch->m);
@@ -340,17 +286,8 @@ int64_t melibuFrameTimeUs(uint32_t bitrate, int breakBits, int dataLen)
 
 uint16_t melibuCrc(uint16_t id, const uint8_t *data, int length)
 {
-    uint16_t crc = 0xFFFF;
-    auto feed = [&crc](uint8_t b) {
-        crc ^= uint16_t(b) << 8;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
-    };
-    feed(uint8_t(id));
-    feed(uint8_t(id >> 8));
-    for (int i = 0; i < std::clamp(length, 0, 128); ++i)
-        feed(data[i]);
-    return crc;
+    const uint8_t idBytes[2] = {uint8_t(id), uint8_t(id >> 8)};
+    return crc16Update(crc16Update(0xFFFF, idBytes, 2), data, std::clamp(length, 0, 128));
 }
 
 } // namespace podsim
@@ -377,12 +314,7 @@ int MELIBU_SendMsgEx(int handle, uint8_t channel, const MELIBU2_MSG *msgs, int c
 int MELIBU_StopSend(int handle, uint8_t channel)
 {
     Call c("MELIBU_StopSend", hKey(handle), channel);
-    return channelCall(c, handle, channel, &Device::canAt, false, [](Device &, const std::shared_ptr<CanChannel> &ch) {
-        std::lock_guard<std::mutex> g(ch->m);
-        ++ch->melibu.sendGen;
-        ch->melibu.sending = false;
-        return PODLINK_OK;
-    });
+    return stopPortSend(c, handle, channel, melibuPort);
 }
 
 uint16_t MELIBU_BuildID(uint8_t slaveAddr, uint8_t direction, uint8_t funSel, uint8_t instrFlag, uint8_t lengthCode)
@@ -410,30 +342,7 @@ uint16_t MELIBU_BuildIDV1(uint8_t mode, uint8_t slaveAddr, uint8_t direction, ui
 int MELIBU_GetMsg(int handle, uint8_t channel, MELIBU2_MSG *msgs, int capacity)
 {
     Call c("MELIBU_GetMsg", hKey(handle), channel);
-    c.args(std::to_string(capacity));
-    if (c.faulted())
-        return c.injected<int>();
-    // The demonstration device is none of the library's: it has nothing to read.
-    if (!c.sim().device(uint32_t(handle))) {
-        c.skipLog();
-        return c.ret(0);
-    }
-    std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (capacity < 0 || (!msgs && capacity > 0))
-        return c.ret(PODLINK_ERR_PARAM);
-    size_t n;
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        n = ch->melibu.rx.take(size_t(capacity), [&](const MELIBU2_MSG *run, size_t count, size_t at) {
-            std::memcpy(msgs + at, run, count * sizeof *run);
-        });
-    }
-    if (n == 0 && !c.sim().log.logEmptyReads.load())
-        c.skipLog();
-    return c.ret(int(n));
+    return readPort(c, handle, channel, msgs, capacity, melibuPort);
 }
 
 } // extern "C"

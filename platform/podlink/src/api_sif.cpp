@@ -4,6 +4,7 @@
 // wire (its busyUntilUs is shared with LIN frames on the same wire).
 #include "api.h"
 #include "podlink_sim_sif.h"
+#include "portsend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,8 +106,8 @@ bool validFrames(const SIF_MSG *msgs, int count)
     return true;
 }
 
-// One step of a running list: sends record `index` (its `done`-th send of
-// this pass) at dueUs and posts the next step.
+// One step of a running list: sends the record at `pos` at dueUs and posts
+// the next step.
 struct ListRun
 {
     std::weak_ptr<LinChannel> channel;
@@ -122,7 +123,7 @@ void listEnded(const std::shared_ptr<LinChannel> &ch, uint64_t gen)
         ch->sif.listRunning = false;
 }
 
-void listStep(const ListRun &run, size_t index, int done, int pass, int64_t dueUs)
+void listStep(const ListRun &run, ListPos pos, int64_t dueUs)
 {
     const auto ch = run.channel.lock();
     if (!ch)
@@ -130,18 +131,8 @@ void listStep(const ListRun &run, size_t index, int done, int pass, int64_t dueU
     const std::vector<SIF_MSG> &recs = *run.records;
     // The next record that is sent at all (count 0 skips it); a pass that
     // sends nothing ends the list.
-    size_t skipped = 0;
-    while (recs[index].TimeStampHigh == 0) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            ++pass;
-            if (run.repeat >= 0 && pass >= run.repeat)
-                return listEnded(ch, run.gen);
-        }
-        if (++skipped > recs.size())
-            return listEnded(ch, run.gen);
-    }
+    if (!seekSentRecord(pos, recs.size(), run.repeat, [&recs](size_t i) { return recs[i].TimeStampHigh; }))
+        return listEnded(ch, run.gen);
     SIF_CONFIG cfg;
     {
         std::lock_guard<std::mutex> g(ch->m);
@@ -150,25 +141,16 @@ void listStep(const ListRun &run, size_t index, int done, int pass, int64_t dueU
         cfg = ch->sif.config;
         ++ch->sif.sent;
     }
-    const SIF_MSG &m = recs[index];
+    const SIF_MSG &m = recs[pos.index];
     const int64_t frameUs = sifFrameUs(cfg, m.Data, m.DataLen);
     const int64_t endUs = sifTransmit(ch, true, cfg, m.Data, m.DataLen, dueUs);
     const int64_t next = std::max(dueUs + std::max(frameUs, int64_t(m.TimeStamp) * 1000), endUs);
-    if (++done >= m.TimeStampHigh) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            if (run.repeat >= 0 && ++pass >= run.repeat) {
-                // The list ends with its last frame.
-                sim().sched.post(endUs, [run](int64_t) {
-                    if (auto c = run.channel.lock())
-                        listEnded(c, run.gen);
-                });
-                return;
-            }
-        }
+    if (!advanceListPos(pos, m.TimeStampHigh, recs.size(), run.repeat)) {
+        // The list ends with its last frame.
+        return postIfAlive(endUs, run.channel,
+                           [gen = run.gen](const std::shared_ptr<LinChannel> &c) { listEnded(c, gen); });
     }
-    sim().sched.post(next, [run, index, done, pass](int64_t at) { listStep(run, index, done, pass, at); });
+    sim().sched.post(next, [run, pos](int64_t at) { listStep(run, pos, at); });
 }
 
 std::shared_ptr<LinChannel> controlChannel(uint32_t handle, int channel)
@@ -213,13 +195,7 @@ int64_t sifTransmit(const std::shared_ptr<LinChannel> &channel, bool fromChannel
     if (fromChannel)
         f.sender = channel;
     const int64_t frameUs = sifFrameUs(config, f.data, f.length);
-    int64_t endUs;
-    {
-        std::lock_guard<std::mutex> g(bus->m);
-        const int64_t start = std::max(atUs, bus->busyUntilUs);
-        endUs = start + frameUs;
-        bus->busyUntilUs = endUs;
-    }
+    const int64_t endUs = takeWire(*bus, atUs, frameUs);
     std::weak_ptr<LinBus> weakBus = bus;
     sim().sched.post(endUs, [weakBus, f](int64_t at) {
         if (auto b = weakBus.lock())
@@ -405,7 +381,7 @@ int SIF_StartList(int handle, uint8_t channel, const SIF_MSG *msgs, int count, i
         ch->sif.listRunning = sends && repeat != 0;
     }
     if (sends && repeat != 0)
-        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { listStep(run, 0, 0, 0, at); });
+        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { listStep(run, ListPos(), at); });
     return c.ret(PODLINK_OK);
 }
 

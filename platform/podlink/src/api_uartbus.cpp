@@ -6,6 +6,7 @@
 // answers reads and keeps writes.
 #include "api.h"
 #include "podlink_sim_uartbus.h"
+#include "portsend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,30 +85,19 @@ struct UartRun
     }
 };
 
-void runEnded(const std::shared_ptr<CanChannel> &ch, uint64_t gen)
+UartPort &uartPort(CanChannel &ch)
 {
-    std::lock_guard<std::mutex> g(ch->m);
-    if (ch->uart.sendGen == gen)
-        ch->uart.sending = false;
+    return ch.uart;
 }
 
-void runStep(const UartRun &run, size_t index, uint32_t done, int pass, int64_t dueUs)
+void runStep(const UartRun &run, ListPos pos, int64_t dueUs)
 {
     const auto ch = run.channel.lock();
     if (!ch)
         return;
-    size_t skipped = 0;
-    while (run.count(index) == 0) {
-        done = 0;
-        if (++index == run.size()) {
-            index = 0;
-            ++pass;
-            if (run.passes >= 0 && pass >= run.passes)
-                return runEnded(ch, run.gen);
-        }
-        if (++skipped > run.size())
-            return runEnded(ch, run.gen);
-    }
+    if (!seekSentRecord(pos, run.size(), run.passes, [&run](size_t i) { return run.count(i); }))
+        return portSendEnded(ch, run.gen, uartPort);
+    const size_t index = pos.index;
     uint8_t counter = 0;
     uint8_t breakBits = 13;
     {
@@ -141,20 +131,11 @@ void runStep(const UartRun &run, size_t index, uint32_t done, int pass, int64_t 
         if (ch->uart.sendGen == run.gen)
             ch->uart.nextDueUs = next;
     }
-    if (++done >= run.count(index)) {
-        done = 0;
-        if (++index == run.size()) {
-            index = 0;
-            if (run.passes >= 0 && ++pass >= run.passes) {
-                sim().sched.post(endUs, [run](int64_t) {
-                    if (auto c = run.channel.lock())
-                        runEnded(c, run.gen);
-                });
-                return;
-            }
-        }
-    }
-    sim().sched.post(next, [run, index, done, pass](int64_t at) { runStep(run, index, done, pass, at); });
+    if (!advanceListPos(pos, run.count(index), run.size(), run.passes))
+        return postIfAlive(endUs, run.channel, [gen = run.gen](const std::shared_ptr<CanChannel> &c) {
+            portSendEnded(c, gen, uartPort);
+        });
+    sim().sched.post(next, [run, pos](int64_t at) { runStep(run, pos, at); });
 }
 
 // Starts a run on a channel checked by the caller; a running send of the
@@ -179,18 +160,8 @@ int startRun(Call &c, const std::shared_ptr<CanChannel> &ch, UartRun run, bool n
         p.nextDueUs = start;
     }
     if (sends && run.passes != 0)
-        c.sim().sched.post(start, [run](int64_t at) { runStep(run, 0, 0, 0, at); });
+        c.sim().sched.post(start, [run](int64_t at) { runStep(run, ListPos(), at); });
     return c.ret(PODLINK_OK);
-}
-
-int stopRun(Call &c, int handle, uint8_t channel)
-{
-    return channelCall(c, handle, channel, &Device::canAt, false, [](Device &, const std::shared_ptr<CanChannel> &ch) {
-        std::lock_guard<std::mutex> g(ch->m);
-        ++ch->uart.sendGen;
-        ch->uart.sending = false;
-        return PODLINK_OK;
-    });
 }
 
 } // namespace
@@ -375,20 +346,11 @@ extern "C" {
 int EUCAN_SendMsg(int handle, uint8_t channel, const EUCAN_MSG *msgs, int count, int sendTimes, uint8_t readBack)
 {
     Call c("EUCAN_SendMsg", hKey(handle), channel);
-    c.args(joinArgs({count, sendTimes, readBack}));
-    if (msgs && count > 0 && count <= PODLINK_EUCAN_LIST_MAX)
-        c.bytes(msgs, size_t(count) * sizeof(EUCAN_MSG));
-    if (c.faulted())
-        return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (count < 0 || count > PODLINK_EUCAN_LIST_MAX || (count > 0 && !msgs) || sendTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    for (int i = 0; i < count; ++i)
-        if (msgs[i].Cmd > 3 || msgs[i].DLC > 15)
-            return c.ret(PODLINK_ERR_PARAM);
+    int result = PODLINK_OK;
+    if (!openSendList(c, handle, channel, msgs, sizeof(EUCAN_MSG), count, PODLINK_EUCAN_LIST_MAX, sendTimes, readBack,
+                      [msgs](int i) { return msgs[i].Cmd > 3 || msgs[i].DLC > 15; }, &ch, &result))
+        return result;
     UartRun run;
     run.channel = ch;
     run.eucan = std::make_shared<const std::vector<EUCAN_MSG>>(msgs, msgs + count);
@@ -400,26 +362,17 @@ int EUCAN_SendMsg(int handle, uint8_t channel, const EUCAN_MSG *msgs, int count,
 int EUCAN_StopSend(int handle, uint8_t channel)
 {
     Call c("EUCAN_StopSend", hKey(handle), channel);
-    return stopRun(c, handle, channel);
+    return stopPortSend(c, handle, channel, uartPort);
 }
 
 int NCAN_SendMsg(int handle, uint8_t channel, const NCAN_MSG *msgs, int count, int sendTimes, uint8_t readBack)
 {
     Call c("NCAN_SendMsg", hKey(handle), channel);
-    c.args(joinArgs({count, sendTimes, readBack}));
-    if (msgs && count > 0 && count <= PODLINK_NCAN_LIST_MAX)
-        c.bytes(msgs, size_t(count) * sizeof(NCAN_MSG));
-    if (c.faulted())
-        return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (count < 0 || count > PODLINK_NCAN_LIST_MAX || (count > 0 && !msgs) || sendTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    for (int i = 0; i < count; ++i)
-        if (msgs[i].DLEN > 15)
-            return c.ret(PODLINK_ERR_PARAM);
+    int result = PODLINK_OK;
+    if (!openSendList(c, handle, channel, msgs, sizeof(NCAN_MSG), count, PODLINK_NCAN_LIST_MAX, sendTimes, readBack,
+                      [msgs](int i) { return msgs[i].DLEN > 15; }, &ch, &result))
+        return result;
     UartRun run;
     run.channel = ch;
     run.ncan = true;
@@ -432,7 +385,7 @@ int NCAN_SendMsg(int handle, uint8_t channel, const NCAN_MSG *msgs, int count, i
 int NCAN_StopSend(int handle, uint8_t channel)
 {
     Call c("NCAN_StopSend", hKey(handle), channel);
-    return stopRun(c, handle, channel);
+    return stopPortSend(c, handle, channel, uartPort);
 }
 
 int NCAN_DecodeRawMsg(NCAN_MSG *msg, const UCAN_RAW_MSG *raw, int one, int check)

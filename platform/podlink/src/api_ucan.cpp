@@ -5,6 +5,7 @@
 // busyUntilUs is shared with CAN frames on the same wire).
 #include "api.h"
 #include "podlink_sim_ucan.h"
+#include "portsend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,12 +30,7 @@ void deliver(const std::shared_ptr<CanBus> &bus, const UCAN_RAW_MSG &frame, cons
              bool readBack, int64_t endUs)
 {
     const auto sender = from.lock();
-    std::vector<std::shared_ptr<CanChannel>> members;
-    {
-        std::lock_guard<std::mutex> bg(bus->m);
-        members = bus->members;
-    }
-    for (const auto &ch : members) {
+    for (const auto &ch : membersOf(bus)) {
         std::lock_guard<std::mutex> g(ch->m);
         UartPort &p = ch->uart;
         if (!p.active)
@@ -61,19 +57,8 @@ int64_t transmit(const std::shared_ptr<CanChannel> &channel, const UCAN_RAW_MSG 
                  bool fromChannel, bool readBack, int64_t atUs)
 {
     const int64_t frameUs = uartFrameTimeUs(bitrate, rec.BreakBits, rec.DataLen, parity);
-    auto bus = busOf(*channel);
-    if (!bus) {
-        // A channel on no bus hears only itself.
-        bus = std::make_shared<CanBus>();
-        bus->members.push_back(channel);
-    }
-    int64_t endUs;
-    {
-        std::lock_guard<std::mutex> g(bus->m);
-        const int64_t start = std::max(atUs, bus->busyUntilUs);
-        endUs = start + frameUs;
-        bus->busyUntilUs = endUs;
-    }
+    const auto bus = wireOf(channel);
+    const int64_t endUs = takeWire(*bus, atUs, frameUs);
     std::weak_ptr<CanChannel> from;
     if (fromChannel)
         from = channel;
@@ -92,62 +77,31 @@ struct SendRun
     int passes = -1; // -1 endless
 };
 
-void sendEnded(const std::shared_ptr<CanChannel> &ch, uint64_t gen)
+UartPort &uartPort(CanChannel &ch)
 {
-    std::lock_guard<std::mutex> g(ch->m);
-    if (ch->uart.sendGen == gen)
-        ch->uart.sending = false;
+    return ch.uart;
 }
 
-// One step of a running send: record `index`, its `done`-th send of pass `pass`, due at dueUs.
-void sendStep(const SendRun &run, size_t index, int done, int pass, int64_t dueUs)
+// One step of a running send: the record at `pos`, due at dueUs.
+void sendStep(const SendRun &run, ListPos pos, int64_t dueUs)
 {
     const auto ch = run.channel.lock();
     if (!ch)
         return;
     const std::vector<UCAN_RAW_MSG> &recs = *run.records;
-    size_t skipped = 0;
-    while (recs[index].TimeStampHigh == 0) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            ++pass;
-            if (run.passes >= 0 && pass >= run.passes)
-                return sendEnded(ch, run.gen);
-        }
-        if (++skipped > recs.size())
-            return sendEnded(ch, run.gen);
-    }
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        if (ch->uart.sendGen != run.gen || !ch->uart.active)
-            return;
-        ++ch->uart.sent;
-    }
-    const UCAN_RAW_MSG &m = recs[index];
+    if (!seekSentRecord(pos, recs.size(), run.passes, [&recs](size_t i) { return recs[i].TimeStampHigh; }))
+        return portSendEnded(ch, run.gen, uartPort);
+    if (!countPortSend(ch, run.gen, uartPort))
+        return;
+    const UCAN_RAW_MSG &m = recs[pos.index];
     const int64_t frameUs = uartFrameTimeUs(run.bitrate, m.BreakBits, m.DataLen, run.parity);
     const int64_t endUs = transmit(ch, m, run.bitrate, run.parity, true, run.readBack, dueUs);
     const int64_t next = std::max(dueUs + std::max(frameUs, int64_t(m.TimeStamp)), endUs);
-    if (++done >= m.TimeStampHigh) {
-        done = 0;
-        if (++index == recs.size()) {
-            index = 0;
-            if (run.passes >= 0 && ++pass >= run.passes) {
-                sim().sched.post(endUs, [run](int64_t) {
-                    if (auto c = run.channel.lock())
-                        sendEnded(c, run.gen);
-                });
-                return;
-            }
-        }
-    }
-    sim().sched.post(next, [run, index, done, pass](int64_t at) { sendStep(run, index, done, pass, at); });
-}
-
-std::shared_ptr<CanChannel> controlChannel(uint32_t handle, int channel)
-{
-    auto d = simReady().device(handle);
-    return d ? d->canAt(channel) : nullptr;
+    if (!advanceListPos(pos, m.TimeStampHigh, recs.size(), run.passes))
+        return postIfAlive(endUs, run.channel, [gen = run.gen](const std::shared_ptr<CanChannel> &c) {
+            portSendEnded(c, gen, uartPort);
+        });
+    sim().sched.post(next, [run, pos](int64_t at) { sendStep(run, pos, at); });
 }
 
 } // namespace
@@ -208,15 +162,7 @@ int64_t uartNodeTransmit(const std::shared_ptr<CanChannel> &channel, const uint8
     bool parity = false;
     {
         // The node talks at the rate of the UART channels on its bus.
-        auto bus = busOf(*channel);
-        std::vector<std::shared_ptr<CanChannel>> members;
-        if (bus) {
-            std::lock_guard<std::mutex> bg(bus->m);
-            members = bus->members;
-        } else {
-            members.push_back(channel);
-        }
-        for (const auto &ch : members) {
+        for (const auto &ch : membersOf(wireOf(channel))) {
             std::lock_guard<std::mutex> g(ch->m);
             if (ch->uart.active && bitrate == 0) {
                 bitrate = ch->uart.bitrate;
@@ -245,7 +191,7 @@ int64_t uartChannelTransmit(const std::shared_ptr<CanChannel> &channel, const UC
 UartChannelState uartChannelState(uint32_t handle, int channel)
 {
     UartChannelState s;
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return s;
     std::lock_guard<std::mutex> g(ch->m);
@@ -268,7 +214,7 @@ UartChannelState uartChannelState(uint32_t handle, int channel)
 
 bool setUartStampOffset(uint32_t handle, int channel, int64_t offsetUs)
 {
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch)
         return false;
     std::lock_guard<std::mutex> g(ch->m);
@@ -278,7 +224,7 @@ bool setUartStampOffset(uint32_t handle, int channel, int64_t offsetUs)
 
 bool injectUartFrame(uint32_t handle, int channel, const uint8_t *data, int length, int breakBits)
 {
-    auto ch = controlChannel(handle, channel);
+    auto ch = canControlChannel(handle, channel);
     if (!ch || length < 0 || length > 128 || (length > 0 && !data))
         return false;
     uartNodeTransmit(ch, data, length, breakBits, sim().clock.nowUs());
@@ -301,20 +247,11 @@ extern "C" {
 int UCAN_SendMsg(int handle, uint8_t channel, const UCAN_RAW_MSG *msgs, int count, int sendTimes, uint8_t readBack)
 {
     Call c("UCAN_SendMsg", hKey(handle), channel);
-    c.args(joinArgs({count, sendTimes, readBack}));
-    if (msgs && count > 0 && count <= PODLINK_UCAN_LIST_MAX)
-        c.bytes(msgs, size_t(count) * sizeof(UCAN_RAW_MSG));
-    if (c.faulted())
-        return c.injected<int>();
     std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (count < 0 || count > PODLINK_UCAN_LIST_MAX || (count > 0 && !msgs) || sendTimes < -1)
-        return c.ret(PODLINK_ERR_PARAM);
-    for (int i = 0; i < count; ++i)
-        if (msgs[i].DataLen > 128)
-            return c.ret(PODLINK_ERR_PARAM);
+    int result = PODLINK_OK;
+    if (!openSendList(c, handle, channel, msgs, sizeof(UCAN_RAW_MSG), count, PODLINK_UCAN_LIST_MAX, sendTimes, readBack,
+                      [msgs](int i) { return msgs[i].DataLen > 128; }, &ch, &result))
+        return result;
     SendRun run;
     run.channel = ch;
     run.records = std::make_shared<const std::vector<UCAN_RAW_MSG>>(msgs, msgs + count);
@@ -333,48 +270,20 @@ int UCAN_SendMsg(int handle, uint8_t channel, const UCAN_RAW_MSG *msgs, int coun
         ch->uart.sending = sends && sendTimes != 0;
     }
     if (sends && sendTimes != 0)
-        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep(run, 0, 0, 0, at); });
+        c.sim().sched.post(c.sim().clock.nowUs(), [run](int64_t at) { sendStep(run, ListPos(), at); });
     return c.ret(PODLINK_OK);
 }
 
 int UCAN_StopSend(int handle, uint8_t channel)
 {
     Call c("UCAN_StopSend", hKey(handle), channel);
-    return channelCall(c, handle, channel, &Device::canAt, false, [](Device &, const std::shared_ptr<CanChannel> &ch) {
-        std::lock_guard<std::mutex> g(ch->m);
-        ++ch->uart.sendGen;
-        ch->uart.sending = false;
-        return PODLINK_OK;
-    });
+    return stopPortSend(c, handle, channel, uartPort);
 }
 
 int UCAN_GetMsg(int handle, uint8_t channel, UCAN_RAW_MSG *msgs, int capacity)
 {
     Call c("UCAN_GetMsg", hKey(handle), channel);
-    c.args(std::to_string(capacity));
-    if (c.faulted())
-        return c.injected<int>();
-    // The demonstration device is none of the library's: it has nothing to read.
-    if (!c.sim().device(uint32_t(handle))) {
-        c.skipLog();
-        return c.ret(0);
-    }
-    std::shared_ptr<CanChannel> ch;
-    const int r = lookupCanChannel(c.sim(), handle, channel, false, &ch);
-    if (r != PODLINK_OK)
-        return c.ret(r);
-    if (capacity < 0 || (!msgs && capacity > 0))
-        return c.ret(PODLINK_ERR_PARAM);
-    size_t n;
-    {
-        std::lock_guard<std::mutex> g(ch->m);
-        n = ch->uart.rx.take(size_t(capacity), [&](const UCAN_RAW_MSG *run, size_t count, size_t at) {
-            std::memcpy(msgs + at, run, count * sizeof *run);
-        });
-    }
-    if (n == 0 && !c.sim().log.logEmptyReads.load())
-        c.skipLog();
-    return c.ret(int(n));
+    return readPort(c, handle, channel, msgs, capacity, uartPort);
 }
 
 } // extern "C"

@@ -1,5 +1,7 @@
 #include "devstate.h"
 
+#include <QDateTime>
+
 #include <cstring>
 
 namespace {
@@ -132,4 +134,17 @@ void fillLINPortDefaults(DEV_STATE &dev, int channel)
     dev.SIFConfig[channel] = defaultSIFConfig();
     dev.SentConfig[channel] = defaultSENTConfig();
     dev.KWPConfig[channel] = defaultKWPConfig();
+}
+
+uint64_t adapterTimeUs(const DEV_STATE &dev, bool canPort, int channel)
+{
+    const int channels = canPort ? CAN_PORT_CHANNELS : LIN_PORT_CHANNELS;
+    const int64_t startMs = channel >= 0 && channel < channels
+        ? (canPort ? dev.CANStartTime[channel] : dev.LINStartTime[channel])
+        : 0;
+    if (startMs > 0) {
+        const int64_t us = QDateTime::currentMSecsSinceEpoch() * 1000 - startMs * 1000;
+        return us > 0 ? uint64_t(us) : 0;
+    }
+    return dev.DevTimer.isValid() ? uint64_t(dev.DevTimer.nsecsElapsed() / 1000) : 0;
 }

@@ -172,4 +172,12 @@ void fillCANPortDefaults(DEV_STATE &dev, int channel);
 // SIF_CONFIG, SENT_CONFIG and KWP_CONFIG. An index outside 0..7 is ignored.
 void fillLINPortDefaults(DEV_STATE &dev, int channel);
 
+// The adapter's time of a started channel now, in µs since the channel's
+// start: the base of the time stamps the adapter gives the frames it
+// reports, so that frames the program sends and shows itself line up with
+// them. Read from the PC clock against the start time the dock read from
+// the adapter (CANStartTime or LINStartTime); where none is known, the
+// elapsed time of DevTimer when it runs; 0 when neither is known.
+uint64_t adapterTimeUs(const DEV_STATE &dev, bool canPort, int channel);
+
 #endif // DEVSTATE_H

@@ -136,18 +136,31 @@ void keepDockState(DEV_STATE &scanned, const DEV_STATE &current)
     copyButtons(scanned, current);
 }
 
-// The problem the simulated adapter library met with its scenario, when the
-// adapter library is the simulator (a real one lacks the function).
-QString scenarioProblem()
+// A text of the simulated adapter library about its scenario, looked up by
+// the function's name (a real adapter library lacks it: empty).
+QString simulatorText(const char *function)
 {
     using Query = int (*)(char *, int);
-    static const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "podsim_last_scenario_error"));
+    const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, function));
     if (!query)
         return QString();
-    char text[1024] = {};
+    char text[4096] = {};
     if (query(text, int(sizeof text)) <= 0)
         return QString();
     return QString::fromLocal8Bit(text);
+}
+
+// The problem the simulator met with its scenario.
+QString scenarioProblem()
+{
+    return simulatorText("podsim_last_scenario_error");
+}
+
+// What the simulator's scenario offers that the dock cannot reach, one a line.
+QStringList scenarioWarnings()
+{
+    const QString text = simulatorText("podsim_scenario_warnings");
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 // Runs a channel dialog modally; `readBusType` reads the chosen protocol
@@ -399,6 +412,8 @@ void DialogDeviceManage::updateScanStatus(bool scanEnded)
     const QString problem = scenarioProblem();
     if (!problem.isEmpty())
         lines << tr("模拟适配器场景有误：%1").arg(problem);
+    for (const QString &warning : scenarioWarnings())
+        lines << tr("模拟适配器场景警告：%1").arg(warning);
     if (scanFoundNothing)
         lines << tr("未找到设备，请检查适配器的连接后重新扫描。");
     ui->labelScanStatus->setText(lines.join(QLatin1Char('\n')));

@@ -1,8 +1,9 @@
 #ifndef UARTCANAPPTEST_H
 #define UARTCANAPPTEST_H
 
-// The program with the default scenario's classic adapter for the tests of
-// the UART-CAN family's views (header only; include it where the app, the
+// The program with the default scenario's multi-protocol adapter (the
+// UART-CAN family's peer hangs on its CAN1-CAN2 bus) for the tests of the
+// UART-CAN family's views (header only; include it where the app, the
 // device service and the simulator are on the path).
 
 #include "appsettings.h"
@@ -22,7 +23,7 @@
 
 namespace UartCanAppTest {
 
-const qint32 kHandle = 0x43010305; // the default scenario's classic adapter
+const qint32 kHandle = 0x55020301; // the default scenario's multi-protocol adapter
 
 // Once per test program: meta types, fresh settings without full screen and
 // update checks, the hub's classes.

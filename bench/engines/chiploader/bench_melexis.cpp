@@ -201,6 +201,9 @@ bool setUp(int channels)
             if (podsim::addNode("melexisChip", kBench, ch, chipName(ch, n)) != chipName(ch, n))
                 return false;
     podsim::useVirtualClock(true);
+    // The conductor moves the clock for all loader threads: the adapter calls
+    // return at once and BusTimedLink waits for the bus through it.
+    podsim::setBusWaits(false);
     WaitClock::install(
         [](int ms) {
             if (Run *r = currentRun())

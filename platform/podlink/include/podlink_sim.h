@@ -50,6 +50,11 @@ PODLINK_SIM_API bool checkScenarioJson(const std::string &json, std::string *err
 PODLINK_SIM_API std::string loadStartupScenario();
 // The last problem reported while loading a scenario (empty when none).
 PODLINK_SIM_API std::string lastScenarioError();
+// What the scenario loaded last offers that no user can reach, one text
+// each (also on stderr at load): a device claiming more channels than its
+// model offers, a node on a channel its device's model does not offer.
+// Empty after a reset.
+PODLINK_SIM_API std::vector<std::string> scenarioWarnings();
 // The scenarios folder in use (beside the library, else the source folder).
 PODLINK_SIM_API std::string scenarioDirectory();
 
@@ -333,6 +338,13 @@ PODLINK_SIM_API int64_t nowUs();
 // real time, then it gives up and says so on stderr).
 enum class DelayMode { AdvanceClock, WaitForClock };
 PODLINK_SIM_API void setDelayMode(DelayMode mode);
+// Whether a call that puts frames on a LIN bus (LIN_EX_MasterTransfer and
+// the calls over it, FLIN_WriteData) returns only once its frames have
+// ended, as an adapter's blocking call does: on by default, waiting per the
+// delay mode on the virtual clock. Off, such calls return at once and the
+// caller waits for linBusFreeAtUs itself (a test conductor that moves the
+// virtual clock for several threads). reset() turns it on again.
+PODLINK_SIM_API void setBusWaits(bool on);
 
 // ------------------------------------------------------------------ helpers
 

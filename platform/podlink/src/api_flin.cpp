@@ -19,13 +19,16 @@ struct FastChannel
 };
 
 std::mutex g_fastMutex;
-std::map<std::pair<uint32_t, int>, FastChannel> g_fast;
+// Keyed by the device's identity and the channel: a device of a new
+// scenario starts out of fast mode whatever handle it has.
+std::map<std::pair<uint64_t, int>, FastChannel> g_fast;
 
 // The frame on the bus: a break (13 bits and the delimiter), then the bytes
 // at the fast rate, 10 bits each; a request's answer follows at once. Both
 // go into the bus log (master frame 1, answer 2), so that the bus time of
 // a fast download can be read there like that of plain LIN frames.
-void putOnWire(LinBus &bus, int64_t nowUs, uint32_t baud, int count, size_t answerBytes)
+// Returns the end of the frame or of its answer.
+int64_t putOnWire(LinBus &bus, int64_t nowUs, uint32_t baud, int count, size_t answerBytes)
 {
     const auto bitsUs = [baud](int64_t bits) { return (bits * 1000000 + baud - 1) / baud; };
     std::lock_guard<std::mutex> g(bus.m);
@@ -45,9 +48,20 @@ void putOnWire(LinBus &bus, int64_t nowUs, uint32_t baud, int count, size_t answ
         bus.logFrameLocked(a);
         bus.busyUntilUs = a.endUs;
     }
+    return bus.busyUntilUs;
 }
 
 } // namespace
+
+namespace podsim {
+namespace detail {
+void forgetFastLin()
+{
+    std::lock_guard<std::mutex> g(g_fastMutex);
+    g_fast.clear();
+}
+} // namespace detail
+} // namespace podsim
 
 extern "C" {
 
@@ -56,11 +70,11 @@ int FLIN_Init(int handle, uint8_t channel, uint32_t bitrate)
     Call c("FLIN_Init", hKey(handle), channel);
     c.args(std::to_string(bitrate));
     return channelCall(c, handle, channel, &Device::linAt, false,
-                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                       [&](Device &d, const std::shared_ptr<LinChannel> &ch) -> int {
                            if (bitrate < 1000 || bitrate > 200000)
                                return PODLINK_ERR_PARAM;
                            std::lock_guard<std::mutex> g(g_fastMutex);
-                           FastChannel &f = g_fast[{ch->handle, ch->index}];
+                           FastChannel &f = g_fast[{d.identity, ch->index}];
                            f.baud = bitrate;
                            f.answer.clear();
                            return PODLINK_OK;
@@ -74,13 +88,13 @@ int FLIN_WriteData(int handle, uint8_t channel, uint8_t flags, const uint8_t *da
     if (data && count > 0)
         c.bytes(data, size_t(std::min<int>(count, int(PODLINK_FLIN_FRAME_MAX))));
     return channelCall(c, handle, channel, &Device::linAt, false,
-                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                       [&](Device &d, const std::shared_ptr<LinChannel> &ch) -> int {
                            if (!data || count <= 0 || count > int(PODLINK_FLIN_FRAME_MAX))
                                return PODLINK_ERR_PARAM;
                            uint32_t baud = 0;
                            {
                                std::lock_guard<std::mutex> g(g_fastMutex);
-                               auto it = g_fast.find({ch->handle, ch->index});
+                               auto it = g_fast.find({d.identity, ch->index});
                                if (it == g_fast.end() || it->second.baud == 0)
                                    return PODLINK_ERR_STATE;
                                baud = it->second.baud;
@@ -101,10 +115,15 @@ int FLIN_WriteData(int handle, uint8_t channel, uint8_t flags, const uint8_t *da
                                if (peer->fastFrame(baud, flags, data, count, &a) && !a.empty() && answer.empty())
                                    answer = a;
                            }
+                           int64_t end = 0;
                            if (bus)
-                               putOnWire(*bus, c.sim().clock.nowUs(), baud, count, answer.size());
-                           std::lock_guard<std::mutex> g(g_fastMutex);
-                           g_fast[{ch->handle, ch->index}].answer = answer;
+                               end = putOnWire(*bus, c.sim().clock.nowUs(), baud, count, answer.size());
+                           {
+                               std::lock_guard<std::mutex> g(g_fastMutex);
+                               g_fast[{d.identity, ch->index}].answer = answer;
+                           }
+                           // The frame and its answer take their time on the bus.
+                           waitForBusTime(end, "a fast LIN frame");
                            return PODLINK_OK;
                        });
 }
@@ -114,11 +133,11 @@ int FLIN_ReadData(int handle, uint8_t channel, uint8_t *buffer, int capacity)
     Call c("FLIN_ReadData", hKey(handle), channel);
     c.args(std::to_string(capacity));
     return channelCall(c, handle, channel, &Device::linAt, false,
-                       [&](Device &, const std::shared_ptr<LinChannel> &ch) -> int {
+                       [&](Device &d, const std::shared_ptr<LinChannel> &ch) -> int {
                            if (!buffer || capacity <= 0)
                                return PODLINK_ERR_PARAM;
                            std::lock_guard<std::mutex> g(g_fastMutex);
-                           auto it = g_fast.find({ch->handle, ch->index});
+                           auto it = g_fast.find({d.identity, ch->index});
                            if (it == g_fast.end() || it->second.baud == 0)
                                return PODLINK_ERR_STATE;
                            std::vector<uint8_t> &a = it->second.answer;

@@ -45,6 +45,7 @@ int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers,
     if (!bus)
         return PODLINK_ERR_STATE;
     int64_t at = c.sim().clock.nowUs();
+    int64_t lastEnd = at;
     for (uint32_t i = 0; i < n; ++i) {
         int64_t end = at;
         LIN_EX_MSG rec;
@@ -63,6 +64,7 @@ int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers,
         }
         if (out)
             out[i] = rec;
+        lastEnd = end;
         at = end + int64_t(delaysMs ? delaysMs[i] : 0) * 1000;
         if (at > end && i + 1 < n) {
             // The record's delay keeps the bus to itself until the next frame:
@@ -72,6 +74,9 @@ int masterFrames(Call &c, int handle, uint8_t channel, const LinHeader *headers,
                 bus->log.back().slotEndUs = at;
         }
     }
+    // The records come back as they were on the bus: the call returns once
+    // the last frame has ended, and a caller never runs ahead of the bus.
+    waitForBusTime(lastEnd, "a LIN master transfer");
     return int(n);
 }
 

@@ -28,6 +28,14 @@ bool corruptUserDataReads(uint32_t handle, uint32_t offset, int count)
     return true;
 }
 
+namespace detail {
+void forgetFlashCorruption()
+{
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_corrupt.clear();
+}
+} // namespace detail
+
 } // namespace podsim
 
 // Called by DEV_ReadUserData after a successful read.

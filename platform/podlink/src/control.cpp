@@ -19,6 +19,7 @@ void reset()
     simReady().clearAll();
     std::lock_guard<std::mutex> g(sim().infoM);
     sim().lastScenarioError.clear();
+    sim().scenarioWarnings.clear();
 }
 
 bool loadScenarioFile(const std::string &path, std::string *error)
@@ -44,6 +45,13 @@ std::string lastScenarioError()
     Sim &s = simReady();
     std::lock_guard<std::mutex> g(s.infoM);
     return s.lastScenarioError;
+}
+
+std::vector<std::string> scenarioWarnings()
+{
+    Sim &s = simReady();
+    std::lock_guard<std::mutex> g(s.infoM);
+    return s.scenarioWarnings;
 }
 
 std::string scenarioDirectory()
@@ -553,6 +561,11 @@ int64_t nowUs()
 void setDelayMode(DelayMode mode)
 {
     simReady().delayMode.store(int(mode));
+}
+
+void setBusWaits(bool on)
+{
+    simReady().busWaits.store(on);
 }
 
 } // namespace podsim

@@ -415,6 +415,7 @@ public:
     std::string type;
     uint32_t anchorHandle = 0; // the channel the node hangs on (it follows that channel's bus)
     int anchorChannel = 0;
+    bool anchorOnCanPort = false; // the anchor is a CAN-port channel (else a LIN-port one)
     std::atomic<bool> enabled{true};
     std::atomic<uint64_t> gen{0};
     // LIN nodes: the bit rate they talk at (the true rate of their bus).
@@ -568,6 +569,10 @@ struct ChannelLock
 
 struct Device
 {
+    Device();
+    // Tells this device from every other one the library ever made, also
+    // from one at the same memory address after a new scenario or a reset.
+    const uint64_t identity;
     uint32_t handle = 0;
     DeviceSetup desc;      // resolved: counts, model, texts filled in
     std::string model;
@@ -688,8 +693,10 @@ public:
     std::vector<std::shared_ptr<LinBus>> linBuses;
 
     std::atomic<int> delayMode{0};
+    std::atomic<bool> busWaits{true}; // setBusWaits
     std::mutex infoM;
     std::string lastScenarioError;
+    std::vector<std::string> scenarioWarnings; // of the scenario loaded last
 
     std::shared_ptr<Device> device(uint32_t handle);
     // Empties everything (holds regMutex exclusively inside).
@@ -705,6 +712,19 @@ public:
     std::string addNodeLocked(const std::string &type, uint32_t handle, int channel, const std::string &name,
                               bool enabled, std::string *error, const BootNodeConfig *boot = nullptr);
 };
+
+// Per-device tables kept beside the registry; a new scenario or a reset
+// forgets them (sim.cpp calls these from clearAll).
+void forgetDioActivity();     // node_button.cpp
+void forgetFastLin();         // api_flin.cpp
+void forgetFlashCorruption(); // bridges_flash.cpp
+
+// Waits until the library's clock reaches targetUs: a call that puts frames
+// on a bus returns once they are there, as the adapter's would. On the
+// virtual clock per the delay mode (AdvanceClock moves it; WaitForClock
+// waits at most 10 s of real time for another thread and says so on
+// stderr, naming `what`).
+void waitForBusTime(int64_t targetUs, const char *what);
 
 Sim &sim();      // the instance (no scenario loaded yet)
 Sim &simReady(); // the instance after the start-up scenario was loaded

@@ -23,7 +23,7 @@ const int kHoldTicks = 3;         // 300 ms pressed, 300 ms released
 
 struct DioActivity
 {
-    const Device *device = nullptr; // the device the times belong to
+    uint64_t device = 0; // identity of the device the times belong to
     int64_t outUs = -1;  // DIO_SetPins / DIO_ResetPins on pin 0
     int64_t readUs = -1; // DIO_ReadPins of pin 0
     int64_t initUs = -1; // DIO_Init of pin 0
@@ -38,7 +38,7 @@ DioActivity dioActivity(uint32_t handle)
     std::lock_guard<std::mutex> g(g_dioMutex);
     auto it = g_dio.find(handle);
     // Times of a device that was removed (a new scenario) do not count.
-    return it == g_dio.end() || it->second.device != d.get() ? DioActivity() : it->second;
+    return !d || it == g_dio.end() || it->second.device != d->identity ? DioActivity() : it->second;
 }
 
 // Sets or clears input pins of a device (levels of DIO_ReadPins).
@@ -572,15 +572,21 @@ void noteDioActivity(const Device &device, int op, uint32_t mask)
     const int64_t now = sim().clock.nowUs();
     std::lock_guard<std::mutex> g(g_dioMutex);
     DioActivity &a = g_dio[device.handle];
-    if (a.device != &device)
+    if (a.device != device.identity)
         a = DioActivity();
-    a.device = &device;
+    a.device = device.identity;
     switch (op) {
     case 0: a.initUs = now; break;
     case 1:
     case 2: a.outUs = now; break;
     default: a.readUs = now; break;
     }
+}
+
+void forgetDioActivity()
+{
+    std::lock_guard<std::mutex> g(g_dioMutex);
+    g_dio.clear();
 }
 
 bool applyButtonVariant(Node &node, const std::string &variant, std::string *error)

@@ -12,6 +12,8 @@
 #include <QJsonParseError>
 #include <QSet>
 
+#include <map>
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -383,6 +385,45 @@ Staged parse(const QJsonObject &root)
     return st;
 }
 
+// What a user could not reach: the device dock offers the channels of a
+// device's model (the scan's model table), not the ones a scenario gives it
+// beyond those. A device claiming more channels, and a node on a channel
+// the model does not offer, are warned about; the scenario still loads.
+// The caller holds regMutex.
+std::vector<std::string> checkReach(const Staged &st, Sim &s)
+{
+    std::vector<std::string> warnings;
+    std::map<uint32_t, ModelInfo> models;
+    for (const DeviceSetup &d : st.devices) {
+        const ModelInfo m = identifyModel(d.product, d.handle, d.firmware);
+        models[d.handle] = m;
+        const struct
+        {
+            const char *what;
+            int given, offered;
+        } counts[] = {{"CAN-port", d.canChannels, m.can}, {"LIN-port", d.linChannels, m.lin}};
+        for (const auto &c : counts)
+            if (c.given > c.offered)
+                warnings.push_back("device " + hex32(d.handle) + " claims " + std::to_string(c.given) + " " + c.what
+                                   + " channels, its model " + m.name + " offers " + std::to_string(c.offered)
+                                   + ": the device dock shows only those");
+    }
+    for (const auto &node : s.nodes) {
+        const auto it = models.find(node->anchorHandle);
+        if (it == models.end())
+            continue;
+        const int offered = node->anchorOnCanPort ? it->second.can : it->second.lin;
+        if (node->anchorChannel < offered)
+            continue;
+        const std::string port = node->anchorOnCanPort ? "CAN" : "LIN";
+        warnings.push_back("node \"" + node->name + "\" sits on " + port + std::to_string(node->anchorChannel + 1)
+                           + " of " + hex32(node->anchorHandle) + ", which its model " + it->second.name
+                           + " does not offer (" + port + "1-" + port + std::to_string(offered)
+                           + "): no channel the device dock can start reaches it");
+    }
+    return warnings;
+}
+
 void apply(const Staged &st)
 {
     Sim &s = sim();
@@ -446,6 +487,11 @@ void apply(const Staged &st)
                 if (node->name == added && !applyButtonVariant(*node, n.variant, &err))
                     fail(QStringLiteral("nodes[%1].variant").arg(i), QString::fromStdString(err));
     }
+    std::vector<std::string> warnings = checkReach(st, s);
+    {
+        std::lock_guard<std::mutex> ig(s.infoM);
+        s.scenarioWarnings = warnings;
+    }
     std::vector<std::shared_ptr<Device>> charged;
     for (size_t i = 0; i < st.devices.size(); ++i)
         if (st.charger[i])
@@ -485,6 +531,13 @@ bool loadText(const QByteArray &json, const std::string &name, std::string *erro
 {
     try {
         apply(parse(scenarioObject(json)));
+        std::vector<std::string> warnings;
+        {
+            std::lock_guard<std::mutex> g(sim().infoM);
+            warnings = sim().scenarioWarnings;
+        }
+        for (const std::string &w : warnings)
+            std::cerr << "podlink: scenario " << name << ": warning: " << w << std::endl;
         return true;
     } catch (const Problem &p) {
         if (error)

@@ -506,6 +506,15 @@ bool LinBus::hasMasterChannel()
 
 // --------------------------------------------------------------- device
 
+namespace {
+std::atomic<uint64_t> g_nextDeviceIdentity{1};
+}
+
+Device::Device()
+    : identity(g_nextDeviceIdentity.fetch_add(1))
+{
+}
+
 void Device::stopAllChannels()
 {
     for (auto &c : can) {
@@ -658,8 +667,13 @@ void Sim::clearAll()
     log.clear();
     log.logEmptyReads.store(true);
     delayMode.store(0);
+    busWaits.store(true);
     clock.setVirtual(false);
     sched.wake();
+    g.unlock();
+    forgetDioActivity();
+    forgetFastLin();
+    forgetFlashCorruption();
 }
 
 void Sim::delayMs(int64_t ms)
@@ -677,6 +691,23 @@ void Sim::delayMs(int64_t ms)
         std::cerr << "podlink: a delay on the virtual clock waited 10 s of real time for advance(); giving up"
                   << std::endl;
     }
+}
+
+void waitForBusTime(int64_t targetUs, const char *what)
+{
+    Sim &s = sim();
+    const int64_t now = s.clock.nowUs();
+    if (targetUs <= now || !s.busWaits.load())
+        return;
+    if (!s.clock.isVirtual()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(targetUs - now));
+        return;
+    }
+    if (s.delayMode.load() == int(DelayMode::AdvanceClock))
+        s.sched.advanceTo(targetUs);
+    else if (!s.sched.waitVirtual(targetUs, 10000))
+        std::cerr << "podlink: " << what << " on the virtual clock waited 10 s of real time for advance(); giving up"
+                  << std::endl;
 }
 
 static bool parseIp(const std::string &text, uint8_t out[4])
@@ -1046,6 +1077,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
         if (!c)
             return fail("node \"" + type + "\": device " + hex32(handle) + " has no LIN channel " + std::to_string(channel));
         node = makeKwpEcu(c);
+        port = "/LIN" + std::to_string(channel + 1);
     } else if (type == "sifNode") {
         auto c = d->linAt(channel);
         if (!c)
@@ -1102,6 +1134,7 @@ std::string Sim::addNodeLocked(const std::string &type, uint32_t handle, int cha
     node->baud.store(d->desc.linBitrate);
     node->anchorHandle = handle;
     node->anchorChannel = channel;
+    node->anchorOnCanPort = port.compare(0, 4, "/CAN") == 0;
     node->enabled.store(enabled);
     nodes.push_back(node);
     if (canAnchor) {

@@ -239,7 +239,7 @@ bool ThreadCAN2LIN::sendCan(int r, const uint8_t *linData, int linLen)
     const CAN2LIN_DATA &rule = m_rules.at(r);
     const int ch = (rule.CANFlags >> 3) & 3;
     const int h = m_canDev.DevHandle;
-    const uint64_t us = bridgeStampUs(m_canDev);
+    const uint64_t us = bridgeStampUs(m_canDev, ch);
     int res;
     if (m_canDev.CANFDSupport) {
         CANFD_MSG m = {};

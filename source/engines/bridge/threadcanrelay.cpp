@@ -4,9 +4,9 @@
 
 #include <QDebug>
 
-uint64_t bridgeStampUs(const DEV_STATE &dev)
+uint64_t bridgeStampUs(const DEV_STATE &dev, int canChannel)
 {
-    return dev.DevTimer.isValid() ? uint64_t(dev.DevTimer.nsecsElapsed() / 1000) : 0;
+    return adapterTimeUs(dev, true, canChannel);
 }
 
 void bridgeStamp(CAN_MSG *m, uint64_t us)
@@ -78,7 +78,7 @@ void ThreadCANRelay::pass()
                 continue;
             const int sent = CANFD_SendMsg(s.handle, uint8_t(dest), m_fdOut, uint32_t(out));
             QList<CANFD_MSG> shown;
-            const uint64_t us = bridgeStampUs(s.dev);
+            const uint64_t us = bridgeStampUs(s.dev, dest);
             for (int i = 0; i < sent && i < out; ++i) {
                 CANFD_MSG m = m_fdOut[i];
                 m.Flags = uint8_t((m.Flags & 0x1F) | (dest << 5) | 0x80);
@@ -100,7 +100,7 @@ void ThreadCANRelay::pass()
                 continue;
             const int sent = CAN_SendMsg(s.handle, uint8_t(dest), m_canOut, uint32_t(out));
             QList<CAN_MSG> shown;
-            const uint64_t us = bridgeStampUs(s.dev);
+            const uint64_t us = bridgeStampUs(s.dev, dest);
             for (int i = 0; i < sent && i < out; ++i) {
                 CAN_MSG m = m_canOut[i];
                 m.Flags = uint8_t((m.Flags & 0x1F) | (dest << 5) | 0x80);

@@ -62,8 +62,9 @@ private:
     CANFD_MSG m_fdIn[kBatch], m_fdOut[kBatch];
 };
 
-// Microseconds on the device's time base (0 when it never started).
-uint64_t bridgeStampUs(const DEV_STATE &dev);
+// Microseconds on the time base of the device's CAN-port channel, as the
+// adapter stamps the frames it reports (adapterTimeUs).
+uint64_t bridgeStampUs(const DEV_STATE &dev, int canChannel);
 void bridgeStamp(CAN_MSG *m, uint64_t us);
 void bridgeStamp(CANFD_MSG *m, uint64_t us);
 

@@ -248,6 +248,20 @@ QList<CAN_MSG> PanelEngine::toClassic(const QList<CANFD_MSG> &frames)
     return out;
 }
 
+template <class Msg>
+QList<Msg> PanelEngine::shownAsSent(QList<Msg> frames) const
+{
+    // As the adapter reports what a channel sent: the channel in bits 5-6,
+    // the sent bit 7, the time on the channel's time base.
+    const uint64_t us = adapterTimeUs(*m_dev, true, m_canIndex);
+    for (Msg &m : frames) {
+        m.Flags = uint8_t((m.Flags & 0x1F) | ((m_canIndex & 3) << 5) | 0x80);
+        m.TimeStamp = uint32_t(us);
+        m.TimeStampHigh = uint8_t(us >> 32);
+    }
+    return frames;
+}
+
 void PanelEngine::sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry)
 {
     const int h = m_dev->DevHandle;
@@ -257,7 +271,7 @@ void PanelEngine::sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry)
         const QVector<CANFD_MSG> arr = frames.toVector();
         const int r = CANFD_SendMsg(h, ch, arr.constData(), uint32_t(n));
         if (r == n) {
-            emit gotNewData(h, char(ch), frames);
+            emit gotNewData(h, char(ch), shownAsSent(frames));
             return;
         }
         qDebug().noquote() << QStringLiteral("%1 panel %2: CANFD_SendMsg on CAN%3 returned %4%5")
@@ -276,7 +290,7 @@ void PanelEngine::sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry)
     const QVector<CAN_MSG> arr = classic.toVector();
     const int r = CAN_SendMsg(h, ch, arr.constData(), uint32_t(n));
     if (r == n) {
-        emit gotNewData(h, char(ch), classic);
+        emit gotNewData(h, char(ch), shownAsSent(classic));
         return;
     }
     qDebug().noquote() << QStringLiteral("%1 panel %2: CAN_SendMsg on CAN%3 returned %4")

@@ -87,6 +87,10 @@ private:
     bool mayWork(bool needStarted) const;
     int layout() const;
     void sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry);
+    // Frames this panel sent, marked and stamped as the adapter reports a
+    // channel's sent frames.
+    template <class Msg>
+    QList<Msg> shownAsSent(QList<Msg> frames) const;
     void startLinSchedule(int mode);
     bool linReady() const;
     qint64 now() const;

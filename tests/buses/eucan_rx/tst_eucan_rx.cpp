@@ -1,5 +1,5 @@
 // EUCAN through the program: EUCAN channels (bus protocol ELMOS) of the
-// default scenario's classic adapter open an EUCAN view; with both channels
+// default scenario's multi-protocol adapter open an EUCAN view; with both channels
 // slaves the peer polls as master and the view shows its HD4 reads and HD3
 // writes decoded with OKAY acknowledges; with CAN1 master the page's HD4
 // read and HD3 write and a list are answered by the peer.

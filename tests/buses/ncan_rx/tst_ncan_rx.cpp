@@ -164,32 +164,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLabel *>(QStringLiteral("labelMsgError"))->text().toInt() >= 1, 3000);
         w->close();
     }
-
-    // The picture for the documentation: run with FERRO_SCREENSHOT_DIR set
-    // and a real X server (QT_QPA_PLATFORM=xcb under Xvfb): the NCAN view of
-    // two slave channels with the peer polling, its update-display table on.
-    void screenshot()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QVERIFY(DEV_OpenUsb(kHandle) != 0);
-        const DEV_STATE d = ncanDevice(false);
-        auto w = std::make_unique<MainWindow>();
-        QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-        w->resize(1500, 950);
-        w->show();
-        w->on_DevStateChanged(QList<DEV_STATE>{d});
-        w->on_DevStartGetData(d);
-        auto *view = qobject_cast<FormNCANView *>(w->views(Hub::ViewKind::NCAN).first());
-        QVERIFY(view);
-        view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
-        view->controller()->updateAction()->trigger();
-        QTest::qWait(2600);
-        QVERIFY(w->grab().save(dir + "/ncanview.png"));
-        w->close();
-    }
 };
 
 FERRO_TEST_MAIN(TestNcanRx)

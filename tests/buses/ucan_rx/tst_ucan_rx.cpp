@@ -155,59 +155,6 @@ private slots:
         w->close();
         QVERIFY(!t->isRunning());
     }
-
-    // The picture for the documentation: run with FERRO_SCREENSHOT_DIR set
-    // and a real X server (QT_QPA_PLATFORM=xcb under Xvfb). The default
-    // scenario's classic adapter: CAN1 UART-CAN master, CAN2 slave with the
-    // peer node; a single frame and a 3-row list sent from CAN1.
-    void screenshot()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QVERIFY(DEV_OpenUsb(kHandle) != 0);
-        const DEV_STATE d = ucanDevice();
-        auto w = std::make_unique<MainWindow>();
-        QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-        w->resize(1500, 950);
-        w->show();
-        w->on_DevStateChanged(QList<DEV_STATE>{d});
-        w->on_DevStartGetData(d);
-        auto *view = qobject_cast<FormUCANView *>(w->views(Hub::ViewKind::UCAN).first());
-        QVERIFY(view);
-        view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
-        w->SendUCANDataNormal_triggered();
-        auto *window = qobject_cast<FormSendUCANMsgTable *>(w->heldWindow(Hub::Tool::SendUCANDataNormal));
-        QVERIFY(window);
-        window->resize(1130, 679);
-        FormSendUCANMsg *page = window->pages().first();
-        page->dataEdit()->setText(QStringLiteral("10 20 30 40 50 60 70 80"));
-        page->frameTimeBox()->setValue(20000);
-        page->sendTimesBox()->setValue(5);
-        page->sendButton()->click();
-        page->setListRows({{"1", "A0 01 02", "10000", "3", "wake"},
-                           {"1", "A1 10 20 30", "20000", "2", "set level"},
-                           {"0", "A2", "5000", "1", "read back"}});
-        window->show();
-        QTest::qWait(800);
-        page->listSendTimesBox()->setValue(3);
-        page->listSendButton()->click();
-        QTest::qWait(1500);
-        // The main window with the view, the send window beside it.
-        const QPixmap main = w->grab();
-        const QPixmap send = window->grab();
-        QPixmap both(main.width() + send.width(), qMax(main.height(), send.height()));
-        both.fill(Qt::white);
-        {
-            QPainter p(&both);
-            p.drawPixmap(0, 0, main);
-            p.drawPixmap(main.width(), 0, send);
-        }
-        QVERIFY(both.save(dir + "/ucanview.png"));
-        window->close();
-        w->close();
-    }
 };
 
 FERRO_TEST_MAIN(TestUcanRx)

@@ -54,8 +54,13 @@ void ChipChannelForm::bind(const Widgets &w, int nodeAddr)
     m_channel = channelFromTitle(title, m_channel);
     m_w.spinBoxNodeAddr->setValue(nodeAddr);
     if (m_keeper) {
-        if (ChipLoader *l = m_keeper->runningOn(m_dev.DevHandle, m_channel))
+        if (ChipLoader *l = m_keeper->runningOn(m_dev.DevHandle, m_channel)) {
+            // A run that goes on keeps its row ticked.
+            m_enabled = true;
+            if (m_w.checkBox)
+                m_w.checkBox->setChecked(true);
             attach(l);
+        }
     }
 }
 

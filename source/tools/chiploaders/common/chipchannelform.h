@@ -118,7 +118,9 @@ private:
     QString m_appFile;
     QStringList m_testFiles;
     int m_chipMode = 0;
-    bool m_enabled = true;
+    // A row takes part once the user ticks it: rows without a chip would
+    // only fail after their power cycles.
+    bool m_enabled = false;
     bool m_running = false;
     bool m_stopping = false;
     bool m_toggle = false;

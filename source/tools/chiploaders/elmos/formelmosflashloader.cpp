@@ -30,7 +30,7 @@ FormElmosFlashLoader::FormElmosFlashLoader(const DEV_STATE &DevState, int LINInd
     Widgets w;
     w.checkBox = new QCheckBox(this);
     w.checkBox->setObjectName(QStringLiteral("checkBox"));
-    w.checkBox->setChecked(true);
+    w.checkBox->setChecked(false); // ticked by the user (or by a run that goes on)
     w.comboBoxDevAndChannel = new QComboBox(this);
     w.comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     w.comboBoxDevAndChannel->setMinimumWidth(200);

@@ -32,7 +32,7 @@ FormMLXFlashLoader::FormMLXFlashLoader(const DEV_STATE &DevState, int LINIndex, 
     Widgets w;
     w.checkBox = new QCheckBox(this);
     w.checkBox->setObjectName(QStringLiteral("checkBox"));
-    w.checkBox->setChecked(true);
+    w.checkBox->setChecked(false); // ticked by the user (or by a run that goes on)
     w.comboBoxDevAndChannel = new QComboBox(this);
     w.comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     w.comboBoxDevAndChannel->setMinimumWidth(200);

@@ -1,0 +1,412 @@
+// The README's walkthroughs of the further buses, followed as a new user
+// follows them on the default scenario: the program's own device dock scans
+// the simulated adapters, channels start through their rows and the real
+// channel dialog (the protocol chosen there, the form filled in), the views
+// and send windows the walkthrough names open from the main window, and the
+// peer on the bus answers.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb
+// under Xvfb) each walkthrough also saves the pictures the README shows.
+
+#include "appsettings.h"
+#include "dockwalk.h"
+#include "eucanusermodel.h"
+#include "formeucanview.h"
+#include "formkwpview.h"
+#include "formncanview.h"
+#include "formsendeucanmsg.h"
+#include "formsendkwpmsg.h"
+#include "formsendkwpmsgtable.h"
+#include "formsendncanmsg.h"
+#include "formsendsifmsg.h"
+#include "formsendsifmsgtable.h"
+#include "formsenducanmsg.h"
+#include "formsenducanmsgtable.h"
+#include "formsifview.h"
+#include "formucanview.h"
+#include "hubregistry.h"
+#include "kwpusermodel.h"
+#include "mainwindow.h"
+#include "metatypes.h"
+#include "ncanusermodel.h"
+#include "podlink_sim.h"
+#include "scriptedprompter.h"
+#include "sifdecodepanel.h"
+#include "sifusermodel.h"
+#include "testenv.h"
+#include "ucanusermodel.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using DockWalk::Port;
+
+constexpr quint32 kMulti = 0x55020301; // the default scenario's multi-protocol adapter
+
+QString screenshotDir()
+{
+    return qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
+}
+
+// Sets a combo box of the dialog to the item with the text.
+void choose(QDialog *dialog, const char *name, const QString &text)
+{
+    auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
+    QVERIFY2(box, name);
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(QStringLiteral("%1 has no item %2").arg(QLatin1String(name), text)));
+    box->setCurrentIndex(i);
+}
+
+// Every row of a view's model.
+template <class Model>
+QList<QStringList> rowsOf(Model *model)
+{
+    QList<QStringList> rows;
+    for (qint64 i = 0; model && i < model->getMsgNum(); ++i)
+        rows << model->getRowData(i);
+    return rows;
+}
+
+template <class View>
+View *onlyView(MainWindow *w, Hub::ViewKind kind)
+{
+    const QList<QWidget *> views = w->views(kind);
+    return views.size() == 1 ? qobject_cast<View *>(views.first()) : nullptr;
+}
+
+} // namespace
+
+class TestWalkthroughBuses : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<ScriptedPrompter> prompter;
+
+    // The program as it starts: the main window with its device dock, which
+    // scans the default scenario; the multi-protocol adapter listed.
+    bool startProgram()
+    {
+        w = std::make_unique<MainWindow>();
+        if (!screenshotDir().isEmpty()) {
+            w->resize(1500, 950);
+            w->show();
+        }
+        return DockWalk::waitForDevice(w->deviceManager(), kMulti);
+    }
+
+    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill = nullptr)
+    {
+        QString problem;
+        DockWalk::Start s;
+        s.handle = kMulti;
+        s.port = port;
+        s.channel = channel;
+        s.protocol = protocol;
+        s.fill = std::move(fill);
+        QVERIFY2(DockWalk::startChannel(w->deviceManager(), s, &problem), qPrintable(problem));
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        initConfigDir();
+        resetDataCacheDir();
+        auto s = openSettings();
+        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
+                                "Ferrolyzer/AutoFirmwareUpdate"})
+            s->setValue(QLatin1String(key), false);
+        s->sync();
+        Hub::registerBuiltInClasses();
+    }
+
+    void init()
+    {
+        // The scenario as the program finds it at start.
+        QVERIFY(podsim::loadScenarioFile("default"));
+        QVERIFY(podsim::scenarioWarnings().empty());
+        prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);
+    }
+
+    void cleanup()
+    {
+        if (w)
+            w->close();
+        w.reset();
+        prompter.reset();
+    }
+
+    // The dock offers the multi-protocol adapter's channels as its model
+    // has them: two CAN ports with the protocol choice, four LIN ports.
+    void multiProtocolAdapterRows()
+    {
+        QVERIFY(startProgram());
+        QCOMPARE(DockWalk::channelRows(w->deviceManager(), kMulti, Port::CAN),
+                 (QStringList{"CAN/ELINS/MeLiBu/LUMIBUS[1]", "CAN/ELINS/MeLiBu/LUMIBUS[2]"}));
+        QCOMPARE(DockWalk::channelRows(w->deviceManager(), kMulti, Port::LIN),
+                 (QStringList{"LIN/SENT/PWM/SIF/KWP[1]", "LIN/SENT/PWM/SIF/KWP[2]", "LIN/SENT/PWM/SIF/KWP[3]",
+                              "LIN/SENT/PWM/SIF/KWP[4]"}));
+    }
+
+    // K-line: LIN4 as KWP2000 opens a KWP view; the send window's list
+    // (the example file) runs a fast initialisation and requests, and the
+    // ECU on the LIN3-LIN4 wire answers them positively.
+    void kline()
+    {
+        QVERIFY(startProgram());
+        start(Port::LIN, 3, BUS_KWP);
+        QTRY_VERIFY(onlyView<FormKWPView>(w.get(), Hub::ViewKind::KWP));
+        auto *view = onlyView<FormKWPView>(w.get(), Hub::ViewKind::KWP);
+
+        w->SendKWPDataNormal_triggered();
+        auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
+        QVERIFY(window);
+        window->show();
+        FormSendKWPMsg *page = window->pages().first();
+        QCOMPARE(page->devChannelBox()->currentText(), QStringLiteral("KQV0505-[55020301][KWP4]"));
+        QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/kwp-demo.kwplist")));
+        page->sendTimesBox()->setValue(1);
+        page->listSendButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isSending(), 30000);
+
+        // Columns: 序号, 数据类型, 格式, 目标地址, 源地址, 服务标识, ...
+        QSet<QString> answers;
+        for (const QStringList &row : rowsOf(view->model()))
+            if (row.value(4) == QStringLiteral("10"))
+                answers << row.value(5);
+        for (const char *positive : {"C1", "50", "61"})
+            QVERIFY2(answers.contains(QLatin1String(positive)),
+                     qPrintable(QStringLiteral("no answer %1 among %2").arg(QLatin1String(positive), answers.values().join(' '))));
+
+        if (!screenshotDir().isEmpty()) {
+            window->resize(1100, 650);
+            QTest::qWait(500);
+            QPixmap both(w->width(), w->height());
+            both.fill(Qt::white);
+            QPainter p(&both);
+            p.drawPixmap(0, 0, w->grab());
+            p.drawPixmap(w->width() - window->width() - 20, w->height() - window->height() - 20, window->grab());
+            p.end();
+            QVERIFY(both.save(screenshotDir() + "/kwpview.png"));
+        }
+        window->close();
+    }
+
+    // SIF: LIN2 as slave with the demo database hears the motor controller
+    // and decodes its frame; LIN1 as master then sends, and the view shows
+    // the frame sent on LIN1 and received on LIN2.
+    void sif()
+    {
+        QVERIFY(startProgram());
+        start(Port::LIN, 1, BUS_SIF, [](QDialog *d) {
+            choose(d, "comboBoxMode", QStringLiteral("从机"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"));
+        });
+        QTRY_VERIFY(onlyView<FormSifView>(w.get(), Hub::ViewKind::SIF));
+        auto *view = onlyView<FormSifView>(w.get(), Hub::ViewKind::SIF);
+        view->decodeAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() >= 2, 5000);
+        QCOMPARE(view->model()->getRowData(0).value(5), QStringLiteral("接收"));
+        QTableWidget *decoded = view->decodePanel()->table();
+        QVERIFY(view->decodePanel()->signalCount() > 0);
+        QTRY_VERIFY(!decoded->isRowHidden(0) && decoded->item(0, SifDecodePanel::ColPhysical)
+                    && !decoded->item(0, SifDecodePanel::ColPhysical)->text().isEmpty());
+
+        start(Port::LIN, 0, BUS_SIF, [](QDialog *d) {
+            choose(d, "comboBoxMode", QStringLiteral("主机"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"));
+        });
+        auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY(entries->findText(QStringLiteral("KQV0505-[55020301][SIF-ALL]")) >= 0);
+        entries->setCurrentIndex(entries->findText(QStringLiteral("KQV0505-[55020301][SIF-ALL]")));
+        w->SendSifDataNormal_triggered();
+        auto *window = qobject_cast<FormSendSifMsgTable *>(w->heldWindow(Hub::Tool::SendSifDataNormal));
+        QVERIFY(window);
+        window->show();
+        FormSendSifMsg *page = window->pages().first();
+        auto *line = page->findChild<QLineEdit *>(QStringLiteral("lineEditRawData"));
+        line->setText(QStringLiteral("E8 03 90 81 01 3C 03 E8 32 82 0F E0"));
+        page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(3);
+        page->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool sent = false, received = false;
+                for (const QStringList &r : rowsOf(view->model())) {
+                    if (!r.value(2).startsWith(QStringLiteral("E8 03 90 81")))
+                        continue;
+                    sent = sent || (r.value(5) == QStringLiteral("发送") && r.value(6) == QStringLiteral("SIF1"));
+                    received = received || (r.value(5) == QStringLiteral("接收") && r.value(6) == QStringLiteral("SIF2"));
+                }
+                return sent && received;
+            }(),
+            10000);
+
+        if (!screenshotDir().isEmpty()) {
+            window->resize(1130, 679);
+            page->setRows({{"1", line->text(), "300", "2", "", "fast"},
+                           {"1", "E8 03 90 81 01 3C 03 E8 32 83 1F E0", "300", "1", "", "assist 3"},
+                           {"1", "00 00 90 81 01 3C 03 E8 00 80 2F 00", "500", "1", "", "standstill, braking"}});
+            page->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+            QTest::qWait(2500);
+            QVERIFY(w->grab().save(screenshotDir() + "/sifview.png"));
+            QVERIFY(window->grab().save(screenshotDir() + "/sifsend.png"));
+        }
+        window->close();
+    }
+
+    // UART-CAN: CAN1 as master and CAN2 as slave; the peer's frame
+    // (0x55, a counter, 01 02 03 and a sum) shows on both channels.
+    void uartCan()
+    {
+        QVERIFY(startProgram());
+        start(Port::CAN, 0, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
+        start(Port::CAN, 1, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        QTRY_VERIFY(onlyView<FormUCANView>(w.get(), Hub::ViewKind::UCAN));
+        auto *view = onlyView<FormUCANView>(w.get(), Hub::ViewKind::UCAN);
+        auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        const int all = entries->findText(QStringLiteral("KQV0505-[55020301][UCAN-ALL]"));
+        QVERIFY2(all >= 0, qPrintable(QStringLiteral("entries: %1").arg(entries->count())));
+        entries->setCurrentIndex(all);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QSet<QString> channels;
+                // Columns: 序号, 同步间隔, 长度, 数据, 时间标识, 方向, 通道, 事件.
+                for (const QStringList &r : rowsOf(view->model()))
+                    if (r.value(3).startsWith(QStringLiteral("55 ")) && r.value(3).contains(QStringLiteral("01 02 03")))
+                        channels << r.value(6);
+                return channels.size() >= 2;
+            }(),
+            10000);
+        if (!screenshotDir().isEmpty()) {
+            // The view beside the send window sending a frame and a list.
+            w->SendUCANDataNormal_triggered();
+            auto *window = qobject_cast<FormSendUCANMsgTable *>(w->heldWindow(Hub::Tool::SendUCANDataNormal));
+            QVERIFY(window);
+            window->resize(1130, 679);
+            FormSendUCANMsg *page = window->pages().first();
+            page->dataEdit()->setText(QStringLiteral("10 20 30 40 50 60 70 80"));
+            page->frameTimeBox()->setValue(20000);
+            page->sendTimesBox()->setValue(5);
+            page->sendButton()->click();
+            page->setListRows({{"1", "A0 01 02", "10000", "3", "wake"},
+                               {"1", "A1 10 20 30", "20000", "2", "set level"},
+                               {"0", "A2", "5000", "1", "read back"}});
+            window->show();
+            QTest::qWait(800);
+            page->listSendTimesBox()->setValue(3);
+            page->listSendButton()->click();
+            QTest::qWait(1500);
+            const QPixmap main = w->grab();
+            const QPixmap send = window->grab();
+            QPixmap both(main.width() + send.width(), qMax(main.height(), send.height()));
+            both.fill(Qt::white);
+            QPainter p(&both);
+            p.drawPixmap(0, 0, main);
+            p.drawPixmap(main.width(), 0, send);
+            p.end();
+            QVERIFY(both.save(screenshotDir() + "/ucanview.png"));
+            window->close();
+        }
+    }
+
+    // EUCAN: CAN1 as EUCAN master (bus protocol ELMOS), CAN2 as slave; a
+    // write and a read from the send page are acknowledged "OKAY" and the
+    // read's data check is good.
+    void eucan()
+    {
+        QVERIFY(startProgram());
+        start(Port::CAN, 0, BUS_EUCAN, [](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("主机"));
+            choose(d, "comboBoxBusProtocol", QStringLiteral("ELMOS"));
+        });
+        start(Port::CAN, 1, BUS_EUCAN, [](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+            choose(d, "comboBoxBusProtocol", QStringLiteral("ELMOS"));
+        });
+        QTRY_VERIFY(onlyView<FormEUCANView>(w.get(), Hub::ViewKind::EUCAN));
+        auto *view = onlyView<FormEUCANView>(w.get(), Hub::ViewKind::EUCAN);
+        w->SendEUCANDataNormal_triggered();
+        QWidget *window = w->heldWindow(Hub::Tool::SendEUCANDataNormal);
+        QVERIFY(window);
+        window->show();
+        auto *page = window->findChild<FormSendEUCANMsg *>();
+        QVERIFY(page);
+        QCOMPARE(page->devChannelBox()->currentText().left(31), QStringLiteral("KQV0505-[55020301][EUCAN1]"));
+        // An HD3 write of 4 bytes, then an HD4 read of them.
+        page->cmdBox()->setCurrentIndex(3);
+        page->memAddrBox()->setValue(0x40);
+        page->devAddrBox()->setValue(3);
+        page->lengthBox()->setCurrentIndex(3);
+        page->dataEdit()->setText(QStringLiteral("11 22 33 44 55"));
+        page->sendButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("发送"), 5000);
+        page->setListRows({{"1", "0", "64", "3", "4", "", "10000", "1", "read back"}});
+        page->listSendButton()->click();
+        // Columns: 序号, 同步间隔, 存储地址, 设备地址, 写读控制, 数据长度,
+        // 实时计数, 帧头校验, 帧头应答, 数据, 数据校验, 数据应答, 时间标识, 通道, 事件.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QStringList &r : rowsOf(view->model()))
+                    if (r.value(4) == QStringLiteral("读") && r.value(9) == QStringLiteral("11 22 33 44 55")
+                        && r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(11).startsWith(QStringLiteral("OKAY"))
+                        && r.value(14).isEmpty())
+                        return true;
+                return false;
+            }(),
+            10000);
+        window->close();
+    }
+
+    // NCAN: CAN1 as NCAN master, CAN2 as slave; a write and a read of the
+    // send page, the read answered with the written data.
+    void ncan()
+    {
+        QVERIFY(startProgram());
+        start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
+        start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        QTRY_VERIFY(onlyView<FormNCANView>(w.get(), Hub::ViewKind::NCAN));
+        auto *view = onlyView<FormNCANView>(w.get(), Hub::ViewKind::NCAN);
+        w->SendNCANDataNormal_triggered();
+        QWidget *window = w->heldWindow(Hub::Tool::SendNCANDataNormal);
+        QVERIFY(window);
+        window->show();
+        auto *page = window->findChild<FormSendNCANMsg *>();
+        QVERIFY(page);
+        page->setListRows({{"1", "写数据", "18", "5", "0", "4", "01 02 03 04", "20000", "1", ""},
+                           {"1", "读数据", "18", "5", "0", "4", "", "20000", "1", ""}});
+        page->listSendTimesBox()->setValue(2);
+        page->listSendButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QStringList &r : rowsOf(view->model()))
+                    if (r.value(1) == QStringLiteral("读") && r.value(5) == QStringLiteral("01 02 03 04") && r.last().isEmpty())
+                        return true;
+                return false;
+            }(),
+            10000);
+        if (!screenshotDir().isEmpty()) {
+            view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
+            view->controller()->updateAction()->trigger();
+            QTest::qWait(2600);
+            QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
+        }
+        window->close();
+    }
+};
+
+FERRO_TEST_MAIN(TestWalkthroughBuses)
+#include "tst_walkthrough_buses.moc"

@@ -4453,6 +4453,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>模拟适配器场景警告：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>

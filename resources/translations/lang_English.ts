@@ -4501,6 +4501,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>设备%1正在使用中（%2），请先停止后再更新固件。</source>
         <translation>Device %1 is in use (%2). Stop it before upgrading its firmware.</translation>
     </message>
+    <message>
+        <source>模拟适配器场景警告：%1</source>
+        <translation>Warning about the simulated adapters&apos; scenario: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>

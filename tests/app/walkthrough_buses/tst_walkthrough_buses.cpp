@@ -10,6 +10,21 @@
 
 #include "appsettings.h"
 #include "dockwalk.h"
+#include "dialogpwm.h"
+#include "dialogpwmsniffer.h"
+#include "dialogsentsetting.h"
+#include "elinsusermodel.h"
+#include "formelinsview.h"
+#include "formlumibusview.h"
+#include "formmelibuview.h"
+#include "formsendmelibumsg.h"
+#include "formsendmelibumsgtable.h"
+#include "formsentview.h"
+#include "lumibususermodel.h"
+#include "melibuusermodel.h"
+#include "sentsensordetector.h"
+#include "sentslowtable.h"
+#include "sentusermodel.h"
 #include "eucanusermodel.h"
 #include "formeucanview.h"
 #include "formkwpview.h"
@@ -38,9 +53,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -405,6 +423,146 @@ private slots:
             QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
         }
         window->close();
+    }
+    // SENT: LIN2 set to SENT, the sensor found by "自动识别" in the dialog
+    // (type and data format taken over), started: the SENT view shows the
+    // sensor's fast-channel frames and its serial messages in the
+    // slow-channel table.
+    void sent()
+    {
+        QVERIFY(startProgram());
+        bool detected = false;
+        start(Port::LIN, 1, BUS_SENT, [&](QDialog *d) {
+            auto *form = d->findChild<DialogSentSetting *>();
+            QVERIFY(form);
+            QSignalSpy done(form->detector(), &SentSensorDetector::finished);
+            d->findChild<QPushButton *>(QStringLiteral("pushButtonDetectSensorType"))->click();
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 8000);
+            detected = done.first().at(0).toInt() == int(SentSensorDetector::Found);
+            if (!screenshotDir().isEmpty()) {
+                QTest::qWait(300);
+                QVERIFY(form->grab().save(screenshotDir() + "/sentsetting.png"));
+            }
+        });
+        QVERIFY(detected);
+        QTRY_VERIFY(onlyView<FormSentView>(w.get(), Hub::ViewKind::SENT));
+        auto *view = onlyView<FormSentView>(w.get(), Hub::ViewKind::SENT);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() > 20, 5000);
+        QCOMPARE(view->model()->getRowData(0).value(2), QStringLiteral("快速通道帧"));
+        view->controller()->updateAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(view->slowTable()->rowCount() >= 3, 8000);
+        if (!screenshotDir().isEmpty()) {
+            view->waveAction()->trigger();
+            QTest::qWait(6000); // a CRC error comes every five seconds
+            QVERIFY(w->grab().save(screenshotDir() + "/sentview.png"));
+        }
+    }
+
+    // MeLiBu: CAN1 as a V2.0 master, CAN2 as slave; the send window's list
+    // with read-back runs, and the slave answers the reads.
+    void melibu()
+    {
+        QVERIFY(startProgram());
+        start(Port::CAN, 0, BUS_MELIBU, [](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("主机"));
+            choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
+        });
+        start(Port::CAN, 1, BUS_MELIBU, [](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+            choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
+        });
+        QTRY_VERIFY(onlyView<FormMeLiBuView>(w.get(), Hub::ViewKind::MeLiBu));
+        auto *view = onlyView<FormMeLiBuView>(w.get(), Hub::ViewKind::MeLiBu);
+        w->SendMeLiBuDataNormal_triggered();
+        auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
+        QVERIFY(window);
+        window->resize(1250, 679);
+        window->show();
+        FormSendMeLiBuMsg *page = window->pages().first();
+        QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/melibu-demo.melibulist")));
+        page->listSendTimesBox()->setValue(3);
+        page->listSendButton()->click();
+        // A read answered by the slave: a received row on CAN1 (the
+        // master's view of the answer).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QStringList &r : rowsOf(view->model()))
+                    if (r.value(4) == QStringLiteral("接收"))
+                        return true;
+                return false;
+            }(),
+            10000);
+        if (!screenshotDir().isEmpty()) {
+            QTest::qWait(1500);
+            QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
+            QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
+        }
+        window->close();
+    }
+
+    // ELINS and LUMIBUS: CAN2 started as slave opens the view, which fills
+    // with the scripted master's polls and the slave's answers.
+    void elinsAndLumibus_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::newRow("ELINS") << int(BUS_ELINS);
+        QTest::newRow("LUMIBUS") << int(BUS_LUMIBUS);
+    }
+    void elinsAndLumibus()
+    {
+        QFETCH(int, bus);
+        QVERIFY(startProgram());
+        start(Port::CAN, 1, bus, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        if (bus == BUS_ELINS) {
+            QTRY_VERIFY(onlyView<FormELINSView>(w.get(), Hub::ViewKind::ELINS));
+            auto *view = onlyView<FormELINSView>(w.get(), Hub::ViewKind::ELINS);
+            QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 4, 5000);
+            const QList<QStringList> rows = rowsOf(view->model());
+            QCOMPARE(rows.at(0).value(1), QStringLiteral("S_WRITE"));
+            QCOMPARE(rows.at(1).value(1), QStringLiteral("S_READ"));
+            QCOMPARE(rows.at(1).value(5), rows.at(0).value(5)); // the slave answers what was written
+        } else {
+            QTRY_VERIFY(onlyView<FormLUMIBUSView>(w.get(), Hub::ViewKind::LUMIBUS));
+            auto *view = onlyView<FormLUMIBUSView>(w.get(), Hub::ViewKind::LUMIBUS);
+            QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 6, 5000);
+            const QList<QStringList> rows = rowsOf(view->model());
+            QCOMPARE(rows.at(0).value(1), QStringLiteral("H2S"));
+            QCOMPARE(rows.at(2).value(1), QStringLiteral("S2H"));
+            QCOMPARE(rows.at(2).value(8), rows.at(0).value(8));
+        }
+        if (!screenshotDir().isEmpty()) {
+            QTest::qWait(2500);
+            QVERIFY(w->grab().save(screenshotDir() + (bus == BUS_ELINS ? "/elinsview.png" : "/lumibusview.png")));
+        }
+    }
+    // PWM: LIN3 outputs 1 kHz at 25 %, LIN4 captures; starting them opens a
+    // "PWM输出" window for LIN3 and a "PWM监控" window for LIN4, which
+    // measures what LIN3 puts on the shared line.
+    void pwm()
+    {
+        QVERIFY(startProgram());
+        start(Port::LIN, 2, BUS_PWM, [](QDialog *d) {
+            choose(d, "comboBoxPWMMode", QStringLiteral("输出"));
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxFrequency"))->setValue(1000);
+            d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxDutyCycle"))->setValue(25.0);
+        });
+        start(Port::LIN, 3, BUS_PWM, [](QDialog *d) { choose(d, "comboBoxPWMMode", QStringLiteral("探测")); });
+        QTRY_VERIFY(!w->findChildren<DialogPWM *>().isEmpty());
+        DialogPWMSniffer *capture = nullptr;
+        QTRY_VERIFY([&] {
+            for (DialogPWMSniffer *d : w->findChildren<DialogPWMSniffer *>())
+                if (d->captureIndex() == 3)
+                    capture = d;
+            return capture != nullptr;
+        }());
+        auto *frequency = capture->findChild<QLabel *>(QStringLiteral("labelFrequency"));
+        auto *duty = capture->findChild<QLabel *>(QStringLiteral("labelPulse"));
+        const auto near = [](const QString &text, double value, const QString &unit) {
+            const QStringList parts = text.split(QLatin1Char(' '));
+            return parts.size() == 2 && parts.at(1) == unit && qAbs(parts.at(0).toDouble() - value) < value * 0.02;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(near(frequency->text(), 1.0, QStringLiteral("KHz")) && near(duty->text(), 25.0, QStringLiteral("%")),
+                                 10000);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "threadcan2lin.h"
 #include "threadcanrelay.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -95,6 +96,8 @@ std::vector<CAN_MSG> received(uint32_t handle, int ch)
     return out;
 }
 
+constexpr qint64 kStartedMsAgo = 5000;
+
 DEV_STATE devState(uint32_t handle)
 {
     DEV_STATE d;
@@ -103,7 +106,9 @@ DEV_STATE devState(uint32_t handle)
     d.CANChannelNum = 2;
     d.LINChannelNum = 2;
     d.CANChStarted[0] = d.CANChStarted[1] = 1;
-    d.DevTimer.start();
+    // The channels started five seconds ago, as the dock read it from the
+    // adapter; DevTimer stays invalid, as in the program.
+    d.CANStartTime[0] = d.CANStartTime[1] = QDateTime::currentMSecsSinceEpoch() - kStartedMsAgo;
     return d;
 }
 
@@ -257,8 +262,9 @@ void TestBridgeThreads::softwareRelay()
     // Nothing came back to CAN1 (no echo loop).
     QCOMPARE(int(received(kPeer, 0).size()), 0);
     // The views saw the two received frames and the two sent ones, the sent
-    // ones on CAN2 with a microsecond stamp.
-    int sentShown = 0;
+    // ones on CAN2 stamped in microseconds on CAN2's time base, as the
+    // adapter stamps what it reports (about five seconds after its start).
+    int sentShown = 0, stampedOnTheChannel = 0;
     for (const QList<QVariant> &args : shown) {
         const auto list = args.at(2).value<QList<CAN_MSG>>();
         for (const CAN_MSG &m : list)
@@ -266,9 +272,13 @@ void TestBridgeThreads::softwareRelay()
                 ++sentShown;
                 QCOMPARE(args.at(1).value<char>(), char(1));
                 QCOMPARE((m.Flags >> 5) & 3, 1);
+                const quint64 us = (quint64(m.TimeStampHigh) << 32) | m.TimeStamp;
+                if (us >= quint64(kStartedMsAgo) * 1000 && us < quint64(kStartedMsAgo + 60000) * 1000)
+                    ++stampedOnTheChannel;
             }
     }
     QVERIFY(sentShown >= 2); // the adapter's echoes of the sent frames come on top
+    QCOMPARE(stampedOnTheChannel, 2);
 
     // Filtered: nothing goes across, received frames are still shown.
     t.setFilterOutMsg(true);

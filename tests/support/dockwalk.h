@@ -162,8 +162,11 @@ inline bool startChannel(DialogDeviceManage *dock, const Start &s, QString *prob
         }
         if (s.fill)
             s.fill(dialog);
+        // The protocol-choice dialogs have a button box, the CAN settings
+        // dialog of a plain CAN port its own OK button.
         auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QAbstractButton *ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+        QAbstractButton *ok = box ? box->button(QDialogButtonBox::Ok)
+                                  : dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOK"));
         if (!ok) {
             answerProblem = QStringLiteral("the dialog \"%1\" has no OK button").arg(dialog->windowTitle());
             dialog->reject();

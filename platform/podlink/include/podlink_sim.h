@@ -368,5 +368,7 @@ PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int bre
 // (at most size - 1 bytes and a terminating zero) and returns its full length;
 // 0 when the last scenario loaded cleanly.
 extern "C" PODLINK_SIM_API int podsim_last_scenario_error(char *buffer, int size);
+// The same for scenarioWarnings(), one warning a line; 0 when there are none.
+extern "C" PODLINK_SIM_API int podsim_scenario_warnings(char *buffer, int size);
 
 #endif // PODLINK_SIM_H

@@ -9,7 +9,10 @@
 // under Xvfb) each walkthrough also saves the pictures the README shows.
 
 #include "appsettings.h"
+#include "helpers.h"
 #include "dockwalk.h"
+#include "canformatter.h"
+#include "canviewform.h"
 #include "dialogpwm.h"
 #include "dialogpwmsniffer.h"
 #include "dialogsentsetting.h"
@@ -41,6 +44,9 @@
 #include "formucanview.h"
 #include "hubregistry.h"
 #include "kwpusermodel.h"
+#include "linformatter.h"
+#include "linusermodel.h"
+#include "linviewform.h"
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "ncanusermodel.h"
@@ -50,7 +56,10 @@
 #include "sifusermodel.h"
 #include "testenv.h"
 #include "ucanusermodel.h"
+#include "usermodel.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -70,6 +79,7 @@ namespace {
 using DockWalk::Port;
 
 constexpr quint32 kMulti = 0x55020301; // the default scenario's multi-protocol adapter
+constexpr quint32 kDemo = 0x53010203;  // its CAN FD + LIN adapter with the demo nodes
 
 QString screenshotDir()
 {
@@ -125,11 +135,12 @@ private:
         return DockWalk::waitForDevice(w->deviceManager(), kMulti);
     }
 
-    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill = nullptr)
+    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill = nullptr,
+               quint32 handle = kMulti)
     {
         QString problem;
         DockWalk::Start s;
-        s.handle = kMulti;
+        s.handle = handle;
         s.port = port;
         s.channel = channel;
         s.protocol = protocol;
@@ -260,18 +271,17 @@ private slots:
         line->setText(QStringLiteral("E8 03 90 81 01 3C 03 E8 32 82 0F E0"));
         page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(3);
         page->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                bool sent = false, received = false;
-                for (const QStringList &r : rowsOf(view->model())) {
-                    if (!r.value(2).startsWith(QStringLiteral("E8 03 90 81")))
-                        continue;
-                    sent = sent || (r.value(5) == QStringLiteral("发送") && r.value(6) == QStringLiteral("SIF1"));
-                    received = received || (r.value(5) == QStringLiteral("接收") && r.value(6) == QStringLiteral("SIF2"));
-                }
-                return sent && received;
-            }(),
-            10000);
+        const auto sentAndReceived = [&] {
+            bool sent = false, received = false;
+            for (const QStringList &r : rowsOf(view->model())) {
+                if (!r.value(2).startsWith(QStringLiteral("E8 03 90 81")))
+                    continue;
+                sent = sent || (r.value(5) == QStringLiteral("发送") && r.value(6) == QStringLiteral("SIF1"));
+                received = received || (r.value(5) == QStringLiteral("接收") && r.value(6) == QStringLiteral("SIF2"));
+            }
+            return sent && received;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sentAndReceived(), 10000);
 
         if (!screenshotDir().isEmpty()) {
             window->resize(1130, 679);
@@ -299,16 +309,15 @@ private slots:
         const int all = entries->findText(QStringLiteral("KQV0505-[55020301][UCAN-ALL]"));
         QVERIFY2(all >= 0, qPrintable(QStringLiteral("entries: %1").arg(entries->count())));
         entries->setCurrentIndex(all);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QSet<QString> channels;
-                // Columns: 序号, 同步间隔, 长度, 数据, 时间标识, 方向, 通道, 事件.
-                for (const QStringList &r : rowsOf(view->model()))
-                    if (r.value(3).startsWith(QStringLiteral("55 ")) && r.value(3).contains(QStringLiteral("01 02 03")))
-                        channels << r.value(6);
-                return channels.size() >= 2;
-            }(),
-            10000);
+        const auto heardOnBothChannels = [&] {
+            QSet<QString> channels;
+            // Columns: 序号, 同步间隔, 长度, 数据, 时间标识, 方向, 通道, 事件.
+            for (const QStringList &r : rowsOf(view->model()))
+                if (r.value(3).startsWith(QStringLiteral("55 ")) && r.value(3).contains(QStringLiteral("01 02 03")))
+                    channels << r.value(6);
+            return channels.size() >= 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heardOnBothChannels(), 10000);
         if (!screenshotDir().isEmpty()) {
             // The view beside the send window sending a frame and a list.
             w->SendUCANDataNormal_triggered();
@@ -363,7 +372,7 @@ private slots:
         window->show();
         auto *page = window->findChild<FormSendEUCANMsg *>();
         QVERIFY(page);
-        QCOMPARE(page->devChannelBox()->currentText().left(31), QStringLiteral("KQV0505-[55020301][EUCAN1]"));
+        QVERIFY(page->devChannelBox()->currentText().startsWith(QStringLiteral("KQV0505-[55020301][EUCAN1]")));
         // An HD3 write of 4 bytes, then an HD4 read of them.
         page->cmdBox()->setCurrentIndex(3);
         page->memAddrBox()->setValue(0x40);
@@ -376,16 +385,21 @@ private slots:
         page->listSendButton()->click();
         // Columns: 序号, 同步间隔, 存储地址, 设备地址, 写读控制, 数据长度,
         // 实时计数, 帧头校验, 帧头应答, 数据, 数据校验, 数据应答, 时间标识, 通道, 事件.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QStringList &r : rowsOf(view->model()))
-                    if (r.value(4) == QStringLiteral("读") && r.value(9) == QStringLiteral("11 22 33 44 55")
-                        && r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(11).startsWith(QStringLiteral("OKAY"))
-                        && r.value(14).isEmpty())
-                        return true;
-                return false;
-            }(),
-            10000);
+        // The write acknowledged OKAY in its header and its data; the read
+        // acknowledged OKAY in its header and answered with the data and a
+        // data check that holds (no "数据校验错误" event).
+        const auto writtenAndReadBack = [&] {
+            bool written = false, read = false;
+            for (const QStringList &r : rowsOf(view->model())) {
+                if (r.value(4) == QStringLiteral("写"))
+                    written = written || (r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(11).startsWith(QStringLiteral("OKAY")));
+                else
+                    read = read || (r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(9) == QStringLiteral("11 22 33 44 55")
+                                    && !r.value(10).isEmpty() && r.value(14).isEmpty());
+            }
+            return written && read;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(writtenAndReadBack(), 10000);
         window->close();
     }
 
@@ -406,16 +420,16 @@ private slots:
         QVERIFY(page);
         page->setListRows({{"1", "写数据", "18", "5", "0", "4", "01 02 03 04", "20000", "1", ""},
                            {"1", "读数据", "18", "5", "0", "4", "", "20000", "1", ""}});
-        page->listSendTimesBox()->setValue(2);
+        page->cycleBox()->click();
         page->listSendButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QStringList &r : rowsOf(view->model()))
-                    if (r.value(1) == QStringLiteral("读") && r.value(5) == QStringLiteral("01 02 03 04") && r.last().isEmpty())
-                        return true;
-                return false;
-            }(),
-            10000);
+        const auto readAnswered = [&] {
+            for (const QStringList &r : rowsOf(view->model()))
+                if (r.value(1) == QStringLiteral("读") && r.value(5) == QStringLiteral("01 02 03 04") && r.last().isEmpty())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readAnswered(), 10000);
+        page->listSendButton()->click();
         if (!screenshotDir().isEmpty()) {
             view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
             view->controller()->updateAction()->trigger();
@@ -484,14 +498,13 @@ private slots:
         page->listSendButton()->click();
         // A read answered by the slave: a received row on CAN1 (the
         // master's view of the answer).
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (const QStringList &r : rowsOf(view->model()))
-                    if (r.value(4) == QStringLiteral("接收"))
-                        return true;
-                return false;
-            }(),
-            10000);
+        const auto slaveAnswered = [&] {
+            for (const QStringList &r : rowsOf(view->model()))
+                if (r.value(4) == QStringLiteral("接收"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(slaveAnswered(), 10000);
         if (!screenshotDir().isEmpty()) {
             QTest::qWait(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
@@ -543,26 +556,63 @@ private slots:
         QVERIFY(startProgram());
         start(Port::LIN, 2, BUS_PWM, [](QDialog *d) {
             choose(d, "comboBoxPWMMode", QStringLiteral("输出"));
+            choose(d, "comboBoxPolarity", QStringLiteral("空闲低电平"));
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFrequency"))->setValue(1000);
             d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxDutyCycle"))->setValue(25.0);
         });
         start(Port::LIN, 3, BUS_PWM, [](QDialog *d) { choose(d, "comboBoxPWMMode", QStringLiteral("探测")); });
         QTRY_VERIFY(!w->findChildren<DialogPWM *>().isEmpty());
         DialogPWMSniffer *capture = nullptr;
-        QTRY_VERIFY([&] {
+        const auto captureOpen = [&] {
             for (DialogPWMSniffer *d : w->findChildren<DialogPWMSniffer *>())
-                if (d->captureIndex() == 3)
-                    capture = d;
+            if (d->captureIndex() == 3)
+                capture = d;
             return capture != nullptr;
-        }());
+        };
+        QTRY_VERIFY(captureOpen());
+        // Each window starts its work at its own button.
+        DialogPWM *output = w->findChildren<DialogPWM *>().first();
+        output->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+        capture->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
         auto *frequency = capture->findChild<QLabel *>(QStringLiteral("labelFrequency"));
         auto *duty = capture->findChild<QLabel *>(QStringLiteral("labelPulse"));
         const auto near = [](const QString &text, double value, const QString &unit) {
             const QStringList parts = text.split(QLatin1Char(' '));
             return parts.size() == 2 && parts.at(1) == unit && qAbs(parts.at(0).toDouble() - value) < value * 0.02;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(near(frequency->text(), 1.0, QStringLiteral("KHz")) && near(duty->text(), 25.0, QStringLiteral("%")),
-                                 10000);
+        const auto measured = [&] {
+            return near(frequency->text(), 1.0, QStringLiteral("KHz")) && near(duty->text(), 25.0, QStringLiteral("%"));
+        };
+        QTest::qWaitFor(measured, 10000);
+        QVERIFY2(measured(), qPrintable(frequency->text() + QLatin1Char(' ') + duty->text()));
+    }
+    // The first walkthroughs: CAN1 of the CAN FD + LIN adapter opens a CAN
+    // trace view with the demo ECU's traffic; its LIN1 as slave opens a LIN
+    // trace view with the demo schedule and the slaves' answers.
+    void canAndLinViews()
+    {
+        QVERIFY(startProgram());
+        start(Port::CAN, 0, BUS_CAN, nullptr, kDemo);
+        QTRY_VERIFY(onlyView<CANViewForm>(w.get(), Hub::ViewKind::CAN));
+        auto *can = onlyView<CANViewForm>(w.get(), Hub::ViewKind::CAN);
+        const auto demoFrames = [&] {
+            for (const QStringList &r : rowsOf(can->model()))
+                if (r.value(1 + CANFormatter::ColId).contains(QStringLiteral("100")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(demoFrames(), 5000);
+        start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); }, kDemo);
+        QTRY_VERIFY(onlyView<LINViewForm>(w.get(), Hub::ViewKind::LIN));
+        auto *lin = onlyView<LINViewForm>(w.get(), Hub::ViewKind::LIN);
+        const auto demoSchedule = [&] {
+            QSet<QString> ids;
+            for (const QStringList &r : rowsOf(lin->model()))
+                ids << r.value(1 + LINFormatter::ColId);
+            return ids.size() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(demoSchedule(), 5000);
     }
 };
 

@@ -5,8 +5,11 @@
 // table), and the simulated peers answer with their true bus timing.
 
 #include "appsettings.h"
+#include "helpers.h"
 #include "chipchannelform.h"
 #include "chiprunkeeper.h"
+#include "chipstation.h"
+#include "dialogcanrelay.h"
 #include "dialogmlxflashloader.h"
 #include "dockwalk.h"
 #include "hubregistry.h"
@@ -19,6 +22,10 @@
 #include "testenv.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -28,6 +35,17 @@
 namespace {
 
 constexpr quint32 kBench = 0x56020303; // the default scenario's chip bench
+constexpr quint32 kRelay = 0x53010509; // its relay bench
+
+// The station's row of a channel (rows are built anew when the device list
+// is announced).
+ChipChannelForm *rowOf(ChipStation *station, quint32 handle, int channel)
+{
+    for (ChipChannelForm *f : station->forms())
+        if (quint32(f->devHandle()) == handle && f->linIndex() == channel)
+            return f;
+    return nullptr;
+}
 
 } // namespace
 
@@ -78,6 +96,71 @@ private slots:
         SimChipBench::useRealTime();
     }
 
+    // (Runs before the chip station, whose seconds of bus time on the
+    // virtual clock leave the simulator's clock ahead of the PC's.)
+    // CAN relay on the relay bench: CAN1 (demo ECU) and CAN2 started from
+    // the dock, a rule relaying 0x100 as 0x200 run by the program
+    // ("在线转换"); what the program sends on CAN2 is shown as sent on
+    // CAN2, stamped on CAN2's time base like the frames the adapter reports.
+    void canRelay()
+    {
+        QVERIFY(startProgram(kRelay));
+        for (int ch = 0; ch < 2; ++ch) {
+            DockWalk::Start s;
+            s.handle = kRelay;
+            s.port = DockWalk::Port::CAN;
+            s.channel = ch;
+            s.protocol = BUS_CAN;
+            QString problem;
+            QVERIFY2(DockWalk::startChannel(w->deviceManager(), s, &problem), qPrintable(problem));
+        }
+        w->CANRelayAct_triggered();
+        QCOMPARE(w->findChildren<DialogCanRelay *>().size(), 1);
+        DialogCanRelay *relay = w->findChildren<DialogCanRelay *>().first();
+        auto *devices = relay->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+        const auto deviceChosen = [&] {
+            for (int i = 0; i < devices->count(); ++i)
+            if (devices->itemText(i).contains(QStringLiteral("53010509"))) {
+                devices->setCurrentIndex(i);
+                return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(deviceChosen());
+        relay->on_pushButtonClear_clicked();
+        relay->on_pushButtonAddNew_clicked();
+        QCOMPARE(relay->table()->rowCount(), 1);
+        qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
+        qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+        DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
+            *type = 0x88; // the rules ...
+            *tran = 1;    // ... run by the program
+            return true;
+        });
+        QSignalSpy shown(relay, QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::gotNewData));
+        relay->on_pushButtonConvertOnline_clicked();
+        QVERIFY(relay->running());
+        QList<CANFD_MSG> sent;
+        const auto relayedShown = [&] {
+            sent.clear();
+            for (const QList<QVariant> &args : shown)
+                if (args.at(1).value<char>() == char(1))
+                    for (const CANFD_MSG &m : args.at(2).value<QList<CANFD_MSG>>())
+                        if ((m.Flags & 0x80) && (m.ID & 0x1FFFFFFF) == 0x200)
+                            sent << m;
+            return sent.size() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(relayedShown(), 5000);
+        for (const CANFD_MSG &m : sent) {
+            QCOMPARE((m.Flags >> 5) & 3, 1);
+            QVERIFY((quint64(m.TimeStampHigh) << 32 | m.TimeStamp) > 0);
+        }
+        relay->on_pushButtonConvertOnline_clicked();
+        QVERIFY(!relay->running());
+        DialogCanRelay::setChooser({});
+        relay->close();
+    }
+
     // Melexis station: every LIN channel of every adapter is a row, none
     // ticked; LIN5 of the chip bench ticked and programmed over plain LIN
     // with the example images. The run ends SUCCESS, and not before the
@@ -101,6 +184,13 @@ private slots:
         QVERIFY(station->forms().size() > 8);
         QVERIFY(lin5);
         lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->click();
+        // The dock announces its list again (a scan, another channel
+        // started): the station builds its rows anew, the tick stays.
+        w->deviceManager()->emitDevList();
+        QTRY_VERIFY(!station->forms().contains(lin5));
+        lin5 = rowOf(station, kBench, 4);
+        QVERIFY(lin5 && lin5->channelEnabled());
+        QVERIFY(lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->isChecked());
         station->loaderFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_loader.hex"));
         station->appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_app.hex"));
         station->nvramFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_nvram.hex"));
@@ -117,6 +207,8 @@ private slots:
         station->on_pushButtonStartAll_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(endedAtUs != 0, 120000);
         QVERIFY(!station->keeper()->anyRunning());
+        lin5 = rowOf(station, kBench, 4); // the rows may have been built anew meanwhile
+        QVERIFY(lin5);
         const QString status = lin5->findChild<QLabel *>(QStringLiteral("labelStatus"))->text();
         QVERIFY2(succeeded && status.startsWith(QStringLiteral("Program NVRAM Success!")), qPrintable(status));
         // Only the ticked row ran.

@@ -562,6 +562,33 @@ void TestDeviceDock::scanStatusLine()
     QVERIFY2(status->text().startsWith(QStringLiteral("模拟适配器场景有误：")), qPrintable(status->text()));
     QVERIFY2(status->text().contains(QStringLiteral("broken.json")), qPrintable(status->text()));
     QVERIFY(!lastList(spy).isEmpty()); // the default scenario's adapters
+
+    // A scenario with a peer on a channel its adapter's model does not
+    // offer loads, and the dock says which peer no channel reaches.
+    QVERIFY2(podsim::loadScenarioJson(R"({"devices":[{"handle":"0x53000101","product":"PODLCANF"}],
+        "nodes":[{"type":"sifNode","device":"0x53000101","channel":0},
+                 {"type":"demoEcu","device":"0x53000101","channel":0}]})",
+                                      &error, "reach.json"),
+             error.c_str());
+    QVERIFY(podsim::scenarioWarnings().empty());
+    podsim::reset();
+    QVERIFY(podsim::loadScenarioJson(R"({"devices":[{"handle":"0x53000101","product":"PODLCANF","linChannels":4}],
+        "nodes":[{"type":"kwpEcu","device":"0x53000101","channel":3}]})",
+                                     &error, "reach.json"));
+    podsim::useVirtualClock(true);
+    DialogDeviceManage warned({}, nullptr);
+    QSignalSpy warnedSpy(&warned, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(warnedSpy, 3));
+    auto *line = warned.findChild<QLabel *>(QStringLiteral("labelScanStatus"));
+    QVERIFY(!line->isHidden());
+    const QStringList lines = line->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("模拟适配器场景警告：device 0x53000101 claims 4 LIN-port")),
+             qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral("sits on LIN4 of 0x53000101")), qPrintable(lines.at(1)));
+    // The adapter is listed all the same, with the channels of its model.
+    QCOMPARE(lastList(warnedSpy).size(), 1);
+    QCOMPARE(int(lastList(warnedSpy).first().LINChannelNum), 2);
 }
 
 // The real channel dialogs say which device and channel they edit.

@@ -504,6 +504,44 @@ void TestPodlink::scenarioDefault()
     QVERIFY(QFileInfo(QString::fromStdString(scenarioDirectory()) + "/models.json").isFile());
 }
 
+// Every peer of a scenario sits where the device dock can start a channel:
+// on a channel of the port its device's model offers. The default scenario
+// has nothing else to report; a device given channels beyond its model, and
+// a node on one of them, load with a warning each (stderr and
+// scenarioWarnings), and a reset forgets them.
+void TestPodlink::scenarioReach()
+{
+    QVERIFY(loadScenarioFile("default"));
+    QCOMPARE(scenarioWarnings(), std::vector<std::string>());
+    // The multi-protocol adapter has the channels of its model, KQV0505.
+    QCOMPARE(modelName(0x55020301u), std::string("KQV0505"));
+    QVERIFY(channelState(BusKind::Can, 0x55020301u, 1).exists);
+    QVERIFY(!channelState(BusKind::Can, 0x55020301u, 2).exists);
+    QVERIFY(channelState(BusKind::Lin, 0x55020301u, 3).exists);
+    QVERIFY(!channelState(BusKind::Lin, 0x55020301u, 4).exists);
+
+    const std::string json = R"({"devices":[{"handle":"0x55020301","product":"NODLCFLI","canChannels":4,"linChannels":8}],
+        "nodes":[{"type":"kwpEcu","device":"0x55020301","channel":6},
+                 {"type":"uartCanNode","device":"0x55020301","channel":3},
+                 {"type":"sifNode","device":"0x55020301","channel":1}]})";
+    std::string err;
+    QVERIFY2(loadScenarioJson(json, &err, "wide.json"), err.c_str());
+    QVERIFY(lastScenarioError().empty());
+    const std::vector<std::string> w = scenarioWarnings();
+    QCOMPARE(int(w.size()), 4);
+    QVERIFY2(QString::fromStdString(w[0]).contains("claims 4 CAN-port channels, its model KQV0505 offers 2"), w[0].c_str());
+    QVERIFY2(QString::fromStdString(w[1]).contains("claims 8 LIN-port channels, its model KQV0505 offers 4"), w[1].c_str());
+    QVERIFY2(QString::fromStdString(w[2]).contains("sits on LIN7 of 0x55020301") && QString::fromStdString(w[2]).contains("LIN1-LIN4"),
+             w[2].c_str());
+    QVERIFY2(QString::fromStdString(w[3]).contains("sits on CAN4 of 0x55020301"), w[3].c_str());
+    // The C form the device dock reads: one warning a line.
+    char text[2048] = {};
+    QVERIFY(podsim_scenario_warnings(text, int(sizeof text)) > 0);
+    QCOMPARE(QString::fromLatin1(text).split('\n').size(), 4);
+    reset();
+    QVERIFY(scenarioWarnings().empty());
+}
+
 void TestPodlink::scenarioMalformed_data()
 {
     QTest::addColumn<QString>("json");

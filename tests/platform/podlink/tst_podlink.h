@@ -45,6 +45,7 @@ private slots:
     void ipConfigAndDigitalIo();
     void channelLockNestsAndBlocksOthers();
     void scenarioDefault();
+    void scenarioReach();
     void scenarioMalformed_data();
     void scenarioMalformed();
     void scenarioFromEnvironment();

@@ -55,10 +55,7 @@ void ChipChannelForm::bind(const Widgets &w, int nodeAddr)
     m_w.spinBoxNodeAddr->setValue(nodeAddr);
     if (m_keeper) {
         if (ChipLoader *l = m_keeper->runningOn(m_dev.DevHandle, m_channel)) {
-            // A run that goes on keeps its row ticked.
-            m_enabled = true;
-            if (m_w.checkBox)
-                m_w.checkBox->setChecked(true);
+            setChannelEnabled(true); // a run that goes on keeps its row ticked
             attach(l);
         }
     }
@@ -182,6 +179,13 @@ void ChipChannelForm::onKeeperInitFailed(int DevHandle, char Channel)
 void ChipChannelForm::on_checkBox_clicked(bool checked)
 {
     m_enabled = checked;
+}
+
+void ChipChannelForm::setChannelEnabled(bool on)
+{
+    m_enabled = on;
+    if (m_w.checkBox)
+        m_w.checkBox->setChecked(on);
 }
 
 void ChipChannelForm::on_spinBoxNodeAddr_valueChanged(int arg1)

@@ -58,6 +58,8 @@ public:
     int chipMode() const { return m_chipMode; }
     int nodeAddr() const;
     bool channelEnabled() const { return m_enabled; }
+    // Ticks or unticks the row (as a click on its check box does).
+    void setChannelEnabled(bool on);
 
     bool isIdle() const override { return !m_running; }
     void startRun() override { on_pushButtonStart_clicked(); }

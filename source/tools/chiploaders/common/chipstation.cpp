@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
+#include <QPair>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -102,6 +104,11 @@ void ChipStation::readBatchSettings()
 
 void ChipStation::buildChannelForms(const QList<DEV_STATE> &list)
 {
+    // The rows the user ticked stay ticked in the new forms.
+    QSet<QPair<int, int>> ticked;
+    for (ChipChannelForm *form : FormList)
+        if (form->channelEnabled())
+            ticked.insert({form->devHandle(), form->linIndex()});
     FormList.clear();
     clearLayout(m_w.formColumn);
     m_pendingWarnings.clear();
@@ -112,6 +119,8 @@ void ChipStation::buildChannelForms(const QList<DEV_STATE> &list)
             ChipChannelForm *form = createForm(dev, ch);
             if (!form)
                 continue;
+            if (ticked.contains({dev.DevHandle, ch}))
+                form->setChannelEnabled(true);
             m_w.formColumn->addWidget(form);
             FormList << form;
         }

@@ -129,7 +129,9 @@ private:
     {
         w = std::make_unique<MainWindow>();
         if (!screenshotDir().isEmpty()) {
-            w->resize(1500, 950);
+            // Wide enough for the dock with its channel names and every
+            // column of a view beside it.
+            w->resize(1800, 950);
             w->show();
         }
         return DockWalk::waitForDevice(w->deviceManager(), kMulti);
@@ -222,13 +224,16 @@ private slots:
                      qPrintable(QStringLiteral("no answer %1 among %2").arg(QLatin1String(positive), answers.values().join(' '))));
 
         if (!screenshotDir().isEmpty()) {
-            window->resize(1100, 650);
+            // The send window above the view, as they stand on a screen.
+            window->resize(1500, 520);
             QTest::qWait(500);
-            QPixmap both(w->width(), w->height());
+            const QPixmap send = window->grab();
+            const QPixmap trace = view->grab();
+            QPixmap both(qMax(send.width(), trace.width()), send.height() + trace.height());
             both.fill(Qt::white);
             QPainter p(&both);
-            p.drawPixmap(0, 0, w->grab());
-            p.drawPixmap(w->width() - window->width() - 20, w->height() - window->height() - 20, window->grab());
+            p.drawPixmap(0, 0, send);
+            p.drawPixmap(0, send.height(), trace);
             p.end();
             QVERIFY(both.save(screenshotDir() + "/kwpview.png"));
         }

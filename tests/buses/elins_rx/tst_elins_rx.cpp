@@ -193,29 +193,6 @@ private slots:
         QCOMPARE(prompter.prompts().first().text, QStringLiteral("初始化配置ELINS2失败！"));
         QVERIFY(!d.CANChStarted[1]);
     }
-
-    // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-    // real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-    void screenshots()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
-        for (const int bus : {int(BUS_ELINS), int(BUS_LUMIBUS)}) {
-            const DEV_STATE d = slaveDevice(bus);
-            auto w = std::make_unique<MainWindow>();
-            QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-            w->resize(1500, 950);
-            w->show();
-            w->on_DevStateChanged(QList<DEV_STATE>{d});
-            w->on_DevStartGetData(d);
-            QTest::qWait(2500);
-            QVERIFY(w->grab().save(dir + (bus == BUS_ELINS ? "/elinsview.png" : "/lumibusview.png")));
-            w->close();
-        }
-    }
 };
 
 FERRO_TEST_MAIN(TestElinsRx)

@@ -163,48 +163,6 @@ private slots:
         w->close();
         QVERIFY(!t->isRunning());
     }
-
-    // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-    // real X server (QT_QPA_PLATFORM=xcb under Xvfb). The default scenario's
-    // multi-protocol adapter: CAN1 a V2.0 master, CAN2 a slave with the
-    // slave node; a frame sent ten times and a list with read-back.
-    void screenshots()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
-        const DEV_STATE d = melibuDevice(1);
-        auto w = std::make_unique<MainWindow>();
-        QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-        w->resize(1500, 950);
-        w->show();
-        w->on_DevStateChanged(QList<DEV_STATE>{d});
-        w->on_DevStartGetData(d);
-        w->SendMeLiBuDataNormal_triggered();
-        auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
-        QVERIFY(window);
-        window->resize(1250, 679);
-        FormSendMeLiBuMsg *page = window->pages().first();
-        page->rtBox()->setCurrentIndex(0);
-        page->addressBox()->setValue(1);
-        page->dlcBox()->setCurrentText(QStringLiteral("6"));
-        page->dataEdit()->setText(QStringLiteral("10 20 30 40 50 60"));
-        page->frameTimeBox()->setValue(20000);
-        page->sendTimesBox()->setValue(10);
-        page->sendButton()->click();
-        QVERIFY(page->openListFile(QStringLiteral(MELIBU_DEMO_LIST)));
-        window->show();
-        QTest::qWait(1000);
-        page->listSendTimesBox()->setValue(3);
-        page->listSendButton()->click();
-        QTest::qWait(1500);
-        QVERIFY(w->grab().save(dir + "/melibuview.png"));
-        QVERIFY(window->grab().save(dir + "/melibusend.png"));
-        window->close();
-        w->close();
-    }
 };
 
 FERRO_TEST_MAIN(TestMelibuRx)

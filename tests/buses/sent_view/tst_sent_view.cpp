@@ -856,56 +856,6 @@ private slots:
         t->stopAndWait(5000);
     }
 
-    // Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-    // real X server (QT_QPA_PLATFORM=xcb under Xvfb). The default scenario's
-    // multi-protocol adapter: LIN2 set to SENT with format H1, the sensor
-    // detected, then started with the slow-channel table and the curves.
-    void screenshots()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        Q_INIT_RESOURCE(image);
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
-        DEV_STATE d = device(0);
-        d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
-        d.DevOpened = 1;
-        for (int ch = 0; ch < 8; ++ch)
-            d.LINChBusType[ch] = BUS_LIN;
-        d.LINChBusType[1] = BUS_SENT;
-        ScriptedPrompter prompter(QMessageBox::Ok);
-        DialogSentSetting form(d, 1);
-        form.resize(720, 420);
-        form.show();
-        QSignalSpy done(form.detector(), &SentSensorDetector::finished);
-        form.findChild<QPushButton *>(QStringLiteral("pushButtonDetectSensorType"))->click();
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
-        QTest::qWait(300);
-        QVERIFY(form.grab().save(dir + "/sentsetting.png"));
-        form.SyncSettings();
-        d = form.DevState;
-        form.close();
-
-        QCOMPARE(SENT_InitChannel(kHandle, 1, &d.SentConfig[1]), 0);
-        QCOMPARE(SENT_SetTickTime(kHandle, 1, d.SENTTicksTimeUs[1]), 0);
-        d.LINStartTime[1] = SENT_ReadStartTime(kHandle, 1);
-        d.LINChStarted[1] = 1;
-        auto w = std::make_unique<MainWindow>();
-        QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
-        w->resize(1500, 950);
-        w->show();
-        w->on_DevStateChanged(QList<DEV_STATE>{d});
-        w->on_DevStartGetData(d);
-        auto *view = qobject_cast<FormSentView *>(w->views(Hub::ViewKind::SENT).first());
-        QVERIFY(view);
-        view->controller()->updateAction()->trigger();
-        view->waveAction()->trigger();
-        QTest::qWait(6000); // a CRC error comes every five seconds
-        QVERIFY(w->grab().save(dir + "/sentview.png"));
-        w->close();
-    }
-
     void outOfRangeSettingsAreReported()
     {
         auto s = openSettings();

@@ -10,6 +10,7 @@
 #include "podlink_sim_button.h"
 #include "testenv.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -57,6 +58,8 @@ DEV_STATE device(uint32_t h, bool fd, bool ch0 = true)
     d.CANChannelNum = 2;
     d.LINChannelNum = 2;
     d.CANChStarted[0] = ch0 ? 1 : 0;
+    // Started a minute ago, as the dock read it from the adapter.
+    d.CANStartTime[0] = d.CANStartTime[1] = QDateTime::currentMSecsSinceEpoch() - 60000;
     return d;
 }
 
@@ -318,6 +321,18 @@ void TestButtonPanels::periodicFramesHeardByTheModule()
     for (int g = 0; g < int(e.def().periodsMs.size()); ++g)
         e.sendTick(g);
     QVERIFY(fdSent.count() + canSent.count() > 0);
+    // The views get them as the adapter reports a channel's sent frames:
+    // CAN1 with the sent bit, stamped on CAN1's time base (a minute in).
+    const auto shownAsSent = [](uint8_t flags, uint32_t stamp, uint8_t high) {
+        const quint64 us = (quint64(high) << 32) | stamp;
+        return (flags & 0xE0) == 0x80 && us >= 60000000u && us < 120000000u;
+    };
+    for (const QList<QVariant> &args : fdSent)
+        for (const CANFD_MSG &m : args.at(2).value<QList<CANFD_MSG>>())
+            QVERIFY(shownAsSent(m.Flags, m.TimeStamp, m.TimeStampHigh));
+    for (const QList<QVariant> &args : canSent)
+        for (const CAN_MSG &m : args.at(2).value<QList<CAN_MSG>>())
+            QVERIFY(shownAsSent(m.Flags, m.TimeStamp, m.TimeStampHigh));
     const std::vector<HeardFrame> heard = buttonModuleHeard(node);
     const HeardFrame *last = nullptr;
     for (const HeardFrame &f : heard)

@@ -267,6 +267,7 @@ void TestElmosStation::autoProgrammingAndPins()
         if (f->linIndex() == 0)
             lin1 = f;
     QVERIFY(lin1);
+    child<QCheckBox>(lin1, "checkBox")->click(); // the row takes part
     QVERIFY(!child<QCheckBox>(lin1, "checkBoxOutState")->isHidden());
     child<QCheckBox>(lin1, "checkBoxOutState")->click();
     child<QCheckBox>(lin1, "checkBoxAutoProg")->click();

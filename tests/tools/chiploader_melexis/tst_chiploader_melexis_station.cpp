@@ -522,6 +522,8 @@ void TestMelexisStation::autoProgrammingAndPins()
     FormMLXFlashLoader *lin1 = formOf(&station, 0, PinHandle);
     FormMLXFlashLoader *lin3 = formOf(&station, 2, PinHandle);
     QVERIFY(lin1 && lin3);
+    for (FormMLXFlashLoader *row : {lin1, lin3})
+        child<QCheckBox>(row, "checkBox")->click(); // the rows take part
     // Pin masks per channel pair: DI0/DO0/DO1 for LIN1-2, DI2/DO2/DO3 for LIN3-4.
     child<QCheckBox>(lin1, "checkBoxOutState")->click();
     child<QCheckBox>(lin1, "checkBoxAutoProg")->click();

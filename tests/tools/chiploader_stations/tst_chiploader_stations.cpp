@@ -370,6 +370,7 @@ void TestChipLoaderStations::busyChannelRefusesASecondRun()
     DialogIndieFlashLoader indie({SimChipBench::device()});
     DialogTinychipFlashLoader tiny({SimChipBench::device()});
     enableOnly(&indie, {0});
+    enableOnly(&tiny, {0});
     child<QLineEdit>(&indie, "lineEditAppFileName")->setText(QStringLiteral(FERRO_EXAMPLES "/indie_app.hex"));
     QString refused;
     onState(&indie, 0, QStringLiteral("正在升级固件..."), [&] {

@@ -492,6 +492,10 @@ void TestBridgeThreads::can2LinMasterReadToCan()
     QCOMPARE(can.size(), 1);
     const CAN_MSG shown = can.first().at(2).value<QList<CAN_MSG>>().first();
     QCOMPARE(shown.Flags & 0x80, 0x80);
+    // Stamped on CAN1's time base, as the adapter stamps what it reports.
+    const quint64 us = (quint64(shown.TimeStampHigh) << 32) | shown.TimeStamp;
+    QVERIFY2(us >= quint64(kStartedMsAgo) * 1000 && us < quint64(kStartedMsAgo + 60000) * 1000,
+             qPrintable(QString::number(us)));
     // Not due again before its period has run down.
     t.pass();
     podsim::advanceMs(2);

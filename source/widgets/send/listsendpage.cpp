@@ -465,10 +465,20 @@ void ListSendPage::listWriteFailed(const QString &fileName, const QString &error
     Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
 }
 
+void ListSendPage::reportRefusedLines(QWidget *parent, const ListFile::Content &content, const QString &fileName)
+{
+    if (content.errors.isEmpty())
+        return;
+    const QString text = FileLineErrors::report(fileName, content.errors);
+    qWarning().noquote() << "list file lines refused:" << text;
+    Prompter::warning(parent, tr("警告"), text);
+}
+
 bool ListSendPage::listReadOk(const ListFile::Content &content, const QString &fileName)
 {
     switch (content.status) {
     case ListFile::Status::Ok:
+        reportRefusedLines(this, content, fileName);
         return true;
     case ListFile::Status::WrongMagic:
         qWarning() << metaObject()->className() << "list file of another kind:" << fileName;

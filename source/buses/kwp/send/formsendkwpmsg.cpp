@@ -436,6 +436,11 @@ bool FormSendKWPMsg::openListFile(const QString &fileName)
         return false;
     }
     setListRows(content.records);
+    if (!content.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(fileName, content.errors);
+        qWarning().noquote() << "KWP list file lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
     return true;
 }
 

@@ -74,12 +74,6 @@ QString writeBytes(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString hex(const void *p, int n)
 {
     return QString::fromLatin1(QByteArray(static_cast<const char *>(p), n).toHex());
@@ -520,7 +514,7 @@ Format linDisplayFormat()
     f.write = [](const QString &dir) {
         auto t = [](const char *w) { return QCoreApplication::translate("LINFileData", w); };
         QStringList lines;
-        lines << QStringLiteral("\xEF\xBB\xBFPODLCAN&LIN Display List File V2.0");
+        lines << QChar(0xFEFF) + QStringLiteral("PODLCAN&LIN Display List File V2.0");
         lines << QStringList{t("序号"), t("数据类型"), QStringLiteral("ID[PID]"), t("时间标识")}.join(QLatin1Char(','));
         lines << QStringList{"1", t("主机读"), "3C[3C]", "0.000000"}.join(QLatin1Char(','));
         lines << QStringList{"2", t("从机写"), "10[50]", "0.001000"}.join(QLatin1Char(','));
@@ -644,12 +638,12 @@ void TestFileWords::sameMeaningInBothLanguages()
 
     QString path;
     {
-        Language l(Lang(writer));
+        Language l(static_cast<Lang>(writer));
         QVERIFY(l.loaded());
         path = f.write(dir.path());
         QVERIFY(!path.isEmpty());
     }
-    Language l(Lang(reader));
+    Language l(static_cast<Lang>(reader));
     QList<int> refused;
     const QString got = f.read(path, &refused);
     QCOMPARE(refused, QList<int>());
@@ -672,7 +666,7 @@ void TestFileWords::unknownWordRefusedWithItsLine()
     QFETCH(int, reader);
     const Format f = formatNamed(format);
     QTemporaryDir dir;
-    Language l(Lang(reader));
+    Language l(static_cast<Lang>(reader));
     int badLine = 0;
     const QString path = f.withUnknownWord(dir.path(), &badLine);
     QVERIFY(!path.isEmpty());

@@ -100,13 +100,14 @@ private slots:
     // FileDialogEx
     void saveExtension_data();
     void saveExtension();
-    void saveNameByTypedExtension_data();
-    void saveNameByTypedExtension();
-    void existingNameIsAsked();
     void dialogWindowFlags();
     void startFolder();
     void operationsThroughHook();
     void cancelGivesEmpty();
+    // After startFolder: these remember the folders they answer in.
+    void saveNameByTypedExtension_data();
+    void saveNameByTypedExtension();
+    void existingNameIsAsked();
 
     // Labels
     void labelClicks_data();

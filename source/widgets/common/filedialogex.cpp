@@ -144,6 +144,11 @@ QStringList FileDialogEx::getOpenFileNames()
 
 QString FileDialogEx::getSaveFileName()
 {
+    return getSaveFileName(std::function<QString(const QString &)>());
+}
+
+QString FileDialogEx::getSaveFileName(const std::function<QString(const QString &)> &finish)
+{
     setAcceptMode(QFileDialog::AcceptSave);
     // The platform dialog would ask for the name as typed, before the
     // extension is settled; the question is asked below for the name that
@@ -158,7 +163,9 @@ QString FileDialogEx::getSaveFileName()
         if (typed.isEmpty())
             return typed;
         QString filter;
-        const QString name = saveName(typed, answer.selectedNameFilter, filters, &filter);
+        QString name = saveName(typed, answer.selectedNameFilter, filters, &filter);
+        if (finish)
+            name = finish(name);
         if (!QFileInfo::exists(name) || confirmReplace(name)) {
             m_savedFilter = filter;
             return name;

@@ -30,6 +30,10 @@ public:
     // applySaveExtension). When that name exists, the user is asked through
     // Prompter whether to replace it; "No" shows the dialog again.
     QString getSaveFileName();
+    // The same for a caller that settles the name itself (adds its own
+    // extension, say): `finish` turns the dialog's name into the name that
+    // will be written, and that name is the one asked about.
+    QString getSaveFileName(const std::function<QString(const QString &)> &finish);
     // The filter entry whose format the last getSaveFileName chose.
     QString savedNameFilter() const { return m_savedFilter; }
     QString getExistingDirectory();

@@ -444,13 +444,16 @@ void ListSendPage::ActImport_triggered()
 void ListSendPage::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), listFilter());
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
     // A name chosen under "Any file (*)" gets the list extension rather
     // than being dropped without a word.
-    if (!fileName.endsWith(listExtension(), Qt::CaseInsensitive))
-        fileName += listExtension();
+    const QString extension = listExtension();
+    const QString fileName = dialog.getSaveFileName([extension](QString name) {
+        if (!name.endsWith(extension, Qt::CaseInsensitive))
+            name += extension;
+        return name;
+    });
+    if (fileName.isEmpty())
+        return;
     saveListFile(fileName);
 }
 

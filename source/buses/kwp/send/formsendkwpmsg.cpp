@@ -520,11 +520,13 @@ void FormSendKWPMsg::ActImport_triggered()
 void FormSendKWPMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("KWP List File (*.kwplist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
+    const QString fileName = dialog.getSaveFileName([](QString name) {
+        if (!name.contains(QLatin1String(".kwplist")))
+            name += QStringLiteral(".kwplist");
+        return name;
+    });
     if (fileName.isEmpty())
         return;
-    if (!fileName.contains(QLatin1String(".kwplist")))
-        fileName += QStringLiteral(".kwplist");
     saveListFile(fileName);
 }
 

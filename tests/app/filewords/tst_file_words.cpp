@@ -563,6 +563,7 @@ private slots:
     void unknownWordRefusedWithItsLine_data();
     void unknownWordRefusedWithItsLine();
     void shippedKwpListUnderEnglish();
+    void englishWordsOfOlderFiles();
     void elinsHeaderlessLinesMustBeNumbers();
 };
 
@@ -691,6 +692,41 @@ void TestFileWords::shippedKwpListUnderEnglish()
     QVERIFY(types.contains(1));
     QVERIFY(types.contains(3));
     QCOMPARE(c.records.first().at(1), QStringLiteral("5-baud init"));
+}
+
+// Files that older versions wrote under English hold the English words; a
+// Chinese interface reads their meaning, not a default.
+void TestFileWords::englishWordsOfOlderFiles()
+{
+    Language chinese(Chinese);
+    const QList<OFFLINE_CAN_DATA> can = KeyListFile::parseCan("QUELLAN CAN List File V1.0\r\nt\r\n"
+                                                              "1,0x123,0,,Extended frame,CANFD BRS,Remote frame,10,1\r\n");
+    QCOMPARE(can.size(), 1);
+    QCOMPARE(can.first().ID, 0xC0000123u);
+    QCOMPARE(int(can.first().Flags), 5);
+
+    const ListFile::Content ncan = NcanListFile::parse("QUELLAN NCAN List File V1.0\r\nt\r\n"
+                                                       "1,Read,11,33,0,3,,20000,1,\r\n");
+    QCOMPARE(ncan.records.size(), 1);
+    NCAN_MSG m;
+    QVERIFY(NcanSendRecords::rowRecord(ncan.records.first(), 0, &m));
+    QCOMPARE(int(m.ReadFlag), 1);
+
+    const CanListFile::List list = CanListFile::fromContent(
+        ListFile::parse("QUELLAN CAN List File V1.0\r\nt\r\nSettings,2,1,5,0\r\n"
+                        "1,0x123,8,,Extended,CANFD Fast,Data Frame,10,1,,Enabled,5\r\n",
+                        CanListFile::magic()));
+    QVERIFY(list.hasSettings);
+    QCOMPARE(list.settings.mode, 2);
+    QCOMPARE(list.rows.size(), 1);
+    QCOMPARE(list.rows.first().at(CanSendPlan::FFrameType), QStringLiteral("扩展帧"));
+    QCOMPARE(list.rows.first().at(CanSendPlan::FCanType), QStringLiteral("CANFD加速"));
+    QCOMPARE(list.rows.first().at(CanSendPlan::FE2E), QStringLiteral("使能"));
+
+    const ListFile::Content kwp = KwpListFile::parse("QUELLAN KWP List File V1.0\r\nt\r\n"
+                                                     "1,Response,0x81,0x10,0xf1,0x21,01,100,\r\n");
+    QCOMPARE(kwp.records.size(), 1);
+    QCOMPARE(KwpRecord::typeIndexOf(kwp.records.first().at(1)), 3);
 }
 
 // Without a header only lines whose first five cells are numbers are rows;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,6 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fd.CANFDSupport = 1;
     DEV_STATE classic;
     classic.ModelName = QStringLiteral("KQV0403");
+    // Rows keep only words of the vocabularies; the others were refused
+    // with their lines; rows written back read back without refusal.
+    const QList<ListFile::WordField> words = CanListFile::wordFields();
+    for (const FileLineError &e : list.errors) {
+        if (e.line < 3 || e.message.isEmpty())
+            abort();
+    }
+    for (const QStringList &row : list.rows) {
+        for (const ListFile::WordField &w : words) {
+            if (!w.words.knows(row.at(w.index)))
+                abort();
+        }
+    }
+    const CanListFile::List again = CanListFile::fromContent(ListFile::parse(
+        ListFile::compose(CanListFile::magic(), CanListFile::titles(), CanListFile::storedRecords(list.rows), false),
+        CanListFile::magic()));
+    if (again.rows != list.rows || !again.errors.isEmpty())
+        abort();
     for (const QStringList &row : list.rows) {
         CanSendPlan::recordFromRow(row, fd, true);
         CanSendPlan::recordFromRow(row, classic, true);

@@ -26,9 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     KeyImage::parseKeys(bytes, BridgeImage::kTypeKeyCombination, &keys);
 
-    const QList<OFFLINE_CAN_DATA> can = KeyListFile::parseCan(bytes);
-    const QList<OFFLINE_CAN_DATA> canAgain = KeyListFile::parseCan(KeyListFile::canText(can));
-    if (canAgain.size() != can.size())
+    // Lines with words of neither language are refused with their line;
+    // what was read writes and reads back without any refusal.
+    QList<FileLineError> errors;
+    const QList<OFFLINE_CAN_DATA> can = KeyListFile::parseCan(bytes, nullptr, &errors);
+    for (const FileLineError &e : errors) {
+        if (e.line < 3 || e.message.isEmpty())
+            abort();
+    }
+    QList<FileLineError> againErrors;
+    const QList<OFFLINE_CAN_DATA> canAgain = KeyListFile::parseCan(KeyListFile::canText(can), nullptr, &againErrors);
+    if (canAgain.size() != can.size() || !againErrors.isEmpty())
         abort();
     for (int i = 0; i < can.size(); ++i) {
         OFFLINE_CAN_DATA a = can.at(i), b = canAgain.at(i);
@@ -40,8 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (std::memcmp(&a, &b, sizeof a) != 0)
             abort();
     }
-    const QList<OFFLINE_LIN_DATA> lin = KeyListFile::parseLin(bytes);
-    if (KeyListFile::parseLin(KeyListFile::linText(lin)).size() != lin.size())
+    errors.clear();
+    const QList<OFFLINE_LIN_DATA> lin = KeyListFile::parseLin(bytes, nullptr, &errors);
+    for (const FileLineError &e : errors) {
+        if (e.line < 3 || e.message.isEmpty())
+            abort();
+    }
+    againErrors.clear();
+    if (KeyListFile::parseLin(KeyListFile::linText(lin), nullptr, &againErrors).size() != lin.size()
+        || !againErrors.isEmpty())
         abort();
     return 0;
 }

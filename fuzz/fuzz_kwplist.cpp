@@ -1,5 +1,6 @@
 // KWP send-list files (.kwplist): any bytes read without crashing; every
-// row builds a K-line record within its bounds; what was read survives
+// row builds a K-line record within its bounds; a row whose type word is of
+// neither language is refused with its line; what was read survives
 // writing and reading again unchanged, and the in-memory list actions keep
 // every row.
 #include "kwplistfile.h"
@@ -18,7 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ListFile::Content content = KwpListFile::parse(bytes);
     if (content.status != ListFile::Status::Ok)
         return 0;
+    // A row's type is a word of the vocabulary, or the row was refused with
+    // its line (after the magic and title lines).
+    const FileWords types = KwpListFile::typeWords();
+    for (const FileLineError &e : content.errors) {
+        if (e.line < 3 || e.message.isEmpty())
+            abort();
+    }
     for (const QStringList &row : content.records) {
+        if (row.size() > 1 && !types.knows(row.at(1)))
+            abort();
         if (row.size() < 8)
             continue;
         const int type = KwpRecord::typeIndexOf(row.at(1));
@@ -34,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray image =
         ListFile::compose(QString::fromLatin1(KwpListFile::kMagic), KwpListFile::titles(), content.records, true);
     const ListFile::Content again = KwpListFile::parse(image);
-    if (again.status != ListFile::Status::Ok)
+    if (again.status != ListFile::Status::Ok || !again.errors.isEmpty())
         abort();
     // Empty lines are not records: compare what the reader keeps.
     QList<QStringList> kept;

@@ -4740,6 +4740,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogELINSPlaybackSetting</name>
@@ -9047,6 +9051,37 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送次数必须在1到65535之间：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogEx</name>
+    <message>
+        <source>确认另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileWords</name>
+    <message>
+        <source>%1 中有 %2 行未读取：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……另有 %1 行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”无法识别（应为 %3）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16486,6 +16521,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>打开记录文件</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>

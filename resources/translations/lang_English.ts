@@ -4789,6 +4789,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>No data to send could be parsed from these files, please check their format:
 %1</translation>
     </message>
+    <message>
+        <source>%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3</source>
+        <translation>%1: %2 lines skipped (not frame lines: the first five cells must be numbers), lines %3</translation>
+    </message>
 </context>
 <context>
     <name>DialogELINSPlaybackSetting</name>
@@ -9101,6 +9105,38 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>发送次数必须在1到65535之间：%1</source>
         <translation>The send count must be 1 to 65535: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogEx</name>
+    <message>
+        <source>确认另存为</source>
+        <translation>Confirm Save As</translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>FileWords</name>
+    <message>
+        <source>%1 中有 %2 行未读取：</source>
+        <translation>%2 lines of %1 were not read:</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>……另有 %1 行</source>
+        <translation>... and %1 more lines</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”无法识别（应为 %3）</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is not known (expected %3)</translation>
     </message>
 </context>
 <context>
@@ -16575,6 +16611,10 @@ Power the adapter from a USB charger to start the function automatically!</trans
     <message>
         <source>打开记录文件</source>
         <translation>Open Trace File</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>

@@ -523,18 +523,19 @@ bool ProjectFile::saveProjectWithDialog()
                                           + QStringLiteral("Project_%1.frzprj")
                                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
     FileDialogEx dialog(m_host->projectDialogParent(), tr("保存工程"), defaultPath, tr("Ferrolyzer工程文件 (*.frzprj)"));
-    QString name = dialog.getSaveFileName();
-    if (name.isEmpty())
-        return false;
-
     const QString ext = QString::fromLatin1(kProjectExtension);
     // The dialog appends the filter's extension unless the name ends in it in
     // the same letters; a name that already ends in it in other letters
     // (".FRZPRJ") is kept as the user typed it.
-    if (name.endsWith(ext, Qt::CaseSensitive) && name.chopped(ext.size()).endsWith(ext, Qt::CaseInsensitive))
-        name.chop(ext.size());
-    if (!name.endsWith(ext, Qt::CaseInsensitive))
-        name += ext;
+    const QString name = dialog.getSaveFileName([ext](QString n) {
+        if (n.endsWith(ext, Qt::CaseSensitive) && n.chopped(ext.size()).endsWith(ext, Qt::CaseInsensitive))
+            n.chop(ext.size());
+        if (!n.endsWith(ext, Qt::CaseInsensitive))
+            n += ext;
+        return n;
+    });
+    if (name.isEmpty())
+        return false;
     return saveProjectToFile(name);
 }
 

@@ -14,7 +14,9 @@ const char kBom[] = "\xEF\xBB\xBF";
 bool needsQuotes(const QString &field)
 {
     for (const QChar c : field) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        // A zero byte outside quotes ends a line's content when read.
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || c.unicode() == 0)
             return true;
     }
     return false;
@@ -22,8 +24,9 @@ bool needsQuotes(const QString &field)
 
 // Splits `text` into records. Outside quotes CR is dropped, LF ends a record
 // and a zero byte drops the rest of its line. `open` (when given) tells
-// whether the text ends inside a quoted field.
-QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
+// whether the text ends inside a quoted field; `lines` (when given) gets
+// the 1-based line of the text each record starts on.
+QList<QStringList> tokenize(const QString &text, bool *open = nullptr, QList<int> *lines = nullptr)
 {
     QList<QStringList> records;
     QStringList fields;
@@ -31,6 +34,8 @@ QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
     bool quoted = false;   // the current field began with a quote
     bool inQuotes = false;
     bool any = false;      // the current record has content or separators
+    int line = 1;          // the line at the current position
+    int recordLine = 1;    // the line the current record started on
     const int n = text.size();
 
     auto endField = [&] {
@@ -42,8 +47,11 @@ QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
         endField();
         // An empty line carries nothing; skip it.
         const bool empty = !any && fields.size() == 1 && fields.first().isEmpty();
-        if (!empty)
+        if (!empty) {
             records << fields;
+            if (lines)
+                lines->append(recordLine);
+        }
         fields.clear();
         any = false;
     };
@@ -59,6 +67,8 @@ QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
                     inQuotes = false;
                 }
             } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
                 field += c;
             }
             continue;
@@ -68,6 +78,7 @@ QList<QStringList> tokenize(const QString &text, bool *open = nullptr)
             endField();
         } else if (c == QLatin1Char('\n')) {
             endRecord();
+            recordLine = ++line;
         } else if (c == QLatin1Char('\r')) {
             continue;
         } else if (c.unicode() == 0) {
@@ -147,10 +158,17 @@ Content parse(const QByteArray &bytes, const QString &magic)
     content.status = Status::Ok;
     if (lineEnd >= bytes.size())
         return content;
-    QList<QStringList> records = tokenize(QString::fromUtf8(bytes.mid(lineEnd + 1)));
-    if (!records.isEmpty())
-        records.removeFirst(); // the title line
+    QList<int> lines;
+    QList<QStringList> records = tokenize(QString::fromUtf8(bytes.mid(lineEnd + 1)), nullptr, &lines);
+    // The title line is the file's line 2 (line 1 of the text after the magic line).
+    if (!records.isEmpty() && lines.first() == 1) {
+        records.removeFirst();
+        lines.removeFirst();
+    }
+    for (int &l : lines)
+        ++l; // counted from the magic line
     content.records = records;
+    content.lines = lines;
     return content;
 }
 
@@ -182,6 +200,46 @@ bool write(const QString &path, const QString &magic, const QStringList &titles,
            bool byteOrderMark, QString *error)
 {
     return SafeFile::write(path, compose(magic, titles, records, byteOrderMark), error);
+}
+
+void checkWords(Content *content, const QList<WordField> &fields, bool stored)
+{
+    QList<QStringList> kept;
+    QList<int> keptLines;
+    for (int r = 0; r < content->records.size(); ++r) {
+        QStringList record = content->records.at(r);
+        const int line = content->lines.value(r);
+        QString problem;
+        for (const WordField &f : fields) {
+            if (f.index >= record.size())
+                continue;
+            const int m = f.words.meaning(record.at(f.index));
+            if (m < 0) {
+                problem = FileLineErrors::unknownWord(f.column, record.at(f.index), f.words);
+                break;
+            }
+            record[f.index] = stored ? f.words.stored(m) : f.words.shown(m);
+        }
+        if (!problem.isEmpty()) {
+            content->errors.append({line, problem});
+            continue;
+        }
+        kept << record;
+        keptLines << line;
+    }
+    content->records = kept;
+    content->lines = keptLines;
+}
+
+QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField> &fields)
+{
+    for (QStringList &record : records) {
+        for (const WordField &f : fields) {
+            if (f.index < record.size())
+                record[f.index] = f.words.toStored(record.at(f.index));
+        }
+    }
+    return records;
 }
 
 } // namespace ListFile

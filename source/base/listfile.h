@@ -19,6 +19,8 @@
 //
 // Plain functions without state; safe from any thread.
 
+#include "filewords.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -42,7 +44,31 @@ struct Content
     // The records after the title line, each split into its fields, in file
     // order. Empty lines are skipped.
     QList<QStringList> records;
+    // The file line (1-based, the magic line is 1) each record starts on;
+    // as many as `records`.
+    QList<int> lines;
+    // Records refused by checkWords, with their lines.
+    QList<FileLineError> errors;
 };
+
+// A field that holds a word (filewords.h): its index in a record, its
+// vocabulary and its column title for messages.
+struct WordField
+{
+    int index;
+    FileWords words;
+    QString column;
+};
+
+// Checks the word fields of every record: a known word is put into the
+// running language's form (what the interface compares and shows) or, with
+// `stored`, into the stored form; a record with an unknown word is removed
+// and reported in `errors` with its line. Fields a record does not have are
+// not checked.
+void checkWords(Content *content, const QList<WordField> &fields, bool stored = false);
+// The records with their word fields in the stored form (for writers);
+// unknown words are written as they are.
+QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField> &fields);
 
 // Parses a whole file image. The first line is decoded as UTF-8 with a
 // leading byte-order mark dropped and decoding stopped at a zero byte, then

@@ -236,9 +236,16 @@ void PlaybackDialog::ConvFileEnded()
     if (conv)
         conv->wait();
     const QStringList caches = conv ? conv->cacheFiles() : QStringList();
+    const QList<TraceReadReport> reports = conv ? conv->reports() : QList<TraceReadReport>();
     QStringList failed;
+    QStringList notes;
     for (int i = 0; i < pendingFiles.size(); ++i) {
         const QString cache = caches.value(i);
+        if (i < reports.size()) {
+            const QString note = skippedLinesNote(QFileInfo(pendingFiles.at(i)).fileName(), reports.at(i));
+            if (!note.isEmpty())
+                notes << note;
+        }
         bool added = false;
         if (!closing)
             added = addFileRow(pendingFiles.at(i), cache);
@@ -256,7 +263,14 @@ void PlaybackDialog::ConvFileEnded()
     ui.listSend->setEnabled(true);
     if (!failed.isEmpty() && !closing)
         Prompter::warning(this, tr("警告"), failedFilesText().arg(failed.join(QLatin1Char('\n'))));
+    if (!notes.isEmpty() && !closing)
+        Prompter::information(this, tr("提示"), notes.join(QLatin1Char('\n')));
     emit filesAdded();
+}
+
+QString PlaybackDialog::skippedLinesNote(const QString &, const TraceReadReport &) const
+{
+    return QString();
 }
 
 QString PlaybackDialog::failedFilesText() const

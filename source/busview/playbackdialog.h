@@ -3,6 +3,8 @@
 
 #include "devstate.h"
 
+#include "tracereport.h"
+
 #include <QDialog>
 #include <QFile>
 #include <QList>
@@ -125,6 +127,9 @@ protected:
     // The warning that lists the files which gave no row (%1: their names,
     // one per line).
     virtual QString failedFilesText() const;
+    // A line for the notice shown after files were added, saying what the
+    // conversion of `fileName` skipped (empty: nothing to say).
+    virtual QString skippedLinesNote(const QString &fileName, const TraceReadReport &report) const;
 
     // Appends a table row for `name` with a slider of `frames` positions and
     // its thread, connected to the row's widgets and the end, pause, failure

@@ -1,5 +1,7 @@
 #include "kwprecord.h"
 
+#include "kwplistfile.h"
+
 #include <QCoreApplication>
 
 #include <cstring>
@@ -58,7 +60,7 @@ QStringList typeNames()
 
 int typeIndexOf(const QString &text)
 {
-    const int i = typeNames().indexOf(text);
+    const int i = KwpListFile::typeWords().meaning(text);
     return i < 0 ? 2 : i;
 }
 

@@ -45,7 +45,8 @@ quint8 checksum(const KWP_MSG &m);
 // The type names of the send form and the table, index = MsgType - 1
 // ("5波特率初始化", "快速初始化", "请求数据", "响应数据"), translated.
 QStringList typeNames();
-// The type index (0..3) of a type text; 2 (request) when none matches.
+// The type index (0..3) of a type text in either catalogue's words; 2
+// (request) when none matches.
 int typeIndexOf(const QString &text);
 
 // Reads a cell as an integer with C-style prefixes ("0x" hexadecimal, a

@@ -3,6 +3,7 @@
 // send-list files.
 #include "lintracereaders.h"
 
+#include "filewords.h"
 #include "linlistfile.h"
 #include "linrecord.h"
 #include "linsendtexts.h"
@@ -16,15 +17,22 @@
 
 namespace {
 
-// A column title or cell word as written in either language.
+// A column title or cell word as written in either language: the source
+// word or its translation in either catalogue (filewords.h).
 bool wordIs(const QString &cell, const char *text)
 {
-    return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text);
+    return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text)
+        || FileWords::shippedForms("LINFileData", text).contains(cell);
 }
 bool wordStarts(const QString &cell, const char *text)
 {
-    return cell.startsWith(QString::fromUtf8(text))
-        || cell.startsWith(QCoreApplication::translate("LINFileData", text));
+    if (cell.startsWith(QString::fromUtf8(text)) || cell.startsWith(QCoreApplication::translate("LINFileData", text)))
+        return true;
+    for (const QString &f : FileWords::shippedForms("LINFileData", text)) {
+        if (cell.startsWith(f))
+            return true;
+    }
+    return false;
 }
 
 // A channel cell such as "LIN2" as a channel index; 0 for text that names
@@ -45,6 +53,20 @@ QString bracketed(const QString &cell)
 }
 
 // Frame type, PID and kind bits of a display-list type cell.
+// The type cells a display list holds: empty, a frame kind, the sync break
+// or the error-frame word, in either catalogue's words.
+bool knownTypeWord(const QString &cell)
+{
+    static const char *const kWords[] = {"主机写", "主机读", "从机写", "从机读", "同步间隔", "错误帧"};
+    if (cell.trimmed().isEmpty())
+        return true;
+    for (const char *w : kWords) {
+        if (wordIs(cell, w))
+            return true;
+    }
+    return false;
+}
+
 void setDisplayListType(LIN_EX_MSG &m, const QString &type, int channel)
 {
     int kind = 1;
@@ -169,6 +191,13 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
             std::memset(&m, 0, sizeof m);
             const int channel = colChannel >= 0 ? channelIndex(f.at(colChannel)) : 0;
             m.Reserved = 0x55; // sync byte
+            if (colType >= 0 && !knownTypeWord(f.at(colType))) {
+                // A type word of neither catalogue: the row is refused.
+                report.skip(TraceReadReport::SkipInvalid);
+                if (report.invalidLines.size() < 10)
+                    report.invalidLines << rows.lineNumber();
+                return true;
+            }
             if (colId >= 0) {
                 m.PID = quint8(uhex(bracketed(f.at(colId))));
                 setDisplayListType(m, colType >= 0 ? f.at(colType) : QString(), channel);

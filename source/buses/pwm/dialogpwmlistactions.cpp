@@ -77,11 +77,13 @@ void DialogPWMListOut::ActClearAll_triggered()
 void DialogPWMListOut::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), QStringLiteral("PWM List File (*.pwmlist);;Any file (*)"));
-    QString name = dialog.getSaveFileName();
+    const QString name = dialog.getSaveFileName([](QString n) {
+        if (!n.endsWith(QLatin1String(PwmListFile::kSuffix)))
+            n += QLatin1String(PwmListFile::kSuffix);
+        return n;
+    });
     if (name.isEmpty())
         return;
-    if (!name.endsWith(QLatin1String(PwmListFile::kSuffix)))
-        name += QLatin1String(PwmListFile::kSuffix);
     QString error;
     if (!PwmListFile::write(name, rows(), &error)) {
         qDebug() << "PWM list not written:" << name << error;

@@ -20,11 +20,6 @@ const char *const kFunctional = QT_TRANSLATE_NOOP("FormCANUDS", "功能地址");
 // List files are small; anything larger is not one.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FormCANUDS", text);
-}
-
 // One line's text: UTF-8 up to its first zero byte, without CR and LF. A
 // byte-order mark is read as a character like any other (QString::fromUtf8
 // would drop one at the start of every line), so what a field holds is
@@ -63,14 +58,34 @@ QString storedAddrType(uint8_t addrType)
     return QString::fromUtf8(addrType ? kFunctional : kPhysical);
 }
 
-uint8_t parseAddrType(const QString &textIn)
+FileWords addrTypeWords()
 {
-    const QString text = textIn.trimmed();
-    if (text == QLatin1String("1") || text == QString::fromUtf8(kFunctional) || text == tr(kFunctional)
-        || text.compare(QLatin1String("Functional address"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("Functional"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return 0;
+    return FileWords({QStringLiteral("FormCANUDS"), QStringLiteral("DialogCANUDSSettings")},
+                     {{kPhysical, {QStringLiteral("0"), QStringLiteral("Physical")}},
+                      {kFunctional, {QStringLiteral("1"), QStringLiteral("Functional")}}});
+}
+
+int addrTypeOf(const QString &text, const FileWords &words)
+{
+    int m = words.meaning(text);
+    if (m < 0) {
+        // The English forms in any letter case, as older files wrote them.
+        const QString t = text.trimmed();
+        for (int i = 0; i < words.count() && m < 0; ++i) {
+            for (const QString &f : words.forms(i)) {
+                if (t.compare(f, Qt::CaseInsensitive) == 0) {
+                    m = i;
+                    break;
+                }
+            }
+        }
+    }
+    return m;
+}
+
+uint8_t parseAddrType(const QString &text)
+{
+    return addrTypeOf(text, addrTypeWords()) == 1 ? 1 : 0;
 }
 
 namespace {
@@ -191,9 +206,11 @@ ReadResult decode(const QByteArray &bytes)
         return r;
     }
     // lines[1] is the header, ignored.
+    const FileWords words = addrTypeWords();
     for (int i = 2; i < lines.size(); ++i) {
         if (i == lines.size() - 1 && lines.at(i).isEmpty())
             break; // after the last line feed
+        const int lineNumber = i + 1;
         // A quoted field with a line break goes on in the next line (a
         // quote left open by a damaged file ends after a hundred lines).
         int joined = 0;
@@ -208,11 +225,16 @@ ReadResult decode(const QByteArray &bytes)
             ++r.skippedLines;
             continue;
         }
+        const int addrType = addrTypeOf(f.at(3), words);
+        if (addrType < 0) {
+            r.errors.append({lineNumber, FileLineErrors::unknownWord(headerFields().at(3), f.at(3), words)});
+            continue;
+        }
         Row row;
         row.selected = f.at(0) == QLatin1String("1");
         row.name = f.at(1);
         row.pdu = f.at(2);
-        row.addrType = parseAddrType(f.at(3));
+        row.addrType = uint8_t(addrType);
         row.suppress = f.at(4) == QLatin1String("1");
         const QStringList check = f.at(5).split(QLatin1Char(' '));
         row.check = check.at(0) == QLatin1String("1");

@@ -18,9 +18,13 @@
 // start with a quote is read up to the next comma, so files written without
 // quotes read as before. The address type is written as "物理地址" or
 // "功能地址" whatever the interface language; reading accepts those, their
-// translations and their English forms, and "0"/"1". Readers accept a file
+// translations in both catalogues, their English forms and "0"/"1"; a row
+// whose address type is none of them is refused (ReadResult::errors, with
+// its line), never read as a physical request. Readers accept a file
 // without the byte-order mark and lines ended by CR LF; a row line with
 // fewer than seven fields is skipped, fields after the seventh are ignored.
+
+#include "filewords.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +58,8 @@ QStringList headerFields();
 QString storedAddrType(uint8_t addrType);
 // 0 or 1 for a text naming a physical or functional address; 0 for anything else.
 uint8_t parseAddrType(const QString &text);
+// The address-type words: 0 "物理地址", 1 "功能地址".
+FileWords addrTypeWords();
 
 // Field splitting and joining with the quoting rule above.
 QStringList splitLine(const QString &line);
@@ -67,6 +73,7 @@ struct ReadResult
     ReadStatus status = ReadStatus::Ok;
     QList<Row> rows;
     int skippedLines = 0; // row lines with fewer than seven fields
+    QList<FileLineError> errors; // rows refused: an address type of neither language
 };
 
 ReadResult decode(const QByteArray &bytes);

@@ -1,5 +1,7 @@
 #include "keylistfile.h"
 
+#include "listwords.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -10,6 +12,7 @@
 namespace {
 
 constexpr qint64 kMaxListBytes = 64 * 1024 * 1024; // no send list is near this
+const char kNoType[] = "-"; // the LIN type text of a frame of none of the three types
 
 QList<QByteArray> linesOf(const QByteArray &text)
 {
@@ -86,7 +89,7 @@ QString KeyListFile::linMagic()
     return QStringLiteral("QUELLAN LIN List File V1.0");
 }
 
-QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *result)
+QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *result, QList<FileLineError> *errors)
 {
     QList<OFFLINE_CAN_DATA> out;
     const QList<QByteArray> lines = linesOf(text);
@@ -95,11 +98,25 @@ QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *resu
             *result = Read::WrongFormat;
         return out;
     }
-    const QString ext = tr("扩展帧"), remote = tr("远程帧"), fdBrs = tr("CANFD加速");
+    const FileWords frameType = ListWords::canFrameType();
+    const FileWords canType = ListWords::canType();
+    const FileWords frameFormat = ListWords::canFrameFormat();
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList f = clean(lines.at(i)).split(QLatin1Char(','));
         if (f.size() < 9 || f.at(0) == QLatin1String("0"))
             continue;
+        const int type = frameType.meaning(f.at(4));
+        const int kind = canType.meaning(f.at(5));
+        const int format = frameFormat.meaning(f.at(6));
+        if (type < 0 || kind < 0 || format < 0) {
+            if (errors) {
+                const QString message = type < 0 ? FileLineErrors::unknownWord(tr("帧类型"), f.at(4), frameType)
+                    : kind < 0                   ? FileLineErrors::unknownWord(tr("CAN类型"), f.at(5), canType)
+                                                 : FileLineErrors::unknownWord(tr("帧格式"), f.at(6), frameFormat);
+                errors->append({i + 1, message});
+            }
+            continue;
+        }
         OFFLINE_CAN_DATA r = {};
         r.ID = hexValue(f.at(1)) & 0x1FFFFFFFu;
         bool ok = false;
@@ -108,13 +125,10 @@ QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *resu
         const QStringList pieces = f.at(3).split(QLatin1Char(' '));
         for (int k = 0; k < r.DataLen && k < pieces.size(); ++k)
             r.Data[k] = uint8_t(hexValue(pieces.at(k)) & 0xFF);
-        if (f.at(4) == ext)
+        if (type == 1)
             r.ID |= 0x80000000u;
-        if (f.at(5) == QLatin1String("CANFD"))
-            r.Flags = 4;
-        else if (f.at(5) == fdBrs)
-            r.Flags = 5;
-        if (f.at(6) == remote)
+        r.Flags = kind == 2 ? 5 : kind == 1 ? 4 : 0;
+        if (format == 1)
             r.ID |= 0x40000000u;
         r.DelayMs = decValue(f.at(7));
         r.SendTimes = decValue(f.at(8));
@@ -125,7 +139,7 @@ QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *resu
     return out;
 }
 
-QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *result)
+QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *result, QList<FileLineError> *errors)
 {
     QList<OFFLINE_LIN_DATA> out;
     const QList<QByteArray> lines = linesOf(text);
@@ -134,21 +148,28 @@ QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *resu
             *result = Read::WrongFormat;
         return out;
     }
-    const QString brk = tr("同步间隔"), write = tr("主机写"), read = tr("主机读"), enhanced = tr("增强校验");
+    const FileWords types = ListWords::linType();
+    const FileWords checks = ListWords::linCheck();
+    static const uint8_t kTypeCodes[3] = {5, 1, 2};
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList f = clean(lines.at(i)).split(QLatin1Char(','));
         if (f.size() < 7 || f.at(0) == QLatin1String("0"))
             continue;
+        // "-" is what the writer gives a frame of no send-list type (type 0).
+        const bool noType = f.at(1).trimmed() == QLatin1String(kNoType);
+        const int type = noType ? 0 : types.meaning(f.at(1));
+        const int check = checks.meaning(f.at(2));
+        if (type < 0 || check < 0) {
+            if (errors) {
+                const QString message = type < 0 ? FileLineErrors::unknownWord(tr("数据类型"), f.at(1), types)
+                                                 : FileLineErrors::unknownWord(tr("校验模式"), f.at(2), checks);
+                errors->append({i + 1, message});
+            }
+            continue;
+        }
         OFFLINE_LIN_DATA r = {};
-        uint8_t type = 0;
-        if (f.at(1) == brk)
-            type = 5;
-        else if (f.at(1) == write)
-            type = 1;
-        else if (f.at(1) == read)
-            type = 2;
-        r.FrameInfo = type;
-        if (f.at(2) == enhanced)
+        r.FrameInfo = noType ? 0 : kTypeCodes[type];
+        if (check == 1)
             r.FrameInfo |= 0x08;
         r.FrameID = uint8_t(hexValue(f.at(3)) & 0xFF);
         const QStringList pieces = f.at(4).split(QLatin1Char(' '));
@@ -166,7 +187,7 @@ QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *resu
     return out;
 }
 
-QList<OFFLINE_CAN_DATA> KeyListFile::readCan(const QString &path, Read *result)
+QList<OFFLINE_CAN_DATA> KeyListFile::readCan(const QString &path, Read *result, QList<FileLineError> *errors)
 {
     QByteArray text;
     if (!readFile(path, &text)) {
@@ -174,10 +195,10 @@ QList<OFFLINE_CAN_DATA> KeyListFile::readCan(const QString &path, Read *result)
             *result = Read::CannotOpen;
         return {};
     }
-    return parseCan(text, result);
+    return parseCan(text, result, errors);
 }
 
-QList<OFFLINE_LIN_DATA> KeyListFile::readLin(const QString &path, Read *result)
+QList<OFFLINE_LIN_DATA> KeyListFile::readLin(const QString &path, Read *result, QList<FileLineError> *errors)
 {
     QByteArray text;
     if (!readFile(path, &text)) {
@@ -185,7 +206,7 @@ QList<OFFLINE_LIN_DATA> KeyListFile::readLin(const QString &path, Read *result)
             *result = Read::CannotOpen;
         return {};
     }
-    return parseLin(text, result);
+    return parseLin(text, result, errors);
 }
 
 QByteArray KeyListFile::canText(const QList<OFFLINE_CAN_DATA> &records)
@@ -196,18 +217,18 @@ QByteArray KeyListFile::canText(const QList<OFFLINE_CAN_DATA> &records)
                          tr("CAN类型"), tr("帧格式"), tr("延时(ms)"), tr("发送次数"), tr("备注"), tr("E2E"),
                          tr("DID(Hex)")}
                  .join(QLatin1Char(','));
+    const FileWords frameType = ListWords::canFrameType();
+    const FileWords canType = ListWords::canType();
+    const FileWords frameFormat = ListWords::canFrameFormat();
+    const FileWords e2e = ListWords::canE2E();
     for (const OFFLINE_CAN_DATA &r : records) {
         const int len = std::min<int>(r.DataLen, 64);
-        QString type = QStringLiteral("CAN");
-        if ((r.Flags & 5) == 5)
-            type = tr("CANFD加速");
-        else if (r.Flags & 4)
-            type = QStringLiteral("CANFD");
+        const int kind = (r.Flags & 5) == 5 ? 2 : (r.Flags & 4) ? 1 : 0;
         lines << QStringList{QStringLiteral("1"), QStringLiteral("0x") + QString::number(r.ID & 0x1FFFFFFFu, 16),
                              QString::number(len), hexBytes(r.Data, len),
-                             (r.ID & 0x80000000u) ? tr("扩展帧") : tr("标准帧"), type,
-                             (r.ID & 0x40000000u) ? tr("远程帧") : tr("数据帧"), QString::number(r.DelayMs),
-                             QString::number(r.SendTimes), QString(), tr("禁止"), QStringLiteral("0")}
+                             frameType.stored((r.ID & 0x80000000u) ? 1 : 0), canType.stored(kind),
+                             frameFormat.stored((r.ID & 0x40000000u) ? 1 : 0), QString::number(r.DelayMs),
+                             QString::number(r.SendTimes), QString(), e2e.stored(0), QStringLiteral("0")}
                      .join(QLatin1Char(','));
     }
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -220,18 +241,21 @@ QByteArray KeyListFile::linText(const QList<OFFLINE_LIN_DATA> &records)
     lines << QStringList{tr("选择"), tr("数据类型"), tr("校验模式"), tr("帧ID(Hex)"), tr("数据(Hex)"),
                          tr("帧周期(ms)"), tr("发送次数"), tr("备注"), tr("E2E"), tr("DID(Hex)")}
                  .join(QLatin1Char(','));
+    const FileWords types = ListWords::linType();
+    const FileWords checks = ListWords::linCheck();
+    const FileWords e2e = ListWords::linE2E();
     for (const OFFLINE_LIN_DATA &r : records) {
         const int n = std::min(r.FrameInfo >> 4, 8);
         QString type;
         switch (r.FrameInfo & 7) {
-        case 5: type = tr("同步间隔"); break;
-        case 1: type = tr("主机写"); break;
-        case 2: type = tr("主机读"); break;
-        default: type = QStringLiteral("-"); break; // no type of the send list: reads back as 0
+        case 5: type = types.stored(0); break;
+        case 1: type = types.stored(1); break;
+        case 2: type = types.stored(2); break;
+        default: type = QLatin1String(kNoType); break; // no type of the send list: reads back as 0
         }
-        lines << QStringList{QStringLiteral("1"), type, (r.FrameInfo & 8) ? tr("增强校验") : tr("标准校验"),
+        lines << QStringList{QStringLiteral("1"), type, checks.stored((r.FrameInfo & 8) ? 1 : 0),
                              QStringLiteral("0x") + QString::number(r.FrameID, 16), hexBytes(r.Data, n),
-                             QString::number(r.FramePeriodMs), QString::number(r.SendTimes), QString(), tr("禁止"),
+                             QString::number(r.FramePeriodMs), QString::number(r.SendTimes), QString(), e2e.stored(0),
                              QStringLiteral("0")}
                      .join(QLatin1Char(','));
     }

@@ -8,9 +8,16 @@
 // it is ignored), line 2 is skipped, every further line is one frame of
 // comma-separated fields; lines with too few fields (9 CAN, 7 LIN) or a
 // first field of exactly "0" are skipped, text that is no number reads 0.
+// The word fields (frame type, CAN type, frame format; LIN type and check
+// mode; listwords.h) are read in the words of both catalogues; a used line
+// whose word is none of them is refused and reported in `errors` with its
+// line number (a LIN type "-" is the writer's text for type 0).
+// Writing stores the words in their stored form, the same in every
+// interface language.
 // Writing: UTF-8 without byte-order mark, "\r\n" line ends, through a
 // temporary file renamed into place. Plain functions; safe from any thread.
 
+#include "filewords.h"
 #include "keyimage.h"
 
 #include <QCoreApplication>
@@ -24,11 +31,15 @@ class KeyListFile
 public:
     enum class Read { Ok, CannotOpen, WrongFormat };
 
-    static QList<OFFLINE_CAN_DATA> readCan(const QString &path, Read *result = nullptr);
-    static QList<OFFLINE_LIN_DATA> readLin(const QString &path, Read *result = nullptr);
+    static QList<OFFLINE_CAN_DATA> readCan(const QString &path, Read *result = nullptr,
+                                           QList<FileLineError> *errors = nullptr);
+    static QList<OFFLINE_LIN_DATA> readLin(const QString &path, Read *result = nullptr,
+                                           QList<FileLineError> *errors = nullptr);
     // From text already read (the same rules; for files and tests alike).
-    static QList<OFFLINE_CAN_DATA> parseCan(const QByteArray &text, Read *result = nullptr);
-    static QList<OFFLINE_LIN_DATA> parseLin(const QByteArray &text, Read *result = nullptr);
+    static QList<OFFLINE_CAN_DATA> parseCan(const QByteArray &text, Read *result = nullptr,
+                                            QList<FileLineError> *errors = nullptr);
+    static QList<OFFLINE_LIN_DATA> parseLin(const QByteArray &text, Read *result = nullptr,
+                                            QList<FileLineError> *errors = nullptr);
 
     static QByteArray canText(const QList<OFFLINE_CAN_DATA> &records);
     static QByteArray linText(const QList<OFFLINE_LIN_DATA> &records);

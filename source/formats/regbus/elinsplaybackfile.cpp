@@ -1,5 +1,7 @@
 #include "elinsplaybackfile.h"
 
+#include "filewords.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +81,8 @@ class LineReader
 {
 public:
     explicit LineReader(QIODevice &in) : m_in(in) {}
+    // The line number (1-based) of the line `next` gave last.
+    qint64 lineNumber() const { return m_line; }
     // The next line (without line end) decoded, BOMs removed, trimmed;
     // false at the end.
     bool next(QString *line, Counts *counts)
@@ -89,6 +93,7 @@ public:
             QByteArray raw = m_in.readLine(kMaxLineBytes + 2);
             if (raw.isEmpty() && m_in.atEnd())
                 return false;
+            ++m_line;
             if (!raw.endsWith('\n') && raw.size() > kMaxLineBytes) {
                 // Overlong: drop it up to its end.
                 while (!m_in.atEnd()) {
@@ -121,6 +126,7 @@ public:
 
 private:
     QIODevice &m_in;
+    qint64 m_line = 0;
 };
 
 enum class DataFormat { Hex, Dec, Bin, Str };
@@ -136,38 +142,84 @@ struct Columns
     DataFormat format = DataFormat::Hex;
 };
 
-bool isHeader(const QStringList &cells)
+// The column titles of the view's exports in the words of both catalogues
+// (ElinsFormatter writes them): Chinese titles are found by the keywords
+// they contain, as hand-written headers are; titles of the other catalogue
+// by their whole text (case ignored), the data title by its start.
+class HeaderWords
+{
+public:
+    enum Word { LineNum, Command, DevId, RegAddr, Length, Data, Time };
+
+    HeaderWords()
+        : m_words({QStringLiteral("ElinsFormatter")},
+                  {{QT_TRANSLATE_NOOP("ElinsFormatter", "序号")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "命令")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "设备ID(Hex)")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "地址(Hex)")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "长度")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "数据")},
+                   {QT_TRANSLATE_NOOP("ElinsFormatter", "时间标识")}})
+    {
+    }
+    // True when `title` is the word's title in a catalogue other than the
+    // Chinese one (the whole text; for the data title its start).
+    bool translated(const QString &title, Word w) const
+    {
+        const QStringList forms = m_words.forms(w);
+        for (int i = 1; i < forms.size(); ++i) { // 0 is the Chinese source
+            const QString &f = forms.at(i);
+            if (title.compare(f, Qt::CaseInsensitive) == 0)
+                return true;
+            if (w == Data && title.startsWith(f + QLatin1Char('('), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    FileWords m_words;
+};
+
+bool isHeader(const QStringList &cells, const HeaderWords &words)
 {
     for (const QString &c : cells) {
         const QString t = c.trimmed();
-        if (t.contains(QStringLiteral("序号")) || t.contains(QStringLiteral("命令")))
+        if (t.contains(QStringLiteral("序号")) || t.contains(QStringLiteral("命令"))
+            || words.translated(t, HeaderWords::LineNum) || words.translated(t, HeaderWords::Command))
             return true;
     }
     return false;
 }
 
-Columns mapColumns(const QStringList &cells)
+void setDataFormat(const QString &t, Columns *col)
+{
+    if (t.contains(QLatin1String("Dec")) || t.contains(QStringLiteral("十进制")))
+        col->format = DataFormat::Dec;
+    else if (t.contains(QLatin1String("Bin")) || t.contains(QStringLiteral("二进制")))
+        col->format = DataFormat::Bin;
+    else if (t.contains(QLatin1String("Str")) || t.contains(QStringLiteral("字符串")))
+        col->format = DataFormat::Str;
+}
+
+Columns mapColumns(const QStringList &cells, const HeaderWords &words)
 {
     Columns col;
     for (int i = 0; i < cells.size(); ++i) {
         const QString t = cells.at(i).trimmed();
-        if (t.contains(QStringLiteral("命令"))) {
+        if (t.contains(QStringLiteral("命令")) || words.translated(t, HeaderWords::Command)) {
             col.command = i;
-        } else if (t.contains(QStringLiteral("设备ID")) || t.contains(QLatin1String("DevID"))) {
+        } else if (t.contains(QStringLiteral("设备ID")) || t.contains(QLatin1String("DevID"))
+                   || words.translated(t, HeaderWords::DevId)) {
             col.devId = i;
-        } else if (t.contains(QStringLiteral("地址"))) {
+        } else if (t.contains(QStringLiteral("地址")) || words.translated(t, HeaderWords::RegAddr)) {
             col.regAddr = i;
-        } else if (t.contains(QStringLiteral("长度"))) {
+        } else if (t.contains(QStringLiteral("长度")) || words.translated(t, HeaderWords::Length)) {
             col.length = i;
-        } else if (t.contains(QStringLiteral("数据"))) {
+        } else if (t.contains(QStringLiteral("数据")) || words.translated(t, HeaderWords::Data)) {
             col.data = i;
-            if (t.contains(QLatin1String("Dec")) || t.contains(QStringLiteral("十进制")))
-                col.format = DataFormat::Dec;
-            else if (t.contains(QLatin1String("Bin")) || t.contains(QStringLiteral("二进制")))
-                col.format = DataFormat::Bin;
-            else if (t.contains(QLatin1String("Str")) || t.contains(QStringLiteral("字符串")))
-                col.format = DataFormat::Str;
-        } else if (t.contains(QStringLiteral("时间"))) {
+            setDataFormat(t, &col);
+        } else if (t.contains(QStringLiteral("时间")) || words.translated(t, HeaderWords::Time)) {
             col.time = i;
         }
     }
@@ -275,20 +327,29 @@ ELINS_MSG headerRow(const QStringList &cells, const Columns &col)
     return m;
 }
 
+// A headerless row: "delay,CmdCode,DevID,RegAddr,len,data…". False for a
+// line whose first five cells are not all numbers (it is no row).
 bool headerlessRow(const QStringList &cells, ELINS_MSG *out)
 {
     if (cells.size() < 5)
         return false;
-    ELINS_MSG m = blankTextRecord();
     bool ok = false;
     const double delay = cells.at(0).trimmed().toDouble(&ok);
-    m.TimeStamp = ok ? clampDelay(delay) : 0;
-    qlonglong v = 0;
-    m.CmdCode = cNumber(cells.at(1), &v) ? quint8(v & 0xFF) : 0;
-    m.DevID = cNumber(cells.at(2), &v) ? quint8(v & 0xFF) : 0;
-    m.RegAddr = cNumber(cells.at(3), &v) ? quint16(v & 0xFFFF) : 0;
+    if (!ok || !std::isfinite(delay))
+        return false;
+    qlonglong cmd = 0, devId = 0, regAddr = 0;
+    if (!cNumber(cells.at(1), &cmd) || !cNumber(cells.at(2), &devId) || !cNumber(cells.at(3), &regAddr))
+        return false;
     const int len = cells.at(4).trimmed().toInt(&ok, 10);
-    m.DataLen = quint8(ok ? std::clamp(len, 0, 64) : 0);
+    if (!ok)
+        return false;
+    ELINS_MSG m = blankTextRecord();
+    m.TimeStamp = clampDelay(delay);
+    m.CmdCode = quint8(cmd & 0xFF);
+    m.DevID = quint8(devId & 0xFF);
+    m.RegAddr = quint16(regAddr & 0xFFFF);
+    m.DataLen = quint8(std::clamp(len, 0, 64));
+    qlonglong v = 0;
     for (int k = 0; k < m.DataLen && 5 + k < cells.size(); ++k)
         m.Data[k] = cNumber(cells.at(5 + k), &v) ? quint8(v & 0xFF) : 0;
     *out = m;
@@ -392,11 +453,12 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     if (!reader.nextWork(&line, c))
         return false;
     const QStringList firstCells = line.split(QLatin1Char(','));
-    const bool header = isHeader(firstCells);
+    const HeaderWords words;
+    const bool header = isHeader(firstCells, words);
     Columns col;
     bool interval = false;
     if (header) {
-        col = mapColumns(firstCells);
+        col = mapColumns(firstCells, words);
         if (col.devId < 0 || col.regAddr < 0 || col.data < 0) {
             qDebug() << "Playback csv header not match:" << firstCells;
             return false;
@@ -430,6 +492,8 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
         records.nextWork(&line, nullptr); // the header again
     else
         c->skippedLines = 0; // counted again below
+    c->refusedLines = 0;
+    c->refusedLineNumbers.clear();
     RecordWriter writer(cache);
     qint64 written = 0;
     double previousTime = 0;
@@ -441,8 +505,12 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
         const QStringList cells = line.split(QLatin1Char(','));
         ELINS_MSG m;
         if (!header) {
-            if (!headerlessRow(cells, &m))
+            if (!headerlessRow(cells, &m)) {
+                ++c->refusedLines;
+                if (c->refusedLineNumbers.size() < Counts::kLinesKept)
+                    c->refusedLineNumbers << records.lineNumber();
                 continue;
+            }
         } else {
             m = headerRow(cells, col);
             double t = previousTime;

@@ -11,10 +11,13 @@
 //   - a ".elinsplayback" cache (copied as it is, whole records only),
 //   - a CSV or TXT export of the view, or a text written by hand: UTF-8,
 //     byte-order marks dropped, "#" lines and empty lines skipped, a header
-//     line naming the columns ("序号" or "命令" in a cell) or headerless rows
-//     "delay,CmdCode,DevID,RegAddr,len,data…". Times are running times
-//     (seconds or "hh:mm.ss.zzz") or, when the seconds ever decrease,
-//     intervals.
+//     line naming the columns ("序号" or "命令" in a cell, or the view's
+//     export titles in the other catalogue's words: "Line Num", "Command",
+//     ...) or headerless rows "delay,CmdCode,DevID,RegAddr,len,data…".
+//     A headerless line whose first five cells are not all numbers is no
+//     row: it is skipped and counted (Counts::refusedLines), so that a file
+//     of anything else gives no frames. Times are running times (seconds
+//     or "hh:mm.ss.zzz") or, when the seconds ever decrease, intervals.
 // Text is read twice as a stream (the time mode, then the records), line by
 // line with lines limited to kMaxLineBytes (longer lines are skipped), so a
 // source of any size costs a bounded amount of memory.
@@ -57,9 +60,15 @@ constexpr quint32 kMaxDelay = 0xFFFFFFFFu;
 
 struct Counts
 {
+    static constexpr int kLinesKept = 10;
     qint64 writes = 0;
     qint64 reads = 0;
     qint64 skippedLines = 0; // overlong lines
+    // Lines of a headerless text that are no row: fewer than five cells, or
+    // cells 0 to 4 not all numbers. The first kLinesKept line numbers
+    // (1-based) are kept for the report.
+    qint64 refusedLines = 0;
+    QList<qint64> refusedLineNumbers;
     qint64 records() const { return writes + reads; }
 };
 

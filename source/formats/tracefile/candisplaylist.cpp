@@ -55,6 +55,18 @@ void parseListTime(const QString &cell, bool first, ListClock &c)
 
 } // namespace
 
+namespace {
+
+// True when column `col` is absent or empty, or holds one of the two words.
+bool knownWord(const CanTraceWords &words, const QStringList &f, int col, CanTraceWords::Word a, CanTraceWords::Word b)
+{
+    if (col < 0 || f.at(col).trimmed().isEmpty())
+        return true;
+    return words.is(a, f.at(col)) || words.is(b, f.at(col));
+}
+
+} // namespace
+
 TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_MSG> &out)
 {
     TraceReadReport report;
@@ -119,6 +131,18 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
         }
         if (idCol >= 0 && f.at(idCol).isEmpty()) {
             ++report.skipped; // error-frame rows have no identifier
+            continue;
+        }
+        // A flag word of neither catalogue (nor of the other tools' forms)
+        // names no frame this program could rebuild: the row is refused.
+        if (!knownWord(words, f, dirCol, CanTraceWords::Transmit, CanTraceWords::Receive)
+            || !knownWord(words, f, typeCol, CanTraceWords::Extended, CanTraceWords::Standard)
+            || !knownWord(words, f, formatCol, CanTraceWords::Remote, CanTraceWords::DataFrame)
+            || (canTypeCol >= 0 && !f.at(canTypeCol).trimmed().isEmpty() && f.at(canTypeCol) != QLatin1String("CAN")
+                && f.at(canTypeCol) != QLatin1String("CANFD") && !words.is(CanTraceWords::FdFast, f.at(canTypeCol)))) {
+            report.skip(TraceReadReport::SkipInvalid);
+            if (report.invalidLines.size() < 10)
+                report.invalidLines << lines.lineNumber();
             continue;
         }
         CANFD_MSG m;

@@ -1,5 +1,7 @@
 #include "cantracewords.h"
 
+#include "filewords.h"
+
 #include <QCoreApplication>
 #include <QObject>
 
@@ -50,6 +52,11 @@ CanTraceWords::CanTraceWords()
         const QString source = QString::fromUtf8(kWords[i].source);
         if (!f.contains(source))
             f << source;
+        // The word in both shipped catalogues, whatever language runs.
+        for (const QString &form : FileWords::shippedForms("QObject", kWords[i].source)) {
+            if (!f.contains(form))
+                f << form;
+        }
         for (const char *english : kWords[i].english) {
             if (english && !f.contains(QLatin1String(english)))
                 f << QString::fromLatin1(english);

@@ -6,9 +6,10 @@
 
 // The words of the CAN display list: its column titles and the cell texts
 // that carry a frame's flags. Writers use the translation for the user's
-// language; readers accept that translation, the original Chinese text and
-// the fixed English form other languages' files may carry, so that a list
-// written under one language reads back under another.
+// language; readers accept that translation, the original Chinese text, its
+// translation in both shipped catalogues and the fixed English forms other
+// tools' files may carry, so that a list written under one language reads
+// back under another.
 struct CanTraceWords {
     enum Word {
         LineNum,     // "序号"

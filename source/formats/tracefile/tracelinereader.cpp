@@ -78,6 +78,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
             length = int(len);
             m_begin += len + 1;
             m_consumed += qint64(len + 1);
+            ++m_lines;
             return true;
         }
         scanned = limit;
@@ -92,6 +93,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
             // The cut-off part is passed over on the next call, once the
             // caller is done with `data`.
             m_skipPending = true;
+            ++m_lines;
             return true;
         }
         if (!fill()) {
@@ -100,7 +102,8 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
                 length = int(m_end - m_begin);
                 m_consumed += qint64(m_end - m_begin);
                 m_begin = m_end;
-                return true;
+                ++m_lines;
+            return true;
             }
             return false;
         }

@@ -24,6 +24,8 @@ public:
     bool next(const char *&data, int &length, bool *overlong = nullptr);
     // Bytes of the device consumed so far (for progress).
     qint64 position() const { return m_consumed; }
+    // The 1-based number of the line next() gave last (overlong lines count).
+    qint64 lineNumber() const { return m_lines; }
     bool readError() const { return m_error; }
 
 private:
@@ -38,6 +40,7 @@ private:
     bool m_error = false;
     bool m_skipPending = false;
     qint64 m_consumed = 0;
+    qint64 m_lines = 0;
 };
 
 // Hands every line of `lines` to take(data, length), which returns false

@@ -45,6 +45,9 @@ struct TraceReadReport {
     qint64 skipped = 0; // lines or objects that were not taken, of every kind
     qint64 skippedBy[SkipKindCount] = {};
     QString format;     // name of the format read ("ASC", "BLF", ...)
+    // Line numbers (1-based) of the first lines skipped as invalid, where a
+    // reader keeps them for its report.
+    QList<qint64> invalidLines;
     QString detail;     // English detail for the log
     // The file's channels in order of first appearance and where they went.
     std::vector<TraceChannel> channels;

@@ -37,6 +37,9 @@ public:
     // for a line that is too long to be a row.
     bool next(QStringList &fields, bool &usable);
     qint64 position() const { return m_lines.position(); }
+    // The 1-based line number of the last line read (a quoted row spanning
+    // lines gives its last line).
+    qint64 lineNumber() const { return m_lines.lineNumber(); }
     bool readError() const { return m_lines.readError(); }
 
 private:

@@ -452,18 +452,28 @@ bool DialogCANLINKey::channelsStarted(const QString &channels)
 
 namespace {
 
-// Reads a row's list file; a wrong format has its warning.
-KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path)
+// Reads a row's list file; a wrong format has its warning. A file with
+// lines that could not be read (a word of neither language) gives no image
+// at all: `refused` is set and the lines are shown, so that no adapter gets
+// a list with frames missing.
+KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path, bool *refused)
 {
     KeyImage::SlotFrames f;
     f.isLin = lin;
     KeyListFile::Read r = KeyListFile::Read::Ok;
+    QList<FileLineError> errors;
     if (lin)
-        f.lin = KeyListFile::readLin(path, &r);
+        f.lin = KeyListFile::readLin(path, &r, &errors);
     else
-        f.can = KeyListFile::readCan(path, &r);
+        f.can = KeyListFile::readCan(path, &r, &errors);
     if (r == KeyListFile::Read::WrongFormat)
         Prompter::warning(parent, DialogCANLINKey::tr("警告"), DialogCANLINKey::tr("文件格式错误！"));
+    *refused = !errors.isEmpty();
+    if (*refused) {
+        const QString text = FileLineErrors::report(path, errors);
+        qWarning().noquote() << "key list file lines refused:" << text;
+        Prompter::warning(parent, DialogCANLINKey::tr("警告"), text);
+    }
     return f;
 }
 
@@ -515,7 +525,10 @@ QByteArray DialogCANLINKey::buildSingleImage()
         const QString typeText = comboAt(tableWidget, row, SType)->currentText();
         const int c = comboAt(tableWidget, row, SChannel)->currentIndex();
         if (typeText == QLatin1String("CAN")) {
-            KeyImage::SlotFrames f = readFrames(this, false, file);
+            bool refused = false;
+            KeyImage::SlotFrames f = readFrames(this, false, file, &refused);
+            if (refused)
+                return {};
             if (empty(f))
                 continue;
             refill(&keys.CANChConfig[0], CurrentDevState, 0);
@@ -530,7 +543,10 @@ QByteArray DialogCANLINKey::buildSingleImage()
             order << k;
             frames << f;
         } else if (typeText == QLatin1String("LIN")) {
-            KeyImage::SlotFrames f = readFrames(this, true, file);
+            bool refused = false;
+            KeyImage::SlotFrames f = readFrames(this, true, file, &refused);
+            if (refused)
+                return {};
             if (empty(f))
                 continue;
             for (int l = 0; l < 4; ++l) {
@@ -607,7 +623,10 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
         const QString typeText = comboAt(tableWidgetMulKey, r, CType)->currentText();
         const int c = comboAt(tableWidgetMulKey, r, CChannel)->currentIndex();
         if (typeText == QLatin1String("CAN")) {
-            KeyImage::SlotFrames f = readFrames(this, false, file);
+            bool refused = false;
+            KeyImage::SlotFrames f = readFrames(this, false, file, &refused);
+            if (refused)
+                return {};
             if (empty(f) || c < 0 || c > 1)
                 continue;
             keys.CANChConfig[c] = BridgeImage::canEntryOf(CurrentDevState, c);
@@ -616,7 +635,10 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
             rows.last() = f;
             any = true;
         } else if (typeText == QLatin1String("LIN")) {
-            KeyImage::SlotFrames f = readFrames(this, true, file);
+            bool refused = false;
+            KeyImage::SlotFrames f = readFrames(this, true, file, &refused);
+            if (refused)
+                return {};
             if (empty(f) || c < 0 || c > 3)
                 continue;
             keys.LINChConfig[c].Baudrate = CurrentDevState.LINConfig[c].Baudrate;

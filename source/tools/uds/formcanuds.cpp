@@ -112,6 +112,8 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     const UdsListFile::ReadResult saved = UdsListFile::load(m_tempListFile);
     if (saved.status == UdsListFile::ReadStatus::Ok)
         setTableRows(saved.rows);
+    if (!saved.errors.isEmpty())
+        on_CANUDSNotice(FileLineErrors::report(m_tempListFile, saved.errors));
     else if (saved.status == UdsListFile::ReadStatus::NotAListFile)
         on_CANUDSNotice(tr("临时列表文件“%1”格式错误，请求列表为空。").arg(QDir::toNativeSeparators(m_tempListFile)));
     // Labels keep their whole text in every language.
@@ -341,6 +343,11 @@ void FormCANUDS::loadListFileToTable(const QString &fileName)
         break;
     }
     setTableRows(r.rows);
+    if (!r.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(fileName, r.errors);
+        qWarning().noquote() << "UDS list file lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
 }
 
 void FormCANUDS::ActExport_triggered()

@@ -1,6 +1,7 @@
 #include "filedialogex.h"
 
 #include "appsettings.h"
+#include "prompter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,14 +144,84 @@ QStringList FileDialogEx::getOpenFileNames()
 
 QString FileDialogEx::getSaveFileName()
 {
+    return getSaveFileName(std::function<QString(const QString &)>());
+}
+
+QString FileDialogEx::getSaveFileName(const std::function<QString(const QString &)> &finish)
+{
     setAcceptMode(QFileDialog::AcceptSave);
-    const HookAnswer answer = run(Operation::SaveFileName);
-    if (!answer.accepted)
-        return QString();
-    const QString name = firstOf(answer.files);
-    if (name.isEmpty())
-        return name;
-    return applySaveExtension(name, answer.selectedNameFilter);
+    // The platform dialog would ask for the name as typed, before the
+    // extension is settled; the question is asked below for the name that
+    // is written.
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = nameFilters();
+    for (;;) {
+        const HookAnswer answer = run(Operation::SaveFileName);
+        if (!answer.accepted)
+            return QString();
+        const QString typed = firstOf(answer.files);
+        if (typed.isEmpty())
+            return typed;
+        QString filter;
+        QString name = saveName(typed, answer.selectedNameFilter, filters, &filter);
+        if (finish)
+            name = finish(name);
+        if (!QFileInfo::exists(name) || confirmReplace(name)) {
+            m_savedFilter = filter;
+            return name;
+        }
+        // Not to be replaced: the dialog is asked again.
+    }
+}
+
+bool FileDialogEx::confirmReplace(const QString &name)
+{
+    const QString title = QCoreApplication::translate("FileDialogEx", "确认另存为");
+    const QString text = QCoreApplication::translate("FileDialogEx", "%1 已存在。\n要替换它吗？")
+                             .arg(QDir::toNativeSeparators(name));
+    QWidget *owner = parentWidget() ? parentWidget() : this;
+    return Prompter::question(owner, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QStringList FileDialogEx::filterExtensions(const QString &filter)
+{
+    QStringList out;
+    const int open = filter.indexOf(QLatin1Char('('));
+    const int close = filter.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0 || close < 0)
+        return out;
+    const QStringList patterns = filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &p : patterns) {
+        if (!p.startsWith(QLatin1String("*.")))
+            continue;
+        const QString ext = p.mid(1);
+        if (ext.size() > 1 && !ext.contains(QLatin1Char('*')) && !ext.contains(QLatin1Char('?')))
+            out << ext;
+    }
+    return out;
+}
+
+QString FileDialogEx::saveName(const QString &name, const QString &selectedFilter, const QStringList &filters,
+                               QString *chosenFilter)
+{
+    // A typed extension that one of the dialog's entries names chooses that
+    // entry (the selected one first), and the name stays as typed.
+    QStringList candidates{selectedFilter};
+    candidates += filters;
+    const QString fileName = QFileInfo(name).fileName();
+    for (const QString &f : qAsConst(candidates)) {
+        for (const QString &ext : filterExtensions(f)) {
+            if (fileName.size() > ext.size() && fileName.endsWith(ext, Qt::CaseSensitive)) {
+                if (chosenFilter)
+                    *chosenFilter = f;
+                return name;
+            }
+        }
+    }
+    if (chosenFilter)
+        *chosenFilter = selectedFilter;
+    return applySaveExtension(name, selectedFilter);
 }
 
 QString FileDialogEx::getExistingDirectory()

@@ -24,7 +24,18 @@ public:
 
     QString getOpenFileName();
     QStringList getOpenFileNames();
+    // The name to write: a typed extension that one of the dialog's filter
+    // entries names keeps the name as typed and chooses that entry's format;
+    // otherwise the selected entry's extension is appended (see
+    // applySaveExtension). When that name exists, the user is asked through
+    // Prompter whether to replace it; "No" shows the dialog again.
     QString getSaveFileName();
+    // The same for a caller that settles the name itself (adds its own
+    // extension, say): `finish` turns the dialog's name into the name that
+    // will be written, and that name is the one asked about.
+    QString getSaveFileName(const std::function<QString(const QString &)> &finish);
+    // The filter entry whose format the last getSaveFileName chose.
+    QString savedNameFilter() const { return m_savedFilter; }
     QString getExistingDirectory();
 
     // The name a save question returns: `name` with the extension of the
@@ -34,6 +45,13 @@ public:
     // whose pattern is itself a wildcard ("Any file (*)", "All Files (*.*)"),
     // leaves the name unchanged.
     static QString applySaveExtension(const QString &name, const QString &selectedFilter);
+    // The save name for a typed `name` under `selectedFilter` among the
+    // dialog's `filters` (see getSaveFileName); the entry chosen goes to
+    // `chosenFilter`.
+    static QString saveName(const QString &name, const QString &selectedFilter, const QStringList &filters,
+                            QString *chosenFilter = nullptr);
+    // The extensions (".csv") an entry's patterns name; wildcards name none.
+    static QStringList filterExtensions(const QString &filter);
 
     // The folder a dialog starts in for the caller's `directory` (see above).
     static QString startDirectory(const QString &directory);
@@ -67,6 +85,9 @@ private:
     // the selected filter entry; cancelled: `accepted` false.
     HookAnswer run(Operation operation);
     static void rememberFolder(const QString &folder);
+    bool confirmReplace(const QString &name);
+
+    QString m_savedFilter;
 };
 
 #endif // FILEDIALOGEX_H

@@ -444,13 +444,16 @@ void ListSendPage::ActImport_triggered()
 void ListSendPage::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), listFilter());
-    QString fileName = dialog.getSaveFileName();
-    if (fileName.isEmpty())
-        return;
     // A name chosen under "Any file (*)" gets the list extension rather
     // than being dropped without a word.
-    if (!fileName.endsWith(listExtension(), Qt::CaseInsensitive))
-        fileName += listExtension();
+    const QString extension = listExtension();
+    const QString fileName = dialog.getSaveFileName([extension](QString name) {
+        if (!name.endsWith(extension, Qt::CaseInsensitive))
+            name += extension;
+        return name;
+    });
+    if (fileName.isEmpty())
+        return;
     saveListFile(fileName);
 }
 
@@ -465,10 +468,20 @@ void ListSendPage::listWriteFailed(const QString &fileName, const QString &error
     Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
 }
 
+void ListSendPage::reportRefusedLines(QWidget *parent, const ListFile::Content &content, const QString &fileName)
+{
+    if (content.errors.isEmpty())
+        return;
+    const QString text = FileLineErrors::report(fileName, content.errors);
+    qWarning().noquote() << "list file lines refused:" << text;
+    Prompter::warning(parent, tr("警告"), text);
+}
+
 bool ListSendPage::listReadOk(const ListFile::Content &content, const QString &fileName)
 {
     switch (content.status) {
     case ListFile::Status::Ok:
+        reportRefusedLines(this, content, fileName);
         return true;
     case ListFile::Status::WrongMagic:
         qWarning() << metaObject()->className() << "list file of another kind:" << fileName;

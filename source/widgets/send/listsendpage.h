@@ -184,7 +184,12 @@ protected:
     // logged and shown why).
     void listWriteFailed(const QString &fileName, const QString &error);
     bool listReadOk(const ListFile::Content &content, const QString &fileName);
+public:
+    // Shows the lines a read refused (Content::errors), naming the file and
+    // each line; nothing when there are none. For every list page.
+    static void reportRefusedLines(QWidget *parent, const ListFile::Content &content, const QString &fileName);
 
+protected:
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
     int CurrentChannel = 0;

@@ -440,9 +440,13 @@ void TestCANDBCView::savedFileGolden()
     QCOMPARE(readAll(path), golden);
     QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
 
-    // Starting again on the same file truncates it and numbers from 1.
+    // Starting again on the same file asks first; replacing it truncates it
+    // and numbers from 1.
+    ScriptedPrompter prompter(QMessageBox::Yes);
     dialogs.acceptNext({path});
     v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Question);
     v.feed({frame(0x123, QByteArray(), 2000)});
     v.form.close();
     const QByteArray again = readAll(path);

@@ -143,8 +143,11 @@ void TestCanSendFiles::listFileReadsOlderLayouts_data()
         << QByteArray("0,100,8,,标准帧,CANFD,数据帧,0,4,x")
         << QStringList{"0", "100", "8", "", "标准帧", "CANFD", "数据帧", "0", "4", "x", off, "0"};
     QTest::newRow("12 fields: E2E on")
-        << QByteArray("1,100,8,,标准帧,CAN,数据帧,0,1,,whatever,00a1")
+        << QByteArray("1,100,8,,标准帧,CAN,数据帧,0,1,,使能,00a1")
         << QStringList{"1", "100", "8", "", "标准帧", "CAN", "数据帧", "0", "1", "", CanSendText::e2eOn(), "00a1"};
+    // An E2E word of neither language switches nothing on: the row is refused.
+    QTest::newRow("12 fields: unknown E2E word") << QByteArray("1,100,8,,标准帧,CAN,数据帧,0,1,,whatever,00a1")
+                                                 << QStringList{};
     QTest::newRow("too short") << QByteArray("1,100,8") << QStringList{};
 }
 
@@ -158,6 +161,11 @@ void TestCanSendFiles::listFileReadsOlderLayouts()
     QCOMPARE(l.rows.size(), expected.isEmpty() ? 0 : 1);
     if (!expected.isEmpty())
         QCOMPARE(l.rows.first(), expected);
+    // The refused row is reported with its line (the fourth).
+    const bool refused = QTest::currentDataTag() == QByteArray("12 fields: unknown E2E word");
+    QCOMPARE(l.errors.size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(l.errors.first().line, 4);
 }
 
 void TestCanSendFiles::listFileMagicAndQuoting_data()

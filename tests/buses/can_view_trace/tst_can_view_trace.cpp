@@ -95,6 +95,8 @@ private slots:
     void actionsAndNoDevice();
     void saveAndOpenEachFormat_data();
     void saveAndOpenEachFormat();
+    void typedExtensionChoosesFormat_data();
+    void typedExtensionChoosesFormat();
     void classicDeviceText();
     void pausedSaveAndEmptyView();
     void badFilesKeepTheView_data();
@@ -194,6 +196,63 @@ void TestCanViewTrace::saveAndOpenEachFormat()
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(&b), 76).toHex(' '),
                  QByteArray(reinterpret_cast<const char *>(&a), 76).toHex(' '));
     }
+}
+
+// The save dialog of the view: the name typed and the entry selected give
+// the file written and its format; an existing file is replaced only when
+// the user says so.
+void TestCanViewTrace::typedExtensionChoosesFormat_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start"); // the written format's first bytes
+    const QString csv = QStringLiteral("Comma separated value(*.csv)");
+    const QString blf = QStringLiteral("BLF Frame Logging Files(*.blf)");
+    const QString raw = QStringLiteral("CAN raw data (*.cdat)");
+    const QByteArray csvStart = "\xEF\xBB\xBFPODLCANFD&LIN Display List File";
+    QTest::newRow("blf typed, csv selected") << "e1.blf" << csv << "e1.blf" << QByteArray("LOGG");
+    QTest::newRow("raw typed, blf selected") << "e2.cdat" << blf << "e2.cdat" << QByteArray("KQV0503_CAN");
+    QTest::newRow("csv typed, raw selected") << "e3.csv" << raw << "e3.csv" << csvStart;
+    QTest::newRow("no extension, csv selected") << "e4" << csv << "e4.csv" << csvStart;
+    QTest::newRow("other extension, blf selected") << "e5.log" << blf << "e5.log.blf" << QByteArray("LOGG");
+}
+
+void TestCanViewTrace::typedExtensionChoosesFormat()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    CANViewForm view({device(true)}, 1);
+    view.on_gotNewData(kHandle, 0, traffic());
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path(typed)}, selected);
+    view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
+    QVERIFY(prompter.prompts().isEmpty());
+    QVERIFY(!QFile::exists(path(typed + QStringLiteral(".csv"))) || written.endsWith(QLatin1String(".csv")));
+    const QByteArray bytes = TraceTestKit::fileBytes(path(written));
+    QVERIFY2(bytes.startsWith(start), bytes.left(40).constData());
+    const qint64 size = bytes.size();
+
+    // The same name again: asked; No leaves the file as it was and asks
+    // for another name (cancelled here), Yes replaces it.
+    prompter.enqueue(QMessageBox::No);
+    dialogs.acceptNext({path(typed)}, selected);
+    QFile::resize(path(written), 1);
+    view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(path(written))));
+    QCOMPARE(QFileInfo(path(written)).size(), qint64(1));
+    prompter.enqueue(QMessageBox::Yes);
+    dialogs.acceptNext({path(typed)}, selected);
+    view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
+    QCOMPARE(prompter.prompts().size(), 2);
+    QCOMPARE(QFileInfo(path(written)).size(), size);
 }
 
 void TestCanViewTrace::classicDeviceText()

@@ -582,6 +582,53 @@ private slots:
 
     // ---------------------------------------------------------------- window
 
+    // An export made under the English interface is read by its titles; a
+    // text without a header keeps only lines of numbers and the window says
+    // which lines it skipped; bytes that are no text give no playback row.
+    void otherLanguageAndSkippedLines()
+    {
+        const DEV_STATE d = startDevice();
+        QTemporaryDir dir;
+        QFile english(dir.filePath("english.csv"));
+        english.open(QIODevice::WriteOnly);
+        english.write("\xEF\xBB\xBFLine Num,Command,Device ID(Hex),Address (hex),Length,Data(Hex),Checksum(Hex),"
+                      "Acknowledge (hex),Timestamp,Direction,Channel,Event\r\n"
+                      "1,S_WRITE,0A,010,2,01 02,0000,00,0.000000,Send,0,\n"
+                      "2,S_READ,0B,020,2,,0000,,0.001500,Receive,0,\n");
+        english.close();
+        QFile mixed(dir.filePath("mixed.txt"));
+        mixed.open(QIODevice::WriteOnly);
+        mixed.write("100,2,0x0A,0x010,1,0x11\nnot,a,row,of,numbers\n200,3,0x0B,0x020,0\n,,,,,\n");
+        mixed.close();
+        QFile noise(dir.filePath("noise.txt"));
+        noise.open(QIODevice::WriteOnly);
+        QByteArray bytes;
+        for (int i = 0; i < 4000; ++i)
+            bytes.append(i % 5 == 0 ? ',' : (i % 41 == 0 ? '\n' : char(0x80 + (i * 37) % 120)));
+        noise.write(bytes);
+        noise.close();
+
+        QPointer<DialogELINSPlayback> dialog = new DialogELINSPlayback({d});
+        QSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
+        ScriptedPrompter prompter;
+        dialog->convertFiles({english.fileName(), mixed.fileName(), noise.fileName()});
+        QVERIFY(added.wait(10000));
+        QCOMPARE(dialog->rowCount(), 2);
+        const ELINS_PLAYBACK_INFO first = dialog->rowInfo(0);
+        QCOMPARE(first.DataFrameSize, 2);
+        QCOMPARE(first.AllWriteDevIDList, QList<quint8>{0x0A});
+        QCOMPARE(first.AllReadDevIDList, QList<quint8>{0x0B});
+        QCOMPARE(dialog->rowInfo(1).DataFrameSize, 2);
+        QCOMPARE(prompter.texts().size(), 2);
+        QVERIFY(prompter.texts().at(0).contains(QStringLiteral("noise.txt")));
+        QCOMPARE(prompter.prompts().at(1).kind, Prompter::Kind::Information);
+        QVERIFY2(prompter.texts().at(1).contains(QStringLiteral("mixed.txt：跳过 2 行")), qPrintable(prompter.texts().at(1)));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("行号 2, 4")));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("noise.txt")));
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+    }
+
     void windowAddsClosesAndCleansUp()
     {
         const DEV_STATE d = startDevice();

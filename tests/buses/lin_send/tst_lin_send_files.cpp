@@ -90,7 +90,8 @@ void TestLinSendFiles::listFileRoundTrip()
 void TestLinSendFiles::listFileReadingRules()
 {
     // Magic and titles only: no rows. Empty lines, 5-field lines are
-    // skipped; 6 to 9 fields take the defaults.
+    // skipped; 6 to 9 fields take the defaults; a row whose words are of
+    // neither language is refused with its line.
     const QByteArray text = "QUELLAN LIN List File V1.0\r\n"
                             "titles\r\n"
                             "\r\n"
@@ -98,9 +99,10 @@ void TestLinSendFiles::listFileReadingRules()
                             "0,主机写,标准校验,10,01,5\r\n"
                             "1,Master Write?,?,11,02,6,3,note\r\n";
     const LinListFile::List l = LinListFile::fromContent(ListFile::parse(text, LinListFile::magic()));
-    QCOMPARE(l.rows.size(), 2);
+    QCOMPARE(l.rows.size(), 1);
     QCOMPARE(l.rows[0], (QStringList{"0", "主机写", "标准校验", "10", "01", "5", "1", "", "禁止", "0"}));
-    QCOMPARE(l.rows[1][LinListFile::Remark], QStringLiteral("note"));
+    QCOMPARE(l.errors.size(), 1);
+    QCOMPARE(l.errors.first().line, 6);
     const LinListFile::List empty =
         LinListFile::fromContent(ListFile::parse("QUELLAN LIN List File V1.0\r\ntitles\r\n", LinListFile::magic()));
     QCOMPARE(empty.status, ListFile::Status::Ok);

@@ -686,9 +686,12 @@ void TestPwmDialogs::captureFailures()
     select(child<QComboBox>(&w, "comboBoxDevAndChannel"), QStringLiteral("KQV0505-[55000101][LIN1]"));
     child<QPushButton>(&w, "pushButtonPWMCap")->click();
     files.acceptNext({path}, QStringLiteral("Comma separated value(*.csv)"));
+    prompter.enqueue(QMessageBox::Yes); // replace the existing file
     child<QCheckBox>(&w, "checkBoxSaveAll")->setChecked(true);
     child<QPushButton>(&w, "pushButtonSaveData")->click();
     QVERIFY(w.isSaving());
+    QCOMPARE(prompter.prompts().size(), 1); // the question to replace it
+    prompter.clear();
     rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;

@@ -378,7 +378,9 @@ void TestUdsEngine::listFileReading_data()
         << head + "1,a,10 01,物理地址,0,0 \n1,b,22 F1 90,物理地址,0,0 62,5,extra\n" << 0 << "b|22 F1 90|0|0|62" << 1;
     QTest::newRow("check field without expected bytes") << head + "1,a,10,物理地址,0,1 ,10\n" << 0 << "a|10|0|1|" << 0;
     QTest::newRow("English address text") << head + "1,a,10,Functional address,0,0 ,10\n" << 0 << "a|10|1|0|" << 0;
-    QTest::newRow("unknown address text") << head + "1,a,10,Adresse,0,0 ,10\n" << 0 << "a|10|0|0|" << 0;
+    // An address text of neither language is no physical request: the row is refused with its line.
+    QTest::newRow("unknown address text") << head + "1,a,10,Adresse,0,0 ,10\n1,b,11,物理地址,0,0 ,10\n" << 0
+                                          << "b|11|0|0|" << 0;
     QTest::newRow("not a list file") << QByteArray("QUELLAN LIN List File V1.0\nx\n1,a,10,a,0,0 ,10\n") << 2 << ""
                                      << 0;
     QTest::newRow("empty") << QByteArray() << 2 << "" << 0;
@@ -399,6 +401,9 @@ void TestUdsEngine::listFileReading()
         got << QStringLiteral("%1|%2|%3|%4|%5").arg(x.name, x.pdu).arg(x.addrType).arg(int(x.check)).arg(x.expected);
     QCOMPARE(got.join(QLatin1Char(';')), rows);
     QCOMPARE(r.skippedLines, skipped);
+    QCOMPARE(r.errors.size(), QTest::currentDataTag() == QByteArray("unknown address text") ? 1 : 0);
+    if (!r.errors.isEmpty())
+        QCOMPARE(r.errors.first().line, 3);
 }
 
 void TestUdsEngine::listFileQuotesWhatWouldSplit()

@@ -354,9 +354,14 @@ void TestBridgeImages::canListFile()
                             "1,1,3,1 2 3 4 5,标准帧,canfd,数据帧,0,1\r\n"
                             "1,1,8,1 2,标准帧,CANFD,数据帧,0\r\n";
     KeyListFile::Read res;
-    const QList<OFFLINE_CAN_DATA> recs = KeyListFile::parseCan(text, &res);
+    QList<FileLineError> errors;
+    const QList<OFFLINE_CAN_DATA> recs = KeyListFile::parseCan(text, &res, &errors);
     QCOMPARE(res, KeyListFile::Read::Ok);
-    QCOMPARE(recs.size(), 3);
+    // "canfd" in lower case is no CAN type: that row is refused with its line.
+    QCOMPARE(recs.size(), 2);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().line, 6);
+    QVERIFY(errors.first().message.contains(QStringLiteral("canfd")));
     QCOMPARE(recs[0].ID, 0x80000000u | 0x18FF0102u);
     QCOMPARE(int(recs[0].DataLen), 8);
     QCOMPARE(int(recs[0].Flags), 0);
@@ -366,17 +371,13 @@ void TestBridgeImages::canListFile()
     QCOMPARE(int(recs[1].DataLen), 64);
     QCOMPARE(int(recs[1].Flags), 5);
     QCOMPARE(recs[1].DelayMs, 0xFFFFFFFFu);
-    QCOMPARE(int(recs[2].DataLen), 3);
-    QCOMPARE(int(recs[2].Flags), 0);
-    QCOMPARE(int(recs[2].Data[2]), 3);
-
     const QByteArray out = KeyListFile::canText(recs);
     QVERIFY(out.contains(",0x18ff0102,8,01 02 03 04 05 06 07 08,扩展帧,CAN,数据帧,10,1,,禁止,0\r\n"));
     QVERIFY(out.contains(",CANFD加速,远程帧,4294967295,"));
     QVERIFY(!out.startsWith("\xEF\xBB\xBF"));
     // -1 written as 4294967295 reads back as 0; the rest reads back equal.
     const QList<OFFLINE_CAN_DATA> again = KeyListFile::parseCan(out);
-    QCOMPARE(again.size(), 3);
+    QCOMPARE(again.size(), 2);
     QCOMPARE(again[1].DelayMs, 0u);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&again[0]), 80),
              QByteArray(reinterpret_cast<const char *>(&recs[0]), 80));

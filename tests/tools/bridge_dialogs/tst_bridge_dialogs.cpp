@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -156,8 +157,11 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         QCOMPARE(w.table()->rowCount(), 1); // loaded from the temporary file
         w.findChild<QComboBox *>(QStringLiteral("comboBoxLINDevAndChannel"))->setCurrentIndex(1);
         files.acceptNext({clf});
+        prompter.enqueue(QMessageBox::Yes); // the file exists: replace it
         w.on_pushButtonSaveFile_clicked();
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请选择相同设备的CAN和LIN！")});
+        QCOMPARE(prompter.texts().size(), 2);
+        QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(clf)));
+        QCOMPARE(prompter.texts().last(), QStringLiteral("请选择相同设备的CAN和LIN！"));
         QCOMPARE(QFileInfo(clf).size(), qint64(200));
         w.close();
         QCOMPARE(QFileInfo(w.tempFileName()).size(), qint64(200));
@@ -296,9 +300,12 @@ void TestBridgeDialogs::relayTableAndFiles()
     DialogCanRelay none({});
     none.on_pushButtonAddNew_clicked();
     files.acceptNext({crf});
+    prompter.enqueue(QMessageBox::Yes); // the file exists: replace it
     none.on_pushButtonSaveFile_clicked();
-    QCOMPARE(prompter.texts(),
-             (QStringList{QStringLiteral("请先同时启动2通道CAN之后再操作！"), QStringLiteral("请先启动两个CAN通道！")}));
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().first(), QStringLiteral("请先同时启动2通道CAN之后再操作！"));
+    QVERIFY(prompter.texts().at(1).contains(QDir::toNativeSeparators(crf)));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("请先启动两个CAN通道！"));
     QCOMPARE(QFileInfo(crf).size(), qint64(396));
 }
 

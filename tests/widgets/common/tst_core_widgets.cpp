@@ -104,6 +104,10 @@ private slots:
     void startFolder();
     void operationsThroughHook();
     void cancelGivesEmpty();
+    // After startFolder: these remember the folders they answer in.
+    void saveNameByTypedExtension_data();
+    void saveNameByTypedExtension();
+    void existingNameIsAsked();
 
     // Labels
     void labelClicks_data();
@@ -316,6 +320,99 @@ void TestCoreWidgets::saveExtension()
     QFETCH(QString, filter);
     QFETCH(QString, expected);
     QCOMPARE(FileDialogEx::applySaveExtension(name, filter), expected);
+}
+
+void TestCoreWidgets::saveNameByTypedExtension_data()
+{
+    const QString filters = QStringLiteral("Comma separated value(*.csv);;BLF Frame Logging Files(*.blf);;"
+                                           "Text (*.txt);;SIF raw data (*.sifdat);;Any file (*)");
+    const QString csv = QStringLiteral("Comma separated value(*.csv)");
+    const QString blf = QStringLiteral("BLF Frame Logging Files(*.blf)");
+    const QString raw = QStringLiteral("SIF raw data (*.sifdat)");
+    const QString any = QStringLiteral("Any file (*)");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("chosen");
+    // A typed extension of one of the dialog's formats chooses that format.
+    QTest::newRow("raw under csv") << filters << "x.sifdat" << csv << "x.sifdat" << raw;
+    QTest::newRow("blf under csv") << filters << "t1.blf" << csv << "t1.blf" << blf;
+    QTest::newRow("csv under blf") << filters << "/d/t1.csv" << blf << "/d/t1.csv" << csv;
+    QTest::newRow("own extension") << filters << "t1.csv" << csv << "t1.csv" << csv;
+    // Anything else takes the selected entry's extension.
+    QTest::newRow("no extension") << filters << "t1" << blf << "t1.blf" << blf;
+    QTest::newRow("other extension") << filters << "run.2024" << csv << "run.2024.csv" << csv;
+    QTest::newRow("letter case") << filters << "LOG.CSV" << blf << "LOG.CSV.blf" << blf;
+    QTest::newRow("only the extension") << filters << "/d/.csv" << blf << "/d/.csv.blf" << blf;
+    QTest::newRow("any file") << filters << "x.foo" << any << "x.foo" << any;
+    QTest::newRow("any file, known extension") << filters << "x.blf" << any << "x.blf" << blf;
+    QTest::newRow("extension of another dialog") << "Text (*.txt)" << "x.csv" << "Text (*.txt)" << "x.csv.txt"
+                                                 << "Text (*.txt)";
+    QTest::newRow("all files") << "All Files (*.*)" << "x.csv" << "All Files (*.*)" << "x.csv"
+                               << "All Files (*.*)";
+    QTest::newRow("several patterns") << "All Support Files(*.elinsdat *.csv);;Text (*.txt)" << "a.csv"
+                                      << "Text (*.txt)" << "a.csv" << "All Support Files(*.elinsdat *.csv)";
+}
+
+void TestCoreWidgets::saveNameByTypedExtension()
+{
+    QFETCH(QString, filters);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, name);
+    QFETCH(QString, chosen);
+    QString got;
+    QCOMPARE(FileDialogEx::saveName(typed, selected, filters.split(QStringLiteral(";;")), &got), name);
+    QCOMPARE(got, chosen);
+
+    // The same through the dialog.
+    ScriptedFileDialog dialogs;
+    ScriptedPrompter prompter;
+    const QString dir = TestEnv::root() + QStringLiteral("/savenames");
+    QDir().mkpath(dir + QStringLiteral("/d"));
+    dialogs.acceptNext({dir + QLatin1Char('/') + typed}, selected);
+    FileDialogEx dialog(nullptr, QStringLiteral("save"), dir, filters);
+    QCOMPARE(dialog.getSaveFileName(), dir + QLatin1Char('/') + name);
+    QCOMPARE(dialog.savedNameFilter(), chosen);
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+// Saving over an existing file asks first, for the name that is written:
+// No shows the dialog again, Yes replaces.
+void TestCoreWidgets::existingNameIsAsked()
+{
+    const QString filters = QStringLiteral("Comma separated value(*.csv);;Text (*.txt)");
+    const QString dir = TestEnv::root() + QStringLiteral("/existing");
+    QDir().mkpath(dir);
+    QFile existing(dir + QStringLiteral("/t1.csv"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    ScriptedFileDialog dialogs;
+    ScriptedPrompter prompter;
+
+    // "t1" under CSV names the existing t1.csv: asked; No, then another name.
+    prompter.enqueue(QMessageBox::No);
+    dialogs.acceptNext({dir + QStringLiteral("/t1")}, QStringLiteral("Comma separated value(*.csv)"));
+    dialogs.acceptNext({dir + QStringLiteral("/t2")}, QStringLiteral("Comma separated value(*.csv)"));
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), dir + QStringLiteral("/t2.csv"));
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Question);
+    QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(dir + QStringLiteral("/t1.csv"))));
+    QCOMPARE(dialogs.requests().size(), 2);
+    // The platform dialog does not ask for the typed name as well.
+    QVERIFY(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName().isEmpty());
+    QVERIFY(dialogs.requests().last().options.testFlag(QFileDialog::DontConfirmOverwrite));
+
+    // Yes replaces; No with nothing more to answer is a cancel.
+    prompter.clear();
+    prompter.enqueue(QMessageBox::Yes);
+    dialogs.acceptNext({dir + QStringLiteral("/t1.csv")});
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), dir + QStringLiteral("/t1.csv"));
+    prompter.enqueue(QMessageBox::No);
+    dialogs.acceptNext({dir + QStringLiteral("/t1.csv")});
+    QCOMPARE(FileDialogEx(nullptr, "save", dir, filters).getSaveFileName(), QString());
+    QCOMPARE(prompter.prompts().size(), 2);
 }
 
 void TestCoreWidgets::dialogWindowFlags()

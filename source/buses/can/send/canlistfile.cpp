@@ -2,6 +2,7 @@
 
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "listwords.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,7 @@ QStringList titles()
 
 bool isSettingsRecord(const QStringList &fields)
 {
-    return fields.size() >= 5 && fields.size() <= 8 && fields.first() == CanSendText::settingsWord();
+    return fields.size() >= 5 && fields.size() <= 8 && ListWords::canSettings().knows(fields.first());
 }
 
 ListSettings settingsOf(const QStringList &fields)
@@ -36,8 +37,18 @@ ListSettings settingsOf(const QStringList &fields)
 
 QStringList settingsRecord(const ListSettings &s)
 {
-    return {CanSendText::settingsWord(), QString::number(s.mode), QString::number(s.failType),
+    return {ListWords::canSettings().stored(0), QString::number(s.mode), QString::number(s.failType),
             QString::number(s.listSendTimes), s.loop ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+QList<ListFile::WordField> wordFields()
+{
+    using namespace CanSendPlan;
+    const QStringList t = titles();
+    return {{FFrameType, ListWords::canFrameType(), t.at(4)},
+            {FCanType, ListWords::canType(), t.at(5)},
+            {FFrameFormat, ListWords::canFrameFormat(), t.at(6)},
+            {FE2E, ListWords::canE2E(), t.at(10)}};
 }
 
 QStringList normalizedRow(const QStringList &f)
@@ -50,7 +61,7 @@ QStringList normalizedRow(const QStringList &f)
     row << (n == 9 ? QStringLiteral("1") : f.at(FSendCount));
     row << (n == 9 ? f.at(8) : f.at(FComment));
     if (n >= 12) {
-        row << (f.at(FE2E) == CanSendText::e2eOff() ? CanSendText::e2eOff() : CanSendText::e2eOn());
+        row << f.at(FE2E);
         row << f.at(FDid);
     } else {
         row << CanSendText::e2eOff() << QStringLiteral("0");
@@ -62,16 +73,27 @@ List fromContent(const ListFile::Content &content)
 {
     List list;
     list.status = content.status;
-    for (const QStringList &fields : content.records) {
+    list.errors = content.errors;
+    ListFile::Content rows;
+    for (int i = 0; i < content.records.size(); ++i) {
+        const QStringList &fields = content.records.at(i);
         if (isSettingsRecord(fields)) {
             list.hasSettings = true;
             list.settings = settingsOf(fields);
             continue;
         }
         const QStringList row = normalizedRow(fields);
-        if (!row.isEmpty())
-            list.rows << row;
+        if (!row.isEmpty()) {
+            rows.records << row;
+            rows.lines << content.lines.value(i);
+        }
     }
+    // The words into the running language's form; rows with a word of
+    // neither catalogue are refused with their line.
+    ListFile::checkWords(&rows, wordFields());
+    list.rows = rows.records;
+    list.lines = rows.lines;
+    list.errors += rows.errors;
     return list;
 }
 
@@ -87,7 +109,25 @@ bool write(const QString &path, const ListSettings &settings, const QList<QStrin
     records.reserve(rows.size() + 1);
     records << settingsRecord(settings);
     records += rows;
-    return ListFile::write(path, magic(), titles(), records, bom, error);
+    return writeRecords(path, records, bom, error);
+}
+
+QList<QStringList> storedRecords(QList<QStringList> records)
+{
+    const QList<ListFile::WordField> fields = wordFields();
+    const FileWords settings = ListWords::canSettings();
+    for (QStringList &r : records) {
+        if (isSettingsRecord(r))
+            r[0] = settings.stored(0);
+        else
+            r = ListFile::storedWords({r}, fields).first();
+    }
+    return records;
+}
+
+bool writeRecords(const QString &path, const QList<QStringList> &records, bool bom, QString *error)
+{
+    return ListFile::write(path, magic(), titles(), storedRecords(records), bom, error);
 }
 
 } // namespace CanListFile

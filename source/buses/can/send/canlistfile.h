@@ -14,6 +14,13 @@
 // fields out: 9 fields (no send count: the ninth is the comment) and 10 or
 // 11 fields (no E2E and DID) read with the missing fields at their defaults.
 // Other records with fewer than 9 fields are ignored.
+//
+// Words (listwords.h): the settings word and the frame type, CAN type,
+// frame format and E2E fields are written in their stored form whatever the
+// interface language; reading takes the words of both catalogues and hands
+// the rows on with the running language's words (what the page compares
+// and shows). A row with a word of neither is refused with its line
+// (List::errors); the other rows are read.
 
 #include "listfile.h"
 
@@ -48,14 +55,23 @@ struct List
     ListFile::Status status = ListFile::Status::CannotOpen;
     bool hasSettings = false;
     ListSettings settings; // the last settings record
-    QList<QStringList> rows; // normalised
+    QList<QStringList> rows; // normalised, words in the running language
+    QList<int> lines;        // the file line of each row
+    QList<FileLineError> errors; // rows refused
 };
+
+// The word fields of a normalised row.
+QList<ListFile::WordField> wordFields();
 
 List fromContent(const ListFile::Content &content);
 List read(const QString &path);
 // The settings record first, then the rows; with a byte-order mark when bom.
 bool write(const QString &path, const ListSettings &settings, const QList<QStringList> &rows, bool bom,
            QString *error = nullptr);
+// Records as they stand (settings records and rows) with their words in
+// the stored form, and written so.
+QList<QStringList> storedRecords(QList<QStringList> records);
+bool writeRecords(const QString &path, const QList<QStringList> &records, bool bom, QString *error = nullptr);
 
 } // namespace CanListFile
 

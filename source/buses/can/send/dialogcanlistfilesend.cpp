@@ -7,6 +7,7 @@
 #include "prompter.h"
 #include "threadsendcanfdlistdata.h"
 
+#include <QDebug>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
@@ -98,13 +99,21 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
     bool cut = false;
     QList<Msg> list;
     if (fileName.contains(QLatin1String(".canlist"))) {
-        const ListFile::Content c = ListFile::read(fileName, CanListFile::magic());
+        const CanListFile::List c = CanListFile::read(fileName);
         if (c.status == ListFile::Status::WrongMagic) {
             Prompter::warning(this, DialogCANListFileSend::tr("警告"),
                               DialogCANListFileSend::tr("文件格式错误！\n文件名为：") + fileName);
             return {};
         }
-        list = fromRows(c.records, &cut);
+        // A file with rows of unknown words is not sent at all: the frames
+        // on the bus would not be the ones the file holds.
+        if (!c.errors.isEmpty()) {
+            const QString text = FileLineErrors::report(fileName, c.errors);
+            qWarning().noquote() << "CAN list file not sent:" << text;
+            Prompter::warning(this, DialogCANListFileSend::tr("警告"), text);
+            return {};
+        }
+        list = fromRows(c.rows, &cut);
     } else if (fileName.contains(QLatin1String(".cdat"))) {
         const CanRawFile::Content raw = CanRawFile::read(fileName, max);
         cut = raw.totalRecords > max;

@@ -573,7 +573,7 @@ bool FormSendMsg::saveListFile(QString path, bool quiet)
 bool FormSendMsg::writeListRows(QList<QStringList> list, QString path)
 {
     QString error;
-    if (ListFile::write(path, CanListFile::magic(), CanListFile::titles(), list, false, &error))
+    if (CanListFile::writeRecords(path, list, false, &error))
         return true;
     qWarning() << "list file not written:" << path << error;
     return false;
@@ -587,15 +587,29 @@ bool FormSendMsg::openListFile(QString path)
     setRows(list.rows);
     if (list.hasSettings)
         applySettings(list.settings);
+    reportRefusedRows(path, list.errors);
     return true;
+}
+
+void FormSendMsg::reportRefusedRows(const QString &path, const QList<FileLineError> &errors)
+{
+    if (errors.isEmpty())
+        return;
+    const QString text = FileLineErrors::report(path, errors);
+    qWarning().noquote() << "CAN list file lines refused:" << text;
+    Prompter::warning(this, tr("警告"), text);
 }
 
 QList<QStringList> FormSendMsg::getListFile(QString path)
 {
-    const ListFile::Content c = ListFile::read(path, CanListFile::magic());
-    if (c.status == ListFile::Status::WrongMagic)
+    const CanListFile::List list = CanListFile::read(path);
+    if (list.status == ListFile::Status::WrongMagic)
         Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
-    return c.records;
+    reportRefusedRows(path, list.errors);
+    QList<QStringList> records;
+    if (list.hasSettings)
+        records << CanListFile::settingsRecord(list.settings);
+    return records + list.rows;
 }
 
 bool FormSendMsg::importRawFile(QString path)
@@ -641,6 +655,7 @@ void FormSendMsg::ActImport_triggered()
         setRows(list.rows);
         if (list.hasSettings)
             applySettings(list.settings);
+        reportRefusedRows(name, list.errors);
     } else if (name.contains(QLatin1String(".cdat"))) {
         if (!importRawFile(name))
             Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);

@@ -60,8 +60,11 @@ public:
     // Replaces the table by the file's rows; false (table unchanged) when the
     // file cannot be read or is no CAN list file.
     bool openListFile(QString path);
-    // The records after the title line; warns "文件格式错误！" on a wrong
-    // magic line.
+    // Shows the rows a read refused (a word of neither language), with their lines.
+    void reportRefusedRows(const QString &path, const QList<FileLineError> &errors);
+    // The records after the title line (settings record first, rows with
+    // the running language's words); warns "文件格式错误！" on a wrong magic
+    // line and lists the rows refused.
     QList<QStringList> getListFile(QString path);
     bool writeListRows(QList<QStringList> rows, QString path);
     bool importRawFile(QString path);

@@ -153,6 +153,19 @@ QString DialogELINSPlayback::fileFilter() const
               "Any file (*)");
 }
 
+QString DialogELINSPlayback::skippedLinesNote(const QString &fileName, const TraceReadReport &report) const
+{
+    const qint64 n = report.skippedBy[TraceReadReport::SkipInvalid];
+    if (n <= 0)
+        return QString();
+    QStringList lines;
+    for (qint64 l : report.invalidLines)
+        lines << QString::number(l);
+    if (n > report.invalidLines.size())
+        lines << QStringLiteral("…");
+    return tr("%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3").arg(fileName).arg(n).arg(lines.join(QStringLiteral(", ")));
+}
+
 QString DialogELINSPlayback::failedFilesText() const
 {
     return tr("以下文件没有解析出需要发送的数据，请检查文件格式：\n%1");

@@ -46,6 +46,7 @@ protected:
     QString noChannelText() const override;
     QString fileFilter() const override;
     QString failedFilesText() const override;
+    QString skippedLinesNote(const QString &fileName, const TraceReadReport &report) const override;
 
 private:
     QList<ELINS_PLAYBACK_INFO> PlayBackInfoList;

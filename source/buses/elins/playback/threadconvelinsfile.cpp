@@ -31,6 +31,22 @@ bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceR
     }
     ElinsPlaybackFile::Counts counts;
     const bool ok = ElinsPlaybackFile::convertFile(name, source, *file, &counts, cancel);
+    if (report) {
+        report->format = QStringLiteral("ELINS");
+        report->frames = counts.records();
+        if (counts.refusedLines > 0) {
+            report->skip(TraceReadReport::SkipInvalid, counts.refusedLines);
+            report->invalidLines = counts.refusedLineNumbers;
+            QStringList numbers;
+            for (qint64 n : qAsConst(counts.refusedLineNumbers))
+                numbers << QString::number(n);
+            report->detail = QStringLiteral("lines that are no row (first five cells not all numbers): %1")
+                                 .arg(numbers.join(QStringLiteral(", ")));
+            qWarning().noquote() << "ELINS playback:" << name << counts.refusedLines << report->detail;
+        }
+        if (counts.skippedLines > 0)
+            report->skip(TraceReadReport::SkipInvalid, counts.skippedLines);
+    }
     const QString made = file->fileName();
     file->close();
     delete file;

@@ -436,6 +436,11 @@ bool FormSendKWPMsg::openListFile(const QString &fileName)
         return false;
     }
     setListRows(content.records);
+    if (!content.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(fileName, content.errors);
+        qWarning().noquote() << "KWP list file lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
     return true;
 }
 
@@ -515,11 +520,13 @@ void FormSendKWPMsg::ActImport_triggered()
 void FormSendKWPMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("KWP List File (*.kwplist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
+    const QString fileName = dialog.getSaveFileName([](QString name) {
+        if (!name.contains(QLatin1String(".kwplist")))
+            name += QStringLiteral(".kwplist");
+        return name;
+    });
     if (fileName.isEmpty())
         return;
-    if (!fileName.contains(QLatin1String(".kwplist")))
-        fileName += QStringLiteral(".kwplist");
     saveListFile(fileName);
 }
 

@@ -23,20 +23,44 @@ QString tempFileName()
     return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/SifListTempFile.kwplist");
 }
 
+FileWords typeWords()
+{
+    return FileWords({QStringLiteral("FormSendKWPMsg")}, {{QT_TRANSLATE_NOOP("FormSendKWPMsg", "5波特率初始化")},
+                                                          {QT_TRANSLATE_NOOP("FormSendKWPMsg", "快速初始化")},
+                                                          {QT_TRANSLATE_NOOP("FormSendKWPMsg", "请求数据")},
+                                                          {QT_TRANSLATE_NOOP("FormSendKWPMsg", "响应数据")}});
+}
+
+namespace {
+
+QList<ListFile::WordField> wordFields()
+{
+    return {{1, typeWords(), titles().at(1)}};
+}
+
+ListFile::Content checked(ListFile::Content content)
+{
+    ListFile::checkWords(&content, wordFields());
+    return content;
+}
+
+} // namespace
+
 ListFile::Content read(const QString &path)
 {
-    return ListFile::read(path, QString::fromLatin1(kMagic));
+    return checked(ListFile::read(path, QString::fromLatin1(kMagic)));
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    return checked(ListFile::parse(bytes, QString::fromLatin1(kMagic)));
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), ListFile::storedWords(rows, wordFields()),
+                           true, error);
 }
 
 bool isChecked(const QStringList &row)

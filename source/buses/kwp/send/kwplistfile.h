@@ -8,6 +8,12 @@
 // text, remark; fields holding "," are quoted). Reading is all or nothing;
 // writing replaces the file only when complete.
 //
+// The type field is a word (typeWords): written in its stored form
+// ("5波特率初始化", "快速初始化", "请求数据", "响应数据") whatever the
+// interface language, read in the form of either catalogue and handed on
+// in the running language's form; a line whose type is neither is refused
+// and reported (Content::errors) with its line number.
+//
 // The list actions work on the rows in memory: move the checked rows up or
 // down by one place (a run of them as a block), delete the checked ones.
 //
@@ -25,6 +31,8 @@ constexpr const char *kMagic = "QUELLAN KWP List File V1.0";
 
 // The column titles of line 2, in the current language.
 QStringList titles();
+// The message types in the order of the page's selector (KWP_MSG types).
+FileWords typeWords();
 // "0x" and at least two lower-case hexadecimal digits.
 QString byteField(int value);
 // The temporary list file: home + "/quellan/ferrolyzer/SifListTempFile.kwplist".

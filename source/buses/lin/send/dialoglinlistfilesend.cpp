@@ -7,6 +7,7 @@
 #include "prompter.h"
 #include "threadsendlinlistdata.h"
 
+#include <QDebug>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
@@ -137,6 +138,12 @@ ListFileSendWindow::FileRow DialogLINListFileSend::loadFileRow(const QString &fi
     const int ch = qBound(0, channelIndex, LIN_PORT_CHANNELS - 1);
     const LinListFileRows::Loaded file = LinListFileRows::load(
         fileName, DevState.LINConfig[ch], E2EPlugin::exists(DevState.LINE2EFileName[ch]), DevState.ModelName);
+    if (file.status == LinListFileRows::Loaded::RefusedRows) {
+        const QString text = FileLineErrors::report(fileName, file.errors);
+        qWarning().noquote() << "LIN list file not sent:" << text;
+        Prompter::warning(this, tr("警告"), text);
+        return row;
+    }
     if (file.status != LinListFileRows::Loaded::Ok) {
         Prompter::warning(this, tr("警告"),
                           (file.status == LinListFileRows::Loaded::CannotOpen ? tr("打开文件出错！\n文件名为：")

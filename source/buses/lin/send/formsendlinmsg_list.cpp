@@ -535,6 +535,11 @@ bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
     setRows(list.rows);
     if (list.cut)
         Prompter::warning(this, tr("警告"), tr("列表最多%1行，多出的行没有载入。").arg(LinListFile::kMaxRows));
+    if (!list.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(fileName, list.errors);
+        qWarning().noquote() << "LIN list file lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
     return true;
 }
 

@@ -73,19 +73,37 @@ QStringList normalizedRow(const QStringList &fields)
     return r;
 }
 
+QList<ListFile::WordField> wordFields()
+{
+    const QStringList t = titles();
+    return {{Type, ListWords::linType(), t.at(Type)},
+            {Check, ListWords::linCheck(), t.at(Check)},
+            {E2E, ListWords::linE2E(), t.at(E2E)}};
+}
+
 List fromContent(const ListFile::Content &content)
 {
     List l;
     l.status = content.status;
-    for (const QStringList &rec : content.records) {
-        const QStringList row = normalizedRow(rec);
+    ListFile::Content rows;
+    for (int i = 0; i < content.records.size(); ++i) {
+        const QStringList row = normalizedRow(content.records.at(i));
         if (row.isEmpty())
             continue;
+        rows.records << row;
+        rows.lines << content.lines.value(i);
+    }
+    // Words of either catalogue become the stored words the page keeps;
+    // a row with a word of neither is refused with its line.
+    ListFile::checkWords(&rows, wordFields(), true);
+    l.errors = content.errors + rows.errors;
+    for (int i = 0; i < rows.records.size(); ++i) {
         if (l.rows.size() >= kMaxRows) {
             l.cut = true;
             break;
         }
-        l.rows << row;
+        l.rows << rows.records.at(i);
+        l.lines << rows.lines.at(i);
     }
     return l;
 }
@@ -97,7 +115,7 @@ List read(const QString &path)
 
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
 {
-    return ListFile::write(path, magic(), titles(), rows, byteOrderMark, error);
+    return ListFile::write(path, magic(), titles(), ListFile::storedWords(rows, wordFields()), byteOrderMark, error);
 }
 
 // ------------------------------------------------------------------ requests

@@ -13,9 +13,11 @@
 //   6 send count, 7 remark, 8 E2E, 9 DID (hex).
 // Records with 5 fields or fewer are skipped; 6 to 9 fields take the
 // defaults of the missing ones (send count "1", empty remark, E2E off, DID
-// "0"). Words are written as source words and read in either language
-// (linsendtexts.h); a field with a comma, a quote or a line break is quoted
-// (older files never were, and read as before).
+// "0"). Words are written as source words and read in the words of both
+// catalogues (listwords.h); rows keep the source words. A row whose word is
+// neither is refused with its line (List::errors). A field with a comma, a
+// quote or a line break is quoted (older files never were, and read as
+// before).
 //
 // Imports: raw LIN data (".ldat": model text + "_LIN_DATA" head, 20-byte
 // LIN_EX_MSG records whose 40-bit Timestamp is ms) becomes rows whose delay
@@ -56,9 +58,14 @@ QStringList normalizedRow(const QStringList &fields);
 struct List
 {
     ListFile::Status status = ListFile::Status::CannotOpen;
-    QList<QStringList> rows; // normalised
+    QList<QStringList> rows; // normalised, source words
+    QList<int> lines;        // the file line of each row
+    QList<FileLineError> errors; // rows refused
     bool cut = false;        // more than kMaxRows rows: the rest was left out
 };
+
+// The word fields of a normalised row.
+QList<ListFile::WordField> wordFields();
 
 List fromContent(const ListFile::Content &content);
 List read(const QString &path);

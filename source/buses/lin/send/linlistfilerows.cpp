@@ -55,6 +55,11 @@ Loaded load(const QString &path, const LIN_CONFIG &channel, bool e2eLibrary, con
         if (list.status == ListFile::Status::CannotOpen)
             return out;
         if (list.status == ListFile::Status::Ok) {
+            if (!list.errors.isEmpty()) {
+                out.status = Loaded::RefusedRows;
+                out.errors = list.errors;
+                return out;
+            }
             rows = list.rows;
             out.cut = list.cut;
         } else {

@@ -16,6 +16,7 @@
 // never held whole.
 
 #include "channelconfig.h"
+#include "filewords.h"
 #include "linmsginfo.h"
 
 #include <QList>
@@ -25,8 +26,11 @@ namespace LinListFileRows {
 
 struct Loaded
 {
-    enum Status { Ok, CannotOpen, WrongFormat };
+    enum Status { Ok, CannotOpen, WrongFormat, RefusedRows };
+    // RefusedRows: a list file with rows whose words are of neither
+    // language (`errors`); none of its rows is sent.
     Status status = CannotOpen;
+    QList<FileLineError> errors;
     QList<LIN_MSG_INFO> entries;
     qint64 frameTotal = 0; // frames one pass sends: the sum of the send counts
     bool cut = false;

@@ -7,8 +7,9 @@
 // the context of the send page's form.
 //
 // List files keep the source words, so that a file means the same whatever
-// language wrote or reads it; readers accept the source word and the word of
-// the running language.
+// language wrote or reads it; readers accept the words of both catalogues.
+
+#include "listwords.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -44,17 +45,11 @@ inline QStringList types() { return translated(kTypes, 3); }
 inline QStringList checks() { return translated(kChecks, 2); }
 inline QStringList e2eStates() { return translated(kE2E, 2); }
 
-// The index of `text` among `words` (source or translated), -1 for none.
-inline int indexOf(const QString &text, const char *const *words, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (text == QString::fromUtf8(words[i]) || text == tr(words[i]))
-            return i;
-    return -1;
-}
-inline int typeIndex(const QString &text) { return indexOf(text, kTypes, 3); }
-inline int checkIndex(const QString &text) { return indexOf(text, kChecks, 2); }
-inline int e2eIndex(const QString &text) { return indexOf(text, kE2E, 2); }
+// The index of a frame type, checksum model or E2E word in either
+// catalogue's words (listwords.h), -1 for none.
+inline int typeIndex(const QString &text) { return ListWords::linType().meaning(text); }
+inline int checkIndex(const QString &text) { return ListWords::linCheck().meaning(text); }
+inline int e2eIndex(const QString &text) { return ListWords::linE2E().meaning(text); }
 
 // MsgType of a frame-type index and back.
 inline uint8_t msgTypeOf(int typeIndex) { return typeIndex == SyncBreak ? 5 : typeIndex == MasterRead ? 2 : 1; }

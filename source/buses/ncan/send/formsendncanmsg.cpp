@@ -269,7 +269,7 @@ void FormSendNCANMsg::addRowToTable(const QStringList &in)
     tableWidget->setRowHeight(row, kRowHeight);
     addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
     auto *wr = newCellCombo(tableWidget, wrTexts());
-    const int wrIndex = wr->findText(fields.at(1));
+    const int wrIndex = NcanListFile::readWriteWords().meaning(fields.at(1));
     wr->setCurrentIndex(wrIndex >= 0 ? wrIndex : 0);
     tableWidget->setCellWidget(row, ColWR, wr);
     auto *addr = newHexSpin(63, tableWidget);

@@ -20,20 +20,42 @@ QString tempFileName(int page)
                      : dir + QStringLiteral("NCANListTempFile_%1.ncanlist").arg(page);
 }
 
+FileWords readWriteWords()
+{
+    return FileWords({QStringLiteral("FormSendNCANMsg")}, {{QT_TRANSLATE_NOOP("FormSendNCANMsg", "写数据")},
+                                                           {QT_TRANSLATE_NOOP("FormSendNCANMsg", "读数据")}});
+}
+
+namespace {
+
+QList<ListFile::WordField> wordFields()
+{
+    return {{1, readWriteWords(), titles().at(1)}};
+}
+
+ListFile::Content checked(ListFile::Content content)
+{
+    ListFile::checkWords(&content, wordFields());
+    return content;
+}
+
+} // namespace
+
 ListFile::Content read(const QString &path)
 {
-    return ListFile::read(path, QString::fromLatin1(kMagic));
+    return checked(ListFile::read(path, QString::fromLatin1(kMagic)));
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    return checked(ListFile::parse(bytes, QString::fromLatin1(kMagic)));
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), ListFile::storedWords(rows, wordFields()),
+                           true, error);
 }
 
 bool normalise(QStringList *row)

@@ -11,6 +11,12 @@
 // complete. Lines of fewer than 9 fields add no row; a line of 9 gets an
 // empty remark.
 //
+// The read/write field is a word (readWriteWords): written in its stored
+// form "写数据"/"读数据" whatever the interface language, read in the form of
+// either catalogue and handed on in the running language's form; a line
+// whose word is neither is refused and reported (Content::errors) with its
+// line number, the other lines are read.
+//
 // Plain functions, any thread.
 
 #include "listfile.h"
@@ -25,6 +31,9 @@ constexpr const char *kMagic = "QUELLAN NCAN List File V1.0";
 constexpr int kFields = 10;
 
 QStringList titles();
+// The read/write words: 0 "写数据", 1 "读数据" (the order of the page's
+// selector and the NCAN_MSG ReadFlag).
+FileWords readWriteWords();
 // The temporary list of send page `page`: home +
 // "/quellan/ferrolyzer/NCANListTempFile.ncanlist" for page 0,
 // "NCANListTempFile_<page>.ncanlist" for the others.

@@ -1,5 +1,7 @@
 #include "ncansendrecords.h"
 
+#include "ncanlistfile.h"
+
 #include "helpers.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,9 @@ NCAN_MSG singleRecord(bool read, int addr, int cmd, int dlt, int dlen, const QSt
 
 bool isReadText(const QString &text)
 {
+    const int m = NcanListFile::readWriteWords().meaning(text);
+    if (m >= 0)
+        return m == 1;
     return text.contains(QCoreApplication::translate("FormSendNCANMsg", "读"));
 }
 

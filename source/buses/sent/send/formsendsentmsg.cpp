@@ -1128,11 +1128,13 @@ void FormSendSentMsg::importList(bool fast)
 void FormSendSentMsg::exportList(bool fast)
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sent List File (*.sentlist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
+    const QString fileName = dialog.getSaveFileName([](QString name) {
+        if (!name.endsWith(QLatin1String(".sentlist")))
+            name += QStringLiteral(".sentlist");
+        return name;
+    });
     if (fileName.isEmpty())
         return;
-    if (!fileName.endsWith(QLatin1String(".sentlist")))
-        fileName += QStringLiteral(".sentlist");
     if (fast)
         saveFastChListFile(fileName);
     else

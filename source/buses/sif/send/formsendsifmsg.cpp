@@ -703,10 +703,12 @@ void FormSendSifMsg::ActImport_triggered()
 void FormSendSifMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sif List File (*.siflist);;Any file (*)"));
-    QString fileName = dialog.getSaveFileName();
+    const QString fileName = dialog.getSaveFileName([](QString name) {
+        if (!name.contains(QLatin1String(".siflist")))
+            name += QStringLiteral(".siflist");
+        return name;
+    });
     if (fileName.isEmpty())
         return;
-    if (!fileName.contains(QLatin1String(".siflist")))
-        fileName += QStringLiteral(".siflist");
     saveListFile(fileName);
 }

@@ -1,0 +1,204 @@
+#include "filewords.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QHash>
+#include <QPair>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+const char *const kCatalogueFiles[] = {"lang_English.qm", "lang_Chinses.qm"};
+
+struct Catalogues
+{
+    QMutex mutex;
+    QString folder;       // set by setCatalogueFolder (empty: application folder)
+    bool loaded = false;  // the translators below belong to `loadedFrom`
+    QString loadedFrom;
+    int found = 0;
+    // Kept for the life of the process: look-ups may run in any thread.
+    std::unique_ptr<QTranslator> translators[2];
+};
+
+Catalogues &catalogues()
+{
+    static Catalogues *c = new Catalogues; // never destroyed: used up to the last moment
+    return *c;
+}
+
+// Loads the catalogues of the current folder when not done yet; the caller
+// holds the mutex.
+void ensureLoaded(Catalogues &c)
+{
+    QString folder = c.folder;
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+    if (c.loaded && c.loadedFrom == folder)
+        return;
+    c.loaded = true;
+    c.loadedFrom = folder;
+    c.found = 0;
+    for (int i = 0; i < 2; ++i) {
+        c.translators[i].reset();
+        if (folder.isEmpty())
+            continue;
+        auto t = std::make_unique<QTranslator>();
+        if (t->load(folder + QLatin1Char('/') + QLatin1String(kCatalogueFiles[i]))) {
+            c.translators[i] = std::move(t);
+            ++c.found;
+        } else {
+            qWarning() << "FileWords: catalogue not found:" << folder + QLatin1Char('/') + QLatin1String(kCatalogueFiles[i]);
+        }
+    }
+}
+
+void addForm(QStringList *forms, const QString &form)
+{
+    const QString f = form.trimmed();
+    if (!f.isEmpty() && !forms->contains(f))
+        forms->append(f);
+}
+
+} // namespace
+
+QStringList FileWords::catalogueForms(const char *context, const char *source)
+{
+    QStringList forms;
+    {
+        Catalogues &c = catalogues();
+        QMutexLocker lock(&c.mutex);
+        ensureLoaded(c);
+        for (const auto &t : c.translators) {
+            if (t)
+                addForm(&forms, t->translate(context, source));
+        }
+    }
+    addForm(&forms, QCoreApplication::translate(context, source));
+    forms.removeAll(QString::fromUtf8(source).trimmed());
+    return forms;
+}
+
+const QStringList &FileWords::shippedForms(const char *context, const char *source)
+{
+    thread_local QHash<QPair<const char *, const char *>, QStringList> cache;
+    const auto key = qMakePair(context, source);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QStringList forms;
+        {
+            Catalogues &c = catalogues();
+            QMutexLocker lock(&c.mutex);
+            ensureLoaded(c);
+            for (const auto &t : c.translators) {
+                if (t)
+                    addForm(&forms, t->translate(context, source));
+            }
+        }
+        forms.removeAll(QString::fromUtf8(source).trimmed());
+        it = cache.insert(key, forms);
+    }
+    return it.value();
+}
+
+void FileWords::setCatalogueFolder(const QString &folder)
+{
+    Catalogues &c = catalogues();
+    QMutexLocker lock(&c.mutex);
+    c.folder = folder;
+}
+
+bool FileWords::cataloguesLoaded()
+{
+    Catalogues &c = catalogues();
+    QMutexLocker lock(&c.mutex);
+    ensureLoaded(c);
+    return c.found == 2;
+}
+
+FileWords::FileWords(const QStringList &contexts, std::initializer_list<Meaning> meanings)
+{
+    const QByteArray first = contexts.value(0).toUtf8();
+    for (const Meaning &m : meanings) {
+        const QString source = QString::fromUtf8(m.source);
+        m_stored << source;
+        m_shown << QCoreApplication::translate(first.constData(), m.source);
+        QStringList forms;
+        addForm(&forms, source);
+        for (const QString &context : contexts) {
+            const QByteArray ctx = context.toUtf8();
+            for (const QString &f : catalogueForms(ctx.constData(), m.source))
+                addForm(&forms, f);
+        }
+        for (const QString &f : m.extra)
+            addForm(&forms, f);
+        m_forms << forms;
+    }
+}
+
+int FileWords::meaning(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    for (int i = 0; i < m_forms.size(); ++i) {
+        if (m_forms.at(i).contains(t))
+            return i;
+    }
+    return -1;
+}
+
+QString FileWords::toStored(const QString &text) const
+{
+    const int m = meaning(text);
+    return m < 0 ? text : stored(m);
+}
+
+QString FileWords::toShown(const QString &text) const
+{
+    const int m = meaning(text);
+    return m < 0 ? text : shown(m);
+}
+
+QStringList FileWords::ambiguous() const
+{
+    QStringList out;
+    for (int i = 0; i < m_forms.size(); ++i) {
+        for (const QString &f : m_forms.at(i)) {
+            for (int j = i + 1; j < m_forms.size(); ++j) {
+                if (m_forms.at(j).contains(f) && !out.contains(f))
+                    out << f;
+            }
+        }
+    }
+    return out;
+}
+
+QString FileWords::choices() const
+{
+    return m_shown.join(QStringLiteral(" / "));
+}
+
+namespace FileLineErrors {
+
+QString report(const QString &path, const QList<FileLineError> &errors, int max)
+{
+    QStringList lines;
+    lines << FileWords::tr("%1 中有 %2 行未读取：").arg(QDir::toNativeSeparators(path)).arg(errors.size());
+    for (int i = 0; i < errors.size() && i < max; ++i)
+        lines << FileWords::tr("第 %1 行：%2").arg(errors.at(i).line).arg(errors.at(i).message);
+    if (errors.size() > max)
+        lines << FileWords::tr("……另有 %1 行").arg(errors.size() - max);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString unknownWord(const QString &column, const QString &word, const FileWords &words)
+{
+    return FileWords::tr("“%1”列的“%2”无法识别（应为 %3）").arg(column, word, words.choices());
+}
+
+} // namespace FileLineErrors

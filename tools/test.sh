@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Ferrolyzer and its tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, compiles the benchmarks (to
+# AddressSanitizer and UndefinedBehaviorSanitizer (optimized), compiles the benchmarks (to
 # keep them building; they are not run here) and runs the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
-# Line tables (-g1) are all the sanitizers' reports need; full debug
-# information would make every test program's link several times slower.
+# The suite runs optimized (-O1) under the sanitizers, so that races and
+# lifetime faults that show only at release speed fail here too. Line tables
+# (-g1) are all the sanitizers' reports need; full debug information would
+# make every link several times slower. The libraries are shared: the test
+# programs then link in moments instead of each carrying the whole program.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRO_SANITIZE=ON -DFERRO_BUILD_TESTS=ON -DFERRO_BUILD_BENCH=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+  -DFERRO_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
 cmake --build build/test -j"$jobs"
 # Every oracle test (python-can, canmatrix, scapy, srecord, ...) must run
 # here: a missing oracle fails instead of skipping.

@@ -1019,6 +1019,18 @@
         <source>第%1个测试文件数据发送完毕！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>第%1个测试文件无法读取：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1个测试文件无法发送：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1个测试文件中没有可发送的数据：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChipLoaderStation</name>
@@ -1028,6 +1040,10 @@
     </message>
     <message>
         <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存的芯片型号（%1）超出范围，已改用%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1035,6 +1035,18 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>第%1个测试文件数据发送完毕！</source>
         <translation>Test file %1 sent!</translation>
     </message>
+    <message>
+        <source>第%1个测试文件无法读取：%2</source>
+        <translation>Test file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>第%1个测试文件无法发送：%2</source>
+        <translation>Test file %1 cannot be sent: %2</translation>
+    </message>
+    <message>
+        <source>第%1个测试文件中没有可发送的数据：%2</source>
+        <translation>Test file %1 holds no frames to send: %2</translation>
+    </message>
 </context>
 <context>
     <name>ChipLoaderStation</name>
@@ -1045,6 +1057,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>打开列表文件</source>
         <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>保存的芯片型号（%1）超出范围，已改用%2</source>
+        <translation>The saved chip model (%1) is out of range; %2 is used instead</translation>
     </message>
 </context>
 <context>

@@ -468,6 +468,9 @@ void DialogPWM::valueChanged(double)
         bool refused = !t.ok;
         if (t.ok) {
             PWMPrecision = t.precision;
+            // A running pattern sends its next values with the new precision.
+            if (PWMChangedThread)
+                PWMChangedThread->setPrecision(t.precision);
             uint16_t prescalers[8], precisions[8], pulses[8];
             for (int i = 0; i < 8; ++i) {
                 prescalers[i] = t.prescaler;

@@ -342,7 +342,27 @@ void DialogPWMSniffer::on_pushButtonSaveData_clicked()
     pushButtonSaveData->setText(tr("停止保存"));
     lineEditFileName->setText(name);
     lineEditFileName->setEnabled(false);
+    discardCaptureBacklog();
     m_saveTimer.start(10, Qt::CoarseTimer, this);
+}
+
+void DialogPWMSniffer::discardCaptureBacklog()
+{
+    // The periods the adapter measured before Save was pressed are not part
+    // of the save: read them away once (a bounded number of reads; what
+    // arrives meanwhile belongs to the save).
+    if (!isCapturing())
+        return;
+    qint64 discarded = 0;
+    for (int i = 0; i < kMaxBacklogReads; ++i) {
+        const int n = PWM_ReadCaptureSamples(m_capHandle, uint8_t(m_capIndex), SampleBuffer.data(), kSampleCapacity);
+        if (n <= 0)
+            break;
+        discarded += n;
+        if (n < kSampleCapacity)
+            break;
+    }
+    qDebug() << "PWM capture: periods before the save discarded:" << discarded;
 }
 
 void DialogPWMSniffer::stopSaving(bool report)

@@ -5,8 +5,9 @@
 // runs the dialog polls the adapter on its capture timer for the last low
 // and high time, shows frequency and duty cycle and draws five periods; it
 // can save the values to a CSV or text file (pwmcapturefile.h), one row per
-// poll or, with "保存全部", every period the adapter measured (read on a
-// 10 ms save timer, at most 20000 per read).
+// poll or, with "保存全部", every period the adapter measured from the start
+// of the save on (what it held before is read away once when the save
+// starts; then read on a 10 ms save timer, at most 20000 per read).
 //
 // Failures are told: a capture the adapter refuses to start, reads that
 // fail (the capture stops), a file that cannot be made, write errors (the
@@ -48,6 +49,8 @@ public:
     int AssignedChannel = -1;
 
     static constexpr int kSampleCapacity = 20000;
+    // Reads at most spent on the backlog when a save starts.
+    static constexpr int kMaxBacklogReads = 32;
     static constexpr uint32_t kLastFirmwareWithoutSave = 0x01080002u;
 
     bool isCapturing() const;
@@ -75,6 +78,7 @@ private:
     int timePrecision() const;
     void stopCapture();
     void stopSaving(bool report);
+    void discardCaptureBacklog();
     void saveFailed(const QString &reason);
 
     QList<DEV_STATE> DevStateList;

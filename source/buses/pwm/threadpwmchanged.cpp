@@ -33,6 +33,12 @@ void ThreadPWMChanged::setTimeInterval(int ms)
     m_intervalMs = qMax(1, ms);
 }
 
+void ThreadPWMChanged::setPrecision(int precision)
+{
+    if (precision > 0)
+        m_precision.store(precision);
+}
+
 void ThreadPWMChanged::startChange()
 {
     m_run.store(true);
@@ -81,7 +87,7 @@ void ThreadPWMChanged::run()
             index = 0;
         const double value = values.at(index);
         uint16_t pulses[8];
-        const uint16_t p = PwmTiming::pulseFor(m_precision, value);
+        const uint16_t p = PwmTiming::pulseFor(m_precision.load(), value);
         for (uint16_t &x : pulses)
             x = p;
         const int r = PWM_SetDuty(m_handle, uint8_t(m_mask), pulses);

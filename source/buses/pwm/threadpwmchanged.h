@@ -13,7 +13,7 @@
 //
 // Threads: the constructor, setValueList, setTimeInterval, startChange and
 // stopChange belong to the owner's thread; run() works on copies, the value
-// list swapped under a lock. Every value sent is reported by currentValue;
+// list swapped under a lock, the precision read at every step. Every value sent is reported by currentValue;
 // a refused call ends the run with changeFailed. The owner stops the thread
 // and waits for it before the thread object goes.
 
@@ -40,6 +40,10 @@ public:
     void setValueList(const QVector<double> &values);
     // Before the start; a running thread keeps its interval.
     void setTimeInterval(int ms);
+    // The outputs' timer precision now in force (after a live frequency
+    // change); the next value is sent with it. Any thread.
+    void setPrecision(int precision);
+    int precision() const { return m_precision.load(); }
     // Sets the run flag and starts the thread unless it runs.
     void startChange();
     // Clears the run flag and wakes the thread.
@@ -60,7 +64,7 @@ protected:
 private:
     const int m_handle;
     const ushort m_mask;
-    const int m_precision;
+    std::atomic<int> m_precision;
     int m_intervalMs = 10;
     std::atomic<bool> m_run{true};
     QMutex m_listLock;

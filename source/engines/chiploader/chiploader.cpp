@@ -5,6 +5,7 @@
 #include "waitclock.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -149,6 +150,12 @@ void ChipLoader::emitUdsFrames()
 
 void ChipLoader::run()
 {
+    if (!checkFiles()) {
+        // Refused before the channel starts: nothing went on the bus.
+        beforeEnd(false);
+        emit processEnd(m_run.dev.DevHandle, char(m_run.channel), false);
+        return;
+    }
     if (!initChannel()) {
         emit initFailed(m_run.dev.DevHandle, char(m_run.channel));
         return;
@@ -184,20 +191,30 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     const QString path = m_run.testFiles.at(i);
     const QString suffix = ChipTestFile::suffixOf(path);
     qDebug() << "test file suffix" << suffix;
-    if (!QFileInfo::exists(path))
-        return true;
+    const QString name = QFileInfo(path).fileName();
+    // A test file the run cannot send fails the run, with its reason in
+    // the row and in the log.
+    auto refuse = [&](const QString &text) {
+        qWarning().noquote() << "ChipLoader: test file not sent:" << path << "-" << text;
+        int process = 0;
+        lastState(&process, nullptr);
+        state(process, text);
+        return false;
+    };
+    QFile probe(path);
+    if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly))
+        return refuse(tr("第%1个测试文件无法读取：%2").arg(i + 1).arg(name));
+    probe.close();
     const TestFileKind kind = testFileKind(path, suffix);
     if (kind == TestFileKind::Skip)
         return true;
     if (kind == TestFileKind::Special)
         return sendSpecialTestFile(i, n, path);
-    if (!m_sending.usable()) {
-        qWarning() << "ChipLoader: no test-file sender; skipped" << path;
-        return true;
-    }
+    if (!m_sending.usable())
+        return refuse(tr("第%1个测试文件无法发送：%2").arg(i + 1).arg(name));
     const QList<LIN_EX_MSG> frames = m_sending.read(path);
     if (frames.isEmpty())
-        return true;
+        return refuse(tr("第%1个测试文件中没有可发送的数据：%2").arg(i + 1).arg(name));
 
     uint32_t rate = m_run.lin.Baudrate;
     bool reinitialised = false;
@@ -233,7 +250,7 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     }
     QThread *sender = m_sending.create(dev, m_run.channel, frames, ChipChannels::mutex(dev.DevHandle, m_run.channel));
     if (!sender)
-        return true;
+        return refuse(tr("第%1个测试文件无法发送：%2").arg(i + 1).arg(name));
     connect(sender, SIGNAL(dataSended(int,char,QList<LIN_EX_MSG>)), this,
             SLOT(on_gotNewData(int,char,QList<LIN_EX_MSG>)));
     connect(sender, SIGNAL(currentProgress(int)), this, SLOT(on_currentProgress(int)));

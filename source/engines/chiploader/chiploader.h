@@ -8,6 +8,9 @@
 // programming, and ends with exactly one end report.
 //
 // Order of run():
+//   0. checkFiles(): the family's file checks that need no chip; a refusal
+//      (after its text) ends the run failed (beforeEnd, processEnd) before
+//      the channel starts, so nothing goes on the bus.
 //   1. initChannel(): the family's channel start-up (LIN_Init), in the
 //      loader's thread. Failing it ends the run with initFailed() and no
 //      processEnd: nothing is counted or logged.
@@ -28,7 +31,10 @@
 //
 // Test files (".linlist" and ".lin", any case, unless testFileKind says
 // otherwise; other files are passed over silently, their place in the list
-// still counts): the frames come from the
+// still counts). A listed file that is missing or cannot be read, a list
+// file without frames, or one no sender takes, fails the run with
+// "第%1个测试文件无法读取：%2", "第%1个测试文件中没有可发送的数据：%2" or
+// "第%1个测试文件无法发送：%2" (also logged). The frames come from the
 // station's TestFileSending (the LIN list readers of the LIN bus); a ".lin"
 // file's LINBAUDRATE line (chiptestfile.h) re-initialises the channel at
 // that rate first. Each file is sent once by its own sender thread, handed
@@ -144,6 +150,9 @@ public slots:
 protected:
     void run() final;
 
+    // Files checked before the channel starts (loader thread); false fails
+    // the run, after its text.
+    virtual bool checkFiles() { return true; }
     // The family's channel start-up (loader thread); false fails the run
     // with initFailed().
     virtual bool initChannel() = 0;

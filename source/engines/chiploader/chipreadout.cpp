@@ -1,5 +1,6 @@
 #include "chipreadout.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -50,7 +51,8 @@ bool ChipReadOut::writeHexFile(const QByteArray &data, QIODevice &file, uint32_t
 
 bool ChipReadOut::isRawPath(const QString &path)
 {
-    return path.toUpper().contains(QLatin1String(".BIN"));
+    // The file's own suffix decides; a folder or an inner dot does not.
+    return QFileInfo(path).suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0;
 }
 
 bool ChipReadOut::readRangeOk(uint32_t start, uint32_t size)

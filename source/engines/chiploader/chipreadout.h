@@ -2,8 +2,8 @@
 #define CHIPREADOUT_H
 
 // Read-out files of the chip stations: the bytes read from a chip, saved
-// either raw (a path whose upper-case form contains ".BIN" anywhere) or as
-// Intel HEX with the read-out's start address as base:
+// either raw (a file whose suffix is ".bin", any case; folders and inner
+// dots of the name do not count) or as Intel HEX with the read-out's start address as base:
 //   :020000040000FA          the upper 16 address bits, and again before
 //   :10100000...             every record whose upper bits differ
 //   :00000001FF

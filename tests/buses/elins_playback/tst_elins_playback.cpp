@@ -437,6 +437,62 @@ private slots:
         }
     }
 
+    // The recorded gap before the first record of a batch is kept on the
+    // bus: 70 records of 30 ms gaps, the boundary's gap as the row says.
+    void batchBoundaryKeepsTheGap_data()
+    {
+        QTest::addColumn<int>("gapMs");     // before record 65
+        QTest::addColumn<int>("filteredMs"); // a filtered record before it (0: none)
+        QTest::addColumn<int>("firstMs");   // before record 1
+        QTest::newRow("500 ms") << 500 << 0 << 0;
+        QTest::newRow("100 ms") << 100 << 0 << 0;
+        QTest::newRow("carried over a filtered record") << 200 << 300 << 0;
+        QTest::newRow("first record's delay") << 500 << 0 << 250;
+    }
+    void batchBoundaryKeepsTheGap()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(int, filteredMs);
+        QFETCH(int, firstMs);
+        const DEV_STATE d = startDevice();
+        QTemporaryDir dir;
+        QList<ELINS_MSG> recs;
+        for (int i = 0; i < 70; ++i) {
+            if (i == 64 && filteredMs)
+                recs << rec(2, 9, quint32(filteredMs) * 1000);
+            const int ms = i == 0 ? firstMs : i == 64 ? gapMs : 30;
+            recs << rec(2, 1, quint32(ms) * 1000);
+        }
+        ELINS_PLAYBACK_INFO info = infoOf(writeCache(dir.filePath("c"), recs));
+        info.SendWriteDevIDList = {1};
+        ThreadELINSPlayBack t(d, 0, info);
+        useSimClock(&t, true);
+        Run run;
+        watch(&t, &run);
+        podsim::clearCallLog();
+        const qint64 t0 = podsim::nowUs();
+        t.startSend();
+        QVERIFY(t.wait(20000));
+        QCOMPARE(run.events, QStringList{"end"});
+        QCOMPARE(batchSizes(), (QList<int>{64, 6}));
+        const auto calls = podsim::callLog("ELINS_MasterStartSch");
+        QVERIFY(qAbs(calls.at(0).timeUs - t0 - firstMs * 1000LL) <= 1000);
+        // What the slave channel heard: the played records, stamped on the bus.
+        ELINS_MSG heard[256];
+        const int n = ELINS_GetMsg(qint32(kHandle), 1, heard, 256);
+        QList<qint64> stamps;
+        for (int i = 0; i < n; ++i)
+            if (heard[i].DevID == 1)
+                stamps << ((qint64(heard[i].TimeStampHigh) << 32) | heard[i].TimeStamp);
+        QCOMPARE(stamps.size(), 70);
+        QVERIFY2(qAbs(stamps.at(63) - stamps.at(62) - 30000) <= 1000, qPrintable(QString::number(stamps.at(63) - stamps.at(62))));
+        const qint64 boundary = stamps.at(64) - stamps.at(63);
+        const qint64 want = qint64(gapMs + filteredMs) * 1000;
+        QVERIFY2(qAbs(boundary - want) <= 1000, qPrintable(QStringLiteral("%1 us, want %2").arg(boundary).arg(want)));
+        QVERIFY(qAbs(stamps.at(65) - stamps.at(64) - 30000) <= 1000);
+        QCOMPARE(t.progress(), recs.size());
+    }
+
     // Filtered records add their delays to the next played one, also across
     // a batch boundary; speed scales; the views get replay-time stamps.
     void viewStampsCarryDelays()

@@ -14,6 +14,7 @@
 #include "podlink_sim_pwm.h"
 #include "pwmhooks.h"
 #include "pwmimage.h"
+#include "pwmtiming.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simdevice.h"
@@ -106,6 +107,7 @@ private slots:
     void outputTimedAndPulses();
     void outputEntries();
     void outputPatternAndClose();
+    void outputPatternTakesTheLivePrecision();
     void outputWriteDefaultArea();
     void outputWriteChannelAreas();
     void captureLoop();
@@ -435,6 +437,49 @@ void TestPwmDialogs::outputPatternAndClose()
     QVERIFY(prompter.prompts().isEmpty());
 }
 
+void TestPwmDialogs::outputPatternTakesTheLivePrecision()
+{
+    SimDevice::Session session;
+    ScriptedPrompter prompter;
+    const DEV_STATE d = openDevice(k0503, "PODLCANF", 2, 2, 0x01080004);
+    auto *w = new DialogPWM({d});
+    QPointer<DialogPWM> guard(w);
+    w->show();
+    select(child<QComboBox>(w, "comboBoxDevAndChannel"), QStringLiteral("KQV0503-[53000101][LIN2]"));
+    child<QSpinBox>(w, "spinBoxFrequency")->setValue(1000);
+    child<QDoubleSpinBox>(w, "doubleSpinBoxPulse")->setValue(50);
+    child<QComboBox>(w, "comboBoxValueChangeType")->setCurrentIndex(3); // sine around the duty
+    child<QSpinBox>(w, "spinBoxPeriod")->setValue(1000);
+    child<QSpinBox>(w, "spinBoxTimeInterval")->setValue(10);
+    child<QPushButton>(w, "pushButtonStart")->click();
+    QVERIFY(w->isRunning() && w->changeThread());
+    QVERIFY(session.clock->runUntil([] { return podsim::callCount("PWM_SetDuty") >= 5; }, 10000000));
+    QCOMPARE(podsim::pwmOutput(k0503, 2).precision, uint16_t(10000));
+
+    // 15 kHz takes precision 1000: the pattern's next values are pulses of it.
+    child<QSpinBox>(w, "spinBoxFrequency")->setValue(15000);
+    QCOMPARE(w->changeThread()->precision(), 1000);
+    const size_t from = podsim::callLog("PWM_SetDuty").size();
+    QVERIFY(session.clock->runUntil([&] { return podsim::callLog("PWM_SetDuty").size() >= from + 20; }, 10000000));
+    const QVector<double> values = w->changeValues();
+    const auto log = podsim::callLog("PWM_SetDuty");
+    for (size_t i = from; i < log.size(); ++i) {
+        // "0x04, p0 p1 p2 ...": the pulse of output 2.
+        const QStringList pulses = QString::fromStdString(log.at(i).args).section(QStringLiteral(", "), 1).split(' ');
+        const int pulse = pulses.value(2).toInt();
+        bool ofThePattern = false;
+        for (double v : values)
+            ofThePattern = ofThePattern || pulse == PwmTiming::pulseFor(1000, v);
+        QVERIFY2(ofThePattern, qPrintable(QString::fromStdString(log.at(i).args)));
+    }
+    const podsim::PwmOutputState out = podsim::pwmOutput(k0503, 2);
+    QCOMPARE(out.precision, uint16_t(1000));
+    QVERIFY2(out.dutyPercent > 0 && out.dutyPercent <= 100, qPrintable(QString::number(out.dutyPercent)));
+    w->close();
+    QTRY_VERIFY(!guard);
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
 void TestPwmDialogs::outputWriteDefaultArea()
 {
     SimDevice::Session session;
@@ -597,7 +642,9 @@ void TestPwmDialogs::captureSaving()
     select(child<QComboBox>(&w, "comboBoxDevAndChannel"), QStringLiteral("KQV0505-[55000101][LIN2]"));
     child<QPushButton>(&w, "pushButtonPWMCap")->click();
     QVERIFY(w.isCapturing());
-    // Every period: rows = periods the adapter measured.
+    // The capture runs a while before the save: those periods are not saved.
+    podsim::advanceMs(300);
+    // Every period from the save on: rows = periods the adapter measured since.
     const QString all = dir.filePath(QStringLiteral("all.csv"));
     files.acceptNext({dir.filePath(QStringLiteral("all"))}, QStringLiteral("Comma separated value(*.csv)"));
     child<QCheckBox>(&w, "checkBoxSaveAll")->setChecked(true);
@@ -609,8 +656,8 @@ void TestPwmDialogs::captureSaving()
         QTRY_COMPARE(w.savedRows(), qint64(2000 * i));
     }
     const podsim::PwmCaptureState st = podsim::pwmCapture(k0505, 1);
-    QCOMPARE(st.produced, uint64_t(10000));
-    QCOMPARE(st.read, uint64_t(10000));
+    QCOMPARE(st.produced, uint64_t(16000));
+    QCOMPARE(st.read, uint64_t(16000)); // the 6000 before the save read away
     QCOMPARE(st.dropped, uint64_t(0));
     // The firmware gate stands only before a start: a device list that now
     // says 1.8.2 does not keep the file open.

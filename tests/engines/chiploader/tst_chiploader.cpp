@@ -17,6 +17,7 @@
 #include "tinychipconstants.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -274,11 +275,21 @@ void TestChipLoader::hexWriterExamples()
 
 void TestChipLoader::readOutFiles()
 {
-    QVERIFY(ChipReadOut::isRawPath(QStringLiteral("/a/out.bin")));
-    QVERIFY(ChipReadOut::isRawPath(QStringLiteral("/a/x.Bin.hex")));
-    QVERIFY(ChipReadOut::isRawPath(QStringLiteral("/a.BIN/out.hex")));
-    QVERIFY(!ChipReadOut::isRawPath(QStringLiteral("/a/out.hex")));
-    QVERIFY(!ChipReadOut::isRawPath(QStringLiteral("/a/outbin")));
+    // Raw or HEX by the file's own suffix only.
+    const QList<QPair<const char *, bool>> kinds = {
+        {"/a/out.bin", true},     {"/a/OUT.BIN", true},     {"/a/x.hex.Bin", true},
+        {"/a/x.Bin.hex", false},  {"/a.BIN/out.hex", false}, {"/a/out.hex", false},
+        {"/a/outbin", false},     {"/a/out.binary", false},  {"/a/.bin/out", false},
+    };
+    for (const auto &k : kinds)
+        QVERIFY2(ChipReadOut::isRawPath(QString::fromLatin1(k.first)) == k.second, k.first);
+    // A ".bin" folder holding a ".hex" file gets HEX text on disk.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dump.bin")));
+    const QString inBinFolder = m_dir.filePath(QStringLiteral("dump.bin/read.hex"));
+    QVERIFY(ChipReadOut::save(inBinFolder, seq(20), 0x2000).ok);
+    QFile ff(inBinFolder);
+    QVERIFY(ff.open(QIODevice::ReadOnly));
+    QCOMPARE(ff.readAll(), ChipReadOut::hexText(seq(20), 0x2000));
 
     const QString hexPath = m_dir.filePath(QStringLiteral("read.hex"));
     QVERIFY(ChipReadOut::save(hexPath, seq(32), 0x1000).ok);

@@ -9,6 +9,7 @@
 #include "testenv.h"
 #include "tinychip_lin_loader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -288,6 +289,8 @@ private slots:
     void testFilePhase();
     void testFilesNotAfterAFailure();
     void stopDuringATestFile();
+    void unsendableTestFileFailsTheRun_data();
+    void unsendableTestFileFailsTheRun();
     void testFileHooks();
 
 private:
@@ -723,12 +726,11 @@ void TestChipLoaderFlows::testFilePhase()
     const QString a = write(QStringLiteral("a.linlist"), "x");
     const QString b = write(QStringLiteral("b.txt"), "x");
     const QString c = write(QStringLiteral("c.LIN"), "*comment\nLINBAUDRATE = 10417\n");
-    const QString e = write(QStringLiteral("empty.linlist"), "x");
-    const QString missing = m_dir.filePath(QStringLiteral("missing.lin"));
+    const QString d = write(QStringLiteral("d.csv"), "x");
     SenderLog log;
     QList<uint32_t> inits;
     ChipRun r = runRecord(0, QString());
-    r.testFiles = QStringList{a, b, c, e, missing, a};
+    r.testFiles = QStringList{a, b, c, d, b, a};
     ScriptedLoader loader(r);
     loader.setLink(std::make_unique<RecordingLink>(&inits));
     loader.setTestFileSending(fakeSending(&log));
@@ -802,6 +804,42 @@ void TestChipLoaderFlows::stopDuringATestFile()
     QCOMPARE(log.stops, 1);
     QCOMPARE(log.configs.size(), 1);
     QCOMPARE(o.last(), QStringLiteral("烧写已停止！"));
+}
+
+void TestChipLoaderFlows::unsendableTestFileFailsTheRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind"); // 0 missing, 1 a folder, 2 a file without frames
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << QStringLiteral("missing.lin") << 0 << QStringLiteral("第2个测试文件无法读取：missing.lin");
+    QTest::newRow("folder") << QStringLiteral("folder.linlist") << 1
+                            << QStringLiteral("第2个测试文件无法读取：folder.linlist");
+    QTest::newRow("no frames") << QStringLiteral("empty.linlist") << 2
+                               << QStringLiteral("第2个测试文件中没有可发送的数据：empty.linlist");
+}
+
+void TestChipLoaderFlows::unsendableTestFileFailsTheRun()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QString bad = m_dir.filePath(name);
+    if (kind == 1)
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    else if (kind == 2)
+        bad = write(name, "x");
+    SenderLog log;
+    ChipRun r = runRecord(0, QString());
+    r.testFiles = QStringList{write(QStringLiteral("a.linlist"), "x"), bad, write(QStringLiteral("b.linlist"), "x")};
+    ScriptedLoader loader(r);
+    loader.setTestFileSending(fakeSending(&log));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("test file not sent.*") + QRegularExpression::escape(name)));
+    const Outcome o = run(&loader);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    // The row says which file and why; the file after it is not sent.
+    QCOMPARE(o.states, QStringList({"开始发送第1个测试文件数据...", "第1个测试文件数据发送完毕！", text}));
+    QCOMPARE(log.configs.size(), 1);
 }
 
 void TestChipLoaderFlows::testFileHooks()

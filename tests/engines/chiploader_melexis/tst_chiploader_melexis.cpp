@@ -104,6 +104,10 @@ private slots:
     void readOutComplete();
     void colourParse();
     void colourWriteAndVerify();
+    void colourResultDecidesTheRun_data();
+    void colourResultDecidesTheRun();
+    void nvramNotHexRefusedBeforeTraffic_data();
+    void nvramNotHexRefusedBeforeTraffic();
 
 private:
     QTemporaryDir m_dir;
@@ -354,6 +358,97 @@ void TestMelexisLoaders::colourWriteAndVerify()
     const MelexisChipState s = melexisChipState("mlx6b");
     QCOMPARE(s.colour[0], uint16_t(0x1234));
     QCOMPARE(s.colour[23], uint16_t(21));
+    delete l;
+}
+
+void TestMelexisLoaders::colourResultDecidesTheRun_data()
+{
+    QTest::addColumn<bool>("readFault");
+    QTest::addColumn<QByteArray>("second"); // a second colour file, or none
+    QTest::addColumn<QString>("text");      // the failing step's text
+    QTest::newRow("read back fails") << true << QByteArray() << QStringLiteral("[1]读取颜色数据出错！");
+    // A shorter second file is a table of its own, not laid over the first.
+    QTest::newRow("shorter second file") << false << QByteArray("9,9,9\n8,8,8\n7,7,7\n")
+                                         << QStringLiteral("[1]颜色数据无效！");
+}
+
+void TestMelexisLoaders::colourResultDecidesTheRun()
+{
+    QFETCH(bool, readFault);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, text);
+    QStringList files{write(m_dir, "first.color",
+                            "0x1234,0x5678,0x9ABC\n1,2,3\n4,5,6\n7,8,9\n10,11,12\n13,14,15\n16,17,18\n19,20,21\n")};
+    if (!second.isEmpty())
+        files << write(m_dir, "second.color", second);
+    if (readFault)
+        failMelexisStep("mlx6a", MelexisStep::Colour, ChipFault::Wrong, -1);
+    auto *l = new MLX_LIN_Loader(SimChipBench::device(), 5, 19200, 0x000D0101, 3, QString(), QString(), files);
+    const Outcome o = run(l);
+    failMelexisStep("mlx6a", MelexisStep::Colour, ChipFault::None, 0);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QCOMPARE(o.last(), text);
+    if (second.isEmpty()) {
+        QVERIFY(!o.states.contains(QStringLiteral("[2]开始写入颜色数据..."))); // the run ended at the failure
+    } else {
+        // The first file went to every chip; nothing of the second was written.
+        QVERIFY(o.states.contains(QStringLiteral("[3]颜色数据写入成功！")));
+        for (const char *n : {"mlx6a", "mlx6b", "mlx6c"}) {
+            const MelexisChipState s = melexisChipState(n);
+            QCOMPARE(s.colour[0], uint16_t(0x1234));
+            QCOMPARE(s.colour[3], uint16_t(1));
+        }
+    }
+    delete l;
+
+    // The colour table of a loader is the last file's alone.
+    auto *table = new MLX_LIN_Loader(SimChipBench::device(), 5, 19200, 0x000D0101, 3, QString(), QString(), {});
+    table->SetColorFile(files.first());
+    QVERIFY(table->colorTable().valid);
+    table->SetColorFile(write(m_dir, "short.color", "5,5,5\n"));
+    QVERIFY(!table->colorTable().valid);
+    QCOMPARE(table->colorTable().entries, 1);
+    QCOMPARE(table->colorTable().values[1][0], uint16_t(0));
+    delete table;
+}
+
+void TestMelexisLoaders::nvramNotHexRefusedBeforeTraffic_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("512-byte bin") << QStringLiteral("nvram.bin") << pattern(512, 7) << false;
+    QTest::newRow("512-byte bin, fast") << QStringLiteral("nvram.bin") << pattern(512, 7) << true;
+    QTest::newRow("binary named hex") << QStringLiteral("raw.hex") << pattern(64, 8) << false;
+    QTest::newRow("text without records") << QStringLiteral("notes.txt") << QByteArray("nvram\n") << false;
+}
+
+void TestMelexisLoaders::nvramNotHexRefusedBeforeTraffic()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fast);
+    const DEV_STATE dev = SimChipBench::device();
+    // With an application too: not even the application is written.
+    MlxLoader *l = fast ? static_cast<MlxLoader *>(new MLX_FLIN_Loader(dev, 4, 19200, 0x000D0101, 1, m_loader, m_app, {}))
+                        : new MLX_LIN_Loader(dev, 4, 19200, 0x000D0101, 1, m_loader, m_app, {});
+    l->setNVRAMFile(write(m_dir, name, content));
+    clearCallLog();
+    const Outcome o = run(l);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QVERIFY2(o.last().startsWith(QStringLiteral("NVRAM文件错误")), qPrintable(o.last()));
+    QVERIFY(!o.states.join(' ').contains(QStringLiteral("Success")));
+    // Nothing went on the bus, not even the wake-up break.
+    for (const CallRecord &c : callLog()) {
+        const QString f = QString::fromStdString(c.function);
+        for (const char *traffic : {"Master", "UDS", "FLIN_Write", "FLIN_Read", "Break", "Slave"})
+            QVERIFY2(!f.contains(QLatin1String(traffic)), qPrintable(f));
+    }
+    const MelexisChipState s = melexisChipState("mlx5");
+    QCOMPARE(s.pagesWritten, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.nvram.data()), 512), QByteArray(512, char(0xFF)));
     delete l;
 }
 

@@ -11,6 +11,7 @@
 #include "formmlxflashloader.h"
 #include "hubregistry.h"
 #include "imagefile.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simchipbench.h"
 #include "testenv.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -167,6 +169,8 @@ private slots:
     void closingWhileProgrammingAsks();
     void closingWhileReadingAsks();
     void autoProgrammingAndPins();
+    void colourFailureIsAFailedRun();
+    void nvramNotHexRefusedBeforeTraffic();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -568,6 +572,66 @@ void TestMelexisStation::autoProgrammingAndPins()
     QVERIFY(!station.keeper()->anyRunning());
     QCOMPARE(lin1->getProgCount(), runs);
     QCOMPARE(lin3->getProgCount(), 0);
+}
+
+void TestMelexisStation::colourFailureIsAFailedRun()
+{
+    // One chip on LIN1 of the pin adapter and a colour file as its only
+    // step: the colour read-back fails, so the run fails everywhere.
+    const QString colour = write(QStringLiteral("leds.color"),
+                                 "1,2,3\n4,5,6\n7,8,9\n10,11,12\n13,14,15\n16,17,18\n19,20,21\n22,23,24\n");
+    const QString log = m_dir.filePath(QStringLiteral("colour.csv"));
+    QFile::remove(log);
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    DialogMLXFlashLoader station({pinDevice()});
+    setImages(station, false, false, false);
+    child<QLineEdit>(&station, "lineEditPrgLog")->setText(log);
+    {
+        ScriptedFileDialog dialogs;
+        dialogs.acceptNext({colour});
+        child<QPushButton>(&station, "pushButtonAddFile")->click();
+    }
+    QCOMPARE(child<QListWidget>(&station, "listWidgetTestFiles")->count(), 1);
+    FormMLXFlashLoader *lin1 = formOf(&station, 0, PinHandle);
+    for (ChipChannelForm *f : station.forms()) {
+        const bool on = f == lin1;
+        child<QCheckBox>(f, "checkBox")->setChecked(on);
+        f->on_checkBox_clicked(on);
+    }
+    child<QCheckBox>(lin1, "checkBoxOutState")->click();
+    failMelexisStep("pin1", MelexisStep::Colour, ChipFault::Wrong, -1);
+    child<QPushButton>(&station, "pushButtonStartAll")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
+    QCOMPARE(child<QLabel>(lin1, "labelStatus")->text(), QStringLiteral("[1]读取颜色数据出错！"));
+    const QStringList lines = readLines(log);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.last().endsWith(QStringLiteral(",54010203,LIN1,1,FAILED")), qPrintable(lines.last()));
+    QCOMPARE(digitalOutputs(PinHandle) & 0x12, 0x02u); // fail high, pass low
+}
+
+void TestMelexisStation::nvramNotHexRefusedBeforeTraffic()
+{
+    // A 512-byte binary NVRAM file: refused with its text, nothing written,
+    // not even the application.
+    const QString bin = write(QStringLiteral("nvram.bin"), pattern(512, 9));
+    const QString log = m_dir.filePath(QStringLiteral("nvram.csv"));
+    QFile::remove(log);
+    ScriptedPrompter prompter(QMessageBox::Ok);
+    DialogMLXFlashLoader station({SimChipBench::device()});
+    enableOnly(&station, {4});
+    setImages(station, true, true, false);
+    station.nvramFileEdit()->setText(bin);
+    child<QLineEdit>(&station, "lineEditPrgLog")->setText(log);
+    clearCallLog();
+    child<QPushButton>(&station, "pushButtonStartAll")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
+    QVERIFY(child<QLabel>(formOf(&station, 4), "labelStatus")->text().startsWith(QStringLiteral("NVRAM文件错误")));
+    QVERIFY(readLines(log).last().endsWith(QStringLiteral(",LIN5,1,FAILED")));
+    QCOMPARE(callCount("LIN_EX_MasterTransfer"), 0);
+    QCOMPARE(callCount("LIN_UDS_Request"), 0);
+    const MelexisChipState s = melexisChipState("mlx5");
+    QCOMPARE(s.pagesWritten, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.nvram.data()), 512), QByteArray(512, char(0xFF)));
 }
 
 FERRO_TEST_MAIN(TestMelexisStation)

@@ -8,6 +8,7 @@
 #include "chipchannelform.h"
 #include "chipchannels.h"
 #include "chiploader.h"
+#include "chiploaderstation.h"
 #include "chiprunkeeper.h"
 #include "dialogindieflashloader.h"
 #include "dialogtinychipflashloader.h"
@@ -27,9 +28,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <QtTest>
+
+#include <memory>
 
 using namespace podsim;
 
@@ -122,6 +127,11 @@ private slots:
     void testFilesThroughTheListSender();
     void hubOpensOneStation();
     void keeperStopsRunsWhenDestroyed();
+    void storedSettingsOutOfRange_data();
+    void storedSettingsOutOfRange();
+    void intervalAtLeast20Seconds();
+    void speedBoxShowsItsRates();
+    void rowStatusKeepsTheWholeText();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -226,7 +236,7 @@ void TestChipLoaderStations::settingsDefaultsAndWriteBacks()
 
     child<QComboBox>(&indie, "comboBoxChipMode")->setCurrentIndex(1);
     child<QSpinBox>(&indie, "spinBoxPrgCnt")->setValue(3);
-    child<QSpinBox>(&indie, "spinBoxTimeInterval")->setValue(5);
+    child<QSpinBox>(&indie, "spinBoxTimeInterval")->setValue(25);
     for (ChipChannelForm *f : indie.forms())
         QCOMPARE(f->chipMode(), 1);
     {
@@ -238,7 +248,7 @@ void TestChipLoaderStations::settingsDefaultsAndWriteBacks()
     QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/ChipMode")).toInt(), 1);
     QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/ProgCnt")).toInt(), 3);
     QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/ProgRemainCnt")).toInt(), 3);
-    QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/TimeInterval")).toInt(), 5);
+    QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/TimeInterval")).toInt(), 25);
     QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/AppFile")).toString(), QString());
     QVERIFY(!s->contains(QStringLiteral("IndieFlashLoader/SpeedIndex")));
 
@@ -523,6 +533,114 @@ void TestChipLoaderStations::keeperStopsRunsWhenDestroyed()
     delete keeper;
     QVERIFY(!loader);
     QVERIFY(!ChipChannels::claimed(kHandle, 5));
+}
+
+void TestChipLoaderStations::storedSettingsOutOfRange_data()
+{
+    QTest::addColumn<bool>("tinychip");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Indie 7") << false << 7 << 1;
+    QTest::newRow("Indie -1") << false << -1 << 1; // stored as a signed int once
+    QTest::newRow("Tinychip 9") << true << 9 << 4;
+    QTest::newRow("Tinychip in range") << true << 3 << 3;
+}
+
+void TestChipLoaderStations::storedSettingsOutOfRange()
+{
+    QFETCH(bool, tinychip);
+    QFETCH(int, stored);
+    QFETCH(int, mode);
+    const QString group = tinychip ? QStringLiteral("TinychipFlashLoader") : QStringLiteral("IndieFlashLoader");
+    {
+        auto s = openSettings();
+        s->setValue(group + QStringLiteral("/ChipMode"), stored);
+        s->setValue(group + QStringLiteral("/TimeInterval"), 1);
+        s->sync();
+    }
+    if (stored != mode)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ChipMode.*out of range")));
+    std::unique_ptr<ChipLoaderStation> station;
+    if (tinychip)
+        station.reset(new DialogTinychipFlashLoader({SimChipBench::device()}));
+    else
+        station.reset(new DialogIndieFlashLoader({SimChipBench::device()}));
+    auto *box = child<QComboBox>(station.get(), "comboBoxChipMode");
+    QCOMPARE(box->currentIndex(), mode);
+    QVERIFY(!box->currentText().isEmpty());
+    for (ChipChannelForm *f : station->forms())
+        QCOMPARE(f->chipMode(), mode); // what the runs program with
+    auto *note = child<QLabel>(station.get(), "labelSettingsProblem");
+    QVERIFY(note);
+    QCOMPARE(!note->isHidden(), stored != mode);
+    if (stored != mode) {
+        QVERIFY2(note->text().contains(QString::number(stored)) && note->text().contains(box->currentText()),
+                 qPrintable(note->text()));
+        auto s = openSettings();
+        QCOMPARE(s->value(group + QStringLiteral("/ChipMode")).toInt(), mode);
+    }
+    // The stored interval below the range is taken as its lowest value.
+    QCOMPARE(child<QSpinBox>(station.get(), "spinBoxTimeInterval")->value(), 20);
+}
+
+void TestChipLoaderStations::intervalAtLeast20Seconds()
+{
+    DialogIndieFlashLoader indie({SimChipBench::device()});
+    DialogTinychipFlashLoader tiny({SimChipBench::device()});
+    for (ChipStation *station : {static_cast<ChipStation *>(&indie), static_cast<ChipStation *>(&tiny)}) {
+        auto *interval = child<QSpinBox>(station, "spinBoxTimeInterval");
+        QCOMPARE(interval->minimum(), 20);
+        QCOMPARE(interval->maximum(), 1000);
+        interval->setValue(1);
+        QCOMPARE(interval->value(), 20);
+    }
+    auto s = openSettings();
+    QCOMPARE(s->value(QStringLiteral("IndieFlashLoader/TimeInterval")).toInt(), 20);
+}
+
+void TestChipLoaderStations::speedBoxShowsItsRates()
+{
+    DialogTinychipFlashLoader tiny({SimChipBench::device()});
+    tiny.resize(200, 300); // as narrow as the layout lets it be
+    tiny.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tiny));
+    auto *speed = child<QComboBox>(&tiny, "comboBoxFastSpeed");
+    for (int i = 0; i < speed->count(); ++i) {
+        speed->setCurrentIndex(i);
+        QStyleOptionComboBox opt;
+        opt.initFrom(speed);
+        opt.editable = speed->isEditable();
+        opt.currentText = speed->currentText();
+        const QRect field = speed->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, speed);
+        QVERIFY2(field.width() >= speed->fontMetrics().horizontalAdvance(speed->currentText()),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(speed->currentText()).arg(field.width())));
+    }
+    QCOMPARE(speed->currentText(), QStringLiteral("115200"));
+}
+
+void TestChipLoaderStations::rowStatusKeepsTheWholeText()
+{
+    // A refusal with a long reason: the row shows all of it (wrapped) and
+    // as its tooltip.
+    const QString app = write(QStringLiteral("a_rather_long_application_image_name_for_the_row.hex"), ":10000000ZZ\n");
+    DialogIndieFlashLoader station({SimChipBench::device()});
+    station.resize(400, 500);
+    station.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&station));
+    enableOnly(&station, {0});
+    child<QLineEdit>(&station, "lineEditAppFileName")->setText(app);
+    QString last;
+    connect(station.keeper(), &ChipRunKeeper::runStarting, this, [&](ChipLoader *loader) {
+        connect(loader, &ChipLoader::LoaderState, this, [&](int, const QString &s) { last = s; });
+    });
+    formOf(&station, 0)->on_pushButtonStart_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(allIdle(&station), 30000);
+    QVERIFY2(last.startsWith(QStringLiteral("App文件错误：")) && last.size() > 12, qPrintable(last));
+    auto *label = child<QLabel>(formOf(&station, 0), "labelStatus");
+    QCOMPARE(label->text(), last);
+    QCOMPARE(label->toolTip(), last);
+    QVERIFY(label->wordWrap());
+    QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
 }
 
 FERRO_TEST_MAIN(TestChipLoaderStations)

@@ -62,6 +62,8 @@ public:
         self->m_progress = self->currentIndex.load();
     }
     bool playStep() override;
+    // A held pass measures the next batch's first delay from the resume.
+    void resumed() override { lastRecordUs = -1; }
     void finished() override
     {
         if (!self->runFlag.load() && !isDemo())
@@ -72,6 +74,7 @@ public:
     bool isDemo() const { return ThreadELINSPlayBack::isDemoHandle(handle); }
     bool start(int n);
     void waitReadBack(qint64 startUs, qint64 batchUs);
+    void waitUntil(qint64 dueUs);
     void advanceProgress(int by)
     {
         QMutexLocker lock(&self->mutex);
@@ -87,6 +90,7 @@ public:
     quint8 breakLen = 13;
     double speed = 1.0;
     quint64 carriedUs = 0; // delays of skipped records, runs on across batches
+    qint64 lastRecordUs = -1; // when the previous batch's last record was due (-1: none yet)
     int failures = 0;
     bool gaveUp = false;
     QString reason;
@@ -117,6 +121,22 @@ bool ThreadELINSPlayBack::BusPass::start(int n)
         gaveUp = true;
         self->runFlag.store(false);
         return false;
+    }
+}
+
+void ThreadELINSPlayBack::BusPass::waitUntil(qint64 dueUs)
+{
+    while (self->runFlag.load()) {
+        const qint64 left = dueUs - self->nowUs();
+        if (left <= 0)
+            break;
+        if (self->customClock()) {
+            self->sleepUs(std::min<qint64>(left, 20000));
+        } else {
+            QMutexLocker lock(&self->mutex);
+            if (self->runFlag.load())
+                self->m_wake.wait(&self->mutex, ulong(std::max<qint64>(1, (std::min<qint64>(left, 20000) + 999) / 1000)));
+        }
     }
 }
 
@@ -175,7 +195,13 @@ bool ThreadELINSPlayBack::BusPass::playStep()
     }
     // The adapter holds each record for its slot before the next one: the
     // slot of a record is the delay before the record after it. The first
-    // record's own delay is the pause between batches.
+    // record's own delay is the pause between batches: it is waited here,
+    // from the previous batch's last record (from now for the first batch
+    // and after a hold). The read-back wait may already have covered it.
+    const qint64 firstDueUs = (lastRecordUs >= 0 ? lastRecordUs : self->nowUs()) + qint64(delays[0]);
+    waitUntil(firstDueUs);
+    if (!self->runFlag.load())
+        return true;
     qint64 batchUs = 0;
     for (int k = 0; k < n; ++k) {
         batch[k].TimeStamp = k + 1 < n ? delays[k + 1] : 0;
@@ -193,6 +219,7 @@ bool ThreadELINSPlayBack::BusPass::playStep()
         self->m_busWait = false;
         return !gaveUp;
     }
+    lastRecordUs = startUs + batchUs;
     waitReadBack(startUs, batchUs);
     int received = 0;
     {

@@ -25,7 +25,10 @@
 // counts what comes back on the channel (addRecvMsgNum, fed by the window
 // from the hub) and starts the next batch T + 20 ms after the batch started
 // once all came back, or T + 1020 ms after it when fewer did (the missing
-// ones then count as done). A refused batch reconnects the device (up to 20
+// ones then count as done), and not before the first record's own delay
+// has passed since the previous batch's last record (since the pass start
+// or a resume for the first batch after them): the recorded gap at a batch
+// boundary is kept whenever it is longer than those waits. A refused batch reconnects the device (up to 20
 // times in a row, each followed by RetryInitDev); giving up ends the pass
 // with dataSendFailed. The progress moves by the frames counted back and by
 // the records the filter skipped, so a resume never sends a record twice.

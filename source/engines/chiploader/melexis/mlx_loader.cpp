@@ -134,6 +134,18 @@ bool MlxLoader::run1(uint8_t nad)
     return true;
 }
 
+bool MlxLoader::checkFiles()
+{
+    // A bad NVRAM file stops a programming run before the channel starts.
+    if (m_workMode != 1 || m_nvramFile.size() <= 4)
+        return true;
+    ChipImage nvram;
+    if (nvramImage(m_nvramFile, &nvram))
+        return true;
+    resetOutputs(); // the fail output alone tells the refusal
+    return false;
+}
+
 TestFilePlan MlxLoader::testFilePlan() const
 {
     TestFilePlan p;
@@ -157,11 +169,12 @@ ChipLoader::TestFileKind MlxLoader::testFileKind(const QString &path, const QStr
 bool MlxLoader::sendSpecialTestFile(int, int, const QString &path)
 {
     SetColorFile(path);
+    // Every chip's colour write is a step of the run: one that fails fails it.
     const int nodes = m_nodeNum;
     for (int nad = 1; nad <= nodes; ++nad)
         if (!WriteColorData(uint8_t(nad)))
-            break;
-    return true; // the colour outcome does not decide the run
+            return false;
+    return true;
 }
 
 // ------------------------------------------------------------ flash flows
@@ -655,14 +668,26 @@ bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, in
 
 // ------------------------------------------------------------------ NVRAM
 
-bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
+bool MlxLoader::nvramImage(const QString &nvramFile, ChipImage *image)
 {
-    const ChipImage img = ChipImage::load(nvramFile, char(0xFF), kMaxImageBytes);
-    qDebug() << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << img.bytes.size();
-    if (!img.ok || img.bytes.isEmpty() || img.start + uint32_t(img.bytes.size()) > 0x10000u) {
-        state(0, tr("NVRAM文件错误"));
+    // Only Intel HEX says where the NVRAM bytes go: any other content,
+    // whatever the name, is refused (never written raw from 0x0000).
+    *image = ChipImage::load(nvramFile, char(0xFF), kMaxImageBytes, true);
+    qDebug() << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << image->bytes.size();
+    if (!image->ok || !image->hex || image->bytes.isEmpty()
+        || image->start + uint32_t(image->bytes.size()) > 0x10000u) {
+        qWarning() << "NVRAM file refused" << nvramFile << image->reason;
+        state(0, image->reason.isEmpty() ? tr("NVRAM文件错误") : tr("NVRAM文件错误") + QStringLiteral("：") + image->reason);
         return false;
     }
+    return true;
+}
+
+bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
+{
+    ChipImage img;
+    if (!nvramImage(nvramFile, &img))
+        return false;
     qDebug().noquote() << QStringLiteral("nvramStartAddr = 0x%1").arg(img.start, 0, 16);
     restartTimer();
     uint32_t ver = 0;
@@ -951,7 +976,11 @@ QByteArray MlxLoader::ReadNVRAMData(uint32_t start, uint32_t length, uint8_t nad
 
 void MlxLoader::SetColorFile(const QString &path)
 {
-    MlxColorFile::read(path, &m_colour);
+    // Each file gives the whole table: nothing of an earlier file is kept.
+    m_colour = MlxColorTable();
+    QString error;
+    if (!MlxColorFile::read(path, &m_colour, &error))
+        qWarning() << "colour file not read" << path << error;
 }
 
 bool MlxLoader::WriteColorData(uint8_t nad)

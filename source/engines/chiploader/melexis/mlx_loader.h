@@ -21,9 +21,14 @@
 //
 // Bounds: every chip-given length is checked (a grant above the length
 // asked, a PCI outside 2..6: LOADER_RESP_ERROR); images larger than 64 KiB,
-// a stage-2 application shorter than its top page, and node counts above 15
-// are refused before bus traffic.
+// a stage-2 application shorter than its top page, an NVRAM file that is
+// not Intel HEX ("NVRAM文件错误") and node counts above 15 are refused before
+// bus traffic.
+//
+// Colour files (".color" test files) replace the colour table whole; a
+// colour write that fails on any chip fails the run.
 
+#include "chipimage.h"
 #include "chiploader.h"
 #include "mlxcolorfile.h"
 
@@ -94,6 +99,7 @@ public:
 protected:
     MlxLoader(const ChipRun &run, int nodeNum, const QString &loaderFile);
 
+    bool checkFiles() override;
     bool initChannel() override { return LIN_Init(); }
     bool program() override;
     TestFilePlan testFilePlan() const override;
@@ -121,6 +127,8 @@ protected:
 private:
     bool run1(uint8_t nad);
     bool checkImages(const QString &loaderFile, const QString &appFile);
+    // The NVRAM image (Intel HEX only, within 64 KiB); false after its text.
+    bool nvramImage(const QString &nvramFile, ChipImage *image);
     // Status poll: false after its text.
     bool poll(uint8_t nad, uint8_t *state, int progress, const QString &failText, const QString &errText,
               int tries = 0, int gapMs = 0);

@@ -48,6 +48,9 @@ int ChipChannelForm::channelFromTitle(const QString &title, int fallback)
 void ChipChannelForm::bind(const Widgets &w, int nodeAddr)
 {
     m_w = w;
+    // A long reason wraps onto more lines instead of being cut; the tooltip
+    // holds the whole text too.
+    m_w.labelStatus->setWordWrap(true);
     const QString title = channelTitle(m_dev, m_channel);
     m_w.comboBoxDevAndChannel->clear();
     m_w.comboBoxDevAndChannel->addItem(title);
@@ -107,7 +110,7 @@ void ChipChannelForm::attach(ChipLoader *loader)
     loader->lastState(&process, &status);
     m_w.progressBar->setValue(process);
     if (!status.isEmpty())
-        m_w.labelStatus->setText(status);
+        showStatus(status);
 }
 
 void ChipChannelForm::on_pushButtonStart_clicked()
@@ -123,7 +126,7 @@ void ChipChannelForm::on_pushButtonStart_clicked()
     if (!m_enabled || !m_keeper)
         return;
     if (ChipChannels::claimed(m_dev.DevHandle, m_channel)) {
-        m_w.labelStatus->setText(tr("该通道正在使用中！"));
+        showStatus(tr("该通道正在使用中！"));
         return;
     }
     ChipLoader *loader = createLoader();
@@ -133,7 +136,7 @@ void ChipChannelForm::on_pushButtonStart_clicked()
     connect(loader, &ChipLoader::LoaderState, this, &ChipChannelForm::on_LoaderState);
     QPointer<ChipLoader> guard(loader);
     if (!m_keeper->start(loader)) {
-        m_w.labelStatus->setText(tr("该通道正在使用中！"));
+        showStatus(tr("该通道正在使用中！"));
         return;
     }
     m_loader = guard;
@@ -141,11 +144,17 @@ void ChipChannelForm::on_pushButtonStart_clicked()
     setBusy(true);
 }
 
+void ChipChannelForm::showStatus(const QString &text)
+{
+    m_w.labelStatus->setText(text);
+    m_w.labelStatus->setToolTip(text);
+}
+
 void ChipChannelForm::on_LoaderState(int Process, QString Status)
 {
     if (Process >= 0 && Process <= 1000)
         m_w.progressBar->setValue(Process);
-    m_w.labelStatus->setText(Status);
+    showStatus(Status);
 }
 
 void ChipChannelForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
@@ -173,7 +182,7 @@ void ChipChannelForm::onKeeperInitFailed(int DevHandle, char Channel)
         return;
     m_loader = nullptr;
     setBusy(false);
-    m_w.labelStatus->setText(tr("初始化设备出错！"));
+    showStatus(tr("初始化设备出错！"));
 }
 
 void ChipChannelForm::on_checkBox_clicked(bool checked)

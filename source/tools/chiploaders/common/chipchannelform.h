@@ -17,7 +17,8 @@
 // A channel that a run of any station uses is refused ("该通道正在使用中！").
 // A run whose channel cannot be started shows "初始化设备出错！": it is not
 // counted and not logged. The run count (getProgCount) is the station's
-// count of runs ended on that channel.
+// count of runs ended on that channel. The status shows a text whole: it
+// wraps in the row and is the row status's tooltip too.
 //
 // A form built while a run of its channel is under way (after a device-list
 // change) takes over that run's display.
@@ -111,6 +112,8 @@ private slots:
 private:
     void attach(ChipLoader *loader);
     void setBusy(bool busy);
+    // The row's status: the whole text, wrapped, and as the tooltip.
+    void showStatus(const QString &text);
 
     DEV_STATE m_dev;
     int m_channel = 0;

@@ -5,6 +5,8 @@
 #include "filedialogex.h"
 #include "ui_dialogchiploader.h"
 
+#include <QComboBox>
+#include <QDebug>
 #include <QLabel>
 #include <QSettings>
 
@@ -22,6 +24,10 @@ ChipLoaderStation::ChipLoaderStation(const Family &family, QWidget *parent)
     ui->comboBoxFastSpeed->blockSignals(true);
     ui->comboBoxFastSpeed->addItems(family.speeds);
     ui->comboBoxFastSpeed->blockSignals(false);
+    // The box is at least as wide as its longest rate ("115200" whole).
+    ui->comboBoxFastSpeed->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ui->comboBoxFastSpeed->setMinimumWidth(
+        qMax(ui->comboBoxFastSpeed->minimumWidth(), ui->comboBoxFastSpeed->sizeHint().width()));
     ui->label_8->setText(family.speedUnit);
     if (!family.speedLive) {
         ui->comboBoxFastSpeed->setCurrentIndex(0);
@@ -35,6 +41,13 @@ ChipLoaderStation::ChipLoaderStation(const Family &family, QWidget *parent)
     logProblem->setWordWrap(true);
     logProblem->hide();
     ui->gridLayout_3->addWidget(logProblem, 3, 0);
+
+    m_settingsProblem = new QLabel(this);
+    m_settingsProblem->setObjectName(QStringLiteral("labelSettingsProblem"));
+    m_settingsProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_settingsProblem->setWordWrap(true);
+    m_settingsProblem->hide();
+    ui->gridLayout_3->addWidget(m_settingsProblem, 4, 0);
 
     StationWidgets w;
     w.formColumn = ui->verticalLayout;
@@ -57,7 +70,20 @@ void ChipLoaderStation::finishConstruction(const QList<DEV_STATE> &devices)
     s.sync();
     ui->lineEditAppFileName->setText(s.value(key("AppFile")).toString());
     ui->lineEditPrgLog->setText(s.value(key("LogFile")).toString());
-    ui->comboBoxChipMode->setCurrentIndex(int(readSettingUnsigned(s, key("ChipMode"), 0)));
+    // A stored model outside the box is brought to the nearest model, and
+    // said: never an empty box programming with another model's framing.
+    const quint64 stored = readSettingUnsigned(s, key("ChipMode"), 0);
+    const int models = ui->comboBoxChipMode->count();
+    const int mode = int(qMin<quint64>(stored, quint64(qMax(models - 1, 0))));
+    ui->comboBoxChipMode->setCurrentIndex(mode);
+    if (models > 0 && stored != quint64(mode)) {
+        const QString text = tr("保存的芯片型号（%1）超出范围，已改用%2").arg(qint64(stored)).arg(ui->comboBoxChipMode->itemText(mode));
+        qWarning().noquote() << settingsGroup() << "ChipMode" << stored << "out of range; using" << mode;
+        m_settingsProblem->setText(text);
+        m_settingsProblem->setToolTip(text);
+        m_settingsProblem->show();
+        writeSetting("ChipMode", mode, true);
+    }
     for (const QString &f : s.value(key("TestFiles")).toStringList())
         if (!f.isEmpty())
             ui->listWidgetTestFiles->addItem(f);

@@ -8,11 +8,15 @@
 //
 // Settings, in the family's group and read at construction in this order:
 // AppFile, LogFile, ChipMode, TestFiles, SpeedIndex, ProgRemainCnt, ProgCnt,
-// TimeInterval. What a family differs in is its Family record.
+// TimeInterval. What a family differs in is its Family record. A stored chip
+// model outside the model box is taken as the nearest model, with a note
+// under the settings ("labelSettingsProblem") and a log line.
 
 #include "chipstation.h"
 
 #include <QStringList>
+
+class QLabel;
 
 namespace Ui {
 class DialogChipLoader;
@@ -62,6 +66,7 @@ protected:
 
     Ui::DialogChipLoader *ui;
     Family m_family;
+    QLabel *m_settingsProblem = nullptr; // a stored setting that was out of range
 };
 
 #endif // CHIPLOADERSTATION_H

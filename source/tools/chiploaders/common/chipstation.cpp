@@ -87,6 +87,10 @@ bool ChipStation::firmwareTooOld(const DEV_STATE &dev)
 void ChipStation::bindStation(const StationWidgets &w)
 {
     m_w = w;
+    // The batch interval of every station: 20 to 1000 s (a stored value
+    // outside is brought into the range).
+    if (m_w.spinBoxTimeInterval)
+        m_w.spinBoxTimeInterval->setRange(kMinIntervalS, kMaxIntervalS);
 }
 
 void ChipStation::readBatchSettings()

@@ -52,6 +52,10 @@ class ChipStation : public QDialog
     Q_OBJECT
 
 public:
+    // The batch interval's range, in seconds.
+    static constexpr int kMinIntervalS = 20;
+    static constexpr int kMaxIntervalS = 1000;
+
     ~ChipStation() override;
 
     QList<ChipChannelForm *> forms() const { return FormList; }

@@ -583,6 +583,10 @@
         <source>设置</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>VehSt：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::DialogCarBntTest</name>
@@ -6361,6 +6365,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>NVRAM：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -14342,6 +14350,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>文件校验错误！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KeyListFile</name>
@@ -15924,6 +15940,34 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>[%1]自动分配NAD成功！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据无效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]开始写入颜色数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]发送颜色数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]读取颜色数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据校验出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据写入成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -16055,6 +16099,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据无响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据无应答</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -17907,10 +17959,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>App文件错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17936,6 +17984,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>[%1]自动分配NAD成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App文件错误：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6054,6 +6054,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>服务编辑</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>没有以主机模式运行的LIN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -15663,10 +15667,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>MeLiBu视图%1</translation>
     </message>
     <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN视图%1</translation>
-    </message>
-    <message>
         <source>LUMIBUS视图%1</source>
         <translation>LUMIBUS视图%1</translation>
     </message>
@@ -15738,6 +15738,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>LIN按键测试(QZ8W)</source>
         <translation>LIN按键测试(QZ8W)</translation>
+    </message>
+    <message>
+        <source>ELINS视图%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -6106,6 +6106,10 @@ File name: </translation>
         <source>服务编辑</source>
         <translation>Edit services</translation>
     </message>
+    <message>
+        <source>没有以主机模式运行的LIN通道</source>
+        <translation>No LIN channel runs as master</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -15745,10 +15749,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>MeLiBu View %1</translation>
     </message>
     <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN View %1</translation>
-    </message>
-    <message>
         <source>LUMIBUS视图%1</source>
         <translation>LUMIBUS View %1</translation>
     </message>
@@ -15821,6 +15821,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN按键测试(QZ8W)</source>
         <translation>LIN Button Test (QZ8W)</translation>
+    </message>
+    <message>
+        <source>ELINS视图%1</source>
+        <translation>ELINS View %1</translation>
     </message>
 </context>
 <context>

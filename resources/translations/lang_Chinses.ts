@@ -583,6 +583,10 @@
         <source>设置</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>VehSt：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::DialogCarBntTest</name>
@@ -6066,6 +6070,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>服务编辑</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>没有以主机模式运行的LIN通道</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -6377,6 +6385,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>NVRAM：</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -14358,6 +14370,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>文件校验错误！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KeyListFile</name>
@@ -15663,10 +15683,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>MeLiBu视图%1</translation>
     </message>
     <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN视图%1</translation>
-    </message>
-    <message>
         <source>LUMIBUS视图%1</source>
         <translation>LUMIBUS视图%1</translation>
     </message>
@@ -15738,6 +15754,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>LIN按键测试(QZ8W)</source>
         <translation>LIN按键测试(QZ8W)</translation>
+    </message>
+    <message>
+        <source>ELINS视图%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -15940,6 +15960,34 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>[%1]自动分配NAD成功！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据无效！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]开始写入颜色数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]发送颜色数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]读取颜色数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据校验出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据写入成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -16071,6 +16119,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>校验错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据无响应</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据无应答</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -17923,10 +17979,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>App文件错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17952,6 +18004,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>[%1]自动分配NAD成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App文件错误：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

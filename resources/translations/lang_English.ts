@@ -594,6 +594,10 @@ Auto-save has stopped.</translation>
         <source>设置</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>VehSt：</source>
+        <translation>VehSt:</translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::DialogCarBntTest</name>
@@ -6118,6 +6122,10 @@ File name: </translation>
         <source>服务编辑</source>
         <translation>Edit services</translation>
     </message>
+    <message>
+        <source>没有以主机模式运行的LIN通道</source>
+        <translation>No LIN channel runs as master</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootSetting</name>
@@ -6429,6 +6437,10 @@ File name: </translation>
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+    <message>
+        <source>NVRAM：</source>
+        <translation>NVRAM:</translation>
     </message>
 </context>
 <context>
@@ -14432,6 +14444,14 @@ File name: </translation>
         <source>文件校验错误！</source>
         <translation>File check failed!</translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation>Application file error: %1</translation>
+    </message>
+    <message>
+        <source>升级成功! 耗时%1秒</source>
+        <translation>Upgrade done! Took %1 s</translation>
+    </message>
 </context>
 <context>
     <name>KeyListFile</name>
@@ -15745,10 +15765,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>MeLiBu View %1</translation>
     </message>
     <message>
-        <source>ELIN视图%1</source>
-        <translation>ELIN View %1</translation>
-    </message>
-    <message>
         <source>LUMIBUS视图%1</source>
         <translation>LUMIBUS View %1</translation>
     </message>
@@ -15821,6 +15837,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN按键测试(QZ8W)</source>
         <translation>LIN Button Test (QZ8W)</translation>
+    </message>
+    <message>
+        <source>ELINS视图%1</source>
+        <translation>ELINS View %1</translation>
     </message>
 </context>
 <context>
@@ -16023,6 +16043,34 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>[%1]自动分配NAD成功！</source>
         <translation>[%1] NAD assigned!</translation>
     </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation>Application file error: %1</translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据无效！</source>
+        <translation>[%1] Colour data invalid!</translation>
+    </message>
+    <message>
+        <source>[%1]开始写入颜色数据...</source>
+        <translation>[%1] Writing colour data...</translation>
+    </message>
+    <message>
+        <source>[%1]发送颜色数据出错！</source>
+        <translation>[%1] Error sending colour data!</translation>
+    </message>
+    <message>
+        <source>[%1]读取颜色数据出错！</source>
+        <translation>[%1] Error reading colour data!</translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据校验出错！</source>
+        <translation>[%1] Colour data check failed!</translation>
+    </message>
+    <message>
+        <source>[%1]颜色数据写入成功！</source>
+        <translation>[%1] Colour data written!</translation>
+    </message>
 </context>
 <context>
     <name>MultiCheckBoxs</name>
@@ -16155,6 +16203,14 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>校验错误</source>
         <translation>CRC Error</translation>
+    </message>
+    <message>
+        <source>读数据无响应</source>
+        <translation>No response to read</translation>
+    </message>
+    <message>
+        <source>写数据无应答</source>
+        <translation>No acknowledge to write</translation>
     </message>
 </context>
 <context>
@@ -18034,10 +18090,6 @@ Changed settings cannot be saved.</translation>
         <translation>Upgrade done! Took %1 s</translation>
     </message>
     <message>
-        <source>App文件错误</source>
-        <translation>Application file error</translation>
-    </message>
-    <message>
         <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
         <translation>The program starts at 0x%1, not at 0x%2 of the chosen chip model</translation>
     </message>
@@ -18064,6 +18116,10 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>[%1]自动分配NAD成功！</source>
         <translation>[%1] NAD assigned!</translation>
+    </message>
+    <message>
+        <source>App文件错误：%1</source>
+        <translation>Application file error: %1</translation>
     </message>
 </context>
 <context>

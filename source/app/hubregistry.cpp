@@ -163,7 +163,7 @@ Tables makeTables()
         {ViewKind::MeLiBu, "NewMeLiBuView_triggered", "MeLiBuView_dock",
          QT_TRANSLATE_NOOP("MainWindow", "MeLiBu视图%1"),
          busViewLinks("gotNewData(int,char,QList<MELIBU2_MSG>)", "on_gotNewData(int,char,QList<MELIBU2_MSG>)"), {}},
-        {ViewKind::ELINS, "NewELINSView_triggered", "ELINView_dock", QT_TRANSLATE_NOOP("MainWindow", "ELIN视图%1"),
+        {ViewKind::ELINS, "NewELINSView_triggered", "ELINView_dock", QT_TRANSLATE_NOOP("MainWindow", "ELINS视图%1"),
          busViewLinks("gotNewData(int,char,QList<ELINS_MSG>)", "on_gotNewData(int,char,QList<ELINS_MSG>)"), {}},
         {ViewKind::LUMIBUS, "NewLUMIBUSView_triggered", "LUMIBUSView_dock",
          QT_TRANSLATE_NOOP("MainWindow", "LUMIBUS视图%1"),

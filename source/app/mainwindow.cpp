@@ -6,6 +6,7 @@
 #include "dialogdevicemanage.h"
 #include "dialoghelp.h"
 #include "dialogsoftwaresetting.h"
+#include "fitcontents.h"
 #include "metatypes.h"
 #include "modeltagmirror.h"
 #include "prompter.h"
@@ -1030,6 +1031,7 @@ QWidget *MainWindow::createView(ViewKind kind)
     }
     const QString objectName = QLatin1String(info.dockPrefix) + QString::number(docks.size());
     const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
+    FitContents::apply(view);
     addViewDockWidgetSimple(view, title, objectName);
     return view;
 }
@@ -1319,6 +1321,7 @@ void MainWindow::openTool(Tool tool)
                 connectBySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
                                    "on_DevStateChanged(QList<DEV_STATE>)");
         }
+        FitContents::apply(window);
         window->show();
         return;
     }
@@ -1330,6 +1333,7 @@ void MainWindow::openTool(Tool tool)
     if (!window)
         return;
     connectTool(info, window);
+    FitContents::apply(window);
     auto *dialog = qobject_cast<QDialog *>(window);
     if (info.mode == Hub::ToolMode::Modal && dialog)
         dialog->exec();

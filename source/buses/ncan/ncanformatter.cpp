@@ -64,9 +64,11 @@ QString eventText(const NCAN_MSG &m)
         if (m.ErrFlags & (1 << bit))
             return tr(errors[bit]);
     }
+    static const char *const noReadAnswer = QT_TRANSLATE_NOOP("NcanFormatter", "读数据无响应");
+    static const char *const noWriteAck = QT_TRANSLATE_NOOP("NcanFormatter", "写数据无应答");
     if (m.ReadFlag)
-        return m.DataNum == 0 ? tr("读数据无响应") : QString();
-    return (m.MsgFlags & 0x04) ? QString() : tr("写数据无应答");
+        return m.DataNum == 0 ? tr(noReadAnswer) : QString();
+    return (m.MsgFlags & 0x04) ? QString() : tr(noWriteAck);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -27,6 +31,24 @@ void gridShape(Module m, int *rows, int *cols)
     }
 }
 
+// The panels scroll sideways only: the area is as high as the panels, and
+// the window as wide as they are while the screen has room.
+void fitPanels(QDialog *dialog)
+{
+    auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("scrollAreaPanels"));
+    if (!scroll || !scroll->widget())
+        return;
+    QWidget *panels = scroll->widget();
+    if (QLayout *l = panels->layout())
+        l->activate();
+    scroll->setMinimumHeight(panels->minimumSizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+    const QScreen *screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1440;
+    const int wanted = panels->sizeHint().width() + dialog->width() - scroll->width();
+    if (wanted > dialog->width())
+        dialog->resize(qMin(wanted, qMax(room, dialog->width())), dialog->height());
+}
+
 } // namespace
 
 ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent)
@@ -43,14 +65,25 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
 
     auto *top = new QGridLayout(this);
     top->setObjectName(QStringLiteral("gridLayout_8"));
-    auto *grid = new QGridLayout;
+    // The panels scroll: with several adapters they are wider than a
+    // screen, and the controls below stay in reach.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollAreaPanels"));
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *panels = new QWidget(scroll);
+    panels->setObjectName(QStringLiteral("widgetPanels"));
+    auto *grid = new QGridLayout(panels);
     grid->setObjectName(QStringLiteral("gridLayout_7"));
-    top->addLayout(grid, 0, 0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(panels);
+    top->addWidget(scroll, 0, 0);
     int rows = 2, cols = 3;
     gridShape(module, &rows, &cols);
     QVector<PanelEngine *> engines;
     for (int i = 0; i < BenchEngine::kPositions; ++i) {
-        auto *box = new QGroupBox(QStringLiteral("GroupBox"), this);
+        auto *box = new QGroupBox(QStringLiteral("GroupBox"), panels);
         box->setObjectName(QStringLiteral("groupBox%1").arg(i + 1));
         auto *inner = new QGridLayout(box);
         inner->setContentsMargins(2, 2, 2, 2);
@@ -140,6 +173,7 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     m_engine->updateDevPanels(DevStateList);
     if (style.backLightOn)
         showLamp(1);
+    fitPanels(this);
 }
 
 ButtonBenchDialog::~ButtonBenchDialog()
@@ -162,6 +196,7 @@ void ButtonBenchDialog::showPositions()
         if (m_engine->shown(i))
             m_boxes[i]->setTitle(m_engine->title(i));
     }
+    fitPanels(this);
 }
 
 void ButtonBenchDialog::showLamp(int lamp)

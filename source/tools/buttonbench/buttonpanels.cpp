@@ -105,7 +105,7 @@ void ButtonPanelForm::buildGeneric()
     t30->setObjectName(QStringLiteral("checkBoxT30R"));
     auto *t15 = new QCheckBox(QStringLiteral("T15D"), box);
     t15->setObjectName(QStringLiteral("checkBoxT15D"));
-    auto *label = new QLabel(QStringLiteral("VehSt："), box);
+    auto *label = new QLabel(tr("VehSt："), box);
     label->setObjectName(QStringLiteral("label_2"));
     auto *combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("comboBox"));

@@ -174,6 +174,8 @@ void DialogCAN2LIN::buildForm()
     connect(help, &QToolButton::clicked, this, &DialogCAN2LIN::on_toolButtonHelp_clicked);
     connect(m_canBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getCANCurrentDev);
     connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
+    connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
+    connect(m_canBox, QOverload<int>::of(&QComboBox::activated), this, &DialogCAN2LIN::pairLINWithCAN);
 }
 
 void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)
@@ -198,8 +200,27 @@ void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
     }
     setChannelEntries(m_canBox, can, false);
     setChannelEntries(m_linBox, lin, false);
+    pairLINWithCAN();
     getCANCurrentDev(m_canBox->currentText());
     getLINCurrentDev(m_linBox->currentText());
+}
+
+// Writing, saving and converting need both channels on one adapter: until
+// the user picks a LIN channel, the LIN box follows the CAN box's adapter.
+void DialogCAN2LIN::pairLINWithCAN()
+{
+    ToolChannel can;
+    if (m_linChosen || !parseToolChannelEntry(m_canBox->currentText(), &can))
+        return;
+    ToolChannel lin;
+    if (parseToolChannelEntry(m_linBox->currentText(), &lin) && lin.handle == can.handle)
+        return;
+    for (int i = 0; i < m_linBox->count(); ++i) {
+        if (parseToolChannelEntry(m_linBox->itemText(i), &lin) && lin.handle == can.handle) {
+            m_linBox->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void DialogCAN2LIN::getCANCurrentDev(const QString &text)

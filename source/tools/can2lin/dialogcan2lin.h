@@ -69,6 +69,7 @@ private:
     void updateDevStateList(const QList<DEV_STATE> &list);
     void getCANCurrentDev(const QString &text);
     void getLINCurrentDev(const QString &text);
+    void pairLINWithCAN();
     void addRow(const CAN2LIN_DATA *rule);
     QList<CAN2LIN_DATA> getCAN2LINDataFromTable() const;
     bool sameDevice();
@@ -88,6 +89,7 @@ private:
     DEV_STATE m_linDev;
     int m_canIndex = 0;
     int m_linIndex = 0;
+    bool m_linChosen = false; // the user picked the LIN channel himself
     QList<DEV_STATE> m_devices;
     int m_timerId = 0;
     ThreadCAN2LIN *m_thread = nullptr;

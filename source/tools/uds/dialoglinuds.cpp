@@ -56,6 +56,8 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : QDi
     // The entries name model, handle and channel: the box is as wide as they
     // are, never cut.
     m_devChannel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Only LIN channels running as master are listed: an empty box says so.
+    m_devChannel->setPlaceholderText(tr("没有以主机模式运行的LIN通道"));
     channelRow->addWidget(channelLabel);
     channelRow->addWidget(m_devChannel);
     bar->addLayout(channelRow);

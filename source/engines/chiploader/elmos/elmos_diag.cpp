@@ -528,7 +528,7 @@ bool Elmos_LIN_Loader::OTP_EEPROMReadToFile(uint8_t nad)
         state(0, tr("退出编程模式出错！"));
         return false;
     }
-    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
     return true;
 }
 
@@ -555,7 +555,7 @@ bool Elmos_LIN_Loader::OTP_ReadToFile(uint8_t nad)
         state(0, tr("退出编程模式出错！"));
         return false;
     }
-    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
     return true;
 }
 
@@ -581,6 +581,6 @@ bool Elmos_LIN_Loader::Flash_ReadToFile(uint8_t nad)
         state(0, tr("退出编程模式出错！"));
         return false;
     }
-    state(1000, QStringLiteral("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
     return true;
 }

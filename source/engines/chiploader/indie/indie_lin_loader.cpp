@@ -75,7 +75,7 @@ Indie_LIN_Loader::Indie_LIN_Loader(const ChipRun &run)
 
 QString Indie_LIN_Loader::appFileError(const QString &reason)
 {
-    return reason.isEmpty() ? tr("App文件错误") : tr("App文件错误") + QStringLiteral("：") + reason;
+    return reason.isEmpty() ? tr("App文件错误") : tr("App文件错误：%1").arg(reason);
 }
 
 LIN_UDS_ADDR Indie_LIN_Loader::address(uint8_t nad, uint8_t stmin) const
@@ -330,8 +330,7 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
             return false;
         }
         if (startsWith(ans, {0x60, 0xE1, 0x00})) {
-            // The success text is not translated.
-            state(1000, QStringLiteral("升级成功! 耗时%1秒").arg((WaitClock::nowMs() - startedMs) / 1000));
+            state(1000, tr("升级成功! 耗时%1秒").arg((WaitClock::nowMs() - startedMs) / 1000));
             return true;
         }
         if (!pause(20)) {

@@ -188,7 +188,7 @@ bool MlxLoader::checkImages(const QString &loaderFile, const QString &appFile)
     m_appImage = app.ok ? app.bytes : QByteArray();
     m_appStart = app.ok ? app.start : 0;
     if (!app.ok || m_appImage.isEmpty() || (m_appStart != kAppStartLow && m_appStart != kAppStartHigh)) {
-        state(0, app.ok || app.reason.isEmpty() ? tr("App文件错误") : tr("App文件错误") + QStringLiteral("：") + app.reason);
+        state(0, app.ok || app.reason.isEmpty() ? tr("App文件错误") : tr("App文件错误：%1").arg(app.reason));
         return false;
     }
     if (m_appStart + uint32_t(m_appImage.size()) > uint32_t(kMaxImageBytes)) {
@@ -986,10 +986,10 @@ void MlxLoader::SetColorFile(const QString &path)
 bool MlxLoader::WriteColorData(uint8_t nad)
 {
     if (!m_colour.valid) {
-        state(0, QStringLiteral("[%1]颜色数据无效！").arg(nad));
+        state(0, tr("[%1]颜色数据无效！").arg(nad));
         return false;
     }
-    state(0, QStringLiteral("[%1]开始写入颜色数据...").arg(nad));
+    state(0, tr("[%1]开始写入颜色数据...").arg(nad));
     uint16_t v[24];
     for (int i = 0; i < 24; ++i)
         v[i] = m_colour.values[i / 3][i % 3];
@@ -1021,7 +1021,7 @@ bool MlxLoader::WriteColorData(uint8_t nad)
         ok = rx[i].DataLen == tx[i].DataLen && (rx[i].PID & 0x3F) == (tx[i].PID & 0x3F)
              && memcmp(rx[i].Data, tx[i].Data, 8) == 0;
     if (!ok) {
-        state(0, QStringLiteral("[%1]发送颜色数据出错！").arg(nad));
+        state(0, tr("[%1]发送颜色数据出错！").arg(nad));
         return false;
     }
     tx.clear();
@@ -1046,13 +1046,13 @@ bool MlxLoader::WriteColorData(uint8_t nad)
         got[2 * k + 1] = uint16_t(a.Data[6] << 8 | a.Data[7]);
     }
     if (!ok) {
-        state(0, QStringLiteral("[%1]读取颜色数据出错！").arg(nad));
+        state(0, tr("[%1]读取颜色数据出错！").arg(nad));
         return false;
     }
     if (memcmp(got, v, sizeof v) != 0) {
-        state(0, QStringLiteral("[%1]颜色数据校验出错！").arg(nad));
+        state(0, tr("[%1]颜色数据校验出错！").arg(nad));
         return false;
     }
-    state(0, QStringLiteral("[%1]颜色数据写入成功！").arg(nad));
+    state(0, tr("[%1]颜色数据写入成功！").arg(nad));
     return true;
 }

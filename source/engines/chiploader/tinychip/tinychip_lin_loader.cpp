@@ -508,14 +508,14 @@ bool Tinychip_LIN_Loader::prepareImage(const QString &appFile)
     const uint32_t start = startAddress(m_run.chipMode);
     const ChipImage img = ChipImage::load(appFile, char(0xFF), kMaxImageBytes);
     if (!img.ok) {
-        state(0, tr("App文件错误") + QStringLiteral("：") + img.reason);
+        state(0, tr("App文件错误：%1").arg(img.reason));
         return false;
     }
     if (img.hex && img.start != start) {
-        state(0, tr("App文件错误") + QStringLiteral("：")
-                     + tr("程序起始地址0x%1不是所选芯片型号的0x%2")
-                           .arg(img.start, 4, 16, QLatin1Char('0'))
-                           .arg(start, 4, 16, QLatin1Char('0')));
+        state(0, tr("App文件错误：%1")
+                     .arg(tr("程序起始地址0x%1不是所选芯片型号的0x%2")
+                              .arg(img.start, 4, 16, QLatin1Char('0'))
+                              .arg(start, 4, 16, QLatin1Char('0'))));
         return false;
     }
     // Whole 512-byte blocks: a full block more when it already is whole.

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -79,6 +81,7 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     auto *scroll = new QScrollArea(formsBox);
     scroll->setObjectName(QStringLiteral("scrollArea"));
     scroll->setWidgetResizable(true);
+    scroll->setMinimumHeight(fontMetrics().height() * 15); // several rows, whatever the window's size
     auto *rows = new QWidget(scroll);
     auto *rowsLayout = new QVBoxLayout(rows);
     auto *formColumn = new QVBoxLayout;
@@ -217,6 +220,13 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     rg->addWidget(m_eepromSize, 2, c++);
     rg->addWidget(m_readEeprom, 2, c++);
     grid->addWidget(readBox, 2, 0);
+
+    // Tall enough for a good part of the rows of many adapters, within the
+    // screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 9 / 10 : QSize(1440, 900);
+    resize(QSize(938, 900).boundedTo(room));
+    splitter->setSizes({600, 60});
 
     StationWidgets sw;
     sw.formColumn = formColumn;

@@ -108,7 +108,7 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     row0->addWidget(new QLabel(tr("用户程序："), writeBox));
     row0->addWidget(m_appFile);
     row0->addWidget(openApp);
-    row0->addWidget(new QLabel(QStringLiteral("NVRAM："), writeBox));
+    row0->addWidget(new QLabel(tr("NVRAM："), writeBox));
     row0->addWidget(m_nvramFile);
     row0->addWidget(openNvram);
     wg->addLayout(row0, 0, 0);
@@ -201,7 +201,7 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     rg->addWidget(m_userSize, 1, c++);
     rg->addWidget(readUser, 1, c++);
     c = 0;
-    rg->addWidget(new QLabel(QStringLiteral("NVRAM："), readBox), 2, c++);
+    rg->addWidget(new QLabel(tr("NVRAM："), readBox), 2, c++);
     rg->addWidget(m_readNvramFile, 2, c++);
     rg->addWidget(openNvramRead, 2, c++);
     rg->addWidget(new QLabel(tr("起始地址："), readBox), 2, c++);

@@ -1,0 +1,177 @@
+#include "fitcontents.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+
+namespace FitContents {
+
+namespace {
+
+const char kHeaderFitted[] = "fitContentsHeader";
+
+int titleWidth(const QHeaderView *header, int logical)
+{
+    const QAbstractItemModel *model = header->model();
+    if (!model)
+        return 0;
+    const QString title = model->headerData(logical, header->orientation()).toString();
+    if (title.isEmpty())
+        return 0;
+    const QFontMetrics fm(header->font());
+    int width = 0;
+    for (const QString &line : title.split(QLatin1Char('\n')))
+        width = qMax(width, fm.horizontalAdvance(line));
+    // The header's margins on both sides and a little air, plus room for the
+    // sort arrow when the view sorts.
+    int needs = width + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    if (header->isSortIndicatorShown())
+        needs += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    return needs;
+}
+
+bool stretched(const QHeaderView *header, int logical)
+{
+    if (header->sectionResizeMode(logical) == QHeaderView::Stretch)
+        return true;
+    return header->stretchLastSection() && header->visualIndex(logical) == header->count() - 1;
+}
+
+void widenSection(QHeaderView *header, int logical)
+{
+    if (logical < 0 || logical >= header->count() || header->isSectionHidden(logical) || stretched(header, logical))
+        return;
+    const QHeaderView::ResizeMode mode = header->sectionResizeMode(logical);
+    if (mode == QHeaderView::ResizeToContents)
+        return; // sized by the view, its title included
+    const int needs = titleWidth(header, logical);
+    if (needs > header->sectionSize(logical)) {
+        if (mode == QHeaderView::Fixed)
+            header->setSectionResizeMode(logical, QHeaderView::Interactive);
+        header->resizeSection(logical, needs);
+    }
+}
+
+void widenAll(QHeaderView *header)
+{
+    for (int i = 0; i < header->count(); ++i)
+        widenSection(header, i);
+}
+
+// Raises a fixed or maximum width that is below what the widget's text needs.
+void fitWidth(QWidget *w)
+{
+    const int needs = w->sizeHint().width();
+    if (needs <= 0 || w->maximumWidth() >= needs)
+        return;
+    const bool fixed = w->minimumWidth() == w->maximumWidth();
+    w->setMaximumWidth(needs);
+    if (fixed)
+        w->setMinimumWidth(needs);
+}
+
+} // namespace
+
+void fitHeaderTitles(QHeaderView *header)
+{
+    if (!header || header->orientation() != Qt::Horizontal || header->property(kHeaderFitted).toBool())
+        return;
+    header->setProperty(kHeaderFitted, true);
+    QPointer<QHeaderView> guard(header);
+    // Widened after the change that made a section narrow has run to its
+    // end, so that a form sizing its columns itself goes first.
+    const auto later = [guard] {
+        QTimer::singleShot(0, guard.data(), [guard] {
+            if (guard)
+                widenAll(guard);
+        });
+    };
+    QObject::connect(header, &QHeaderView::sectionResized, header, [guard](int logical, int, int size) {
+        if (guard && size < titleWidth(guard, logical))
+            QTimer::singleShot(0, guard.data(), [guard, logical] {
+                if (guard)
+                    widenSection(guard, logical);
+            });
+    });
+    QObject::connect(header, &QHeaderView::sectionCountChanged, header, later);
+    if (QAbstractItemModel *model = header->model())
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, header, later);
+    QObject::connect(header, &QHeaderView::geometriesChanged, header, later);
+    widenAll(header);
+}
+
+namespace {
+
+const char kFitted[] = "fitContentsWindow";
+
+void fitOne(QWidget *w)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        fitWidth(combo);
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        if (!label->wordWrap() && label->pixmap(Qt::ReturnByValue).isNull())
+            fitWidth(label);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        if (!button->text().isEmpty())
+            fitWidth(button);
+    } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+        fitHeaderTitles(header);
+    }
+}
+
+bool insideFittedWindow(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->property(kFitted).toBool())
+            return true;
+    }
+    return false;
+}
+
+// Widgets that a fitted window creates later (rows of new devices, table
+// cells, pages) are fitted when they are polished, just before they show.
+class PolishWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (insideFittedWindow(w))
+                fitOne(w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void apply(QWidget *window)
+{
+    if (!window)
+        return;
+    static PolishWatch *watch = nullptr;
+    if (!watch && qApp) {
+        watch = new PolishWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    window->setProperty(kFitted, true);
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : qAsConst(widgets))
+        fitOne(w);
+}
+
+} // namespace FitContents

@@ -1,0 +1,27 @@
+#ifndef FITCONTENTS_H
+#define FITCONTENTS_H
+
+class QHeaderView;
+class QWidget;
+
+// Makes a window's texts fit their widgets, for every language: called by
+// the main window on each view and tool window it opens, before showing it.
+//  - combo boxes follow their entries (also entries added after the first
+//    show, such as device lists), never narrower than the longest one;
+//  - labels, buttons and boxes whose fixed or maximum width is below what
+//    their text needs get that width;
+//  - the horizontal headers of tables and trees keep every section at least
+//    as wide as its title, also after the model or the window changes them.
+// Widgets the window creates later (rows for new devices, table cells,
+// pages) get the same when they are polished, just before they first show.
+namespace FitContents {
+
+void apply(QWidget *window);
+
+// Keeps the sections of `header` no narrower than their titles (except a
+// stretched last section, which takes the rest anyway).
+void fitHeaderTitles(QHeaderView *header);
+
+} // namespace FitContents
+
+#endif // FITCONTENTS_H

@@ -1,0 +1,582 @@
+// A reader of English on a 1600x1000 screen: every window the main window
+// opens (walked from the hub registry) shows no Chinese text outside user
+// data, no label, button, header, tab, group or combo text cut by its
+// widget (an elided text carries a tool tip with the whole), and fits the
+// screen at the size it opens with. Every image the sources name is in the
+// resources.
+
+#include "dockwalk.h"
+#include "hubwindows.h"
+#include "mainwindow.h"
+#include "ncanformatter.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "appsettings.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QFile>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QSize kScreen(1600, 1000);
+
+// Han characters, CJK punctuation and the full-width forms.
+const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+
+bool hasCjk(const QString &text)
+{
+    return kCjk.match(text).hasMatch();
+}
+
+// "Window/named ancestor/.../Class name" of a widget, for the findings.
+QString pathOf(const QWidget *w, const QWidget *window)
+{
+    QStringList parts;
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
+            parts.prepend(p->objectName());
+            if (p != w)
+                break;
+        } else if (p == w) {
+            parts.prepend(QLatin1String(p->metaObject()->className()));
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+int lineWidth(const QFontMetrics &fm, const QString &text)
+{
+    int width = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        width = qMax(width, fm.horizontalAdvance(line));
+    return width;
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// An elided text is fine when the widget tells the whole in its tool tip.
+bool elidedWithTip(const QWidget *w, const QString &text)
+{
+    return text.contains(QChar(0x2026)) && !w->toolTip().isEmpty();
+}
+
+class LayoutCheck
+{
+public:
+    QStringList found;
+
+    explicit LayoutCheck(const QString &windowName) : m_name(windowName) {}
+
+    void window(QWidget *top)
+    {
+        m_window = top;
+        cjk(top, QStringLiteral("title"), top->windowTitle());
+        const QSize size = top->isWindow() ? top->frameGeometry().size() : top->size();
+        if (size.width() > kScreen.width() || size.height() > kScreen.height())
+            add(top, QStringLiteral("window %1x%2 larger than the screen").arg(size.width()).arg(size.height()));
+        const QSize min = top->minimumSizeHint().expandedTo(top->minimumSize());
+        if (min.width() > kScreen.width() || min.height() > kScreen.height())
+            add(top, QStringLiteral("window needs at least %1x%2").arg(min.width()).arg(min.height()));
+        subtree(top);
+        // The pages of the tab widgets that are not shown now.
+        for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisible())
+                continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == current || !tabs->isTabEnabled(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                settle();
+                subtree(tabs->widget(i));
+            }
+            tabs->setCurrentIndex(current);
+            settle();
+        }
+    }
+
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+private:
+    QString m_name;
+    QWidget *m_window = nullptr;
+    QSet<QString> m_seen;
+
+    void add(const QWidget *w, const QString &what)
+    {
+        QString line = QStringLiteral("%1: %2: %3").arg(m_name, pathOf(w, m_window), what);
+        line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        if (!m_seen.contains(line)) {
+            m_seen.insert(line);
+            found << line;
+        }
+    }
+
+    void cjk(const QWidget *w, const QString &what, const QString &text)
+    {
+        if (hasCjk(text))
+            add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
+    }
+
+    void cut(const QWidget *w, const QString &what, const QString &text, int needs, int has)
+    {
+        if (needs > has && !elidedWithTip(w, text))
+            add(w, QStringLiteral("%1 \"%2\" cut: needs %3 px, has %4").arg(what, text).arg(needs).arg(has));
+    }
+
+    void subtree(QWidget *root)
+    {
+        visit(root);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            visit(w);
+    }
+
+    void visit(QWidget *w)
+    {
+        if (!w->isVisible() || w->width() <= 0)
+            return;
+        const QFontMetrics fm = w->fontMetrics();
+        QStyle *style = w->style();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QString text = label->text();
+            cjk(w, QStringLiteral("label"), text);
+            if (label->pixmap(Qt::ReturnByValue).isNull() && !label->wordWrap() && !text.isEmpty()) {
+                int needs = 0;
+                if (Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText) {
+                    QTextDocument doc;
+                    doc.setDefaultFont(label->font());
+                    doc.setHtml(text);
+                    doc.setDocumentMargin(0);
+                    needs = int(doc.idealWidth());
+                    text = doc.toPlainText();
+                } else {
+                    needs = lineWidth(fm, text);
+                }
+                const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * 0;
+                cut(w, QStringLiteral("label"), text, needs - 1, has);
+            }
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = withoutMnemonic(button->text());
+            cjk(w, QStringLiteral("button"), text);
+            if (!text.isEmpty()) {
+                const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+                int has = w->width();
+                if (auto *tool = qobject_cast<QToolButton *>(w)) {
+                    if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
+                        cut(w, QStringLiteral("button"), text, tool->sizeHint().width(), has);
+                    return;
+                }
+                if (qobject_cast<QPushButton *>(w)) {
+                    QStyleOptionButton opt;
+                    opt.initFrom(button);
+                    opt.text = button->text();
+                    opt.icon = button->icon();
+                    opt.iconSize = button->iconSize();
+                    has = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w).width();
+                    // The text and the margins of a push button's label.
+                    has -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
+                } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+                    QStyleOptionButton opt;
+                    opt.initFrom(button);
+                    opt.text = button->text();
+                    const auto element = qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents
+                                                                      : QStyle::SE_RadioButtonContents;
+                    has = style->subElementRect(element, &opt, w).width();
+                }
+                cut(w, QStringLiteral("button"), text, lineWidth(fm, text) + icon, has);
+            }
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            cjk(w, QStringLiteral("group"), box->title());
+            const QString title = withoutMnemonic(box->title());
+            const int check = box->isCheckable() ? style->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
+            if (!title.isEmpty())
+                cut(w, QStringLiteral("group"), title, fm.horizontalAdvance(title) + check + 8, box->width());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // System font families are the system's data.
+            const bool fonts = qobject_cast<QFontComboBox *>(w)
+                || (combo->count() > 0 && QFontDatabase().families().contains(combo->itemText(0)));
+            if (fonts)
+                return;
+            for (int i = 0; i < combo->count(); ++i)
+                cjk(w, QStringLiteral("combo entry"), combo->itemText(i));
+            const QString text = combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText();
+            cjk(w, QStringLiteral("combo"), text);
+            if (!text.isEmpty() && !combo->isEditable()) {
+                QStyleOptionComboBox opt;
+                opt.initFrom(combo);
+                opt.editable = false;
+                opt.currentText = text;
+                const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+                const QIcon icon = combo->itemIcon(combo->currentIndex());
+                const int iconWidth = icon.isNull() ? 0 : combo->iconSize().width() + 4;
+                cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth, field.width());
+            }
+        } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QString text = withoutMnemonic(tabs->tabText(i));
+                cjk(w, QStringLiteral("tab"), text);
+                if (text.isEmpty() || !tabs->isTabVisible(i))
+                    continue;
+                const int icon = tabs->tabIcon(i).isNull() ? 0 : tabs->iconSize().width() + 4;
+                int extra = 0;
+                for (auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+                    if (QWidget *b = tabs->tabButton(i, side))
+                        extra += b->width();
+                }
+                const int needs = fm.horizontalAdvance(text) + icon + extra
+                    + style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, w);
+                cut(w, QStringLiteral("tab"), text, needs, tabs->tabRect(i).width());
+            }
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                return;
+            const QFontMetrics hfm(header->font());
+            const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+                cjk(w, QStringLiteral("header"), text);
+                if (text.isEmpty())
+                    continue;
+                const QString tip = header->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (!tip.isEmpty())
+                    continue;
+                const int needs = lineWidth(hfm, text) + margin;
+                if (needs > header->sectionSize(c))
+                    add(w, QStringLiteral("header \"%1\" cut: needs %2 px, has %3")
+                               .arg(text)
+                               .arg(needs)
+                               .arg(header->sectionSize(c)));
+            }
+        }
+    }
+};
+
+std::unique_ptr<QTranslator> g_translator;
+
+// A finding without its measures (they depend on the fonts at hand).
+QString findingKey(QString line)
+{
+    static const QRegularExpression measures(QStringLiteral("(needs|has|least) \\d+(x\\d+| px)?|\\d+x\\d+"));
+    return line.replace(measures, QStringLiteral("#"));
+}
+
+// Findings that are known and being worked on, one a line in
+// known-findings.txt beside this test (as the check prints them, measures
+// as "#"): they are printed but do not fail.
+QSet<QString> knownFindings()
+{
+    QSet<QString> known;
+    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/known-findings.txt"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+                known.insert(line);
+        }
+    }
+    return known;
+}
+
+// The size a window opens with on a 1600x1000 screen: what it asked for
+// itself, or its size hint within two thirds of the screen (what Qt gives a
+// window that did not size itself), never below its minimum.
+void sizeAsOnTheScreen(QWidget *window)
+{
+    if (window->isMaximized() || window->isFullScreen()) {
+        window->resize(kScreen);
+    } else if (!window->testAttribute(Qt::WA_Resized)) {
+        window->resize(window->sizeHint().boundedTo(kScreen * 2 / 3).expandedTo(window->minimumSizeHint()));
+    }
+    LayoutCheck::settle();
+}
+
+} // namespace
+
+class TestEnglishLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void imagesResolve();
+    void ncanEventsInEnglish();
+    void linUdsWithoutMaster();
+    void startChannels();
+    void canLinPairsOneAdapter();
+    void windows_data();
+    void windows();
+    void elmosStationShowsRows();
+
+private:
+    std::unique_ptr<HubWindows::Session> session;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<ScriptedFileDialog> files;
+};
+
+void TestEnglishLayout::initTestCase()
+{
+    initConfigDir();
+    {
+        const auto s = openSettings();
+        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+        s->sync();
+    }
+    g_translator = std::make_unique<QTranslator>();
+    QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+    QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+    prompter = std::make_unique<ScriptedPrompter>(QMessageBox::No);
+    files = std::make_unique<ScriptedFileDialog>();
+    session = std::make_unique<HubWindows::Session>();
+    QVERIFY2(session->ready(), "the device dock did not list the scenario's adapters");
+    session->main().resize(kScreen);
+    LayoutCheck::settle();
+}
+
+void TestEnglishLayout::cleanupTestCase()
+{
+    session.reset();
+    files.reset();
+    prompter.reset();
+    if (g_translator)
+        QCoreApplication::removeTranslator(g_translator.get());
+}
+
+void TestEnglishLayout::imagesResolve()
+{
+    // Every ":/image/..." the sources and forms name, except the patterns
+    // filled in at run time, is a resource.
+    const QRegularExpression path(QStringLiteral(":/image/[^\"<>\\n]+\\.(png|svg|jpg|ico|gif)"));
+    QStringList missing;
+    int names = 0;
+    QDirIterator it(QString::fromUtf8(FERRO_SOURCE_DIR), {"*.cpp", "*.h", "*.ui"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        auto matches = path.globalMatch(text);
+        while (matches.hasNext()) {
+            const QString name = matches.next().captured(0);
+            if (name.contains(QLatin1Char('%')))
+                continue;
+            ++names;
+            if (!QFile::exists(name))
+                missing << QStringLiteral("%1: %2").arg(QDir(QString::fromUtf8(FERRO_SOURCE_DIR)).relativeFilePath(file), name);
+        }
+    }
+    QVERIFY(names > 50);
+    for (const QString &m : qAsConst(missing))
+        qWarning().noquote() << "missing image" << m;
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+void TestEnglishLayout::ncanEventsInEnglish()
+{
+    // The NCAN event cells (the view's and the saved CSV and text rows)
+    // of a read without answer and a write without acknowledge.
+    const NcanFormatter format{BUS_DISPLAY_SETTING()};
+    NCAN_MSG read;
+    std::memset(&read, 0, sizeof read);
+    read.ReadFlag = 1;
+    NCAN_MSG write = read;
+    write.ReadFlag = 0;
+    write.DataNum = 2;
+    QCOMPARE(format.messageCells(read, 0, NcanFormatter::BitEvent, 0), QStringList{"No response to read"});
+    QCOMPARE(format.messageCells(write, 0, NcanFormatter::BitEvent, 0), QStringList{"No acknowledge to write"});
+    write.MsgFlags = 0x04;
+    QCOMPARE(format.messageCells(write, 0, NcanFormatter::BitEvent, 0), QStringList{QString()});
+}
+
+void TestEnglishLayout::linUdsWithoutMaster()
+{
+    // No LIN channel runs: the LIN UDS window's channel box is empty and
+    // says why.
+    const HubWindows::Entry e = HubWindows::entry(QStringLiteral("LINUDSSend_triggered"));
+    QString shown;
+    int entries = -1;
+    QVERIFY(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+        auto *box = w.widget->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(box);
+        entries = box->count();
+        shown = box->placeholderText();
+        w.widget->close();
+    }));
+    QCOMPARE(entries, 0);
+    QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
+}
+
+void TestEnglishLayout::startChannels()
+{
+    // The windows are walked with channels running, as a user has them:
+    // LIN1 of every adapter, CAN1 of every adapter but the first (so that
+    // the first CAN channel and the first LIN channel of the lists belong
+    // to different adapters).
+    const QList<DEV_STATE> devices = session->main().devStateList();
+    bool first = true;
+    for (const DEV_STATE &d : devices) {
+        QString problem;
+        if (d.LINChannelNum > 0) {
+            DockWalk::Start s;
+            s.handle = quint32(d.DevHandle);
+            s.port = DockWalk::Port::LIN;
+            s.protocol = BUS_LIN;
+            QVERIFY2(DockWalk::startChannel(session->main().deviceManager(), s, &problem), qPrintable(problem));
+        }
+        if (d.CANChannelNum > 0 && !first) {
+            DockWalk::Start s;
+            s.handle = quint32(d.DevHandle);
+            s.port = DockWalk::Port::CAN;
+            s.protocol = BUS_CAN;
+            QVERIFY2(DockWalk::startChannel(session->main().deviceManager(), s, &problem), qPrintable(problem));
+        }
+        if (d.CANChannelNum > 0)
+            first = false;
+    }
+}
+
+void TestEnglishLayout::canLinPairsOneAdapter()
+{
+    // The CAN&LIN window starts with CAN and LIN of one adapter.
+    const HubWindows::Entry e = HubWindows::entry(QStringLiteral("CAN2LINAct_triggered"));
+    QString can, lin;
+    QVERIFY(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+        auto *canBox = w.widget->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+        auto *linBox = w.widget->findChild<QComboBox *>(QStringLiteral("comboBoxLINDevAndChannel"));
+        QVERIFY(canBox && linBox);
+        QVERIFY2(canBox->count() > 0 && linBox->count() > 0, "CAN and LIN channels run");
+        can = canBox->currentText();
+        lin = linBox->currentText();
+        const QString adapter = can.section(QLatin1Char(']'), 0, 0);
+        bool offered = false;
+        for (int i = 0; i < linBox->count(); ++i)
+            offered = offered || linBox->itemText(i).section(QLatin1Char(']'), 0, 0) == adapter;
+        if (!offered)
+            lin = can; // no LIN channel of that adapter runs: nothing to pair
+        w.widget->close();
+    }));
+    QCOMPARE(lin.section(QLatin1Char(']'), 0, 0), can.section(QLatin1Char(']'), 0, 0));
+}
+
+void TestEnglishLayout::elmosStationShowsRows()
+{
+    // The Elmos station opens with several of its channel rows in view.
+    const HubWindows::Entry e = HubWindows::entry(QStringLiteral("ElmosFlashLoaderAct_triggered"));
+    int rows = 0;
+    int shown = 0;
+    QVERIFY(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+        sizeAsOnTheScreen(w.widget);
+        auto *scroll = w.widget->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        QVERIFY(scroll && scroll->widget());
+        const QRect viewport(QPoint(0, 0), scroll->viewport()->size());
+        for (QWidget *row : scroll->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!row->isVisible())
+                continue;
+            ++rows;
+            const QRect inView = QRect(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+            if (viewport.contains(inView))
+                ++shown;
+        }
+        w.widget->close();
+    }));
+    QVERIFY2(rows > 1, "the scenario's adapters give the station several rows");
+    QVERIFY2(shown >= qMin(rows, 5), qPrintable(QStringLiteral("%1 of %2 rows in view").arg(shown).arg(rows)));
+}
+
+void TestEnglishLayout::windows_data()
+{
+    HubWindows::addRows();
+}
+
+void TestEnglishLayout::windows()
+{
+    QFETCH(QString, entry);
+    const HubWindows::Entry e = HubWindows::entry(entry);
+    QStringList found;
+    QString problem;
+    const bool opened = HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+        QWidget *window = w.widget;
+        if (w.dock) {
+            // A view docks into the main window, which the user keeps at the
+            // screen's size; a new view is tabbed with the others, brought
+            // to the front here.
+            w.dock->raise();
+            QTest::qWait(20);
+            LayoutCheck::settle();
+        } else {
+            sizeAsOnTheScreen(window);
+        }
+        // What the window queued when it was shown (widening its header
+        // sections, say) runs first.
+        QTest::qWait(50);
+        LayoutCheck::settle();
+        LayoutCheck check(e.name);
+        check.window(w.dock ? static_cast<QWidget *>(w.dock) : window);
+        found = check.found;
+        if (!w.modal && !w.dock)
+            window->close();
+    }, &problem);
+    QVERIFY2(opened, qPrintable(problem));
+    static const QSet<QString> known = knownFindings();
+    QStringList fresh;
+    QSet<QString> keys;
+    for (const QString &f : qAsConst(found)) {
+        const QString key = findingKey(f);
+        keys.insert(key);
+        qWarning().noquote() << (known.contains(key) ? "known:" : "finding:") << f;
+        if (!known.contains(key))
+            fresh << f;
+    }
+    QStringList gone;
+    for (const QString &k : known) {
+        if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k))
+            gone << k;
+    }
+    QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
+    // Some sections are sized by timers of the window: a known finding that
+    // did not show this time is reported, not failed.
+    for (const QString &g : qAsConst(gone))
+        qWarning().noquote() << "not seen, take out of known-findings.txt when fixed:" << g;
+}
+
+FERRO_TEST_MAIN(TestEnglishLayout)
+#include "tst_english_layout.moc"

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BridgeImage::Can2LinImage image;
     if (BridgeImage::parseCan2Lin(bytes, &image) != BridgeImage::Parse::Ok)
         return 0;
-    if (image.rules.size() > BridgeImage::kMaxRules)
+    // An image that parses holds at least one whole rule, at most 64.
+    if (image.rules.isEmpty() || image.rules.size() > BridgeImage::kMaxRules)
         abort();
     const QByteArray rebuilt = BridgeImage::buildCan2Lin(image.head, image.rules);
     // Head (count rewritten) and rules equal what was read.

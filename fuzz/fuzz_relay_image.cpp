@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BridgeImage::RelayImage image;
     if (BridgeImage::parseRelay(bytes, &image) != BridgeImage::Parse::Ok)
         return 0;
-    if (image.rules.size() > BridgeImage::kMaxRules)
+    // An image that parses holds at least one whole rule, at most 64.
+    if (image.rules.isEmpty() || image.rules.size() > BridgeImage::kMaxRules)
         abort();
     for (const CAN_RELAY_DATA &r : image.rules)
         if (r.CAN1.DataLen > 64 || r.CAN2.DataLen > 64)

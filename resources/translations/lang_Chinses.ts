@@ -2003,6 +2003,14 @@
         <source>正在转换</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCAN2PWM</name>
@@ -4065,6 +4073,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10081,10 +10097,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">原始时间</translation>
     </message>
     <message>
-        <source>ELINS Data (*.elinsdat);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10094,6 +10106,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11250,10 +11266,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">原始时间</translation>
     </message>
     <message>
-        <source>LUMIBUS Data (*.lumidat);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11263,6 +11275,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动LUMIBUS总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -18201,6 +18217,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>保存文件</source>
         <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -2036,6 +2036,14 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>正在转换</source>
         <translation>Converting</translation>
     </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation>The file is incomplete: it holds no complete rule. The table is kept.</translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
+    </message>
 </context>
 <context>
     <name>DialogCAN2PWM</name>
@@ -4113,6 +4121,14 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
         <translation>The adapter&apos;s relay is still running. Switch it off?</translation>
+    </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation>The file is incomplete: it holds no complete rule. The table is kept.</translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
     </message>
 </context>
 <context>
@@ -10138,10 +10154,6 @@ File name: </translation>
         <translation>Raw</translation>
     </message>
     <message>
-        <source>ELINS Data (*.elinsdat);;Any file (*)</source>
-        <translation>ELINS Data (*.elinsdat);;Any file (*)</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</translation>
     </message>
@@ -10152,6 +10164,10 @@ File name: </translation>
     <message>
         <source>请先启动ELINS总线！</source>
         <translation>Please start the ELINS bus first!</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</translation>
     </message>
 </context>
 <context>
@@ -11309,10 +11325,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Raw</translation>
     </message>
     <message>
-        <source>LUMIBUS Data (*.lumidat);;Any file (*)</source>
-        <translation>LUMIBUS Data (*.lumidat);;Any file (*)</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</translation>
     </message>
@@ -11323,6 +11335,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>请先启动LUMIBUS总线！</source>
         <translation>Please start the LUMIBUS bus first!</translation>
+    </message>
+    <message>
+        <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</source>
+        <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</translation>
     </message>
 </context>
 <context>
@@ -18312,6 +18328,14 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>保存文件</source>
         <translation>Save File</translation>
+    </message>
+    <message>
+        <source>定时保存</source>
+        <translation>Save by time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>Save by count</translation>
     </message>
 </context>
 <context>

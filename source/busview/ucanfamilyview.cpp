@@ -1,6 +1,9 @@
 #include "ucanfamilyview.h"
 
+#include "busviewautosave.h"
+#include "dialogautosavesetting.h"
 #include "prompter.h"
+#include "threadautosaveucanfamily.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,12 +18,93 @@ const int kWriteChunk = 1000;
 
 } // namespace
 
+// The family's auto-save client: the options dialog and the threads of the
+// shown entry.
+class UcanFamilyView::FamilyAutoSave : public AutoSaveClient
+{
+public:
+    explicit FamilyAutoSave(UcanFamilyView *view) : m_view(view)
+    {
+        DialogAutoSaveSetting::Options o;
+        o.saveModes = QStringList{UcanFamilyView::tr("定时保存"), UcanFamilyView::tr("定量保存")};
+        o.intervalMin = 10;
+        o.intervalMax = 100000;
+        o.intervalValue = 10;
+        o.fileTypes = QStringList{QStringLiteral(".csv"), QStringLiteral(".txt"),
+                                  view->m_family.fileKind == UcanDat::Kind::Ncan ? QStringLiteral(".ncandat")
+                                                                                  : QStringLiteral(".ucandat")};
+        o.objectName = QString::fromLatin1(view->m_family.autoSaveDialogName);
+        o.size = QSize(583, 160);
+        m_dialog = new DialogAutoSaveSetting(o, view);
+    }
+
+    DialogAutoSaveSetting *dialog() const { return m_dialog; }
+
+    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override
+    {
+        if (BusViewController::runDialog(m_dialog) != QDialog::Accepted)
+            return false;
+        *setting = m_dialog->AutoSaveSetting;
+        return setting->AutoSaveFlag;
+    }
+
+    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override
+    {
+        int handle = 0;
+        quint8 channel = ALL_CHANNELS;
+        const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
+        if (!format || !m_view->parseEntryText(m_view->view->currentEntry(), &handle, &channel))
+            return nullptr;
+        auto *thread = new ThreadAutoSaveUcanFamily(m_view->view->currentDevState().DevHandle, channel, setting, format);
+        QObject::connect(m_view, &UcanFamilyView::recordsTaken, thread, &ThreadAutoSaveUcanFamily::on_gotNewData);
+        return thread;
+    }
+
+    void updateAutoSaveThread(ThreadAutoSave *thread) override
+    {
+        int handle = 0;
+        quint8 channel = ALL_CHANNELS;
+        const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
+        if (!format || !m_view->parseEntryText(m_view->view->currentEntry(), &handle, &channel))
+            return;
+        static_cast<ThreadAutoSaveUcanFamily *>(thread)->setDevChannel(m_view->view->currentDevState().DevHandle,
+                                                                      channel, format);
+    }
+
+private:
+    std::shared_ptr<const AutoSaveFormat> currentFormat() const
+    {
+        std::shared_ptr<const TraceRowFormat> rows = m_view->listFormat();
+        if (!rows)
+            return nullptr;
+        return ThreadAutoSaveUcanFamily::saveFormat(rows, m_view->view->currentDevState().ModelName,
+                                                    m_view->m_family.fileKind,
+                                                    QString::fromLatin1(m_view->m_family.autoSaveTitle));
+    }
+
+    UcanFamilyView *m_view;
+    DialogAutoSaveSetting *m_dialog = nullptr;
+};
+
 UcanFamilyView::UcanFamilyView(int MarkNum, const Family &family, QWidget *parent)
     : QWidget(parent)
     , MarkNum(MarkNum)
     , displaySettingData(BusDisplaySetting::read(QString::fromLatin1(family.settingsGroup)))
     , m_family(family)
 {
+}
+
+UcanFamilyView::~UcanFamilyView() = default;
+
+void UcanFamilyView::offerFamilyAutoSave()
+{
+    m_autoSave = std::make_unique<FamilyAutoSave>(this);
+    view->enableAutoSave(m_autoSave.get());
+}
+
+DialogAutoSaveSetting *UcanFamilyView::familyAutoSaveDialog() const
+{
+    return m_autoSave ? m_autoSave->dialog() : nullptr;
 }
 
 void UcanFamilyView::createController()
@@ -157,6 +241,7 @@ void UcanFamilyView::on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG
     // from a file into such an entry come as channel 255.
     if (quint8(Index) != ALL_CHANNELS && !m_family.ownChannel(view->currentDevState(), quint8(Index)))
         return;
+    emit recordsTaken(DevHandle, Index, MsgList);
     recordsAccepted(DevHandle, Index, MsgList);
     const CountRecord count = m_family.count;
     view->recordBatch(

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class DialogAutoSaveSetting;
 class QTreeView;
 class TraceRowFormat;
 
@@ -42,7 +43,13 @@ public:
         UcanDat::Kind fileKind;
         CountRecord count;
         OwnChannel ownChannel;
+        // The family's auto-save (offerFamilyAutoSave): the title line of its
+        // display lists and the options dialog's object name.
+        const char *autoSaveTitle = nullptr;
+        const char *autoSaveDialogName = nullptr;
     };
+
+    ~UcanFamilyView() override;
 
     Q_INVOKABLE int getMarkNum() const { return MarkNum; }
     BusViewController *controller() const { return view; }
@@ -51,6 +58,9 @@ public:
     BusViewContextMenu *contextMenu() const { return m_contextMenu; }
     // The text "显示原始数据" shows for shown row `row`.
     QString rawDataMessage(int row) const;
+    // The options dialog of the family's auto-save; null when the view does
+    // not offer it.
+    DialogAutoSaveSetting *familyAutoSaveDialog() const;
 
     // BusViewClient
     int recordSizeFor(const DEV_STATE &device) const override;
@@ -68,6 +78,8 @@ public:
 
 signals:
     void windowClosed(int MarkNum);
+    // Every batch the view accepts, before anything else is done with it.
+    void recordsTaken(int DevHandle, char Index, QList<UCAN_RAW_MSG> MsgList);
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
@@ -85,6 +97,11 @@ protected:
     void startController(const QList<DEV_STATE> &DevStateList, QTreeView *tree);
     // Adds "显示原始数据" to the context menu.
     void offerRawData();
+    // The auto-save switch (after startController): every accepted record
+    // into rolling ".csv" or ".txt" display lists of the view's rows, or raw
+    // record files of the family's kind, on the shared auto-save engine
+    // (ThreadAutoSaveUcanFamily); it stops, drained, when the view closes.
+    void offerFamilyAutoSave();
 
     // The shown row `row` as the table shows it; empty without a model.
     virtual QStringList shownRow(int row) const = 0;
@@ -106,7 +123,10 @@ protected:
     BusViewContextMenu *m_contextMenu = nullptr;
 
 private:
+    class FamilyAutoSave;
+
     Family m_family;
+    std::unique_ptr<FamilyAutoSave> m_autoSave;
 };
 
 #endif // UCANFAMILYVIEW_H

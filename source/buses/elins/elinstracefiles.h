@@ -34,6 +34,12 @@ std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<co
 // Reads a ".elinsdat" image or device (header checked first).
 TraceReadReport readRaw(QIODevice &in, const std::function<bool(const char *, int)> &deliver,
                         TraceProgress *progress = nullptr);
+// The view's CSV or TXT export (or a hand-written text the ELINS playback
+// reads, elinsplaybackfile.h) as trace records: each at the sum of the
+// delays before it (µs), send count 0.
+TraceReadReport readText(QIODevice &in, TraceByteSink &sink, TraceProgress &progress);
+// Opens a file for the view: a ".csv" or ".txt" name without the raw header
+// is read as a display list, anything else as a raw record file.
 TraceLoader loader(const QString &fileName);
 
 } // namespace ElinsTraceFiles

@@ -130,7 +130,7 @@ quint8 FormELINSView::delegateKind() const
 
 QString FormELINSView::traceOpenFilter() const
 {
-    return tr("ELINS Data (*.elinsdat);;Any file (*)");
+    return tr("Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)");
 }
 
 QString FormELINSView::traceSaveFilter() const

@@ -21,7 +21,10 @@ void countRecord(const UCAN_RAW_MSG &m, MSG_NUM &n)
 } // namespace
 
 FormEUCANView::FormEUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : UcanFamilyView(MarkNum, {kSettingsGroup, UcanDat::Kind::Ucan, countRecord, isEucanChannel}, parent)
+    : UcanFamilyView(MarkNum,
+                     {kSettingsGroup, UcanDat::Kind::Ucan, countRecord, isEucanChannel, kAutoSaveTitle,
+                      "DialogAutoSaveEUCANSetting"},
+                     parent)
     , ui(new Ui::FormEUCANView)
 {
     ui->setupUi(this);
@@ -30,11 +33,9 @@ FormEUCANView::FormEUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget
     view->updateAction()->setVisible(false);
     view->filterAction()->setVisible(false);
     view->displaySettingAction()->setVisible(false);
-    // Auto-save has no EUCAN writer yet: the switch is not offered.
-    if (view->autoSaveAction())
-        view->autoSaveAction()->setVisible(false);
     startController(DevStateList, ui->treeView);
     offerRawData();
+    offerFamilyAutoSave();
 }
 
 FormEUCANView::~FormEUCANView()

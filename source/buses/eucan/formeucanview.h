@@ -22,14 +22,16 @@ class EUCANUserModel;
 //
 // An all-channels entry takes only the device's EUCAN channels. The format of
 // a save is that of the name's final suffix (".csv", ".txt", ".ucandat");
-// opening loads a ".ucandat" whose header and size check out. The view has
-// no filter, no auto-save and no latest-frame table.
+// opening loads a ".ucandat" whose header and size check out. Auto-save
+// writes every accepted record into rolling ".csv", ".txt" or ".ucandat"
+// files (the family's). The view has no filter and no latest-frame table.
 class FormEUCANView : public UcanFamilyView
 {
     Q_OBJECT
 
 public:
     static constexpr const char *kSettingsGroup = "UCANSetting";
+    static constexpr const char *kAutoSaveTitle = "PODLEUCAN Display List File v1.0";
 
     FormEUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormEUCANView() override;

@@ -24,7 +24,9 @@ int dataCount(const KWP_MSG &m)
 
 void count(const KWP_MSG &m, MSG_NUM &n)
 {
-    if (m.Flags & kFlagFormat)
+    // Every record the table paints as an error (checksum, no answer, data
+    // format or send error) is an error frame.
+    if (isError(m))
         ++n.ErrMsgNum;
     if (isSent(m))
         ++n.SendMsgNum;

@@ -36,7 +36,8 @@ inline bool isError(const KWP_MSG &m) { return (m.Flags & kErrorBits) != 0; }
 inline bool isSent(const KWP_MSG &m) { return (m.Flags & kFlagSent) != 0; }
 // The 40-bit time stamp in ms.
 inline quint64 timeOf(const KWP_MSG &m) { return (quint64(m.TimeStampHigh) << 32) | m.TimeStamp; }
-// The frame counters of the views: bit 7 sent or received, bit 2 an error.
+// The frame counters of the views: bit 7 sent or received, any error bit
+// (0-3, the records shown as error rows) an error.
 void count(const KWP_MSG &m, MSG_NUM &n);
 // The byte sum mod 256 of the message as it goes on the line (header,
 // service identifier, data).

@@ -223,7 +223,10 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
                     running = qBound(-kMaxFileMs, running + qint64(delay), kMaxFileMs);
                     timed = true;
                 } else if (parts.size() == 2) {
-                    running = qint64(fileMs(f.at(colTime).toDouble() * 1000.0));
+                    // Seconds and their fraction, written "1.500" or "1:500".
+                    QString seconds = f.at(colTime).trimmed();
+                    seconds.replace(QLatin1Char(':'), QLatin1Char('.'));
+                    running = qint64(fileMs(seconds.toDouble() * 1000.0));
                     timed = true;
                 } else if (parts.size() >= 4) {
                     running = qint64(clockMs(parts));
@@ -257,9 +260,21 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
     // records as they are.
     const auto body = [&](TraceRowReader &rows, TraceEmitter<LIN_EX_MSG> &emitter, TraceReadReport &report) {
         QString titles;
-        rows.titleLine(&titles); // the column titles, not read
+        rows.titleLine(&titles); // the column titles, counted only
+        const int titleFields = int(titles.count(QLatin1Char(','))) + 1;
         const bool lists = e2e && did;
-        forEachTraceRow(rows, src, report, 6, false, [&](const QStringList &fields, bool &) {
+        quint64 running = 0; // kept times: the sum of the delays before
+        forEachTraceRow(rows, src, report, 1, false, [&](const QStringList &fields, bool &) {
+            // The writer ends every row with its line end: a last row
+            // without one that has some but not all fields of the titles
+            // was cut short.
+            if (!rows.lastRowEnded() && fields.size() >= 2 && fields.size() < titleFields) {
+                report.fail(TraceReadReport::Truncated,
+                            QStringLiteral("the last row (line %1) is cut short").arg(rows.lineNumber()));
+                return false;
+            }
+            if (fields.size() < 6)
+                return false;
             // Missing trailing fields take the send form's defaults: count 1,
             // E2E off, DID 0.
             const QStringList f = LinListFile::normalizedRow(fields);
@@ -281,9 +296,17 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
                     m.Data[n++] = quint8(uhex(items.at(i)));
             }
             m.DataLen = quint8(n);
-            if (!src.keepTimeStamp && !f.at(LinListFile::Delay).isEmpty())
-                m.Timestamp = quint32(udec(f.at(LinListFile::Delay)));
-            m.ChannelKind = quint8(udec(f.at(LinListFile::Count))); // the send count
+            const quint64 delay = f.at(LinListFile::Delay).isEmpty() ? 0 : quint64(udec(f.at(LinListFile::Delay)));
+            if (src.keepTimeStamp) {
+                // A trace of the list on channel 1: each frame at the sum of
+                // the delays of the rows before it, its kind in ChannelKind.
+                setRecordTime(m, running & 0xFFFFFFFFFFull);
+                running += delay;
+                m.ChannelKind = quint8(m.MsgType << 4);
+            } else {
+                m.Timestamp = quint32(delay);
+                m.ChannelKind = quint8(udec(f.at(LinListFile::Count))); // the send count
+            }
             emitter.push(m);
             if (lists) {
                 e2e->append(LinSendText::e2eIndex(f.at(LinListFile::E2E)) != 0);

@@ -45,9 +45,13 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
 // after a "行号" title row, times "h-m-s-ms".
 TraceReadReport readLinDisplayListOld(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // LIN send-list files ("QUELLAN LIN List File V1.0"): selected master
-// frames and breaks, each with the delay of its own row (the last one too;
-// 0 with kept time stamps) and its send count in ChannelKind. With both
-// lists given, each frame appends its E2E flag and data identifier.
+// frames and breaks, each with the delay of its own row (the last one too)
+// and its send count in ChannelKind; with kept time stamps (a trace of the
+// list) each frame lies on channel 1 at the sum of the delays of the rows
+// before it, its kind in ChannelKind. A last row without its line end and
+// with some but fewer fields than the titles is cut short: it is skipped and
+// the reading is Truncated. With both lists given, each frame appends its E2E
+// flag and data identifier.
 TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out, QList<bool> *e2e = nullptr,
                                 QList<uint> *did = nullptr);
 // Vehicle Spy 3 bus-traffic exports: master writes and breaks on channel 0

@@ -130,7 +130,7 @@ quint8 FormLUMIBUSView::delegateKind() const
 
 QString FormLUMIBUSView::traceOpenFilter() const
 {
-    return tr("LUMIBUS Data (*.lumidat);;Any file (*)");
+    return tr("Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)");
 }
 
 QString FormLUMIBUSView::traceSaveFilter() const

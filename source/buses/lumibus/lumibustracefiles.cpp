@@ -1,10 +1,12 @@
 #include "lumibustracefiles.h"
 
 #include "lumibuscodec.h"
+#include "lumibusdisplaylist.h"
 #include "rawrecordfile.h"
 #include "rawrecordreader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -39,6 +41,20 @@ protected:
 private:
     TraceRows m_rows;
     qint64 m_row = 0;
+};
+
+// Records of the display-list reader into the view's byte sink.
+class RecordsToBytes : public RecordSink<LUMIBUS_MSG>
+{
+public:
+    explicit RecordsToBytes(TraceByteSink &sink) : m_sink(sink) {}
+    bool write(const LUMIBUS_MSG *records, int count) override
+    {
+        return m_sink.write(reinterpret_cast<const char *>(records), count);
+    }
+
+private:
+    TraceByteSink &m_sink;
 };
 
 } // namespace
@@ -93,11 +109,19 @@ TraceLoader loader(const QString &fileName)
 {
     return [fileName](TraceByteSink &sink, TraceProgress &progress) {
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
             TraceReadReport r;
             r.format = QStringLiteral("LUMIBUS raw");
             r.fail(TraceReadReport::OpenFailed, file.errorString());
             return r;
+        }
+        progress.setTotal(file.size());
+        // The view's own exports: a display list with no raw header.
+        const QString lower = fileName.toLower();
+        if (!file.peek(RawRecordFile::HeaderSize).contains(kRawKind)
+            && (lower.endsWith(QLatin1String(".csv")) || lower.endsWith(QLatin1String(".txt")))) {
+            RecordsToBytes out(sink);
+            return LumibusDisplayList::read(file, out, progress);
         }
         return readRaw(file, [&sink](const char *records, int count) { return sink.write(records, count); },
                        &progress);

@@ -34,6 +34,9 @@ std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<co
 // Reads a ".lumidat" image or device (header checked first).
 TraceReadReport readRaw(QIODevice &in, const std::function<bool(const char *, int)> &deliver,
                         TraceProgress *progress = nullptr);
+// Opens a file for the view: a ".csv" or ".txt" name without the raw header
+// is read as a display list (lumibusdisplaylist.h), anything else as a raw
+// record file.
 TraceLoader loader(const QString &fileName);
 
 } // namespace LumibusTraceFiles

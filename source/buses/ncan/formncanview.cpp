@@ -29,7 +29,10 @@ void countRecord(const UCAN_RAW_MSG &raw, MSG_NUM &n)
 } // namespace
 
 FormNCANView::FormNCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : UcanFamilyView(MarkNum, {kSettingsGroup, UcanDat::Kind::Ncan, countRecord, isNcanChannel}, parent)
+    : UcanFamilyView(MarkNum,
+                     {kSettingsGroup, UcanDat::Kind::Ncan, countRecord, isNcanChannel, kAutoSaveTitle,
+                      "DialogAutoSaveNCANSetting"},
+                     parent)
     , ui(new Ui::FormNCANView)
 {
     ui->setupUi(this);
@@ -37,11 +40,9 @@ FormNCANView::FormNCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *
     createController();
     view->setLatestRows(m_showThread);
     view->filterAction()->setVisible(false);
-    // Auto-save has no NCAN writer yet: the switch is not offered.
-    if (view->autoSaveAction())
-        view->autoSaveAction()->setVisible(false);
     startController(DevStateList, ui->treeView);
     offerRawData();
+    offerFamilyAutoSave();
 }
 
 FormNCANView::~FormNCANView()

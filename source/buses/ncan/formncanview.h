@@ -25,12 +25,14 @@ class ThreadProcessNCANShowData;
 // An all-channels entry takes only the device's NCAN channels. The format of
 // a save is that of the name's final suffix (".csv", ".txt", ".ncandat" with
 // the head word "_NCAN_DATA"); opening loads a ".ncandat" whose header and
-// size check out. The view has no filter and no auto-save.
+// size check out. Auto-save writes every accepted record into rolling
+// ".csv", ".txt" or ".ncandat" files (the family's). The view has no filter.
 class FormNCANView : public UcanFamilyView
 {
     Q_OBJECT
 
 public:
+    static constexpr const char *kAutoSaveTitle = "PODLNCAN Display List File v1.0";
     static constexpr const char *kSettingsGroup = "NUCANSetting";
 
     FormNCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);

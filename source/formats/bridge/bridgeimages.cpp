@@ -146,11 +146,11 @@ QByteArray buildCan2Lin(const CAN2LIN_HEAD &head, const QList<CAN2LIN_DATA> &rul
 Parse parseCan2Lin(const QByteArray &bytes, Can2LinImage *image)
 {
     if (bytes.size() < kHeadBytes)
-        return Parse::Ignored;
+        return Parse::Truncated;
     if (!checkHead(bytes, kTypeCan2Lin))
         return Parse::WrongHead;
     if (bytes.size() < kCan2LinBodyStart)
-        return Parse::Ignored;
+        return Parse::Truncated;
     CAN2LIN_HEAD h;
     std::memcpy(&h, bytes.constData() + kHeadBytes, sizeof h);
     if (h.RuleCount == 0) {
@@ -158,7 +158,10 @@ Parse parseCan2Lin(const QByteArray &bytes, Can2LinImage *image)
         return Parse::NoRules;
     }
     const int whole = (bytes.size() - kCan2LinBodyStart) / int(sizeof(CAN2LIN_DATA));
-    const int n = int(std::min<uint32_t>({h.RuleCount, uint32_t(kMaxRules), uint32_t(whole)}));
+    const int promised = int(std::min<uint32_t>(h.RuleCount, uint32_t(kMaxRules)));
+    const int n = std::min(promised, whole);
+    if (n == 0)
+        return Parse::Truncated;
     QList<CAN2LIN_DATA> rules;
     rules.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -168,6 +171,7 @@ Parse parseCan2Lin(const QByteArray &bytes, Can2LinImage *image)
     }
     image->head = h;
     image->rules = rules;
+    image->cut = n < promised;
     return Parse::Ok;
 }
 
@@ -202,11 +206,11 @@ QByteArray buildRelay(const CAN_RELAY_HEAD &head, const QList<CAN_RELAY_DATA> &r
 Parse parseRelay(const QByteArray &bytes, RelayImage *image)
 {
     if (bytes.size() < kHeadBytes)
-        return Parse::Ignored;
+        return Parse::Truncated;
     if (!checkHead(bytes, kTypeRelay))
         return Parse::WrongHead;
     if (bytes.size() < kRelayBodyStart)
-        return Parse::Ignored;
+        return Parse::Truncated;
     CAN_RELAY_HEAD h;
     std::memcpy(&h, bytes.constData() + kHeadBytes, sizeof h);
     if (h.RuleCount == 0) {
@@ -214,7 +218,10 @@ Parse parseRelay(const QByteArray &bytes, RelayImage *image)
         return Parse::NoRules;
     }
     const int whole = (bytes.size() - kRelayBodyStart) / int(sizeof(CAN_RELAY_DATA));
-    const int n = int(std::min<uint32_t>({h.RuleCount, uint32_t(kMaxRules), uint32_t(whole)}));
+    const int promised = int(std::min<uint32_t>(h.RuleCount, uint32_t(kMaxRules)));
+    const int n = std::min(promised, whole);
+    if (n == 0)
+        return Parse::Truncated;
     QList<CAN_RELAY_DATA> rules;
     rules.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -226,6 +233,7 @@ Parse parseRelay(const QByteArray &bytes, RelayImage *image)
     }
     image->head = h;
     image->rules = rules;
+    image->cut = n < promised;
     return Parse::Ok;
 }
 

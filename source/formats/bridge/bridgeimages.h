@@ -179,22 +179,25 @@ QString textOfBytes(const uint8_t *data, int len, bool trailingBlank);
 
 // Outcome of parsing an image read back or loaded from a file.
 enum class Parse {
-    Ignored,  // fewer than 12 bytes, or a head without its block: nothing to say
+    Truncated, // the bytes end before the first whole rule the head promises
+               // (or inside the head): no table can be taken from them
     WrongHead, // another kind of image or none: the tool's "no data" warning
     NoRules,   // a valid head that counts no rules
-    Ok
+    Ok         // at least one whole rule (`cut` when the head promised more)
 };
 
 // --- CAN to LIN
 struct Can2LinImage {
     CAN2LIN_HEAD head = {};
     QList<CAN2LIN_DATA> rules;
+    bool cut = false; // the bytes held fewer whole rules than the head counts (up to 64)
 };
 // The image (12 + 76 + 112 n bytes); RuleCount and the length field come
 // from the rules.
 QByteArray buildCan2Lin(const CAN2LIN_HEAD &head, const QList<CAN2LIN_DATA> &rules);
 // At most 64 rules, and only those the bytes hold completely. `image` keeps
-// what it had unless the result is Ok (the head is taken from NoRules on too).
+// what it had unless the result is Ok (the head is taken from NoRules on too);
+// bytes that hold no whole rule of the ones promised are Truncated.
 Parse parseCan2Lin(const QByteArray &bytes, Can2LinImage *image);
 // The LIN message type that a rule's mode goes with (mode 0: 1, 1: 2, 2: 4, 3: 3).
 uint8_t can2LinMessageType(uint8_t mode);
@@ -203,6 +206,7 @@ uint8_t can2LinMessageType(uint8_t mode);
 struct RelayImage {
     CAN_RELAY_HEAD head = {};
     QList<CAN_RELAY_DATA> rules;
+    bool cut = false; // the bytes held fewer whole rules than the head counts (up to 64)
 };
 QByteArray buildRelay(const CAN_RELAY_HEAD &head, const QList<CAN_RELAY_DATA> &rules);
 Parse parseRelay(const QByteArray &bytes, RelayImage *image);

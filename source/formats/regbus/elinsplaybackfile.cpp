@@ -73,7 +73,8 @@ quint32 clampDelay(double us)
         return 0;
     if (us >= double(kMaxDelay))
         return kMaxDelay;
-    return quint32(us);
+    // To the nearest µs: a text time such as 0.003 s reads as 2999.99... µs.
+    return quint32(std::llround(us));
 }
 
 // Reads lines of at most kMaxLineBytes; longer ones are skipped whole.

@@ -79,6 +79,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
             m_begin += len + 1;
             m_consumed += qint64(len + 1);
             ++m_lines;
+            m_lastEnded = true;
             return true;
         }
         scanned = limit;
@@ -94,6 +95,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
             // caller is done with `data`.
             m_skipPending = true;
             ++m_lines;
+            m_lastEnded = false;
             return true;
         }
         if (!fill()) {
@@ -103,7 +105,8 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
                 m_consumed += qint64(m_end - m_begin);
                 m_begin = m_end;
                 ++m_lines;
-            return true;
+                m_lastEnded = false;
+                return true;
             }
             return false;
         }

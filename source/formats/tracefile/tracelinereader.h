@@ -27,6 +27,9 @@ public:
     // The 1-based number of the line next() gave last (overlong lines count).
     qint64 lineNumber() const { return m_lines; }
     bool readError() const { return m_error; }
+    // False when the line next() gave last ended without its LF (the end of
+    // the data, or an overlong line).
+    bool lastLineEnded() const { return m_lastEnded; }
 
 private:
     bool fill();
@@ -39,6 +42,7 @@ private:
     bool m_eof = false;
     bool m_error = false;
     bool m_skipPending = false;
+    bool m_lastEnded = false;
     qint64 m_consumed = 0;
     qint64 m_lines = 0;
 };

@@ -41,6 +41,9 @@ public:
     // lines gives its last line).
     qint64 lineNumber() const { return m_lines.lineNumber(); }
     bool readError() const { return m_lines.readError(); }
+    // False when the last row read ended at the end of the data without a
+    // line end (a file cut short ends so).
+    bool lastRowEnded() const { return m_lines.lastLineEnded(); }
 
 private:
     TraceLineReader m_lines;

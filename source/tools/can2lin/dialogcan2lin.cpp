@@ -172,6 +172,7 @@ void DialogCAN2LIN::buildForm()
     connect(open, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonOpenFile_clicked);
     connect(save, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonSaveFile_clicked);
     connect(help, &QToolButton::clicked, this, &DialogCAN2LIN::on_toolButtonHelp_clicked);
+    connect(m_table, &QTableWidget::cellChanged, this, &DialogCAN2LIN::markEdited);
     connect(m_canBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getCANCurrentDev);
     connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
     connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
@@ -184,6 +185,10 @@ void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     updateDevStateList(DevStateList);
     getCANCurrentDev(m_canBox->currentText());
     getLINCurrentDev(m_linBox->currentText());
+    // An unchanged table is shown again for the channels now started (the
+    // CAN types a CAN FD adapter offers).
+    if (!m_edited && !m_keptImage.isEmpty())
+        rawDataToList(m_keptImage);
 }
 
 void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
@@ -307,6 +312,20 @@ void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
     m_table->setCellWidget(row, LinId, hexSpin(0x3F, linId));
     m_table->setItem(row, LinData, new QTableWidgetItem(linData));
     m_table->setCellWidget(row, LinCheck, combo({tr("标准校验"), tr("增强校验")}, check2));
+    // Any change of the row by the user makes the table the one to keep.
+    connect(check, &QCheckBox::toggled, this, &DialogCAN2LIN::markEdited);
+    for (int col : {int(Ide), int(Rtr), int(CanType), int(Dir), int(DataMode), int(LinCheck)})
+        connect(comboAt(m_table, row, col), QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &DialogCAN2LIN::markEdited);
+    for (int col : {int(CanId), int(LinId)})
+        connect(spinAt(m_table, row, col), QOverload<int>::of(&QSpinBox::valueChanged), this,
+                &DialogCAN2LIN::markEdited);
+}
+
+void DialogCAN2LIN::markEdited()
+{
+    if (!m_filling)
+        m_edited = true;
 }
 
 void DialogCAN2LIN::on_pushButtonAddNew_clicked()
@@ -320,6 +339,7 @@ void DialogCAN2LIN::on_pushButtonAddNew_clicked()
         return;
     }
     addRow(nullptr);
+    m_edited = true;
 }
 
 QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
@@ -364,9 +384,17 @@ QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
     return out;
 }
 
+bool DialogCAN2LIN::channelsChosen() const
+{
+    ToolChannel can, lin;
+    return parseToolChannelEntry(m_canBox->currentText(), &can) && parseToolChannelEntry(m_linBox->currentText(), &lin);
+}
+
 bool DialogCAN2LIN::sameDevice()
 {
-    return m_canDev.DevHandle == m_linDev.DevHandle;
+    // With no channel started there is no device to compare (an empty
+    // device record has handle 0 on both sides).
+    return channelsChosen() && m_canDev.DevHandle == m_linDev.DevHandle;
 }
 
 QByteArray DialogCAN2LIN::buildImage(bool warn)
@@ -411,7 +439,9 @@ void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
     BridgeImage::Can2LinImage img;
     img.head = m_head;
     switch (BridgeImage::parseCan2Lin(bytes, &img)) {
-    case BridgeImage::Parse::Ignored:
+    case BridgeImage::Parse::Truncated:
+        qWarning() << "the CAN to LIN image of" << bytes.size() << "bytes holds no complete rule; the table is kept";
+        Prompter::warning(this, tr("警告"), tr("文件不完整，没有一条完整的规则！列表保持不变。"));
         return;
     case BridgeImage::Parse::WrongHead:
         Prompter::warning(this, tr("警告"), tr("没有CAN2LIN配置数据！"));
@@ -425,9 +455,18 @@ void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
     }
     std::memcpy(&m_offlineHead, bytes.constData(), sizeof m_offlineHead);
     m_head = img.head;
+    m_filling = true;
     m_table->setRowCount(0);
     for (const CAN2LIN_DATA &r : img.rules)
         addRow(&r);
+    m_filling = false;
+    // The whole rules as an image (byte for byte the source when it is one).
+    m_keptImage = BridgeImage::buildCan2Lin(img.head, img.rules);
+    m_edited = false;
+    if (img.cut) {
+        qWarning() << "the CAN to LIN image is cut short:" << img.rules.size() << "complete rules read";
+        Prompter::warning(this, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(img.rules.size()));
+    }
 }
 
 void DialogCAN2LIN::on_pushButtonWrite_clicked()
@@ -459,8 +498,10 @@ void DialogCAN2LIN::on_pushButtonSaveFile_clicked()
     const QString name = dlg.getSaveFileName();
     if (name.isEmpty())
         return;
-    // The image first: a file is written only when there is one.
-    const QByteArray img = buildImage();
+    // The image first: a file is written only when there is one. With no
+    // channels started an unchanged table is saved as it was read.
+    const QByteArray img =
+        !channelsChosen() && !m_edited && !m_keptImage.isEmpty() ? m_keptImage : buildImage();
     if (img.isEmpty())
         return;
     QSaveFile f(name);
@@ -501,6 +542,27 @@ void DialogCAN2LIN::saveListToFile(const QString &path)
         qWarning() << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
 }
 
+void DialogCAN2LIN::keepTable(const QString &path)
+{
+    if (m_edited && channelsChosen()) {
+        saveListToFile(path);
+        return;
+    }
+    if (m_edited)
+        qWarning() << "the CAN to LIN table was changed with no CAN and LIN channel started: it cannot be"
+                   << "encoded, and" << path << "keeps the last table";
+    if (m_keptImage.isEmpty())
+        return;
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.size() == m_keptImage.size() && current.readAll() == m_keptImage)
+        return;
+    current.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_keptImage) != m_keptImage.size() || !f.commit())
+        qWarning() << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
+}
+
 void DialogCAN2LIN::loadListFromFile(const QString &path)
 {
     QFile f(path);
@@ -517,6 +579,7 @@ void DialogCAN2LIN::on_toolButtonHelp_clicked()
 void DialogCAN2LIN::on_pushButtonClear_clicked()
 {
     m_table->setRowCount(0);
+    m_edited = true;
 }
 
 void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
@@ -594,6 +657,6 @@ void DialogCAN2LIN::closeEvent(QCloseEvent *event)
 {
     stopConversion();
     m_busy->hide();
-    saveListToFile(m_tempFileName);
+    keepTable(m_tempFileName);
     QDialog::closeEvent(event);
 }

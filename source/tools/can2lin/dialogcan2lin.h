@@ -73,7 +73,11 @@ private:
     void addRow(const CAN2LIN_DATA *rule);
     QList<CAN2LIN_DATA> getCAN2LINDataFromTable() const;
     bool sameDevice();
+    // True when both selectors name a started channel.
+    bool channelsChosen() const;
+    void markEdited();
     void saveListToFile(const QString &path);
+    void keepTable(const QString &path);
     void loadListFromFile(const QString &path);
     void stopConversion();
     bool canFd() const { return m_canDev.CANFDSupport != 0; }
@@ -97,6 +101,13 @@ private:
     CAN2LIN_HEAD m_head = {};
     QList<CAN2LIN_DATA> m_rules;
     QString m_tempFileName;
+    // The image the table was last filled from (file, adapter, temporary
+    // file) and whether the user changed the table since: an unchanged table
+    // is kept as those bytes, because encoding it again needs the channels
+    // it was made for (index, master or slave, CAN FD).
+    QByteArray m_keptImage;
+    bool m_edited = false;
+    bool m_filling = false;
 };
 
 #endif // DIALOGCAN2LIN_H

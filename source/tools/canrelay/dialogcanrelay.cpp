@@ -305,7 +305,9 @@ void DialogCanRelay::rawToListData(const QByteArray &bytes)
 {
     BridgeImage::RelayImage img;
     switch (BridgeImage::parseRelay(bytes, &img)) {
-    case BridgeImage::Parse::Ignored:
+    case BridgeImage::Parse::Truncated:
+        qWarning() << "the relay image of" << bytes.size() << "bytes holds no complete rule; the table is kept";
+        Prompter::warning(this, tr("警告"), tr("文件不完整，没有一条完整的规则！列表保持不变。"));
         return;
     case BridgeImage::Parse::WrongHead:
     case BridgeImage::Parse::NoRules:
@@ -320,6 +322,10 @@ void DialogCanRelay::rawToListData(const QByteArray &bytes)
     m_table->setRowCount(0);
     for (const CAN_RELAY_DATA &r : img.rules)
         addRow(&r);
+    if (img.cut) {
+        qWarning() << "the relay image is cut short:" << img.rules.size() << "complete rules read";
+        Prompter::warning(this, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(img.rules.size()));
+    }
 }
 
 void DialogCanRelay::on_pushButtonWrite_clicked()

@@ -157,7 +157,7 @@ private slots:
         QTRY_VERIFY(!target.traceFiles()->isBusy());
         QCOMPARE(recordBytes(target), recordBytes(source));
 
-        // A LUMIBUS file renamed, a truncated header, a CSV: a warning, nothing cleared.
+        // A LUMIBUS file renamed, a truncated header, a CSV of something else: a warning, nothing cleared.
         QFile foreign(path(QStringLiteral("foreign.elinsdat")));
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write(QByteArray("KQV0505_LUMIBUS_DATA\r\n").leftJustified(256, '\0') + QByteArray(52, '\1'));
@@ -167,7 +167,11 @@ private slots:
         cut.write(QByteArray("KQV0505_ELINS_DATA\r\n").leftJustified(100, '\0'));
         cut.close();
         const QByteArray before = recordBytes(target);
-        for (const char *name : {"foreign.elinsdat", "cut.elinsdat", "t.csv"}) {
+        QFile junk(path(QStringLiteral("junk.csv")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("a,b,c\r\n1,2,3\r\n");
+        junk.close();
+        for (const char *name : {"foreign.elinsdat", "cut.elinsdat", "junk.csv"}) {
             prompter.clear();
             dialogs.acceptNext({path(QLatin1String(name))});
             target.traceFiles()->ActOpenData_triggered();
@@ -181,6 +185,46 @@ private slots:
         source.traceFiles()->ActSaveData_triggered();
         QTRY_VERIFY(!source.traceFiles()->isBusy());
         QVERIFY(!prompter.texts().isEmpty());
+    }
+
+    // The view opens its own CSV and TXT exports: the records come back
+    // with their fields and times; the summary says what was read.
+    void opensItsOwnDisplayLists()
+    {
+        FormELINSView source({device()}, 1);
+        source.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+        const QList<ELINS_MSG> sent = traffic(12, 0);
+        source.on_gotNewData(qint32(kHandle), 0, sent);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        ScriptedFileDialog dialogs;
+        const QStringList filters{QStringLiteral("Comma separated value(*.csv)"), QStringLiteral("Text (*.txt)")};
+        for (const char *name : {"own.csv", "own.txt"}) {
+            dialogs.acceptNext({path(QLatin1String(name))}, filters.at(QByteArray(name).endsWith("txt") ? 1 : 0));
+            source.traceFiles()->ActSaveData_triggered();
+            QTRY_VERIFY(!source.traceFiles()->isBusy());
+            FormELINSView target({device()}, 2);
+            target.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+            target.on_gotNewData(qint32(kHandle), 0, traffic(1, 0, 50));
+            prompter.clear();
+            dialogs.acceptNext({path(QLatin1String(name))});
+            target.traceFiles()->ActOpenData_triggered();
+            QTRY_VERIFY(!target.traceFiles()->isBusy());
+            QCOMPARE(target.model()->getMsgNum(), qint64(sent.size()));
+            QVERIFY(prompter.prompts().last().kind == Prompter::Kind::Information);
+            const QByteArray got = recordBytes(target);
+            for (int i = 0; i < sent.size(); ++i) {
+                const ELINS_MSG &a = sent.at(i);
+                ELINS_MSG b;
+                std::memcpy(&b, got.constData() + i * 88, sizeof b);
+                QCOMPARE(b.CmdCode & 7, a.CmdCode & 7);
+                QCOMPARE(b.DevID & 0x1F, a.DevID & 0x1F);
+                QCOMPARE(b.RegAddr & 0x7FF, a.RegAddr & 0x7FF);
+                QCOMPARE(b.DataLen, a.DataLen);
+                QCOMPARE(QByteArray((const char *)b.Data, b.DataLen), QByteArray((const char *)a.Data, a.DataLen));
+                QCOMPARE((quint64(b.TimeStampHigh) << 32) | b.TimeStamp, (quint64(a.TimeStampHigh) << 32) | a.TimeStamp);
+            }
+
+        }
     }
 
     void autoSaveWritesEveryRecordAndRotates()

@@ -118,6 +118,27 @@ private slots:
         QCOMPARE(view.model()->getMsgNum(), qint64(7));
     }
 
+    // Every row painted as an error (checksum, no answer, data format, send
+    // error) counts once in the error counter; a clean record does not.
+    void errorRowsAreCounted()
+    {
+        FormKWPView view({device(1)}, 1);
+        QList<KWP_MSG> rows = traffic(5, 0);
+        const quint8 errorBits[] = {KwpRecord::kFlagChecksum, KwpRecord::kFlagNoAnswer, KwpRecord::kFlagFormat,
+                                    0x08, 0x00};
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i].Flags = quint8((rows[i].Flags & 0xF0) | errorBits[i]);
+        view.on_gotNewData(kHandle, 0, rows);
+        view.controller()->refreshTick();
+        int painted = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            painted += view.model()->formatterSnapshot()->kindOf(rows.at(i)) == RecordRowKind::Error ? 1 : 0;
+        QCOMPARE(painted, 4);
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgError"))->text(), QStringLiteral("4"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgSendCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("2"));
+    }
+
     // Save as CSV and .kwpdat; open the .kwpdat in a second view; a bad
     // file warns and leaves the view as it was.
     void saveAndOpen()

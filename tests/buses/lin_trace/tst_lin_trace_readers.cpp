@@ -90,6 +90,8 @@ private slots:
     void displayListTimes();
     void displayListCells();
     void listFile();
+    void lastRowCutShort_data();
+    void lastRowCutShort();
     void vehicleSpy();
     void csvExport();
     void melexisList_data();
@@ -186,6 +188,8 @@ void TestLinTraceReaders::displayListTimes_data()
                                                 << QList<quint32>{500, 0} << qint64(-1);
     QTest::newRow("numbers out of range count as 0") << QByteArray("1e300|1.5e300|nan") << QList<quint32>{0, 0, 0}
                                                      << QList<quint32>{0, 0, 0} << qint64(-1);
+    QTest::newRow("seconds and milliseconds") << QByteArray("1:500|1:750") << QList<quint32>{1500, 1750}
+                                              << QList<quint32>{250, 0} << qint64(-1);
     QTest::newRow("three parts keep the time before") << QByteArray("1.5|1:2:3") << QList<quint32>{1500, 1500}
                                                       << QList<quint32>{0, 0} << qint64(-1);
 }
@@ -261,9 +265,46 @@ void TestLinTraceReaders::listFile()
     QCOMPARE(l.at(2).PID, quint8(0xFF));
     QCOMPARE(l.at(2).ChannelKind, quint8(1));
     QCOMPARE(times(l), QList<quint32>({10, 20, 7})); // every row its own delay, the last one too
-    QCOMPARE(times(LINFileConverter::getLINMsg(path, 1)), QList<quint32>({0, 0, 0}));
+    // Kept times (a trace of the list): every frame at the sum of the delays
+    // before it, on channel 1 with its kind, not its send count.
+    const QList<LIN_EX_MSG> kept = LINFileConverter::getLINMsg(path, 1);
+    QCOMPARE(times(kept), QList<quint32>({0, 10, 30}));
+    QCOMPARE(kept.at(0).ChannelKind, quint8(0x10));
+    QCOMPARE(kept.at(1).ChannelKind, quint8(0x20));
+    QCOMPARE(kept.at(2).ChannelKind, quint8(0x50));
     // The send form's reader of any LIN file gives the same frames.
     QCOMPARE(LinListFile::getLINMsgFromFile(path).size(), 3);
+}
+
+void TestLinTraceReaders::lastRowCutShort_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("status");
+    QTest::newRow("cut inside the data") << QByteArray("1,主机写,增强校验,3C,01") << 2
+                                         << int(TraceReadReport::Truncated);
+    QTest::newRow("cut after the delay") << QByteArray("1,主机写,增强校验,3C,01 02,1") << 2
+                                         << int(TraceReadReport::Truncated);
+    QTest::newRow("whole row without a line end") << QByteArray("1,主机写,增强校验,3C,01 02,10,1,,禁止,0") << 3
+                                                  << int(TraceReadReport::Ok);
+    QTest::newRow("line end after a short row") << QByteArray("1,主机写,增强校验,3C,01 02,10\r\n") << 3
+                                                << int(TraceReadReport::Ok);
+}
+
+// A list file cut inside its last row: the rows before are read and the
+// reading says the file is incomplete.
+void TestLinTraceReaders::lastRowCutShort()
+{
+    QFETCH(QByteArray, last);
+    const QByteArray text = kListTitle + "1,主机写,增强校验,3C,01,10,1,,禁止,0\r\n"
+        + "1,主机读,标准校验,01,,20,1,,禁止,0\r\n" + last;
+    QList<LIN_EX_MSG> out;
+    const TraceReadReport r = read(text, true, out, [](const LinTraceSource &s, RecordSink<LIN_EX_MSG> &o) {
+        return readLinListFile(s, o);
+    });
+    QTEST(out.size(), "frames");
+    QTEST(int(r.status), "status");
+    QCOMPARE(r.skipped, qint64(3 - out.size()));
 }
 
 void TestLinTraceReaders::vehicleSpy()

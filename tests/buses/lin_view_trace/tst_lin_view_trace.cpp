@@ -73,6 +73,7 @@ private slots:
     void badFilesKeepTheView_data();
     void badFilesKeepTheView();
     void displayListKeepsItsTimesOfDay();
+    void listFileShowsItsFrames();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -209,6 +210,53 @@ void TestLinViewTrace::displayListKeepsItsTimesOfDay()
         }
     }
     openSettings()->remove(QStringLiteral("LINSetting/DisplaySetting/TimeFormat"));
+}
+
+// A send list opened in the view: its frames on the first channel as
+// master writes, reads and a break at the list's delays, not error frames
+// on the channel of their send count; a list cut inside its last row says
+// so.
+void TestLinViewTrace::listFileShowsItsFrames()
+{
+    const QByteArray list = "QUELLAN LIN List File V1.0\r\n"
+                            "选择,数据类型,校验模式,帧ID(Hex),数据(Hex),延时(ms),发送次数,备注,E2E,DID(Hex)\r\n"
+                            "1,主机写,增强校验,3C,01 02,10,5,,禁止,0\r\n"
+                            "1,主机读,标准校验,01,,20,3,,禁止,0\r\n"
+                            "1,同步间隔,标准校验,,,7,9,,禁止,0\r\n";
+    const struct {
+        const char *name;
+        QByteArray content;
+        int frames;
+        bool warned;
+    } cases[] = {{"three.linlist", list, 3, false},
+                 {"cut.linlist", list + "1,主机写,增强校验,3C,01", 3, true}};
+    for (const auto &c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        LINViewForm view({device()}, 1);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        ScriptedFileDialog dialogs;
+        dialogs.acceptNext({file});
+        view.ActOpenData_triggered();
+        WAIT_TRACE_IDLE(view);
+        QCOMPARE(view.model()->getMsgNum(), qint64(c.frames));
+        const QByteArray got = bytesOf(view.model());
+        const quint8 kinds[] = {1, 2, 5};
+        const quint32 times[] = {0, 10, 30};
+        for (int i = 0; i < c.frames; ++i) {
+            LIN_EX_MSG m;
+            std::memcpy(&m, got.constData() + i * 20, 20);
+            QCOMPARE(int(LinRecord::channelOf(m)), 0);
+            QCOMPARE(int(m.ChannelKind >> 4), int(kinds[i]));
+            QCOMPARE(m.Timestamp, times[i]);
+        }
+        QCOMPARE(prompter.prompts().last().kind == Prompter::Kind::Warning, c.warned);
+        if (c.warned)
+            QVERIFY2(prompter.texts().last().contains(QStringLiteral("文件不完整")), qPrintable(prompter.texts().last()));
+    }
 }
 
 FERRO_TEST_MAIN(TestLinViewTrace)

@@ -9,6 +9,7 @@
 #include "dialoglumibussetting.h"
 #include "elinsconfigpanel.h"
 #include "lumibuscodec.h"
+#include "lumibusdisplaylist.h"
 #include "lumibusformatter.h"
 #include "lumibustracefiles.h"
 #include "lumibususermodel.h"
@@ -19,6 +20,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -189,6 +191,73 @@ private slots:
         QCOMPARE(m.getRowData(2).value(11), QStringLiteral("08:00.00.002")); // channel 1, 2500 µs
         QCOMPARE(m.getRowData(2).value(12), QStringLiteral("1"));
         QCOMPARE(m.getRowData(3).value(13), QStringLiteral("ID校验错误"));
+    }
+
+    // The view's CSV/TXT export read back: fields, events, channel and data
+    // form from the titles; running times, intervals and times of day; a
+    // line that is no row is skipped with its number; no titles, no file.
+    void displayListReading()
+    {
+        const QByteArray titles = "\xEF\xBB\xBF序号,FRM_TYPE,W/R,BCON,CMD(Hex),设备ID(Hex),寄存器地址(Hex),长度,"
+                                  "数据(Hex),校验(Hex),应答(Hex),时间标识,通道,事件\r\n";
+        const auto read = [](const QByteArray &text, QList<LUMIBUS_MSG> *out) {
+            QByteArray data = text;
+            QBuffer in(&data);
+            in.open(QIODevice::ReadOnly);
+            ListSink<LUMIBUS_MSG> sink(*out);
+            TraceProgress progress;
+            return LumibusDisplayList::read(in, sink, progress);
+        };
+        QList<LUMIBUS_MSG> l;
+        TraceReadReport r = read(titles + "1,H2S,W,SDWR,01 ,02 ,10 ,2,AA 0B,1234,3C,0.000000,1,\n"
+                                          "2,H2S,R,BW,1F ,03 ,11 ,2,,0000,,0.001500,1,CRC错误\n"
+                                          "x,not,a,row\n"
+                                          "3,S2H,,,01 ,02 ,,2,01 02,00FF,00,0.003000,1,\n",
+                                 &l);
+        QCOMPARE(r.status, TraceReadReport::Ok);
+        QCOMPARE(l.size(), 3);
+        QCOMPARE(r.invalidLines, QList<qint64>{4});
+        QCOMPARE(l.at(0).FrameCtrl, quint8(0x81));
+        QCOMPARE(l.at(0).DevID, quint8(2));
+        QCOMPARE(l.at(0).RegAddr, quint8(0x10));
+        QCOMPARE(QByteArray((const char *)l.at(0).Data, l.at(0).DataLen), QByteArray("\xAA\x0B"));
+        QCOMPARE(l.at(0).CheckSum, quint16(0x1234));
+        QCOMPARE(l.at(0).Ack, quint8(0x3C));
+        QCOMPARE(LumibusCodec::channelOf(l.at(0)), 1);
+        QCOMPARE(l.at(1).FrameCtrl, quint8(0xFF));
+        QCOMPARE(l.at(1).DataLen, quint8(2)); // a read: the length without data
+        QCOMPARE(l.at(1).EventFlag, quint8(0x04));
+        QCOMPARE(l.at(2).FrameCtrl, quint8(0x01));
+        QCOMPARE(LumibusCodec::timeOf(l.at(1)), quint64(1500));
+        QCOMPARE(LumibusCodec::timeOf(l.at(2)), quint64(3000));
+
+        const QByteArray few = "序号,CMD(Hex),设备ID(Hex),数据(Dec),时间标识\r\n";
+        const struct {
+            const char *name;
+            QByteArray rows;
+            QList<quint64> times;
+        } timed[] = {{"intervals", "1,01,02,10 20,0.000000\n2,01,02,,0.001000\n3,01,02,,0.000500\n", {0, 1000, 1500}},
+                     {"times of day", "1,01,02,,10:00.00.000\n2,01,02,,10:00.00.250\n", {0, 250000}},
+                     {"running from the first", "1,01,02,,5.000000\n2,01,02,,5.000002\n", {0, 2}}};
+        for (const auto &c : timed) {
+            l.clear();
+            r = read(few + c.rows, &l);
+            QCOMPARE(r.status, TraceReadReport::Ok);
+            QList<quint64> got;
+            for (const LUMIBUS_MSG &m : l)
+                got << LumibusCodec::timeOf(m);
+            QVERIFY2(got == c.times, c.name);
+        }
+        l.clear();
+        read(few + "1,01,02,10 20,0\n", &l);
+        QCOMPARE(QByteArray((const char *)l.at(0).Data, l.at(0).DataLen), QByteArray("\x0A\x14"));
+
+        for (const QByteArray &bad : {QByteArray(), QByteArray("1,H2S,W,SDWR,01,02,10,2,AA,0,0,0.1,0,\n"),
+                                      QByteArray("序号,时间标识\r\n1,0.1\n"), few}) {
+            l.clear();
+            QCOMPARE(read(bad, &l).status, TraceReadReport::WrongFormat);
+            QVERIFY(l.isEmpty());
+        }
     }
 
     void channelSettingsForm()

@@ -159,7 +159,7 @@ private slots:
         QTRY_VERIFY(!target.traceFiles()->isBusy());
         QCOMPARE(recordBytes(target), recordBytes(source));
 
-        // An ELINS file renamed, a truncated header, a CSV: a warning, nothing cleared.
+        // An ELINS file renamed, a truncated header, a CSV of something else: a warning, nothing cleared.
         QFile foreign(path(QStringLiteral("foreign.lumidat")));
         QVERIFY(foreign.open(QIODevice::WriteOnly));
         foreign.write(QByteArray("KQV0505_ELINS_DATA\r\n").leftJustified(256, '\0') + QByteArray(88, '\1'));
@@ -169,7 +169,11 @@ private slots:
         cut.write(QByteArray("KQV0505_LUMIBUS_DATA\r\n").leftJustified(100, '\0'));
         cut.close();
         const QByteArray before = recordBytes(target);
-        for (const char *name : {"foreign.lumidat", "cut.lumidat", "t.csv"}) {
+        QFile junk(path(QStringLiteral("junk.csv")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("a,b,c\r\n1,2,3\r\n");
+        junk.close();
+        for (const char *name : {"foreign.lumidat", "cut.lumidat", "junk.csv"}) {
             prompter.clear();
             dialogs.acceptNext({path(QLatin1String(name))});
             target.traceFiles()->ActOpenData_triggered();
@@ -183,6 +187,55 @@ private slots:
         source.traceFiles()->ActSaveData_triggered();
         QTRY_VERIFY(!source.traceFiles()->isBusy());
         QVERIFY(!prompter.texts().isEmpty());
+    }
+
+    // The view opens its own CSV and TXT exports: the records come back
+    // with their fields and times; the summary says what was read.
+    void opensItsOwnDisplayLists()
+    {
+        FormLUMIBUSView source({device()}, 1);
+        source.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+        const QList<LUMIBUS_MSG> sent = traffic(12, 0);
+        source.on_gotNewData(qint32(kHandle), 0, sent);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        ScriptedFileDialog dialogs;
+        const QStringList filters{QStringLiteral("Comma separated value(*.csv)"), QStringLiteral("Text (*.txt)")};
+        for (const char *name : {"own.csv", "own.txt"}) {
+            dialogs.acceptNext({path(QLatin1String(name))}, filters.at(QByteArray(name).endsWith("txt") ? 1 : 0));
+            source.traceFiles()->ActSaveData_triggered();
+            QTRY_VERIFY(!source.traceFiles()->isBusy());
+            FormLUMIBUSView target({device()}, 2);
+            target.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+            target.on_gotNewData(qint32(kHandle), 0, traffic(1, 0, 50));
+            prompter.clear();
+            dialogs.acceptNext({path(QLatin1String(name))});
+            target.traceFiles()->ActOpenData_triggered();
+            QTRY_VERIFY(!target.traceFiles()->isBusy());
+            QCOMPARE(target.model()->getMsgNum(), qint64(sent.size()));
+            QVERIFY(prompter.prompts().last().kind == Prompter::Kind::Information);
+            const QByteArray got = recordBytes(target);
+            for (int i = 0; i < sent.size(); ++i) {
+                const LUMIBUS_MSG &a = sent.at(i);
+                LUMIBUS_MSG b;
+                std::memcpy(&b, got.constData() + i * 52, sizeof b);
+                QCOMPARE(b.FrameCtrl, a.FrameCtrl);
+                QCOMPARE(b.DevID, a.DevID);
+                QCOMPARE(b.RegAddr, a.RegAddr);
+                QCOMPARE(b.DataLen, a.DataLen);
+                if (!LumibusCodec::isH2S(a) || !LumibusCodec::isRead(a)) // a read shows no data
+                    QCOMPARE(QByteArray((const char *)b.Data, b.DataLen),
+                             QByteArray((const char *)a.Data, a.DataLen));
+                QCOMPARE(b.EventFlag, a.EventFlag);
+                QCOMPARE(LumibusCodec::channelOf(b), LumibusCodec::channelOf(a));
+                QCOMPARE(b.CheckSum, a.CheckSum);
+                QCOMPARE(b.Ack, a.Ack);
+                QCOMPARE(LumibusCodec::timeOf(b), LumibusCodec::timeOf(a));
+            }
+            target.controller()->refreshTick();
+            source.controller()->refreshTick();
+            for (const char *counter : {"labelMsgSendCount", "labelMsgRevCount", "labelMsgError"})
+                QCOMPARE(label(target, counter), label(source, counter));
+        }
     }
 
     void autoSaveWritesEveryRecordAndRotates()

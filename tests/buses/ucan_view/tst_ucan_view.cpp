@@ -12,6 +12,8 @@
 #include "busviewcontroller.h"
 #include "channelconfig.h"
 #include "dialogautosavesetting.h"
+#include "formeucanview.h"
+#include "formncanview.h"
 #include "formsenducanmsg.h"
 #include "formsenducanmsgtable.h"
 #include "formucanview.h"
@@ -322,6 +324,76 @@ private slots:
         const QByteArray bytes = fileBytes(QDir(folder).filePath(files.first()));
         QCOMPARE(bytes.size(), 256 + 40 * 136);
         QVERIFY(bytes.startsWith("KQV0403_UCAN_DATA\r\n"));
+    }
+
+    void familyAutoSaveWritesRecords_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("head");
+        for (const char *type : {".csv", ".txt"}) {
+            QTest::newRow(qPrintable(QStringLiteral("EUCAN %1").arg(QLatin1String(type))))
+                << int(BUS_EUCAN) << QString::fromLatin1(type) << QByteArray("PODLEUCAN Display List File v1.0");
+            QTest::newRow(qPrintable(QStringLiteral("NCAN %1").arg(QLatin1String(type))))
+                << int(BUS_NCAN) << QString::fromLatin1(type) << QByteArray("PODLNCAN Display List File v1.0");
+        }
+        QTest::newRow("EUCAN raw") << int(BUS_EUCAN) << QStringLiteral(".ucandat") << QByteArray("KQV0403_UCAN_DATA\r\n");
+        QTest::newRow("NCAN raw") << int(BUS_NCAN) << QStringLiteral(".ncandat") << QByteArray("KQV0403_NCAN_DATA\r\n");
+    }
+
+    // The EUCAN and NCAN views offer the auto-save switch, and their files
+    // hold every accepted record: display lists one row each, raw files the
+    // records byte for byte.
+    void familyAutoSaveWritesRecords()
+    {
+        QFETCH(int, bus);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, head);
+        const QString folder = TestEnv::home() + QStringLiteral("/family") + QString::number(bus) + type;
+        QDir().mkpath(folder);
+        DEV_STATE d = device();
+        for (int ch = 0; ch < 2; ++ch)
+            d.CANBusType[ch] = quint8(bus);
+        const QList<UCAN_RAW_MSG> frames = traffic(40, 0);
+        {
+            std::unique_ptr<UcanFamilyView> view;
+            if (bus == BUS_EUCAN)
+                view = std::make_unique<FormEUCANView>(QList<DEV_STATE>{d}, 1);
+            else
+                view = std::make_unique<FormNCANView>(QList<DEV_STATE>{d}, 1);
+            view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+            QVERIFY(view->familyAutoSaveDialog());
+            auto *types = view->familyAutoSaveDialog()->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"));
+            QVERIFY(types->findText(type) >= 0);
+            QAction *act = view->controller()->autoSaveAction();
+            QVERIFY(act->isVisible());
+            BusViewController::setDialogHook([&](QDialog *dialog) {
+                dialog->findChild<QComboBox *>(QStringLiteral("comboBox"))->setCurrentIndex(1);
+                dialog->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
+                dialog->findChild<QLineEdit *>(QStringLiteral("lineEditFileName"))->setText(QStringLiteral("f"));
+                dialog->findChild<QComboBox *>(QStringLiteral("comboBoxFileNameSuffix"))->setCurrentIndex(1);
+                dialog->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000);
+                dialog->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(type);
+                QMetaObject::invokeMethod(dialog, "on_buttonBox_accepted");
+                return dialog->result();
+            });
+            act->trigger();
+            QVERIFY(act->isChecked());
+            view->on_gotNewData(kHandle, 0, frames);
+            view->on_gotNewData(kHandle, 1, traffic(5, 1)); // another channel: not this entry's
+            view->close();
+        }
+        const QStringList files = QDir(folder).entryList({QStringLiteral("f_*") + type}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QByteArray bytes = fileBytes(QDir(folder).filePath(files.first()));
+        QVERIFY2(bytes.startsWith(head) || bytes.startsWith("\xEF\xBB\xBF" + head), bytes.left(60).constData());
+        if (type.endsWith(QLatin1String("dat"))) {
+            QCOMPARE(bytes.size(), 256 + frames.size() * 136);
+            QCOMPARE(bytes.mid(256, 136), QByteArray(reinterpret_cast<const char *>(&frames.first()), 136));
+        } else {
+            // The title line, the column titles, one row per record.
+            QCOMPARE(bytes.count('\n'), 2 + frames.size());
+        }
     }
 
     // A single frame and a 3-row list from CAN1: the records show as sent on

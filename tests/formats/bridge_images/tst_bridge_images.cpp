@@ -156,11 +156,16 @@ void TestBridgeImages::can2LinParse()
     Can2LinImage part;
     QCOMPARE(parseCan2Lin(img.left(88 + 112 * 3 + 50), &part), Parse::Ok);
     QCOMPARE(part.rules.size(), 3);
+    QVERIFY(part.cut);
+    QVERIFY(!out.cut);
 
     Can2LinImage keep;
     keep.rules << linRule(7);
-    QCOMPARE(parseCan2Lin(img.left(11), &keep), Parse::Ignored);
-    QCOMPARE(parseCan2Lin(img.left(60), &keep), Parse::Ignored);
+    QCOMPARE(parseCan2Lin(img.left(11), &keep), Parse::Truncated);
+    QCOMPARE(parseCan2Lin(img.left(60), &keep), Parse::Truncated);
+    // A head that promises rules and not one whole rule behind it.
+    QCOMPARE(parseCan2Lin(img.left(88), &keep), Parse::Truncated);
+    QCOMPARE(parseCan2Lin(img.left(88 + 111), &keep), Parse::Truncated);
     QCOMPARE(parseCan2Lin(buildRelay({}, {}), &keep), Parse::WrongHead);
     QCOMPARE(parseCan2Lin(buildCan2Lin({}, {}), &keep), Parse::NoRules);
     QCOMPARE(buildCan2Lin({}, {}).size(), 88);
@@ -207,7 +212,8 @@ void TestBridgeImages::relayBytes()
     QCOMPARE(buildRelay(back.head, back.rules), img);
     // Another image, too short a head, no rules.
     QCOMPARE(parseRelay(buildCan2Lin({}, {}), &back), Parse::WrongHead);
-    QCOMPARE(parseRelay(img.left(40), &back), Parse::Ignored);
+    QCOMPARE(parseRelay(img.left(40), &back), Parse::Truncated);
+    QCOMPARE(parseRelay(img.left(60 + 167), &back), Parse::Truncated);
     QCOMPARE(parseRelay(buildRelay(head, {}), &back), Parse::NoRules);
     QCOMPARE(back.rules.size(), 2);
     QList<CAN_RELAY_DATA> many;

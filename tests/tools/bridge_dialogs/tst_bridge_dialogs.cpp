@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 const uint32_t kDev = 0x53000101;
@@ -60,6 +63,43 @@ DEV_STATE openDevice(uint32_t handle = kDev, uint32_t firmware = 0x01080001)
     return d;
 }
 
+// A CAN-to-LIN rule as a CAN FD adapter's master channel LIN2 stores it:
+// CAN2, CAN FD with bit-rate switch, twelve CAN bytes.
+CAN2LIN_DATA fdRule(uint32_t canId)
+{
+    CAN2LIN_DATA r = {};
+    r.Mode = 0; // master write
+    r.DataMode = 1;
+    r.PeriodMs = 20;
+    r.CANID = canId;
+    r.CANFlags = uint8_t(1 << 3 | 5);
+    r.CANDataLen = 12;
+    for (int i = 0; i < 12; ++i)
+        r.CANData[i] = uint8_t(0xA0 + i);
+    r.LINFlags = uint8_t(1 | 8 | 2 << 4);
+    r.LINChannel = 1;
+    r.Sync = 0x55;
+    r.PID = BridgeImage::linPid(0x11);
+    r.LINData[0] = 1;
+    r.LINData[1] = 2;
+    r.Checksum = BridgeImage::linChecksum(r.PID, r.LINData, 2, true);
+    return r;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QCheckBox *rowCheck(QTableWidget *t, int row)
 {
     return t->cellWidget(row, 0)->findChild<QCheckBox *>();
@@ -82,6 +122,9 @@ private slots:
 
     void can2LinTableToImage();
     void can2LinFilesAndTempFile();
+    void can2LinKeepsReadRulesWithoutChannels();
+    void truncatedImagesKeepTheTable_data();
+    void truncatedImagesKeepTheTable();
     void can2LinStoreAndReadBack();
     void can2LinOnline();
     void relayTypeChooser();
@@ -187,6 +230,118 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("没有CAN2LIN配置数据！"), QStringLiteral("文件过大或为空！")}));
         QCOMPARE(w.table()->rowCount(), 1);
     }
+}
+
+// The kept table read while no channel is started: closing and saving give
+// the rules back byte for byte; an edit against started channels encodes
+// the table again.
+void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
+{
+    QTemporaryDir dir;
+    const QByteArray image = BridgeImage::buildCan2Lin({}, {fdRule(0x123), fdRule(0x80000456u)});
+    const QString temp = DialogCAN2LIN({}).tempFileName();
+    writeBytes(temp, image);
+    {
+        ScriptedPrompter prompter;
+        ScriptedFileDialog files;
+        DialogCAN2LIN w({});
+        QCOMPARE(w.table()->rowCount(), 2);
+        const QString clf = dir.filePath(QStringLiteral("kept.clf"));
+        files.acceptNext({clf});
+        w.on_pushButtonSaveFile_clicked();
+        QCOMPARE(readBytes(clf), image);
+        w.on_pushButtonWrite_clicked(); // no device to store into
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请选择相同设备的CAN和LIN！")});
+        w.close();
+    }
+    QCOMPARE(readBytes(temp), image);
+    {
+        ScriptedPrompter prompter;
+        DialogCAN2LIN w({openDevice()});
+        QCOMPARE(w.table()->rowCount(), 2);
+        w.close(); // unchanged: kept as read
+        QCOMPARE(readBytes(temp), image);
+    }
+    {
+        ScriptedPrompter prompter;
+        DialogCAN2LIN w({openDevice()});
+        w.table()->item(0, 8)->setText(QStringLiteral("7"));
+        w.close();
+        BridgeImage::Can2LinImage back;
+        QCOMPARE(BridgeImage::parseCan2Lin(readBytes(temp), &back), BridgeImage::Parse::Ok);
+        QCOMPARE(back.rules.size(), 2);
+        QCOMPARE(back.rules.at(0).PeriodMs, 7u);
+        QCOMPARE(back.rules.at(0).LINChannel, uint8_t(0)); // the LIN channel chosen now
+    }
+}
+
+void TestBridgeDialogs::truncatedImagesKeepTheTable_data()
+{
+    QTest::addColumn<bool>("relay");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("rows");
+    const QString none = QStringLiteral("文件不完整，没有一条完整的规则！列表保持不变。");
+    QByteArray lin = BridgeImage::buildCan2Lin({}, {fdRule(1), fdRule(2)});
+    QByteArray relay = BridgeImage::buildRelay({}, {CAN_RELAY_DATA{}, CAN_RELAY_DATA{}});
+    const uint32_t thousand = 1000;
+    QByteArray linPromise = lin.left(BridgeImage::kCan2LinBodyStart);
+    std::memcpy(linPromise.data() + BridgeImage::kCan2LinBodyStart - 4, &thousand, 4);
+    QByteArray relayPromise = relay.left(BridgeImage::kRelayBodyStart);
+    std::memcpy(relayPromise.data() + BridgeImage::kRelayBodyStart - 4, &thousand, 4);
+    QTest::newRow("CAN-LIN: 1000 promised, none present") << false << linPromise << none << 2;
+    QTest::newRow("CAN-LIN: the only rule cut short")
+        << false << BridgeImage::buildCan2Lin({}, {fdRule(1)}).left(88 + 50) << none << 2;
+    QTest::newRow("CAN-LIN: five bytes") << false << lin.left(5) << none << 2;
+    QTest::newRow("CAN-LIN: head cut short") << false << lin.left(40) << none << 2;
+    QTest::newRow("CAN-LIN: second rule cut short")
+        << false << lin.left(88 + 112 + 30) << QStringLiteral("文件不完整，只读取了前 1 条完整的规则！") << 1;
+    QTest::newRow("relay: 1000 promised, none present") << true << relayPromise << none << 2;
+    QTest::newRow("relay: the only rule cut short")
+        << true << BridgeImage::buildRelay({}, {CAN_RELAY_DATA{}}).left(60 + 100) << none << 2;
+    QTest::newRow("relay: five bytes") << true << relay.left(5) << none << 2;
+    QTest::newRow("relay: second rule cut short")
+        << true << relay.left(60 + 168 + 30) << QStringLiteral("文件不完整，只读取了前 1 条完整的规则！") << 1;
+}
+
+// A cut-short file warns; with no complete rule the table stays as it was.
+void TestBridgeDialogs::truncatedImagesKeepTheTable()
+{
+    QFETCH(bool, relay);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(relay ? QStringLiteral("cut.crf") : QStringLiteral("cut.clf"));
+    writeBytes(path, bytes);
+    ScriptedPrompter prompter;
+    ScriptedFileDialog files;
+    std::unique_ptr<QDialog> w;
+    QTableWidget *table = nullptr;
+    if (relay) {
+        auto *r = new DialogCanRelay({openDevice()});
+        w.reset(r);
+        r->on_pushButtonAddNew_clicked();
+        r->on_pushButtonAddNew_clicked();
+        r->table()->item(0, 8)->setText(QStringLiteral("99"));
+        table = r->table();
+        files.acceptNext({path});
+        r->on_pushButtonOpenFile_clicked();
+    } else {
+        auto *c = new DialogCAN2LIN({openDevice()});
+        w.reset(c);
+        c->on_pushButtonClear_clicked();
+        c->on_pushButtonAddNew_clicked();
+        c->on_pushButtonAddNew_clicked();
+        c->table()->item(0, 8)->setText(QStringLiteral("99"));
+        table = c->table();
+        files.acceptNext({path});
+        c->on_pushButtonOpenFile_clicked();
+    }
+    QFETCH(QString, warning);
+    QFETCH(int, rows);
+    QCOMPARE(prompter.texts(), QStringList{warning});
+    QCOMPARE(table->rowCount(), rows);
+    if (rows == 2) // kept as it was
+        QCOMPARE(table->item(0, 8)->text(), QStringLiteral("99"));
 }
 
 void TestBridgeDialogs::can2LinStoreAndReadBack()

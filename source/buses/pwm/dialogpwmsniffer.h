@@ -20,7 +20,7 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QVector>
 
@@ -34,7 +34,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class DialogPWMSniffer : public QDialog
+class DialogPWMSniffer : public WorkDialog
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void buildForm();

@@ -25,6 +25,7 @@
 #include "scriptedprompter.h"
 #include "usermodel.h"
 #include "testenv.h"
+#include "threadautosave.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QThread>
 #include <QTreeWidget>
 #include <QtTest>
@@ -363,8 +365,7 @@ void TestClosing::closingAViewsDockEndsTheView()
     QString problem;
     QVERIFY2(DockWalk::startChannel(main.deviceManager(), s, &problem), qPrintable(problem));
     // The start opens the channel's view.
-    QTest::qWaitFor([&] { return !main.views(Hub::ViewKind::CAN).isEmpty(); }, 3000);
-    if (main.views(Hub::ViewKind::CAN).isEmpty())
+    if (!QTest::qWaitFor([&] { return !main.views(Hub::ViewKind::CAN).isEmpty(); }, 3000))
         main.NewCANView_triggered();
     QCOMPARE(main.views(Hub::ViewKind::CAN).size(), 1);
     QPointer<CANViewForm> view = qobject_cast<CANViewForm *>(main.views(Hub::ViewKind::CAN).first());

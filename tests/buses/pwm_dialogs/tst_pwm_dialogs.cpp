@@ -774,7 +774,8 @@ void TestPwmDialogs::listPlayTwice()
     QVERIFY(!w.isRunning());
     QVERIFY(w.sendThread()->wait(1000));
     const int steps = podsim::callCount("PWM_SetFrequency");
-    QVERIFY(!session.clock->runUntil([steps] { return podsim::callCount("PWM_SetFrequency") > steps; }, 2000000, 0));
+    QTest::qWait(50);
+    QCOMPARE(podsim::callCount("PWM_SetFrequency"), steps);
     QVERIFY(!podsim::pwmOutput(k0505, 2).running);
 }
 

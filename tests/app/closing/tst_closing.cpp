@@ -50,19 +50,6 @@ constexpr quint32 kRelay = 0x53010509; // its relay bench
 
 enum class Way { CloseButton, Esc, MainWindow };
 
-QString wayName(Way way)
-{
-    switch (way) {
-    case Way::CloseButton:
-        return QStringLiteral("close button");
-    case Way::Esc:
-        return QStringLiteral("Esc");
-    case Way::MainWindow:
-        return QStringLiteral("main-window close");
-    }
-    return QString();
-}
-
 // Calls that put something on a bus or into the adapter; the stops are
 // not among them.
 bool isSend(const podsim::CallRecord &c)

@@ -502,6 +502,15 @@ QIcon MainWindow::loadSvgIcon(const QString &path, bool highlight)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Close) {
+        auto *dock = qobject_cast<QDockWidget *>(watched);
+        if (dock && dock != docks.value(0) && docks.contains(dock)) {
+            if (!closeViewDock(dock))
+                event->ignore();
+            return true;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     auto *button = qobject_cast<QToolButton *>(watched);
     if (!button || !button->defaultAction())
         return QMainWindow::eventFilter(watched, event);
@@ -554,7 +563,7 @@ void MainWindow::on_LangSwitch()
     // buttons carry the program's own (translated) texts.
     int views = 0;
     for (const QList<ViewEntry> &kind : viewLists)
-        views += kind.size();
+        views += int(std::count_if(kind.cbegin(), kind.cend(), [](const ViewEntry &e) { return !e.view.isNull(); }));
     int channels = 0;
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         for (int c = 0; c < qMin<int>(dev.CANChannelNum, CAN_PORT_CHANNELS); ++c)
@@ -1029,7 +1038,7 @@ QWidget *MainWindow::createView(ViewKind kind)
         else
             connectBySignature(view, link.signal, this, link.slot, type);
     }
-    const QString objectName = QLatin1String(info.dockPrefix) + QString::number(docks.size());
+    const QString objectName = freeDockName(QLatin1String(info.dockPrefix));
     const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
     FitContents::apply(view);
     addViewDockWidgetSimple(view, title, objectName);
@@ -1060,10 +1069,43 @@ void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, 
             tabifyDockWidget(docks.at(i - 1), docks.at(i));
     }
     dock->show();
+    dock->installEventFilter(this);
     connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::fitDeviceDockWidth);
     connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::fitDeviceDockWidth);
     fitDeviceDockWidth();
     qDebug() << "Add View Simple End";
+}
+
+bool MainWindow::closeViewDock(QDockWidget *dock)
+{
+    QPointer<QWidget> view = dock->widget();
+    if (view && !view->close())
+        return false;
+    // Views that report their closing have left their list already; the
+    // others (and a view gone meanwhile) leave it here.
+    for (QList<ViewEntry> &list : viewLists) {
+        for (int i = list.size() - 1; i >= 0; --i) {
+            if (!list.at(i).view || list.at(i).view == view)
+                list.removeAt(i);
+        }
+    }
+    docks.removeOne(dock);
+    if (ViewManageMenu)
+        ViewManageMenu->removeAction(dock->toggleViewAction());
+    disconnect(dock, nullptr, this, nullptr);
+    removeDockWidget(dock);
+    dock->deleteLater();
+    fitDeviceDockWidth();
+    return true;
+}
+
+QString MainWindow::freeDockName(const QString &prefix) const
+{
+    for (int n = docks.size();; ++n) {
+        const QString name = prefix + QString::number(n);
+        if (std::none_of(docks.cbegin(), docks.cend(), [&](const QDockWidget *d) { return d->objectName() == name; }))
+            return name;
+    }
 }
 
 void MainWindow::fitDeviceDockWidth()
@@ -1437,14 +1479,31 @@ void MainWindow::shutdownHub()
         }
     }
 
+    // Every tool window ends its work the way its close button ends it:
+    // the send windows in their order, the other held windows, then the
+    // windows opened per menu click.
     for (Tool tool : kHeldCloseOrder) {
         if (QWidget *window = heldWindows[int(tool)])
+            window->close();
+    }
+    for (const QPointer<QWidget> &window : qAsConst(heldWindows)) {
+        if (window && window->isVisible())
+            window->close();
+    }
+    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window->isWindow() && window->isVisible())
             window->close();
     }
 
     // The curve views' window lists are written before they are mirrored
     // per device model, so the mirror holds this run's windows.
     saveCurveWindows();
+    // The views end as their dock's × ends them: auto-saves complete,
+    // recordings stopped, temporary files removed.
+    for (int i = 1; i < docks.size(); ++i) {
+        if (QWidget *view = docks.at(i)->widget())
+            view->close();
+    }
     mirrorDevSettings();
 }
 

@@ -313,6 +313,12 @@ private:
     // Views.
     QWidget *createView(Hub::ViewKind kind);
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    // The × of a view's dock: the view is closed (its auto-save ends with a
+    // complete file, recording stops, its temporary files go), it leaves its
+    // list and the dock goes. False when the view refused to close.
+    bool closeViewDock(QDockWidget *dock);
+    // A dock name of `prefix` that no dock has yet.
+    QString freeDockName(const QString &prefix) const;
     // The device dock is kDeviceDockWidth wide; while a view is docked beside
     // it the user may widen it.
     void fitDeviceDockWidth();

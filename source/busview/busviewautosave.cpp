@@ -6,7 +6,15 @@
 #include <QAction>
 #include <QDebug>
 #include <QFileInfo>
+#include <QThread>
 #include <QWidget>
+
+namespace {
+
+// How long a stop waits for the writer to drain its queue.
+constexpr int kStopWaitMs = 3000;
+
+} // namespace
 
 BusViewAutoSave::BusViewAutoSave(QAction *action, AutoSaveClient *client, QWidget *view)
     : QObject(view)
@@ -65,8 +73,18 @@ void BusViewAutoSave::stop(bool report)
         return;
     ThreadAutoSave *thread = m_thread;
     m_thread = nullptr;
+    disconnect(thread, nullptr, this, nullptr);
+    // Deleted by its own end when the wait below runs out; deleting it after
+    // a finished wait drops that pending deletion.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->stopSave();
-    thread->wait();
+    if (!thread->wait(kStopWaitMs)) {
+        // Its queue (up to the queue limit) is still being written: the
+        // file is completed and closed on the writer's own thread, and the
+        // window does not wait for it.
+        qWarning() << "auto-save still writing its queued frames; it ends on its own";
+        return;
+    }
     const qint64 unsaved = thread->recordsDropped() + thread->recordsLost();
     const QStringList files = thread->files();
     delete thread;

@@ -30,8 +30,9 @@ public:
 // The auto-save switch of a bus view (the data menu's "自动保存"), for
 // every bus: the checked action runs the bus's options dialog and, when it
 // is accepted, starts a recording ("停止保存"); unchecking it, or closing
-// the view, stops the recording and waits until every queued frame is in
-// its file and the file is closed.
+// the view, stops the recording: every queued frame goes into its file and
+// the file is closed. The window waits for that a few seconds at most; a
+// writer with more to drain finishes on its own thread and then goes.
 //
 // A file that cannot be created or written is reported once in a warning,
 // and the action reads "停止保存（写入失败）" until writing works again (or,
@@ -49,8 +50,8 @@ public:
     bool isSaving() const { return m_thread != nullptr; }
     // The view's entry or formatter changed.
     void entryChanged();
-    // Ends a recording (if any) and waits for it; `report` shows a warning
-    // when frames could not be saved.
+    // Ends a recording (if any) and waits for it within a bound; `report`
+    // shows a warning when frames could not be saved.
     void stop(bool report = true);
     // With `stop` set, a file that cannot be created or written ends the
     // recording with a warning instead of being retried (default: retried).

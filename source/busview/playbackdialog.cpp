@@ -47,7 +47,7 @@ QString stopListText()
 } // namespace
 
 PlaybackDialog::PlaybackDialog(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , DevStateList(std::move(list))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -475,7 +475,7 @@ void PlaybackDialog::on_RetryInitDev(int DevHandle)
 
 // ------------------------------------------------------------ closing and layout
 
-void PlaybackDialog::closeEvent(QCloseEvent *event)
+bool PlaybackDialog::endWork()
 {
     closing = true;
     for (ThreadPlayBack *t : qAsConst(threadList)) {
@@ -503,7 +503,7 @@ void PlaybackDialog::closeEvent(QCloseEvent *event)
         setAttribute(Qt::WA_DeleteOnClose, false);
         m_deleteWhenIdle = true;
     }
-    event->accept();
+    return true;
 }
 
 void PlaybackDialog::deleteIdleCaches()

@@ -5,7 +5,7 @@
 
 #include "tracereport.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QFile>
 #include <QList>
 #include <QSet>
@@ -42,7 +42,7 @@ class ThreadPlayBack;
 // ended (at once when they end within a moment, else when they do). The
 // window never waits without a bound on the GUI thread, and deletes itself
 // once no thread of it runs.
-class PlaybackDialog : public QDialog
+class PlaybackDialog : public WorkDialog
 {
     Q_OBJECT
 
@@ -140,7 +140,7 @@ protected:
     bool sendToBusChecked() const;
     QString rowName(int row) const;
 
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void resizeEvent(QResizeEvent *event) override;
 
     QList<DEV_STATE> DevStateList;

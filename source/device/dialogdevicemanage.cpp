@@ -30,6 +30,7 @@
 #include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QPixmap>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -278,6 +279,23 @@ DialogDeviceManage::~DialogDeviceManage()
     delete ui;
 }
 
+void DialogDeviceManage::done(int result)
+{
+    if (parentWidget())
+        return;
+    QDialog::done(result);
+}
+
+void DialogDeviceManage::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (parentWidget() && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 QStringList DialogDeviceManage::gatewayCandidates(const QList<QHostAddress> &addresses)
 {
     QStringList list;
@@ -436,6 +454,8 @@ void DialogDeviceManage::addDevToTreeList()
     const QIcon stopIcon(QStringLiteral(":/image/stop4.svg"));
     const auto makeButton = [this](const QString &text, const QString &toolTip, const QIcon &icon) {
         auto *button = new QPushButton(icon, text);
+        // Return in the tree starts or stops nothing.
+        button->setAutoDefault(false);
         button->setToolTip(toolTip);
         button->setStyleSheet(QLatin1String(kButtonStyle));
         connect(button, &QPushButton::clicked, this, &DialogDeviceManage::startOrStopButton_clicked);

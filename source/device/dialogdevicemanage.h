@@ -46,6 +46,11 @@ public:
     explicit DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~DialogDeviceManage() override;
 
+    // Embedded in a window (the device dock) the manager never goes away:
+    // Esc rejects nothing and Return picks no default button, so the dock
+    // keeps its tree and every running channel stays in reach.
+    void done(int result) override;
+
     // Gateway candidates: for every non-loopback IPv4 address of the host, in
     // the order the system lists them, the address with its fourth part
     // replaced by "1". Duplicates are kept.
@@ -159,6 +164,9 @@ public slots:
 
     // A report of the background firmware upgrade for the progress dialog.
     void on_bootStatus(int DevHandle, QString status, int process, bool state);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The firmware offer of emitDevList: an adapter running its boot

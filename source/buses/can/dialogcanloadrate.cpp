@@ -1,4 +1,5 @@
 #include "dialogcanloadrate.h"
+#include "runningclose.h"
 #include "ui_dialogcanloadrate.h"
 
 #include "filedialogex.h"
@@ -11,7 +12,7 @@
 #include <QTimerEvent>
 
 DialogCANLoadRate::DialogCANLoadRate(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogCANLoadRate)
 {
     ui->setupUi(this);
@@ -57,6 +58,20 @@ DialogCANLoadRate::~DialogCANLoadRate()
         killTimer(TimerId);
     stopSaving(false);
     delete ui;
+}
+
+bool DialogCANLoadRate::endWork()
+{
+    if (SaveFile) {
+        if (!RunningClose::askStop(this, tr("实时保存")))
+            return false;
+        stopSaving();
+    }
+    if (TimerId) {
+        killTimer(TimerId);
+        TimerId = 0;
+    }
+    return true;
 }
 
 int DialogCANLoadRate::refreshMs() const

@@ -6,7 +6,7 @@
 
 #include "safefile.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QFile>
 #include <QList>
 
@@ -19,10 +19,11 @@ class DialogCANLoadRate;
 // "总线利用率": charts the frame rate and the bus load of one running CAN,
 // CAN FD or LIN channel, refreshed every 200 to 2000 ms, shows the newest
 // values and can stream them into a CSV file ("实时保存" / "停止保存").
-// The counting is BusLoadMeter's. Closing hides the window; measuring and
-// saving go on. A file that cannot be created, or a row that cannot be
+// The counting is BusLoadMeter's. Closing ends the window's work: a running
+// save asks first ("停止并关闭" ends it with its file complete), and the
+// measuring stops. A file that cannot be created, or a row that cannot be
 // written, stops saving with a warning and leaves the button at "实时保存".
-class DialogCANLoadRate : public QDialog
+class DialogCANLoadRate : public WorkDialog
 {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    bool endWork() override;
 
 private:
     int refreshMs() const;

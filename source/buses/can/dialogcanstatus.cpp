@@ -9,7 +9,7 @@
 #include <QTimerEvent>
 
 DialogCANStatus::DialogCANStatus(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogCANStatus)
     , DevStateList(std::move(list))
 {
@@ -105,11 +105,11 @@ void DialogCANStatus::timerEvent(QTimerEvent *event)
         poll();
 }
 
-void DialogCANStatus::closeEvent(QCloseEvent *event)
+bool DialogCANStatus::endWork()
 {
     if (pollTimerId) {
         killTimer(pollTimerId);
         pollTimerId = 0;
     }
-    QDialog::closeEvent(event);
+    return true;
 }

@@ -3,7 +3,7 @@
 
 #include "devstate.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 namespace Ui {
@@ -17,7 +17,7 @@ class DialogCANStatus;
 // CANFD_ReadErrorFlags on CAN FD devices); a failed read leaves the display
 // as it was. The virtual device is never polled. Closing stops the poll;
 // the window stays alive (hidden) and keeps following the device lists.
-class DialogCANStatus : public QDialog
+class DialogCANStatus : public WorkDialog
 {
     Q_OBJECT
 
@@ -36,7 +36,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void updateDevChannelList(const QList<DEV_STATE> &list);

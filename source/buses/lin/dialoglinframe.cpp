@@ -40,7 +40,7 @@ uint64_t frameWord(const uint8_t *data)
 } // namespace
 
 DialogLINFrame::DialogLINFrame(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     setupUi();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -249,10 +249,10 @@ void DialogLINFrame::on_DevStateChanged(QList<DEV_STATE> list)
     QTimer::singleShot(0, this, &DialogLINFrame::checkLDFLoaded);
 }
 
-void DialogLINFrame::closeEvent(QCloseEvent *event)
+bool DialogLINFrame::endWork()
 {
     stopAllSend();
-    QDialog::closeEvent(event);
+    return true;
 }
 
 void DialogLINFrame::showEvent(QShowEvent *event)

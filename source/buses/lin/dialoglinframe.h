@@ -5,7 +5,7 @@
 #include "ldfdecoder.h"
 #include "linmsginfo.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -34,7 +34,7 @@ class ThreadSendLINListData;
 // signal, so a device-list change can rebuild the tabs at any time. The
 // dialog stops and waits for its send threads before it is destroyed (the
 // channel mutexes they borrow are its own). GUI thread only.
-class DialogLINFrame : public QDialog
+class DialogLINFrame : public WorkDialog
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ public slots:
     void on_tabWidget_currentChanged(int index);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void showEvent(QShowEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 

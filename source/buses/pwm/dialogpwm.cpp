@@ -40,7 +40,7 @@ W *named(W *w, const char *name)
 } // namespace
 
 DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , DevStateList(std::move(devStateList))
 {
     setObjectName(QStringLiteral("DialogPWM"));
@@ -555,12 +555,12 @@ void DialogPWM::pulseValueChanged(double value)
     horizontalSliderPulse->setValue(int(value));
 }
 
-void DialogPWM::closeEvent(QCloseEvent *event)
+bool DialogPWM::endWork()
 {
     if (isRunning())
         stopOutput();
     stopChangeThread();
-    QDialog::closeEvent(event);
+    return true;
 }
 
 // ------------------------------------------------------------ example plot

@@ -19,7 +19,7 @@
 #include "sigparams.h"
 
 #include <QColor>
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QPointer>
 #include <QVector>
@@ -39,7 +39,7 @@ class QVBoxLayout;
 class SigChangeForm;
 class ThreadPWMChanged;
 
-class DialogPWM : public QDialog
+class DialogPWM : public WorkDialog
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ public slots:
     void on_checkBoxEnRPU_clicked(bool checked);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void buildForm();

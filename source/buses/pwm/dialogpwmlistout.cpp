@@ -78,7 +78,7 @@ public:
 } // namespace
 
 DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , DevStateList(std::move(devStateList))
 {
     setObjectName(QStringLiteral("DialogPWMListOut"));
@@ -471,10 +471,10 @@ void DialogPWMListOut::onSendFailed(const QString &function, int result, int ste
                               .arg(result));
 }
 
-void DialogPWMListOut::closeEvent(QCloseEvent *event)
+bool DialogPWMListOut::endWork()
 {
     ++m_runId; // nothing of the run reaches the hidden window
     stopRun();
     setIdle();
-    QDialog::closeEvent(event);
+    return true;
 }

@@ -20,7 +20,7 @@
 #include "podlink_pwm.h"
 #include "pwmlistfile.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QPointer>
 
@@ -34,7 +34,7 @@ class QThread;
 class QToolButton;
 class ThreadSendPWMList;
 
-class DialogPWMListOut : public QDialog
+class DialogPWMListOut : public WorkDialog
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ public slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

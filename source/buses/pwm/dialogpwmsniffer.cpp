@@ -47,7 +47,7 @@ QLabel *valueLabel(const char *name, const QString &text, const QString &style)
 } // namespace
 
 DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , DevStateList(std::move(devStateList))
     , SampleBuffer(kSampleCapacity)
 {
@@ -390,13 +390,13 @@ void DialogPWMSniffer::saveFailed(const QString &reason)
                           .arg(QDir::toNativeSeparators(lineEditFileName->text()), reason));
 }
 
-void DialogPWMSniffer::closeEvent(QCloseEvent *event)
+bool DialogPWMSniffer::endWork()
 {
     if (isCapturing())
         stopCapture();
     if (isSaving())
         stopSaving(true);
-    QDialog::closeEvent(event);
+    return true;
 }
 
 // ------------------------------------------------------------ plot

@@ -21,7 +21,7 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QVector>
 
@@ -35,7 +35,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class DialogPWMSniffer : public QDialog
+class DialogPWMSniffer : public WorkDialog
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void buildForm();

@@ -52,7 +52,7 @@ void fitPanels(QDialog *dialog)
 } // namespace
 
 ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , m_module(module)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -246,12 +246,12 @@ void ButtonBenchDialog::on_horizontalSliderAutoBrightSta_sliderMoved(int positio
     m_engine->sliderMoved(position);
 }
 
-void ButtonBenchDialog::closeEvent(QCloseEvent *event)
+bool ButtonBenchDialog::endWork()
 {
     // Closing stops every panel (all six positions) and the cycle; the
     // window is destroyed, not kept hidden.
     m_engine->setTestState(false);
-    QDialog::closeEvent(event);
+    return true;
 }
 
 ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent)

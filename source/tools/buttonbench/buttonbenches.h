@@ -7,7 +7,7 @@
 #include "benchengine.h"
 #include "buttonpanels.h"
 
-#include <QDialog>
+#include "workdialog.h"
 
 class QComboBox;
 class QGroupBox;
@@ -18,7 +18,7 @@ class QSpinBox;
 
 namespace ButtonBench {
 
-class ButtonBenchDialog : public QDialog
+class ButtonBenchDialog : public WorkDialog
 {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void showPositions();

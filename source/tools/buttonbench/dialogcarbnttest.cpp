@@ -19,7 +19,7 @@ const unsigned long kJoinMs = 3000;
 } // namespace
 
 DialogCarBntTest::DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , m_devices(DevStateList)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,11 +154,11 @@ void DialogCarBntTest::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_
     emit gotNewData(DevHandle, LINIndex, MsgList);
 }
 
-void DialogCarBntTest::closeEvent(QCloseEvent *event)
+bool DialogCarBntTest::endWork()
 {
     // Closing ends the test: the schedule stops and the thread is joined.
     stopThread();
-    QDialog::closeEvent(event);
+    return true;
 }
 
 } // namespace ButtonBench

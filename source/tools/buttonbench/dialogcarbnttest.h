@@ -6,7 +6,7 @@
 #include "devstate.h"
 #include "threadgetdata.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QPointer>
 
 class QComboBox;
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace ButtonBench {
 
-class DialogCarBntTest : public QDialog
+class DialogCarBntTest : public WorkDialog
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     bool getCurrentDev(const QString &text);

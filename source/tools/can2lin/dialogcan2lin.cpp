@@ -78,7 +78,7 @@ QSpinBox *hexSpin(int max, int value)
 } // namespace
 
 DialogCAN2LIN::DialogCAN2LIN(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     m_tempFileName = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/CAN2LINListTempFile.clf");
     buildForm();
@@ -653,10 +653,10 @@ void DialogCAN2LIN::resizeEvent(QResizeEvent *event)
         m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }
 
-void DialogCAN2LIN::closeEvent(QCloseEvent *event)
+bool DialogCAN2LIN::endWork()
 {
     stopConversion();
     m_busy->hide();
     keepTable(m_tempFileName);
-    QDialog::closeEvent(event);
+    return true;
 }

@@ -10,7 +10,7 @@
 #include "bridgeimages.h"
 #include "devstate.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QPointer>
 
@@ -21,7 +21,7 @@ class QToolButton;
 class QPushButton;
 class ThreadCAN2LIN;
 
-class DialogCAN2LIN : public QDialog
+class DialogCAN2LIN : public WorkDialog
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void buildForm();

@@ -54,7 +54,7 @@ bool offersChannels(const DEV_STATE &d)
 } // namespace
 
 DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     buildForm();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -534,12 +534,12 @@ void DialogCAN2PWM::on_pushButtonWriteDev_clicked()
     BridgeStorePrompt::store(this, CANDevState, buffer, OfflineStore::can2Pwm());
 }
 
-void DialogCAN2PWM::closeEvent(QCloseEvent *event)
+bool DialogCAN2PWM::endWork()
 {
     // A closed window is only hidden; it stops driving the outputs (they
     // keep what was last set) until it is shown again.
     m_listening = false;
-    QDialog::closeEvent(event);
+    return true;
 }
 
 void DialogCAN2PWM::showEvent(QShowEvent *event)

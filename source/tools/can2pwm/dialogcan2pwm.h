@@ -17,7 +17,7 @@
 #include "podlink_pwm.h"
 
 #include <QColor>
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QVector>
 
@@ -31,7 +31,7 @@ class QPushButton;
 class QSpinBox;
 class QTextBrowser;
 
-class DialogCAN2PWM : public QDialog
+class DialogCAN2PWM : public WorkDialog
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ public slots:
     void on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &arg1);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -65,7 +65,7 @@ void DialogCanRelay::setChooser(Chooser chooser)
 }
 
 DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     buildForm();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -549,7 +549,7 @@ void DialogCanRelay::resizeEvent(QResizeEvent *event)
         m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }
 
-void DialogCanRelay::closeEvent(QCloseEvent *event)
+bool DialogCanRelay::endWork()
 {
     if (m_running && m_relayType == 0x88 && m_tranType == 1) {
         stopRelay();
@@ -559,5 +559,5 @@ void DialogCanRelay::closeEvent(QCloseEvent *event)
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
             stopRelay();
     }
-    QDialog::closeEvent(event);
+    return true;
 }

@@ -9,7 +9,7 @@
 #include "bridgeimages.h"
 #include "devstate.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 #include <functional>
@@ -21,7 +21,7 @@ class QPushButton;
 class QTableWidget;
 class ThreadCANRelay;
 
-class DialogCanRelay : public QDialog
+class DialogCanRelay : public WorkDialog
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ public slots:
     void on_checkBoxFilterOutMsg_clicked(bool checked);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 

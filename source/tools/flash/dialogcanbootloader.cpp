@@ -246,13 +246,11 @@ void DialogCANBootloader::updateFirmware()
                        [this](NodeBootEngine::Outcome) { operationEnded(); });
 }
 
-void DialogCANBootloader::closeEvent(QCloseEvent *event)
+bool DialogCANBootloader::endWork()
 {
-    if (isBusy()) {
-        // The running job is cancelled; the window closes when it has ended.
-        NodeBootDialog::closeEvent(event);
-        return;
-    }
+    // A running job is cancelled; the window closes when it has ended.
+    if (!NodeBootDialog::endWork())
+        return false;
     qDebug() << "RetryInitDev";
     settings->setValue(QLatin1String(kSendKey), ui->spinBoxSendID->value());
     settings->setValue(QLatin1String(kReceiveKey), ui->spinBoxReceiveID->value());
@@ -262,5 +260,5 @@ void DialogCANBootloader::closeEvent(QCloseEvent *event)
     settings->sync();
     if (channelSelected)
         emit RetryInitDev(CurrentDevState);
-    event->accept();
+    return true;
 }

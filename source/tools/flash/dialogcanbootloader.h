@@ -68,7 +68,7 @@ public slots:
     void on_firmwareLineEdit_textChanged(QString arg1);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     // CAN_BOOT_Init with the form's identifiers (a warning when refused) and

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 
 NodeBootDialog::NodeBootDialog(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , DevStateList(std::move(list))
 {
 }
@@ -53,27 +53,14 @@ void NodeBootDialog::operationEnded()
     }
 }
 
-void NodeBootDialog::closeEvent(QCloseEvent *event)
+bool NodeBootDialog::endWork()
 {
-    if (busy) {
-        m_closeWhenDone = true;
-        if (m_runner)
-            m_runner->cancel();
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void NodeBootDialog::reject()
-{
-    if (busy) {
-        m_closeWhenDone = true;
-        if (m_runner)
-            m_runner->cancel();
-        return;
-    }
-    QDialog::reject();
+    if (!busy)
+        return true;
+    m_closeWhenDone = true;
+    if (m_runner)
+        m_runner->cancel();
+    return false;
 }
 
 QString NodeBootDialog::getBootErrorText(int code)

@@ -15,7 +15,7 @@
 
 #include "devstate.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QString>
 
@@ -26,7 +26,7 @@ class QCloseEvent;
 class QComboBox;
 class QTableWidget;
 
-class NodeBootDialog : public QDialog
+class NodeBootDialog : public WorkDialog
 {
     Q_OBJECT
 
@@ -64,8 +64,9 @@ protected:
     void operationEnded();
     NodeBootRunner *runner() const { return m_runner; }
 
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // While an operation runs: cancels it and keeps the window open; it
+    // closes once the worker has ended.
+    bool endWork() override;
 
     // After setupUi: sets the node table up, fills the channel box and
     // sizes the table's columns.

@@ -63,7 +63,7 @@ QString rateText(double f)
 
 } // namespace
 
-DialogSerialTest::DialogSerialTest(QWidget *parent) : QDialog(parent)
+DialogSerialTest::DialogSerialTest(QWidget *parent) : WorkDialog(parent)
 {
     buildForm();
     on_pushButtonScanSerialPort_clicked();
@@ -887,7 +887,7 @@ void DialogSerialTest::timerEvent(QTimerEvent *event)
              true);
 }
 
-void DialogSerialTest::closeEvent(QCloseEvent *event)
+bool DialogSerialTest::endWork()
 {
     // Closing hides the window: the capture stops (the adapter is told when
     // the line is free) and the port is given back.
@@ -905,5 +905,5 @@ void DialogSerialTest::closeEvent(QCloseEvent *event)
             appendLogLine(textBrowserPWMSniffer, stop, true);
     }
     serial.close();
-    QDialog::closeEvent(event);
+    return true;
 }

@@ -4,7 +4,7 @@
 #include "serialexchange.h"
 
 #include <QColor>
-#include <QDialog>
+#include "workdialog.h"
 #include <QMap>
 #include <QVector>
 
@@ -23,7 +23,7 @@ class QTextBrowser;
 // Exercises an adapter that runs stand-alone, over a serial port: writes and
 // reads CAN and LIN frames, runs a PWM output and measures a PWM input, each
 // page with its own log of requests, replies and results.
-class DialogSerialTest : public QDialog
+class DialogSerialTest : public WorkDialog
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     // What a pending exchange was for.

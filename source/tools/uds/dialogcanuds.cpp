@@ -27,7 +27,7 @@ QList<QPointer<DialogCANUDS>> &openWindows()
 } // namespace
 
 DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogCANUDS)
 {
     registerUdsMetaTypes();
@@ -234,12 +234,14 @@ void DialogCANUDS::on_pushButtonSettingMore_clicked()
     on_UDSAddrChanged();
 }
 
-void DialogCANUDS::closeEvent(QCloseEvent *event)
+bool DialogCANUDS::endWork()
 {
-    m_console->closeEvent(event);
-    QDialog::closeEvent(event);
-    if (!event->isAccepted())
-        return;
+    if (m_closing)
+        return true;
+    QCloseEvent consoleClose;
+    m_console->closeEvent(&consoleClose);
+    if (!consoleClose.isAccepted())
+        return false;
     // The window goes away: it stops serving its channel, and it is deleted
     // once its executor has ended.
     m_closing = true;
@@ -251,4 +253,5 @@ void DialogCANUDS::closeEvent(QCloseEvent *event)
     connect(executor, &QThread::finished, this, &QObject::deleteLater, Qt::QueuedConnection);
     if (!executor->isRunning())
         deleteLater();
+    return true;
 }

@@ -17,7 +17,7 @@
 #include "devstate.h"
 #include "metatypes.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 #include <memory>
@@ -29,7 +29,7 @@ namespace Ui {
 class DialogCANUDS;
 }
 
-class DialogCANUDS : public QDialog
+class DialogCANUDS : public WorkDialog
 {
     Q_OBJECT
 
@@ -68,7 +68,7 @@ private slots:
     void on_pushButtonSettingMore_clicked();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
 
 private:
     void applyIdentifierMaxima();

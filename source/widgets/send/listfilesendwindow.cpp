@@ -64,7 +64,7 @@ QString ListFileSendWindow::delayWord()
 }
 
 ListFileSendWindow::ListFileSendWindow(QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(std::make_unique<Ui::ListFileSendWindow>())
 {
     ui->setupUi(this);
@@ -482,11 +482,10 @@ void ListFileSendWindow::on_RetryInitDev(int DevHandle)
 
 // -------------------------------------------------------------- window
 
-void ListFileSendWindow::closeEvent(QCloseEvent *event)
+bool ListFileSendWindow::endWork()
 {
     stopAllSend();
-    event->accept();
-    hide();
+    return true;
 }
 
 void ListFileSendWindow::resizeEvent(QResizeEvent *event)

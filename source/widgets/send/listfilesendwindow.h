@@ -26,7 +26,7 @@
 
 #include "devstate.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 #include <QString>
 
@@ -80,7 +80,7 @@ struct ListFileSendRow
     ListFileRowSender *Sender = nullptr;
 };
 
-class ListFileSendWindow : public QDialog
+class ListFileSendWindow : public WorkDialog
 {
     Q_OBJECT
 
@@ -156,7 +156,7 @@ protected:
     int channelIndex = 0;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    bool endWork() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -809,6 +809,21 @@ void TestPwmDialogs::listPlayTwice()
     QVERIFY(!w.isRunning());
     QVERIFY(w.sendThread()->wait(1000));
     QVERIFY(!podsim::pwmOutput(k0505, 2).running);
+
+    // Esc (reject) ends an endless run the same way: the window goes, and
+    // the list no longer steps.
+    w.show();
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    QVERIFY(w.isRunning());
+    QVERIFY(session.clock->runUntil([] { return podsim::callCount("PWM_SetFrequency") >= 13; }, 10000000));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.isRunning());
+    QVERIFY(w.sendThread()->wait(1000));
+    const int steps = podsim::callCount("PWM_SetFrequency");
+    QTest::qWait(50);
+    QCOMPARE(podsim::callCount("PWM_SetFrequency"), steps);
+    QVERIFY(!podsim::pwmOutput(k0505, 2).running);
 }
 
 void TestPwmDialogs::listFilesAndActions()

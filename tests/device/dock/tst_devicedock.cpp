@@ -11,6 +11,7 @@
 #include "testenv.h"
 
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,6 +150,7 @@ private slots:
     void scanStatusLine();
     void channelDialogTitleNamesDeviceAndChannel();
     void lostDeviceIsWaitedForInAWorker();
+    void dockedManagerIgnoresEscAndReturn();
 };
 
 void TestDeviceDock::initTestCase()
@@ -678,6 +680,61 @@ void TestDeviceDock::lostDeviceIsWaitedForInAWorker()
         podsim::setReconnectAfterPolls(kUsbA, 0);
     }
     DialogDeviceManage::setChannelDialogRunner({});
+}
+
+void TestDeviceDock::dockedManagerIgnoresEscAndReturn()
+{
+    // In its dock the manager is the only way to the running channels: Esc
+    // must not reject it (the dock would stay empty) and Return must not
+    // press a start or stop button.
+    podsim::loadStartupScenario();
+    podsim::useVirtualClock(true);
+    ScriptedPrompter prompter(QMessageBox::Cancel);
+    QDockWidget holder;
+    auto *dock = new DialogDeviceManage({}, nullptr);
+    QSignalSpy spy(dock, &DialogDeviceManage::DevStateChanged);
+    holder.setWidget(dock);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QTreeWidget *tree = treeOf(*dock);
+    QVERIFY(tree->topLevelItemCount() > 0);
+    int clicks = 0;
+    for (QPushButton *b : tree->findChildren<QPushButton *>()) {
+        QVERIFY(!b->autoDefault() && !b->isDefault());
+        connect(b, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    }
+    // A channel dialog that opened after all would be closed again here.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(20);
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    podsim::clearCallLog();
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(tree, Qt::Key(key));
+        QTest::keyClick(dock, Qt::Key(key));
+    }
+    dock->reject();
+    dock->accept();
+    QTest::qWait(100);
+    QCOMPARE(clicks, 0);
+    QVERIFY(dock->isVisible());
+    QCOMPARE(holder.widget(), dock);
+    QCOMPARE(dock->result(), 0);
+    QVERIFY(prompter.prompts().isEmpty());
+    for (const podsim::CallRecord &c : podsim::callLog())
+        QVERIFY2(c.function.find("Init") == std::string::npos && c.function.find("Stop") == std::string::npos,
+                 c.function.c_str());
+
+    // Standing alone it is a dialog like any other.
+    DialogDeviceManage alone({}, nullptr);
+    alone.show();
+    QTest::keyClick(&alone, Qt::Key_Escape);
+    QVERIFY(!alone.isVisible());
 }
 
 FERRO_TEST_MAIN(TestDeviceDock)

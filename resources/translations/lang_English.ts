@@ -4505,6 +4505,14 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>模拟适配器场景警告：%1</source>
         <translation>Warning about the simulated adapters&apos; scenario: %1</translation>
     </message>
+    <message>
+        <source>芯片烧写</source>
+        <translation>Chip programming</translation>
+    </message>
+    <message>
+        <source>通道LIN%1正在被“%2”使用，请先停止后再启动！</source>
+        <translation>Channel LIN%1 is in use by “%2”; stop it there before starting the channel.</translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -15805,6 +15813,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>LIN按键测试(QZ8W)</source>
         <translation>LIN Button Test (QZ8W)</translation>
+    </message>
+    <message>
+        <source>有任务正在运行，是否停止所有任务并退出？</source>
+        <translation>Work is still running. Stop all of it and exit?</translation>
     </message>
 </context>
 <context>

@@ -4493,6 +4493,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>模拟适配器场景警告：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>芯片烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通道LIN%1正在被“%2”使用，请先停止后再启动！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -15773,6 +15781,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>ELINS视图%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有任务正在运行，是否停止所有任务并退出？</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

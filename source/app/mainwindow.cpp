@@ -11,6 +11,7 @@
 #include "modeltagmirror.h"
 #include "prompter.h"
 #include "receivethread.h"
+#include "runningwork.h"
 #include "startup.h"
 #include "update.h"
 #include "wiringcheck.h"
@@ -56,6 +57,8 @@ const char *const kLanguageIcon = ":/image/language_switch.svg";
 
 // How long the close handling waits for the receive threads, all together.
 constexpr int kThreadStopWaitMs = 3000;
+// How long closing the program waits for the windows' work to end.
+constexpr int kWorkStopWaitMs = 10000;
 
 // The held windows in the order the close handling closes them.
 const Tool kHeldCloseOrder[] = {
@@ -1455,8 +1458,51 @@ void MainWindow::ConfigIPAddrAct_triggered() { openTool(Tool::ConfigIPAddr); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!endRunningWork()) {
+        event->ignore();
+        return;
+    }
     shutdownHub();
     QMainWindow::closeEvent(event);
+    // The program ends with its main window, whatever other window is still
+    // about (held windows do not keep it).
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+bool MainWindow::endRunningWork()
+{
+    if (workEnd == WorkEnd::Waiting)
+        return false; // the close comes by itself once the work has ended
+    if (workEnd == WorkEnd::Done)
+        return true;
+    if (RunningWork::running().isEmpty())
+        return true;
+    if (Prompter::question(this, tr("提示"), tr("有任务正在运行，是否停止所有任务并退出？"),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return false;
+    const QList<RunningWork *> running = RunningWork::running();
+    for (RunningWork *work : running)
+        work->stopRunningWork();
+    workEnd = WorkEnd::Waiting;
+    setEnabled(false);
+    const QDeadlineTimer deadline(kWorkStopWaitMs);
+    auto *poll = new QTimer(this);
+    poll->setInterval(50);
+    connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
+        const bool ended = RunningWork::running().isEmpty();
+        if (!ended && !deadline.hasExpired())
+            return;
+        if (!ended)
+            qWarning() << "closing: work of" << RunningWork::running().size()
+                       << "window(s) did not end in time; the program ends regardless";
+        poll->deleteLater();
+        workEnd = WorkEnd::Done;
+        close();
+    });
+    poll->start();
+    return false;
 }
 
 void MainWindow::shutdownHub()

@@ -350,6 +350,11 @@ private:
 
     // The close handling; runs once (close event or language restart).
     void shutdownHub();
+    // Before the main window closes: false while windows' work runs. The
+    // first time, one question for all of it; "yes" stops every window's
+    // work and closes the main window again once all has ended, or after
+    // kWorkStopWaitMs at the latest.
+    bool endRunningWork();
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The main settings file, kept for the life of the window.
@@ -366,6 +371,8 @@ private:
     QStringList pendingViewNames;
     QByteArray pendingLayoutState;
     bool hubShutDown = false;
+    enum class WorkEnd { None, Waiting, Done };
+    WorkEnd workEnd = WorkEnd::None;
 
     QMenu *ProjectMenu = nullptr;
     QMenu *ViewManageMenu = nullptr;

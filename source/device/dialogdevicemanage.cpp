@@ -3,6 +3,7 @@
 #include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
+#include "chipchannels.h"
 #include "devicesettings.h"
 #include "filedialogex.h"
 #include "helpers.h"
@@ -800,6 +801,8 @@ void DialogDeviceManage::startOrStopButton_clicked()
     }
 
     if (start) {
+        if (refuseHeldChannels(r, kind == RowKind::Device ? ALL_CHANNELS : c, kind != RowKind::CANPort))
+            return;
         if (!r.DevOpened && !r.VirtualDevice) {
             // A device that is not open is waited for in a worker first;
             // meanwhile it is busy (its buttons wait) and the dock goes on.
@@ -824,6 +827,27 @@ void DialogDeviceManage::startOrStopButton_clicked()
         break;
     }
     finishButtonClick(r);
+}
+
+bool DialogDeviceManage::refuseHeldChannels(const DEV_STATE &r, int channel, bool linPort)
+{
+    if (!linPort)
+        return false; // the loaders run on LIN-port channels only
+    for (int i = 0; i < linCount(r); ++i) {
+        if (channel != ALL_CHANNELS && channel != i)
+            continue;
+        if (!ChipChannels::claimed(r.DevHandle, i))
+            continue;
+        QString holder = ChipChannels::holder(r.DevHandle, i);
+        if (holder.isEmpty())
+            holder = tr("芯片烧写");
+        qWarning() << "start refused: device" << Qt::hex << static_cast<uint32_t>(r.DevHandle) << Qt::dec << "LIN"
+                   << i + 1 << "is held by" << holder;
+        Prompter::warning(this, tr("警告"), tr("通道LIN%1正在被“%2”使用，请先停止后再启动！").arg(i + 1).arg(holder),
+                          QMessageBox::Ok);
+        return true;
+    }
+    return false;
 }
 
 void DialogDeviceManage::stopWholeDevice(DEV_STATE &r)
@@ -1023,6 +1047,11 @@ DialogDeviceManage::PortStart DialogDeviceManage::startPort(DEV_STATE &r, bool c
     }
     copyButtons(r, *current);
     r.DevOpened = current->DevOpened;
+    // A run may have taken the channel while the dialog was open.
+    if (refuseHeldChannels(r, channel, !canPort)) {
+        refreshButtons(r);
+        return PortStart::Failed;
+    }
 
     if (!InitDev(&r, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel), false))
         return PortStart::Failed;

@@ -208,6 +208,9 @@ private:
     // as the button asked; "打开设备失败！" when it does not answer in time.
     void reconnectThenStart(int DevHandle, RowKind kind, int c);
     PortStart startPort(DEV_STATE &r, bool canPort, int channel);
+    // True, with a message naming the holder, when a chip loader run holds
+    // the channel (or, for ALL_CHANNELS, any LIN-port channel) of the device.
+    bool refuseHeldChannels(const DEV_STATE &r, int channel, bool linPort);
     // Gives r the buttons of the device's current tree rows, or none when
     // the device is no longer listed (false then).
     bool refreshButtons(DEV_STATE &r);

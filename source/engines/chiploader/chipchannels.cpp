@@ -14,7 +14,12 @@ struct Registry
 {
     QMutex m;
     QHash<quint64, std::shared_ptr<QMutex>> mutexes;
-    QHash<quint64, const void *> claims;
+    struct Claim
+    {
+        const void *owner = nullptr;
+        QString holder;
+    };
+    QHash<quint64, Claim> claims;
 };
 
 Registry &registry()
@@ -47,16 +52,17 @@ QMutex *mutex(int handle, int channel)
     return m.get();
 }
 
-bool claim(int handle, int channel, const void *owner)
+bool claim(int handle, int channel, const void *owner, const QString &holder)
 {
     if (!valid(channel) || !owner)
         return false;
     Registry &r = registry();
     QMutexLocker lock(&r.m);
-    const void *&holder = r.claims[key(handle, channel)];
-    if (holder && holder != owner)
+    Registry::Claim &c = r.claims[key(handle, channel)];
+    if (c.owner && c.owner != owner)
         return false;
-    holder = owner;
+    c.owner = owner;
+    c.holder = holder;
     return true;
 }
 
@@ -67,7 +73,7 @@ void release(int handle, int channel, const void *owner)
     Registry &r = registry();
     QMutexLocker lock(&r.m);
     auto it = r.claims.find(key(handle, channel));
-    if (it != r.claims.end() && it.value() == owner)
+    if (it != r.claims.end() && it.value().owner == owner)
         r.claims.erase(it);
 }
 
@@ -78,6 +84,15 @@ bool claimed(int handle, int channel)
     Registry &r = registry();
     QMutexLocker lock(&r.m);
     return r.claims.contains(key(handle, channel));
+}
+
+QString holder(int handle, int channel)
+{
+    if (!valid(channel))
+        return QString();
+    Registry &r = registry();
+    QMutexLocker lock(&r.m);
+    return r.claims.value(key(handle, channel)).holder;
 }
 
 } // namespace ChipChannels

@@ -12,6 +12,7 @@
 //    uses.
 // Thread-safe.
 
+#include <QString>
 #include <QtGlobal>
 
 class QMutex;
@@ -23,12 +24,16 @@ constexpr int kChannels = 8;
 // The channel's mutex; null for a channel outside 0..kChannels-1.
 QMutex *mutex(int handle, int channel);
 
-// Claims the channel for `owner`; false when another owner holds it (or the
-// channel is out of range). Claiming a channel the owner holds succeeds.
-bool claim(int handle, int channel, const void *owner);
+// Claims the channel for `owner`, named `holder` for the user (the
+// station's title); false when another owner holds it (or the channel is
+// out of range). Claiming a channel the owner holds succeeds.
+bool claim(int handle, int channel, const void *owner, const QString &holder = QString());
 // Gives the claim back when `owner` holds it.
 void release(int handle, int channel, const void *owner);
 bool claimed(int handle, int channel);
+// The name the claim of the channel was made with; empty when the channel
+// is free (or was claimed without a name).
+QString holder(int handle, int channel);
 
 } // namespace ChipChannels
 

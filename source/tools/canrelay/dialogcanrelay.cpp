@@ -147,8 +147,13 @@ void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     m_devices = DevStateList;
     updateDevStateList(DevStateList);
     getCurrentDev(m_devBox->currentText());
-    if (m_thread)
-        m_thread->setDevState(m_dev);
+    if (m_running) {
+        // The running relay keeps its device: it gets that device's new state.
+        if (const DEV_STATE *d = findDevice(m_devices, m_runDev.DevHandle))
+            m_runDev = *d;
+        if (m_thread)
+            m_thread->setDevState(m_runDev);
+    }
 }
 
 void DialogCanRelay::updateDevStateList(const QList<DEV_STATE> &list)
@@ -397,9 +402,9 @@ void DialogCanRelay::on_checkBoxFilterOutMsg_clicked(bool checked)
         m_thread->setFilterOutMsg(checked);
 }
 
-int DialogCanRelay::setAdapterRelay(unsigned char code)
+int DialogCanRelay::setAdapterRelay(const DEV_STATE &dev, unsigned char code)
 {
-    const int r = canFd() ? CANFD_SetRelay(m_dev.DevHandle, code) : CAN_SetRelay(m_dev.DevHandle, code);
+    const int r = dev.CANFDSupport ? CANFD_SetRelay(dev.DevHandle, code) : CAN_SetRelay(dev.DevHandle, code);
     if (r != 0)
         qDebug() << "ret = " << r;
     return r;
@@ -407,13 +412,13 @@ int DialogCanRelay::setAdapterRelay(unsigned char code)
 
 void DialogCanRelay::on_pushButtonConvertOnline_clicked()
 {
-    if (!deviceChosen())
-        return;
-    getCurrentDev(m_devBox->currentText());
     if (m_running) {
         stopRelay();
         return;
     }
+    if (!deviceChosen())
+        return;
+    getCurrentDev(m_devBox->currentText());
     unsigned char type = m_relayType, tran = 0;
     bool accepted;
     if (chooserHook()) {
@@ -443,9 +448,8 @@ void DialogCanRelay::startSoftwareRelay()
         delete m_thread;
     }
     m_thread = new ThreadCANRelay(m_dev, rules);
-    m_runningHandle = m_dev.DevHandle;
-    emit setCANGetDataPauseFlag(m_runningHandle, 0, true);
-    emit setCANGetDataPauseFlag(m_runningHandle, 1, true);
+    emit setCANGetDataPauseFlag(m_dev.DevHandle, 0, true);
+    emit setCANGetDataPauseFlag(m_dev.DevHandle, 1, true);
     m_thread->setFilterOutMsg(m_filter->isChecked());
     connect(m_thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
             QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
@@ -453,7 +457,7 @@ void DialogCanRelay::startSoftwareRelay()
             QOverload<int, char, QList<CAN_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
     m_timerId = startTimer(10, Qt::PreciseTimer);
     m_thread->start();
-    showRunning(tr("在线转换"));
+    showRunning(m_dev, tr("在线转换"));
 }
 
 void DialogCanRelay::startAdapterRelay()
@@ -465,36 +469,37 @@ void DialogCanRelay::startAdapterRelay()
             Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
             return;
         }
-        const bool started = BridgeStorePrompt::store(this, m_dev, img, OfflineStore::relay(), {}, false,
-                                                      [this](OfflineStore::Step step) {
+        const DEV_STATE dev = m_dev;
+        const bool started = BridgeStorePrompt::store(this, dev, img, OfflineStore::relay(), {}, false,
+                                                      [this, dev](OfflineStore::Step step) {
                                                           if (step != OfflineStore::Step::Ok) {
                                                               Prompter::warning(this, tr("警告"),
                                                                                 tr("设置中继状态失败！"));
                                                               return;
                                                           }
-                                                          if (setAdapterRelay(m_relayType) != 0) {
+                                                          if (setAdapterRelay(dev, m_relayType) != 0) {
                                                               Prompter::warning(this, tr("警告"),
                                                                                 tr("设置中继状态失败！"));
                                                               return;
                                                           }
-                                                          m_runningHandle = m_dev.DevHandle;
-                                                          showRunning(tr("实时转换"));
+                                                          showRunning(dev, tr("实时转换"));
                                                       });
         if (!started)
             Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
         return;
     }
-    if (setAdapterRelay(m_relayType) != 0) {
+    if (setAdapterRelay(m_dev, m_relayType) != 0) {
         Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
         return;
     }
-    m_runningHandle = m_dev.DevHandle;
-    showRunning(tr("实时转换"));
+    showRunning(m_dev, tr("实时转换"));
 }
 
-void DialogCanRelay::showRunning(const QString &text)
+void DialogCanRelay::showRunning(const DEV_STATE &dev, const QString &text)
 {
     m_running = true;
+    m_runDev = dev;
+    m_devBox->setEnabled(false);
     m_busy->setText(text);
     m_convert->setText(tr("停止转换"));
     m_convert->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
@@ -502,8 +507,10 @@ void DialogCanRelay::showRunning(const QString &text)
     m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }
 
-void DialogCanRelay::stopRelay()
+bool DialogCanRelay::stopRelay()
 {
+    if (!m_running)
+        return true;
     if (m_relayType == 0x88 && m_tranType == 1) {
         if (m_timerId) {
             killTimer(m_timerId);
@@ -514,15 +521,19 @@ void DialogCanRelay::stopRelay()
             if (!m_thread->wait(5000))
                 qWarning() << "the software relay did not end in time";
         }
-        emit setCANGetDataPauseFlag(m_runningHandle, 0, false);
-        emit setCANGetDataPauseFlag(m_runningHandle, 1, false);
-    } else {
-        setAdapterRelay(0);
+        emit setCANGetDataPauseFlag(m_runDev.DevHandle, 0, false);
+        emit setCANGetDataPauseFlag(m_runDev.DevHandle, 1, false);
+    } else if (setAdapterRelay(m_runDev, 0) != 0) {
+        qWarning() << "the adapter" << Qt::hex << m_runDev.DevHandle << "refused to switch its relay off";
+        Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
+        return false;
     }
     m_running = false;
+    m_devBox->setEnabled(true);
     m_convert->setText(tr("开始转换"));
     m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
     m_busy->hide();
+    return true;
 }
 
 void DialogCanRelay::timerEvent(QTimerEvent *event)
@@ -556,8 +567,11 @@ bool DialogCanRelay::endWork()
     } else if (m_running) {
         // The adapter relays on its own; the user decides whether it keeps doing so.
         if (Prompter::question(this, tr("提示"), tr("适配器中继仍在运行，是否关闭中继？"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
-            stopRelay();
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes &&
+            !stopRelay()) {
+            event->ignore(); // still relaying: the window stays to show it
+            return;
+        }
     }
     return true;
 }

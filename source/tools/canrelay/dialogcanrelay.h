@@ -71,11 +71,14 @@ private:
     void addRow(const CAN_RELAY_DATA *rule);
     QList<CAN_RELAY_DATA> getCANRelayDataFromTable() const;
     bool deviceChosen() const;
-    int setAdapterRelay(unsigned char code);
+    int setAdapterRelay(const DEV_STATE &dev, unsigned char code);
     void startAdapterRelay();
     void startSoftwareRelay();
-    void stopRelay();
-    void showRunning(const QString &text);
+    // Stops what was started, on the device it was started on; false (and
+    // a message) when the adapter refuses to switch its relay off, which
+    // leaves the window running.
+    bool stopRelay();
+    void showRunning(const DEV_STATE &dev, const QString &text);
     bool canFd() const { return m_dev.CANFDSupport != 0; }
 
     QTableWidget *m_table = nullptr;
@@ -93,7 +96,10 @@ private:
     unsigned char m_relayType = 0x88;
     unsigned char m_tranType = 1;
     bool m_running = false;
-    int m_runningHandle = 0;
+    // The device the running relay was started on: stopping switches off
+    // this one, whatever the device box shows by then (it is locked while
+    // the relay runs).
+    DEV_STATE m_runDev;
 };
 
 #endif // DIALOGCANRELAY_H

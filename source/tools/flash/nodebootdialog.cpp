@@ -53,6 +53,12 @@ void NodeBootDialog::operationEnded()
     }
 }
 
+void NodeBootDialog::stopRunningWork()
+{
+    if (busy && m_runner)
+        m_runner->cancel();
+}
+
 bool NodeBootDialog::endWork()
 {
     if (!busy)

@@ -14,6 +14,7 @@
 // GUI thread only.
 
 #include "devstate.h"
+#include "runningwork.h"
 
 #include "workdialog.h"
 #include <QList>
@@ -26,7 +27,7 @@ class QCloseEvent;
 class QComboBox;
 class QTableWidget;
 
-class NodeBootDialog : public WorkDialog
+class NodeBootDialog : public WorkDialog, public RunningWork
 {
     Q_OBJECT
 
@@ -44,6 +45,9 @@ public:
 
     // A scan or download runs.
     bool isBusy() const { return busy; }
+    bool hasRunningWork() const override { return busy; }
+    // Cancels the scan or download (it ends after the current exchange).
+    void stopRunningWork() override;
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);

@@ -4,6 +4,7 @@
 #include "prompter.h"
 #include "workerrun.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTableWidget>
 #include <QThread>
@@ -46,13 +47,29 @@ void NodeBootRunner::openProgress(const QString &label, const QString &title, qi
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     connect(m_dialog, &QProgressDialog::canceled, this, &NodeBootRunner::cancel);
-    m_dialog->setValue(0);
+    m_bar = m_dialog->findChild<QProgressBar *>();
+    if (m_bar)
+        m_bar->setValue(0);
     m_dialog->show();
+}
+
+void NodeBootRunner::setProgress(qint64 value)
+{
+    // The bar itself, not QProgressDialog::setValue: that runs the event
+    // loop of a modal dialog, where the job's end (or the window's) could
+    // delete the dialog under the call.
+    if (m_dialog && m_bar)
+        m_bar->setValue(int(std::min<qint64>(value, m_bar->maximum())));
 }
 
 void NodeBootRunner::closeProgress()
 {
-    delete m_dialog.data();
+    if (QProgressDialog *d = m_dialog.data()) {
+        m_dialog = nullptr;
+        m_bar = nullptr;
+        d->hide();
+        d->deleteLater();
+    }
 }
 
 void NodeBootRunner::start(std::function<void()> job, std::function<void()> done)
@@ -89,10 +106,7 @@ void NodeBootRunner::scan(std::shared_ptr<NodeBootClient> client, const NodeBoot
         });
     };
     hooks.progress = [this, cancelled](int value) {
-        WorkerRun::post(this, [this, value] {
-            if (m_dialog)
-                m_dialog->setValue(value);
-        });
+        WorkerRun::post(this, [this, value] { setProgress(value); });
         return !cancelled->load();
     };
     start([client, options, hooks, result] { *result = NodeBootEngine::scan(*client, options, hooks); },
@@ -138,10 +152,7 @@ void NodeBootRunner::download(std::shared_ptr<NodeBootClient> client, const QVec
         WorkerRun::post(this, [this, maximum] { openProgress(tr("正在更新固件..."), tr("更新固件"), maximum); });
     };
     hooks.progress = [this, cancelled](qint64 value) {
-        WorkerRun::post(this, [this, value] {
-            if (m_dialog)
-                m_dialog->setValue(int(std::min<qint64>(value, m_dialog->maximum())));
-        });
+        WorkerRun::post(this, [this, value] { setProgress(value); });
         return !cancelled->load();
     };
     QWidget *owner = m_owner;

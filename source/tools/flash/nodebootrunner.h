@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class QProgressBar;
 class QProgressDialog;
 class QTableWidget;
 class QThread;
@@ -59,12 +60,14 @@ public:
 
 private:
     void openProgress(const QString &label, const QString &title, qint64 maximum);
+    void setProgress(qint64 value);
     void closeProgress();
     void start(std::function<void()> job, std::function<void()> done);
 
     QWidget *m_owner;
     QPointer<QTableWidget> m_table;
     QPointer<QProgressDialog> m_dialog;
+    QPointer<QProgressBar> m_bar;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     QThread *m_job = nullptr;
 };

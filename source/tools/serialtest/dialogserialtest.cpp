@@ -26,6 +26,8 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QSpinBox *hexSpin(QWidget *parent, const char *name, int min, int max, int value)
@@ -97,7 +99,7 @@ DialogSerialTest::~DialogSerialTest()
 {
     if (captureTimerId)
         killTimer(captureTimerId);
-    serial.close();
+    closePort();
 }
 
 void DialogSerialTest::buildForm()
@@ -476,11 +478,20 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
     if (r == LinWrite || r == LinRead || r == CanWrite || r == CanRead)
         qDebug().noquote() << "TX:" << hexText(request);
     const Page page = pageOf(r);
+    if (isPoll(r) && haveQueued)
+        return false; // the user's request goes first
     switch (serial.start(request, s, r)) {
     case SerialExchange::Start::Started:
+        pollPending = isPoll(r);
         appendLogLine(logOf(page), request, true);
         return true;
     case SerialExchange::Start::Busy:
+        if (!isPoll(r) && !haveQueued && (pollPending || r == PwmStop || r == CapStop)) {
+            haveQueued = true;
+            queuedRequest = r;
+            queuedBytes = request;
+            return true;
+        }
         qDebug() << "exchange pending, request not sent";
         if (!quietWhenBusy)
             Prompter::warning(this, tr("警告"), tr("上一次通信尚未结束，请稍后再试！"));
@@ -542,9 +553,31 @@ bool DialogSerialTest::checkReply(Page page, const QByteArray &reply)
 
 void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
 {
-    if (tag < 0)
-        return; // an exchange the window did not start
-    const auto r = Request(tag);
+    pollPending = false;
+    if (tag >= 0) // else an exchange the window did not start
+        handleReply(Request(tag), reply);
+    sendQueued();
+}
+
+void DialogSerialTest::sendQueued()
+{
+    if (!haveQueued || !serial.isIdle())
+        return;
+    haveQueued = false;
+    const QByteArray bytes = std::exchange(queuedBytes, QByteArray());
+    send(queuedRequest, bytes);
+}
+
+void DialogSerialTest::closePort()
+{
+    haveQueued = false;
+    queuedBytes.clear();
+    pollPending = false;
+    serial.close();
+}
+
+void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
+{
     const Page page = pageOf(r);
     appendLogLine(logOf(page), reply, false);
     qDebug().noquote() << "RX:" << hexText(reply);
@@ -572,7 +605,19 @@ void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
         if (ok) {
             comboBoxPWMOutChannel->setEnabled(false);
             comboBoxPolarity->setEnabled(false);
+            spinBoxPWMNAD->setEnabled(false); // the stop goes to the node that was started
             pushButtonPWMOutStart->setText(tr("停止PWM"));
+            showOutputWave(doubleSpinBoxPulse->value());
+        }
+        break;
+    case PwmStop:
+        // Only a confirmed stop shows the output stopped: after a refused
+        // or lost stop the adapter may still drive the pin.
+        if (ok) {
+            comboBoxPWMOutChannel->setEnabled(true);
+            comboBoxPolarity->setEnabled(true);
+            spinBoxPWMNAD->setEnabled(true);
+            pushButtonPWMOutStart->setText(tr("输出PWM"));
             showOutputWave(doubleSpinBoxPulse->value());
         }
         break;
@@ -606,17 +651,17 @@ void DialogSerialTest::on_pushButtonScanSerialPort_clicked()
 
 void DialogSerialTest::on_comboBoxSerialPort_currentIndexChanged(const QString &)
 {
-    serial.close();
+    closePort();
 }
 
 void DialogSerialTest::on_comboBoxBaudrate_currentTextChanged(const QString &)
 {
-    serial.close();
+    closePort();
 }
 
 void DialogSerialTest::on_comboBoxStopBits_currentIndexChanged(const QString &)
 {
-    serial.close();
+    closePort();
 }
 
 void DialogSerialTest::on_pushButtonCANClearLog_clicked()
@@ -831,11 +876,8 @@ void DialogSerialTest::on_pushButtonPWMOutStart_clicked()
                                             uint8_t(comboBoxPolarity->currentIndex()),
                                             uint8_t(comboBoxPower->currentIndex())));
     } else {
-        // Stopped in the window whatever the adapter answers.
+        // The page shows the output stopped once the adapter confirms it.
         send(PwmStop, ModbusRtu::pwmOutputStop(node, channel));
-        comboBoxPWMOutChannel->setEnabled(true);
-        comboBoxPolarity->setEnabled(true);
-        pushButtonPWMOutStart->setText(tr("输出PWM"));
     }
     showOutputWave(doubleSpinBoxPulse->value());
 }
@@ -866,8 +908,7 @@ void DialogSerialTest::stopCapture(bool sendStop)
     if (sendStop) {
         const QByteArray stop = ModbusRtu::captureStop(uint8_t(spinBoxPWMSnifferNAD->value()),
                                                        comboBoxPWMSnifferChannel->currentIndex());
-        if (serial.isIdle())
-            send(CapStop, stop, true);
+        send(CapStop, stop, true);
     }
     pushButtonPWMCap->setText(tr("探测PWM"));
     comboBoxPWMSnifferChannel->setEnabled(true);
@@ -894,7 +935,7 @@ bool DialogSerialTest::endWork()
     if (captureTimerId) {
         stopCapture(false);
         if (!serial.isIdle())
-            serial.close();
+            closePort();
         SerialExchange::Settings s;
         s.port = comboBoxSerialPort->currentText().trimmed();
         s.baudRate = qint32(Standalone::parseNumber(comboBoxBaudrate->currentText(), 10));
@@ -904,6 +945,6 @@ bool DialogSerialTest::endWork()
         if (serial.sendOnly(stop, s))
             appendLogLine(textBrowserPWMSniffer, stop, true);
     }
-    serial.close();
+    closePort();
     return true;
 }

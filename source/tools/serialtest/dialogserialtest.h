@@ -78,10 +78,20 @@ private:
     QTextBrowser *logOf(Page page) const;
     static Page pageOf(Request r);
 
-    // Starts an exchange; user requests refused while one is pending get a
-    // message, polls and refreshes pass silently. False when nothing was sent.
+    // Starts an exchange. The user's requests go ahead of polls: one that
+    // comes while a poll (a capture read, an output refresh) is pending
+    // waits for its end and no poll starts before it; a stop waits for any
+    // pending exchange. Other user requests refused while one is pending get
+    // a message, polls and refreshes pass silently. False when nothing was
+    // sent or queued.
     bool send(Request r, const QByteArray &request, bool quietWhenBusy = false);
+    static bool isPoll(Request r) { return r == CapRead || r == PwmRefresh; }
     void onFinished(int tag, const QByteArray &reply);
+    void handleReply(Request r, const QByteArray &reply);
+    // Sends the request that waited for the pending exchange.
+    void sendQueued();
+    // Ends a pending exchange, drops a waiting request and closes the port.
+    void closePort();
     void appendLogLine(QTextBrowser *log, const QByteArray &bytes, bool transmit);
     void appendMark(QTextBrowser *log, const QString &text, const QColor &color);
     // The reply check with its mark in the page log; true for "[OK]".
@@ -98,6 +108,10 @@ private:
     int capturePrecision() const;
 
     SerialExchange serial;
+    bool pollPending = false;
+    bool haveQueued = false;
+    Request queuedRequest = LinWrite;
+    QByteArray queuedBytes;
     QMap<uint8_t, QString> exceptionTexts;
     int pointCount = 1025;
     QVector<double> wave;

@@ -9,6 +9,7 @@
 #include "chipchannelform.h"
 #include "chiprunkeeper.h"
 #include "chipstation.h"
+#include "dialogdevicemanage.h"
 #include "dialogcanrelay.h"
 #include "dialogmlxflashloader.h"
 #include "dockwalk.h"
@@ -23,11 +24,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +50,37 @@ ChipChannelForm *rowOf(ChipStation *station, quint32 handle, int channel)
         if (quint32(f->devHandle()) == handle && f->linIndex() == channel)
             return f;
     return nullptr;
+}
+
+// When a run of `channel` shows `text`, calls `act` in the GUI thread while
+// the loader waits.
+void onState(ChipStation *station, int channel, const QString &text, std::function<void()> act)
+{
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(station->keeper(), &ChipRunKeeper::runStarting, station, [=](ChipLoader *loader) {
+        if (loader->linIndex() != channel)
+            return;
+        QObject::connect(
+            loader, &ChipLoader::LoaderState, loader,
+            [=](int, const QString &s) {
+                if (*done || s != text)
+                    return;
+                *done = true;
+                QMetaObject::invokeMethod(station, act, Qt::BlockingQueuedConnection);
+            },
+            Qt::DirectConnection);
+    });
+}
+
+// Only the given channels of the chip bench ticked in the station.
+void tickOnly(ChipStation *station, const QList<int> &channels)
+{
+    for (ChipChannelForm *f : station->forms()) {
+        auto *box = f->findChild<QCheckBox *>(QStringLiteral("checkBox"));
+        const bool on = quint32(f->devHandle()) == kBench && channels.contains(f->linIndex());
+        if (box->isChecked() != on)
+            box->click();
+    }
 }
 
 } // namespace
@@ -222,6 +258,97 @@ private slots:
                  qPrintable(QStringLiteral("the run ended %1 ms before its last frame")
                                 .arg((log.back().endUs - endedAtUs) / 1000.0)));
         station->close();
+    }
+
+    // The Indie station programs LIN1 of the chip bench; meanwhile the
+    // dock's Start of LIN1 is refused with a message naming the station:
+    // no channel dialog, no new initialisation, the run goes on to SUCCESS.
+    void dockRefusesAChannelAStationHolds()
+    {
+        QVERIFY(startProgram(kBench));
+        SimChipBench::useVirtualTime();
+        w->IndieFlashLoaderAct_triggered();
+        auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
+        QVERIFY(station);
+        tickOnly(station, {0});
+        station->findChild<QLineEdit *>(QStringLiteral("lineEditAppFileName"))
+            ->setText(QStringLiteral(FERRO_EXAMPLES "/indie_app.hex"));
+        int dialogs = 0;
+        DialogDeviceManage::setChannelDialogRunner([&](DialogDeviceManage::ChannelDialog, const DEV_STATE &, int,
+                                                       QWidget *) {
+            ++dialogs;
+            return DialogDeviceManage::ChannelDialogResult{};
+        });
+        const auto guard = qScopeGuard([] { DialogDeviceManage::setChannelDialogRunner({}); });
+        bool clicked = false;
+        int initsBefore = -1, initsAfter = -1;
+        onState(station, 0, QStringLiteral("正在升级固件..."), [&] {
+            DialogDeviceManage *dock = w->deviceManager();
+            QTreeWidgetItem *row = DockWalk::channelRow(dock, kBench, DockWalk::Port::LIN, 0);
+            auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+            auto *start = row ? qobject_cast<QPushButton *>(tree->itemWidget(row, 1)) : nullptr;
+            if (!start || !start->isEnabled())
+                return;
+            initsBefore = podsim::callCount("LIN_EX_Init");
+            start->click();
+            initsAfter = podsim::callCount("LIN_EX_Init");
+            clicked = true;
+        });
+        bool ended = false, succeeded = false;
+        connect(station->keeper(), &ChipRunKeeper::processEnd, station, [&](int h, char ch, bool ok) {
+            if (quint32(h) == kBench && ch == 0) {
+                ended = true;
+                succeeded = ok;
+            }
+        });
+        prompter->clear();
+        station->on_pushButtonStartAll_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 120000);
+        QVERIFY(clicked);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(initsAfter, initsBefore);
+        QVERIFY(succeeded);
+        QCOMPARE(prompter->texts(),
+                 QStringList{QStringLiteral("通道LIN1正在被“%1”使用，请先停止后再启动！").arg(station->windowTitle())});
+        station->close();
+    }
+
+    // Closing the main window while a station programs asks once, stops the
+    // run, waits for its end and ends the program's event loop.
+    void closingTheProgramEndsAStationRun()
+    {
+        QVERIFY(startProgram(kBench));
+        w->show();
+        SimChipBench::useVirtualTime();
+        w->IndieFlashLoaderAct_triggered();
+        auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
+        QVERIFY(station);
+        tickOnly(station, {0, 1});
+        station->findChild<QLineEdit *>(QStringLiteral("lineEditAppFileName"))
+            ->setText(QStringLiteral(FERRO_EXAMPLES "/indie_app.hex"));
+        QList<QPointer<ChipLoader>> loaders;
+        connect(station->keeper(), &ChipRunKeeper::runStarting, station,
+                [&](ChipLoader *l) { loaders << QPointer<ChipLoader>(l); });
+        prompter->clear();
+        prompter->setDefaultAnswer(QMessageBox::Yes);
+        bool firstCloseWaits = false;
+        onState(station, 0, QStringLiteral("正在升级固件..."), [&] { firstCloseWaits = !w->close(); });
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        bound.start(60000);
+        station->on_pushButtonStartAll_clicked();
+        const int code = QCoreApplication::exec();
+        bound.stop();
+        QCOMPARE(code, 0); // the close ended the loop, not the bound
+        QVERIFY(firstCloseWaits);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("有任务正在运行，是否停止所有任务并退出？")});
+        QVERIFY(!station->keeper()->anyRunning());
+        QVERIFY(!station->batch()->active());
+        QVERIFY(!loaders.isEmpty());
+        for (const QPointer<ChipLoader> &l : qAsConst(loaders))
+            QVERIFY(!l || l->isFinished());
     }
 };
 

@@ -130,6 +130,7 @@ private slots:
     void relayTypeChooser();
     void relayTableAndFiles();
     void relayStarts();
+    void relayStopsTheAdapterItStarted();
     void screenshot();
 };
 
@@ -509,6 +510,50 @@ void TestBridgeDialogs::relayStarts()
     w.on_pushButtonConvertOnline_clicked();
     QTRY_VERIFY(w.running());
     QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("136"));
+    DialogCanRelay::setChooser({});
+}
+
+void TestBridgeDialogs::relayStopsTheAdapterItStarted()
+{
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    const DEV_STATE first = openDevice(), second = openDevice(0x53000102);
+    DialogCanRelay w({first, second});
+    auto *box = w.findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+    QCOMPARE(box->count(), 2);
+    DialogCanRelay::setChooser([](unsigned char, unsigned char *t, unsigned char *r) {
+        *t = 0x11;
+        *r = 0;
+        return true;
+    });
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(w.running());
+    QCOMPARE(podsim::callLog("CAN_SetRelay").back().handle, (long long)kDev);
+    // The box is locked while the adapter relays; even a changed entry does
+    // not move the stop to another adapter.
+    QVERIFY(!box->isEnabled());
+    box->setCurrentIndex(1);
+    w.on_DevStateChanged({first, second});
+    podsim::clearCallLog();
+    // The adapter refuses to switch off: a message, and the window still runs.
+    podsim::failCall("CAN_SetRelay", -5, 1);
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(w.running());
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("设置中继状态失败！")});
+    // Closing asks, the stop is refused again: the window stays open.
+    w.show();
+    podsim::failCall("CAN_SetRelay", -5, 1);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(w.running());
+    podsim::clearFaults();
+    podsim::clearCallLog();
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(!w.running());
+    QVERIFY(box->isEnabled());
+    const auto calls = podsim::callLog("CAN_SetRelay");
+    QCOMPARE(int(calls.size()), 1);
+    QCOMPARE(calls.front().handle, (long long)kDev);
+    QCOMPARE(calls.front().args, std::string("0"));
     DialogCanRelay::setChooser({});
 }
 

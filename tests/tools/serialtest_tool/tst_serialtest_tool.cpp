@@ -74,6 +74,7 @@ private slots:
     void portChanges();
     void captureAndClose();
     void outputMeasuredByCapture();
+    void userRequestsGoAheadOfPolls();
     void againstPymodbus();
     void screenshots();
 
@@ -358,11 +359,56 @@ void TestSerialTestTool::outputMeasuredByCapture()
     waitIdle(d);
     QVERIFY(!d->isCaptureRunning());
 
-    // Stop: the window is stopped whatever the answer.
+    // Stop: the page shows it stopped once the adapter confirms.
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("输出PWM"));
     waitIdle(d);
     QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[OK]")));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("输出PWM"));
+    QVERIFY(child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
+}
+
+void TestSerialTestTool::userRequestsGoAheadOfPolls()
+{
+    QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
+    DialogSerialTest *d = dialog;
+    ScriptedPrompter prompter;
+    auto *output = child<QPushButton>(d, "pushButtonPWMOutStart");
+    // A capture polling every 10 ms keeps the line busy nearly all the time.
+    child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(10);
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(d->isCaptureRunning(), 5000);
+    for (int round = 0; round < 3; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000); // a poll is pending
+        output->click();
+        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("停止PWM"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
+        output->click();
+        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("输出PWM"), 5000);
+    }
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(log(d, "textBrowserPWMOut").count(QStringLiteral("[OK]")), 6);
+    // Stopping the capture while a poll is pending still reaches the adapter.
+    QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    QVERIFY(!d->isCaptureRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(log(d, "textBrowserPWMSniffer").contains(QStringLiteral("01 10 50 01 00 01 02 00 00")), 5000);
+    waitIdle(d);
+
+    // A refused stop leaves the output shown running; the next stop ends it.
+    output->click();
+    waitIdle(d);
+    QCOMPARE(output->text(), QStringLiteral("停止PWM"));
+    arm(d, 6, 0x13);
+    output->click();
+    waitIdle(d);
+    QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[ERROR-发送数据出错]")));
+    QCOMPARE(output->text(), QStringLiteral("停止PWM"));
+    QVERIFY(!child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
+    QVERIFY(!child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
+    output->click();
+    waitIdle(d);
+    QCOMPARE(output->text(), QStringLiteral("输出PWM"));
+    QVERIFY(child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
 }
 
 void TestSerialTestTool::againstPymodbus()

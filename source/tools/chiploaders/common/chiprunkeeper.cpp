@@ -3,6 +3,7 @@
 #include "chipchannels.h"
 
 #include <QDeadlineTimer>
+#include <QWidget>
 #include <QDebug>
 
 namespace {
@@ -46,7 +47,10 @@ bool ChipRunKeeper::start(ChipLoader *loader)
         return false;
     const int h = loader->devHandle();
     const int ch = loader->linIndex();
-    if (!ChipChannels::claim(h, ch, this) || runningOn(h, ch)) {
+    // The claim carries the station's title, for whoever finds the channel held.
+    const auto *station = qobject_cast<const QWidget *>(parent());
+    const QString holder = station ? station->window()->windowTitle() : QString();
+    if (!ChipChannels::claim(h, ch, this, holder) || runningOn(h, ch)) {
         delete loader;
         return false;
     }

@@ -249,6 +249,19 @@ bool ChipStation::mayClose()
     return false;
 }
 
+bool ChipStation::hasRunningWork() const
+{
+    return m_keeper->anyRunning() || m_batch->active() || ownWorkRunning();
+}
+
+void ChipStation::stopRunningWork()
+{
+    qDebug() << m_group << "the program ends: stopping the runs";
+    m_batch->stop();
+    stopOwnWork();
+    m_keeper->stopAll();
+}
+
 void ChipStation::reject()
 {
     if (mayClose())

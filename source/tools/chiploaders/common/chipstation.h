@@ -24,7 +24,9 @@
 // stops the runs and that work and hides the station once the last one has
 // ended; "no" keeps it open. An accepted close also disarms what would start
 // work by itself (stopOwnWork: auto-programming), so a hidden station never
-// works. Destroying it (program exit) stops the
+// works. The program's end (RunningWork) ends the batch, the runs and
+// the station's own work without a question of the station's. Destroying
+// it (program exit) stops the
 // runs and waits for them (ChipRunKeeper). The station never keeps the
 // application alive by itself.
 
@@ -32,6 +34,7 @@
 #include "chiprunkeeper.h"
 #include "devstate.h"
 #include "metatypes.h"
+#include "runningwork.h"
 
 #include <QDialog>
 #include <QList>
@@ -47,7 +50,7 @@ class QSettings;
 class QSpinBox;
 class QVBoxLayout;
 
-class ChipStation : public QDialog
+class ChipStation : public QDialog, public RunningWork
 {
     Q_OBJECT
 
@@ -69,6 +72,11 @@ public:
     static bool channelUsable(const DEV_STATE &dev, int channel);
     // The adapter's firmware is too old for the stations (warning only).
     static bool firmwareTooOld(const DEV_STATE &dev);
+
+    // Runs, a batch or the station's own work go on.
+    bool hasRunningWork() const override;
+    // Ends the batch, the runs and the station's own work, without asking.
+    void stopRunningWork() override;
 
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);

@@ -29,7 +29,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -535,12 +535,14 @@ private slots:
     {
         FormSendELINSMsg page({});
         page.addListRow(elinsRow("1"));
-        auto *cmd = qobject_cast<QComboBox *>(page.table()->cellWidget(0, FormSendELINSMsg::ColCommand));
-        cmd->setCurrentIndex(1);
-        QCOMPARE(page.table()->item(0, FormSendELINSMsg::ColData)->text(), QString());
-        QVERIFY(!(page.table()->item(0, FormSendELINSMsg::ColData)->flags() & Qt::ItemIsEditable));
-        cmd->setCurrentIndex(0);
-        QVERIFY(page.table()->item(0, FormSendELINSMsg::ColData)->flags() & Qt::ItemIsEditable);
+        QAbstractItemModel *model = page.table()->model();
+        const QModelIndex cmd = model->index(0, FormSendELINSMsg::ColCommand);
+        const QModelIndex data = model->index(0, FormSendELINSMsg::ColData);
+        QVERIFY(model->setData(cmd, ElinsSendFrame::commandTexts().at(1), Qt::EditRole));
+        QCOMPARE(data.data().toString(), QString());
+        QVERIFY(!(model->flags(data) & Qt::ItemIsEditable));
+        QVERIFY(model->setData(cmd, ElinsSendFrame::commandTexts().at(0), Qt::EditRole));
+        QVERIFY(model->flags(data) & Qt::ItemIsEditable);
         page.commandBox()->setCurrentIndex(1);
         QVERIFY(!page.dataEdit()->isEnabled());
     }
